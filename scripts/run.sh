@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the game: in a window when there
+# is a display, otherwise headless for a few seconds, writing a screenshot.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/setup.sh
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"
+
+game=build/game/tarrowin
+if [ ! -x "$game" ]; then
+  echo "run: the engine builds, but the tarrowin program is not part of this tree yet."
+  exit 0
+fi
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$game" --bundle=build/bundle "$@"
+fi
+echo "run: no display; running headless and writing build/tarrowin.png"
+exec "$game" --bundle=build/bundle --headless --frames=300 --frame-ms=16 --screenshot=build/tarrowin.png "$@"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the GoogleTest suite
+# through CTest, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then (when clang is present) each fuzz target for a short smoke run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/setup.sh
+
+jobs=$(nproc)
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CTEST_OUTPUT_ON_FAILURE=1
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+echo "== build and test"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build -j"$jobs" --timeout 600
+
+echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=address,undefined \
+  -DVANTREL_BENCH=OFF >/dev/null
+cmake --build build-san -j"$jobs"
+ctest --test-dir build-san -j"$jobs" --timeout 900
+
+if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*.cpp >/dev/null 2>&1; then
+  echo "== fuzz smoke run"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j"$jobs" --target fuzz_all
+  seconds=${VANTREL_FUZZ_SECONDS:-3}
+  for bin in build-fuzz/tests/fuzz_*; do
+    name=$(basename "$bin"); name=${name#fuzz_}
+    work=$(mktemp -d)
+    [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$work/"
+    echo "fuzz $name (${seconds}s)"
+    ( cd "$work" && "$root/$bin" -max_total_time="$seconds" -print_final_stats=0 "$work" >"$work.log" 2>&1 ) \
+      || { tail -40 "$work.log"; echo "fuzz target $name failed"; exit 1; }
+    rm -rf "$work" "$work.log"
+  done
+fi
+echo "all tests passed"

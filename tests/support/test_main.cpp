@@ -1,0 +1,24 @@
+// Entry point of every test binary: puts the engine on its null and headless
+// backends and points the user folders at a private temporary folder.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+static void SetDefault(const char* name, const char* value)
+{
+    setenv(name, value, 0);
+}
+
+int main(int argc, char** argv)
+{
+    // Each test process gets its own data home so runs never share player data.
+    std::string tmpl = "/tmp/vantrel-test-XXXXXX";
+    if (char* dir = mkdtemp(tmpl.data()))
+        SetDefault("XDG_DATA_HOME", dir);
+    SetDefault("ALSOFT_DRIVERS", "null");
+    SetDefault("SDL_AUDIODRIVER", "dummy");
+    SetDefault("LP_NUM_THREADS", "2");
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
