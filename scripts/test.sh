@@ -25,6 +25,14 @@ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=add
 cmake --build build-san -j"$jobs"
 ctest --test-dir build-san -j"$jobs" --timeout 900
 
+if [ -d tests/engine/asset ]; then
+  echo "== background loader tests under ThreadSanitizer"
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=thread \
+    -DVANTREL_BENCH=OFF -DVANTREL_BUNDLE=OFF >/dev/null
+  cmake --build build-tsan -j"$jobs" --target test_asset
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" ctest --test-dir build-tsan -L '^asset$' --timeout 900
+fi
+
 if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*.cpp >/dev/null 2>&1; then
   echo "== fuzz smoke run"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
