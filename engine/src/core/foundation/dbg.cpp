@@ -1,0 +1,49 @@
+// cvWriteDbg: the engine's debug line writer (standard error), with an
+// optional listener for tests. Depends on cv/str.h.
+#include "cv/dbg.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace ZI50 {
+
+namespace {
+std::mutex gDbgMutex;
+TDbgListener gListener = nullptr;
+void* gListenerUser = nullptr;
+}  // namespace
+
+void cvWriteDbg(const str& text)
+{
+    const size_t n = (size_t)text.bytes();
+    std::vector<char> line(n + 1);
+    if (n)
+        memcpy(line.data(), text.get_utf8(), n);
+    line[n] = '\n';
+    std::lock_guard<std::mutex> lock(gDbgMutex);
+    fwrite(line.data(), 1, line.size(), stderr);
+    fflush(stderr);
+    if (gListener)
+        gListener(text, gListenerUser);
+}
+
+void cvSetDbgListener(TDbgListener listener, void* user)
+{
+    std::lock_guard<std::mutex> lock(gDbgMutex);
+    gListener = listener;
+    gListenerUser = user;
+}
+
+size_t cvGetTotalAllocated()
+{
+    return 0;
+}
+
+size_t cvGetMaxAllocated()
+{
+    return 0;
+}
+
+}  // namespace ZI50
