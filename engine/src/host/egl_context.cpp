@@ -1,0 +1,467 @@
+// EGL set-up for the whole process: the display, the main GLES 1.1 context and its surface,
+// shared contexts for worker threads and the nestable making-current behind cv/glcontext.h.
+// Depends on EGL (Mesa), and on libX11 loaded at run time only to read a window's visual.
+#define EGL_NO_X11 1
+#include "host/egl_context.h"
+
+#include "cv/dbg.h"
+#include "cv/glcontext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <dlfcn.h>
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#ifndef EGL_PLATFORM_SURFACELESS_MESA
+#define EGL_PLATFORM_SURFACELESS_MESA 0x31DD
+#endif
+#ifndef EGL_PLATFORM_X11_KHR
+#define EGL_PLATFORM_X11_KHR 0x31D5
+#endif
+
+namespace ZI50 {
+
+static unsigned long QueryWindowVisual(void* display, unsigned long window);
+
+class TEglContextData {
+public:
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLConfig config = nullptr;
+    EGLSurface surface = EGL_NO_SURFACE;
+    EGLContext context = EGL_NO_CONTEXT;
+    bool headless = true;
+    bool surfacelessOk = false;
+    int pbufferWidth = 0;
+    int pbufferHeight = 0;
+    unsigned long window = 0;   // kept alive: EGL may hold the pointer to it
+};
+
+namespace {
+
+std::mutex gInstanceLock;
+TEglContext* gInstance = nullptr;
+
+// The calling thread's shared context (BindThreadContext) and its fallback surface.
+struct TThreadContext {
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface surface = EGL_NO_SURFACE;
+};
+thread_local TThreadContext tThreadContext;
+// Balance of cvGLMakeContextCurrent calls on this thread.
+thread_local int tMakeCurrentCount = 0;
+
+const char* EglErrorName(EGLint err)
+{
+    switch (err) {
+    case EGL_SUCCESS: return "EGL_SUCCESS";
+    case EGL_NOT_INITIALIZED: return "EGL_NOT_INITIALIZED";
+    case EGL_BAD_ACCESS: return "EGL_BAD_ACCESS";
+    case EGL_BAD_ALLOC: return "EGL_BAD_ALLOC";
+    case EGL_BAD_ATTRIBUTE: return "EGL_BAD_ATTRIBUTE";
+    case EGL_BAD_CONFIG: return "EGL_BAD_CONFIG";
+    case EGL_BAD_CONTEXT: return "EGL_BAD_CONTEXT";
+    case EGL_BAD_DISPLAY: return "EGL_BAD_DISPLAY";
+    case EGL_BAD_MATCH: return "EGL_BAD_MATCH";
+    case EGL_BAD_NATIVE_WINDOW: return "EGL_BAD_NATIVE_WINDOW";
+    case EGL_BAD_PARAMETER: return "EGL_BAD_PARAMETER";
+    case EGL_BAD_SURFACE: return "EGL_BAD_SURFACE";
+    default: return "unknown EGL error";
+    }
+}
+
+void ReportEgl(const char* what)
+{
+    EGLint err = eglGetError();
+    cvWriteDbg("ERROR: %s failed: %s (0x%04x)", what, EglErrorName(err), (unsigned)err);
+}
+
+// Configs that draw with GLES 1.1 on the given surface kind, with exactly 8 bits per colour
+// channel (drivers list deeper configs first) and a depth buffer. visualId 0 matches any.
+std::vector<EGLConfig> FindConfigs(EGLDisplay dpy, EGLint surfaceBit, unsigned long visualId,
+                                   bool wantAlpha)
+{
+    const EGLint attribs[] = {
+        EGL_SURFACE_TYPE, surfaceBit,
+        EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT,
+        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
+        EGL_ALPHA_SIZE, wantAlpha ? 8 : 0,
+        EGL_DEPTH_SIZE, 16,
+        EGL_NONE};
+    EGLint count = 0;
+    std::vector<EGLConfig> out;
+    if (!eglChooseConfig(dpy, attribs, nullptr, 0, &count) || count <= 0)
+        return out;
+    std::vector<EGLConfig> all(count);
+    if (!eglChooseConfig(dpy, attribs, all.data(), count, &count))
+        return out;
+    for (EGLint i = 0; i < count; ++i) {
+        EGLint r = 0, g = 0, b = 0, vis = 0;
+        eglGetConfigAttrib(dpy, all[i], EGL_RED_SIZE, &r);
+        eglGetConfigAttrib(dpy, all[i], EGL_GREEN_SIZE, &g);
+        eglGetConfigAttrib(dpy, all[i], EGL_BLUE_SIZE, &b);
+        eglGetConfigAttrib(dpy, all[i], EGL_NATIVE_VISUAL_ID, &vis);
+        if (r != 8 || g != 8 || b != 8)
+            continue;
+        if (visualId != 0 && (unsigned long)vis != visualId)
+            continue;
+        out.push_back(all[i]);
+    }
+    return out;
+}
+
+EGLContext CreateEsContext(EGLDisplay dpy, EGLConfig cfg, EGLContext share)
+{
+    const EGLint attribs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
+    return eglCreateContext(dpy, cfg, share, attribs);
+}
+
+bool HasExtension(const char* list, const char* name)
+{
+    if (!list)
+        return false;
+    size_t n = strlen(name);
+    for (const char* p = list; (p = strstr(p, name)) != nullptr; p += n) {
+        bool startOk = (p == list || p[-1] == ' ');
+        bool endOk = (p[n] == ' ' || p[n] == '\0');
+        if (startOk && endOk)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEglContext::TEglContext() : mData(new TEglContextData) {}
+
+TEglContext::~TEglContext()
+{
+    TEglContextData& d = *mData;
+    if (d.display != EGL_NO_DISPLAY) {
+        eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (d.context != EGL_NO_CONTEXT)
+            eglDestroyContext(d.display, d.context);
+        if (d.surface != EGL_NO_SURFACE)
+            eglDestroySurface(d.display, d.surface);
+        eglTerminate(d.display);
+        eglReleaseThread();
+    }
+    delete mData;
+}
+
+TEglContext* TEglContext::GetInstance()
+{
+    std::lock_guard<std::mutex> guard(gInstanceLock);
+    return gInstance;
+}
+
+TEglContext* TEglContext::CreateHeadless(int width, int height)
+{
+    std::lock_guard<std::mutex> guard(gInstanceLock);
+    if (gInstance)
+        return gInstance;
+    if (width <= 0 || height <= 0) {
+        cvWriteDbg("ERROR: Headless GL surface of %d x %d refused.", width, height);
+        return nullptr;
+    }
+
+    TEglContext* ctx = new TEglContext;
+    TEglContextData& d = *ctx->mData;
+    d.headless = true;
+    d.display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, (void*)EGL_DEFAULT_DISPLAY,
+                                      nullptr);
+    EGLint major = 0, minor = 0;
+    if (d.display == EGL_NO_DISPLAY || !eglInitialize(d.display, &major, &minor)) {
+        ReportEgl("Opening the surfaceless EGL display");
+        d.display = EGL_NO_DISPLAY;
+        delete ctx;
+        return nullptr;
+    }
+    eglBindAPI(EGL_OPENGL_ES_API);
+    d.surfacelessOk =
+        HasExtension(eglQueryString(d.display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
+    std::vector<EGLConfig> configs = FindConfigs(d.display, EGL_PBUFFER_BIT, 0, true);
+    if (configs.empty()) {
+        cvWriteDbg("ERROR: No EGL config with 8-bit RGBA and GLES 1.1 for a pbuffer.");
+        delete ctx;
+        return nullptr;
+    }
+    d.config = configs[0];
+    const EGLint pbAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    d.surface = eglCreatePbufferSurface(d.display, d.config, pbAttribs);
+    if (d.surface == EGL_NO_SURFACE) {
+        ReportEgl("Creating the pbuffer surface");
+        delete ctx;
+        return nullptr;
+    }
+    d.pbufferWidth = width;
+    d.pbufferHeight = height;
+    d.context = CreateEsContext(d.display, d.config, EGL_NO_CONTEXT);
+    if (d.context == EGL_NO_CONTEXT) {
+        ReportEgl("Creating the GLES 1.1 context");
+        delete ctx;
+        return nullptr;
+    }
+    if (!eglMakeCurrent(d.display, d.surface, d.surface, d.context)) {
+        ReportEgl("Making the GLES 1.1 context current");
+        delete ctx;
+        return nullptr;
+    }
+    gInstance = ctx;
+    return ctx;
+}
+
+TEglContext* TEglContext::CreateForWindow(void* x11Display, unsigned long x11Window,
+                                          unsigned long visualId)
+{
+    std::lock_guard<std::mutex> guard(gInstanceLock);
+    if (gInstance)
+        return gInstance;
+    if (!x11Display || !x11Window) {
+        cvWriteDbg("ERROR: No native window given for the GL surface.");
+        return nullptr;
+    }
+
+    TEglContext* ctx = new TEglContext;
+    TEglContextData& d = *ctx->mData;
+    d.headless = false;
+    d.window = x11Window;
+    d.display = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, x11Display, nullptr);
+    EGLint major = 0, minor = 0;
+    if (d.display == EGL_NO_DISPLAY || !eglInitialize(d.display, &major, &minor)) {
+        ReportEgl("Opening the X11 EGL display");
+        d.display = EGL_NO_DISPLAY;
+        delete ctx;
+        return nullptr;
+    }
+    eglBindAPI(EGL_OPENGL_ES_API);
+    d.surfacelessOk =
+        HasExtension(eglQueryString(d.display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
+
+    if (visualId == 0)
+        visualId = QueryWindowVisual(x11Display, x11Window);
+    // Configs of the window's own visual first; when it is unknown or none matches, every
+    // 8-bit config in the driver's order until one accepts the window.
+    std::vector<EGLConfig> configs;
+    if (visualId != 0) {
+        configs = FindConfigs(d.display, EGL_WINDOW_BIT, visualId, false);
+        if (configs.empty())
+            cvWriteDbg("Warning: No GLES 1.1 config matches the window's visual 0x%lx.",
+                       visualId);
+    }
+    if (configs.empty())
+        configs = FindConfigs(d.display, EGL_WINDOW_BIT, 0, false);
+    for (EGLConfig cfg : configs) {
+        d.surface = eglCreatePlatformWindowSurface(d.display, cfg, &d.window, nullptr);
+        if (d.surface != EGL_NO_SURFACE) {
+            d.config = cfg;
+            break;
+        }
+    }
+    if (d.surface == EGL_NO_SURFACE) {
+        ReportEgl("Creating the window surface");
+        delete ctx;
+        return nullptr;
+    }
+    d.context = CreateEsContext(d.display, d.config, EGL_NO_CONTEXT);
+    if (d.context == EGL_NO_CONTEXT) {
+        ReportEgl("Creating the GLES 1.1 context");
+        delete ctx;
+        return nullptr;
+    }
+    if (!eglMakeCurrent(d.display, d.surface, d.surface, d.context)) {
+        ReportEgl("Making the GLES 1.1 context current");
+        delete ctx;
+        return nullptr;
+    }
+    gInstance = ctx;
+    return ctx;
+}
+
+void TEglContext::Destroy()
+{
+    std::lock_guard<std::mutex> guard(gInstanceLock);
+    delete gInstance;
+    gInstance = nullptr;
+    tMakeCurrentCount = 0;
+}
+
+bool TEglContext::IsHeadless() const { return mData->headless; }
+
+bool TEglContext::MakeCurrent()
+{
+    TEglContextData& d = *mData;
+    if (eglGetCurrentContext() == d.context && eglGetCurrentSurface(EGL_DRAW) == d.surface)
+        return true;
+    if (!eglMakeCurrent(d.display, d.surface, d.surface, d.context)) {
+        ReportEgl("Making the main GL context current");
+        return false;
+    }
+    return true;
+}
+
+void TEglContext::ReleaseCurrent()
+{
+    TEglContextData& d = *mData;
+    if (eglGetCurrentContext() == d.context)
+        eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+bool TEglContext::IsCurrent() const { return eglGetCurrentContext() == mData->context; }
+
+bool TEglContext::HasCurrentContext() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+
+bool TEglContext::SwapBuffers()
+{
+    TEglContextData& d = *mData;
+    if (d.headless)
+        return true;
+    if (!eglSwapBuffers(d.display, d.surface)) {
+        ReportEgl("Presenting the frame");
+        return false;
+    }
+    return true;
+}
+
+void TEglContext::SetSwapInterval(int interval)
+{
+    eglSwapInterval(mData->display, interval);
+}
+
+void TEglContext::GetSurfaceSize(int* width, int* height) const
+{
+    const TEglContextData& d = *mData;
+    EGLint w = d.pbufferWidth, h = d.pbufferHeight;
+    if (!d.headless) {
+        eglQuerySurface(d.display, d.surface, EGL_WIDTH, &w);
+        eglQuerySurface(d.display, d.surface, EGL_HEIGHT, &h);
+    }
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+}
+
+bool TEglContext::BindThreadContext()
+{
+    TEglContextData& d = *mData;
+    TThreadContext& t = tThreadContext;
+    if (t.context != EGL_NO_CONTEXT)
+        return eglGetCurrentContext() == t.context ||
+               eglMakeCurrent(d.display, t.surface, t.surface, t.context);
+    eglBindAPI(EGL_OPENGL_ES_API);   // the bound API is per thread
+    t.context = CreateEsContext(d.display, d.config, d.context);
+    if (t.context == EGL_NO_CONTEXT) {
+        ReportEgl("Creating a shared GL context");
+        return false;
+    }
+    if (!d.surfacelessOk) {
+        // Without surfaceless contexts a tiny pbuffer stands in; it is never drawn to.
+        const EGLint pbAttribs[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        t.surface = eglCreatePbufferSurface(d.display, d.config, pbAttribs);
+    }
+    if (!eglMakeCurrent(d.display, t.surface, t.surface, t.context)) {
+        ReportEgl("Making a shared GL context current");
+        eglDestroyContext(d.display, t.context);
+        if (t.surface != EGL_NO_SURFACE)
+            eglDestroySurface(d.display, t.surface);
+        t = TThreadContext();
+        return false;
+    }
+    return true;
+}
+
+void TEglContext::ReleaseThreadContext()
+{
+    TEglContextData& d = *mData;
+    TThreadContext& t = tThreadContext;
+    if (t.context == EGL_NO_CONTEXT)
+        return;
+    if (eglGetCurrentContext() == t.context)
+        eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(d.display, t.context);
+    if (t.surface != EGL_NO_SURFACE)
+        eglDestroySurface(d.display, t.surface);
+    t = TThreadContext();
+    eglReleaseThread();
+}
+
+void* TEglContext::GetProcAddress(const char* name) const
+{
+    return (void*)eglGetProcAddress(name);
+}
+
+// ---- cv/glcontext.h ------------------------------------------------------------------
+
+bool cvGLBindThreadContext()
+{
+    TEglContext* ctx = TEglContext::GetInstance();
+    return ctx && ctx->BindThreadContext();
+}
+
+void cvGLReleaseThreadContext()
+{
+    if (TEglContext* ctx = TEglContext::GetInstance())
+        ctx->ReleaseThreadContext();
+}
+
+bool cvGLMakeContextCurrent()
+{
+    ++tMakeCurrentCount;
+    if (eglGetCurrentContext() != EGL_NO_CONTEXT)
+        return true;
+    TEglContext* ctx = TEglContext::GetInstance();
+    return ctx && ctx->MakeCurrent();
+}
+
+void cvGLReleaseCurrentContext()
+{
+    int before = tMakeCurrentCount;
+    if (tMakeCurrentCount > 0)
+        --tMakeCurrentCount;
+    if (before <= 1) {
+        if (TEglContext* ctx = TEglContext::GetInstance())
+            ctx->ReleaseCurrent();
+    }
+}
+
+bool cvGLHasCurrentContext() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+
+void* cvGLGetProcAddress(const char* name)
+{
+    if (!name)
+        return nullptr;
+    return (void*)eglGetProcAddress(name);
+}
+
+} // namespace ZI50
+
+// ---- the window's X visual, through libX11 loaded at run time ---------------------------
+// Xlib's macros (None, Bool, Status) clash with engine names, so it is included last.
+#include <X11/Xlib.h>
+
+namespace ZI50 {
+
+static unsigned long QueryWindowVisual(void* display, unsigned long window)
+{
+    using GetAttrsFn = Status (*)(Display*, Window, XWindowAttributes*);
+    using VisualIdFn = VisualID (*)(Visual*);
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!lib)
+        lib = dlopen("libX11.so.6", RTLD_NOW);
+    if (!lib)
+        return 0;
+    auto getAttrs = (GetAttrsFn)dlsym(lib, "XGetWindowAttributes");
+    auto visualId = (VisualIdFn)dlsym(lib, "XVisualIDFromVisual");
+    unsigned long id = 0;
+    XWindowAttributes attrs;
+    if (getAttrs && visualId && getAttrs((Display*)display, (Window)window, &attrs) &&
+        attrs.visual)
+        id = visualId(attrs.visual);
+    dlclose(lib);
+    return id;
+}
+
+} // namespace ZI50
