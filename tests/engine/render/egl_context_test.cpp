@@ -1,0 +1,89 @@
+// The process GL set-up: headless GLES 1.1 context, shared contexts on worker threads and the
+// nestable making-current of the main context.
+#include "../../../engine/src/host/egl_context.h"
+#include "cv/glcontext.h"
+
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+using namespace ZI50;
+
+namespace {
+
+TEglContext* Headless()
+{
+    TEglContext* ctx = TEglContext::CreateHeadless();
+    if (ctx)
+        ctx->MakeCurrent();
+    return ctx;
+}
+
+} // namespace
+
+TEST(EglContext, HeadlessContextIsGles11WithTheDisplaySizedPbuffer)
+{
+    TEglContext* ctx = Headless();
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(ctx->IsHeadless());
+    EXPECT_TRUE(ctx->IsCurrent());
+    std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    EXPECT_NE(version.find("OpenGL ES-CM 1.1"), std::string::npos) << version;
+    int w = 0, h = 0;
+    ctx->GetSurfaceSize(&w, &h);
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
+    // A second creation hands back the same context.
+    EXPECT_EQ(TEglContext::CreateHeadless(), ctx);
+    EXPECT_NE(cvGLGetProcAddress("glBindFramebufferOES"), nullptr);
+}
+
+TEST(EglContext, TextureMadeOnAWorkerThreadIsSeenByTheMainContext)
+{
+    ASSERT_NE(Headless(), nullptr);
+    GLuint name = 0;
+    bool bound = false, madeCurrent = true;
+    std::thread worker([&] {
+        bound = cvGLBindThreadContext();
+        if (!bound)
+            return;
+        const unsigned char px[4 * 4] = {255, 0, 0, 255, 0, 255, 0, 255,
+                                          0, 0, 255, 255, 255, 255, 255, 255};
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        glFinish();
+        // The worker keeps its own context: asking for the main one changes nothing.
+        madeCurrent = cvGLMakeContextCurrent();
+        cvGLReleaseCurrentContext();
+        EXPECT_TRUE(cvGLHasCurrentContext());
+        cvGLReleaseThreadContext();
+        EXPECT_FALSE(cvGLHasCurrentContext());
+    });
+    worker.join();
+    ASSERT_TRUE(bound);
+    EXPECT_TRUE(madeCurrent);
+    EXPECT_EQ(glIsTexture(name), GL_TRUE);
+    glDeleteTextures(1, &name);
+}
+
+TEST(EglContext, NestedMakeCurrentReleasesOnlyAtTheOutermostRelease)
+{
+    TEglContext* ctx = Headless();
+    ASSERT_NE(ctx, nullptr);
+    std::thread other([&] {
+        // A thread without a context borrows the main one while the main thread lets go.
+        EXPECT_FALSE(cvGLHasCurrentContext());
+        EXPECT_TRUE(cvGLMakeContextCurrent());
+        EXPECT_TRUE(cvGLMakeContextCurrent());
+        cvGLReleaseCurrentContext();
+        EXPECT_TRUE(ctx->IsCurrent());
+        cvGLReleaseCurrentContext();
+        EXPECT_FALSE(cvGLHasCurrentContext());
+    });
+    ctx->ReleaseCurrent();
+    other.join();
+    EXPECT_TRUE(ctx->MakeCurrent());
+}
