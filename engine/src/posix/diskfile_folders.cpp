@@ -1,0 +1,146 @@
+// The platform clock and the folders of this platform: the resources bundle
+// beside the executable, "user:" and "common:" under $XDG_DATA_HOME, and the
+// preferred language from the locale variables.
+// Depends on: cv/platform.h, POSIX (clock_gettime, readlink, mkdir, stat).
+#include "cv/platform.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace ZI50 {
+
+namespace {
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
+std::string DataHome()
+{
+    const char* xdg = getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/')
+        return xdg;
+    const char* home = getenv("HOME");
+    return std::string(home && home[0] ? home : "/tmp") + "/.local/share";
+}
+
+} // namespace
+
+unsigned cvGetMsSinceStart()
+{
+    using namespace std::chrono;
+    static const steady_clock::time_point start = steady_clock::now();
+    return unsigned(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
+
+unsigned TPlatform::GetTime()
+{
+    return cvGetMsSinceStart();
+}
+
+void TPlatform::Sleep(unsigned milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(milliseconds) * 1000));
+}
+
+str cvGetBundleName()
+{
+    return str("tarrowin");
+}
+
+str cvGetBundleVersion()
+{
+    return str("1.0.0");
+}
+
+str cvGetExecutableDir()
+{
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return str();
+    buf[n] = 0;
+    char* slash = strrchr(buf, '/');
+    if (!slash)
+        return str();
+    *slash = 0;
+    return str(buf[0] ? buf : "/");
+}
+
+str cvFindBundleDir(int argc, const char* const* argv)
+{
+    for (int i = 1; argv && i < argc; ++i)
+        if (argv[i] && strncmp(argv[i], "--bundle=", 9) == 0 && argv[i][9])
+            return str(argv[i] + 9);
+    std::string exe = cvGetExecutableDir().get_utf8();
+    if (exe.empty())
+        return str();
+    std::string candidates[] = {exe + "/bundle",
+                                exe + "/../share/" + cvGetBundleName().get_utf8()};
+    for (const std::string& c : candidates)
+        if (IsFolder(c))
+            return str(c.c_str());
+    return str();
+}
+
+str cvGetUserDataDir()
+{
+    return str((DataHome() + "/" + cvGetBundleName().get_utf8()).c_str());
+}
+
+str cvGetCommonDataDir()
+{
+    return str((DataHome() + "/corvane/" + cvGetBundleName().get_utf8()).c_str());
+}
+
+bool cvCreateFolders(const str& path)
+{
+    std::string p = path.get_utf8();
+    if (p.empty())
+        return false;
+    for (size_t i = p.find('/', 1); i != std::string::npos; i = p.find('/', i + 1))
+    {
+        std::string part = p.substr(0, i);
+        if (!IsFolder(part))
+            mkdir(part.c_str(), 0755);
+    }
+    if (!IsFolder(p))
+        mkdir(p.c_str(), 0755);
+    return IsFolder(p);
+}
+
+str cvGetPreferredLanguage()
+{
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    {
+        const char* v = getenv(var);
+        if (!v || !v[0])
+            continue;
+        std::string code;
+        for (const char* p = v; *p && code.size() < 31; ++p)
+        {
+            char c = *p;
+            if (c >= 'A' && c <= 'Z')
+                c = char(c + 32);
+            if (c < 'a' || c > 'z')
+                break;
+            code += c;
+        }
+        // "C" and "POSIX" name no language.
+        if (code.empty() || code == "c" || code == "posix")
+            return str("en");
+        return str(code.c_str());
+    }
+    return str("en");
+}
+
+} // namespace ZI50

@@ -1,0 +1,33 @@
+// Helpers for the file-layer tests: temporary folder trees, pack images and a
+// scoped working directory.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace filestest {
+
+// A fresh empty folder under /tmp (removed by the caller when wanted).
+std::string MakeTempDir(const char* tag);
+// Writes bytes to path, creating the folders along it.
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool PathExists(const std::string& path);
+void RemoveTree(const std::string& path);
+
+// A "CVPK" image: index first, then the data of each entry in order.
+std::string BuildPack(const std::vector<std::pair<std::string, std::string>>& entries);
+
+// Changes the working directory for its lifetime.
+class ScopedChdir
+{
+public:
+    explicit ScopedChdir(const std::string& dir);
+    ~ScopedChdir();
+
+private:
+    std::string mOld;
+};
+
+} // namespace filestest
