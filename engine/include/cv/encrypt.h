@@ -84,7 +84,12 @@ public:
     // is not pure ASCII becomes twelve 'A's; any other length is padded with
     // 'A's or cut to 12 characters; characters 10 to 12 are forced to "AAA".
     // The key bytes are the Base64 decoding of the (normalised) text.
-    // The key handling given explicitly: wholeKey true uses the text whole.
+    explicit TEncrypt(const str& key);
+    // Keyed from the configuration value "encryptionkey" (set by the game
+    // before any user of the cipher is built).
+    TEncrypt();
+    // The same with the key handling given explicitly: wholeKey true uses the
+    // text whole, as "morethan12" does.
     TEncrypt(const str& key, bool wholeKey);
 
     // Size-query protocol: when destination is null or capacity too small,

@@ -61,6 +61,47 @@ private:
     std::vector<TTask*> mPendingDeletions;
 };
 
+// A pausable millisecond clock on the platform clock. Created paused at 0;
+// Start starts it at 0 (the first time) or resumes it where it was paused.
+class TClock : public std::enable_shared_from_this<TClock> {
+public:
+    // The platform time in milliseconds that clocks read.
+    using TTimeSource = uint32_t (*)();
+
+    static std::shared_ptr<TClock> Create();
+    static intptr_t ClassId();
+
+    TClock() = default;
+    virtual ~TClock() = default;
+
+    virtual const char* GetTypeName() const { return "TClock"; }
+    virtual bool IsKindOf(intptr_t classId) const { return classId == ClassId(); }
+    virtual bool _IsKindOf(intptr_t classId) const { return IsKindOf(classId); }
+
+    virtual void Start();
+    virtual void Pause();
+    // Shows 0 and stands still until Start (which then resumes from 0).
+    virtual void Reset();
+    virtual uint32_t GetTime() const;
+    // Shows t from now on; the paused state is kept.
+    virtual void SetTime(uint32_t t);
+
+    bool IsPaused() const { return mPaused; }
+
+    // Replaces the platform time every clock reads (tests use a fake time);
+    // null restores the platform's own clock.
+    static void SetTimeSource(TTimeSource source);
+    static uint32_t GetPlatformTime();
+
+private:
+    bool mPaused = true;
+    bool mStarted = false;
+    uint32_t mStartTime = 0;    // platform ms at the last SetTime
+    uint32_t mBaseTime = 0;     // clock value at the last SetTime
+    uint32_t mPausedTime = 0;   // value shown while paused
+    uint32_t mTotalPaused = 0;  // ms spent paused since the last SetTime
+};
+
 // The 32-bit Mersenne Twister MT19937 with the reference implementation's
 // seeding, tempering and 53-bit double.
 class TRandom {

@@ -2,6 +2,7 @@
 // TEncrypt's key handling, padding, size protocol and refusal of malformed
 // cipher text.
 #include "cv/encrypt.h"
+#include "cv/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -254,4 +255,23 @@ TEST(Encrypt, MalformedCipherTextDecryptsToNothing)
     EXPECT_EQ(e.DecryptBinary("abc", 3, out, sizeof out, false), 0u);
     EXPECT_EQ(e.GetLastSize(), 0);
     EXPECT_EQ(e.DecryptBinary(nullptr, 0, nullptr, 0, false), 0u);
+}
+
+TEST(Encrypt, KeyHandlingFollowsTheConfiguration)
+{
+    str oldKey = TPlatform::GetConfig(TPlatform::kEncryptionKey, "");
+    str oldMode = TPlatform::GetConfig("encryption", "");
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, "ConfigKeyXyz");
+
+    TEncrypt fromConfig, normalised(str("ConfigKeyXyz"), false), whole(str("ConfigKeyXyz"), true);
+    EXPECT_EQ(Str(fromConfig.EncryptStr("v")), Str(normalised.EncryptStr("v")));
+    EXPECT_EQ(Str(TEncrypt(str("ConfigKeyXyz")).EncryptStr("v")), Str(normalised.EncryptStr("v")));
+    // "morethan12" uses the key text whole, of any length.
+    TPlatform::SetConfig("encryption", "morethan12");
+    EXPECT_EQ(Str(TEncrypt().EncryptStr("v")), Str(whole.EncryptStr("v")));
+    TEncrypt longKey(str("ALongerKeyTextOfTwentyFour"));
+    EXPECT_EQ(Str(longKey.DecryptStr(longKey.EncryptStr("round trip"))), "round trip");
+
+    TPlatform::SetConfig("encryption", oldMode);
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, oldKey);
 }
