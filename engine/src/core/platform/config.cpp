@@ -2,6 +2,7 @@
 // which work before and after the platform singleton exists.
 // Depends on: cv/platform.h.
 #include "cv/platform.h"
+#include "cv/encrypt.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +99,27 @@ str TPlatform::GetConfig(const str& key, const str& def)
 void TPlatform::SetConfig(const str& key, const str& value)
 {
     TConfig::Set(key, value);
+    if (key == kEncryptionKey || key == "cheatcode" || key == kComputerId)
+        CheckForCheatMode();
+    // The host passes "windowtitle" on to the display here once it has one.
+}
+
+void TPlatform::CheckForCheatMode()
+{
+    // Reading creates missing keys as empty entries, so that later GetConfig
+    // calls find "" rather than their defaults.
+    str code = TConfig::Touch(str("cheatcode"));
+    str key = TConfig::Touch(str(kEncryptionKey));
+    bool on = false;
+    if (!code.empty() && !key.empty())
+    {
+        TEncrypt cipher(key, TConfig::Get(str("encryption"), str()) == "morethan12");
+        str plain = cipher.DecryptStr(code);
+        str id = TConfig::Touch(str(kComputerId));
+        // An undecodable code gives "": it never matches an unset device id.
+        on = !plain.empty() && plain == id;
+    }
+    TConfig::Set(str(kCheatMode), str(on ? "1" : "0"));
 }
 
 bool TPlatform::IsEnabled(const str& key)

@@ -1,0 +1,178 @@
+// TPrefsDB: preferences per install and per player profile, with the current
+// player's values cached in memory.
+// Depends on: cv/prefsdb.h, core/file/prefsdb_data.h, cv/file.h, cv/platform.h, cv/dbg.h.
+#include "cv/prefsdb.h"
+#include "core/file/prefsdb_data.h"
+#include "cv/dbg.h"
+#include "cv/file.h"
+#include "cv/platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace ZI50 {
+
+namespace {
+
+str ConfiguredKey()
+{
+    return TPlatform::GetConfig(str(TPlatform::kEncryptionKey), str());
+}
+
+bool WholeKey()
+{
+    return TPlatform::GetConfig(str("encryption"), str()) == "morethan12";
+}
+
+str IntText(int value)
+{
+    char buf[16];
+    snprintf(buf, sizeof buf, "%d", value);
+    return str(buf);
+}
+
+} // namespace
+
+TPrefsDB::TPrefsDB(bool commit)
+    : mEncrypt(ConfiguredKey(), WholeKey()), mKeyText(ConfiguredKey()), mCommit(commit),
+      mOpenTime(TPlatform::GetTime()), mCurUserKey("curuser"), mCurrentUser(-2)
+{
+    if (mKeyText.empty())
+        cvWriteDbg("ERROR: No encryption key set before TPrefsDB construction!");
+    mData.reset(new TPrefsDBData(commit, mEncrypt));
+    mData->Open(TFile::TranslateResource(str("user:prefsdb.dat"), false));
+}
+
+TPrefsDB::~TPrefsDB()
+{
+    if (mCommit)
+        mData->Commit();
+    mData.reset();
+}
+
+str TPrefsDB::GetInstallKey() const
+{
+    return mData->GetInstallKey();
+}
+
+str TPrefsDB::GetCachedStr(int user, const str& key) const
+{
+    if (key == mCurUserKey || (user != kCurrentUser && user != mCurrentUser))
+        return str();
+    auto it = mCache.find(key);
+    return it == mCache.end() ? str() : it->second;
+}
+
+str TPrefsDB::GetStr(const str& key, str def, int user)
+{
+    str cached = GetCachedStr(user, key);
+    if (!cached.empty())
+        return cached;
+    if (user == kGlobals)
+        return mData->GetGlobalStr(key, def);
+    int current = GetCurrentUser();
+    if (user >= 0 && user != current)
+        return mData->GetUserStr(user, key, def);  // other profiles are not cached
+    if (user != kCurrentUser && user != current)
+        return def;
+    if (current == -1)
+        return mData->GetGlobalStr(key, def);
+    bool found = false;
+    str value = mData->GetUserStr(current, key, def, &found);
+    if (found)
+        mCache[key] = value;
+    return value;
+}
+
+int TPrefsDB::GetInt(const str& key, int def, int user)
+{
+    str text = GetStr(key, str(), user);
+    return text.empty() ? def : atoi(text.get_utf8());
+}
+
+void TPrefsDB::SetStr(const str& key, str value, int user, bool commit)
+{
+    int current = GetCurrentUser();
+    bool toCurrent = user == kCurrentUser || user == current;
+    if (user == kGlobals || (toCurrent && current == -1))
+    {
+        mData->SetGlobalStr(key, value);
+        mCurrentUser = -2;  // "curuser" is a global: read it again
+        mCache.clear();
+    }
+    else if (user >= 0 || toCurrent)
+    {
+        int profile = toCurrent ? current : user;
+        if (profile >= kMaxProfiles)
+        {
+            cvWriteDbg("Warning: preferences profile %d refused (at most %d profiles)", profile,
+                       int(kMaxProfiles));
+            return;
+        }
+        mData->SetUserStr(profile, key, value);
+        if (toCurrent)
+            mCache[key] = value;
+    }
+    else
+        return;
+    if (commit && mCommit)
+        mData->Commit();
+}
+
+void TPrefsDB::SetInt(const str& key, int value, int user, bool commit)
+{
+    SetStr(key, IntText(value), user, commit);
+}
+
+int TPrefsDB::GetCurrentUser()
+{
+    if (mCurrentUser != -2)
+        return mCurrentUser;
+    str text = mData->GetGlobalStr(mCurUserKey, str());
+    int user = text.empty() ? -1 : atoi(text.get_utf8());
+    mCurrentUser = user == -2 ? -1 : user;
+    mCache.clear();
+    return mCurrentUser;
+}
+
+void TPrefsDB::SetCurrentUser(int user)
+{
+    if (user == -2)
+        user = -1;
+    mData->SetGlobalStr(mCurUserKey, IntText(user));
+    mCurrentUser = user;
+    mCache.clear();
+}
+
+int TPrefsDB::GetNumUsers() const
+{
+    return mData->GetNumUsers();
+}
+
+void TPrefsDB::DeleteUser(unsigned index)
+{
+    if (index >= unsigned(mData->GetNumUsers()))
+        return;
+    int current = GetCurrentUser();
+    mData->DeleteUser(index);
+    // Keep "curuser" on the same player: later profiles moved down by one.
+    if (current >= 0 && unsigned(current) == index)
+        SetCurrentUser(-1);
+    else if (current >= 0 && unsigned(current) > index)
+    {
+        std::map<str, str> keep;
+        keep.swap(mCache);
+        SetCurrentUser(current - 1);
+        mCache.swap(keep);
+    }
+    if (mCommit)
+        mData->Commit();
+}
+
+void TPrefsDB::Commit()
+{
+    if (mCommit)
+        mData->Commit();
+}
+
+} // namespace ZI50
