@@ -20,7 +20,8 @@ struct Widget
 
 enum EColour
 {
-    kRed = 3
+    kRed = 3,
+    kLetterA = 65
 };
 enum class EShape : unsigned char
 {
@@ -114,8 +115,8 @@ TEST(Format, EveryConversionForEveryArgumentType)
          str::getFormatted("%d", str("65abc")), str::getFormatted("%.1f", str("65"))},
         {"TUnit", str::getFormatted("%s", TUnit(50.8f)), str::getFormatted("%c", TUnit(50.8f)),
          str::getFormatted("%d", TUnit(50.8f)), str::getFormatted("%.1f", TUnit(50.8f))},
-        {"enum", str::getFormatted("%s", (EColour)65), str::getFormatted("%c", (EColour)65),
-         str::getFormatted("%d", (EColour)65), str::getFormatted("%.1f", (EColour)65)},
+        {"enum", str::getFormatted("%s", kLetterA), str::getFormatted("%c", kLetterA),
+         str::getFormatted("%d", kLetterA), str::getFormatted("%.1f", kLetterA)},
     };
     for (const TypeRow& r : rows) {
         SCOPED_TRACE(r.name);

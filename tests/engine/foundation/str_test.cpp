@@ -83,6 +83,22 @@ TEST(Str, MalformedTextNeverReadsPastTheEnd)
         EXPECT_FALSE(s.is_ascii());
     }
     EXPECT_EQ(0, str("\xE9")[0]);      // malformed character reads as 0
+    // A cut-off sequence swallows the bytes joined after it: counts follow.
+    const str cut("\xE2");
+    ASSERT_EQ(1u, cut.length_u());
+    const str joined = cut + str("\x82\xAC" "b");
+    EXPECT_EQ(2u, joined.length_u());
+    EXPECT_EQ(0x20AC, joined[0]);
+    str appended = cut;
+    appended += str("\x82\xAC");
+    EXPECT_EQ(1u, appended.length_u());
+    str inserted("ab");
+    inserted.insert(1, str("\xF0\x9F"));
+    EXPECT_EQ(CountChars(inserted), inserted.length_u());
+    str replaced("a-b");
+    replaced.replace(str("-"), str("\xC3"));
+    EXPECT_EQ(CountChars(replaced), replaced.length_u());
+    EXPECT_EQ(2u, replaced.length_u());
     // A lead byte swallows the next byte whatever it is: "\xC3A" is one (bad) character.
     EXPECT_EQ(0, str("\xC3" "A\xC3\xA9")[0]);
     EXPECT_EQ(0xE9, str("\xC3" "A\xC3\xA9")[1]);

@@ -353,12 +353,13 @@ str operator+(const str& a, const str& b)
     memcpy(d->mText + na, db->mText, (size_t)nb);
     d->mText[na + nb] = 0;
     d->set_length_b(na + nb);
+    // Counts add up only when a ends in a complete character (a cut-off
+    // sequence at its end would swallow b's first bytes).
     const int ua = da->mLengthU.load(kRelaxed);
-    const int ub = db->mLengthU.load(kRelaxed);
-    if (ua >= 0 && ub >= 0) {
-        d->mLengthU.store(ua + ub, kRelaxed);
-        const bool wf = da->mWellFormed.load(kRelaxed) == 1 && db->mWellFormed.load(kRelaxed) == 1;
-        d->mWellFormed.store(wf ? 1 : -1, kRelaxed);
+    if (ua >= 0 && da->mWellFormed.load(kRelaxed) == 1) {
+        const bool wfb = db->IsWellFormed();
+        d->mLengthU.store(ua + db->GetLength_U(), kRelaxed);
+        d->mWellFormed.store(wfb ? 1 : 0, kRelaxed);
     } else {
         d->DirtyLength_U();
     }

@@ -12,20 +12,32 @@ namespace ZI50 {
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
-// Counts stay exact when both sides are known, else become -1.
-void AddCounts(TStringData* d, const TStringData* added, int removedChars)
+// Character counts after an edit. A text that ends in a cut-off sequence
+// swallows the bytes that come after it, so counts only add up when the part
+// in front ends in a complete character; otherwise they become -1 (counted
+// again on demand).
+
+// right appended to d, whose state before the append was leftChars/leftWf.
+void CountsAfterAppend(TStringData* d, int leftChars, int leftWf, TStringData* right)
 {
-    const int have = d->mLengthU.load(kRelaxed);
-    const int add = added ? added->mLengthU.load(kRelaxed) : 0;
-    if (have < 0 || add < 0) {
+    if (leftWf != 1 || leftChars < 0) {
         d->DirtyLength_U();
         return;
     }
-    d->mLengthU.store(have + add - removedChars, kRelaxed);
-    // Whole characters of a well-formed text replaced by whole characters of
-    // another keep it well-formed.
-    if (added && added->mWellFormed.load(kRelaxed) != 1 && d->mWellFormed.load(kRelaxed) == 1)
-        d->mWellFormed.store(-1, kRelaxed);
+    const bool rightWf = right->IsWellFormed();
+    d->mLengthU.store(leftChars + right->GetLength_U(), kRelaxed);
+    d->mWellFormed.store(rightWf ? 1 : 0, kRelaxed);
+}
+
+// inserted placed in d in place of removedChars whole characters.
+void CountsAfterSplice(TStringData* d, int oldChars, int oldWf, TStringData* inserted, int removedChars)
+{
+    if (oldChars < 0 || (inserted && !inserted->IsWellFormed())) {
+        d->DirtyLength_U();
+        return;
+    }
+    d->mLengthU.store(oldChars - removedChars + (inserted ? inserted->GetLength_U() : 0), kRelaxed);
+    d->mWellFormed.store(oldWf == 1 ? 1 : -1, kRelaxed);
 }
 }  // namespace
 
@@ -105,8 +117,10 @@ str& str::operator+=(const str& other)
     if (nb == 0)
         return *this;
     MakePrivate((unsigned)nb);
+    const int leftChars = mData->mLengthU.load(kRelaxed);
+    const int leftWf = mData->mWellFormed.load(kRelaxed);
     Splice(mData->GetLength_B(), 0, keep.mData->mText, nb);
-    AddCounts(mData, keep.mData, 0);
+    CountsAfterAppend(mData, leftChars, leftWf, keep.mData);
     return *this;
 }
 
@@ -120,10 +134,13 @@ str& str::operator+=(int codepoint)
         _reserve(8);
     else
         MakePrivate((unsigned)n);
-    Splice(mData->GetLength_B(), 0, enc, n);
     const int have = mData->mLengthU.load(kRelaxed);
-    if (have >= 0)
-        mData->mLengthU.store(have + 1, kRelaxed);
+    const bool complete = mData->mWellFormed.load(kRelaxed) == 1;
+    Splice(mData->GetLength_B(), 0, enc, n);
+    if (complete && have >= 0)
+        mData->mLengthU.store(have + 1, kRelaxed);  // a whole character stays well-formed
+    else
+        mData->DirtyLength_U();
     return *this;
 }
 
@@ -147,9 +164,11 @@ str& str::insert(int index, str s)
     const int nb = s.bytes();
     MakePrivate((unsigned)nb);
     const int offset = mData->GetBfromU(u);
+    const int oldChars = mData->mLengthU.load(kRelaxed);
+    const int oldWf = mData->mWellFormed.load(kRelaxed);
     Splice(offset, 0, s.mData->mText, nb);
     mData->DirtyOffset(u);
-    AddCounts(mData, s.mData, 0);
+    CountsAfterSplice(mData, oldChars, oldWf, s.mData, 0);
     return *this;
 }
 
@@ -178,9 +197,13 @@ str& str::erase(int index, int count)
     const int end = mData->GetBfromU(u + (unsigned)count);
     Splice(offset, end - offset, nullptr, 0);
     mData->mCache.store(0, kRelaxed);
+    // Both sides of the cut lie on character boundaries, so the count stays
+    // exact; a bad sequence may have gone with the erased part.
     const int have = mData->mLengthU.load(kRelaxed);
     if (have >= 0)
         mData->mLengthU.store(have - count, kRelaxed);
+    if (mData->mWellFormed.load(kRelaxed) != 1)
+        mData->mWellFormed.store(-1, kRelaxed);
     return *this;
 }
 
@@ -204,9 +227,11 @@ str& str::replace(const str& what, str with, StrFlag flags, int start)
         const int matched = cv_utf8::utf8delta(mData->mText + offset, (unsigned)whatChars);
         if (withBytes > matched)
             MakePrivate((unsigned)(withBytes - matched));
+        const int oldChars = mData->mLengthU.load(kRelaxed);
+        const int oldWf = mData->mWellFormed.load(kRelaxed);
         Splice(offset, matched, with.get_utf8(), withBytes);
         mData->DirtyOffset((unsigned)g);
-        AddCounts(mData, with.mData, whatChars);
+        CountsAfterSplice(mData, oldChars, oldWf, with.mData, whatChars);
         if (!f.Has(kStrAll))
             break;
         if (f.Has(kStrBackwards)) {
