@@ -24,7 +24,8 @@ void cvWriteDbg(const str& format, A1 a1, A... args)
 }
 
 // Optional listener that sees every debug line (without its line end) after
-// it was written; tests use it to check diagnostics. Null removes it.
+// it was written; tests use it to check diagnostics. Null removes it. The
+// listener runs under the writer's lock: it must not write debug lines itself.
 typedef void (*TDbgListener)(const str& line, void* user);
 void cvSetDbgListener(TDbgListener listener, void* user);
 
