@@ -155,9 +155,9 @@ TEST(Base64, Rfc4648VectorsAndLengths)
     EXPECT_EQ(Base64EncodeGetLength(0), 0u);
     EXPECT_EQ(Base64EncodeGetLength(5), 8u);
     EXPECT_EQ(Base64DecodeGetLength(5), 6u);
-    EXPECT_EQ(BASE64_DECODE_TABLE['='], 64);
-    EXPECT_EQ(BASE64_DECODE_TABLE['/'], 63);
-    EXPECT_EQ(BASE64_DECODE_TABLE['-'], 255);
+    EXPECT_EQ(BASE64_DECODE_TABLE[int('=')], 64);
+    EXPECT_EQ(BASE64_DECODE_TABLE[int('/')], 63);
+    EXPECT_EQ(BASE64_DECODE_TABLE[int('-')], 255);
 }
 
 TEST(Base64, TextOutsideTheAlphabetIsRejected)
