@@ -1,0 +1,105 @@
+// TLoader: the background thread that loads assets one at a time (queue first in, first
+// out, plus one urgent slot that jumps ahead), with a GL context shared with the main one.
+// Finished assets are kept until the next Idle on another thread, so they die there.
+// Depends on cv/asset.h, cv/thread.h (TThread, TMutex, TCvSemaphore), cv/glcontext.h.
+#pragma once
+#include "cv/asset.h"
+#include "cv/thread.h"
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace ZI50 {
+
+// Gives up every level of a recursive TMutex that the calling thread holds, and takes them
+// all back when it goes out of scope. Does nothing for a mutex the thread does not hold.
+class TReleaseAndGrabMutex {
+public:
+    explicit TReleaseAndGrabMutex(TMutex* mutex);
+    ~TReleaseAndGrabMutex();
+    TReleaseAndGrabMutex(const TReleaseAndGrabMutex&) = delete;
+    TReleaseAndGrabMutex& operator=(const TReleaseAndGrabMutex&) = delete;
+    int GetCount() const { return mCount; }
+
+private:
+    TMutex* mMutex;
+    int mCount = 0;
+};
+
+class TLoader : public TThread {
+public:
+    // Made by the asset manager; starts the thread at once. The thread waits the start
+    // delay (configuration "assetloaderdelay", default 1000 ms) before it binds its GL
+    // context and takes work; requests made meanwhile wait in the queue.
+    TLoader();
+    ~TLoader() override;
+
+    static TLoader* GetInstance();
+
+    // Queues asset (any thread). Urgent: into the urgent slot (an asset displaced from it
+    // goes to the front of the queue) and the calling thread waits until the state is not
+    // 0, giving up the renderer lock meanwhile. On the loader thread an urgent request
+    // processes the asset at once.
+    void QueueToLoad(std::shared_ptr<TAsset> asset, bool urgent);
+    // On any thread but the loader's: drops the loader's references to finished assets.
+    void Idle();
+    // Keeps asset until the next Idle drops it (lets loader-thread code let go of an
+    // asset without destroying it there).
+    void BackgroundReleaseAsset(std::shared_ptr<TAsset> asset);
+    // The display is being changed: results produced until the next request are
+    // discarded and their assets queued again in state 0.
+    void SetDirty();
+    // Asks the thread to stop and wakes it.
+    void ExitRequest() override;
+
+    // Engine thread id of the loader thread; -1 until it has started.
+    int GetThreadId() const { return mThreadId.load(); }
+    // True once the loader thread has bound a GL context of its own.
+    bool HasGLContext() const { return mHasGL.load(); }
+    // Number of assets waiting (queue plus urgent slot); for diagnostics and tests.
+    size_t GetPendingCount();
+
+    // The renderer registers its lock (given up by urgent waiters) and whether it runs
+    // without graphics ("gfxnull": urgent requests then do not wait). Null: no lock.
+    static void SetRendererLock(TMutex* lock, bool gfxNull = false);
+
+    // The state change of one load step: Process when the state is 0, then 1 on success
+    // and 2 on failure (unless Process set 1 itself); a state other than 0 or 1 becomes 2.
+    static void ProcessAsset(TAsset& asset);
+
+protected:
+    void Task(TExitFlag* exitFlag) override;
+
+private:
+    void LoadNextFile();
+    void RequestUrgent(const std::shared_ptr<TAsset>& asset); // queue mutex held
+    void EndDirty();                                          // queue mutex held
+    void WaitFor(const std::shared_ptr<TAsset>& asset);
+    bool KeepWaiting(const std::shared_ptr<TAsset>& asset);
+    bool OnLoaderThread() const;
+    void TryBindContext();
+
+    static TLoader* mInstance;
+
+    std::recursive_mutex mProcessMutex; // held by the loader thread around each step
+    std::mutex mQueueMutex;             // guards the fields below
+    TCvSemaphore mSemaphore;            // one release per request
+    std::atomic<int> mThreadId{-1};
+    std::atomic<bool> mThreadDone{false};
+    std::atomic<bool> mHasGL{false};
+    int mStartDelayMs = 1000;
+    int mBindTries = 0;                                  // loader thread only
+    std::chrono::steady_clock::time_point mLastBindTry;  // loader thread only
+    bool mDirty = false;
+    int mParked = 0;          // assets re-queued by dirty steps, not yet woken for
+    bool mProcessing = false; // mCurrent is being processed right now
+    std::shared_ptr<TAsset> mCurrent;
+    std::shared_ptr<TAsset> mUrgent;
+    std::deque<std::shared_ptr<TAsset>> mQueue;
+    std::vector<std::shared_ptr<TAsset>> mDone;
+};
+
+} // namespace ZI50

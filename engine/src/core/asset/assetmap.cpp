@@ -1,0 +1,49 @@
+// TAssetMap: a small name -> asset map of strong references that keeps a fixed set of
+// assets alive. Depends on the asset manager (loading by name) and cvWriteDbg.
+#include "cv/assetmap.h"
+#include "cv/assetmanager.h"
+#include "cv/dbg.h"
+#include "assetname.h"
+#include <algorithm>
+
+namespace ZI50 {
+
+namespace {
+
+std::string Slashed(const str& name)
+{
+    std::string n = cvAssetBytes(name);
+    std::replace(n.begin(), n.end(), '\\', '/');
+    return n;
+}
+
+} // namespace
+
+void TAssetMap::AddAsset(str name, std::shared_ptr<TAsset> asset, bool quiet)
+{
+    std::string key = Slashed(name);
+    if (!asset) {
+        if (TAssetManager* manager = TAssetManager::GetInstance())
+            asset = manager->LoadAsset(cvAssetStr(key), false, false);
+    }
+    if (asset)
+        mAssets[key] = std::move(asset);
+    else if (!quiet)
+        cvWriteDbg("TAssetMap::AddAsset: Error loading %s", key.c_str());
+}
+
+void TAssetMap::AddAssets(const char* const* names)
+{
+    if (!names)
+        return;
+    for (; *names; ++names)
+        AddAsset(str(*names), {}, false);
+}
+
+std::shared_ptr<TAsset> TAssetMap::GetAsset(str name) const
+{
+    auto it = mAssets.find(Slashed(name));
+    return it == mAssets.end() ? std::shared_ptr<TAsset>() : it->second;
+}
+
+} // namespace ZI50

@@ -1,0 +1,321 @@
+// TLoader: the background load thread, its queue and urgent slot, the urgent wait, and the
+// hand-over of finished assets to the main thread. Depends on cv/thread.h, cv/glcontext.h,
+// cv/platform.h (configuration) and the asset manager.
+#include "cv/loader.h"
+#include "cv/assetmanager.h"
+#include "cv/dbg.h"
+#include "cv/glcontext.h"
+#include "cv/platform.h"
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace ZI50 {
+
+namespace {
+
+std::atomic<TMutex*> sRendererLock{nullptr};
+std::atomic<bool> sGfxNull{false};
+
+// The loader thread, identified by the C++ runtime (engine ids are not required here).
+std::atomic<std::thread::id> sLoaderThread{};
+
+void SleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void RemoveFirst(std::deque<std::shared_ptr<TAsset>>& queue, const std::shared_ptr<TAsset>& asset)
+{
+    auto it = std::find(queue.begin(), queue.end(), asset);
+    if (it != queue.end())
+        queue.erase(it);
+}
+
+} // namespace
+
+TLoader* TLoader::mInstance = nullptr;
+
+TLoader::TLoader()
+{
+    // Before the main context exists the loader would find nothing to share with: the
+    // thread waits this long first. Read here, on the creating (main) thread.
+    mStartDelayMs = std::max(0, TPlatform::GetConfig("assetloaderdelay", "1000").to_int(0));
+    mInstance = this;
+    StartTask();
+}
+
+TLoader::~TLoader()
+{
+    if (mInstance == this)
+        mInstance = nullptr;
+    // Stop the thread while the queue and semaphore still exist.
+    KillThreadAndWait();
+    std::vector<std::shared_ptr<TAsset>> drop;
+    {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        drop.swap(mDone);
+        if (mUrgent)
+            drop.push_back(std::move(mUrgent));
+        if (mCurrent)
+            drop.push_back(std::move(mCurrent));
+        drop.insert(drop.end(), mQueue.begin(), mQueue.end());
+        mQueue.clear();
+    }
+}
+
+TLoader* TLoader::GetInstance()
+{
+    return mInstance;
+}
+
+void TLoader::SetRendererLock(TMutex* lock, bool gfxNull)
+{
+    sRendererLock = lock;
+    sGfxNull = gfxNull;
+}
+
+bool TLoader::OnLoaderThread() const
+{
+    return sLoaderThread.load() == std::this_thread::get_id() && !mThreadDone.load();
+}
+
+void TLoader::ProcessAsset(TAsset& asset)
+{
+    int state = asset.mLoadState.load();
+    if (state == TAsset::kNotLoaded) {
+        bool ok = asset.Process();
+        if (ok)
+            asset.mLoadState = TAsset::kLoaded;
+        else if (asset.mLoadState.load() != TAsset::kLoaded)
+            asset.mLoadState = TAsset::kLoadFailed;
+    } else if (state != TAsset::kLoaded) {
+        asset.mLoadState = TAsset::kLoadFailed;
+    }
+}
+
+void TLoader::EndDirty()
+{
+    // A request ends a display change. Assets put back by dirty steps got no wake-up of
+    // their own; give them one each now, so that neither they nor this request's asset
+    // are left waiting behind them.
+    mDirty = false;
+    for (; mParked > 0; --mParked)
+        mSemaphore.Release();
+}
+
+void TLoader::RequestUrgent(const std::shared_ptr<TAsset>& asset)
+{
+    // The asset being processed right now needs no new request: its run is awaited.
+    if (mProcessing && mCurrent == asset)
+        return;
+    // The slot holds one asset; one displaced from it keeps its turn at the queue's front.
+    if (mUrgent && mUrgent != asset)
+        mQueue.push_front(std::move(mUrgent));
+    mUrgent = asset;
+    RemoveFirst(mQueue, asset);
+}
+
+void TLoader::QueueToLoad(std::shared_ptr<TAsset> asset, bool urgent)
+{
+    if (!asset)
+        return;
+    if (!urgent) {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        EndDirty();
+        mQueue.push_back(std::move(asset));
+        mSemaphore.Release();
+        return;
+    }
+    if (OnLoaderThread()) {
+        // Loader-thread code (an asset loading its parts) gets its load done at once;
+        // the asset this thread is processing right now is finished by its own step.
+        {
+            std::lock_guard<std::mutex> lock(mQueueMutex);
+            if (mProcessing && mCurrent == asset)
+                return;
+        }
+        ProcessAsset(*asset);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        EndDirty();
+        RequestUrgent(asset);
+        mSemaphore.Release();
+    }
+    WaitFor(asset);
+}
+
+void TLoader::WaitFor(const std::shared_ptr<TAsset>& asset)
+{
+    if (sGfxNull.load())
+        return;
+    // The loader thread takes the renderer lock for texture locks and atlas builds, and
+    // the main thread holds it for the whole frame: give it up while waiting.
+    TReleaseAndGrabMutex grab(sRendererLock.load());
+    for (;;) {
+        Idle(); // finished loads are released while the caller waits
+        if (!KeepWaiting(asset))
+            break;
+        SleepMs(1);
+    }
+}
+
+bool TLoader::KeepWaiting(const std::shared_ptr<TAsset>& asset)
+{
+    if (mThreadDone.load() || ExitRequested()) {
+        // The thread takes no more work (shut-down): load here so nobody waits forever.
+        std::lock_guard<std::recursive_mutex> process(mProcessMutex);
+        if (asset->mLoadState.load() == TAsset::kNotLoaded) {
+            {
+                std::lock_guard<std::mutex> lock(mQueueMutex);
+                if (mUrgent == asset)
+                    mUrgent.reset();
+                RemoveFirst(mQueue, asset);
+            }
+            ProcessAsset(*asset);
+        }
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    // While its step runs the state may still be taken back by a display change: the
+    // result counts once the step is over.
+    if (mProcessing && mCurrent == asset)
+        return true;
+    if (asset->mLoadState.load() != TAsset::kNotLoaded)
+        return false;
+    if (mUrgent == asset)
+        return true;
+    // The request was displaced from the urgent slot, or its result was discarded by a
+    // display change: ask again, as a new request would.
+    EndDirty();
+    RequestUrgent(asset);
+    mSemaphore.Release();
+    return true;
+}
+
+void TLoader::Idle()
+{
+    if (OnLoaderThread())
+        return;
+    std::vector<std::shared_ptr<TAsset>> drop;
+    {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        drop.swap(mDone);
+    }
+    // The references go here, outside the queue lock: destructors take the registry lock.
+}
+
+void TLoader::BackgroundReleaseAsset(std::shared_ptr<TAsset> asset)
+{
+    if (!asset)
+        return;
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    mDone.push_back(std::move(asset));
+}
+
+void TLoader::SetDirty()
+{
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    mDirty = true;
+}
+
+size_t TLoader::GetPendingCount()
+{
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    return mQueue.size() + (mUrgent ? 1 : 0);
+}
+
+void TLoader::ExitRequest()
+{
+    TThread::ExitRequest();
+    mSemaphore.Release();
+}
+
+void TLoader::TryBindContext()
+{
+    // Loader thread only. Without a context the loader still works (assets that need GL
+    // fail their own load); the bind is retried at most once a second.
+    if (mHasGL.load())
+        return;
+    auto now = std::chrono::steady_clock::now();
+    if (mBindTries > 0 && now - mLastBindTry < std::chrono::seconds(1))
+        return;
+    mLastBindTry = now;
+    mHasGL = cvGLBindThreadContext();
+    if (!mHasGL.load() && mBindTries++ == 0)
+        cvWriteDbg("Warning: TLoader: no GL context for the loader thread; loading without one");
+}
+
+void TLoader::Task(TExitFlag* exitFlag)
+{
+    sLoaderThread = std::this_thread::get_id();
+    mThreadId = cvThreadId();
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(mStartDelayMs);
+    while (!ExitRequested() && std::chrono::steady_clock::now() < until)
+        SleepMs(5);
+    TryBindContext();
+    while (!ExitRequested()) {
+        mSemaphore.Acquire();
+        if (ExitRequested())
+            break;
+        // A main context made after the thread started is picked up later.
+        TryBindContext();
+        std::lock_guard<std::recursive_mutex> process(mProcessMutex);
+        LoadNextFile();
+    }
+    if (mHasGL.load())
+        cvGLReleaseThreadContext();
+    mHasGL = false;
+    mThreadDone = true;
+}
+
+void TLoader::LoadNextFile()
+{
+    std::shared_ptr<TAsset> asset;
+    {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        if (mUrgent) {
+            asset = std::move(mUrgent);
+            mUrgent.reset();
+        } else if (!mQueue.empty()) {
+            asset = std::move(mQueue.front());
+            mQueue.pop_front();
+        }
+        mCurrent = asset;
+        mProcessing = static_cast<bool>(asset);
+    }
+    if (!asset)
+        return;
+    ProcessAsset(*asset);
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    mProcessing = false;
+    mCurrent.reset();
+    if (mDirty) {
+        // Produced while the display was being changed: load again after the next request.
+        asset->mLoadState = TAsset::kNotLoaded;
+        mQueue.push_back(std::move(asset));
+        ++mParked;
+    } else {
+        // Kept until the next Idle on another thread, so the asset dies there.
+        mDone.push_back(std::move(asset));
+    }
+}
+
+TReleaseAndGrabMutex::TReleaseAndGrabMutex(TMutex* mutex) : mMutex(mutex)
+{
+    if (!mMutex || !mMutex->IsLockedByCurrentThread())
+        return;
+    mCount = mMutex->GetDepth();
+    for (int i = 0; i < mCount; ++i)
+        mMutex->Unlock();
+}
+
+TReleaseAndGrabMutex::~TReleaseAndGrabMutex()
+{
+    for (int i = 0; i < mCount; ++i)
+        mMutex->Lock(-1);
+}
+
+} // namespace ZI50

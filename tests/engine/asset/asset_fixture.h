@@ -1,0 +1,199 @@
+// Shared pieces of the asset tests: a test asset kind that records its loads and where it
+// dies, a resource index of memory files, a debug-line capture and a fixture that makes a
+// manager (loader without start delay) and registers the test kinds.
+#pragma once
+#include "cv/asset.h"
+#include "cv/assetmanager.h"
+#include "cv/dbg.h"
+#include "cv/file.h"
+#include "cv/loader.h"
+#include "cv/platform.h"
+#include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace assettest {
+
+using namespace ZI50;
+
+// Records where each test asset was destroyed (by name).
+struct TDeathLog {
+    std::mutex mutex;
+    std::vector<std::pair<std::string, std::thread::id>> deaths;
+    void Add(const std::string& name)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        deaths.emplace_back(name, std::this_thread::get_id());
+    }
+    bool Find(const std::string& name, std::thread::id* where)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto& d : deaths)
+            if (d.first == name) {
+                *where = d.second;
+                return true;
+            }
+        return false;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        deaths.clear();
+    }
+    static TDeathLog& Get()
+    {
+        static TDeathLog log;
+        return log;
+    }
+};
+
+class TTestAsset : public TAsset {
+    CV_ASSET_RTTI(TTestAsset, TAsset)
+public:
+    explicit TTestAsset(const str& name, bool succeed = true) : mName(name.get_utf8()), mSucceed(succeed) {}
+    ~TTestAsset() override { TDeathLog::Get().Add(mName); }
+
+    bool Process() override
+    {
+        mProcessThread = std::this_thread::get_id();
+        ++mProcessCount;
+        if (mOnProcess)
+            mOnProcess(*this);
+        int delay = mDelayMs.load();
+        if (delay > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        return mSucceed.load();
+    }
+    void Release() override { ++mReleaseCount; }
+    void Restore() override { ++mRestoreCount; }
+
+    const std::string mName;
+    std::atomic<bool> mSucceed;
+    std::atomic<int> mDelayMs{0};
+    std::atomic<int> mProcessCount{0};
+    std::atomic<int> mReleaseCount{0};
+    std::atomic<int> mRestoreCount{0};
+    std::atomic<std::thread::id> mProcessThread{};
+    std::function<void(TTestAsset&)> mOnProcess; // set before queueing
+};
+
+// A second kind, derived from the first, for the run-time type checks.
+class TTestPicture : public TTestAsset {
+    CV_ASSET_RTTI(TTestPicture, TTestAsset)
+public:
+    using TTestAsset::TTestAsset;
+};
+
+// Captures debug lines (from any thread). One process-wide sink that is never removed, so a
+// line written late by the loader thread never reaches a dead capture; each capture starts
+// empty.
+class TDbgCapture {
+public:
+    TDbgCapture()
+    {
+        static bool installed = false;
+        if (!installed)
+            cvSetDbgListener(&Listen, nullptr);
+        installed = true;
+        std::lock_guard<std::mutex> lock(Sink().mutex);
+        Sink().lines.clear();
+    }
+    bool Contains(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(Sink().mutex);
+        for (auto& l : Sink().lines)
+            if (l.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+private:
+    struct TSink {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    static TSink& Sink()
+    {
+        static TSink* sink = new TSink;
+        return *sink;
+    }
+    static void Listen(const str& line, void*)
+    {
+        std::lock_guard<std::mutex> lock(Sink().mutex);
+        Sink().lines.emplace_back(line.get_utf8());
+    }
+};
+
+// Resource names backed by memory blocks of the given sizes (the content is filler).
+class TTestFiles {
+public:
+    ~TTestFiles()
+    {
+        for (auto& n : mNames)
+            TFile::AddMemoryFile(str(n.c_str()), nullptr, 0);
+    }
+    void Add(const std::string& name, unsigned size = 16)
+    {
+        static const std::vector<char> filler(1 << 16, 'x');
+        TFile::AddMemoryFile(str(name.c_str()), filler.data(), size);
+        mNames.push_back(name);
+    }
+
+private:
+    std::vector<std::string> mNames;
+};
+
+// A manager whose loader starts at once; the test kinds make TTestAsset for "png", "jpg",
+// "ogg" and "lua", TTestPicture for "xml"; a name containing "broken" fails its load.
+class AssetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TPlatform::SetConfig("assetloaderdelay", "0");
+        TDeathLog::Get().Clear();
+        for (const char* ext : {"png", "jpg", "ogg", "lua"})
+            TAssetManager::RegisterAssetKind(ext, [this](const str& name) { return Make(name, false); });
+        TAssetManager::RegisterAssetKind("xml", [this](const str& name) { return Make(name, true); });
+        mManager.reset(new TAssetManager);
+        mManager->Idle();
+    }
+    void TearDown() override
+    {
+        mManager.reset();
+        for (const char* ext : {"png", "jpg", "ogg", "lua", "xml"})
+            TAssetManager::RegisterAssetKind(ext, nullptr);
+    }
+    std::shared_ptr<TAsset> Make(const str& name, bool picture)
+    {
+        std::string n = name.get_utf8();
+        mMade.push_back(n);
+        bool ok = n.find("broken") == std::string::npos;
+        std::shared_ptr<TTestAsset> a = picture ? std::make_shared<TTestPicture>(name, ok)
+                                                : std::make_shared<TTestAsset>(name, ok);
+        a->QueueToLoad(false); // as the real kinds do: queued, not loaded at once
+        return a;
+    }
+    // Waits (running Idle, as the main loop does) until the asset is no longer in state 0.
+    static bool WaitLoaded(const std::shared_ptr<TAsset>& a, int ms = 5000)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (a->mLoadState.load() == TAsset::kNotLoaded) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            TAssetManager::GetInstance()->Idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    std::unique_ptr<TAssetManager> mManager;
+    std::vector<std::string> mMade; // names handed to the kinds, in order
+    TTestFiles mFiles;
+};
+
+} // namespace assettest
