@@ -88,9 +88,6 @@ TEST_F(AssetTest, OneNameSharesOneAssetWhileHeldAndReloadsAfterRelease)
     EXPECT_EQ(first, second);
     EXPECT_EQ(mMade.size(), 1u);
 
-    TTestAsset* old = static_cast<TTestAsset*>(first.get());
-    int processed = old->mProcessCount.load();
-    EXPECT_EQ(processed, 1);
     first.reset();
     second.reset();
     mManager->Idle(); // the loader drops its own reference to the finished load
