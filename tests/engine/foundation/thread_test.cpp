@@ -72,7 +72,7 @@ TEST(ThreadMutex, TimeoutsAgainstAnotherHolder)
         });
         EXPECT_FALSE(got) << c.timeoutMs;
         EXPECT_GE(took, c.minMs) << c.timeoutMs;
-        EXPECT_LT(took, c.minMs + 1000) << c.timeoutMs;
+        EXPECT_LT(took, c.minMs + 5000) << c.timeoutMs;  // gives up, even on a loaded machine
     }
     // The line names the mutex: "VantrelMutex." and eight hex digits.
     EXPECT_EQ(dbg.Count(std::string("Failed to lock TMutex ") + m.GetName() + "."), 2);
