@@ -1,0 +1,63 @@
+// TDisplay: the display the engine draws to (one instance): display mode,
+// render views, presenting frames and the nestable making-current of the main
+// GL context. The host (engine/src/host) provides the implementation and
+// creates it at launch; portable code reaches it through GetInstance.
+// Depends on cv/platform.h (TPlatform::TDisplayMode), cv/list.h, cv/math.h.
+#pragma once
+#include <memory>
+#include "cv/list.h"
+#include "cv/math.h"
+#include "cv/handheld.h"
+#include "cv/platform.h"
+
+namespace ZI50 {
+
+class TTexture;
+
+// The view a frame is drawn into; only the main GL view exists here.
+struct TRenderView
+{
+    void* mView = nullptr;
+};
+
+class TDisplay
+{
+public:
+    virtual ~TDisplay() {}
+    virtual bool SetDisplayMode(const TPlatform::TDisplayMode& mode) = 0;
+    virtual TPlatform::TDisplayMode GetDisplayMode() = 0;
+    virtual bool IsWindowedOK() = 0;
+    virtual void SetWindowTitle(const char* title) = 0;
+    virtual void BringDisplayToFront() = 0;
+    virtual void SetCursor(std::shared_ptr<TTexture> cursor) = 0;
+    virtual void ShowMouseCursor(bool show) = 0;
+    virtual bool IsShowingMouseCursor() = 0;
+    virtual void SetMousePosition(TPoint point) = 0;
+    virtual void PushRenderView(const TRenderView& view) = 0;
+    virtual TRenderView PopRenderView() = 0;
+    // Draws one frame (the draw callback, without an update) and presents it.
+    virtual void Redraw() = 0;
+    virtual TCvVectorList<TPlatform::TDisplayMode>& GetDisplayModes() = 0;
+    virtual void ClearAllInputEvents() {}
+    virtual bool IsRadeonX1600() { return false; }
+    virtual bool IsIntelGma950() { return false; }
+    // The handheld mode (with scaling and orientation); true when applied.
+    virtual bool SetHandheldDisplayMode(const THandheldPlatform::TDisplayMode& mode) = 0;
+    virtual THandheldPlatform::TDisplayMode GetHandheldDisplayMode() const = 0;
+
+    // The display, or null before launch and after termination.
+    static TDisplay* GetInstance() { return msInstance; }
+    // Made by the host at launch; DestroyInstance deletes it.
+    static void SetInstance(TDisplay* display) { msInstance = display; }
+    static void DestroyInstance();
+
+    // Nestable per thread: makes the main GL context current when the calling
+    // thread has none; a thread that already has a context keeps it.
+    static void MakeGLContextCurrent();
+    // Balances MakeGLContextCurrent; the outermost call clears the main context.
+    static void ReleaseCurrentGLContext();
+
+    static TDisplay* msInstance;
+};
+
+} // namespace ZI50

@@ -1,0 +1,32 @@
+// The host's contract: what portable engine code asks of the application host
+// (engine/src/host, SDL2 window and EGL on Linux). One place for every call.
+#pragma once
+#include "cv/str.h"
+
+namespace ZI50 {
+
+// The application loop, in place of the system's application main: launch,
+// activation, frames, events, termination. Returns the exit status.
+int cvHostApplicationMain(int argc, char** argv);
+
+// The resources folder (bundle): --bundle=DIR, then $VANTREL_BUNDLE, then
+// <exe dir>/bundle, <exe dir>/../bundle, <exe dir>/../share/<exe name>.
+// Empty when none exists.
+str cvHostResourcesDir();
+
+// True while the program runs without a window.
+bool cvHostIsHeadless();
+
+// Starts the desktop's browser on the link (xdg-open, or $VANTREL_BROWSER),
+// without a shell and without waiting. Headless runs open nothing unless
+// $VANTREL_BROWSER names a program. False when nothing was started.
+bool cvHostLaunchBrowser(const char* url);
+
+// Sets the window's title (nothing when headless).
+void cvHostSetWindowTitle(const char* title);
+
+// Runs the memory-warning steps of the application (no system sends one on
+// Linux; the host runs them on SIGUSR1 ... only through this call).
+void cvHostMemoryWarning();
+
+} // namespace ZI50

@@ -1,0 +1,58 @@
+// Small platform pieces around the user interface: opening links in the
+// desktop's browser, the loading indicator's placement, and TFlashHost, the
+// host for Flash movies, which cannot play anything here.
+// Depends on cv/str.h and cv/math.h.
+#pragma once
+#include "cv/math.h"
+#include "cv/str.h"
+
+namespace ZI50 {
+
+// True for an absolute http or https address without blanks or control
+// characters (the only links the program hands to the browser).
+bool cvIsOpenableUrl(const char* url);
+// Percent-escapes the bytes a browser would not take as they are (non-ASCII,
+// blanks, quotes, angle brackets, braces...); '%' and reserved characters stay.
+str cvEscapeUrl(const char* url);
+// The address without its query and fragment, for the debug log (queries may
+// carry tokens).
+str cvUrlForLog(const char* url);
+
+// The loading indicator: a 36 x 36 square centred on a point; the host draws
+// nothing for it, but it keeps the placement the game asked for.
+class TActivityIndicator
+{
+public:
+    static TActivityIndicator* GetInstance(); // null until first started
+    static TActivityIndicator* Create();      // centred on the display, spinning
+    static void Destroy();
+    void StartAnimating(int style, int x, int y);
+    void StopAnimating();
+    bool IsAnimating() const { return mAnimating; }
+    TRect GetBounds() const { return mBounds; }
+
+private:
+    TActivityIndicator();
+    TRect mBounds;
+    bool mAnimating = false;
+    static TActivityIndicator* msInstance;
+};
+
+// Flash movies do not play here: Start fails and nothing is ever ready.
+class TFlashHost
+{
+public:
+    explicit TFlashHost(const str& movieName);
+    ~TFlashHost();
+    bool Start(bool a, bool b, bool c) { return false; }
+    void Stop() {}
+    bool IsPlaying() const { return false; }
+    bool IsReady() const { return false; }
+    void SetVariable(const str& name, const str& value) {}
+    str GetVariable(const str& name, const str& defaultValue) const { return defaultValue; }
+
+private:
+    str mMovieName; // left empty
+};
+
+} // namespace ZI50

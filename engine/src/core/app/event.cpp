@@ -1,0 +1,97 @@
+// TEvent helpers and key names, and TTouchToMouse, which follows one touch as
+// the mouse and sends mouse events back through the platform.
+#include "cv/event.h"
+#include <cstdio>
+#include "cv/platformdata.h"
+
+namespace ZI50 {
+
+TEvent MakeTEvent(uint32_t type, uint32_t value, TPoint point, uint32_t extra)
+{
+    return TEvent(type, value, point, extra);
+}
+
+str TEvent::GetKeyName(uint32_t code)
+{
+    static const struct { uint32_t code; const char* name; } kNames[] = {
+        {kEnter, "Enter"}, {kEscape, "Escape"}, {kTab, "Tab"}, {kBackspace, "Backspace"},
+        {kUp, "Up"}, {kDown, "Down"}, {kLeft, "Left"}, {kRight, "Right"},
+        {kPaste, "Paste"}, {kPageUp, "PageUp"}, {kPageDown, "PageDown"},
+        {kShiftKey, "ShiftKey"}, {kControlKey, "ControlKey"}, {kAltKey, "AltKey"},
+        {kDelete, "Delete"},
+    };
+    for (const auto& n : kNames) {
+        if (n.code == code)
+            return str(n.name);
+    }
+    int32_t c = static_cast<int32_t>(code);
+    int32_t fn = static_cast<int32_t>(kFnBase);
+    if (c >= fn && c <= fn + 11) {
+        char buf[8];
+        snprintf(buf, sizeof buf, "F%d", c - fn + 1);
+        return str(buf);
+    }
+    if (code == 0 || code > 0x10FFFF)
+        return str();
+    return str(static_cast<int>(code));
+}
+
+TTouchToMouse* TTouchToMouse::GetInstance()
+{
+    static TTouchToMouse sInstance;
+    return &sInstance;
+}
+
+bool TTouchToMouse::Send(uint32_t type, int32_t x, int32_t y)
+{
+    TPlatformData* data = TPlatformData::GetInstance();
+    if (!data)
+        return false;
+    return data->SendEvent(MakeTEvent(type, 0, TPoint(x, y), 0));
+}
+
+bool TTouchToMouse::ProcessTouches(const TEvent::TTouchList& touches)
+{
+    // A followed touch missing from the list has vanished: release the mouse.
+    if (mIdentity != 0) {
+        bool present = false;
+        for (auto it = touches.GetIter(); it.HasNext();) {
+            if (it.GetNext().mIdentity == mIdentity) {
+                present = true;
+                break;
+            }
+        }
+        if (!present) {
+            mIdentity = 0;
+            return Send(TEvent::kMouseUpEvent, mLastX, mLastY);
+        }
+    }
+    for (auto it = touches.GetIter(); it.HasNext();) {
+        const TEvent::TTouchInfo& t = it.GetNext();
+        if (mIdentity == 0 && t.mPhase == TEvent::kTouchBegan) {
+            // A touch that began more than 200 ms ago is stale.
+            if (t.mTime < TPlatformData::GetMsSinceStart() - 200u)
+                return true;
+            mIdentity = t.mIdentity;
+            mLastX = t.mX;
+            mLastY = t.mY;
+            return Send(TEvent::kMouseDownEvent, t.mX, t.mY);
+        }
+        if (mIdentity != 0 && t.mIdentity == mIdentity) {
+            if (t.mPhase == TEvent::kTouchMoved) {
+                mLastX = t.mX;
+                mLastY = t.mY;
+                return Send(TEvent::kMouseMoveEvent, t.mX, t.mY);
+            }
+            if (t.mPhase == TEvent::kTouchEnded || t.mPhase == TEvent::kTouchCancelled) {
+                mIdentity = 0;
+                mLastX = t.mX;
+                mLastY = t.mY;
+                return Send(TEvent::kMouseUpEvent, t.mX, t.mY);
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace ZI50

@@ -1,0 +1,28 @@
+// The engine services the platform's life reaches. A service whose subsystem
+// is not part of the build yet has no step here; its owner adds the call.
+#include "core/app/services.h"
+#include "cv/stringtable.h"
+
+namespace ZI50 {
+namespace services {
+
+TWindowManager* CreateWindowManager() { return nullptr; }
+TAssetManager* CreateAssetManager() { return nullptr; }
+TStringTable* CreateStringTable() { return new TStringTable(); }
+TSoundManager* CreateSoundManager() { return nullptr; }
+void CreateRenderer() {}
+void PublishFolders(const str& commonDir, const str& userDir) {}
+void RegisterAnalytics() {}
+void BeginWindowManagerShutdown(TWindowManager* windowManager) {}
+void DeleteGameStateBus() {}
+void ReportDisplayChange(const TPlatform::TDisplayMode& mode) {}
+void SoundFrameUpdate() {}
+bool IsSoundSystemPaused() { return false; }
+void SoundSystemPause(bool pause) {}
+void CloseWindowScript(TWindowManager* windowManager) {}
+void FreeMemoryCaches(TWindowManager* windowManager) {}
+void SyncLoaderGLState() {}
+void DropLoaderGLState() {}
+
+} // namespace services
+} // namespace ZI50

@@ -1,0 +1,504 @@
+// The Linux host's application object: launch, lifecycle from window focus and
+// minimising, the 60 fps frame tick (back to back when headless), the SDL
+// event pump and the orderly end of the program.
+#include "host/host_app.h"
+#include <SDL.h>
+#include <cstdlib>
+#include <cstring>
+#include "cv/bootstrap.h"
+#include "cv/dbg.h"
+#include "cv/host.h"
+#include "cv/platform.h"
+#include "cv/platformdata.h"
+#include "host/host_display.h"
+
+namespace ZI50 {
+
+THostApp* THostApp::msInstance = nullptr;
+
+namespace {
+
+const double kFramePeriod = 1.0 / 60.0;
+const uint32_t kMouseFinger = 1; // the touch identity of the held left button
+
+double NowSeconds()
+{
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool HasDisplayServer()
+{
+    const char* d = getenv("DISPLAY");
+    return d && *d;
+}
+
+// Decodes one UTF-8 sequence; advances p. 0 for a malformed sequence.
+uint32_t NextCodePoint(const unsigned char*& p)
+{
+    uint32_t c = *p++;
+    int extra = 0;
+    if (c < 0x80)
+        return c;
+    if ((c & 0xE0) == 0xC0) { c &= 0x1F; extra = 1; }
+    else if ((c & 0xF0) == 0xE0) { c &= 0x0F; extra = 2; }
+    else if ((c & 0xF8) == 0xF0) { c &= 0x07; extra = 3; }
+    else return 0;
+    for (int i = 0; i < extra; ++i) {
+        if ((*p & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (*p++ & 0x3F);
+    }
+    return c;
+}
+
+} // namespace
+
+THostApp::THostApp(int argc, char** argv) : mArgc(argc), mArgv(argv)
+{
+    mOptions = ParseHostOptions(argc, argv);
+}
+
+THostApp::~THostApp()
+{
+    if (msInstance == this)
+        msInstance = nullptr;
+}
+
+int THostApp::Run()
+{
+    msInstance = this;
+    for (const std::string& err : mOptions.mErrors)
+        cvWriteDbg("Warning: %s", err.c_str());
+
+    mHeadless = mOptions.mHeadless || !HasDisplayServer();
+    if (!mHeadless) {
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            cvWriteDbg("Warning: no display (%s); running headless", SDL_GetError());
+            mHeadless = true;
+        } else {
+            mSdlStarted = true;
+        }
+    }
+    if (mHeadless) {
+        // No sound device either; a value set by the user (a capture driver) wins.
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        if (SDL_Init(SDL_INIT_EVENTS) == 0)
+            mSdlStarted = true;
+        else
+            cvWriteDbg("Warning: no event queue (%s)", SDL_GetError());
+    }
+
+    TPlatformData::SetFixedClock(mOptions.mFrameMs);
+    if (!mOptions.mTouches.empty()) {
+        std::vector<std::string> errors;
+        mTouchScript.Load(mOptions.mTouches, &errors);
+        for (const std::string& err : errors)
+            cvWriteDbg("Warning: touches file: %s", err.c_str());
+    }
+
+    DidFinishLaunching();
+    if (!mDone) {
+        // The application becomes active once it has launched.
+        DidBecomeActive();
+        if (mOptions.mFrames == 0)
+            Finish(0);
+    }
+    while (!mDone) {
+        SDL_Event e;
+        while (!mDone && SDL_PollEvent(&e))
+            HandleEvent(e);
+        if (mDone)
+            break;
+        if (mActive) {
+            Tick();
+            if (!mDone && !mHeadless)
+                PaceFrame();
+        } else if (SDL_WaitEventTimeout(&e, 100)) {
+            HandleEvent(e);
+        }
+    }
+
+    if (TDisplay::GetInstance()) // the init callback failed: only the host's own parts end
+        TDisplay::DestroyInstance();
+    mDisplay = nullptr;
+    TPlatformData::SetFixedClock(0.0);
+    if (mSdlStarted)
+        SDL_Quit();
+    mSdlStarted = false;
+    msInstance = nullptr;
+    return mStatus;
+}
+
+void THostApp::DidFinishLaunching()
+{
+    // The display and the GL view.
+    mDisplay = new THostDisplay();
+    TDisplay::SetInstance(mDisplay);
+    str title = TPlatform::GetConfig(str("windowtitle"), TPlatform::GetConfig(str("gamename"), str("vantrel")));
+    mDisplay->CreateView(!mHeadless, title.c_str());
+    mHeadless = mDisplay->IsHeadless();
+
+    // The delegate's own set-up and the view controller's.
+    mBootstrapper = new TBootstrapper();
+    mDidFinishLaunching = false;
+    mDidBecomeActive = false;
+    mTimeOfLastEventInMs = TPlatformData::GetMsSinceStart();
+    mActive = false;
+
+    mBootstrapper->AssembleServices();
+    TRenderView view;
+    view.mView = THostDisplay::GLViewHandle();
+    mDisplay->PushRenderView(view);
+    if (!mBootstrapper->mPlatformData || !mBootstrapper->mPlatformData->HandleAppStartup()) {
+        // The init callback failed: the program ends at once, with no shut-down.
+        mStatus = -1;
+        mTerminated = true;
+        mDone = true;
+        return;
+    }
+    mDidFinishLaunching = true;
+    if (mDidBecomeActive)
+        DidBecomeActive();
+}
+
+void THostApp::DidBecomeActive()
+{
+    mDidBecomeActive = true;
+    if (!mDidFinishLaunching || mTerminated || mAppActive)
+        return;
+    mAppActive = true;
+    mDisplay->SetDisplayMode(mDisplay->GetDisplayMode());
+    TPlatformData* data = mBootstrapper->mPlatformData;
+    data->AppWindowUnhidden();
+    data->SendEvent(MakeTEvent(TEvent::kActivateEvent, 1, TPoint(0, 0), 0));
+    SetActive(true);
+}
+
+void THostApp::WillResignActive()
+{
+    if (!mDidBecomeActive || !mAppActive || mTerminated)
+        return;
+    mAppActive = false;
+    SetActive(false);
+    TPlatformData* data = mBootstrapper->mPlatformData;
+    data->AppWindowHidden();
+    data->SendEvent(MakeTEvent(TEvent::kActivateEvent, 0, TPoint(0, 0), 0));
+}
+
+void THostApp::DidReceiveMemoryWarning()
+{
+    if (!mDidFinishLaunching || mTerminated)
+        return;
+    mBootstrapper->mPlatformData->HandleMemoryWarning();
+}
+
+void THostApp::WillTerminate()
+{
+    if (mTerminated)
+        return;
+    mTerminated = true;
+    SetActive(false);
+    if (!mOptions.mScreenshot.empty() && mDisplay && !mDisplay->HasCapture())
+        mDisplay->ReadCurrentFrame();
+    if (mBootstrapper) {
+        if (mBootstrapper->mPlatformData)
+            mBootstrapper->mPlatformData->HandleAppShutdown();
+        mBootstrapper->DestroyServices();
+        delete mBootstrapper;
+        mBootstrapper = nullptr;
+    }
+    if (!mOptions.mScreenshot.empty() && mDisplay)
+        mDisplay->SaveCapture(mOptions.mScreenshot);
+    TDisplay::DestroyInstance();
+    mDisplay = nullptr;
+}
+
+void THostApp::Finish(int status)
+{
+    if (!mTerminated)
+        WillTerminate();
+    mStatus = status;
+    mDone = true;
+}
+
+void THostApp::SetActive(bool active)
+{
+    mActive = active;
+    mNextFrameTime = 0.0;
+}
+
+void THostApp::Tick()
+{
+    if (!mActive)
+        return;
+    if (TPlatformData::HasFixedClock())
+        TPlatformData::AdvanceFixedClock();
+    uint32_t now = TPlatformData::GetMsSinceStart();
+    TPlatformData* data = TPlatformData::GetInstance();
+    if (data) {
+        if (data->IsExitRequested()) {
+            cvWriteDbg("The application (or the Vantrel engine itself) has requested termination.");
+            Finish(0);
+            return;
+        }
+        FeedScriptedTouches();
+        if (mDone)
+            return;
+        if (!mOptions.mScreenshot.empty() && mOptions.mFrames >= 0 && mFrameCount + 1 >= mOptions.mFrames)
+            mDisplay->ArmCapture();
+        mDisplay->SetCaptureOnExitRequest(!mOptions.mScreenshot.empty());
+        data->HandleFrameUpdate(static_cast<float>(static_cast<uint32_t>(now - mTimeOfLastEventInMs)) / 1000.0f);
+    }
+    mTimeOfLastEventInMs = now;
+    ++mFrameCount;
+    if (mOptions.mFrames >= 0 && mFrameCount >= mOptions.mFrames)
+        Finish(0);
+}
+
+void THostApp::PaceFrame()
+{
+    double now = NowSeconds();
+    if (mNextFrameTime <= 0.0 || mNextFrameTime < now - kFramePeriod)
+        mNextFrameTime = now;
+    mNextFrameTime += kFramePeriod;
+    double remaining = mNextFrameTime - now;
+    while (!mDone && mActive && remaining > 0.0) {
+        SDL_Event e;
+        int ms = static_cast<int>(remaining * 1000.0);
+        if (ms < 1)
+            ms = 1;
+        if (SDL_WaitEventTimeout(&e, ms))
+            HandleEvent(e);
+        remaining = mNextFrameTime - NowSeconds();
+    }
+}
+
+void THostApp::HandleEvent(const SDL_Event& e)
+{
+    if (mTerminated)
+        return;
+    switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+        Finish(0);
+        break;
+    case SDL_APP_LOWMEMORY:
+        DidReceiveMemoryWarning();
+        break;
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(e);
+        break;
+    case SDL_KEYDOWN:
+        HandleKey(e);
+        break;
+    case SDL_TEXTINPUT:
+        HandleText(e.text.text);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+        HandleMouse(e);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+        HandleFinger(e);
+        break;
+    default:
+        break;
+    }
+}
+
+void THostApp::HandleWindowEvent(const SDL_Event& e)
+{
+    if (!mDidFinishLaunching)
+        return;
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_RESTORED:
+        DidBecomeActive();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        WillResignActive();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        // While frames are stopped the window still shows the game: draw
+        // without an update, as a system layout pass would.
+        if (!mActive && mDisplay)
+            mDisplay->Redraw();
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        Finish(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void THostApp::HandleKey(const SDL_Event& e)
+{
+    if (!mDidFinishLaunching)
+        return;
+    SDL_Keycode sym = e.key.keysym.sym;
+    uint32_t code = 0;
+    switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        code = TEvent::kEnter;
+        break;
+    case SDLK_BACKSPACE: code = TEvent::kBackspace; break;
+    case SDLK_ESCAPE: code = TEvent::kEscape; break;
+    case SDLK_TAB: code = TEvent::kTab; break;
+    case SDLK_UP: code = TEvent::kUp; break;
+    case SDLK_DOWN: code = TEvent::kDown; break;
+    case SDLK_LEFT: code = TEvent::kLeft; break;
+    case SDLK_RIGHT: code = TEvent::kRight; break;
+    case SDLK_PAGEUP: code = TEvent::kPageUp; break;
+    case SDLK_PAGEDOWN: code = TEvent::kPageDown; break;
+    case SDLK_DELETE: code = TEvent::kDelete; break;
+    default:
+        if (sym >= SDLK_F1 && sym <= SDLK_F12)
+            code = TEvent::kFnBase + static_cast<uint32_t>(sym - SDLK_F1);
+        break;
+    }
+    if (code == 0)
+        return; // characters arrive as text input
+    SendKeyTriple(code);
+    if (code == TEvent::kEnter) {
+        if (TPlatformData* data = TPlatformData::GetInstance())
+            data->HideKeyboard();
+    }
+}
+
+void THostApp::HandleText(const char* utf8)
+{
+    if (!mDidFinishLaunching)
+        return;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+        uint32_t c = NextCodePoint(p);
+        if (c != 0)
+            SendKeyTriple(c);
+    }
+}
+
+void THostApp::SendKeyTriple(uint32_t code)
+{
+    TPlatformData* data = TPlatformData::GetInstance();
+    if (!data) {
+        cvWriteDbg("ERROR: Received text entry before Platform initialized.  This should be impossible.");
+        return;
+    }
+    data->SendEvent(MakeTEvent(TEvent::kKeyDownEvent, code, TPoint(0, 0), 0));
+    data->SendEvent(MakeTEvent(TEvent::kCharEvent, code, TPoint(0, 0), 0));
+    data->SendEvent(MakeTEvent(TEvent::kKeyUpEvent, code, TPoint(0, 0), 0));
+}
+
+void THostApp::HandleMouse(const SDL_Event& e)
+{
+    if (!mDidFinishLaunching || !mDisplay)
+        return;
+    TEvent::TTouchInfo t;
+    t.mIdentity = kMouseFinger;
+    if (e.type == SDL_MOUSEMOTION) {
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mMouseDown)
+            return;
+        TPoint p = mDisplay->WindowToDisplay(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        t.mPhase = TEvent::kTouchMoved;
+        t.mX = p.x;
+        t.mY = p.y;
+    } else {
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+            return;
+        TPoint p = mDisplay->WindowToDisplay(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        t.mX = p.x;
+        t.mY = p.y;
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            mMouseDown = true;
+            t.mPhase = TEvent::kTouchBegan;
+        } else {
+            if (!mMouseDown)
+                return;
+            mMouseDown = false;
+            t.mPhase = TEvent::kTouchEnded;
+        }
+    }
+    SendTouches(std::vector<TEvent::TTouchInfo>(1, t));
+}
+
+void THostApp::HandleFinger(const SDL_Event& e)
+{
+    if (!mDidFinishLaunching || !mDisplay || e.tfinger.touchId == SDL_MOUSE_TOUCHID)
+        return;
+    TPlatform::TDisplayMode mode = mDisplay->GetDisplayMode();
+    TEvent::TTouchInfo t;
+    uint64_t id = static_cast<uint64_t>(e.tfinger.fingerId);
+    t.mIdentity = static_cast<uint32_t>(id ^ (id >> 32)) | 0x10000u; // never the mouse's 1, never 0
+    t.mPhase = e.type == SDL_FINGERDOWN ? TEvent::kTouchBegan
+             : e.type == SDL_FINGERUP ? TEvent::kTouchEnded : TEvent::kTouchMoved;
+    t.mX = static_cast<int32_t>(e.tfinger.x * static_cast<float>(mode.mWidth));
+    t.mY = static_cast<int32_t>(e.tfinger.y * static_cast<float>(mode.mHeight));
+    SendTouches(std::vector<TEvent::TTouchInfo>(1, t));
+}
+
+void THostApp::FeedScriptedTouches()
+{
+    if (mTouchScript.Empty())
+        return;
+    for (const TScriptedTouch& s : mTouchScript.TakeFrame(mFrameCount)) {
+        TEvent::TTouchInfo t;
+        t.mIdentity = s.mFinger;
+        t.mPhase = s.mPhase;
+        t.mX = s.mX;
+        t.mY = s.mY;
+        SendTouches(std::vector<TEvent::TTouchInfo>(1, t));
+        if (mDone)
+            return;
+    }
+}
+
+void THostApp::SendTouches(const std::vector<TEvent::TTouchInfo>& touches)
+{
+    TPlatformData* data = TPlatformData::GetInstance();
+    if (!data)
+        return;
+    TEvent ev = MakeTEvent(TEvent::kTouchEvent, 0, TPoint(0, 0), 0);
+    ev.mTouches = std::make_shared<TEvent::TTouchList>();
+    uint32_t now = TPlatformData::GetMsSinceStart();
+    for (TEvent::TTouchInfo t : touches) {
+        t.mTime = now;
+        ev.mTouches->Add(t);
+    }
+    data->SendEvent(ev);
+}
+
+// The host's contract (cv/host.h).
+
+int cvHostApplicationMain(int argc, char** argv)
+{
+    THostApp app(argc, argv);
+    return app.Run();
+}
+
+bool cvHostIsHeadless()
+{
+    THostApp* app = THostApp::GetInstance();
+    return !app || app->IsHeadless();
+}
+
+void cvHostSetWindowTitle(const char* title)
+{
+    if (TDisplay* d = TDisplay::GetInstance())
+        d->SetWindowTitle(title);
+}
+
+void cvHostMemoryWarning()
+{
+    if (THostApp* app = THostApp::GetInstance())
+        app->DidReceiveMemoryWarning();
+}
+
+} // namespace ZI50

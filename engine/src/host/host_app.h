@@ -1,0 +1,85 @@
+// THostApp: the Linux host's application object, in place of the system's
+// application, its delegate and the GL view controller. It runs launch,
+// activation and deactivation (window focus and minimising), the frame tick,
+// the event pump and termination (closing the window, SIGINT, SIGTERM, an exit
+// request, --frames), and ends with an orderly shut-down.
+// Depends on SDL2 and the host's display, options and touch script.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "cv/event.h"
+#include "host/host_options.h"
+#include "host/touch_script.h"
+
+union SDL_Event;
+
+namespace ZI50 {
+
+class TBootstrapper;
+class THostDisplay;
+
+class THostApp
+{
+public:
+    THostApp(int argc, char** argv);
+    ~THostApp();
+    static THostApp* GetInstance() { return msInstance; }
+
+    // The whole life of the application; returns the exit status.
+    int Run();
+
+    // The delegate's steps.
+    void DidFinishLaunching();
+    void DidBecomeActive();
+    void WillResignActive();
+    void DidReceiveMemoryWarning();
+    void WillTerminate();
+
+    // The view controller's frame switch and tick.
+    void SetActive(bool active);
+    void Tick();
+
+    bool IsHeadless() const { return mHeadless; }
+    const THostOptions& GetOptions() const { return mOptions; }
+    long GetFrameCount() const { return mFrameCount; }
+
+    // Sends one touch event of the given touches (display coordinates).
+    void SendTouches(const std::vector<TEvent::TTouchInfo>& touches);
+    // Sends key down, character and key up with the code.
+    void SendKeyTriple(uint32_t code);
+
+private:
+    void HandleEvent(const SDL_Event& e);
+    void HandleWindowEvent(const SDL_Event& e);
+    void HandleKey(const SDL_Event& e);
+    void HandleText(const char* utf8);
+    void HandleMouse(const SDL_Event& e);
+    void HandleFinger(const SDL_Event& e);
+    void FeedScriptedTouches();
+    void Finish(int status);
+    void PaceFrame();
+
+    THostOptions mOptions;
+    int mArgc;
+    char** mArgv;
+    bool mHeadless = true;
+    bool mSdlStarted = false;
+    THostDisplay* mDisplay = nullptr;
+    TBootstrapper* mBootstrapper = nullptr;
+    bool mDidFinishLaunching = false;
+    bool mDidBecomeActive = false;
+    bool mAppActive = false;       // between activation and deactivation
+    bool mActive = false;          // frames run
+    bool mTerminated = false;
+    bool mDone = false;
+    int mStatus = 0;
+    uint32_t mTimeOfLastEventInMs = 0;
+    long mFrameCount = 0;
+    double mNextFrameTime = 0.0;   // seconds on the performance counter
+    bool mMouseDown = false;       // the left button is a finger while held
+    TTouchScript mTouchScript;
+    static THostApp* msInstance;
+};
+
+} // namespace ZI50

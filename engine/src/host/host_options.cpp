@@ -1,0 +1,101 @@
+// Parsing of the host options: --headless, --frames, --screenshot, --frame-ms,
+// --touches, --bundle. Values must be complete numbers; anything else is an error.
+#include "host/host_options.h"
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace ZI50 {
+
+namespace {
+
+bool TakeValue(const char* arg, const char* name, std::string* value)
+{
+    size_t n = strlen(name);
+    if (strncmp(arg, name, n) != 0 || arg[n] != '=')
+        return false;
+    *value = arg + n + 1;
+    return true;
+}
+
+bool ParseLong(const std::string& text, long* out)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < 0)
+        return false;
+    *out = v;
+    return true;
+}
+
+bool ParseMs(const std::string& text, double* out)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v <= 0.0 || v > 60000.0)
+        return false;
+    *out = v;
+    return true;
+}
+
+} // namespace
+
+THostOptions ParseHostOptions(int argc, const char* const* argv)
+{
+    THostOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (!a)
+            continue;
+        std::string v;
+        if (strcmp(a, "--headless") == 0) {
+            o.mHeadless = true;
+        } else if (TakeValue(a, "--frames", &v)) {
+            if (!ParseLong(v, &o.mFrames)) {
+                o.mFrames = -1;
+                o.mErrors.push_back(std::string("bad --frames value \"") + v + "\"");
+            }
+        } else if (TakeValue(a, "--frame-ms", &v)) {
+            if (!ParseMs(v, &o.mFrameMs)) {
+                o.mFrameMs = 0.0;
+                o.mErrors.push_back(std::string("bad --frame-ms value \"") + v + "\"");
+            }
+        } else if (TakeValue(a, "--screenshot", &v)) {
+            o.mScreenshot = v;
+        } else if (TakeValue(a, "--touches", &v)) {
+            o.mTouches = v;
+        } else if (TakeValue(a, "--bundle", &v)) {
+            o.mBundle = v;
+        }
+    }
+    return o;
+}
+
+std::vector<std::string> ReadOwnArguments()
+{
+    std::vector<std::string> args;
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    if (!in)
+        return args;
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\0', start);
+        if (end == std::string::npos)
+            end = all.size();
+        args.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return args;
+}
+
+} // namespace ZI50

@@ -1,0 +1,28 @@
+// Options the host reads from the command line (the game still receives the
+// whole command line). Plain C++, no windowing types.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace ZI50 {
+
+struct THostOptions
+{
+    bool mHeadless = false;      // --headless: no window, no sound device, surfaceless GL
+    long mFrames = -1;           // --frames=N: end after N frames (status 0); -1 = no limit
+    std::string mScreenshot;     // --screenshot=FILE: last frame as PNG at the end
+    double mFrameMs = 0.0;       // --frame-ms=F: fixed clock, F ms per frame; 0 = real clock
+    std::string mTouches;        // --touches=FILE: scripted touches (CSV)
+    std::string mBundle;         // --bundle=DIR: the resources folder
+    std::vector<std::string> mErrors; // options given with a value that does not parse
+};
+
+// Reads the host options out of the arguments; unknown arguments are left to
+// the game. A bad value is reported in mErrors and leaves the default.
+THostOptions ParseHostOptions(int argc, const char* const* argv);
+
+// The program's own arguments as the kernel keeps them (/proc/self/cmdline);
+// empty when they cannot be read.
+std::vector<std::string> ReadOwnArguments();
+
+} // namespace ZI50

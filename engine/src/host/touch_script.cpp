@@ -1,0 +1,123 @@
+// Reader of the scripted-touch CSV. Phases may be written as numbers (0 to 3)
+// or as words (began, moved, ended, cancelled); coordinates are integers.
+#include "host/touch_script.h"
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace ZI50 {
+
+namespace {
+
+std::string Trim(const std::string& s)
+{
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return std::string();
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+bool ToLong(const std::string& s, long* out)
+{
+    if (s.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = strtol(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0')
+        return false;
+    *out = v;
+    return true;
+}
+
+bool ToPhase(const std::string& s, int* out)
+{
+    static const char* const kNames[] = {"began", "moved", "ended", "cancelled"};
+    for (int i = 0; i < 4; ++i) {
+        if (s == kNames[i]) {
+            *out = i;
+            return true;
+        }
+    }
+    long v = 0;
+    if (!ToLong(s, &v) || v < 0 || v > 3)
+        return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+} // namespace
+
+bool TTouchScript::Parse(const std::string& text, std::vector<std::string>* errors)
+{
+    mTouches.clear();
+    mNext = 0;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    bool ok = true;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::string t = Trim(line);
+        if (t.empty() || t[0] == '#')
+            continue;
+        std::vector<std::string> f;
+        std::stringstream ls(t);
+        std::string cell;
+        while (std::getline(ls, cell, ','))
+            f.push_back(Trim(cell));
+        if (lineNo == 1 && !f.empty() && f[0] == "frame")
+            continue; // header
+        TScriptedTouch touch;
+        long frame = 0, x = 0, y = 0, finger = 1;
+        bool good = (f.size() == 4 || f.size() == 5) && ToLong(f[0], &frame) && frame >= 0
+                    && ToPhase(f[1], &touch.mPhase) && ToLong(f[2], &x) && ToLong(f[3], &y)
+                    && x > -100000 && x < 100000 && y > -100000 && y < 100000
+                    && (f.size() == 4 || (ToLong(f[4], &finger) && finger > 0 && finger < 1000000));
+        if (!good) {
+            ok = false;
+            if (errors)
+                errors->push_back("line " + std::to_string(lineNo) + ": \"" + t + "\"");
+            continue;
+        }
+        touch.mFrame = frame;
+        touch.mX = static_cast<int>(x);
+        touch.mY = static_cast<int>(y);
+        touch.mFinger = static_cast<uint32_t>(finger);
+        mTouches.push_back(touch);
+    }
+    std::stable_sort(mTouches.begin(), mTouches.end(),
+                     [](const TScriptedTouch& a, const TScriptedTouch& b) { return a.mFrame < b.mFrame; });
+    return ok;
+}
+
+bool TTouchScript::Load(const std::string& path, std::vector<std::string>* errors)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        mTouches.clear();
+        mNext = 0;
+        if (errors)
+            errors->push_back("cannot open \"" + path + "\"");
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), errors);
+}
+
+std::vector<TScriptedTouch> TTouchScript::TakeFrame(long frame)
+{
+    std::vector<TScriptedTouch> out;
+    while (mNext < mTouches.size() && mTouches[mNext].mFrame <= frame) {
+        if (mTouches[mNext].mFrame == frame)
+            out.push_back(mTouches[mNext]);
+        ++mNext;
+    }
+    return out;
+}
+
+} // namespace ZI50

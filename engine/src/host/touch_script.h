@@ -1,0 +1,38 @@
+// Scripted touches for repeatable runs (host option --touches=FILE): a small
+// CSV with one touch per line, "frame, phase, x, y" and an optional finger
+// number. The host feeds them through the same path as real touches.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ZI50 {
+
+struct TScriptedTouch
+{
+    long mFrame = 0;      // frame (counted from 0) before whose update it arrives
+    int mPhase = 0;       // 0 began, 1 moved, 2 ended, 3 cancelled
+    int mX = 0;           // display coordinates, pixels
+    int mY = 0;
+    uint32_t mFinger = 1; // touches of one finger share this number
+};
+
+class TTouchScript
+{
+public:
+    // Parses the text. Lines that are empty, start with '#' or are a header
+    // ("frame,...") are skipped; a malformed line is reported in errors and
+    // skipped. Entries are kept in frame order (stable for one frame).
+    bool Parse(const std::string& text, std::vector<std::string>* errors);
+    bool Load(const std::string& path, std::vector<std::string>* errors);
+    // The touches of one frame, in file order.
+    std::vector<TScriptedTouch> TakeFrame(long frame);
+    bool Empty() const { return mNext >= mTouches.size(); }
+    const std::vector<TScriptedTouch>& GetAll() const { return mTouches; }
+
+private:
+    std::vector<TScriptedTouch> mTouches;
+    size_t mNext = 0;
+};
+
+} // namespace ZI50

@@ -1,0 +1,123 @@
+// The test game's callbacks and helpers (see host_harness.h).
+#include "host_harness.h"
+#include <GLES/gl.h>
+#include <png.h>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include "cv/bootstrap.h"
+
+namespace hosttest {
+
+namespace {
+
+TRecord sRecord;
+
+bool Init(const char* commandLine)
+{
+    sRecord.inits++;
+    sRecord.commandLine = commandLine ? commandLine : "";
+    return sRecord.initResult;
+}
+
+bool Event(const ZI50::TEvent& e)
+{
+    sRecord.events.push_back(e);
+    if (sRecord.onEvent)
+        sRecord.onEvent(e);
+    if (e.mType == ZI50::TEvent::kTouchEvent && sRecord.touchesToMouse && e.mTouches)
+        return ZI50::TTouchToMouse::GetInstance()->ProcessTouches(*e.mTouches);
+    return true;
+}
+
+void Draw()
+{
+    sRecord.draws++;
+    glClearColor(sRecord.clear[0], sRecord.clear[1], sRecord.clear[2], sRecord.clear[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Update(float seconds)
+{
+    sRecord.updates++;
+    sRecord.dts.push_back(seconds);
+    if (sRecord.onUpdate)
+        sRecord.onUpdate(sRecord.updates);
+}
+
+void Shutdown()
+{
+    sRecord.shutdowns++;
+}
+
+} // namespace
+
+TRecord& Rec()
+{
+    return sRecord;
+}
+
+int RunHost(const std::vector<std::string>& args)
+{
+    EnsureVTInit();
+    std::vector<std::string> all;
+    all.push_back("hosttest");
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    return ZI50::CorvaneExec(static_cast<int>(all.size()), argv.data(), Init, Event, Draw, Update,
+                             Shutdown, false);
+}
+
+void EnsureVTInit()
+{
+    static bool done = false;
+    if (!done) {
+        done = true;
+        ZI50::cvVTInit();
+    }
+}
+
+std::string MakeTempDir()
+{
+    std::string t = "/tmp/vantrel-host-XXXXXX";
+    char* d = mkdtemp(&t[0]);
+    return d ? std::string(d) : std::string();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+bool ReadPng(const std::string& path, int* width, int* height, std::vector<unsigned char>* rgba)
+{
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    rgba->resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba->data(), 0, nullptr))
+        return false;
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    return true;
+}
+
+std::vector<ZI50::TEvent> EventsOf(uint32_t type)
+{
+    std::vector<ZI50::TEvent> out;
+    for (const ZI50::TEvent& e : sRecord.events) {
+        if (e.mType == type)
+            out.push_back(e);
+    }
+    return out;
+}
+
+} // namespace hosttest

@@ -1,0 +1,210 @@
+// The host running a small game headless: frame count, screenshot, the fixed
+// clock, exit requests, "nowindow", settings, init failure and scripted touches.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdlib>
+#include <sys/stat.h>
+#include "cv/bootstrap.h"
+#include "cv/platform.h"
+#include "cv/platformdata.h"
+#include "host_harness.h"
+
+using namespace ZI50;
+using hosttest::Rec;
+using hosttest::RunHost;
+
+namespace {
+
+class HostRun : public ::testing::Test
+{
+protected:
+    void SetUp() override { Rec() = hosttest::TRecord(); }
+};
+
+TEST_F(HostRun, HeadlessRunCountsFramesAndWritesScreenshot)
+{
+    std::string dir = hosttest::MakeTempDir();
+    std::string shot = dir + "/last.png";
+    int status = RunHost({"--headless", "--frames=120", "--screenshot=" + shot});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Rec().inits, 1);
+    EXPECT_EQ(Rec().updates, 120);
+    EXPECT_EQ(Rec().draws, 120);
+    EXPECT_EQ(Rec().shutdowns, 1);
+    EXPECT_EQ(Rec().commandLine, "hosttest --headless --frames=120 --screenshot=" + shot);
+
+    // Activated once, before the first frame.
+    auto act = hosttest::EventsOf(TEvent::kActivateEvent);
+    ASSERT_EQ(act.size(), 1u);
+    EXPECT_EQ(act[0].mValue, 1u);
+
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    ASSERT_TRUE(hosttest::ReadPng(shot, &w, &h, &px));
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
+    const int expect[4] = {51, 102, 153, 255};
+    for (size_t at : {size_t(0), size_t(512 * 768 + 384) * 4, px.size() - 4}) {
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(px[at + c], expect[c], 1) << "byte " << at + c;
+    }
+    // The platform is gone after the run.
+    EXPECT_EQ(TPlatform::GetInstance(), nullptr);
+    EXPECT_EQ(TPlatformData::GetInstance(), nullptr);
+}
+
+TEST_F(HostRun, FixedClockGivesRepeatableSteps)
+{
+    std::vector<unsigned> times;
+    Rec().onUpdate = [&](int) { times.push_back(TPlatform::GetTime()); };
+    EXPECT_EQ(RunHost({"--headless", "--frames=5", "--frame-ms=16"}), 0);
+    ASSERT_EQ(Rec().dts.size(), 5u);
+    for (float dt : Rec().dts)
+        EXPECT_FLOAT_EQ(dt, 0.016f);
+    EXPECT_EQ(times, (std::vector<unsigned>{16, 32, 48, 64, 80}));
+}
+
+TEST_F(HostRun, ExitRequestEndsAtNextFrameWithOrderlyShutdown)
+{
+    for (int code : {0, 5}) {
+        Rec() = hosttest::TRecord();
+        Rec().onUpdate = [code](int n) {
+            if (n == 3)
+                TPlatform::GetInstance()->GetData()->Exit(code);
+        };
+        EXPECT_EQ(RunHost({"--headless", "--frames=1000"}), 0) << code;
+        EXPECT_EQ(Rec().updates, 3) << code;
+        EXPECT_EQ(Rec().shutdowns, 1) << code;
+    }
+}
+
+TEST_F(HostRun, ExitDuringFrameKeepsThatFrameForScreenshot)
+{
+    std::string shot = hosttest::MakeTempDir() + "/exit.png";
+    Rec().onUpdate = [](int n) {
+        if (n == 2) {
+            Rec().clear[0] = 1.0f;
+            Rec().clear[1] = 0.0f;
+            Rec().clear[2] = 0.0f;
+            TPlatform::GetInstance()->GetData()->Exit(0);
+        }
+    };
+    EXPECT_EQ(RunHost({"--headless", "--screenshot=" + shot}), 0);
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    ASSERT_TRUE(hosttest::ReadPng(shot, &w, &h, &px));
+    EXPECT_EQ(px[0], 255);
+    EXPECT_EQ(px[1], 0);
+}
+
+TEST_F(HostRun, ZeroFramesRunsInitAndShutdownOnly)
+{
+    EXPECT_EQ(RunHost({"--headless", "--frames=0"}), 0);
+    EXPECT_EQ(Rec().inits, 1);
+    EXPECT_EQ(Rec().updates, 0);
+    EXPECT_EQ(Rec().shutdowns, 1);
+}
+
+TEST_F(HostRun, ScriptedTouchesBecomeMouseEvents)
+{
+    std::string file = hosttest::MakeTempDir() + "/touches.csv";
+    hosttest::WriteFile(file, "frame,phase,x,y\n"
+                              "1,began,100,200\n"
+                              "2,moved,110,210\n"
+                              "# the finger lifts\n"
+                              "3,ended,120,220\n");
+    EXPECT_EQ(RunHost({"--headless", "--frames=6", "--touches=" + file}), 0);
+    auto touches = hosttest::EventsOf(TEvent::kTouchEvent);
+    ASSERT_EQ(touches.size(), 3u);
+    ASSERT_TRUE(touches[0].mTouches);
+    EXPECT_EQ(touches[0].mTouches->Size(), 1);
+
+    struct { uint32_t type; int x, y; } want[] = {
+        {TEvent::kMouseDownEvent, 100, 200},
+        {TEvent::kMouseMoveEvent, 110, 210},
+        {TEvent::kMouseUpEvent, 120, 220},
+    };
+    std::vector<TEvent> mouse;
+    for (const TEvent& e : Rec().events) {
+        if (e.mType == TEvent::kMouseDownEvent || e.mType == TEvent::kMouseMoveEvent
+            || e.mType == TEvent::kMouseUpEvent)
+            mouse.push_back(e);
+    }
+    ASSERT_EQ(mouse.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(mouse[i].mType, want[i].type);
+        EXPECT_EQ(mouse[i].mPoint.x, want[i].x);
+        EXPECT_EQ(mouse[i].mPoint.y, want[i].y);
+    }
+    // Each touch event is followed at once by the mouse event it caused.
+    size_t firstTouch = 0;
+    while (Rec().events[firstTouch].mType != TEvent::kTouchEvent)
+        ++firstTouch;
+    EXPECT_EQ(Rec().events[firstTouch + 1].mType, TEvent::kMouseDownEvent);
+}
+
+TEST_F(HostRun, InitFailureEndsAtOnceWithoutShutdown)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Rec().initResult = false;
+            Rec().onUpdate = [](int) { fprintf(stderr, "a frame ran\n"); };
+            int status = RunHost({"--headless", "--frames=10"});
+            if (Rec().shutdowns == 0 && Rec().updates == 0 && hosttest::EventsOf(TEvent::kActivateEvent).empty())
+                exit(status);
+            exit(3);
+        },
+        ::testing::ExitedWithCode(255), "cvInit reported failure");
+}
+
+TEST(HostCommandLine, JoinsArgumentsWithSingleBlanks)
+{
+    struct { std::vector<const char*> args; const char* line; const char* cheat; } cases[] = {
+        {{"prog", "-url=x"}, "prog -url=x", nullptr},
+        {{"prog"}, "prog", nullptr},
+        {{"prog", "--cheat=ABC", "z"}, "prog --cheat=ABC z", "ABC"},
+        {{"prog", "--cheat"}, "prog --cheat", ""},
+    };
+    for (auto& c : cases) {
+        TPlatform::SetConfig(str("cheatcode"), str("unset"));
+        str line = cvJoinCommandLine(static_cast<int>(c.args.size()), c.args.data());
+        EXPECT_STREQ(line.c_str(), c.line);
+        if (c.cheat)
+            EXPECT_STREQ(TPlatform::GetConfig(str("cheatcode"), str()).c_str(), c.cheat);
+        else
+            EXPECT_STREQ(TPlatform::GetConfig(str("cheatcode"), str()).c_str(), "unset");
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HostSettings, SettingsBecomeConfigurationAndNowindowEndsAfterInit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string bundle = hosttest::MakeTempDir();
+            std::string assets = bundle + "/assets";
+            mkdir(assets.c_str(), 0700);
+            hosttest::WriteFile(assets + "/settings.xml",
+                                "<?xml version=\"1.0\"?>\n<settings><a>1</a><b/>"
+                                "<nowindow>1</nowindow></settings>\n");
+            setenv("VANTREL_BUNDLE", bundle.c_str(), 1);
+            hosttest::EnsureVTInit();
+            int bad = 0;
+            if (TPlatform::GetConfig(str("a"), str("d")) != "1") bad |= 1;
+            if (TPlatform::GetConfig(str("b"), str("d")) != "") bad |= 2;
+            Rec() = hosttest::TRecord();
+            int status = RunHost({"--headless", "--frames=50"});
+            if (status != 0) bad |= 4;
+            if (Rec().inits != 1 || Rec().updates != 0 || Rec().draws != 0) bad |= 8;
+            if (Rec().shutdowns != 1) bad |= 16;
+            exit(bad);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
