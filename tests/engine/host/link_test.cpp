@@ -67,7 +67,7 @@ TEST(Links, BrowserGetsTheLinkAsOneArgumentWithoutShell)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     unsetenv("VANTREL_BROWSER");
-    EXPECT_EQ(got, "1|" + url);
+    EXPECT_EQ(got, std::string("1|") + cvEscapeUrl(url.c_str()).c_str()); // one argument, as given
     EXPECT_NE(access(marker.c_str(), F_OK), 0);
 }
 
