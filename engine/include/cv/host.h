@@ -25,8 +25,9 @@ bool cvHostLaunchBrowser(const char* url);
 // Sets the window's title (nothing when headless).
 void cvHostSetWindowTitle(const char* title);
 
-// Runs the memory-warning steps of the application (no system sends one on
-// Linux; the host runs them on SIGUSR1 ... only through this call).
+// Runs the memory-warning steps of the application: caches give memory back
+// and the game gets the low-memory event. Linux sends no such warning; SDL's
+// low-memory event and this call are the ways in.
 void cvHostMemoryWarning();
 
 } // namespace ZI50

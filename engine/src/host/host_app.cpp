@@ -119,7 +119,11 @@ int THostApp::Run()
         }
     }
 
-    if (TDisplay::GetInstance()) // the init callback failed: only the host's own parts end
+    // After a failed init callback only the host's own parts end: the services
+    // stay as they are (the platform singleton still holds them).
+    delete mBootstrapper;
+    mBootstrapper = nullptr;
+    if (TDisplay::GetInstance())
         TDisplay::DestroyInstance();
     mDisplay = nullptr;
     TPlatformData::SetFixedClock(0.0);

@@ -131,9 +131,9 @@ TRenderView THostDisplay::PopRenderView()
     return v;
 }
 
+// Drops the input that is queued and not yet delivered.
 void THostDisplay::ClearAllInputEvents()
 {
-    mIgnoreBefore = TPlatformData::GetMsSinceStart();
     if (mWindow) {
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_KEYDOWN, SDL_MULTIGESTURE);

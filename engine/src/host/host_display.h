@@ -69,9 +69,6 @@ public:
     bool ReadCurrentFrame();
     bool SaveCapture(const std::string& path);
 
-    // Touches stamped before this platform time are dropped (ClearAllInputEvents).
-    uint32_t GetIgnoreTouchesBefore() const { return mIgnoreBefore; }
-
 private:
     void DrawView();
     bool CaptureNow();
@@ -88,7 +85,6 @@ private:
     std::vector<uint8_t> mCapture;
     int mCaptureW = 0;
     int mCaptureH = 0;
-    uint32_t mIgnoreBefore = 0;
 };
 
 } // namespace ZI50

@@ -1,6 +1,7 @@
 // The host running a small game headless: frame count, screenshot, the fixed
 // clock, exit requests, "nowindow", settings, init failure and scripted touches.
 #include <gtest/gtest.h>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -95,6 +96,17 @@ TEST_F(HostRun, ExitDuringFrameKeepsThatFrameForScreenshot)
     ASSERT_TRUE(hosttest::ReadPng(shot, &w, &h, &px));
     EXPECT_EQ(px[0], 255);
     EXPECT_EQ(px[1], 0);
+}
+
+TEST_F(HostRun, TerminationSignalRunsShutdownOnce)
+{
+    Rec().onUpdate = [](int n) {
+        if (n == 4)
+            raise(SIGTERM);
+    };
+    EXPECT_EQ(RunHost({"--headless", "--frames=1000"}), 0);
+    EXPECT_EQ(Rec().updates, 4);
+    EXPECT_EQ(Rec().shutdowns, 1);
 }
 
 TEST_F(HostRun, ZeroFramesRunsInitAndShutdownOnly)
