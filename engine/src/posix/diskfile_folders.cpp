@@ -3,6 +3,7 @@
 // preferred language from the locale variables.
 // Depends on: cv/platform.h, POSIX (clock_gettime, readlink, mkdir, stat).
 #include "cv/platform.h"
+#include "cv/platformdata.h"
 
 #include <cerrno>
 #include <chrono>
@@ -44,7 +45,7 @@ unsigned cvGetMsSinceStart()
 
 unsigned TPlatform::GetTime()
 {
-    return cvGetMsSinceStart();
+    return TPlatformData::GetMsSinceStart(); // the host's fixed clock when one is set
 }
 
 void TPlatform::Sleep(unsigned milliseconds)

@@ -114,6 +114,15 @@ TEST_F(TouchToMouseTest, StaleTouchIsDroppedFreshOneIsTaken)
     EXPECT_EQ(Sent()[0].mType, TEvent::kMouseDownEvent);
 }
 
+TEST_F(TouchToMouseTest, TouchesInTheClocksFirstMomentsAreFresh)
+{
+    TPlatformData::SetFixedClock(50.0);
+    TPlatformData::AdvanceFixedClock(); // 50 ms after the start
+    EXPECT_TRUE(TTouchToMouse::GetInstance()->ProcessTouches(List({T(4, 0, 1, 2, 40)})));
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].mType, TEvent::kMouseDownEvent);
+}
+
 TEST_F(TouchToMouseTest, VanishedTouchReleasesAtLastPosition)
 {
     TTouchToMouse* ttm = TTouchToMouse::GetInstance();

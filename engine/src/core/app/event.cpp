@@ -69,8 +69,10 @@ bool TTouchToMouse::ProcessTouches(const TEvent::TTouchList& touches)
     for (auto it = touches.GetIter(); it.HasNext();) {
         const TEvent::TTouchInfo& t = it.GetNext();
         if (mIdentity == 0 && t.mPhase == TEvent::kTouchBegan) {
-            // A touch that began more than 200 ms ago is stale.
-            if (t.mTime < TPlatformData::GetMsSinceStart() - 200u)
+            // A touch that began more than 200 ms ago is stale. (Measured as an
+            // age, so that the clock's first 200 ms do not wrap around.)
+            uint32_t now = TPlatformData::GetMsSinceStart();
+            if (now > t.mTime && now - t.mTime > 200u)
                 return true;
             mIdentity = t.mIdentity;
             mLastX = t.mX;

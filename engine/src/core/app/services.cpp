@@ -16,6 +16,20 @@ void RegisterAnalytics() {}
 void BeginWindowManagerShutdown(TWindowManager* windowManager) {}
 void DeleteGameStateBus() {}
 void ReportDisplayChange(const TPlatform::TDisplayMode& mode) {}
+void AttachWindowScript(TWindowManager* windowManager) {}
+void RegisterMetricsHandler() {}
+void EnableStringTable(TWindowManager* windowManager) {}
+void RegisterSoundDataSources() {}
+void AssetManagerIdle() {}
+void SetLegacyTextureFlip() {}
+void ReleaseRenderStatics() {}
+void DeleteWindowManager(TWindowManager* windowManager) {}
+void DestroyVectorRasterizer() {}
+void StopAssetLoader() {}
+void ShutDownRenderer() {}
+void DeleteSoundManager() {}
+void DeleteAssetManager(TAssetManager* assetManager) {}
+void PostMetricsAtExit() {}
 void SoundFrameUpdate() {}
 bool IsSoundSystemPaused() { return false; }
 void SoundSystemPause(bool pause) {}

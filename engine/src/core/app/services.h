@@ -33,6 +33,28 @@ void DeleteGameStateBus();
 // the screen window, renderer options and clip rectangle follow the mode.
 void ReportDisplayChange(const TPlatform::TDisplayMode& mode);
 
+// TPlatform's constructor: the window script attached to the window manager,
+// the early-access metrics handler ("vorlook" or posting metrics), the string
+// table enabled in the window manager, the sound data sources (Ogg, then
+// IMA4), the asset manager's first Idle (which starts the loader), the
+// legacy texture flip ("noflipcenter").
+void AttachWindowScript(TWindowManager* windowManager);
+void RegisterMetricsHandler();
+void EnableStringTable(TWindowManager* windowManager);
+void RegisterSoundDataSources();
+void AssetManagerIdle();
+void SetLegacyTextureFlip();
+
+// TPlatform's destructor, in its order.
+void ReleaseRenderStatics();
+void DeleteWindowManager(TWindowManager* windowManager);
+void DestroyVectorRasterizer();
+void StopAssetLoader();
+void ShutDownRenderer();
+void DeleteSoundManager();
+void DeleteAssetManager(TAssetManager* assetManager);
+void PostMetricsAtExit();
+
 // Frame and lifecycle steps.
 void SoundFrameUpdate();
 bool IsSoundSystemPaused();

@@ -2,6 +2,7 @@
 // which work before and after the platform singleton exists.
 // Depends on: cv/platform.h.
 #include "cv/platform.h"
+#include "cv/platformdata.h"
 #include "cv/encrypt.h"
 
 #include <cstdlib>
@@ -101,7 +102,8 @@ void TPlatform::SetConfig(const str& key, const str& value)
     TConfig::Set(key, value);
     if (key == kEncryptionKey || key == "cheatcode" || key == kComputerId)
         CheckForCheatMode();
-    // The host passes "windowtitle" on to the display here once it has one.
+    if (mPlatform && mPlatform->mData)
+        mPlatform->mData->HandleSetConfig(key, value);
 }
 
 void TPlatform::CheckForCheatMode()
