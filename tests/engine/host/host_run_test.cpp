@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <sys/stat.h>
+#include "cv/assetmanager.h"
 #include "cv/bootstrap.h"
+#include "cv/display.h"
 #include "cv/platform.h"
 #include "cv/platformdata.h"
 #include "host_harness.h"
@@ -26,6 +28,11 @@ TEST_F(HostRun, HeadlessRunCountsFramesAndWritesScreenshot)
 {
     std::string dir = hosttest::MakeTempDir();
     std::string shot = dir + "/last.png";
+    bool servicesDuringRun = false;
+    Rec().onUpdate = [&](int) {
+        servicesDuringRun = TPlatform::GetInstance() && TAssetManager::GetInstance()
+                            && TDisplay::GetInstance();
+    };
     int status = RunHost({"--headless", "--frames=120", "--screenshot=" + shot});
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Rec().inits, 1);
@@ -49,8 +56,11 @@ TEST_F(HostRun, HeadlessRunCountsFramesAndWritesScreenshot)
         for (int c = 0; c < 4; ++c)
             EXPECT_NEAR(px[at + c], expect[c], 1) << "byte " << at + c;
     }
-    // The platform is gone after the run.
+    // The services exist while frames run and are gone after the run.
+    EXPECT_TRUE(servicesDuringRun);
     EXPECT_EQ(TPlatform::GetInstance(), nullptr);
+    EXPECT_EQ(TAssetManager::GetInstance(), nullptr);
+    EXPECT_EQ(TDisplay::GetInstance(), nullptr);
     EXPECT_EQ(TPlatformData::GetInstance(), nullptr);
 }
 

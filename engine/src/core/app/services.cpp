@@ -1,13 +1,15 @@
 // The engine services the platform's life reaches. A service whose subsystem
 // is not part of the build yet has no step here; its owner adds the call.
 #include "core/app/services.h"
+#include "cv/assetmanager.h"
+#include "cv/loader.h"
 #include "cv/stringtable.h"
 
 namespace ZI50 {
 namespace services {
 
 TWindowManager* CreateWindowManager() { return nullptr; }
-TAssetManager* CreateAssetManager() { return nullptr; }
+TAssetManager* CreateAssetManager() { return new TAssetManager(); }
 TStringTable* CreateStringTable() { return new TStringTable(); }
 TSoundManager* CreateSoundManager() { return nullptr; }
 void CreateRenderer() {}
@@ -20,15 +22,27 @@ void AttachWindowScript(TWindowManager* windowManager) {}
 void RegisterMetricsHandler() {}
 void EnableStringTable(TWindowManager* windowManager) {}
 void RegisterSoundDataSources() {}
-void AssetManagerIdle() {}
+void AssetManagerIdle()
+{
+    if (TAssetManager* manager = TAssetManager::GetInstance())
+        manager->Idle(); // the first call starts the loader thread
+}
 void SetLegacyTextureFlip() {}
 void ReleaseRenderStatics() {}
 void DeleteWindowManager(TWindowManager* windowManager) {}
 void DestroyVectorRasterizer() {}
-void StopAssetLoader() {}
+void StopAssetLoader()
+{
+    // The thread ends, then hands back what it finished.
+    if (TLoader* loader = TLoader::GetInstance()) {
+        loader->KillThreadAndWait();
+        loader->ExitRequest();
+        loader->Idle();
+    }
+}
 void ShutDownRenderer() {}
 void DeleteSoundManager() {}
-void DeleteAssetManager(TAssetManager* assetManager) {}
+void DeleteAssetManager(TAssetManager* assetManager) { delete assetManager; }
 void PostMetricsAtExit() {}
 void SoundFrameUpdate() {}
 bool IsSoundSystemPaused() { return false; }
