@@ -15,8 +15,8 @@ void cvGLReleaseThreadContext();
 // context, the main context is made current. A thread that already has one (the loader's,
 // or the main context) keeps it. False when no context is current afterwards.
 bool cvGLMakeContextCurrent();
-// Balances cvGLMakeContextCurrent; the outermost call clears the thread's context when it
-// is the main context.
+// Balances cvGLMakeContextCurrent; the outermost call clears the thread's context when the
+// outermost cvGLMakeContextCurrent made it current (a context the thread already had stays).
 void cvGLReleaseCurrentContext();
 
 // True when the calling thread has a current GL context.

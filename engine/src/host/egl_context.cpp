@@ -50,8 +50,10 @@ struct TThreadContext {
     EGLSurface surface = EGL_NO_SURFACE;
 };
 thread_local TThreadContext tThreadContext;
-// Balance of cvGLMakeContextCurrent calls on this thread.
+// Balance of cvGLMakeContextCurrent calls on this thread, and whether the outermost call
+// made the main context current (only then does the outermost release clear it).
 thread_local int tMakeCurrentCount = 0;
+thread_local bool tMadeCurrent = false;
 
 const char* EglErrorName(EGLint err)
 {
@@ -409,11 +411,15 @@ void cvGLReleaseThreadContext()
 
 bool cvGLMakeContextCurrent()
 {
-    ++tMakeCurrentCount;
+    if (tMakeCurrentCount++ == 0)
+        tMadeCurrent = false;
     if (eglGetCurrentContext() != EGL_NO_CONTEXT)
         return true;
     TEglContext* ctx = TEglContext::GetInstance();
-    return ctx && ctx->MakeCurrent();
+    if (!ctx || !ctx->MakeCurrent())
+        return false;
+    tMadeCurrent = true;
+    return true;
 }
 
 void cvGLReleaseCurrentContext()
@@ -421,7 +427,10 @@ void cvGLReleaseCurrentContext()
     int before = tMakeCurrentCount;
     if (tMakeCurrentCount > 0)
         --tMakeCurrentCount;
-    if (before <= 1) {
+    // A context the thread had before the outermost call stays current: releasing it
+    // would pull the context from under code that made it current itself.
+    if (before <= 1 && tMadeCurrent) {
+        tMadeCurrent = false;
         if (TEglContext* ctx = TEglContext::GetInstance())
             ctx->ReleaseCurrent();
     }

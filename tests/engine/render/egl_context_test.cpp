@@ -87,3 +87,12 @@ TEST(EglContext, NestedMakeCurrentReleasesOnlyAtTheOutermostRelease)
     other.join();
     EXPECT_TRUE(ctx->MakeCurrent());
 }
+
+TEST(EglContext, ReleaseKeepsAContextTheThreadAlreadyHad)
+{
+    TEglContext* ctx = Headless();
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(cvGLMakeContextCurrent());
+    cvGLReleaseCurrentContext();
+    EXPECT_TRUE(ctx->IsCurrent());
+}

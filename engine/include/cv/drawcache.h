@@ -1,0 +1,83 @@
+// TDrawCache: merges consecutive triangle draws into one backend draw. Vertices are copied
+// into a fixed 28672-byte buffer (indices into a 65535-entry one) with their texture
+// coordinates mapped into the bound texture's storage; the batch is drawn when the renderer
+// flushes it (before any state change) or when it runs full. Four-vertex sprite fans become
+// two triangles so that sprites batch. Sets larger than the buffer are drawn in chunks.
+// Also CreateVertsFromRect, the four vertices of a textured quad.
+// Depends on cv/vertexset.h, cv/renderer.h, cv/math.h.
+#pragma once
+#include "cv/math.h"
+#include "cv/renderer.h"
+#include "cv/vertexset.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ZI50 {
+
+class TRendererData;
+class TRendererImpl;
+class TTexture;
+
+class TDrawCache {
+public:
+    static const uint32_t kVertexBufferSize = 0x7000;
+    static const uint32_t kIndexCapacity = 0xFFFF;
+
+    TDrawCache(TRendererData* data, TRendererImpl* backend);
+    ~TDrawCache();
+    TDrawCache(const TDrawCache&) = delete;
+    TDrawCache& operator=(const TDrawCache&) = delete;
+
+    // Allocates the buffers (the renderer's "initcache" option); a second call does nothing.
+    void CheckBuffer();
+    // Flushes and switches the batch to another vertex type.
+    void CheckVertexType(TVertexSet::EVertexType type);
+    void DrawVertices(TRenderer::EDrawType type, const TVertexSet& set);
+    void DrawIndexedVertices(TRenderer::EDrawType type, const TVertexSet& set,
+                             const uint16_t* indices, uint32_t count);
+    // Draws the pending batch, if any.
+    void Flush();
+    // Maps the texture coordinates of count vertices of set's type at data through the
+    // texture's sub-texture transform.
+    static void FixUV(const TVertexSet& set, const std::shared_ptr<TTexture>& texture);
+
+    bool IsPending() const { return mPending; }
+    uint32_t GetPendingVertices() const { return mPendingVertices; }
+    uint32_t GetVertexCapacity() const { return mVertexCapacity; }
+
+private:
+    void AppendTriangles(const TVertexSet& set);
+    void DrawUnbatched(TRenderer::EDrawType type, const TVertexSet& set, const uint16_t* indices,
+                       uint32_t count);
+    void DrawChunked(TRenderer::EDrawType type, const TVertexSet& set);
+    void DrawIndexedChunked(const TVertexSet& set, const uint16_t* indices, uint32_t count);
+
+    TRendererData* mData;
+    TRendererImpl* mBackend;
+    uint8_t* mVertexBuffer = nullptr;
+    uint32_t mVertexBufferSize = 0;
+    uint32_t mVertexSize = 0;
+    uint32_t mVertexCapacity = 0;
+    uint32_t mUsedBytes = 0;
+    bool mPending = false;
+    uint32_t mPendingVertices = 0;
+    uint16_t* mIndexBuffer = nullptr;
+    uint32_t mIndexCapacity = 0;
+    uint32_t mPendingIndices = 0;
+    bool mIndexed = false;
+    TVertexSet mBatch;
+};
+
+// Four vertices for a triangle fan from four corners (top-left, top-right, bottom-right,
+// bottom-left) and the top-left and bottom-right texture points; alpha 0..1 becomes the
+// vertex alpha (the colour's own alpha is not used).
+void CreateVertsFromRect(TTransformedLitVert* out, const TVec2* corners,
+                         const TVec2* texturePoints, float alpha, const TColor& colour);
+// The same with each corner first transformed by matrix (and written back) and then moved
+// by centre.
+void CreateVertsFromRect(const TVec2& centre, TTransformedLitVert* out, TVec2* corners,
+                         const TVec2* texturePoints, const TMat3& matrix, float alpha,
+                         const TColor& colour);
+
+} // namespace ZI50

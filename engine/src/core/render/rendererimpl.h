@@ -1,0 +1,92 @@
+// TRendererImpl: the interface of the renderer's fixed-function backend. The front end, the
+// draw cache and the effects' Commit call it; the OpenGL ES 1.1 implementation lives in
+// engine/src/gles/. Coordinates are engine pixels, top-down.
+// Depends on cv/math.h, cv/material.h, cv/renderer.h.
+#pragma once
+#include "cv/material.h"
+#include "cv/math.h"
+#include "cv/renderer.h"
+#include "cv/str.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ZI50 {
+
+class TRendererData;
+class TTexture;
+class TVertexSet;
+
+class TRendererImpl {
+public:
+    // The backend for this platform (the GL ES one), working on the front end's data.
+    static TRendererImpl* Create(TRendererData* data);
+    // The one backend, null when none exists.
+    static TRendererImpl* GetInstance() { return msRendererImplInstance; }
+    // GL's maximum texture size (asked of the current context).
+    static int QueryMaxTextureSize();
+
+    virtual ~TRendererImpl() = default;
+
+    // State setters; they change desired state and reach GL at the next draw.
+    virtual void SetBlendMode(int32_t mode) = 0;
+    virtual int32_t GetBlendMode() const = 0;
+    virtual void SetCullMode(int32_t mode) = 0;
+    virtual void SetZBufferTest(bool on) = 0;
+    virtual void SetZBufferWrite(bool on) = 0;
+    virtual bool GetZBufferWrite() = 0;
+    virtual void SetColorWrite(bool on) = 0;
+    virtual void SetAlphaWrite(bool on) = 0;
+    virtual void SetAlphaTest(uint8_t reference) = 0;
+    virtual void SetShadeMode(int32_t mode) = 0;
+    virtual void SetMaterial(const TMaterial& material) = 0;
+    virtual void SetAmbientColor(const TColor& colour) = 0;
+    virtual void SetLight(int index, const TLight* light) = 0;
+    virtual void SetTexture(std::shared_ptr<TTexture> texture) = 0;
+    virtual std::shared_ptr<TTexture> GetTexture() const = 0;
+    virtual void SetToonEffectTexture(std::shared_ptr<TTexture> texture) = 0;
+    virtual void SetFilteringMode(int32_t mode) = 0;
+    virtual void SetTextureMapMode(int32_t uMode, int32_t vMode) = 0;
+
+    virtual void SetWorldMatrix(const TMat4& m) = 0;
+    virtual void SetViewMatrix(const TMat4& m) = 0;
+    virtual void SetProjectionMatrix(const TMat4& m) = 0;
+    virtual void GetWorldMatrix(TMat4* m) const = 0;
+    virtual void GetViewMatrix(TMat4* m) const = 0;
+    virtual void GetProjectionMatrix(TMat4* m) const = 0;
+    virtual void SetOrthogonalProjection(float nearZ, float farZ) = 0;
+    virtual void PushOrthographicProjection(bool useViewport) = 0;
+    virtual void PopOrthographicProjection() = 0;
+
+    virtual void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
+    virtual TRect GetViewport() const = 0;
+    virtual void SetClipRectangle(const TURect& rect) = 0;
+    virtual void GetRenderTargetDims(int32_t* width, int32_t* height) const = 0;
+    virtual int GetMaxTextureSize() = 0;
+    // Size of the surface the context draws to before anyone set a viewport (the starting
+    // display size until the display layer reports one).
+    virtual void GetSurfaceSize(int32_t* width, int32_t* height) = 0;
+    virtual void SetOption(const str& key, const str& value) = 0;
+    virtual str GetOption(const str& key) const = 0;
+
+    // Frame and drawing operations.
+    virtual bool BeginDraw() = 0;
+    virtual void EndDraw() = 0;
+    virtual bool Begin2d() = 0;
+    virtual void End2d() = 0;
+    virtual void ClearZBuffer() = 0;
+    virtual bool BeginRenderTarget(std::shared_ptr<TTexture> texture) = 0;
+    virtual void EndRenderTarget() = 0;
+    virtual void DrawVertices(TRenderer::EDrawType type, const TVertexSet& set) = 0;
+    virtual void DrawIndexedVertices(TRenderer::EDrawType type, const TVertexSet& set,
+                                     const uint16_t* indices, uint32_t count) = 0;
+    // Right and bottom inclusive on the current target; exclusive into a texture's pixels.
+    virtual void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                          const TColor& colour, std::shared_ptr<TTexture> texture) = 0;
+    virtual void PostEndDraw(bool capture) = 0;
+
+protected:
+    static TRendererImpl* msRendererImplInstance;
+};
+
+} // namespace ZI50

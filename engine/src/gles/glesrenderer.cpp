@@ -1,0 +1,641 @@
+// TGLESRendererImpl: state setters, projections and viewports, render targets, vertex-array
+// draws with the display flip, rectangle fills and the one-shot capture.
+#include "gles/glesrenderer.h"
+
+#include "core/render/rendererdata.h"
+#include "cv/dbg.h"
+#include "cv/renderer.h"
+#include "cv/texture.h"
+#include "cv/vertexset.h"
+#include "gles/glestexturedata.h"
+#include "gles/glstatecache.h"
+#include "gles/glutil.h"
+
+#include <GLES/glext.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace ZI50 {
+
+TRendererImpl* TRendererImpl::Create(TRendererData* data) { return new TGLESRendererImpl(data); }
+
+int TRendererImpl::QueryMaxTextureSize()
+{
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
+
+namespace {
+
+const GLenum kModes[7] = {0, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP,
+                          GL_TRIANGLE_FAN};
+
+// The alpha-test warning is written once per run.
+bool gAlphaTestWarning = true;
+
+TRect Intersect(const TRect& a, const TRect& b)
+{
+    TRect r;
+    r.Intersect(a, b);
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
+// Negates clip-space y: the projection used while drawing into a render target, so that
+// engine row 0 lands in GL row 0 of the texture like an uploaded image.
+TMat4 FlipY(const TMat4& m)
+{
+    TMat4 out = m;
+    for (int r = 0; r < 4; ++r)
+        out.m[r][1] = -out.m[r][1];
+    return out;
+}
+
+} // namespace
+
+TGLESRendererImpl::TGLESRendererImpl(TRendererData* data) : mData(data)
+{
+    msRendererImplInstance = this;
+}
+
+TGLESRendererImpl::~TGLESRendererImpl()
+{
+    if (msRendererImplInstance == this)
+        msRendererImplInstance = nullptr;
+}
+
+TGLESTextureData* TGLESRendererImpl::GetGLESTextureData(const std::shared_ptr<TTexture>& texture)
+{
+    if (!texture)
+        return nullptr;
+    if (texture->mLoadState.load() == TAsset::kNotLoaded)
+        texture->InternalLoadNow();
+    if (TTextureData* data = texture->GetTextureData())
+        return static_cast<TGLESTextureData*>(data);
+    // Sub-textures draw with the storage of the texture they are part of.
+    std::shared_ptr<TTexture> backing =
+        texture->IsAnimated() ? texture->GetCurrentFrameTexture() : texture->GetBackingTexture();
+    if (backing && backing != texture)
+        return GetGLESTextureData(backing);
+    return nullptr;
+}
+
+// ---- state ----------------------------------------------------------------------------
+
+void TGLESRendererImpl::SetBlendMode(int32_t mode)
+{
+    mBlendMode = mode;
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    GLenum src, dst;
+    switch (mode) {
+    case 0: src = GL_SRC_ALPHA; dst = GL_ONE_MINUS_SRC_ALPHA; break;
+    case 1: cache->SetAttribute(GL_BLEND, false); return;
+    case 2: src = GL_SRC_ALPHA; dst = GL_ONE; break;
+    case 3: src = GL_ZERO; dst = GL_ONE_MINUS_SRC_COLOR; break;
+    case 4: src = GL_ZERO; dst = GL_SRC_COLOR; break;
+    case 5: src = GL_ONE; dst = GL_ZERO; break;
+    case 6: src = GL_ONE; dst = GL_ONE; break;
+    default: return;
+    }
+    cache->SetAttribute(GL_BLEND, true);
+    cache->mDesiredBlendSrc = src;
+    cache->mDesiredBlendDst = dst;
+}
+
+void TGLESRendererImpl::SetCullMode(int32_t mode)
+{
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    if (mode == 1) {
+        cache->SetAttribute(GL_CULL_FACE, false);
+        return;
+    }
+    cache->SetAttribute(GL_CULL_FACE, true);
+    int face = mode == 2 ? GL_CCW : GL_CW;
+    if (face != mFrontFace) {
+        glFrontFace((GLenum)face);
+        mFrontFace = face;
+    }
+}
+
+void TGLESRendererImpl::SetZBufferTest(bool on)
+{
+    TGlStateCache::GetInstance()->SetAttribute(GL_DEPTH_TEST, on);
+}
+
+void TGLESRendererImpl::SetZBufferWrite(bool on)
+{
+    if (mDepthMask != (int)on) {
+        glDepthMask(on ? GL_TRUE : GL_FALSE);
+        mDepthMask = on;
+    }
+}
+
+bool TGLESRendererImpl::GetZBufferWrite()
+{
+    GLboolean on = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &on);
+    mDepthMask = on == GL_TRUE;
+    return on == GL_TRUE;
+}
+
+void TGLESRendererImpl::SetColorWrite(bool on)
+{
+    TGlStateCache::GetInstance()->mDesiredColorWrite = on;
+}
+
+void TGLESRendererImpl::SetAlphaWrite(bool on)
+{
+    TGlStateCache::GetInstance()->mDesiredAlphaWrite = on;
+}
+
+void TGLESRendererImpl::SetAlphaTest(uint8_t reference)
+{
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    if (reference == 0) {
+        cache->SetAttribute(GL_ALPHA_TEST, false);
+        return;
+    }
+    if (gAlphaTestWarning) {
+        gAlphaTestWarning = false;
+        cvWriteDbg("WARNING: Alpha testing requested.  Alpha testing is slow on older iPhone "
+                   "hardware.");
+    }
+    cache->SetAttribute(GL_ALPHA_TEST, true);
+    cache->mDesiredAlphaFunc = GL_GEQUAL;
+    cache->mDesiredAlphaRef = reference / 255.0f;
+}
+
+void TGLESRendererImpl::SetShadeMode(int32_t mode)
+{
+    int model = mode == 1 ? GL_FLAT : GL_SMOOTH;
+    if (model != mShadeModel) {
+        glShadeModel((GLenum)model);
+        mShadeModel = model;
+    }
+}
+
+void TGLESRendererImpl::SetMaterial(const TMaterial& m)
+{
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &m.mDiffuse.r);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &m.mAmbient.r);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, &m.mSpecular.r);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &m.mEmissive.r);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, m.mShininess);
+}
+
+void TGLESRendererImpl::SetAmbientColor(const TColor& colour)
+{
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, &colour.r);
+}
+
+void TGLESRendererImpl::SetLight(int index, const TLight* light)
+{
+    if (index < 0 || index > 3)
+        return;
+    GLenum id = GL_LIGHT0 + index;
+    if (!light) {
+        glDisable(id);
+        return;
+    }
+    glEnable(id);
+    glLightfv(id, GL_AMBIENT, &light->mAmbient.r);
+    glLightfv(id, GL_DIFFUSE, &light->mDiffuse.r);
+    glLightfv(id, GL_SPECULAR, &light->mSpecular.r);
+    switch (light->mType) {
+    case TLight::kDirectional: {
+        const GLfloat pos[4] = {light->mDirection.x, light->mDirection.y, light->mDirection.z, 0};
+        glLightfv(id, GL_POSITION, pos);
+        break;
+    }
+    case TLight::kPoint:
+    case TLight::kSpot: {
+        if (light->mType == TLight::kSpot) {
+            const GLfloat dir[3] = {light->mDirection.x, light->mDirection.y,
+                                    light->mDirection.z};
+            glLightfv(id, GL_SPOT_DIRECTION, dir);
+        }
+        const GLfloat pos[4] = {light->mPosition.x, light->mPosition.y, light->mPosition.z, 1};
+        glLightfv(id, GL_POSITION, pos);
+        glLightf(id, GL_CONSTANT_ATTENUATION, light->mAttenuationConstant);
+        glLightf(id, GL_LINEAR_ATTENUATION, light->mAttenuationLinear);
+        glLightf(id, GL_QUADRATIC_ATTENUATION, light->mAttenuationQuadratic);
+        break;
+    }
+    default:
+        cvWriteDbg("ERROR: Illegal light type (%d) given to SetLight.", light->mType);
+        break;
+    }
+}
+
+void TGLESRendererImpl::SetFilteringMode(int32_t mode)
+{
+    if (TGLESTextureData* data = GetGLESTextureData(mCurrentTexture))
+        data->SetFilteringMode(mode);
+}
+
+void TGLESRendererImpl::SetTextureMapMode(int32_t uMode, int32_t vMode)
+{
+    if (TGLESTextureData* data = GetGLESTextureData(mCurrentTexture))
+        data->SetTextureMapMode(uMode, vMode);
+}
+
+// ---- matrices and projections ---------------------------------------------------------
+
+void TGLESRendererImpl::SetWorldMatrix(const TMat4& m)
+{
+    mWorld = m;
+    TGlStateCache::GetInstance()->mModelviewStack.back() = mWorld * mView;
+}
+
+void TGLESRendererImpl::SetViewMatrix(const TMat4& m)
+{
+    mView = m;
+    TGlStateCache::GetInstance()->mModelviewStack.back() = mWorld * mView;
+}
+
+void TGLESRendererImpl::SetProjectionMatrix(const TMat4& m)
+{
+    mProjection = m;
+    TGlStateCache::GetInstance()->mProjectionStack.back() = m;
+}
+
+void TGLESRendererImpl::SetOrthogonalProjection(float nearZ, float farZ)
+{
+    int32_t w = 0, h = 0;
+    GetRenderTargetDims(&w, &h);
+    const TRect& v = mViewport;
+    float left = v.left < 0 ? (float)-v.left : 0.0f;
+    float top = v.top < 0 ? (float)-v.top : 0.0f;
+    float right = (float)(v.right - v.left) - (v.right > w ? (float)(v.right - w) : 0.0f);
+    float bottom = (float)(v.bottom - v.top) - (v.bottom > h ? (float)(v.bottom - h) : 0.0f);
+    mOrthoNear = nearZ;
+    mOrthoFar = farZ;
+    TMat4 p;
+    p.Orthogonal(left, right, bottom, top, nearZ, farZ);
+    SetProjectionMatrix(p);
+}
+
+void TGLESRendererImpl::PushOrthographicProjection(bool useViewport)
+{
+    int32_t w = 0, h = 0;
+    GetRenderTargetDims(&w, &h);
+    float width = (float)(useViewport ? mViewport.right - mViewport.left : w);
+    float height = (float)(useViewport ? mViewport.bottom - mViewport.top : h);
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    if (mRenderTarget)
+        cache->PushOrtho(0, width, 0, height, -1.0f, 1.0f);
+    else
+        cache->PushOrtho(0, width, height, 0, -1.0f, 1.0f);
+}
+
+void TGLESRendererImpl::PopOrthographicProjection()
+{
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    if (cache->mProjectionStack.size() > 1)
+        cache->mProjectionStack.pop_back();
+}
+
+// ---- viewport and clipping -------------------------------------------------------------
+
+void TGLESRendererImpl::GetRenderTargetDims(int32_t* width, int32_t* height) const
+{
+    int32_t w = mData ? mData->mWidth : 0, h = mData ? mData->mHeight : 0;
+    if (mRenderTarget) {
+        w = (int32_t)mRenderTarget->GetWidth();
+        h = (int32_t)mRenderTarget->GetHeight();
+    }
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+}
+
+void TGLESRendererImpl::SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    mViewport = TRect(left, top, right, bottom);
+    int32_t w = 0, h = 0;
+    GetRenderTargetDims(&w, &h);
+    auto clamp = [](int32_t v, int32_t hi) { return std::max(0, std::min(v, hi)); };
+    TGlStateCache::GetInstance()->mViewportStack.back() =
+        TRect(clamp(left, w), clamp(top, h), clamp(right, w), clamp(bottom, h));
+}
+
+void TGLESRendererImpl::ApplyScissor(TGlStateCache* cache, const TRect& glRect, bool enable)
+{
+    cache->SetAttribute(GL_SCISSOR_TEST, enable);
+    cache->mScissorStack.back() = glRect;
+}
+
+void TGLESRendererImpl::SetClipRectangle(const TURect& rect)
+{
+    mClipRect = rect;
+    int32_t w = 0, h = 0;
+    GetRenderTargetDims(&w, &h);
+    bool smaller = rect.left > 0 || rect.right < w || rect.top > 0 || rect.bottom < h;
+    ApplyScissor(TGlStateCache::GetInstance(), TRect(rect), smaller);
+}
+
+void TGLESRendererImpl::SetFlippedClip(TGlStateCache* cache, int32_t w, int32_t h)
+{
+    const TURect& c = mClipRect;
+    bool smaller = c.left > 0 || c.right < w || c.top > 0 || c.bottom < h;
+    ApplyScissor(cache, Intersect(TRect(c.left, h - c.bottom, c.right, h - c.top), TRect(0, 0, w, h)),
+                 smaller);
+}
+
+void TGLESRendererImpl::SetFlippedViewport(TGlStateCache* cache, int32_t w, int32_t h)
+{
+    const TRect& v = mViewport;
+    cache->mViewportStack.back() =
+        Intersect(TRect(v.left, h - v.bottom, v.right, h - v.top), TRect(0, 0, w, h));
+}
+
+int TGLESRendererImpl::GetMaxTextureSize() { return QueryMaxTextureSize(); }
+
+void TGLESRendererImpl::GetSurfaceSize(int32_t* width, int32_t* height)
+{
+    GLint v[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, v);
+    *width = v[2];
+    *height = v[3];
+}
+
+// ---- frames ---------------------------------------------------------------------------
+
+bool TGLESRendererImpl::BeginDraw()
+{
+    bool mask = GetZBufferWrite();
+    SetZBufferWrite(true);
+    TGlStateCache::GetInstance()->SynchronizeVtAndGlStates();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    SetZBufferWrite(mask);
+    return true;
+}
+
+bool TGLESRendererImpl::Begin2d()
+{
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    cache->SetAttribute(GL_LIGHTING, false);
+    cache->SetAttribute(GL_CULL_FACE, false);
+    return true;
+}
+
+void TGLESRendererImpl::ClearZBuffer()
+{
+    bool mask = mDepthMask == 1;
+    if (mDepthMask < 0)
+        mask = GetZBufferWrite();
+    SetZBufferWrite(true);
+    TURect previous = mClipRect;
+    int32_t w = 0, h = 0;
+    GetRenderTargetDims(&w, &h);
+    SetClipRectangle(TURect(0, 0, w, h));
+    TGlStateCache::GetInstance()->SynchronizeVtAndGlStates();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    SetZBufferWrite(mask);
+    SetClipRectangle(previous);
+}
+
+bool TGLESRendererImpl::BeginRenderTarget(std::shared_ptr<TTexture> texture)
+{
+    mRenderTarget = texture;
+    if (!texture)
+        return false;
+    TGLESTextureData* data = GetGLESTextureData(texture);
+    if (!data) {
+        cvWriteDbg("Warning: Texture %s has no pixels of its own to draw into.",
+                   texture->GetName().c_str());
+        mRenderTarget.reset();
+        return false;
+    }
+    TGlStateCache::GetInstance()->mRenderTargetStack.push_back(data);
+    TRenderer* renderer = TRenderer::PeekInstance();
+    int32_t w = (int32_t)texture->GetWidth(), h = (int32_t)texture->GetHeight();
+    if (renderer) {
+        renderer->PushViewport(TRect(0, 0, w, h));
+        renderer->PushClippingRectangle(TURect(0, 0, w, h));
+    }
+    return true;
+}
+
+void TGLESRendererImpl::EndRenderTarget()
+{
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    if (cache->mRenderTargetStack.size() > 1)
+        cache->mRenderTargetStack.pop_back();
+    // The target is dropped first so that the restored viewport is measured on the display.
+    mRenderTarget.reset();
+    if (TRenderer* renderer = TRenderer::PeekInstance()) {
+        renderer->PopViewport();
+        renderer->PopClippingRectangle();
+    }
+    cache->mDesiredColorWrite = true;
+}
+
+// ---- drawing --------------------------------------------------------------------------
+
+const uint8_t* TGLESRendererImpl::ConvertColours(const TVertexSet& set, uint32_t stride,
+                                                 uint32_t offset)
+{
+    size_t n = set.GetCount();
+    if (mColourBuffer.size() < n * 4)
+        mColourBuffer.resize(n * 4);
+    const uint8_t* src = static_cast<const uint8_t*>(set.GetData()) + offset;
+    uint8_t* out = mColourBuffer.data();
+    for (size_t i = 0; i < n; ++i, src += stride, out += 4) {
+        uint32_t argb;
+        memcpy(&argb, src, 4);
+        out[0] = (uint8_t)(argb >> 16);
+        out[1] = (uint8_t)(argb >> 8);
+        out[2] = (uint8_t)argb;
+        out[3] = (uint8_t)(argb >> 24);
+    }
+    return mColourBuffer.data();
+}
+
+void TGLESRendererImpl::DrawVertices(TRenderer::EDrawType type, const TVertexSet& set)
+{
+    if (set.GetCount() == 0)
+        return;
+    Draw(type, set, nullptr, 0, false);
+}
+
+void TGLESRendererImpl::DrawIndexedVertices(TRenderer::EDrawType type, const TVertexSet& set,
+                                            const uint16_t* indices, uint32_t count)
+{
+    Draw(type, set, indices, count, true);
+}
+
+void TGLESRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set,
+                             const uint16_t* indices, uint32_t indexCount, bool indexed)
+{
+    if (type < 1 || type > 6) {
+        cvWriteDbg("Warning: Illegal type(%d) provided for DrawType in DrawVertices. Aborting "
+                   "DrawVertices.\n",
+                   (int)type);
+        return;
+    }
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    TGLESTextureData* data = GetGLESTextureData(mCurrentTexture);
+    cache->mDesiredTexture = (data && !data->IsSlow() && data->GetGLName()) ? data : nullptr;
+
+    const TVertexSet::EVertexType vtype = set.GetType();
+    const TRect savedViewport = cache->mViewportStack.back();
+    const TRect savedScissor = cache->mScissorStack.back();
+    const bool savedScissorOn = cache->IsEnabled(GL_SCISSOR_TEST);
+    const TMat4 savedProjection = cache->mProjectionStack.back();
+    const int savedFrontFace = mFrontFace;
+    int32_t w = 0, h = 0;
+    GetRenderTargetDims(&w, &h);
+    if (!mRenderTarget) {
+        SetFlippedClip(cache, w, h);
+        if (vtype != TVertexSet::kPreScaledTransformedLitVert)
+            SetFlippedViewport(cache, w, h);
+    } else {
+        cache->mProjectionStack.back() = FlipY(savedProjection);
+        // The flip mirrors the winding too: culling keeps the same faces.
+        if (cache->IsEnabled(GL_CULL_FACE) && mFrontFace >= 0) {
+            int face = mFrontFace == GL_CW ? GL_CCW : GL_CW;
+            glFrontFace((GLenum)face);
+            mFrontFace = face;
+        }
+    }
+
+    const uint8_t* v = static_cast<const uint8_t*>(set.GetData());
+    bool drawable = true;
+    switch (vtype) {
+    case TVertexSet::kVert:
+        cache->SetAttribute(GL_VERTEX_ARRAY, true);
+        cache->SetAttribute(GL_NORMAL_ARRAY, true);
+        cache->SetAttribute(GL_TEXTURE_COORD_ARRAY, true);
+        cache->SetAttribute(GL_LIGHTING, true);
+        glVertexPointer(3, GL_FLOAT, 32, v);
+        glNormalPointer(GL_FLOAT, 32, v + 12);
+        glTexCoordPointer(2, GL_FLOAT, 32, v + 24);
+        break;
+    case TVertexSet::kLitVert:
+    case TVertexSet::kTransformedLitVert:
+        cache->SetAttribute(GL_VERTEX_ARRAY, true);
+        cache->SetAttribute(GL_COLOR_ARRAY, true);
+        cache->SetAttribute(GL_TEXTURE_COORD_ARRAY, true);
+        glVertexPointer(3, GL_FLOAT, 24, v);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, ConvertColours(set, 24, 12));
+        glTexCoordPointer(2, GL_FLOAT, 24, v + 16);
+        break;
+    case TVertexSet::kPreScaledTransformedLitVert:
+        cache->SetAttribute(GL_VERTEX_ARRAY, true);
+        cache->SetAttribute(GL_COLOR_ARRAY, true);
+        cache->SetAttribute(GL_TEXTURE_COORD_ARRAY, true);
+        glVertexPointer(3, GL_FLOAT, 28, v);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, ConvertColours(set, 28, 16));
+        glTexCoordPointer(2, GL_FLOAT, 28, v + 20);
+        cache->mViewportStack.back() = TRect(0, 0, w, h);
+        PushOrthographicProjection(false);
+        cache->mModelviewStack.push_back(TMat4::IDENTITY);
+        break;
+    default:
+        drawable = false;
+        break;
+    }
+
+    if (drawable) {
+        GLenum mode = kModes[type];
+        GL::DrawMesh(mode, v, set.GetCount(), mToonTextureOn ? mToonTexture.get() : nullptr,
+                     indexed ? indices : nullptr, indexCount);
+        if (mOutlineOn)
+            GL::DrawOutline(mode, v, set.GetCount(), TColor32(mOutlineColor).argb, mOutlineWidth,
+                            indexed ? indices : nullptr, indexCount);
+    }
+
+    if (vtype == TVertexSet::kPreScaledTransformedLitVert) {
+        cache->mProjectionStack.pop_back();
+        cache->mModelviewStack.pop_back();
+    }
+    if (!mRenderTarget) {
+        ApplyScissor(cache, savedScissor, savedScissorOn);
+    } else {
+        cache->mProjectionStack.back() = savedProjection;
+        if (mFrontFace != savedFrontFace && savedFrontFace >= 0) {
+            glFrontFace((GLenum)savedFrontFace);
+            mFrontFace = savedFrontFace;
+        }
+    }
+    cache->mViewportStack.back() = savedViewport;
+    cache->SetAttribute(GL_VERTEX_ARRAY, false);
+    cache->SetAttribute(GL_NORMAL_ARRAY, false);
+    cache->SetAttribute(GL_COLOR_ARRAY, false);
+    cache->SetAttribute(GL_TEXTURE_COORD_ARRAY, false);
+    cache->SetAttribute(GL_LIGHTING, false);
+    cache->mDesiredTexture = nullptr;
+}
+
+void TGLESRendererImpl::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                 const TColor& colour, std::shared_ptr<TTexture> texture)
+{
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    const bool blend = cache->IsEnabled(GL_BLEND);
+    cache->SetAttribute(GL_BLEND, false);
+    if (texture) {
+        // Into the texture's pixels; right and bottom are exclusive there.
+        if (TGLESTextureData* data = GetGLESTextureData(texture))
+            data->FillRect(left, top, right, bottom, colour);
+        cache->SetAttribute(GL_BLEND, blend);
+        return;
+    }
+    int32_t w = 0, h = 0;
+    GetRenderTargetDims(&w, &h);
+    const TRect savedViewport = cache->mViewportStack.back();
+    const TRect savedScissor = cache->mScissorStack.back();
+    const bool savedScissorOn = cache->IsEnabled(GL_SCISSOR_TEST);
+    cache->mModelviewStack.push_back(TMat4::IDENTITY);
+    cache->mProjectionStack.push_back(TMat4::IDENTITY);
+    int32_t glTop = top, glBottom = bottom;
+    if (!mRenderTarget) {
+        SetFlippedClip(cache, w, h);
+        // Engine row r is display GL row h - 1 - r; the rows are inclusive.
+        glTop = h - 1 - bottom;
+        glBottom = h - 1 - top;
+    }
+    cache->mViewportStack.back() = TRect(0, 0, w, h);
+    cache->SetOrtho(0, (float)w, 0, (float)h, -1.0f, 1.0f);
+    TColor32 savedColour = cache->mDesiredColor;
+    TGLESTextureData* savedTexture = cache->mDesiredTexture;
+    cache->mDesiredColor = TColor32(colour);
+    cache->mDesiredTexture = nullptr;
+    GL::DrawRect((int16_t)left, (int16_t)glTop, (int16_t)(right + 1), (int16_t)(glBottom + 1));
+    cache->mDesiredColor = savedColour;
+    cache->mDesiredTexture = savedTexture;
+    if (!mRenderTarget)
+        ApplyScissor(cache, savedScissor, savedScissorOn);
+    cache->mViewportStack.back() = savedViewport;
+    cache->mModelviewStack.pop_back();
+    cache->mProjectionStack.pop_back();
+    cache->SetAttribute(GL_BLEND, blend);
+}
+
+void TGLESRendererImpl::PostEndDraw(bool capture)
+{
+    if (!capture || !mData || !mData->mCaptureTexture)
+        return;
+    std::shared_ptr<TTexture> target = mData->mCaptureTexture;
+    mData->mCaptureTexture.reset();   // one capture per request
+    TGLESTextureData* data = GetGLESTextureData(target);
+    int32_t w = mData->mWidth, h = mData->mHeight;
+    if (!data || data->IsSlow() || w <= 0 || h <= 0)
+        return;
+    // The display's rows are read bottom up and stored top down, like every texture.
+    std::vector<TColor32> pixels(size_t(w) * h);
+    TGlStateCache::GetInstance()->SynchronizeVtAndGlStates();
+    glReadPixels(0, 0, w, h, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.data());
+    for (int32_t r = 0; r < h / 2; ++r)
+        std::swap_ranges(pixels.begin() + size_t(r) * w, pixels.begin() + size_t(r + 1) * w,
+                         pixels.begin() + size_t(h - 1 - r) * w);
+    data->FillSurface((uint32_t)w, (uint32_t)h, pixels.data());
+}
+
+} // namespace ZI50

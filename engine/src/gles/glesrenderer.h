@@ -1,0 +1,112 @@
+// TGLESRendererImpl: the fixed-function OpenGL ES 1.1 backend. Turns blend, cull, depth,
+// mask, alpha-test, light, material, matrix, viewport and clip requests into desired state
+// of the calling thread's GL state cache, issues the vertex arrays of a draw, switches
+// render targets and fills rectangles. Owns the vertical flip between engine rows (top
+// down) and the display's GL rows (bottom up); render targets keep engine row 0 in GL row 0.
+// Depends on the GL state cache and the GL ES texture store.
+#pragma once
+#include "core/render/rendererimpl.h"
+
+#include <GLES/gl.h>
+
+#include <vector>
+
+namespace ZI50 {
+
+class TGLESTextureData;
+class TGlStateCache;
+
+class TGLESRendererImpl : public TRendererImpl {
+public:
+    explicit TGLESRendererImpl(TRendererData* data);
+    ~TGLESRendererImpl() override;
+
+    void SetBlendMode(int32_t mode) override;
+    int32_t GetBlendMode() const override { return mBlendMode; }
+    void SetCullMode(int32_t mode) override;
+    void SetZBufferTest(bool on) override;
+    void SetZBufferWrite(bool on) override;
+    bool GetZBufferWrite() override;
+    void SetColorWrite(bool on) override;
+    void SetAlphaWrite(bool on) override;
+    void SetAlphaTest(uint8_t reference) override;
+    void SetShadeMode(int32_t mode) override;
+    void SetMaterial(const TMaterial& material) override;
+    void SetAmbientColor(const TColor& colour) override;
+    void SetLight(int index, const TLight* light) override;
+    void SetTexture(std::shared_ptr<TTexture> texture) override { mCurrentTexture = texture; }
+    std::shared_ptr<TTexture> GetTexture() const override { return mCurrentTexture; }
+    void SetToonEffectTexture(std::shared_ptr<TTexture> t) override { mToonTexture = t; }
+    void SetFilteringMode(int32_t mode) override;
+    void SetTextureMapMode(int32_t uMode, int32_t vMode) override;
+
+    void SetWorldMatrix(const TMat4& m) override;
+    void SetViewMatrix(const TMat4& m) override;
+    void SetProjectionMatrix(const TMat4& m) override;
+    void GetWorldMatrix(TMat4* m) const override { *m = mWorld; }
+    void GetViewMatrix(TMat4* m) const override { *m = mView; }
+    void GetProjectionMatrix(TMat4* m) const override { *m = mProjection; }
+    void SetOrthogonalProjection(float nearZ, float farZ) override;
+    void PushOrthographicProjection(bool useViewport) override;
+    void PopOrthographicProjection() override;
+
+    void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+    TRect GetViewport() const override { return mViewport; }
+    void SetClipRectangle(const TURect& rect) override;
+    void GetRenderTargetDims(int32_t* width, int32_t* height) const override;
+    int GetMaxTextureSize() override;
+    void GetSurfaceSize(int32_t* width, int32_t* height) override;
+    void SetOption(const str&, const str&) override {}
+    str GetOption(const str&) const override { return str(); }
+
+    bool BeginDraw() override;
+    void EndDraw() override {}
+    bool Begin2d() override;
+    void End2d() override {}
+    void ClearZBuffer() override;
+    bool BeginRenderTarget(std::shared_ptr<TTexture> texture) override;
+    void EndRenderTarget() override;
+    void DrawVertices(TRenderer::EDrawType type, const TVertexSet& set) override;
+    void DrawIndexedVertices(TRenderer::EDrawType type, const TVertexSet& set,
+                             const uint16_t* indices, uint32_t count) override;
+    void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, const TColor& colour,
+                  std::shared_ptr<TTexture> texture) override;
+    void PostEndDraw(bool capture) override;
+
+    // The GPU storage behind a texture (loaded first when it is not yet); null for textures
+    // without storage of their own.
+    static TGLESTextureData* GetGLESTextureData(const std::shared_ptr<TTexture>& texture);
+
+private:
+    void Draw(TRenderer::EDrawType type, const TVertexSet& set, const uint16_t* indices,
+              uint32_t indexCount, bool indexed);
+    // The clip rectangle and viewport in display GL rows for the duration of a draw.
+    void SetFlippedClip(TGlStateCache* cache, int32_t width, int32_t height);
+    void SetFlippedViewport(TGlStateCache* cache, int32_t width, int32_t height);
+    void ApplyScissor(TGlStateCache* cache, const TRect& glRect, bool enable);
+    const uint8_t* ConvertColours(const TVertexSet& set, uint32_t stride, uint32_t offset);
+
+    TRendererData* mData;
+    bool mOutlineOn = false;
+    bool mToonTextureOn = false;
+    TColor mOutlineColor = TColor(0, 0, 0, 1);
+    float mOutlineWidth = 3.0f;
+    std::shared_ptr<TTexture> mToonTexture;
+    TURect mClipRect;
+    std::shared_ptr<TTexture> mRenderTarget;
+    std::shared_ptr<TTexture> mCurrentTexture;
+    int32_t mBlendMode = 0;
+    TMat4 mWorld;
+    TMat4 mView;
+    TMat4 mProjection;
+    TRect mViewport;
+    float mOrthoFar = 1.0f;
+    float mOrthoNear = -1.0f;
+    std::vector<uint8_t> mColourBuffer;   // vertex colours as red, green, blue, alpha bytes
+    // Values sent straight to GL (not part of the state cache), to skip repeats.
+    int mDepthMask = -1;
+    int mFrontFace = -1;
+    int mShadeModel = -1;
+};
+
+} // namespace ZI50

@@ -1,0 +1,102 @@
+// TGLESTextureData: the OpenGL ES 1.1 texture store behind surface textures. GPU storage is
+// a GL texture of power-of-two sides (at least 2); memory-only ("slow") storage is a block of
+// pixels of exactly the image size that is never drawn. Pixels move as blue, green, red,
+// alpha bytes (GL_BGRA). Texture parameters are cached per texture and sent at binding.
+// TRawMemoryCache is the shared scratch buffer for staging sub-rectangles.
+// Depends on cv/texturedata.h, GLES 1.1 headers and the GL state cache.
+#pragma once
+#include "cv/texturedata.h"
+
+#include <GLES/gl.h>
+
+#include <memory>
+#include <vector>
+
+namespace ZI50 {
+
+class TGLESTextureData : public TTextureData {
+public:
+    TGLESTextureData();
+    ~TGLESTextureData() override;
+
+    bool FillSurface(uint32_t width, uint32_t height, const TColor32* pixels) override;
+    bool CreateTexture(uint32_t width, uint32_t height, bool clear) override;
+    void CopyPixels(int32_t x, int32_t y, const TRect* source,
+                    std::shared_ptr<TTexture> target) override;
+    void Clear() override;
+    bool Lock(TColor32** pixels, uint32_t* pitch, TTexture::ELockModes mode) override;
+    void Unlock() override;
+
+    bool CreateSlowTexture(uint32_t width, uint32_t height, bool clear);
+    // Fills left..right-1 x top..bottom-1 (right and bottom exclusive) with colour.
+    void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, const TColor& colour);
+
+    // Texture parameters: recorded here, sent by UpdateTextureSettings at the next binding.
+    void SetTexParameter(GLenum name, GLint value);
+    void SetFilteringMode(int mode);               // 0 nearest, 1 linear
+    void SetTextureMapMode(int uMode, int vMode);  // 0 clamp, 1 wrap, 2 mirror
+    void UpdateTextureSettings();
+    GLint GetDesiredParameter(GLenum name) const;
+
+    void ActivateTexture();
+    static void DeactivateTexture();
+
+    // Most-recently-used list (guarded: textures die on any thread).
+    static void SetMostRecentTexture(TGLESTextureData* data);
+    static void RemoveFromLRUCache(TGLESTextureData* data);
+    static TGLESTextureData* GetMostRecentTexture();
+    static TGLESTextureData* GetOldestTexture();
+    TGLESTextureData* GetNewer() const { return mNewer; }
+    TGLESTextureData* GetOlder() const { return mOlder; }
+
+    GLuint GetGLName() const { return mGLName; }
+    bool IsSlow() const { return HasFlag(kSlow); }
+    const TColor32* GetMemoryBlock() const { return mMemoryBlock; }
+    // The first GL error seen by the last creation or upload (GL_NO_ERROR when it went well).
+    GLenum GetLastError() const { return mLastError; }
+
+    // Storage side for an image side: the smallest power of two >= size and >= 2.
+    static uint32_t StorageSize(uint32_t size);
+
+private:
+    void CopyGpuTextureToGpuTexture(int32_t x, int32_t y, const TRect& r, TGLESTextureData* target);
+    void CopyGpuTextureToCurrentRenderTarget(int32_t x, int32_t y, const TRect& r,
+                                             uint32_t targetWidth, uint32_t targetHeight);
+    void CopyCurrentRenderTargetToSlowTexture(int32_t x, int32_t y, const TRect& r,
+                                              uint32_t sourceWidth, uint32_t sourceHeight);
+    void BlitMemToGPUTexture(const TColor32* pixels, int32_t width, int32_t height, int32_t x,
+                             int32_t y, TGLESTextureData* target);
+    void FillRectWithColor(const TRect& rect, const TColor& colour);
+    void CheckGLError();
+    static void UnlinkLocked(TGLESTextureData* data);   // list lock held
+
+    GLuint mGLName = 0;
+    GLint mDesiredParams[4];
+    GLint mAppliedParams[4];
+    TColor32* mLockBuffer = nullptr;
+    TColor32* mMemoryBlock = nullptr;
+    TTexture::ELockModes mLockMode = TTexture::kLockReadWrite;
+    TGLESTextureData* mNewer = nullptr;
+    TGLESTextureData* mOlder = nullptr;
+    GLenum mLastError = GL_NO_ERROR;
+};
+
+// Scratch buffer shared by copies that stage pixels; grows, never shrinks, and is dropped at
+// a memory warning unless locked.
+class TRawMemoryCache {
+public:
+    explicit TRawMemoryCache(size_t size) : mBuffer(size) {}
+    static std::shared_ptr<TRawMemoryCache> GetInstance();
+    char* LockCache(size_t size);
+    void UnlockCache() { mLocked = false; }
+    static void FreeMemory();
+
+private:
+    std::vector<char> mBuffer;
+    bool mLocked = false;
+};
+
+// Clips a to b; INVALID (-1, -1, -1, -1) when they do not meet.
+TRect ClipRectToRect(const TRect& a, const TRect& b);
+
+} // namespace ZI50

@@ -1,0 +1,70 @@
+// GL draw and read helpers over the thread's GL state cache.
+#include "gles/glutil.h"
+
+#include "gles/glestexturedata.h"
+#include "gles/glstatecache.h"
+
+#include <GLES/glext.h>
+
+#include <cstring>
+
+namespace ZI50 {
+namespace GL {
+
+void DrawMesh(GLenum mode, const void*, uint32_t count, const void*, const uint16_t* indices,
+              uint32_t indexCount)
+{
+    TGlStateCache::GetInstance()->SynchronizeVtAndGlStates();
+    if (indices)
+        glDrawElements(mode, (GLsizei)indexCount, GL_UNSIGNED_SHORT, indices);
+    else
+        glDrawArrays(mode, 0, (GLsizei)count);
+}
+
+void DrawOutline(GLenum, const void*, uint32_t, uint32_t, float, const uint16_t*, uint32_t) {}
+
+void DrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
+{
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    const GLshort verts[8] = {x1, y1, x2, y1, x1, y2, x2, y2};
+    cache->SetAttribute(GL_VERTEX_ARRAY, true);
+    glVertexPointer(2, GL_SHORT, 0, verts);
+    cache->SynchronizeVtAndGlStates();
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    cache->SetAttribute(GL_VERTEX_ARRAY, false);
+}
+
+void DrawTexturedRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, float left, float top,
+                      float right, float bottom)
+{
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    const GLfloat coords[8] = {left, top, right, top, left, bottom, right, bottom};
+    cache->SetAttribute(GL_TEXTURE_COORD_ARRAY, true);
+    cache->SynchronizeVtAndGlStates();
+    glTexCoordPointer(2, GL_FLOAT, 0, coords);
+    DrawRect(x1, y1, x2, y2);
+    cache->SetAttribute(GL_TEXTURE_COORD_ARRAY, false);
+}
+
+void ReadPixelsIntoSubImage(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t pitch,
+                            void*, void* dest)
+{
+    if (width <= 0 || height <= 0 || !dest)
+        return;
+    TGlStateCache::GetInstance()->SynchronizeVtAndGlStates();
+    if ((uint32_t)width == pitch) {
+        glReadPixels(x, y, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, dest);
+        return;
+    }
+    std::shared_ptr<TRawMemoryCache> scratch = TRawMemoryCache::GetInstance();
+    size_t row = size_t(width) * 4;
+    char* buffer = scratch->LockCache(row * height);
+    glReadPixels(x, y, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, buffer);
+    char* out = static_cast<char*>(dest);
+    for (int32_t r = 0; r < height; ++r)
+        memcpy(out + size_t(r) * pitch * 4, buffer + size_t(r) * row, row);
+    scratch->UnlockCache();
+}
+
+} // namespace GL
+} // namespace ZI50
