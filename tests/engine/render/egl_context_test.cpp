@@ -73,6 +73,7 @@ TEST(EglContext, NestedMakeCurrentReleasesOnlyAtTheOutermostRelease)
 {
     TEglContext* ctx = Headless();
     ASSERT_NE(ctx, nullptr);
+    ctx->ReleaseCurrent();   // a context is current on one thread at a time
     std::thread other([&] {
         // A thread without a context borrows the main one while the main thread lets go.
         EXPECT_FALSE(cvGLHasCurrentContext());
@@ -83,7 +84,6 @@ TEST(EglContext, NestedMakeCurrentReleasesOnlyAtTheOutermostRelease)
         cvGLReleaseCurrentContext();
         EXPECT_FALSE(cvGLHasCurrentContext());
     });
-    ctx->ReleaseCurrent();
     other.join();
     EXPECT_TRUE(ctx->MakeCurrent());
 }
