@@ -96,6 +96,10 @@ public:
     // Recomputes "cheatmode" from "cheatcode", "encryptionkey" and "computerid".
     static void CheckForCheatMode();
 
+    // The platform's random float of one 32-bit word: word / (2^32 + 128),
+    // so that it lies in [0, 1) (never 1.0).
+    static float RandToFloat(uint32_t word);
+
     // --- time ---
     // Milliseconds since the platform clock was first asked; any thread.
     static unsigned GetTime();

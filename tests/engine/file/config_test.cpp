@@ -52,6 +52,14 @@ TEST(Config, CommandLineKeys)
     TConfig::Clear();
 }
 
+TEST(Config, RandomFloatsStayBelowOne)
+{
+    EXPECT_LT(TPlatform::RandToFloat(0xFFFFFFFFu), 1.0f);
+    EXPECT_LT(TPlatform::RandToFloat(0xFFFFFF80u), 1.0f);
+    EXPECT_EQ(TPlatform::RandToFloat(0), 0.0f);
+    EXPECT_NEAR(TPlatform::RandToFloat(0x80000000u), 0.5f, 1e-6);
+}
+
 TEST(Config, ReadersOnAnotherThreadSeeWholeValues)
 {
     std::atomic<bool> stop{false};

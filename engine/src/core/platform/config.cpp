@@ -129,6 +129,11 @@ bool TPlatform::IsEnabled(const str& key)
     return atoi(TConfig::Get(key, str()).get_utf8()) != 0;
 }
 
+float TPlatform::RandToFloat(uint32_t word)
+{
+    return float(double(word) * 2.3283063671497593e-10);
+}
+
 void TPlatform::ReadCommandLine(const str& commandLine)
 {
     const char* line = commandLine.get_utf8();
