@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cv/str.h"
+#include "cv/task.h"
 
 #include <cstdint>
 
@@ -13,6 +14,8 @@ namespace ZI50 {
 
 class TPlatformData;
 class TStringTable;
+class TWindowManager;
+class TAssetManager;
 
 // The configuration map: string keys to string values, process-wide, usable
 // before the platform exists. Written from the main thread, read from any
@@ -86,6 +89,48 @@ public:
     static TPlatform* GetInstance() { return mPlatform; }
     TPlatformData* GetData() const { return mData; }
 
+    // --- services of the platform data (null when there is none) ---
+    TWindowManager* GetWindowManager() const;
+    TAssetManager* GetAssetManager() const;
+    TStringTable* GetStringTable() const;
+    // The task list run every frame.
+    TTaskList* GetTaskList() const;
+    bool GetDisplayReady() const { return true; }
+    bool IsForeground() const;
+    int GetCursorMode() const;
+
+    // --- tasks ---
+    // The platform's task list owns the task from here on.
+    void AdoptTask(TTask* task);
+    // Takes the task off that list without deleting it; false when absent.
+    bool OrphanTask(TTask* task);
+    // Kept (and deleted with the platform); nothing runs this list here.
+    void AdoptTextureRefreshListener(TTask* task);
+
+    // --- random numbers (the platform data's generator, main thread) ---
+    uint32_t Rand();
+    // lo..hi, both included when lo <= hi.
+    int RandRange(int lo, int hi);
+    // [0, 1), never 1.0.
+    float RandFloat();
+    void GenerateGUID(uint32_t guid[4]);
+
+    // --- display, links, clipboard, exit ---
+    TDisplayMode GetDisplay();
+    // Asks the display for the mode; when it accepts, reports the change.
+    bool SetDisplay(const TDisplayMode& mode);
+    bool SetLetterbox(bool letterbox);
+    bool SetFullscreen(bool fullscreen);
+    // The screen window, renderer options and clip rectangle follow the mode.
+    void ReportDisplayChange(const TDisplayMode& mode);
+    // No clipboard on this platform: "" and false.
+    str StringFromClipboard();
+    bool StringToClipboard(const str& text);
+    // Opens a web link in the desktop's browser (the outcome is not reported).
+    void OpenBrowser(const str& url);
+    // Asks for the end of the program at the next frame; the code is ignored.
+    void Exit(int code);
+
     // --- configuration (no singleton needed) ---
     static str GetConfig(const str& key, const str& def = str());
     // Stores the value; setting "encryptionkey", "cheatcode" or "computerid"
@@ -128,6 +173,7 @@ public:
 private:
     static TPlatform* mPlatform;
     TPlatformData* mData;
+    TTaskList mTextureRefreshListeners;
 };
 
 // --- platform clock and folders ---
