@@ -1,0 +1,20 @@
+// Shared state of the OpenAL output: the global lock taken around every
+// OpenAL call of the sound instances, and whether a device and context exist.
+#pragma once
+#include "cv/thread.h"
+
+namespace ZI50 {
+
+// The global OpenAL lock (third in the sound lock order).
+TMutex& cvOpenAlLock();
+// True while an OpenAL device and current context exist.
+bool cvOpenAlOutputReady();
+void cvSetOpenAlOutputReady(bool ready);
+// Decides the openal-soft driver before the first OpenAL call: when neither
+// ALSOFT_DRIVERS nor ALSOFT_CONF is set and the program runs headless or no
+// sound device or sound server can be found, selects the null driver (a
+// failed open cannot be retried with another driver). Returns true when the
+// null driver was chosen here.
+bool cvChooseOpenAlDriver(bool headless);
+
+} // namespace ZI50
