@@ -205,6 +205,32 @@ TEST_F(SoundManagerTest, ShortEffectDrainsAndIsUnregistered)
     EXPECT_TRUE(instance->IsDonePlaying());
 }
 
+TEST_F(SoundManagerTest, EndOfSoundNotificationWaitsForThePlayClock)
+{
+    struct TListener : SoundDataSourceCallback {
+        int next = 0, finished = 0;
+        void OnNextDataSource(std::shared_ptr<TSoundInstance>) override { ++next; }
+        void OnSoundFinished(std::shared_ptr<TSoundInstance>) override { ++finished; }
+    } listener;
+    auto beep = Load("snd/beep?inmemory");
+    ASSERT_TRUE(beep);
+    mManager->SystemPause(true);   // holds the instance until the listener is attached
+    auto instance = beep->Play(false, 0.0f);
+    instance->GetData()->GetSpooler().SetListener(&listener);
+    mManager->SystemPause(false);   // the first fill uses the whole sound up
+    // Delivered on every sixth frame, once the play clock reaches 300 ms.
+    for (int frame = 0; frame < 6; ++frame)
+        mManager->OnFrameUpdate();
+    EXPECT_EQ(listener.finished, 0);
+    SleepMs(350);
+    for (int frame = 0; frame < 5; ++frame)
+        mManager->OnFrameUpdate();
+    EXPECT_EQ(listener.finished, 0);
+    mManager->OnFrameUpdate();
+    EXPECT_EQ(listener.finished, 1);
+    EXPECT_EQ(listener.next, 0);
+}
+
 TEST_F(SoundManagerTest, LoopingSoundWithoutDataDoesNotSpin)
 {
     auto silence = Load("snd/silence");
