@@ -2,7 +2,10 @@
 // is not part of the build yet has no step here; its owner adds the call.
 #include "core/app/services.h"
 #include "cv/assetmanager.h"
+#include "cv/ima4datasource.h"
 #include "cv/loader.h"
+#include "cv/oggdatasource.h"
+#include "cv/soundmanager.h"
 #include "cv/stringtable.h"
 
 namespace ZI50 {
@@ -11,7 +14,7 @@ namespace services {
 TWindowManager* CreateWindowManager() { return nullptr; }
 TAssetManager* CreateAssetManager() { return new TAssetManager(); }
 TStringTable* CreateStringTable() { return new TStringTable(); }
-TSoundManager* CreateSoundManager() { return nullptr; }
+TSoundManager* CreateSoundManager() { return new TSoundManager(); }
 void CreateRenderer() {}
 void PublishFolders(const str& commonDir, const str& userDir) {}
 void RegisterAnalytics() {}
@@ -21,7 +24,11 @@ void ReportDisplayChange(const TPlatform::TDisplayMode& mode) {}
 void AttachWindowScript(TWindowManager* windowManager) {}
 void RegisterMetricsHandler() {}
 void EnableStringTable(TWindowManager* windowManager) {}
-void RegisterSoundDataSources() {}
+void RegisterSoundDataSources()
+{
+    TOggDataSource::Register();
+    TIma4DataSource::Register();
+}
 void AssetManagerIdle()
 {
     if (TAssetManager* manager = TAssetManager::GetInstance())
@@ -41,12 +48,24 @@ void StopAssetLoader()
     }
 }
 void ShutDownRenderer() {}
-void DeleteSoundManager() {}
+void DeleteSoundManager() { delete TSoundManager::GetInstance(); }
 void DeleteAssetManager(TAssetManager* assetManager) { delete assetManager; }
 void PostMetricsAtExit() {}
-void SoundFrameUpdate() {}
-bool IsSoundSystemPaused() { return false; }
-void SoundSystemPause(bool pause) {}
+void SoundFrameUpdate()
+{
+    if (TSoundManager* manager = TSoundManager::GetInstance())
+        manager->OnFrameUpdate();
+}
+bool IsSoundSystemPaused()
+{
+    TSoundManager* manager = TSoundManager::GetInstance();
+    return manager && manager->IsSystemPaused();
+}
+void SoundSystemPause(bool pause)
+{
+    if (TSoundManager* manager = TSoundManager::GetInstance())
+        manager->SystemPause(pause);
+}
 void CloseWindowScript(TWindowManager* windowManager) {}
 void FreeMemoryCaches(TWindowManager* windowManager) {}
 void SyncLoaderGLState() {}
