@@ -24,7 +24,16 @@ bool TDiskFileData::Open(const str& path, _eFileMode mode)
     const char* m = (mode >= 0 && mode <= 3) ? kModes[mode] : "r";
     mFile = fopen(path.get_utf8(), m);
     mLastByte = -1;
-    return mFile != nullptr;
+    if (!mFile)
+        return false;
+    // A folder opens as a stream here but is not a file: its size is nonsense.
+    struct stat st;
+    if (fstat(fileno(mFile), &st) == 0 && S_ISDIR(st.st_mode))
+    {
+        Close();
+        return false;
+    }
+    return true;
 }
 
 void TDiskFileData::Close()

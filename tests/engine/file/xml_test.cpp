@@ -92,6 +92,21 @@ TEST_F(Xml, ShortFilesAndCarriageReturnsParseAsText)
     EXPECT_GE(cr.ErrorRow(), 4);
 }
 
+TEST_F(Xml, ByteOrderMarkIsKeptAndFoldersAreNotFiles)
+{
+    ZI50::TiXmlDocument doc;
+    ASSERT_TRUE(Load(doc, "bom.xml", "\xEF\xBB\xBF<a>1</a>"));
+    EXPECT_EQ(std::string(doc.AsString().get_utf8()).substr(0, 3), "\xEF\xBB\xBF");
+    ZI50::TiXmlDocument plain;
+    ASSERT_TRUE(Load(plain, "nobom.xml", "<a>1</a>"));
+    EXPECT_EQ(std::string(plain.AsString().get_utf8()).substr(0, 2), "<a");
+
+    WriteFile(mRoot + "/folder/inside.xml", "<a/>");
+    ZI50::TiXmlDocument folder;
+    EXPECT_FALSE(folder.LoadFile("user:folder"));
+    EXPECT_EQ(folder.ErrorId(), TiXmlBase::TIXML_ERROR_OPENING_FILE);
+}
+
 TEST_F(Xml, SaveAppendAndDecode)
 {
     ZI50::TiXmlDocument doc;
