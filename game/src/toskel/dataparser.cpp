@@ -1,0 +1,166 @@
+// KDataParser: the line reader, the cell splitter and the writer.
+// The splitter works on bytes: the delimiters are ASCII, and UTF-8 never
+// hides an ASCII byte inside a sequence, so cutting bytes gives the same
+// cells as cutting characters, even for malformed text.
+#include "toskel/dataparser.h"
+#include "cv/dbg.h"
+#include "cv/file.h"
+#include <string>
+
+namespace {
+
+ZI50::str toStr(const std::string& s)
+{
+    return ZI50::str(s.data(), (unsigned long)s.size());
+}
+
+// Reads one whole line into out, without its line end. Pieces of at most
+// kLineBuffer - 1 bytes are joined until a line end or the end of the file,
+// so a long line stays one row. False when the file was already at its end.
+bool readLine(ZI50::TFile* file, std::string& out)
+{
+    out.clear();
+    char buffer[KDataParser::kLineBuffer];
+    bool any = false;
+    for (;;) {
+        char* end = cv_gets(file, buffer, (int)sizeof(buffer));
+        if (!end)
+            return any;
+        any = true;
+        const size_t n = (size_t)(end - buffer);
+        out.append(buffer, n);
+        if (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r'))
+            break;
+        if (cv_eof(file))
+            break;
+    }
+    if (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    if (!out.empty() && out.back() == '\r')
+        out.pop_back();
+    return true;
+}
+
+} // namespace
+
+KDataParser::KDataParser() : mList(std::make_shared<RowList>()) {}
+
+KDataParser::~KDataParser() {}
+
+void KDataParser::parseFile(const ZI50::str& name)
+{
+    ZI50::TFile* file = ZI50::cv_open(name, ZI50::kFileRead);
+    if (!file)
+        return;
+    parseOpenFile(file);
+    cv_close(file);
+}
+
+void KDataParser::parseOpenFile(ZI50::TFile* file)
+{
+    if (!file)
+        return;
+    std::string line;
+    bool first = true;
+    while (readLine(file, line)) {
+        // A UTF-8 byte-order mark written by an editor is not data.
+        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            line.erase(0, 3);
+        first = false;
+        // Bytes after a NUL are not text.
+        size_t nul = line.find('\0');
+        if (nul != std::string::npos)
+            line.resize(nul);
+        Row row = parseString(toStr(line));
+        if (acceptRow(row))
+            mList->push_back(std::move(row));
+    }
+}
+
+bool KDataParser::acceptRow(const Row& row)
+{
+    if (row.empty())
+        return false;
+    if (row[0].bytes() > 0 && row[0].c_str()[0] == '*')
+        return false;
+    for (const auto& cell : row)
+        if (cell.bytes() > 0)
+            return true;
+    return false;
+}
+
+KDataParser::Row KDataParser::parseString(const ZI50::str& line)
+{
+    Row cells;
+    std::string rest(line.c_str(), (size_t)line.bytes());
+    if (rest.empty())
+        return cells;
+    long marker;
+    do {
+        const size_t comma = rest.find(',');
+        const size_t quote = rest.find('"');
+        if (quote == std::string::npos || comma == std::string::npos || comma <= quote) {
+            // Plain cell: up to the comma, quotes kept.
+            if (comma == std::string::npos) {
+                cells.push_back(toStr(rest));
+                rest.clear();
+                marker = -1;
+            } else {
+                cells.push_back(toStr(rest.substr(0, comma)));
+                rest.erase(0, comma + 1);
+                marker = (long)comma;
+            }
+        } else {
+            // Quoted cell: a quote stands before the first comma. It runs to
+            // the first quote followed by a comma.
+            const size_t pair = rest.find("\",");
+            std::string cell = pair == std::string::npos ? rest : rest.substr(0, pair);
+            const size_t doubled = cell.find("\"\"");
+            if (doubled != std::string::npos)
+                cell.erase(doubled, 1);
+            const size_t firstQuote = cell.find('"');
+            if (firstQuote != std::string::npos)
+                cell.erase(firstQuote, 1);
+            cells.push_back(toStr(cell));
+            if (pair == std::string::npos) {
+                rest.erase(0, 1);
+                marker = -1;
+            } else {
+                rest.erase(0, pair + 2);
+                marker = (long)pair;
+            }
+        }
+        if (!rest.empty() && rest[0] == ',') {
+            cells.push_back(ZI50::str());
+            rest.erase(0, 1);
+        }
+    } while (marker != -1);
+    return cells;
+}
+
+ZI50::str KDataParser::getStringLine(const Row& cells)
+{
+    std::string out;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out.append(cells[i].c_str(), (size_t)cells[i].bytes());
+    }
+    return toStr(out);
+}
+
+bool KDataParser::SaveFile(const std::shared_ptr<RowList>& rows, const ZI50::str& name)
+{
+    ZI50::TFile* file = ZI50::cv_open(name, ZI50::kFileWrite);
+    if (!file)
+        return false;
+    if (rows) {
+        for (const auto& row : *rows) {
+            ZI50::str line = getStringLine(row);
+            line += "\n";
+            file->Write(line);
+        }
+    }
+    cv_close(file);
+    return true;
+}
