@@ -128,9 +128,9 @@ public:
     TTouchHandler();  // registers the handler
     virtual ~TTouchHandler(); // unregisters it
     virtual const char* GetTypeName() const { return "TTouchHandler"; }
-    static int ClassId();
-    virtual bool IsKindOf(int id) const { return id == ClassId(); }
-    virtual bool _IsKindOf(int id) const { return IsKindOf(id); }
+    static intptr_t ClassId();
+    virtual bool IsKindOf(intptr_t id) const { return id == ClassId(); }
+    virtual bool _IsKindOf(intptr_t id) const { return IsKindOf(id); }
     virtual void HandleUncaptured(const TTouch& touch) = 0;
     virtual void HandleCaptured(const TTouch& touch) = 0;
 };

@@ -37,12 +37,12 @@ public:
     virtual ~TMessage() {}
 
     virtual const char* GetTypeName() const { return "TMessage"; }
-    // The class identity: the address of the function that makes an empty
+    // The class identity (as TClocks): the address of the function that makes an empty
     // message (kind 0, no name, no window).
-    static int ClassId();
+    static intptr_t ClassId();
     static TMessage* DynamicCreate();
-    virtual bool IsKindOf(int id) const { return id == ClassId(); }
-    virtual bool _IsKindOf(int id) const { return IsKindOf(id); }
+    virtual bool IsKindOf(intptr_t id) const { return id == ClassId(); }
+    virtual bool _IsKindOf(intptr_t id) const { return IsKindOf(id); }
 
     int32_t GetKind() const { return mKind; }
     const str& GetName() const { return mName; }

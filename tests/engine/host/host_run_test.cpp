@@ -2,6 +2,7 @@
 // clock, exit requests, "nowindow", settings, init failure and scripted touches.
 #include <gtest/gtest.h>
 #include <csignal>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include "cv/display.h"
 #include "cv/platform.h"
 #include "cv/platformdata.h"
+#include "cv/task.h"
 #include "host_harness.h"
 
 using namespace ZI50;
@@ -117,6 +119,55 @@ TEST_F(HostRun, TerminationSignalRunsShutdownOnce)
     EXPECT_EQ(RunHost({"--headless", "--frames=1000"}), 0);
     EXPECT_EQ(Rec().updates, 4);
     EXPECT_EQ(Rec().shutdowns, 1);
+}
+
+// Counts its runs; ends itself after three.
+class TCountingTask : public TTask
+{
+public:
+    explicit TCountingTask(int* runs) : mRuns(runs) {}
+    bool DoTask() override { return ++*mRuns < 3; }
+    int* mRuns;
+};
+
+TEST_F(HostRun, PlatformServicesWhileRunning)
+{
+    int taskRuns = 0;
+    bool ok = false;
+    TPlatform::TDisplayMode before, after;
+    bool letterboxAccepted = false;
+    float lowest = 1.0f, highest = 0.0f;
+    Rec().onUpdate = [&](int n) {
+        TPlatform* p = TPlatform::GetInstance();
+        if (n == 1) {
+            ok = p->GetAssetManager() == TAssetManager::GetInstance() && p->GetStringTable() != nullptr
+                 && p->IsForeground() && p->GetDisplayReady();
+            p->AdoptTask(new TCountingTask(&taskRuns));
+            TCountingTask stranger(&taskRuns);
+            ok = ok && !p->OrphanTask(&stranger);
+            before = p->GetDisplay();
+            letterboxAccepted = p->SetLetterbox(true);
+            after = p->GetDisplay();
+        }
+        for (int i = 0; i < 1000; ++i) {
+            float f = p->RandFloat();
+            lowest = std::min(lowest, f);
+            highest = std::max(highest, f);
+        }
+    };
+    EXPECT_EQ(RunHost({"--headless", "--frames=6"}), 0);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(taskRuns, 3); // ran each frame until it asked to end
+    EXPECT_EQ(before.mWidth, 1024u);
+    EXPECT_EQ(before.mHeight, 768u);
+    EXPECT_TRUE(before.mFullscreen);
+    EXPECT_FALSE(before.mLetterbox);
+    EXPECT_TRUE(letterboxAccepted);
+    EXPECT_TRUE(after.mLetterbox);
+    EXPECT_EQ(after.mWidth, 1024u);
+    EXPECT_TRUE(after.mFullscreen);
+    EXPECT_GE(lowest, 0.0f);
+    EXPECT_LT(highest, 1.0f);
 }
 
 TEST_F(HostRun, ZeroFramesRunsInitAndShutdownOnly)

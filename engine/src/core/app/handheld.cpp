@@ -4,7 +4,6 @@
 #include "cv/display.h"
 #include "cv/link.h"
 #include "cv/platformdata.h"
-#include "core/app/services.h"
 
 namespace ZI50 {
 
@@ -86,7 +85,8 @@ void THandheldPlatform::SetDisplay(const TDisplayMode& mode)
 {
     if (TDisplay* d = TDisplay::GetInstance())
         d->SetHandheldDisplayMode(mode);
-    services::ReportDisplayChange(mode);
+    if (TPlatform* p = TPlatform::GetInstance())
+        p->ReportDisplayChange(mode);
 }
 
 } // namespace ZI50

@@ -9,9 +9,9 @@ TMessage* TMessage::DynamicCreate()
     return new TMessage(kGeneric, str(), nullptr);
 }
 
-int TMessage::ClassId()
+intptr_t TMessage::ClassId()
 {
-    return static_cast<int>(reinterpret_cast<intptr_t>(&TMessage::DynamicCreate));
+    return reinterpret_cast<intptr_t>(&TMessage::DynamicCreate);
 }
 
 } // namespace ZI50

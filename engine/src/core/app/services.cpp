@@ -20,7 +20,11 @@ void PublishFolders(const str& commonDir, const str& userDir) {}
 void RegisterAnalytics() {}
 void BeginWindowManagerShutdown(TWindowManager* windowManager) {}
 void DeleteGameStateBus() {}
-void ReportDisplayChange(const TPlatform::TDisplayMode& mode) {}
+void ReportDisplayChange(const TPlatform::TDisplayMode& mode)
+{
+    if (TLoader* loader = TLoader::GetInstance())
+        loader->SetDirty();
+}
 void AttachWindowScript(TWindowManager* windowManager) {}
 void RegisterMetricsHandler() {}
 void EnableStringTable(TWindowManager* windowManager) {}

@@ -29,8 +29,10 @@ void RegisterAnalytics();
 void BeginWindowManagerShutdown(TWindowManager* windowManager);
 void DeleteGameStateBus();
 
-// TPlatform::ReportDisplayChange of the platform singleton, once it exists:
-// the screen window, renderer options and clip rectangle follow the mode.
+// TPlatform::ReportDisplayChange: the loader redoes running loads; the screen
+// window (made on the first change) takes the mode's size; the renderer
+// options "initcache" = "1", "width" and "height" and its top clip rectangle
+// follow; the glyph rasteriser exists afterwards.
 void ReportDisplayChange(const TPlatform::TDisplayMode& mode);
 
 // TPlatform's constructor: the window script attached to the window manager,

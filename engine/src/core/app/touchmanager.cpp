@@ -30,9 +30,9 @@ TTouchHandler::~TTouchHandler()
     m->Forget(this);
 }
 
-int TTouchHandler::ClassId()
+intptr_t TTouchHandler::ClassId()
 {
-    return static_cast<int>(reinterpret_cast<intptr_t>(&TTouchHandler::ClassId));
+    return reinterpret_cast<intptr_t>(&TTouchHandler::ClassId);
 }
 
 TTouchManager* TTouchManager::GetInstance()
