@@ -10,6 +10,7 @@
 #include "cv/host.h"
 #include "cv/platform.h"
 #include "cv/platformdata.h"
+#include "gles/glestexturedata.h"
 #include "host/host_display.h"
 
 namespace ZI50 {
@@ -194,6 +195,9 @@ void THostApp::DidReceiveMemoryWarning()
 {
     if (!mDidFinishLaunching || mTerminated)
         return;
+    TDisplay::MakeGLContextCurrent();
+    TRawMemoryCache::FreeMemory(); // the texture store's staging buffer
+    TDisplay::ReleaseCurrentGLContext();
     mBootstrapper->mPlatformData->HandleMemoryWarning();
 }
 

@@ -9,6 +9,8 @@
 #include "cv/assetmanager.h"
 #include "cv/bootstrap.h"
 #include "cv/display.h"
+#include "cv/host.h"
+#include "cv/renderer.h"
 #include "cv/platform.h"
 #include "cv/platformdata.h"
 #include "cv/task.h"
@@ -33,7 +35,7 @@ TEST_F(HostRun, HeadlessRunCountsFramesAndWritesScreenshot)
     bool servicesDuringRun = false;
     Rec().onUpdate = [&](int) {
         servicesDuringRun = TPlatform::GetInstance() && TAssetManager::GetInstance()
-                            && TDisplay::GetInstance();
+                            && TDisplay::GetInstance() && TRenderer::PeekInstance();
     };
     int status = RunHost({"--headless", "--frames=120", "--screenshot=" + shot});
     EXPECT_EQ(status, 0);

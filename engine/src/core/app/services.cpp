@@ -1,7 +1,13 @@
 // The engine services the platform's life reaches. A service whose subsystem
 // is not part of the build yet has no step here; its owner adds the call.
 #include "core/app/services.h"
+#include <cstdio>
 #include "cv/assetmanager.h"
+#include "cv/display.h"
+#include "cv/glcontext.h"
+#include "cv/renderer.h"
+#include "cv/specialeffect.h"
+#include "cv/texture.h"
 #include "cv/ima4datasource.h"
 #include "cv/loader.h"
 #include "cv/oggdatasource.h"
@@ -15,7 +21,14 @@ TWindowManager* CreateWindowManager() { return nullptr; }
 TAssetManager* CreateAssetManager() { return new TAssetManager(); }
 TStringTable* CreateStringTable() { return new TStringTable(); }
 TSoundManager* CreateSoundManager() { return new TSoundManager(); }
-void CreateRenderer() {}
+void CreateRenderer()
+{
+    // The renderer is made with the main GL context current (none: no renderer).
+    TDisplay::MakeGLContextCurrent();
+    if (cvGLHasCurrentContext())
+        TRenderer::GetInstance();
+    TDisplay::ReleaseCurrentGLContext();
+}
 void PublishFolders(const str& commonDir, const str& userDir) {}
 void RegisterAnalytics() {}
 void BeginWindowManagerShutdown(TWindowManager* windowManager) {}
@@ -24,6 +37,19 @@ void ReportDisplayChange(const TPlatform::TDisplayMode& mode)
 {
     if (TLoader* loader = TLoader::GetInstance())
         loader->SetDirty();
+    if (TRenderer* renderer = TRenderer::PeekInstance()) {
+        char w[16], h[16];
+        snprintf(w, sizeof w, "%d", static_cast<int>(mode.mWidth));
+        snprintf(h, sizeof h, "%d", static_cast<int>(mode.mHeight));
+        TDisplay::MakeGLContextCurrent();
+        renderer->SetOption(str("initcache"), str("1"));
+        renderer->SetOption(str("width"), str(w));
+        renderer->SetOption(str("height"), str(h));
+        renderer->PopClippingRectangle();
+        renderer->PushClippingRectangle(
+            TURect(0, 0, static_cast<int32_t>(mode.mWidth), static_cast<int32_t>(mode.mHeight)));
+        TDisplay::ReleaseCurrentGLContext();
+    }
 }
 void AttachWindowScript(TWindowManager* windowManager) {}
 void RegisterMetricsHandler() {}
@@ -38,8 +64,8 @@ void AssetManagerIdle()
     if (TAssetManager* manager = TAssetManager::GetInstance())
         manager->Idle(); // the first call starts the loader thread
 }
-void SetLegacyTextureFlip() {}
-void ReleaseRenderStatics() {}
+void SetLegacyTextureFlip() { TTexture::SetLegacyFlip(); }
+void ReleaseRenderStatics() { TSilhouette::ReleaseStaticBuffers(); }
 void DeleteWindowManager(TWindowManager* windowManager) {}
 void DestroyVectorRasterizer() {}
 void StopAssetLoader()
@@ -51,7 +77,12 @@ void StopAssetLoader()
         loader->Idle();
     }
 }
-void ShutDownRenderer() {}
+void ShutDownRenderer()
+{
+    TDisplay::MakeGLContextCurrent();
+    TRenderer::ShutDown();
+    TDisplay::ReleaseCurrentGLContext();
+}
 void DeleteSoundManager() { delete TSoundManager::GetInstance(); }
 void DeleteAssetManager(TAssetManager* assetManager) { delete assetManager; }
 void PostMetricsAtExit() {}
