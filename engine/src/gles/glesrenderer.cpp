@@ -508,29 +508,27 @@ void TGLESRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set,
 
     const uint8_t* v = static_cast<const uint8_t*>(set.GetData());
     bool drawable = true;
+    // Each draw states every array it needs and every one it does not; arrays stay as they
+    // are between draws, so a run of draws of one kind sends no array switches.
+    const bool lit = vtype == TVertexSet::kVert;
+    cache->SetAttribute(GL_VERTEX_ARRAY, true);
+    cache->SetAttribute(GL_TEXTURE_COORD_ARRAY, true);
+    cache->SetAttribute(GL_NORMAL_ARRAY, lit);
+    cache->SetAttribute(GL_COLOR_ARRAY, !lit);
+    cache->SetAttribute(GL_LIGHTING, lit);
     switch (vtype) {
     case TVertexSet::kVert:
-        cache->SetAttribute(GL_VERTEX_ARRAY, true);
-        cache->SetAttribute(GL_NORMAL_ARRAY, true);
-        cache->SetAttribute(GL_TEXTURE_COORD_ARRAY, true);
-        cache->SetAttribute(GL_LIGHTING, true);
         glVertexPointer(3, GL_FLOAT, 32, v);
         glNormalPointer(GL_FLOAT, 32, v + 12);
         glTexCoordPointer(2, GL_FLOAT, 32, v + 24);
         break;
     case TVertexSet::kLitVert:
     case TVertexSet::kTransformedLitVert:
-        cache->SetAttribute(GL_VERTEX_ARRAY, true);
-        cache->SetAttribute(GL_COLOR_ARRAY, true);
-        cache->SetAttribute(GL_TEXTURE_COORD_ARRAY, true);
         glVertexPointer(3, GL_FLOAT, 24, v);
         glColorPointer(4, GL_UNSIGNED_BYTE, 0, ConvertColours(set, 24, 12));
         glTexCoordPointer(2, GL_FLOAT, 24, v + 16);
         break;
     case TVertexSet::kPreScaledTransformedLitVert:
-        cache->SetAttribute(GL_VERTEX_ARRAY, true);
-        cache->SetAttribute(GL_COLOR_ARRAY, true);
-        cache->SetAttribute(GL_TEXTURE_COORD_ARRAY, true);
         glVertexPointer(3, GL_FLOAT, 28, v);
         glColorPointer(4, GL_UNSIGNED_BYTE, 0, ConvertColours(set, 28, 16));
         glTexCoordPointer(2, GL_FLOAT, 28, v + 20);
@@ -566,12 +564,8 @@ void TGLESRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set,
         }
     }
     cache->mViewportStack.back() = savedViewport;
-    cache->SetAttribute(GL_VERTEX_ARRAY, false);
-    cache->SetAttribute(GL_NORMAL_ARRAY, false);
-    cache->SetAttribute(GL_COLOR_ARRAY, false);
-    cache->SetAttribute(GL_TEXTURE_COORD_ARRAY, false);
-    cache->SetAttribute(GL_LIGHTING, false);
-    cache->mDesiredTexture = nullptr;
+    // The texture stays bound: the next draw most often uses it again. Fills and copies
+    // unbind it themselves.
 }
 
 void TGLESRendererImpl::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom,

@@ -23,16 +23,28 @@ void DrawMesh(GLenum mode, const void*, uint32_t count, const void*, const uint1
 
 void DrawOutline(GLenum, const void*, uint32_t, uint32_t, float, const uint16_t*, uint32_t) {}
 
-void DrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
+namespace {
+
+// The quad of DrawRect; texture coordinates only when the caller pointed an array at them
+// (an array left on from an earlier draw would point at memory that is gone).
+void DrawQuad(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool textured)
 {
     TGlStateCache* cache = TGlStateCache::GetInstance();
+    cache->SetAttribute(GL_TEXTURE_COORD_ARRAY, textured);
     const GLshort verts[8] = {x1, y1, x2, y1, x1, y2, x2, y2};
+    // The quad takes the current colour: no per-vertex colours, normals or lighting.
     cache->SetAttribute(GL_VERTEX_ARRAY, true);
+    cache->SetAttribute(GL_COLOR_ARRAY, false);
+    cache->SetAttribute(GL_NORMAL_ARRAY, false);
+    cache->SetAttribute(GL_LIGHTING, false);
     glVertexPointer(2, GL_SHORT, 0, verts);
     cache->SynchronizeVtAndGlStates();
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    cache->SetAttribute(GL_VERTEX_ARRAY, false);
 }
+
+} // namespace
+
+void DrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { DrawQuad(x1, y1, x2, y2, false); }
 
 void DrawTexturedRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, float left, float top,
                       float right, float bottom)
@@ -42,8 +54,7 @@ void DrawTexturedRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, float left
     cache->SetAttribute(GL_TEXTURE_COORD_ARRAY, true);
     cache->SynchronizeVtAndGlStates();
     glTexCoordPointer(2, GL_FLOAT, 0, coords);
-    DrawRect(x1, y1, x2, y2);
-    cache->SetAttribute(GL_TEXTURE_COORD_ARRAY, false);
+    DrawQuad(x1, y1, x2, y2, true);
 }
 
 void ReadPixelsIntoSubImage(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t pitch,

@@ -1,11 +1,13 @@
 // EGL set-up for the whole process: the display, the main GLES 1.1 context and its surface,
 // shared contexts for worker threads and the nestable making-current behind cv/glcontext.h.
 // Depends on EGL (Mesa), and on libX11 loaded at run time only to read a window's visual.
+// Deleting a thread context also deletes that thread's GL state cache.
 #define EGL_NO_X11 1
 #include "host/egl_context.h"
 
 #include "cv/dbg.h"
 #include "cv/glcontext.h"
+#include "gles/glstatecache.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -284,6 +286,7 @@ TEglContext* TEglContext::CreateForWindow(void* x11Display, unsigned long x11Win
 
 void TEglContext::Destroy()
 {
+    TGlStateCache::DeleteInstance();   // the calling thread's mirror of a context that ends
     std::lock_guard<std::mutex> guard(gInstanceLock);
     delete gInstance;
     gInstance = nullptr;
@@ -381,6 +384,9 @@ void TEglContext::ReleaseThreadContext()
     TThreadContext& t = tThreadContext;
     if (t.context == EGL_NO_CONTEXT)
         return;
+    // The thread's GL state mirror (and its framebuffer object) goes with its context.
+    if (eglGetCurrentContext() == t.context)
+        TGlStateCache::DeleteInstance();
     if (eglGetCurrentContext() == t.context)
         eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(d.display, t.context);

@@ -1,0 +1,225 @@
+// Batching and redundant-state tests, counted at the GL entry points (gl_counter.cpp).
+#include "gl_counter.h"
+#include "render_gl.h"
+
+#include "../../../engine/src/gles/glstatecache.h"
+#include "cv/drawcache.h"
+#include "cv/effect.h"
+#include "cv/renderer.h"
+#include "cv/vertexset.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace ZI50;
+using namespace ZI50::rendertest;
+
+namespace {
+
+class RenderBatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!Ready())
+            GTEST_SKIP() << "no GL";
+        BeginFrame(0xFF000000u);
+        glcount::Reset();
+    }
+    void TearDown() override
+    {
+        if (Renderer()->In2d())
+            EndFrame();
+    }
+    TRenderer* R() { return Renderer(); }
+};
+
+void Sprite(TTexture& texture, float x, float y)
+{
+    texture.DrawSprite(TDrawSpec(TVec2(x, y), 1.0f, 1.0f, TDrawSpec::kUseCenter));
+}
+
+std::vector<TLitVert> LitTriangles(uint32_t count)
+{
+    std::vector<TLitVert> v(count);
+    for (uint32_t i = 0; i < count; ++i)
+        v[i] = TLitVert{float(i % 3) * 4, float(i / 3 % 50), 0.1f, TColor32(0xFFFFFFFFu), 0, 0};
+    return v;
+}
+
+} // namespace
+
+TEST_F(RenderBatch, TwoQuadsOfOneTextureMakeOneDrawOfTwelveVertices)
+{
+    auto tex = TTestTexture::Solid(16, 16, 0xFFFF0000u);
+    Sprite(*tex, 0, 0);
+    Sprite(*tex, 20, 0);
+    EXPECT_EQ(glcount::gDraws, 0);   // nothing reaches GL before the flush
+    EndFrame();
+    EXPECT_EQ(glcount::Calls("glDrawArrays"), 1);
+    EXPECT_EQ(glcount::gDrawSizes[0], 12);
+}
+
+TEST_F(RenderBatch, ATextureChangeFlushesTheBatch)
+{
+    auto a = TTestTexture::Solid(16, 16, 0xFFFF0000u);
+    auto b = TTestTexture::Solid(16, 16, 0xFF00FF00u);
+    Sprite(*a, 0, 0);
+    Sprite(*a, 20, 0);
+    Sprite(*b, 40, 0);
+    EXPECT_EQ(glcount::gDraws, 1);
+    EXPECT_EQ(glcount::gDrawSizes[0], 12);
+    Sprite(*a, 60, 0);
+    EndFrame();
+    EXPECT_EQ(glcount::gDraws, 3);
+    EXPECT_EQ(glcount::gDrawSizes[1], 6);
+    EXPECT_EQ(glcount::gDrawSizes[2], 6);
+}
+
+TEST_F(RenderBatch, SubTexturesOfOneBackingShareABatch)
+{
+    auto atlas = TTestTexture::Solid(64, 64, 0xFFFFFFFFu);
+    auto one = TTestSubTexture::Create(atlas, TRect(0, 0, 32, 32));
+    auto two = TTestSubTexture::Create(atlas, TRect(32, 0, 64, 32));
+    auto other = TTestTexture::Solid(8, 8, 0xFF0000FFu);
+    Sprite(*one, 0, 0);
+    Sprite(*two, 40, 0);
+    Sprite(*one, 80, 0);
+    Sprite(*other, 120, 0);
+    EndFrame();
+    ASSERT_EQ(glcount::gDraws, 2);
+    EXPECT_EQ(glcount::gDrawSizes[0], 18);
+    EXPECT_EQ(glcount::gDrawSizes[1], 6);
+}
+
+TEST_F(RenderBatch, AnEffectChangeFlushesAndASettingChangeFlushes)
+{
+    auto tex = TTestTexture::Solid(16, 16, 0xFFFF0000u);
+    std::shared_ptr<T2dEffect> effect = R()->GetDefault2dEffect();
+    Sprite(*tex, 0, 0);
+    effect->SetBlendMode(TEffect::kBlendNormal);   // unchanged: no flush
+    Sprite(*tex, 20, 0);
+    effect->SetBlendMode(TEffect::kBlendAdditiveAlpha);
+    Sprite(*tex, 40, 0);
+    EndFrame();
+    ASSERT_EQ(glcount::gDraws, 2);
+    EXPECT_EQ(glcount::gDrawSizes[0], 12);
+    EXPECT_EQ(glcount::gDrawSizes[1], 6);
+}
+
+TEST_F(RenderBatch, RepeatingAFrameSendsNoStateTwice)
+{
+    auto tex = TTestTexture::Solid(16, 16, 0xFFFF0000u);
+    auto frame = [&] {
+        Sprite(*tex, 0, 0);
+        Sprite(*tex, 20, 0);
+        R()->End2d();
+        R()->EndDraw(false);
+        R()->BeginDraw();
+        R()->Begin2d();
+    };
+    frame();
+    glcount::Reset();
+    frame();
+    // The second, identical frame: one draw, and no state change but the depth writes
+    // that the frame's depth clear turns on and back off.
+    EXPECT_EQ(glcount::gDraws, 1);
+    EXPECT_EQ(glcount::Calls("glDepthMask"), 2);
+    EXPECT_EQ(glcount::StateCalls() - 2, 0) << "enable " << glcount::Calls("glEnable") << " disable "
+                                        << glcount::Calls("glDisable") << " bind "
+                                        << glcount::Calls("glBindTexture") << " depth "
+                                        << glcount::Calls("glDepthMask") << " enableclient "
+                                        << glcount::Calls("glEnableClientState") << " disableclient "
+                                        << glcount::Calls("glDisableClientState") << " matrix "
+                                        << glcount::Calls("glLoadMatrixf") << " viewport "
+                                        << glcount::Calls("glViewport") << " scissor "
+                                        << glcount::Calls("glScissor") << " blend "
+                                        << glcount::Calls("glBlendFunc") << " tex "
+                                        << glcount::Calls("glTexParameteri");
+}
+
+TEST_F(RenderBatch, ACapabilitySwitchedOnAndOffBeforeADrawSendsNothing)
+{
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    cache->SynchronizeVtAndGlStates();
+    glcount::Reset();
+    bool blend = cache->IsEnabled(GL_BLEND);
+    cache->SetAttribute(GL_BLEND, !blend);
+    cache->SetAttribute(GL_BLEND, blend);
+    cache->SynchronizeVtAndGlStates();
+    EXPECT_EQ(glcount::StateCalls(), 0);
+    cache->SetAttribute(GL_BLEND, !blend);
+    cache->SynchronizeVtAndGlStates();
+    EXPECT_EQ(glcount::Calls(blend ? "glDisable" : "glEnable"), 1);
+    cache->SetAttribute(GL_BLEND, blend);
+    cache->SynchronizeVtAndGlStates();
+}
+
+TEST_F(RenderBatch, IndexedSetsBatchWithRebasedIndices)
+{
+    TTransformedLitVert quad[4] = {
+        {0, 0, 0.1f, TColor32(0xFFFFFFFFu), 0, 0},  {10, 0, 0.1f, TColor32(0xFFFFFFFFu), 1, 0},
+        {10, 10, 0.1f, TColor32(0xFFFFFFFFu), 1, 1}, {0, 10, 0.1f, TColor32(0xFFFFFFFFu), 0, 1}};
+    const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+    R()->GetDefault2dEffect()->SetTexture(nullptr);
+    R()->DrawIndexedVertices(TRenderer::kTriangleList, TVertexSet(quad, 4), idx, 6);
+    for (auto& v : quad)
+        v.x += 20;
+    R()->DrawIndexedVertices(TRenderer::kTriangleList, TVertexSet(quad, 4), idx, 6);
+    // A plain triangle list after an indexed one draws the indexed batch first.
+    TTransformedLitVert tri[3] = {quad[0], quad[1], quad[2]};
+    R()->DrawVertices(TRenderer::kTriangleList, TVertexSet(tri, 3));
+    EXPECT_EQ(glcount::Calls("glDrawElements"), 1);
+    EXPECT_EQ(glcount::gDrawSizes[0], 12);
+    EndFrame();
+    EXPECT_EQ(glcount::Calls("glDrawArrays"), 1);
+    // The second quad landed at x 20..30: its indices were rebased onto the batch.
+    EXPECT_EQ(ScreenPixel(25, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(ScreenPixel(15, 5), 0xFF000000u);
+}
+
+TEST_F(RenderBatch, AFanOfLitVerticesIsDrawnUnbatched)
+{
+    TLitVert fan[4] = {{0, 0, 0.1f, TColor32(0xFFFFFFFFu), 0, 0},
+                       {10, 0, 0.1f, TColor32(0xFFFFFFFFu), 1, 0},
+                       {10, 10, 0.1f, TColor32(0xFFFFFFFFu), 1, 1},
+                       {0, 10, 0.1f, TColor32(0xFFFFFFFFu), 0, 1}};
+    R()->GetDefault2dEffect()->SetTexture(nullptr);
+    R()->DrawVertices(TRenderer::kTriangleFan, TVertexSet(fan, 4));
+    EXPECT_EQ(glcount::gDraws, 1);
+    EXPECT_EQ(glcount::gDrawSizes[0], 4);
+}
+
+TEST_F(RenderBatch, SetsLargerThanTheCacheAreDrawnInPiecesNotDropped)
+{
+    // 1195 lit vertices do not fit the 28672-byte buffer (1194 do).
+    std::vector<TLitVert> list = LitTriangles(1197);
+    R()->GetDefault2dEffect()->SetTexture(nullptr);
+    R()->DrawVertices(TRenderer::kTriangleList, TVertexSet(list.data(), (uint32_t)list.size()));
+    EndFrame();
+    int total = 0;
+    for (auto& d : glcount::gDrawSizes)
+        total += d.second;
+    EXPECT_GE(glcount::gDraws, 2);
+    EXPECT_EQ(total, 1197);
+
+    // A long fan keeps its centre in every piece: every rim triangle is drawn.
+    BeginFrame(0xFF000000u);
+    glcount::Reset();
+    std::vector<TTransformedLitVert> fan(2001);
+    fan[0] = TTransformedLitVert{500, 400, 0.1f, TColor32(0xFFFFFFFFu), 0, 0};
+    for (int i = 1; i <= 2000; ++i) {
+        float a = float(i - 1) / 1999.0f * 6.2831853f;
+        fan[i] = TTransformedLitVert{500 + 100 * std::cos(a), 400 + 100 * std::sin(a), 0.1f,
+                                     TColor32(0xFFFFFFFFu), 0, 0};
+    }
+    R()->DrawVertices(TRenderer::kTriangleFan, TVertexSet(fan.data(), 2001));
+    EndFrame();
+    EXPECT_GE(glcount::gDraws, 2);
+    for (int deg = 0; deg < 360; deg += 15) {
+        float a = deg * 3.14159265f / 180.0f;
+        int x = int(500 + 90 * std::cos(a)), y = int(400 + 90 * std::sin(a));
+        EXPECT_EQ(ScreenPixel(x, y), 0xFFFFFFFFu) << "angle " << deg;
+    }
+}
