@@ -5,6 +5,7 @@
 #include "cv/asset.h"
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -83,6 +84,19 @@ private:
     std::map<std::string, std::weak_ptr<TAsset>> mAssetMap; // guarded by the registry mutex
     std::mutex mLoaderMutex;                                 // guards making the loader
     std::atomic<TLoader*> mLoader{nullptr};                  // owned
+};
+
+// Registers a kind for several extensions when constructed; meant as a static object in the
+// kind's own source file, e.g.
+//   static TAssetKindRegistrar sTextures({"jpg", "png", "jp2", "pvr", "pvz"},
+//                                        [](const str& name) { return TTexture::Get(name); });
+// (a static library links that file whenever the kind's class is used at all).
+struct TAssetKindRegistrar {
+    TAssetKindRegistrar(std::initializer_list<const char*> extensions, const TAssetKindFunction& make)
+    {
+        for (const char* extension : extensions)
+            TAssetManager::RegisterAssetKind(extension, make);
+    }
 };
 
 } // namespace ZI50
