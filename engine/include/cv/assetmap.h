@@ -13,6 +13,8 @@
 
 namespace ZI50 {
 
+class TSound;
+
 class TAssetMap {
 public:
     TAssetMap() = default;
@@ -26,6 +28,9 @@ public:
     void AddAssets(const char* const* names);
     // The asset stored under name, or empty.
     std::shared_ptr<TAsset> GetAsset(str name) const;
+    // The asset stored under name as a sound: empty when it is no sound; empty with
+    // "Sound asset not found: %s" when nothing is stored under the name.
+    std::shared_ptr<TSound> GetSound(str name) const;
     size_t GetCount() const { return mAssets.size(); }
 
 private:

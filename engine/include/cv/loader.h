@@ -62,8 +62,9 @@ public:
     // Number of assets waiting (queue plus urgent slot); for diagnostics and tests.
     size_t GetPendingCount();
 
-    // The renderer registers its lock (given up by urgent waiters) and whether it runs
-    // without graphics ("gfxnull": urgent requests then do not wait). Null: no lock.
+    // The lock that urgent waiters give up, and whether to skip waiting (no graphics).
+    // Without one set, the renderer's own lock and its option "gfxnull" are used when a
+    // renderer exists. For tests and special hosts.
     static void SetRendererLock(TMutex* lock, bool gfxNull = false);
 
     // The state change of one load step: Process when the state is 0, then 1 on success

@@ -1,8 +1,9 @@
 // TAssetMap: a small name -> asset map of strong references that keeps a fixed set of
-// assets alive. Depends on the asset manager (loading by name) and cvWriteDbg.
+// assets alive. Depends on the asset manager (loading by name), cv/sound.h and cvWriteDbg.
 #include "cv/assetmap.h"
 #include "cv/assetmanager.h"
 #include "cv/dbg.h"
+#include "cv/sound.h"
 #include "assetname.h"
 #include <algorithm>
 
@@ -44,6 +45,17 @@ std::shared_ptr<TAsset> TAssetMap::GetAsset(str name) const
 {
     auto it = mAssets.find(Slashed(name));
     return it == mAssets.end() ? std::shared_ptr<TAsset>() : it->second;
+}
+
+std::shared_ptr<TSound> TAssetMap::GetSound(str name) const
+{
+    std::string key = Slashed(name);
+    auto it = mAssets.find(key);
+    if (it == mAssets.end()) {
+        cvWriteDbg("Sound asset not found: %s", key.c_str());
+        return {};
+    }
+    return cvAssetCast<TSound>(it->second);
 }
 
 } // namespace ZI50

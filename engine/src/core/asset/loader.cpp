@@ -1,11 +1,12 @@
 // TLoader: the background load thread, its queue and urgent slot, the urgent wait, and the
 // hand-over of finished assets to the main thread. Depends on cv/thread.h, cv/glcontext.h,
-// cv/platform.h (configuration) and the asset manager.
+// cv/platform.h (configuration), cv/renderer.h (its lock) and the asset manager.
 #include "cv/loader.h"
 #include "cv/assetmanager.h"
 #include "cv/dbg.h"
 #include "cv/glcontext.h"
 #include "cv/platform.h"
+#include "cv/renderer.h"
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -149,11 +150,19 @@ void TLoader::QueueToLoad(std::shared_ptr<TAsset> asset, bool urgent)
 
 void TLoader::WaitFor(const std::shared_ptr<TAsset>& asset)
 {
+    TMutex* rendererLock = sRendererLock.load();
+    if (TRenderer* renderer = rendererLock ? nullptr : TRenderer::PeekInstance()) {
+        rendererLock = &renderer->GetLock();
+        // A renderer without graphics never loads anything: read once per process.
+        static const bool gfxNull = renderer->GetOption("gfxnull") == str("1");
+        if (gfxNull)
+            return;
+    }
     if (sGfxNull.load())
         return;
     // The loader thread takes the renderer lock for texture locks and atlas builds, and
     // the main thread holds it for the whole frame: give it up while waiting.
-    TReleaseAndGrabMutex grab(sRendererLock.load());
+    TReleaseAndGrabMutex grab(rendererLock);
     for (;;) {
         Idle(); // finished loads are released while the caller waits
         if (!KeepWaiting(asset))
