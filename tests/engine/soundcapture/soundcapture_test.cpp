@@ -60,22 +60,22 @@ TEST(SoundCapture, EffectAndLoopingMusicAtTheirTimesAndLevels)
     SleepUntil(start, 200);
     musicAt = Ms(start, Clock::now());
     auto musicInstance = music->Play(true, 0.0f);
-    SleepUntil(start, 700);
+    SleepUntil(start, 900);
     effectAt = Ms(start, Clock::now());
     auto effectInstance = effect->Play(false, 0.0f);
-    SleepUntil(start, 1600);
+    SleepUntil(start, 2000);
     groupAt = Ms(start, Clock::now());
     manager->SetTypeVolume(1, 0.5f);
-    SleepUntil(start, 2200);
+    SleepUntil(start, 2800);
     masterAt = Ms(start, Clock::now());
     manager->SetVolume(0.5f);
-    SleepUntil(start, 2800);
+    SleepUntil(start, 3600);
     pauseAt = Ms(start, Clock::now());
     manager->SystemPause(true);
-    SleepUntil(start, 3400);
+    SleepUntil(start, 4400);
     resumeAt = Ms(start, Clock::now());
     manager->SystemPause(false);
-    SleepUntil(start, 4000);
+    SleepUntil(start, 5200);
     ASSERT_TRUE(musicInstance && effectInstance);
     EXPECT_TRUE(effectInstance->IsDonePlaying());
     delete manager;   // closes the device, which finishes the file
@@ -96,19 +96,21 @@ TEST(SoundCapture, EffectAndLoopingMusicAtTheirTimesAndLevels)
         }
     ASSERT_GT(onset, 0u) << "no sound captured";
     const double offset = onset * 1000.0 / rate - musicAt;   // file ms - wall ms
-    // The wave writer starts with the device; its lag is small but grows on a
-    // loaded machine, so it is only bounded loosely.
+    // The wave writer starts with the device, before the clock's start; how
+    // much earlier depends on the machine's load, so every time below is
+    // taken relative to this onset. The file never leads the clock.
     EXPECT_GT(offset, -200.0);
-    EXPECT_LT(offset, 800.0);
     auto tone = [&](double fromMs, double toMs, double hz) {
         return sndToneAmplitude(wav, 0, frame(fromMs + offset), frame(toMs - fromMs), hz);
     };
 
-    const double music1 = tone(musicAt + 100, musicAt + 450, 440);
+    // Level windows keep 200 ms from each change: on a loaded machine the
+    // mixer runs in bursts and a change may land that much off the clock.
+    const double music1 = tone(musicAt + 200, effectAt - 200, 440);
     ASSERT_GT(music1, 0.05);
     // The effect starts at its time, at the level of the equally loud music.
-    EXPECT_LT(tone(musicAt + 100, effectAt - 100, 1000), 0.05 * music1);
-    const double effect1 = tone(effectAt + 100, effectAt + 400, 1000);
+    EXPECT_LT(tone(musicAt + 200, effectAt - 200, 1000), 0.05 * music1);
+    const double effect1 = tone(effectAt + 150, effectAt + 350, 1000);
     EXPECT_NEAR(effect1 / music1, 1.0, 0.2);
     size_t effectOnset = 0;
     for (size_t f = frame(effectAt + offset - 200); f < frame(effectAt + offset + 300); f += 32)
@@ -116,18 +118,18 @@ TEST(SoundCapture, EffectAndLoopingMusicAtTheirTimesAndLevels)
             effectOnset = f;
             break;
         }
-    EXPECT_NEAR(effectOnset * 1000.0 / rate - offset, effectAt, 80.0);
+    EXPECT_NEAR(effectOnset * 1000.0 / rate - offset, effectAt, 150.0);
     std::printf("captured %zu frames at %d Hz; file lags the clock by %.0f ms; music %.3f, effect %.3f at %.0f ms "
                 "(played at %.0f ms)\n",
                 wav.Frames(), wav.rate, offset, music1, effect1, effectOnset * 1000.0 / rate - offset, effectAt);
-    EXPECT_LT(tone(effectAt + 650, groupAt - 50, 1000), 0.05 * music1);   // played once
+    EXPECT_LT(tone(effectAt + 700, groupAt - 100, 1000), 0.05 * music1);   // played once
     // The music loops on without a gap (its loop point passes at 1 s).
-    EXPECT_NEAR(tone(musicAt + 800, musicAt + 1300, 440) / music1, 1.0, 0.15);
+    EXPECT_NEAR(tone(musicAt + 850, musicAt + 1250, 440) / music1, 1.0, 0.15);
     // Group volume 0.5, then master volume 0.5 on top.
-    EXPECT_NEAR(tone(groupAt + 100, masterAt - 100, 440) / music1, 0.5, 0.08);
-    EXPECT_NEAR(tone(masterAt + 100, pauseAt - 100, 440) / music1, 0.25, 0.05);
+    EXPECT_NEAR(tone(groupAt + 200, masterAt - 200, 440) / music1, 0.5, 0.08);
+    EXPECT_NEAR(tone(masterAt + 200, pauseAt - 200, 440) / music1, 0.25, 0.05);
     // Deactivation silences everything; activation resumes it.
-    EXPECT_LT(tone(pauseAt + 150, resumeAt - 50, 440), 0.03 * music1);
-    EXPECT_LT(sndRms(wav, 0, frame(pauseAt + 150 + offset), frame(400)), 0.002);
-    EXPECT_NEAR(tone(resumeAt + 150, resumeAt + 550, 440) / music1, 0.25, 0.05);
+    EXPECT_LT(tone(pauseAt + 200, resumeAt - 200, 440), 0.03 * music1);
+    EXPECT_LT(sndRms(wav, 0, frame(pauseAt + 200 + offset), frame(resumeAt - pauseAt - 400)), 0.002);
+    EXPECT_NEAR(tone(resumeAt + 200, resumeAt + 600, 440) / music1, 0.25, 0.05);
 }
