@@ -22,6 +22,12 @@ void cvGLReleaseCurrentContext();
 // True when the calling thread has a current GL context.
 bool cvGLHasCurrentContext();
 
+// Sends the calling thread's pending GL state to GL (the loader thread does this between
+// loads). Needs a current context.
+void cvGLSyncThreadState();
+// Deletes the calling thread's GL state mirror; cvGLReleaseThreadContext does it too.
+void cvGLDropThreadState();
+
 // Address of a GL extension function (null when unknown or when there is no GL).
 void* cvGLGetProcAddress(const char* name);
 

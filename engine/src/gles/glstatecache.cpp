@@ -3,6 +3,7 @@
 #include "gles/glstatecache.h"
 
 #include "cv/dbg.h"
+#include "cv/glcontext.h"
 #include "cv/thread.h"
 #include "gles/glestexturedata.h"
 
@@ -399,5 +400,15 @@ void TGlStateCache::UpdateBlendFunc()
         mAppliedBlendDst = mDesiredBlendDst;
     }
 }
+
+// ---- cv/glcontext.h ------------------------------------------------------------------
+
+void cvGLSyncThreadState()
+{
+    if (cvGLHasCurrentContext())
+        TGlStateCache::GetInstance()->SynchronizeVtAndGlStates();
+}
+
+void cvGLDropThreadState() { TGlStateCache::DeleteInstance(); }
 
 } // namespace ZI50
