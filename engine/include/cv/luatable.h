@@ -10,13 +10,18 @@ struct lua_State;
 
 namespace ZI50 {
 
+// Registry key under which a state made by the engine keeps its main thread.
+extern const char* const kMainThreadKey;
+
 // Anchors the value that was on top of the stack in the registry, keyed by
 // the handle's own address: a handle must not move in memory. A copy is a
 // second, independent anchor of the same value. Destroy handles before the
 // state they belong to is closed.
 class TLuaObjectWrapper {
 public:
-    explicit TLuaObjectWrapper(lua_State* L);   // pops the value on top
+    // Pops the value on top of L. The handle belongs to L's main thread
+    // (the registry is shared by all threads of a state).
+    explicit TLuaObjectWrapper(lua_State* L);
     TLuaObjectWrapper(const TLuaObjectWrapper& other);
     TLuaObjectWrapper& operator=(const TLuaObjectWrapper&) = delete;
     virtual ~TLuaObjectWrapper();

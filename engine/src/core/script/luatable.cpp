@@ -8,9 +8,22 @@
 
 namespace ZI50 {
 
-TLuaObjectWrapper::TLuaObjectWrapper(lua_State* L)
-    : mLuaState(L)
+const char* const kMainThreadKey = "cvMainThread";
+
+// Handles keep the state's main thread, never a coroutine thread that may
+// be collected before the handle dies.
+static lua_State* MainThreadOf(lua_State* L)
 {
+    lua_getfield(L, LUA_REGISTRYINDEX, kMainThreadKey);
+    lua_State* main = lua_tothread(L, -1);
+    lua_pop(L, 1);
+    return main ? main : L;
+}
+
+TLuaObjectWrapper::TLuaObjectWrapper(lua_State* L)
+    : mLuaState(MainThreadOf(L))
+{
+    lua_checkstack(L, 3);
     lua_pushlightuserdata(L, this);
     lua_insert(L, -2);
     lua_settable(L, LUA_REGISTRYINDEX);
@@ -19,6 +32,7 @@ TLuaObjectWrapper::TLuaObjectWrapper(lua_State* L)
 TLuaObjectWrapper::TLuaObjectWrapper(const TLuaObjectWrapper& other)
     : mLuaState(other.mLuaState)
 {
+    lua_checkstack(mLuaState, 3);
     lua_pushlightuserdata(mLuaState, this);
     other.Push(mLuaState);
     lua_settable(mLuaState, LUA_REGISTRYINDEX);
@@ -28,6 +42,7 @@ TLuaObjectWrapper::~TLuaObjectWrapper()
 {
     if (!mLuaState)
         return;
+    lua_checkstack(mLuaState, 2);
     lua_pushlightuserdata(mLuaState, this);
     lua_pushnil(mLuaState);
     lua_settable(mLuaState, LUA_REGISTRYINDEX);
@@ -35,6 +50,7 @@ TLuaObjectWrapper::~TLuaObjectWrapper()
 
 void TLuaObjectWrapper::Push(lua_State* L) const
 {
+    lua_checkstack(L, 3);
     lua_pushlightuserdata(L, const_cast<TLuaObjectWrapper*>(this));
     lua_gettable(L, LUA_REGISTRYINDEX);
 }

@@ -155,6 +155,8 @@ TScript* TScript::FromState(lua_State* L)
 void TScript::LuaInit()
 {
     lua_State* L = mState;
+    lua_pushthread(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, kMainThreadKey);
     cvLuaOpenEngineLibs(L);
     lua_register(L, "_ALERT", LuaAlert);
     lua_register(L, "DebugOut", LuaDebugOut);
