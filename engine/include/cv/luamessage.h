@@ -23,8 +23,9 @@ public:
     ~TLuaMessageWrapper() override;
 
     const char* GetTypeName() const override { return "TLuaMessageWrapper"; }
-    static int ClassId();
-    bool IsKindOf(int id) const override { return id == ClassId() || TMessage::IsKindOf(id); }
+    static intptr_t ClassId();
+    bool IsKindOf(intptr_t id) const override { return id == ClassId() || TMessage::IsKindOf(id); }
+    bool _IsKindOf(intptr_t id) const override { return IsKindOf(id); }
 
     // The Lua object that was posted.
     TLuaObjectWrapper& GetLuaMessage() { return mLuaMessage; }

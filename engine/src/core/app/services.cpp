@@ -13,11 +13,14 @@
 #include "cv/oggdatasource.h"
 #include "cv/soundmanager.h"
 #include "cv/stringtable.h"
+#include "cv/screen.h"
+#include "cv/windowmanager.h"
+#include "cv/windowscript.h"
 
 namespace ZI50 {
 namespace services {
 
-TWindowManager* CreateWindowManager() { return nullptr; }
+TWindowManager* CreateWindowManager() { return new TWindowManager(); }
 TAssetManager* CreateAssetManager() { return new TAssetManager(); }
 TStringTable* CreateStringTable() { return new TStringTable(); }
 TSoundManager* CreateSoundManager() { return new TSoundManager(); }
@@ -31,12 +34,22 @@ void CreateRenderer()
 }
 void PublishFolders(const str& commonDir, const str& userDir) {}
 void RegisterAnalytics() {}
-void BeginWindowManagerShutdown(TWindowManager* windowManager) {}
+void BeginWindowManagerShutdown(TWindowManager* windowManager)
+{
+    if (windowManager)
+        windowManager->BeginShutdown();
+}
 void DeleteGameStateBus() {}
 void ReportDisplayChange(const TPlatform::TDisplayMode& mode)
 {
     if (TLoader* loader = TLoader::GetInstance())
         loader->SetDirty();
+    if (TWindowManager* windows = TWindowManager::GetInstance()) {
+        if (!windows->GetScreen())
+            windows->SetScreen(new TScreen);
+        if (TModalWindow* screen = windows->GetScreen())
+            screen->SetWindowSize(mode.mWidth, mode.mHeight);
+    }
     if (TRenderer* renderer = TRenderer::PeekInstance()) {
         char w[16], h[16];
         snprintf(w, sizeof w, "%d", static_cast<int>(mode.mWidth));
@@ -51,9 +64,18 @@ void ReportDisplayChange(const TPlatform::TDisplayMode& mode)
         TDisplay::ReleaseCurrentGLContext();
     }
 }
-void AttachWindowScript(TWindowManager* windowManager) {}
+void AttachWindowScript(TWindowManager* windowManager)
+{
+    // The platform task list owns the script from here on.
+    if (windowManager)
+        windowManager->AttachWindowScript(new TWindowScript(nullptr));
+}
 void RegisterMetricsHandler() {}
-void EnableStringTable(TWindowManager* windowManager) {}
+void EnableStringTable(TWindowManager* windowManager)
+{
+    if (windowManager)
+        windowManager->EnableStringTable(true);
+}
 void RegisterSoundDataSources()
 {
     TOggDataSource::Register();
@@ -66,7 +88,7 @@ void AssetManagerIdle()
 }
 void SetLegacyTextureFlip() { TTexture::SetLegacyFlip(); }
 void ReleaseRenderStatics() { TSilhouette::ReleaseStaticBuffers(); }
-void DeleteWindowManager(TWindowManager* windowManager) {}
+void DeleteWindowManager(TWindowManager* windowManager) { delete windowManager; }
 void DestroyVectorRasterizer() {}
 void StopAssetLoader()
 {
@@ -101,8 +123,16 @@ void SoundSystemPause(bool pause)
     if (TSoundManager* manager = TSoundManager::GetInstance())
         manager->SystemPause(pause);
 }
-void CloseWindowScript(TWindowManager* windowManager) {}
-void FreeMemoryCaches(TWindowManager* windowManager) {}
+void CloseWindowScript(TWindowManager* windowManager)
+{
+    if (TWindowScript* script = windowManager ? windowManager->GetScript() : nullptr)
+        script->CloseRequested();
+}
+void FreeMemoryCaches(TWindowManager* windowManager)
+{
+    if (windowManager)
+        windowManager->SetCache(std::shared_ptr<TTexture>());
+}
 void SyncLoaderGLState() {}
 void DropLoaderGLState() {}
 

@@ -3,6 +3,7 @@
 // from messages a script keeps.
 #include "cv/luamessage.h"
 #include <lua.hpp>
+#include <cstring>
 #include <unordered_set>
 
 namespace ZI50 {
@@ -92,9 +93,9 @@ void cvLuaMessagesForgetWindow(TWindow* window)
             m->SetWindow(nullptr);
 }
 
-int TLuaMessageWrapper::ClassId()
+intptr_t TLuaMessageWrapper::ClassId()
 {
-    return (int)reinterpret_cast<intptr_t>(&TLuaMessageWrapper::ClassId);
+    return reinterpret_cast<intptr_t>(&TLuaMessageWrapper::ClassId);
 }
 
 TLuaMessageWrapper::TLuaMessageWrapper(lua_State* L)
@@ -122,7 +123,8 @@ TMessage* TLuaMessageWrapper::GetReferencedMessage() const
 
 TLuaMessageWrapper* cvAsLuaMessageWrapper(TMessage* message)
 {
-    return message ? dynamic_cast<TLuaMessageWrapper*>(message) : nullptr;
+    return message && message->IsKindOf(TLuaMessageWrapper::ClassId()) ? static_cast<TLuaMessageWrapper*>(message)
+                                                                        : nullptr;
 }
 
 } // namespace ZI50
