@@ -32,13 +32,22 @@ TEST_F(HostRun, HeadlessRunCountsFramesAndWritesScreenshot)
 {
     std::string dir = hosttest::MakeTempDir();
     std::string shot = dir + "/last.png";
+    // Even with a cleared file-creation mask the player's folders are private.
+    mode_t oldMask = umask(0);
     bool servicesDuringRun = false;
     Rec().onUpdate = [&](int) {
         servicesDuringRun = TPlatform::GetInstance() && TAssetManager::GetInstance()
                             && TDisplay::GetInstance() && TRenderer::PeekInstance();
     };
     int status = RunHost({"--headless", "--frames=120", "--screenshot=" + shot});
+    umask(oldMask);
     EXPECT_EQ(status, 0);
+    for (const char* sub : {"/tarrowin", "/corvane/tarrowin"}) {
+        struct stat st;
+        std::string folder = std::string(getenv("XDG_DATA_HOME")) + sub;
+        ASSERT_EQ(stat(folder.c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 0022, 0u) << folder << " is writable by others";
+    }
     EXPECT_EQ(Rec().inits, 1);
     EXPECT_EQ(Rec().updates, 120);
     EXPECT_EQ(Rec().draws, 120);

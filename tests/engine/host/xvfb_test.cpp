@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -232,7 +233,7 @@ TEST(HostWindow, ClickTypeFocusAndCloseUnderXvfb)
     ASSERT_TRUE(x.Open());
 
     Rec() = hosttest::TRecord();
-    enum { kFind, kClick, kType, kFocusOut, kFocusIn, kClose, kDone } step = kFind;
+    enum { kFind, kPace, kClick, kType, kFocusOut, kFocusIn, kClose, kDone } step = kFind;
     unsigned long wid = 0;
     int stepStart = 0;
     std::string failure;
@@ -241,6 +242,7 @@ TEST(HostWindow, ClickTypeFocusAndCloseUnderXvfb)
         failure = why;
         TPlatformData::GetInstance()->Exit(0);
     };
+    std::vector<std::chrono::steady_clock::time_point> frameTimes;
     Rec().onUpdate = [&](int n) {
         if (!failure.empty() || step == kDone)
             return;
@@ -254,20 +256,29 @@ TEST(HostWindow, ClickTypeFocusAndCloseUnderXvfb)
             wid = strtoul(out.c_str(), nullptr, 10);
             if (RunProgram({"xdotool", "windowfocus", "--sync", std::to_string(wid)}) != 0)
                 return fail("focus failed");
-            RunProgram({"xdotool", "mousemove", "--window", std::to_string(wid), "100", "200", "click", "1"});
-            step = kClick;
+            step = kPace;
             stepStart = n;
             break;
         }
+        case kPace:
+            // Sixty frames to measure the pace by, then the click.
+            frameTimes.push_back(std::chrono::steady_clock::now());
+            if (frameTimes.size() == 61) {
+                RunProgram({"xdotool", "mousemove", "--window", std::to_string(wid), "100", "200", "click", "1"});
+                step = kClick;
+                stepStart = n;
+            }
+            break;
         case kClick:
             if (Has(TEvent::kMouseUpEvent, 0)) {
                 RunProgram({"xdotool", "type", "a"});
+                RunProgram({"xdotool", "key", "Return", "Left", "F3"});
                 step = kType;
                 stepStart = n;
             }
             break;
         case kType:
-            if (Has(TEvent::kKeyUpEvent, 97)) {
+            if (Has(TEvent::kKeyUpEvent, TEvent::kFnBase + 2)) {
                 activationsBefore = hosttest::EventsOf(TEvent::kActivateEvent).size();
                 step = kFocusOut;
                 stepStart = n;
@@ -315,7 +326,18 @@ TEST(HostWindow, ClickTypeFocusAndCloseUnderXvfb)
         if (e.mType == TEvent::kKeyDownEvent || e.mType == TEvent::kCharEvent || e.mType == TEvent::kKeyUpEvent)
             keys.emplace_back(e.mType, e.mValue);
     }
-    EXPECT_EQ(keys, (std::vector<std::pair<uint32_t, uint32_t>>{{7, 97}, {9, 97}, {8, 97}}));
+    // Return, Left and F3 have codes of their own.
+    std::vector<std::pair<uint32_t, uint32_t>> want;
+    for (uint32_t code : {97u, TEvent::kEnter, TEvent::kLeft, TEvent::kFnBase + 2}) {
+        want.emplace_back(7, code);
+        want.emplace_back(9, code);
+        want.emplace_back(8, code);
+    }
+    EXPECT_EQ(keys, want);
+    // With a window, frames are paced to about 60 per second.
+    ASSERT_EQ(frameTimes.size(), 61u);
+    double seconds = std::chrono::duration<double>(frameTimes.back() - frameTimes.front()).count();
+    EXPECT_LT(60 / seconds, 70.0);
     // Focus: value 0 when lost, then 1 when regained.
     auto act = hosttest::EventsOf(TEvent::kActivateEvent);
     ASSERT_EQ(act.size(), activationsBefore + 2);
