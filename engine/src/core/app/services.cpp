@@ -16,6 +16,7 @@
 #include "cv/screen.h"
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
+#include <lua.hpp>
 
 namespace ZI50 {
 namespace services {
@@ -132,6 +133,10 @@ void FreeMemoryCaches(TWindowManager* windowManager)
 {
     if (windowManager)
         windowManager->SetCache(std::shared_ptr<TTexture>());
+    // A full collection of the window script's Lua state.
+    TWindowScript* script = windowManager ? windowManager->GetScript() : nullptr;
+    if (lua_State* L = script ? script->GetState() : nullptr)
+        lua_gc(L, LUA_GCCOLLECT, 0);
 }
 void SyncLoaderGLState() {}
 void DropLoaderGLState() {}
