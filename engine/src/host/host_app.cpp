@@ -71,7 +71,9 @@ int THostApp::Run()
     for (const std::string& err : mOptions.mErrors)
         cvWriteDbg("Warning: %s", err.c_str());
 
-    mHeadless = mOptions.mHeadless || !HasDisplayServer();
+    // "nowindow" = "1" (from "settings.xml") is a program run without a window.
+    mHeadless = mOptions.mHeadless || !HasDisplayServer()
+                || TPlatform::GetConfig(str(TPlatform::kCmdLineApp), str()) == "1";
     if (!mHeadless) {
         setenv("SDL_VIDEODRIVER", "x11", 0);
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -138,8 +138,8 @@ void FreeMemoryCaches(TWindowManager* windowManager)
     if (lua_State* L = script ? script->GetState() : nullptr)
         lua_gc(L, LUA_GCCOLLECT, 0);
 }
-void SyncLoaderGLState() {}
-void DropLoaderGLState() {}
+void SyncLoaderGLState() { cvGLSyncThreadState(); }
+void DropLoaderGLState() { cvGLDropThreadState(); }
 
 } // namespace services
 } // namespace ZI50
