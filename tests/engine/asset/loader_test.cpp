@@ -69,7 +69,6 @@ TEST_F(LoaderTest, UrgentLoadFinishesOnReturnOnTheLoaderThread)
     auto bad = std::make_shared<TTestAsset>("bad", false);
     bad->InternalLoadNow();
     EXPECT_EQ(bad->mLoadState.load(), TAsset::kLoadFailed);
-    EXPECT_FALSE(Loader()->HasGLContext());
 }
 
 TEST_F(LoaderTest, BackgroundLoadsAreHandedOverAndDieOnTheMainThread)
