@@ -34,6 +34,8 @@ protected:
         gNowMs = 1000;
         ZI50::cvSetMetricsTimeSources(FakeClock, FixedLocalTime);
         mDir = filestest::MakeTempDir("metrics");
+        // The resource map remembers translated "user:" names; start clean.
+        ZI50::TFile::ShutDownFileSystem();
         ZI50::TFile::SetUserDataDirs(ZI50::str(mDir.c_str()), ZI50::str(), ZI50::str());
     }
     void TearDown() override
@@ -41,10 +43,8 @@ protected:
         ZI50::TGameState::Delete();
         ZI50::cvSetMetricsTimeSources(nullptr, nullptr);
         ZI50::TFile::SetUserDataDirs(ZI50::str(), ZI50::str(), ZI50::str());
-        for (const char* key : {"specs", "vorlook", "postmetrics", "site", "gamename",
-                                "postsettingsparam", "cvgamehandle", "version", "portalname",
-                                "postmetricsid", "computerid"})
-            ZI50::TPlatform::SetConfig(ZI50::str(key), ZI50::str());
+        ZI50::TFile::ShutDownFileSystem();
+        ZI50::TConfig::Clear();  // a key set to "" would hide its default
         filestest::RemoveTree(mDir);
     }
     ZI50::TGameState* Bus() { return ZI50::TGameState::CreateInstance(); }
