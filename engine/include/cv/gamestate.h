@@ -94,6 +94,7 @@ public:
     // Registers the Lua globals "GetState", "_SetState", "QueryMuteGame",
     // "QueryRestartMode" and "QueryJumpToMenu" in a Lua state. They act on the
     // singleton at call time, so they stay safe after the bus is deleted.
+    // A new bus registers them in the window manager's script itself.
     static void RegisterScriptFunctions(lua_State* L);
 
     virtual ~TGameState();
@@ -104,6 +105,8 @@ private:
     TGameState& operator=(const TGameState&) = delete;
 
     static void ShutDownHandlers();
+    // The Lua functions in the window manager's script, when there is one.
+    static void RegisterInWindowScript();
 
     TGameStateData* mData;
 };

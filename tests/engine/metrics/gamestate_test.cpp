@@ -1,5 +1,7 @@
 // The game-state bus: storing, "++" counters, the handler chain, the queries,
 // deletion, and the Lua globals.
+#include "cv/windowscript.h"
+#include "lua_windows.h"
 #include "metrics_fixture.h"
 
 #include <lua.hpp>
@@ -205,4 +207,18 @@ TEST_F(GameStateTest, LuaGlobalsReachTheCurrentBus)
     lua_getglobal(L, "gone");
     EXPECT_STREQ(lua_tostring(L, -1), "");
     lua_close(L);
+}
+
+TEST_F(GameStateTest, NewBusRegistersItsGlobalsInTheWindowScript)
+{
+    luatest::WindowWorld world;
+    auto* script = new TWindowScript;  // owned by the manager's task list
+    world.manager.AttachWindowScript(script);
+    TGameState* bus = Bus();
+    script->DoLuaString("_SetState('fromScript', 'yes') back = GetState('fromScript')");
+    EXPECT_EQ(bus->GetState(str("fromScript")), str("yes"));
+    lua_getglobal(script->GetMainState(), "back");
+    EXPECT_STREQ(lua_tostring(script->GetMainState(), -1), "yes");
+    lua_pop(script->GetMainState(), 1);
+    TGameState::Delete();
 }

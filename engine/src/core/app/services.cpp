@@ -11,6 +11,7 @@
 #include "cv/ima4datasource.h"
 #include "cv/loader.h"
 #include "cv/oggdatasource.h"
+#include "cv/postmetrics.h"
 #include "cv/soundmanager.h"
 #include "cv/stringtable.h"
 #include "cv/screen.h"
@@ -33,14 +34,17 @@ void CreateRenderer()
         TRenderer::GetInstance();
     TDisplay::ReleaseCurrentGLContext();
 }
-void PublishFolders(const str& commonDir, const str& userDir) {}
-void RegisterAnalytics() {}
+void PublishFolders(const str& commonDir, const str& userDir)
+{
+    cvMetricsPublishFolders(commonDir, userDir);
+}
+void RegisterAnalytics() { cvMetricsRegisterAnalytics(); }
 void BeginWindowManagerShutdown(TWindowManager* windowManager)
 {
     if (windowManager)
         windowManager->BeginShutdown();
 }
-void DeleteGameStateBus() {}
+void DeleteGameStateBus() { cvMetricsShutdown(); }
 void ReportDisplayChange(const TPlatform::TDisplayMode& mode)
 {
     if (TLoader* loader = TLoader::GetInstance())
@@ -71,7 +75,7 @@ void AttachWindowScript(TWindowManager* windowManager)
     if (windowManager)
         windowManager->AttachWindowScript(new TWindowScript(nullptr));
 }
-void RegisterMetricsHandler() {}
+void RegisterMetricsHandler() { cvMetricsPlatformStart(); }
 void EnableStringTable(TWindowManager* windowManager)
 {
     if (windowManager)
@@ -108,7 +112,7 @@ void ShutDownRenderer()
 }
 void DeleteSoundManager() { delete TSoundManager::GetInstance(); }
 void DeleteAssetManager(TAssetManager* assetManager) { delete assetManager; }
-void PostMetricsAtExit() {}
+void PostMetricsAtExit() { cvMetricsPlatformExit(); }
 void SoundFrameUpdate()
 {
     if (TSoundManager* manager = TSoundManager::GetInstance())

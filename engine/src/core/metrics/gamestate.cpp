@@ -41,7 +41,10 @@ long long cvStateToInteger(const char* text)
     return negative ? -n : n;
 }
 
-TGameState::TGameState() : mData(new TGameStateData) {}
+TGameState::TGameState() : mData(new TGameStateData)
+{
+    RegisterInWindowScript();
+}
 
 TGameState::~TGameState()
 {

@@ -1,8 +1,11 @@
 // The bus's Lua globals: "GetState", "_SetState", "QueryMuteGame",
 // "QueryRestartMode", "QueryJumpToMenu". Each looks the bus up when called,
 // so a script that outlives a deleted bus reaches the current one (or none).
-// Depends on: cv/gamestate.h, Lua 5.1 (C++ build).
+// Depends on: cv/gamestate.h, cv/windowmanager.h (the window script), Lua 5.1
+// (C++ build).
 #include "cv/gamestate.h"
+#include "cv/windowmanager.h"
+#include "cv/windowscript.h"
 
 #include <lua.hpp>
 
@@ -67,6 +70,14 @@ int LuaQueryJumpToMenu(lua_State* L)
 }
 
 } // namespace
+
+void TGameState::RegisterInWindowScript()
+{
+    TWindowManager* manager = TWindowManager::GetInstance();
+    TWindowScript* script = manager ? manager->GetScript() : nullptr;
+    if (script)
+        RegisterScriptFunctions(script->GetMainState());
+}
 
 void TGameState::RegisterScriptFunctions(lua_State* L)
 {
