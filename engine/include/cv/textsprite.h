@@ -3,7 +3,8 @@
 // spec's colour does not tint text). Its bounds are those of a plain sprite: the text box
 // does not count. Depends on cv/sprite.h, cv/textgraphic.h.
 #pragma once
-#include "cv/sprite.h"
+// The sprite base lives with the sprite code until the sprite scene graph provides it.
+#include "../../src/core/sprite/sprite.h"
 #include "cv/textgraphic.h"
 
 #include <memory>

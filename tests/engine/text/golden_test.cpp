@@ -43,7 +43,7 @@ TEST_F(TextGLTest, ParagraphGoldenImagesPerAlignment)
         {"paragraph_right.png", kHAlignRight | kVAlignBottom},
     };
     for (auto& c : cases) {
-        auto g = Make(kParagraph, 260, 140, c.flags);
+        auto g = Make(kParagraph, 200, 140, c.flags);
         EXPECT_GE(g->GetLineCount(), 3) << c.name;
         rt::BeginFrame(0xFFFFFFFFu);
         g->Draw(TVec2(20, 10), 140, 1.0f, 1.0f, nullptr);

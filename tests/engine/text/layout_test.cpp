@@ -82,7 +82,7 @@ TEST(Layout, SoftHyphenPrintsOnlyAtABreak)
 {
     auto fits = Make("hyph" "\xC2\xAD" "en", 400);
     ASSERT_EQ(fits->GetLineCount(), 1);
-    auto wraps = Make("hyphenationhyph" "\xC2\xAD" "enation", 120);
+    auto wraps = Make("aaaa" "\xC2\xAD" "bbbbbbbb", 60);
     ASSERT_GE(wraps->GetLineCount(), 2);
     const TTextLine& first = wraps->GetLine(0);
     const std::vector<uint32_t> cps = cvToCodePoints(wraps->GetText());
@@ -161,7 +161,7 @@ TEST(Layout, RotationSnapsAndScroll)
     auto g = Make("a<br>b<br>c<br>d", 400, 32);
     g->SetRotation(0.00001f, 0, 0);
     EXPECT_EQ(g->GetAngleOfRotation(), 0.0f);
-    EXPECT_FLOAT_EQ(g->GetMaxScroll(1), 3.0f);
+    EXPECT_FLOAT_EQ(g->GetMaxScroll(1), 2.0f);  // lines c and d fill the box
     auto fits = Make("a", 400, 32);
     EXPECT_FLOAT_EQ(fits->GetMaxScroll(1), 0.0f);
 }

@@ -1,6 +1,6 @@
 // TSprite: child ordering, drawing with composed draw specs, bounds and hit tests.
 // Depends on cv/sprite.h, cv/texture.h.
-#include "cv/sprite.h"
+#include "core/sprite/sprite.h"
 #include "cv/texture.h"
 
 #include <algorithm>

@@ -104,7 +104,7 @@ void TCachedTextGraphic::Draw(const TVec2& position, uint32_t maxY, float scale,
         return;
     }
     if (!target && std::fabs(GetAngleOfRotation()) < 0.001f && scale >= 0 &&
-        RenderToCache(maxY, scale)) {
+        TRenderer::PeekInstance() && RenderToCache(maxY, scale)) {
         RenderCacheToRT(position, alpha);
         return;
     }

@@ -498,12 +498,13 @@ void TCvMiniVecDraw::ScanConvert(int gx, int gy)
         // Drop finished edges, add the ones that start above this row.
         size_t keep = 0;
         for (size_t i = 0; i < mActive.size(); ++i)
-            if (mEdges[mActive[i]].y1 >= ry)
+            if (mEdges[mActive[i]].y1 > ry)
                 mActive[keep++] = mActive[i];
         mActive.resize(keep);
-        while (next < mOrder.size() && mEdges[mOrder[next]].y0 < ry) {
+        // An edge covers the quarter rows y0 <= row < y1.
+        while (next < mOrder.size() && mEdges[mOrder[next]].y0 <= ry) {
             Edge& e = mEdges[mOrder[next]];
-            if (e.y1 >= ry) {
+            if (e.y1 > ry) {
                 e.step = (e.x1 - e.x0) / (e.y1 - e.y0);
                 mActive.push_back(mOrder[next]);
             }
