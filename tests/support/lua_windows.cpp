@@ -51,8 +51,9 @@ bool MessageLog::OnMessage(TMessage* m)
 WindowWorld::WindowWorld()
 {
     screen = new CountingModal;
-    screen->SetWindowSize(800, 600);
     manager.SetScreen(screen);
+    // The same size whether or not a renderer (and its viewport) exists.
+    screen->SetWindowSize(800, 600);
 }
 
 CountingModal* WindowWorld::Push(int l, int t, int w, int h, const char* name)
