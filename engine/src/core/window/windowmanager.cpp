@@ -292,7 +292,7 @@ void TWindowManager::OnDestroyWindow(TWindow* window)
             m->SetWindow(nullptr);
     mDestroyedWindows.remove(window);
     mOverlayWindows.remove(window);
-    mModalStack.remove(static_cast<TModalWindow*>(window));
+    mModalStack.remove_if([window](TModalWindow* m) { return static_cast<TWindow*>(m) == window; });
     if (mScreen == window)
         mScreen = nullptr;
     if (mScript)
