@@ -21,7 +21,7 @@ cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --timeout 600
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=address,undefined \
+cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVANTREL_SANITIZE=address,undefined \
   -DVANTREL_BENCH=OFF >/dev/null
 cmake --build build-san -j"$jobs"
 ctest --test-dir build-san -j"$jobs" --timeout 900
