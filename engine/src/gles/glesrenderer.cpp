@@ -367,14 +367,39 @@ void TGLESRendererImpl::GetSurfaceSize(int32_t* width, int32_t* height)
 
 // ---- frames ---------------------------------------------------------------------------
 
+// Depth clears are deferred until a draw in the same target tests or writes depth: 2D
+// frames never use the depth buffer, and on software GL a clear pending in the frame makes
+// every later state change costly. The depth a draw sees is the same either way.
 bool TGLESRendererImpl::BeginDraw()
 {
-    bool mask = GetZBufferWrite();
-    SetZBufferWrite(true);
-    TGlStateCache::GetInstance()->SynchronizeVtAndGlStates();
-    glClear(GL_DEPTH_BUFFER_BIT);
-    SetZBufferWrite(mask);
+    if (!mRenderTarget)
+        mDepthClearPending = true;
     return true;
+}
+
+void TGLESRendererImpl::ClearDepthNow()
+{
+    mDepthClearPending = false;
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    if (mDepthMask < 0)
+        GetZBufferWrite();
+    const bool mask = mDepthMask == 1;
+    SetZBufferWrite(true);
+    const bool scissor = cache->IsEnabled(GL_SCISSOR_TEST);
+    cache->SetAttribute(GL_SCISSOR_TEST, false);
+    cache->SynchronizeVtAndGlStates();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    cache->SetAttribute(GL_SCISSOR_TEST, scissor);
+    SetZBufferWrite(mask);
+}
+
+void TGLESRendererImpl::ClearDepthIfUsed()
+{
+    if (!mDepthClearPending || mRenderTarget)
+        return;
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    if (cache->IsEnabled(GL_DEPTH_TEST) || mDepthMask == 1)
+        ClearDepthNow();
 }
 
 bool TGLESRendererImpl::Begin2d()
@@ -387,18 +412,9 @@ bool TGLESRendererImpl::Begin2d()
 
 void TGLESRendererImpl::ClearZBuffer()
 {
-    bool mask = mDepthMask == 1;
-    if (mDepthMask < 0)
-        mask = GetZBufferWrite();
-    SetZBufferWrite(true);
-    TURect previous = mClipRect;
-    int32_t w = 0, h = 0;
-    GetRenderTargetDims(&w, &h);
-    SetClipRectangle(TURect(0, 0, w, h));
-    TGlStateCache::GetInstance()->SynchronizeVtAndGlStates();
-    glClear(GL_DEPTH_BUFFER_BIT);
-    SetZBufferWrite(mask);
-    SetClipRectangle(previous);
+    // Render targets are colour-only: they have no depth to clear.
+    if (!mRenderTarget)
+        mDepthClearPending = true;
 }
 
 bool TGLESRendererImpl::BeginRenderTarget(std::shared_ptr<TTexture> texture)
@@ -481,6 +497,7 @@ void TGLESRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set,
         return;
     }
     TGlStateCache* cache = TGlStateCache::GetInstance();
+    ClearDepthIfUsed();
     TGLESTextureData* data = GetGLESTextureData(mCurrentTexture);
     cache->mDesiredTexture = (data && !data->IsSlow() && data->GetGLName()) ? data : nullptr;
 
@@ -581,6 +598,7 @@ void TGLESRendererImpl::FillRect(int32_t left, int32_t top, int32_t right, int32
         cache->SetAttribute(GL_BLEND, blend);
         return;
     }
+    ClearDepthIfUsed();
     int32_t w = 0, h = 0;
     GetRenderTargetDims(&w, &h);
     const TRect savedViewport = cache->mViewportStack.back();

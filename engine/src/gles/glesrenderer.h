@@ -84,6 +84,8 @@ private:
     void SetFlippedClip(TGlStateCache* cache, int32_t width, int32_t height);
     void SetFlippedViewport(TGlStateCache* cache, int32_t width, int32_t height);
     void ApplyScissor(TGlStateCache* cache, const TRect& glRect, bool enable);
+    void ClearDepthNow();
+    void ClearDepthIfUsed();
     const uint8_t* ConvertColours(const TVertexSet& set, uint32_t stride, uint32_t offset);
 
     TRendererData* mData;
@@ -107,6 +109,7 @@ private:
     int mDepthMask = -1;
     int mFrontFace = -1;
     int mShadeModel = -1;
+    bool mDepthClearPending = false;   // the display's depth buffer awaits its clear
 };
 
 } // namespace ZI50

@@ -12,6 +12,7 @@
 #include <GLES/glext.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 

@@ -122,11 +122,11 @@ TEST_F(RenderBatch, RepeatingAFrameSendsNoStateTwice)
     frame();
     glcount::Reset();
     frame();
-    // The second, identical frame: one draw, and no state change but the depth writes
-    // that the frame's depth clear turns on and back off.
+    // The second, identical frame: one draw and no state change at all (a 2D frame never
+    // uses depth, so its depth clear never runs).
     EXPECT_EQ(glcount::gDraws, 1);
-    EXPECT_EQ(glcount::Calls("glDepthMask"), 2);
-    EXPECT_EQ(glcount::StateCalls() - 2, 0) << "enable " << glcount::Calls("glEnable") << " disable "
+    EXPECT_EQ(glcount::Calls("glClear"), 0);
+    EXPECT_EQ(glcount::StateCalls(), 0) << "enable " << glcount::Calls("glEnable") << " disable "
                                         << glcount::Calls("glDisable") << " bind "
                                         << glcount::Calls("glBindTexture") << " depth "
                                         << glcount::Calls("glDepthMask") << " enableclient "

@@ -1,0 +1,256 @@
+// Draws a reference scene headless (a full-screen background, 300 sprites of 64 x 64 from
+// one atlas with alpha, 20 sprites from other textures) through the engine's renderer and
+// through SDL2's own OpenGL ES renderer (SDL_Renderer "opengles2": Debian's SDL2 is built
+// without the GLES 1 renderer), both with linear filtering, and prints the median frame
+// time of each over 120 frames and their ratio. Each frame ends with a one-pixel read-back
+// so that the rendering (llvmpipe) is inside the measured time. LP_NUM_THREADS=2 is set
+// when unset.
+#include "../../engine/src/gles/glestexturedata.h"
+#include "../../engine/src/host/egl_context.h"
+#include "cv/drawcache.h"
+#include "cv/effect.h"
+#include "cv/renderer.h"
+#include "cv/texture.h"
+#include "cv/vertexset.h"
+
+#include <GLES/gl.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace ZI50;
+
+namespace {
+
+const int kWidth = 1024, kHeight = 768, kFrames = 120, kAtlasSprites = 300, kOtherSprites = 20;
+const int kSprite = 64, kAtlasSide = 512;   // 8 x 8 frames of 64 x 64
+
+// The scene's pixel data, shared by both renderers (0xAARRGGBB rows).
+struct TScene {
+    std::vector<uint32_t> background, atlas;
+    std::vector<std::vector<uint32_t>> others;
+    struct TSprite {
+        int x, y, frame, other;
+    };
+    std::vector<TSprite> sprites;
+
+    TScene()
+    {
+        background.resize(size_t(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                background[size_t(y) * kWidth + x] =
+                    0xFF000000u | uint32_t(x / 4) << 16 | uint32_t(y / 3) << 8 | 0x40u;
+        atlas.resize(size_t(kAtlasSide) * kAtlasSide);
+        for (int y = 0; y < kAtlasSide; ++y)
+            for (int x = 0; x < kAtlasSide; ++x) {
+                float dx = (x % kSprite) - 31.5f, dy = (y % kSprite) - 31.5f;
+                float d = std::sqrt(dx * dx + dy * dy);
+                uint32_t a = d < 28 ? 255u : d < 32 ? uint32_t((32 - d) / 4 * 255) : 0u;
+                uint32_t hue = uint32_t((x / kSprite + y / kSprite * 8) * 4);
+                atlas[size_t(y) * kAtlasSide + x] = a << 24 | (255 - hue) << 16 | hue << 8 | 200;
+            }
+        for (int i = 0; i < kOtherSprites; ++i)
+            others.emplace_back(size_t(kSprite) * kSprite, 0xC0000000u | uint32_t(i * 12) << 16 |
+                                                               0x8080u);
+        uint32_t seed = 12345;
+        auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+        for (int i = 0; i < kAtlasSprites + kOtherSprites; ++i)
+            sprites.push_back({int(next() % (kWidth - kSprite)), int(next() % (kHeight - kSprite)),
+                               int(next() % 64), i < kAtlasSprites ? -1 : i - kAtlasSprites});
+    }
+};
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// ---- the engine ------------------------------------------------------------------------
+
+class TPixelTexture : public TTexture {
+public:
+    static std::shared_ptr<TPixelTexture> Make(int w, int h, const std::vector<uint32_t>& px)
+    {
+        auto t = std::make_shared<TPixelTexture>();
+        t->mData.SetFlag(TTextureData::kAlpha, true);
+        t->mData.CreateTexture(w, h, false);
+        t->mData.FillSurface(w, h, reinterpret_cast<const TColor32*>(px.data()));
+        t->mLoadState = kLoaded;
+        return t;
+    }
+    void DrawSprite(const TDrawSpec&) override {}
+    void CopyPixels(int32_t, int32_t, const TRect*, std::shared_ptr<TTexture>) override {}
+    bool Lock(TColor32**, uint32_t*, ELockModes) override { return false; }
+    void Unlock() override {}
+    uint32_t GetWidth() override { return mData.mWidth; }
+    uint32_t GetHeight() override { return mData.mHeight; }
+    str GetName() const override { return str(); }
+    bool IsSlow() override { return false; }
+    bool IsRenderTarget() const override { return false; }
+    bool HasAlpha() override { return true; }
+    void Clear() override {}
+    bool Save(const str&, float) override { return false; }
+    bool GetUV(float* t, bool* rotated) override
+    {
+        if (mData.mWidth == mData.mInternalWidth && mData.mHeight == mData.mInternalHeight)
+            return false;
+        t[0] = t[1] = 0;
+        t[2] = float(mData.mWidth) / float(mData.mInternalWidth);
+        t[3] = float(mData.mHeight) / float(mData.mInternalHeight);
+        *rotated = false;
+        return true;
+    }
+    TTextureData* GetTextureData() const override { return const_cast<TGLESTextureData*>(&mData); }
+
+private:
+    TGLESTextureData mData;
+};
+
+void Quad(TRenderer* r, const std::shared_ptr<TTexture>& tex, float x, float y, float w, float h,
+          float u0, float v0, float u1, float v1)
+{
+    TVec2 corners[4] = {TVec2(x, y), TVec2(x + w, y), TVec2(x + w, y + h), TVec2(x, y + h)};
+    TVec2 points[2] = {TVec2(u0, v0), TVec2(u1, v1)};
+    TTransformedLitVert v[4];
+    CreateVertsFromRect(v, corners, points, 1.0f, TColor(1, 1, 1, 1));
+    r->GetDefault2dEffect()->SetTexture(tex);
+    r->DrawVertices(TRenderer::kTriangleFan, TVertexSet(v, 4));
+}
+
+double EngineMedianMs(const TScene& s)
+{
+    TEglContext* ctx = TEglContext::CreateHeadless(kWidth, kHeight);
+    if (!ctx) {
+        printf("engine: no GL\n");
+        return 0;
+    }
+    TRenderer* r = TRenderer::GetInstance();
+    r->SetOption(str("width"), str("1024"));
+    r->SetOption(str("height"), str("768"));
+    r->SetOption(str("initcache"), str("1"));
+    std::shared_ptr<TTexture> bg = TPixelTexture::Make(kWidth, kHeight, s.background);
+    std::shared_ptr<TTexture> atlas = TPixelTexture::Make(kAtlasSide, kAtlasSide, s.atlas);
+    std::vector<std::shared_ptr<TTexture>> others;
+    for (const auto& px : s.others)
+        others.push_back(TPixelTexture::Make(kSprite, kSprite, px));
+    std::vector<double> times;
+    for (int f = 0; f < kFrames + 5; ++f) {
+        auto start = std::chrono::steady_clock::now();
+        r->BeginDraw();
+        r->Begin2d();
+        r->GetDefault2dEffect()->SetBlendMode(TEffect::kBlendOpaque);
+        Quad(r, bg, 0, 0, kWidth, kHeight, 0, 0, 1, 1);
+        r->GetDefault2dEffect()->SetBlendMode(TEffect::kBlendNormal);
+        const float fs = float(kSprite) / kAtlasSide;
+        for (const auto& sp : s.sprites) {
+            if (sp.other < 0)
+                Quad(r, atlas, sp.x, sp.y, kSprite, kSprite, (sp.frame % 8) * fs,
+                     (sp.frame / 8) * fs, (sp.frame % 8 + 1) * fs, (sp.frame / 8 + 1) * fs);
+            else
+                Quad(r, others[sp.other], sp.x, sp.y, kSprite, kSprite, 0, 0, 1, 1);
+        }
+        r->End2d();
+        r->EndDraw(false);
+        uint32_t px = 0;
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &px);
+        auto end = std::chrono::steady_clock::now();
+        if (f >= 5)
+            times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    bg.reset();
+    atlas.reset();
+    others.clear();
+    TRenderer::ShutDown();
+    TEglContext::Destroy();
+    return Median(times);
+}
+
+// ---- SDL2's renderer -------------------------------------------------------------------
+
+double SdlMedianMs(const TScene& s)
+{
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");   // the engine draws with linear filtering
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        printf("SDL: %s\n", SDL_GetError());
+        return 0;
+    }
+    SDL_Window* win = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!ren) {
+        printf("SDL: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 0;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(ren, &info);
+    printf("peer: SDL_Renderer \"%s\"\n", info.name);
+    auto make = [&](int w, int h, const std::vector<uint32_t>& px) {
+        SDL_Texture* t =
+            SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        return t;
+    };
+    SDL_Texture* bg = make(kWidth, kHeight, s.background);
+    SDL_SetTextureBlendMode(bg, SDL_BLENDMODE_NONE);
+    SDL_Texture* atlas = make(kAtlasSide, kAtlasSide, s.atlas);
+    std::vector<SDL_Texture*> others;
+    for (const auto& px : s.others)
+        others.push_back(make(kSprite, kSprite, px));
+    std::vector<double> times;
+    for (int f = 0; f < kFrames + 5; ++f) {
+        auto start = std::chrono::steady_clock::now();
+        SDL_RenderCopy(ren, bg, nullptr, nullptr);
+        for (const auto& sp : s.sprites) {
+            SDL_Rect dst{sp.x, sp.y, kSprite, kSprite};
+            if (sp.other < 0) {
+                SDL_Rect src{(sp.frame % 8) * kSprite, (sp.frame / 8) * kSprite, kSprite, kSprite};
+                SDL_RenderCopy(ren, atlas, &src, &dst);
+            } else {
+                SDL_RenderCopy(ren, others[sp.other], nullptr, &dst);
+            }
+        }
+        SDL_Rect one{0, 0, 1, 1};
+        uint32_t px = 0;
+        SDL_RenderReadPixels(ren, &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+        SDL_RenderPresent(ren);
+        auto end = std::chrono::steady_clock::now();
+        if (f >= 5)
+            times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    for (SDL_Texture* t : others)
+        SDL_DestroyTexture(t);
+    SDL_DestroyTexture(atlas);
+    SDL_DestroyTexture(bg);
+    SDL_DestroyRenderer(ren);
+    SDL_DestroyWindow(win);
+    SDL_Quit();
+    return Median(times);
+}
+
+} // namespace
+
+int main()
+{
+    setenv("LP_NUM_THREADS", "2", 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    TScene scene;
+    double ours = EngineMedianMs(scene);
+    double peer = SdlMedianMs(scene);
+    printf("scene: 1 background %dx%d, %d atlas sprites, %d other sprites, %d frames\n", kWidth,
+           kHeight, kAtlasSprites, kOtherSprites, kFrames);
+    printf("engine renderer: median %.3f ms per frame (goal: under 8 ms)\n", ours);
+    printf("SDL_Renderer:    median %.3f ms per frame\n", peer);
+    if (ours > 0 && peer > 0)
+        printf("ratio engine / SDL: %.3f (goal: at most 1.0)\n", ours / peer);
+    return 0;
+}
