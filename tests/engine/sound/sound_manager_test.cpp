@@ -2,6 +2,7 @@
 // driver: volumes, kills, owner and system pauses, fades, draining, name
 // options and file resolution.
 #include "cv/assetmanager.h"
+#include "cv/audiosession.h"
 #include "cv/dbg.h"
 #include "cv/ima4datasource.h"
 #include "cv/oggdatasource.h"
@@ -146,6 +147,30 @@ TEST_F(SoundManagerTest, SystemPauseAndOwnerPause)
     EXPECT_FALSE(resumed->GetData()->IsPaused());
     EXPECT_TRUE(late->GetData()->IsPlaying());
     EXPECT_TRUE(late->GetData()->HasSource());
+}
+
+TEST_F(SoundManagerTest, InterruptionPausesAndActivationRetries)
+{
+    auto music = Load("snd/music");
+    auto free = music->Play(true, 0.0f);
+    auto owned = music->Play(true, 0.0f);
+    owned->Pause(true, 0.0f);
+    TAudioSession::Interrupt(true);
+    EXPECT_TRUE(mManager->IsSystemPaused());
+    EXPECT_FALSE(TAudioSession::IsActive());
+    EXPECT_TRUE(free->GetData()->IsPaused());
+    // The first three activations fail; the retries wait in between.
+    TAudioSession::SetRetryDelayMs(10);
+    TAudioSession::SetActivationFailures(3);
+    TAudioSession::Interrupt(false);
+    TAudioSession::SetRetryDelayMs(1000);
+    EXPECT_TRUE(TAudioSession::IsActive());
+    EXPECT_EQ(TAudioSession::GetCategory(), (int)TAudioSession::kCategoryAmbient);
+    EXPECT_FALSE(mManager->IsSystemPaused());
+    EXPECT_FALSE(free->GetData()->IsPaused());
+    EXPECT_TRUE(owned->GetData()->IsPaused());
+    mManager->UpdateSoundInstances();
+    EXPECT_TRUE(free->GetData()->IsPlaying());
 }
 
 TEST_F(SoundManagerTest, FadedKillThenSystemPauseStopsAtOnce)

@@ -8,6 +8,7 @@
 #include "cv/renderer.h"
 #include "cv/specialeffect.h"
 #include "cv/texture.h"
+#include "cv/audiosession.h"
 #include "cv/ima4datasource.h"
 #include "cv/loader.h"
 #include "cv/oggdatasource.h"
@@ -123,10 +124,12 @@ bool IsSoundSystemPaused()
     TSoundManager* manager = TSoundManager::GetInstance();
     return manager && manager->IsSystemPaused();
 }
+// The application's deactivation is this platform's audio-session
+// interruption: the instances pause and the mixer stops until activation.
 void SoundSystemPause(bool pause)
 {
-    if (TSoundManager* manager = TSoundManager::GetInstance())
-        manager->SystemPause(pause);
+    if (TSoundManager::GetInstance())
+        TAudioSession::Interrupt(pause);
 }
 void CloseWindowScript(TWindowManager* windowManager)
 {

@@ -19,7 +19,8 @@ void TSound::RegisterAssetKinds()
 }
 
 // Registered as soon as the sound code is part of the program.
-static const bool sAssetKindsRegistered = (TSound::RegisterAssetKinds(), true);
+static TAssetKindRegistrar sSoundKinds({"ogg", "caf", "spx"},
+                                       [](const str& name) -> std::shared_ptr<TAsset> { return TSound::Get(name, false); });
 
 TSound::TSound(str const& path, int group, bool inMemory)
     : mGroup(group), mPath(path), mInMemory(inMemory)
