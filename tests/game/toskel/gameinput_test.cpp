@@ -46,7 +46,7 @@ public:
     void start()
     {
         std::weak_ptr<KGameEntity> self = shared_from_this();
-        KGameLogic::getInstance()->notify([this] { mAge = mAge * 3 + mX; }, 100 + 10 * mId, self, -1, "age");
+        KGameLogic::getInstance()->notify([this] { mAge = mAge * 3 + (uint64_t)(int64_t)mX; }, 100 + 10 * mId, self, -1, "age");
     }
     void onUpdate(int dt) override
     {
@@ -78,7 +78,7 @@ public:
     }
     int mId;
     int mX = 0, mY = 0, mDir = 1;
-    long mAge = 0;
+    uint64_t mAge = 0;
 };
 
 uint64_t treeHash(const std::shared_ptr<KGameEntity>& e, uint64_t h = 14695981039346656037ull)
