@@ -2,6 +2,7 @@
 // recording file; a recorded run replayed at other frame times drives an
 // entity tree to the same state.
 #include "cv/file.h"
+#include "lua_windows.h"
 #include "toskel_fixture.h"
 #include <fstream>
 #include <random>
@@ -63,6 +64,18 @@ public:
         KGameLogic::getInstance()->notify([this] { mX += 1000; }, 40, self, 2);
         return true;
     }
+    bool onMouseDown(int x, int y) override
+    {
+        if (x % 16 != mId)
+            return false;
+        mY = (mY + y) % 100003;
+        return true;
+    }
+    bool onMouseUp(int x, int y) override
+    {
+        mX += (x - y) % 7;
+        return false;
+    }
     bool onKeyUp(char key) override
     {
         if (key != 's')
@@ -110,7 +123,9 @@ void buildScene()
 TEST_F(InputTest, RecordedRunReplaysToTheSameState)
 {
     const uint32_t seed = 12345;
-    // Recording: irregular frames (some over 160 ms), keys between frames.
+    luatest::WindowWorld world;  // mouse input reaches entities under "game"
+    world.Push(0, 0, 800, 600, "game");
+    // Recording: irregular frames (some over 160 ms), keys and taps between frames.
     KGameInput::GetInstance()->setSeed(seed);
     KGameInput::GetInstance()->setMode(KGameInput::kModeRecord);
     buildScene();
@@ -127,6 +142,13 @@ TEST_F(InputTest, RecordedRunReplaysToTheSameState)
         }
         if (frame % 29 == 3)
             KGameInput::GetInstance()->KeyEvent(kEventKeyUp, 's'), ++keys;
+        if (frame % 7 == 2) {
+            int x = (int)(frames() % 800), y = (int)(frames() % 600);
+            KGameInput::GetInstance()->MouseEvent(kEventMouseDown, x, y);
+            KGameInput::GetInstance()->MouseEvent(kEventMouseMove, x + 1, y);  // not recorded
+            KGameInput::GetInstance()->MouseEvent(kEventMouseUp, x + 3, y - 2);
+            keys += 2;
+        }
     }
     const int endTime = root->getElapsedTime();
     const uint64_t recorded = treeHash(root);

@@ -1,8 +1,7 @@
 // KGameInput's look at the window system: the name of the top modal window.
-#include "toskel/input/gameinput.h"
-
-#if __has_include("cv/windowmanager.h")
+#include "cv/modalwindow.h"
 #include "cv/windowmanager.h"
+#include "toskel/input/gameinput.h"
 
 ZI50::str KGameInput::topModalWindowName()
 {
@@ -12,13 +11,3 @@ ZI50::str KGameInput::topModalWindowName()
     ZI50::TModalWindow* top = manager->GetTopModalWindow();
     return top ? top->GetName() : ZI50::str();
 }
-
-#else
-
-// Without a window system there is no modal window to host a scene.
-ZI50::str KGameInput::topModalWindowName()
-{
-    return ZI50::str();
-}
-
-#endif

@@ -6,10 +6,8 @@
 #include "toskel/logic/luaweakbinding.h"
 #include <lua.hpp>
 
-#if __has_include("cv/windowmanager.h")
+#include "cv/modalwindow.h"
 #include "cv/windowmanager.h"
-#define KGAME_HAS_WINDOWS 1
-#endif
 
 namespace {
 std::function<void(bool)>& fxPauseHandler()
@@ -54,7 +52,6 @@ void KGameLogic::pauseClocks(bool pause)
 {
     if (fxPauseHandler())
         fxPauseHandler()(pause);
-#ifdef KGAME_HAS_WINDOWS
     ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
     ZI50::TModalWindow* top = manager ? manager->GetTopModalWindow() : nullptr;
     std::shared_ptr<ZI50::TClock> clock = top ? top->GetClock() : std::shared_ptr<ZI50::TClock>();
@@ -64,7 +61,6 @@ void KGameLogic::pauseClocks(bool pause)
         else
             clock->Start();
     }
-#endif
 }
 
 void KGameLogic::pauseAnimations(bool pause)

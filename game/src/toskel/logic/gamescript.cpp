@@ -1,7 +1,5 @@
 // The window manager's Lua state for the game's globals.
 #include "toskel/logic/gamescript.h"
-
-#if __has_include("cv/windowmanager.h")
 #include "cv/script.h"
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
@@ -13,12 +11,3 @@ lua_State* kGameLuaState()
         return nullptr;
     return manager->GetScript()->GetMainState();
 }
-
-#else
-
-lua_State* kGameLuaState()
-{
-    return nullptr;
-}
-
-#endif
