@@ -20,8 +20,12 @@
 #include "cv/platformdata.h"
 #include "host_harness.h"
 // Xlib last: its macros (None, Status, True...) must not meet the engine headers.
+#if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
+#define VANTREL_HAVE_XLIB 1
+#endif
 
+#ifdef VANTREL_HAVE_XLIB
 extern char** environ;
 
 using namespace ZI50;
@@ -346,3 +350,4 @@ TEST(HostWindow, ClickTypeFocusAndCloseUnderXvfb)
 }
 
 } // namespace
+#endif // VANTREL_HAVE_XLIB
