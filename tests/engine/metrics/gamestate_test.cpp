@@ -1,7 +1,7 @@
 // The game-state bus: storing, "++" counters, the handler chain, the queries,
 // deletion, and the Lua globals.
 #include "cv/windowscript.h"
-#include "lua_windows.h"
+#include "cv/windowmanager.h"
 #include "metrics_fixture.h"
 
 #include <lua.hpp>
@@ -211,9 +211,9 @@ TEST_F(GameStateTest, LuaGlobalsReachTheCurrentBus)
 
 TEST_F(GameStateTest, NewBusRegistersItsGlobalsInTheWindowScript)
 {
-    luatest::WindowWorld world;
+    TWindowManager manager;
     auto* script = new TWindowScript;  // owned by the manager's task list
-    world.manager.AttachWindowScript(script);
+    manager.AttachWindowScript(script);
     TGameState* bus = Bus();
     script->DoLuaString("_SetState('fromScript', 'yes') back = GetState('fromScript')");
     EXPECT_EQ(bus->GetState(str("fromScript")), str("yes"));
