@@ -1,6 +1,7 @@
 // KGameCursor: slot table, request and commit.
 #include "toskel/cursor/gamecursor.h"
 #include "cv/dbg.h"
+#include "cv/platform.h"
 
 std::shared_ptr<ZI50::TTexture> KGameCursor::mTextureList_sw[KGameCursor::kSlots];
 ZI50::TPoint KGameCursor::mCenterList[KGameCursor::kSlots];
@@ -9,11 +10,11 @@ int KGameCursor::mCandidate = -1;
 int KGameCursor::mCurrentCursor = -1;
 
 namespace {
-// The application is always in the foreground as far as cursors go: a
-// desktop window that lost focus still keeps its cursor state current.
+// Without a platform (tools and tests) the game counts as in the foreground.
 bool applicationInForeground()
 {
-    return true;
+    ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
+    return !platform || platform->IsForeground();
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "toskel/input/gameinput.h"
 #include "cv/dbg.h"
 #include "cv/file.h"
+#include "cv/platform.h"
 #include "toskel/logic/gamelogic.h"
 #include <random>
 
@@ -14,8 +15,12 @@ const char* const kEventNames[] = {"",          "mousedown",    "mouseup",      
                                    "mouserightup", "mouserightmove", "mouseleave"};
 const int kEventNameCount = (int)(sizeof(kEventNames) / sizeof(kEventNames[0]));
 
+// The platform's random numbers; the system's when there is no platform
+// (tools and tests).
 uint32_t platformRandom()
 {
+    if (ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance())
+        return platform->Rand();
     std::random_device device;
     return (uint32_t)device();
 }
