@@ -177,10 +177,11 @@ void THostApp::DidReceiveMemoryWarning()
 {
     if (!mDidFinishLaunching || mTerminated)
         return;
+    // Caches may free GL objects: the main context is current throughout.
     TDisplay::MakeGLContextCurrent();
     TRawMemoryCache::FreeMemory(); // the texture store's staging buffer
-    TDisplay::ReleaseCurrentGLContext();
     mBootstrapper->mPlatformData->HandleMemoryWarning();
+    TDisplay::ReleaseCurrentGLContext();
 }
 
 void THostApp::WillTerminate()

@@ -11,6 +11,8 @@
 #include "cv/audiosession.h"
 #include "cv/ima4datasource.h"
 #include "cv/loader.h"
+#include "cv/minivecdraw.h"
+#include "cv/textgraphic.h"
 #include "cv/oggdatasource.h"
 #include "cv/postmetrics.h"
 #include "cv/soundmanager.h"
@@ -69,6 +71,7 @@ void ReportDisplayChange(const TPlatform::TDisplayMode& mode)
             TURect(0, 0, static_cast<int32_t>(mode.mWidth), static_cast<int32_t>(mode.mHeight)));
         TDisplay::ReleaseCurrentGLContext();
     }
+    TCvMiniVecDraw::GetInstance(); // the glyph rasteriser exists from here on
 }
 void AttachWindowScript(TWindowManager* windowManager)
 {
@@ -95,7 +98,7 @@ void AssetManagerIdle()
 void SetLegacyTextureFlip() { TTexture::SetLegacyFlip(); }
 void ReleaseRenderStatics() { TSilhouette::ReleaseStaticBuffers(); }
 void DeleteWindowManager(TWindowManager* windowManager) { delete windowManager; }
-void DestroyVectorRasterizer() {}
+void DestroyVectorRasterizer() { TCvMiniVecDraw::DestroyInstance(); }
 void StopAssetLoader()
 {
     // The thread ends, then hands back what it finished.
@@ -140,6 +143,7 @@ void FreeMemoryCaches(TWindowManager* windowManager)
 {
     if (windowManager)
         windowManager->SetCache(std::shared_ptr<TTexture>());
+    TCachedTextGraphic::ReleaseCaches();
     // A full collection of the window script's Lua state.
     TWindowScript* script = windowManager ? windowManager->GetScript() : nullptr;
     if (lua_State* L = script ? script->GetState() : nullptr)
