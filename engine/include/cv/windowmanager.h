@@ -68,6 +68,9 @@ public:
     void SafeDestroyWindow(TWindow* window);
     void ClearDestroyedWindows();
     void OnDestroyWindow(TWindow* window);
+    // Called first thing by a modal window's destructor, while it is still a
+    // modal window: takes it off the modal stack.
+    void OnDestroyModalWindow(TModalWindow* modal);
     void PurgeWindowListener(TWindow* window);
     bool IsScheduledForDestruction(TWindow* window) const;
 

@@ -22,7 +22,11 @@ TModalWindow::TModalWindow()
 
 TModalWindow::~TModalWindow()
 {
-    // Scripts that opened the dialog wait for this message.
+    // Scripts that opened the dialog wait for this message. The stack entry
+    // goes now: by the time the window part is destroyed this object is no
+    // longer a modal window.
+    if (TWindowManager* m = TWindowManager::GetInstance())
+        m->OnDestroyModalWindow(this);
     if (TWindowManager* m = TWindowManager::GetInstance())
         m->PostWindowMessage(new TMessage(TMessage::kModalClosed, GetID(), nullptr));
     delete mTasks;

@@ -276,6 +276,11 @@ void TWindowManager::PurgeWindowListener(TWindow* window)
         m->RemoveMouseListener(window);
 }
 
+void TWindowManager::OnDestroyModalWindow(TModalWindow* modal)
+{
+    mModalStack.remove(modal);
+}
+
 void TWindowManager::OnDestroyWindow(TWindow* window)
 {
     if (mFocus == window)
@@ -292,7 +297,6 @@ void TWindowManager::OnDestroyWindow(TWindow* window)
             m->SetWindow(nullptr);
     mDestroyedWindows.remove(window);
     mOverlayWindows.remove(window);
-    mModalStack.remove_if([window](TModalWindow* m) { return static_cast<TWindow*>(m) == window; });
     if (mScreen == window)
         mScreen = nullptr;
     if (mScript)
