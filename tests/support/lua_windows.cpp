@@ -28,12 +28,13 @@ FakeButton::~FakeButton()
     delete command;
 }
 
-void FakeButton::Press()
+bool FakeButton::Press()
 {
     ++presses;
     if (command)
         TWindowManager::GetInstance()->OnScriptMessage(
             new TMessage(TMessage::kCommandOnly, str("LuaAction:") + GetName(), nullptr), command);
+    return true;
 }
 
 void FakeButton::SetLuaCommand(TLuaFunction* f)

@@ -50,7 +50,7 @@ public:
     bool on = false;
     std::string label;
     ZI50::TLuaFunction* command = nullptr;
-    void Press() override;
+    bool Press() override;
     bool DoCommand() override { ++commands; return commandResult; }
     ZI50::str GetLabel() override { return ZI50::str(label.c_str()); }
     void SetLabel(const ZI50::str& l) override { label = l.get_utf8(); }

@@ -15,8 +15,9 @@ class TWindow;
 class TButtonApi {
 public:
     virtual ~TButtonApi() {}
-    // Acts as if the button was clicked (hotkeys).
-    virtual void Press() = 0;
+    // Acts as if the button was clicked (hotkeys); true when the button's
+    // dialog is still the top modal window afterwards.
+    virtual bool Press() = 0;
     // The click's command (Enter on a default button, Escape on a cancel
     // button); true when it was carried out.
     virtual bool DoCommand() = 0;
@@ -42,6 +43,11 @@ public:
     virtual void SetTextureByName(const str& name, float scale) = 0;
     virtual bool HasTexture() = 0;
 };
+
+// Defines the script types of the built-in widgets ("Button", "Slider",
+// "XSellWindow", ...) in a new window script.
+class TWindowScript;
+void cvAddWidgetTypes(TWindowScript* script);
 
 TButtonApi* cvButtonOf(TWindow* window);
 TTextApi* cvTextOf(TWindow* window);

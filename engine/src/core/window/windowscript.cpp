@@ -13,6 +13,7 @@
 #include "cv/message.h"
 #include "cv/modalwindow.h"
 #include "cv/platform.h"
+#include "cv/widgetapi.h"
 #include "cv/windowmanager.h"
 #include "cv/windowstyle.h"
 #include <lua.hpp>
@@ -82,6 +83,7 @@ TWindowScript::TWindowScript(lua_State* state)
     : TScript(state)
 {
     RegisterGlobals();
+    cvAddWidgetTypes(this);
     AddWindowType("Window", TWindow::ClassId());
     cvLuaInstallMessageMetatable(mState);
 
