@@ -27,5 +27,11 @@ str Lower(const str& text);
 // True when text begins with prefix (byte-wise, case-sensitive).
 bool StartsWith(const char* text, const char* prefix);
 
+// The new position of a seek inside data of `size` bytes, for the memory-style
+// backends: an unknown origin keeps the position, and the result is clamped
+// to the size. `atEOF` is cleared when the position lands inside the data.
+unsigned long SeekPosition(long offset, _eFileSeek origin, unsigned long position,
+                           unsigned long size, bool& atEOF);
+
 } // namespace filestate
 } // namespace ZI50

@@ -122,19 +122,7 @@ void TStringFileData::Unget()
 
 void TStringFileData::Seek(long offset, _eFileSeek origin)
 {
-    unsigned long pos;
-    switch (origin)
-    {
-    case kSeekStart: pos = (unsigned long)offset; break;
-    case kSeekEnd: pos = mSize + (unsigned long)offset; break;
-    case kSeekCurrent: pos = mPosition + (unsigned long)offset; break;
-    default: pos = mPosition; break;
-    }
-    if (pos > mSize)
-        pos = mSize;
-    else
-        mAtEOF = false;
-    mPosition = pos;
+    mPosition = filestate::SeekPosition(offset, origin, mPosition, mSize, mAtEOF);
 }
 
 unsigned long TStringFileData::Read(void* buffer, unsigned long bytes)

@@ -213,20 +213,8 @@ void TFlatFile::Unget()
 
 void TFlatFile::Seek(long offset, _eFileSeek origin)
 {
-    unsigned long pos;
-    switch (origin)
-    {
-    case kSeekStart: pos = (unsigned long)offset; break;
-    case kSeekEnd: pos = mSize + (unsigned long)offset; break;
-    case kSeekCurrent: pos = mPosition + (unsigned long)offset; break;
-    default: pos = mPosition; break;
-    }
-    if (pos > mSize)
-        pos = mSize;
-    else
-        mAtEOF = false;
-    mPosition = pos;
-    mPack.Seek(mStart + long(pos), kSeekStart);
+    mPosition = filestate::SeekPosition(offset, origin, mPosition, mSize, mAtEOF);
+    mPack.Seek(mStart + long(mPosition), kSeekStart);
 }
 
 unsigned long TFlatFile::Read(void* buffer, unsigned long bytes)

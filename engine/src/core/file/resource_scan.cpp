@@ -67,6 +67,23 @@ bool StartsWith(const char* text, const char* prefix)
     return strncmp(text, prefix, strlen(prefix)) == 0;
 }
 
+unsigned long SeekPosition(long offset, _eFileSeek origin, unsigned long position,
+                           unsigned long size, bool& atEOF)
+{
+    unsigned long pos;
+    switch (origin)
+    {
+    case kSeekStart: pos = (unsigned long)offset; break;
+    case kSeekEnd: pos = size + (unsigned long)offset; break;
+    case kSeekCurrent: pos = position + (unsigned long)offset; break;
+    default: pos = position; break;
+    }
+    if (pos > size)
+        return size;
+    atEOF = false;
+    return pos;
+}
+
 } // namespace filestate
 
 using namespace filestate;

@@ -103,19 +103,6 @@ static double PopNumberValue(lua_State* L)
     return v;
 }
 
-static str PopStringValue(lua_State* L)
-{
-    str v;
-    int t = lua_type(L, -1);
-    if (t == LUA_TSTRING || t == LUA_TNUMBER) {
-        size_t n = 0;
-        const char* s = lua_tolstring(L, -1, &n);
-        v = str(s, (unsigned long)n);
-    }
-    lua_pop(L, 1);
-    return v;
-}
-
 double TLuaTable::GetNumber(double index, double def) const
 {
     return PushValue(index) ? PopNumberValue(mLuaState) : def;
@@ -128,12 +115,12 @@ double TLuaTable::GetNumber(const char* key, double def) const
 
 str TLuaTable::GetString(double index, const str& def) const
 {
-    return PushValue(index) ? PopStringValue(mLuaState) : def;
+    return PushValue(index) ? cvLuaPopString(mLuaState) : def;
 }
 
 str TLuaTable::GetString(const char* key, const str& def) const
 {
-    return PushValue(key) ? PopStringValue(mLuaState) : def;
+    return PushValue(key) ? cvLuaPopString(mLuaState) : def;
 }
 
 TLuaTable* TLuaTable::GetTable(double index) const

@@ -68,16 +68,7 @@ str TWindowStyle::GetString(const str& key, const str& def) const
 {
     if (!Find(key))
         return def;
-    lua_State* L = StateOf(mTable);
-    str v;
-    int t = lua_type(L, -1);
-    if (t == LUA_TSTRING || t == LUA_TNUMBER) {
-        size_t n = 0;
-        const char* s = lua_tolstring(L, -1, &n);
-        v = str(s, (unsigned long)n);
-    }
-    lua_pop(L, 1);
-    return v;
+    return cvLuaPopString(StateOf(mTable));
 }
 
 double TWindowStyle::GetNumber(const str& key, double def) const
