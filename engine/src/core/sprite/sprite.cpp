@@ -1,30 +1,96 @@
-// TSprite: child ordering, drawing with composed draw specs, bounds and hit tests.
-// Depends on cv/sprite.h, cv/texture.h.
-#include "core/sprite/sprite.h"
+// TSprite: child ordering, drawing with composed draw specs, bounds, hit tests and the
+// live-sprite count. Depends on cv/sprite.h, cv/texture.h, cv/platform.h.
+#include "cv/sprite.h"
+
+#include "cv/platform.h"
+#include "cv/str.h"
 #include "cv/texture.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ZI50 {
 
-TSprite::TSprite(int layer) : mLayer(layer) {}
+namespace {
+int gSpriteCount = 0;
 
-TSprite::~TSprite() = default;
-
-void TSprite::AddChild(std::shared_ptr<TSprite> child)
+void PublishSpriteCount()
 {
-    if (!child)
-        return;
-    auto it = mChildren.begin();
-    while (it != mChildren.end() && (*it)->mLayer <= child->mLayer)
-        ++it;
-    mChildren.insert(it, child);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", gSpriteCount);
+    TPlatform::SetConfig("current_sprite_count", text);
 }
 
-void TSprite::RemoveChild(std::shared_ptr<TSprite> child) { mChildren.remove(child); }
+const TRect kEmptyRect(10000000, 10000000, -10000000, -10000000);
+} // namespace
+
+int TSprite::GetSpriteCount() { return gSpriteCount; }
+
+std::shared_ptr<TSprite> TSprite::Create(int layer, std::shared_ptr<TTexture> texture)
+{
+    std::shared_ptr<TSprite> sprite = std::make_shared<TSprite>(layer);
+    if (texture)
+        sprite->SetTexture(std::move(texture));
+    return sprite;
+}
+
+TSprite::TSprite(int layer) : mLayer(layer)
+{
+    ++gSpriteCount;
+    PublishSpriteCount();
+}
+
+TSprite::~TSprite()
+{
+    for (auto& child : mChildren)
+        if (child->mParent == this)
+            child->mParent = nullptr;
+    mChildren.clear();
+    --gSpriteCount;
+    PublishSpriteCount();
+}
+
+void TSprite::AddChild(std::shared_ptr<TSprite> child, bool deferSort)
+{
+    if (!child || child.get() == this || child->mParent == this)
+        return;
+    if (child->mParent)
+        child->mParent->RemoveChild(child);
+    mChildren.push_back(child);
+    if (!deferSort)
+        ResortSprites();
+    child->mParent = this;
+}
+
+bool TSprite::RemoveChild(std::shared_ptr<TSprite> child)
+{
+    auto it = std::find(mChildren.begin(), mChildren.end(), child);
+    if (it == mChildren.end())
+        return false;
+    child->mParent = nullptr;
+    mChildren.erase(it);
+    return true;
+}
+
+void TSprite::RemoveChildren()
+{
+    for (auto& child : mChildren)
+        child->mParent = nullptr;
+    mChildren.clear();
+}
+
+void TSprite::SetLayer(int layer, bool deferSort)
+{
+    if (layer == mLayer)
+        return;
+    mLayer = layer;
+    if (!deferSort && mParent)
+        mParent->ResortSprites();
+}
 
 void TSprite::ResortSprites()
 {
+    // std::list::sort is stable: equal layers keep the order they were added in.
     mChildren.sort([](const std::shared_ptr<TSprite>& a, const std::shared_ptr<TSprite>& b) {
         return a->mLayer < b->mLayer;
     });
@@ -38,74 +104,67 @@ void TSprite::DrawSprite(const TDrawSpec& spec)
         mTexture->DrawSprite(spec);
 }
 
-void TSprite::DrawChildren(const TDrawSpec& relative, int depth, bool negative)
-{
-    for (auto& c : mChildren) {
-        if ((c->mLayer < 0) != negative)
-            continue;
-        c->Draw(relative, depth - 1);
-    }
-}
-
 void TSprite::Draw(const TDrawSpec& parent, int depth)
 {
     if (!mVisible)
         return;
-    TDrawSpec relative = mDrawSpec.GetRelative(parent);
-    if (depth != 0)
-        DrawChildren(relative, depth, true);
-    DrawSprite(relative);
-    if (depth != 0)
-        DrawChildren(relative, depth, false);
+    // Keeps this sprite alive while a child's drawing (a Lua keyframe action) detaches it.
+    std::shared_ptr<TSprite> self = weak_from_this().lock();
+    const TDrawSpec spec = mDrawSpec.GetRelative(parent);
+    auto it = mChildren.begin();
+    if (depth != 0) {
+        while (it != mChildren.end() && (*it)->mLayer < 0) {
+            // The next position is taken before drawing, so a child may detach itself.
+            std::shared_ptr<TSprite> child = *it++;
+            child->Draw(spec, depth - 1);
+        }
+    }
+    DrawSprite(spec);
+    if (depth != 0) {
+        while (it != mChildren.end()) {
+            std::shared_ptr<TSprite> child = *it++;
+            child->Draw(spec, depth - 1);
+        }
+    }
 }
 
-TRect TSprite::TextureRect(const TDrawSpec& relative)
+TRect TSprite::TextureRect(const TDrawSpec& spec)
 {
     if (!mTexture)
-        return TRect(10000000, 10000000, -10000000, -10000000);
-    float w, h;
-    if (relative.mFlags & TDrawSpec::kUseSourceRect) {
-        w = (float)relative.mSourceRect.Width();
-        h = (float)relative.mSourceRect.Height();
-    } else {
-        w = (float)mTexture->GetWidth();
-        h = (float)mTexture->GetHeight();
-    }
-    TVec2 centre = (mDrawSpec.mFlags & TDrawSpec::kUseCenter) ? mDrawSpec.mCenter : TVec2(w / 2, h / 2);
-    const TVec2 corners[4] = {TVec2(0, 0), TVec2(w, 0), TVec2(w, h), TVec2(0, h)};
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    const TMat3& m = relative.mMatrix;
+        return kEmptyRect;
+    TVec2 corners[4];
+    mTexture->GetRenderVerts(spec, corners, nullptr);
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const TVec2& c : corners) {
-        float x = c.x - centre.x, y = c.y - centre.y;
-        float tx = x * m.m[0][0] + y * m.m[1][0] + m.m[2][0];
-        float ty = x * m.m[0][1] + y * m.m[1][1] + m.m[2][1];
-        minX = std::min(minX, tx);
-        maxX = std::max(maxX, tx);
-        minY = std::min(minY, ty);
-        maxY = std::max(maxY, ty);
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
     }
-    return TRect((int)minX, (int)minY, (int)maxX, (int)maxY);
+    return TRect((int32_t)minX, (int32_t)minY, (int32_t)maxX, (int32_t)maxY);
 }
 
 TRect TSprite::GetRect(const TDrawSpec& parent, int depth)
 {
-    TDrawSpec relative = mDrawSpec.GetRelative(parent);
-    TRect r = TextureRect(relative);
+    const TDrawSpec spec = mDrawSpec.GetRelative(parent);
+    TRect rect = TextureRect(spec);
     if (depth != 0) {
-        for (auto& c : mChildren) {
-            TRect cr = c->GetRect(relative, depth - 1);
-            TRect u;
-            u.Union(r, cr);
-            r = u;
+        for (auto& child : mChildren) {
+            TRect united;
+            united.Union(rect, child->GetRect(spec, depth - 1));
+            rect = united;
         }
     }
-    return r;
+    return rect;
 }
 
-bool TSprite::HitTest(const TPoint& p, const TDrawSpec& parent, int flags, int depth)
+bool TSprite::HitTest(const TPoint& point, const TDrawSpec& parent, int mode, int depth)
 {
+    (void)mode;
+    if (!mVisible)
+        return false;
     TRect r = GetRect(parent, depth);
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+    return point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
 }
 
 } // namespace ZI50

@@ -1,0 +1,566 @@
+// TAnimatedTexture: name resolution, creation and registration, the load step, frame
+// selection and drawing, forwarding of the texture operations, and the image-layer
+// functions it uses. Depends on cv/animatedtexture.h, cv/assetmanager.h, cv/file.h,
+// cv/platform.h.
+#include "cv/animatedtexture.h"
+
+#include "cv/assetmanager.h"
+#include "cv/dbg.h"
+#include "cv/file.h"
+#include "cv/platform.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace ZI50 {
+
+namespace {
+
+std::mutex gLayerMutex;
+TAnimImageLayer gLayer;
+
+TAnimImageLayer Layer()
+{
+    std::lock_guard<std::mutex> lock(gLayerMutex);
+    return gLayer;
+}
+
+// Fallbacks while no image layer is installed: registered textures only.
+std::shared_ptr<TTexture> RegisteredTexture(const str& name)
+{
+    std::shared_ptr<TTexture> texture = TTexture::Get(name);
+    if (!texture)
+        texture = TTexture::Get(TAsset::BaseName(name));
+    return texture;
+}
+
+str FindImage(const str& name)
+{
+    TAnimImageLayer layer = Layer();
+    if (layer.find)
+        return layer.find(name);
+    str base = TAsset::BaseName(name);
+    return (RegisteredTexture(name) || TFile::Exists(base)) ? base : str();
+}
+
+std::shared_ptr<TTexture> GetImage(const str& name)
+{
+    TAnimImageLayer layer = Layer();
+    return layer.get ? layer.get(name) : RegisteredTexture(name);
+}
+
+std::shared_ptr<TTexture> GetMergedImage(const str& name, const str& mask)
+{
+    TAnimImageLayer layer = Layer();
+    if (layer.getMerged)
+        return layer.getMerged(name, mask);
+    cvWriteDbg("Warning: no image layer merges %s with the mask %s", name.c_str(), mask.c_str());
+    return {};
+}
+
+bool LoadImageNow(const std::shared_ptr<TTexture>& texture)
+{
+    TAnimImageLayer layer = Layer();
+    if (layer.loadNow)
+        return layer.loadNow(texture);
+    int state = texture->mLoadState.load();
+    if (state == TAsset::kNotLoaded) {
+        bool ok = texture->Process();
+        texture->mLoadState = ok ? TAsset::kLoaded : TAsset::kLoadFailed;
+        return ok;
+    }
+    return state == TAsset::kLoaded;
+}
+
+// The text after key up to the next "," or "?" (or the end); false when key is absent.
+bool OptionValue(const str& options, const char* key, str* value)
+{
+    int at = options.find(key);
+    if (at < 0)
+        return false;
+    int start = at + (int)str(key).length_u();
+    int end = options.find_first_of(str(",?"), start);
+    *value = end < 0 ? options.substr(start) : options.substr(start, end - start);
+    return true;
+}
+
+bool EndsWith(const str& text, const char* tail)
+{
+    str t(tail);
+    int n = (int)text.length_u(), m = (int)t.length_u();
+    return n >= m && text.substr(n - m) == t;
+}
+
+// The asset name cut at its first ".xml", then ".anm", then ".ani".
+str BaseNameOf(const str& name)
+{
+    if (name.bytes() <= 4)
+        return name;
+    str base = name;
+    for (const char* ext : {".xml", ".anm", ".ani"}) {
+        int at = base.find(ext);
+        if (at >= 0)
+            base = base.substr(0, at);
+    }
+    return base;
+}
+
+std::atomic<int> gOldScriptMode{-1};
+
+} // namespace
+
+// ---- TAnimatedTextureData ---------------------------------------------------------------
+
+str TAnimatedTextureData::FrameTextureBase() const
+{
+    return TAsset::RemoveFlags(TAsset::BaseName(mName), str("slow,proxyload"));
+}
+
+void TAnimatedTextureData::CreateProxyTextures()
+{
+    if (!mSheet) {
+        // The frames' textures were registered by someone else (an atlas, or another live
+        // texture of the same file): take those.
+        RegisterTextures();
+        return;
+    }
+    mFrameTextures.clear();
+    TAnimImageLayer layer = Layer();
+    const str base = FrameTextureBase();
+    for (size_t i = 0; i < mFrames.size(); ++i) {
+        const TAnimationFrame& f = mFrames[i];
+        std::shared_ptr<TTexture> proxy;
+        if (layer.createProxy)
+            proxy = layer.createProxy(str::getFormatted("%s[%d]", base, (int)i),
+                                      TRect(f.mX, f.mY, f.mX + f.mW, f.mY + f.mH), mSheet, false);
+        mFrameTextures.push_back(proxy);
+    }
+}
+
+void TAnimatedTextureData::RegisterTextures()
+{
+    mFrameTextures.clear();
+    const str base = FrameTextureBase();
+    for (size_t i = 0; i < mFrames.size(); ++i)
+        mFrameTextures.push_back(TTexture::InternalGet(str::getFormatted("%s[%d]", base, (int)i)));
+}
+
+// ---- TAnimatedTexture: names and creation -----------------------------------------------
+
+void TAnimatedTexture::SetImageLayer(const TAnimImageLayer& layer)
+{
+    std::lock_guard<std::mutex> lock(gLayerMutex);
+    if (layer.find)
+        gLayer.find = layer.find;
+    if (layer.get)
+        gLayer.get = layer.get;
+    if (layer.getMerged)
+        gLayer.getMerged = layer.getMerged;
+    if (layer.loadNow)
+        gLayer.loadNow = layer.loadNow;
+    if (layer.createProxy)
+        gLayer.createProxy = layer.createProxy;
+}
+
+TAnimImageLayer TAnimatedTexture::GetImageLayer() { return Layer(); }
+
+bool TAnimatedTexture::OldScriptMode()
+{
+    int mode = gOldScriptMode.load();
+    if (mode < 0) {
+        mode = TPlatform::IsEnabled("animreadoldscript") ? 1 : 0;
+        gOldScriptMode = mode;
+    }
+    return mode == 1;
+}
+
+void TAnimatedTexture::ResetOldScriptMode() { gOldScriptMode = -1; }
+
+str TAnimatedTexture::Find(const str& name)
+{
+    int q = name.find((int)'?');
+    str base = q < 0 ? name : name.substr(0, q);
+    str options = q < 0 ? str() : name.substr(q);
+    // Bundle file names are lower case; names are asked for in any case.
+    base.downcase();
+    if (!EndsWith(base, ".xml"))
+        base += ".xml";
+    if (TFile::Exists(base))
+        return base + options;
+    int at = base.find(".xml");
+    base = base.substr(0, at) + ".ani" + base.substr(at + 4);
+    if (TFile::Exists(base))
+        return base + options;
+    return str();
+}
+
+std::shared_ptr<TAnimatedTexture> TAnimatedTexture::InternalGet(const str& resolvedName)
+{
+    TAssetManager* manager = TAssetManager::GetInstance();
+    if (!manager)
+        return {};
+    return cvAssetCast<TAnimatedTexture>(manager->GetAsset(resolvedName));
+}
+
+std::shared_ptr<TAnimatedTexture> TAnimatedTexture::Get(const str& name, bool loadNow)
+{
+    const str resolved = Find(name);
+    if (resolved.empty())
+        return {};
+    if (std::shared_ptr<TAnimatedTexture> existing = InternalGet(resolved))
+        return existing;
+    int q = resolved.find((int)'?');
+    if (q >= 0) {
+        str mask;
+        if (OptionValue(resolved.substr(q), "mask=", &mask) && FindImage(mask).empty())
+            return {};
+    }
+    return InternalNew(resolved, loadNow);
+}
+
+std::shared_ptr<TAnimatedTexture> TAnimatedTexture::InternalNew(const str& resolvedName, bool loadNow)
+{
+    std::shared_ptr<TAnimatedTexture> texture = std::make_shared<TAnimatedTexture>(resolvedName);
+    if (TAssetManager* manager = TAssetManager::GetInstance())
+        manager->AddAsset(resolvedName, texture, true);
+    bool proxyLoad = false;
+    int q = resolvedName.find((int)'?');
+    if (q >= 0) {
+        const str options = resolvedName.substr(q + 1);
+        texture->mData->mKeepSurface = options.find("keepsurface") >= 0;
+        texture->mData->mNoRotate = options.find("norotate") >= 0;
+        str image;
+        if (OptionValue(options, "image=", &image))
+            texture->mData->mImage = image;
+        proxyLoad = options.find("proxyload") >= 0;
+    }
+    if (!proxyLoad)
+        texture->QueueToLoad(loadNow);
+    return texture;
+}
+
+TAnimatedTexture::TAnimatedTexture(const str& name) : mData(new TAnimatedTextureData)
+{
+    mData->mName = BaseNameOf(name);
+}
+
+TAnimatedTexture::~TAnimatedTexture() = default;
+
+// ---- loading ----------------------------------------------------------------------------
+
+void TAnimatedTexture::LoadNow()
+{
+    if (mLoadState.load() == kNotLoaded)
+        InternalLoadNow();
+}
+
+bool TAnimatedTexture::Process()
+{
+    const str image = mData->mImage;
+    const str mask = mData->mMask;
+    if (!ParseAnimation(image, mask))
+        return false;
+    std::string folder = TAsset::BaseName(mData->mName).std_str();
+    while (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+        folder.pop_back();
+    mData->mFolder = str(folder.c_str());
+    if (!image.empty())
+        mData->mImage = image;
+    if (!mask.empty())
+        mData->mMask = mask;
+    if (!LoadTextures())
+        return false;
+    mData->CreateProxyTextures();
+    return true;
+}
+
+bool TAnimatedTexture::ParseAnimation(const str& image, const str& mask)
+{
+    (void)image;
+    (void)mask;
+    const str name = TAsset::BaseName(mData->mName);
+    const bool old = OldScriptMode();
+    str candidate = name;
+    if (!TFile::Exists(candidate)) {
+        candidate = name + ".ani";
+        if (!TFile::Exists(candidate)) {
+            candidate = name + ".xml";
+            if (!TFile::Exists(candidate)) {
+                if (!old)
+                    return false;
+                candidate = name + ".anm";
+                if (!TFile::Exists(candidate))
+                    return false;
+            }
+        }
+    }
+    if (candidate.find(".ani") >= 0)
+        return ParseFromANI(candidate);
+    if (candidate.find(".xml") >= 0)
+        return ParseFromXML(candidate);
+    if (old && candidate.find(".anm") >= 0)
+        return ParseFromANM(candidate);
+    return false;
+}
+
+bool TAnimatedTexture::LoadTextures()
+{
+    TAssetManager* manager = TAssetManager::GetInstance();
+    if (manager && manager->GetAsset(mData->FrameTextureBase() + "[0]"))
+        return true;
+    str image = mData->mImage;
+    str extra;
+    int q = image.find((int)'?');
+    if (q >= 0) {
+        extra = str(",") + image.substr(q + 1);
+        image = image.substr(0, q);
+    }
+    const str& folder = mData->mFolder;
+    std::shared_ptr<TTexture> sheet;
+    if (!mData->mMask.empty()) {
+        sheet = GetMergedImage(folder + image + "?alpha,noqueue" + extra, folder + mData->mMask);
+        if (!sheet)
+            sheet = GetMergedImage(image + "?alpha,noqueue" + extra, mData->mMask);
+    } else {
+        sheet = GetImage(folder + image + "?noqueue" + extra);
+        if (!sheet)
+            sheet = GetImage(image + "?noqueue" + extra);
+    }
+    if (!sheet || !LoadImageNow(sheet))
+        return false;
+    mData->mSheet = sheet;
+    mData->mHasAlpha = sheet->HasAlpha();
+    return true;
+}
+
+void TAnimatedTexture::StoreTimeline(const std::shared_ptr<TKeyFramedAnimation>& timeline)
+{
+    std::shared_ptr<TAnimatedTexture> self =
+        std::static_pointer_cast<TAnimatedTexture>(weak_from_this().lock());
+    timeline->SetTexture(self);
+    mData->mTimelines[timeline->GetName()] = timeline;
+}
+
+void TAnimatedTexture::SetDefaultTimeline()
+{
+    auto timeline = std::make_shared<TKeyFramedAnimation>(str("main"), 50);
+    for (size_t i = 0; i < mData->mFrames.size(); ++i) {
+        T2dKeyFrame k;
+        k.mFrame = (int32_t)i;
+        k.mType = T2dKeyFrame::kShowFrame;
+        k.mTime = T2dKeyFrame::kTimeDefault;
+        timeline->GetKeyFrames().push_back(k);
+    }
+    timeline->CalcDuration();
+    StoreTimeline(timeline);
+}
+
+// ---- frames -----------------------------------------------------------------------------
+
+std::shared_ptr<T2dAnimation> TAnimatedTexture::Get2dAnimation(const str& timeline)
+{
+    LoadNow();
+    auto it = mData->mTimelines.find(timeline);
+    if (it == mData->mTimelines.end())
+        return {};
+    return it->second;
+}
+
+int TAnimatedTexture::GetNumFrames()
+{
+    LoadNow();
+    return (int)mData->mFrames.size();
+}
+
+void TAnimatedTexture::SetCurrentFrame(int frame)
+{
+    LoadNow();
+    if (frame < -1 || frame >= (int)mData->mFrames.size())
+        return;
+    mData->mCurrentFrame = frame;
+}
+
+const TAnimationFrame* TAnimatedTexture::GetFrame(int frame)
+{
+    LoadNow();
+    if (frame < 0 || frame >= (int)mData->mFrames.size())
+        return nullptr;
+    return &mData->mFrames[(size_t)frame];
+}
+
+TRect TAnimatedTexture::GetFrameRect(int frame)
+{
+    const TAnimationFrame* f = GetFrame(frame);
+    if (!f)
+        return TRect(0, 0, 0, 0);
+    return TRect(f->mX, f->mY, f->mX + f->mW, f->mY + f->mH);
+}
+
+TPoint TAnimatedTexture::GetRegistrationPoint()
+{
+    LoadNow();
+    return TPoint(mData->mRegX, mData->mRegY);
+}
+
+TPoint TAnimatedTexture::GetRegistrationPoint(int frame)
+{
+    const TAnimationFrame* f = GetFrame(frame);
+    return f ? TPoint(f->mRegX, f->mRegY) : TPoint(0, 0);
+}
+
+bool TAnimatedTexture::GetAnchorPoint(int frame, const str& anchor, int* x, int* y)
+{
+    const TAnimationFrame* f = GetFrame(frame);
+    if (!f)
+        return false;
+    for (const TAnimationAnchor& a : f->mAnchors) {
+        if (a.mName == anchor) {
+            if (x)
+                *x = a.mX;
+            if (y)
+                *y = a.mY;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TAnimatedTexture::GetAnchorPoint(const str& anchor, int* x, int* y)
+{
+    LoadNow();
+    return GetAnchorPoint(mData->mCurrentFrame, anchor, x, y);
+}
+
+std::shared_ptr<TTexture> TAnimatedTexture::FrameTexture() const
+{
+    int f = mData->mCurrentFrame;
+    if (f < 0 || f >= (int)mData->mFrames.size() || f >= (int)mData->mFrameTextures.size())
+        return {};
+    return mData->mFrameTextures[(size_t)f];
+}
+
+std::shared_ptr<TTexture> TAnimatedTexture::GetCurrentFrameTexture()
+{
+    LoadNow();
+    return FrameTexture();
+}
+
+uint32_t TAnimatedTexture::GetWidth()
+{
+    const TAnimationFrame* f = GetFrame(mData->mCurrentFrame);
+    return f && f->mW > 0 ? (uint32_t)f->mW : 0;
+}
+
+uint32_t TAnimatedTexture::GetHeight()
+{
+    const TAnimationFrame* f = GetFrame(mData->mCurrentFrame);
+    return f && f->mH > 0 ? (uint32_t)f->mH : 0;
+}
+
+// ---- drawing ----------------------------------------------------------------------------
+
+void TAnimatedTexture::DrawSprite(const TDrawSpec& spec)
+{
+    if (mData->mCurrentFrame == -1)
+        return;
+    LoadNow();
+    const TAnimationFrame* f = GetFrame(mData->mCurrentFrame);
+    if (!f)
+        return;
+    TDrawSpec s = spec;
+    if (!(s.mFlags & TDrawSpec::kUseCenter)) {
+        s.mFlags |= TDrawSpec::kUseCenter;
+        s.mCenter = TVec2((float)f->mRegX, (float)f->mRegY);
+    }
+    if (f->HasTransform())
+        s.mMatrix = f->TransformMatrix() * s.mMatrix;
+    s.mAlpha *= f->mAlpha;
+    if (std::shared_ptr<TTexture> texture = FrameTexture()) {
+        texture->DrawSprite(s);
+    } else if (mData->mSheet) {
+        // No frame texture of its own (no image layer): the frame's part of the sheet.
+        s.mFlags |= TDrawSpec::kUseSourceRect;
+        s.mSourceRect = TRect(f->mX, f->mY, f->mX + f->mW, f->mY + f->mH);
+        mData->mSheet->DrawSprite(s);
+    }
+}
+
+void TAnimatedTexture::DrawSprite(float x, float y, float alpha, float scale, float rotation,
+                                  uint32_t flags)
+{
+    TDrawSpec spec(TVec2(x, y), alpha, scale, flags);
+    spec.mMatrix.Rotate(rotation);
+    DrawSprite(spec);
+}
+
+// ---- forwarded operations ---------------------------------------------------------------
+
+std::shared_ptr<TTexture> TAnimatedTexture::ForwardTarget() const
+{
+    return mData->mSheet ? mData->mSheet : FrameTexture();
+}
+
+void TAnimatedTexture::CopyPixels(int32_t x, int32_t y, const TRect* source,
+                                  std::shared_ptr<TTexture> target)
+{
+    LoadNow();
+    if (std::shared_ptr<TTexture> texture = FrameTexture())
+        texture->CopyPixels(x, y, source, std::move(target));
+}
+
+bool TAnimatedTexture::Lock(TColor32** pixels, uint32_t* pitch, ELockModes mode)
+{
+    LoadNow();
+    std::shared_ptr<TTexture> texture = ForwardTarget();
+    if (!texture || !texture->Lock(pixels, pitch, mode))
+        return false;
+    mLockedTexture = texture;
+    return true;
+}
+
+void TAnimatedTexture::Unlock()
+{
+    std::shared_ptr<TTexture> texture = mLockedTexture ? mLockedTexture : ForwardTarget();
+    mLockedTexture.reset();
+    if (texture)
+        texture->Unlock();
+}
+
+void TAnimatedTexture::Clear()
+{
+    LoadNow();
+    if (std::shared_ptr<TTexture> texture = ForwardTarget())
+        texture->Clear();
+}
+
+bool TAnimatedTexture::Save(const str& fileName, float quality)
+{
+    LoadNow();
+    std::shared_ptr<TTexture> texture = ForwardTarget();
+    return texture && texture->Save(fileName, quality);
+}
+
+bool TAnimatedTexture::IsSlow() { return mData->mSheet && mData->mSheet->IsSlow(); }
+
+bool TAnimatedTexture::IsRenderTarget() const
+{
+    return mData->mSheet && mData->mSheet->IsRenderTarget();
+}
+
+bool TAnimatedTexture::HasAlpha()
+{
+    return mData->mSheet ? mData->mSheet->HasAlpha() : mData->mHasAlpha;
+}
+
+bool TAnimatedTexture::IsRotated() const
+{
+    std::shared_ptr<TTexture> texture = FrameTexture();
+    return texture && texture->IsRotated();
+}
+
+// Animation files are made into animated textures by the asset manager.
+static TAssetKindRegistrar sAnimationKinds({"xml", "anm", "ani"}, [](const str& name) {
+    return std::shared_ptr<TAsset>(TAnimatedTexture::Get(name, false));
+});
+
+} // namespace ZI50
