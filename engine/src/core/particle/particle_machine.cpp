@@ -1,0 +1,193 @@
+// The particle machine: value tables, the stack, the program's operation
+// table, data sources and member layout, statement checks and stream runs.
+#include <cstring>
+
+#include "cv/dbg.h"
+#include "cv/particleops.h"
+
+namespace ZI50 {
+
+TParamSet::TParamSet(float* v, uint8_t* s, uint32_t n) : values(v), sizes(s), count(n), initialCount(n)
+{
+    offsets[0] = 0;
+    for (uint32_t i = 0; i < n && i < 255; ++i) offsets[i + 1] = offsets[i] + s[i];
+}
+
+void TParamSet::ResetPartial(uint32_t pos, const uint8_t* newSizes, uint32_t n)
+{
+    if (pos + n > 255) return;
+    count = pos + n;
+    for (uint32_t i = 0; i < n; ++i) {
+        sizes[pos + i] = newSizes[i];
+        offsets[pos + i + 1] = offsets[pos + i] + newSizes[i];
+    }
+}
+
+bool TParticleMachineState::Push(const float* v, uint32_t n)
+{
+    if (n < 1 || n > 4 || int32_t(writePos) >= capacity) return false;
+    if (stack->offsets[writePos] + int32_t(n) > kFloats) return false;
+    uint8_t sz = uint8_t(n);
+    stack->ResetPartial(writePos, &sz, 1);
+    float* to = stack->values + stack->offsets[writePos];
+    for (uint32_t i = 0; i < n; ++i) to[i] = v[i];
+    ++writePos;
+    height = writePos;
+    return true;
+}
+
+TParticleFunction* TParticleMachineState::GetDataSource(int id) const
+{
+    return system ? system->GetDataSource(id) : nullptr;
+}
+
+void TParticleFailureHandler::Failure(const char* message, int line, const char* file)
+{
+    cvWriteDbg("%s(%d): %s", file, line, message);
+}
+
+void TParticleFailureHandler::Status(const char* message) { cvWriteDbg("%s", message); }
+
+TParticleFailureHandler*& cvParticleFailureHandler()
+{
+    static TParticleFailureHandler sDefault;
+    static TParticleFailureHandler* sHandler = &sDefault;
+    return sHandler;
+}
+
+TRandom& cvParticleRandom()
+{
+    static TRandom sRandom;
+    return sRandom;
+}
+
+float cvParticleRandFloat()
+{
+    float u = float(double(cvParticleRandom().Rand32()) * 2.3283063671497593e-10);
+    return u < 1.0f ? u : 0.99999994f;  // rounding to float may reach 1
+}
+
+static TParticleFunction* TParticleFunctionDynamicCreate() { return nullptr; }
+TParticleClassId TParticleFunction::ClassId() { return &TParticleFunctionDynamicCreate; }
+
+uint8_t TParticleFunction::GetReturnSize(uint8_t, const uint8_t*) const { return 0; }
+
+TParticleProgram::TParticleProgram() { ResetProgram(); }
+
+void TParticleProgram::ResetProgram()
+{
+    mPending.clear();
+    mInit.clear();
+    mAnim.clear();
+    mOperations.clear();
+    mSources.clear();
+    mMemberSizes.clear();
+    mWidth = 0;
+    RegisterOperation("assign", FAssign::ClassId());
+    RegisterOperation("lt", FLt::ClassId());
+    RegisterOperation("le", FLe::ClassId());
+    RegisterOperation("add", FAdd::ClassId());
+    RegisterOperation("unm", FUnm::ClassId());
+    RegisterOperation("mul", FMul::ClassId());
+    RegisterOperation("div", FDiv::ClassId());
+    RegisterOperation("sub", FSub::ClassId());
+    RegisterOperation("index", FIndex::ClassId());
+    RegisterOperation("vindex", FVIndex::ClassId());
+    RegisterOperation("newindex", FNewIndex::ClassId());
+}
+
+void TParticleProgram::RegisterOperation(const str& name, TParticleClassId id) { mOperations[name] = id; }
+
+std::shared_ptr<TParticleFunction> TParticleProgram::CreateOperation(const str& name) const
+{
+    auto it = mOperations.find(name);
+    if (it == mOperations.end()) return nullptr;
+    return std::shared_ptr<TParticleFunction>(TParticleFunction::CreateFromId(it->second));
+}
+
+int TParticleProgram::RegisterDataSource(const str& name, std::shared_ptr<TParticleFunction> source)
+{
+    if (!source) return 0;
+    source->mName = name;
+    mSources.emplace_back(name, std::move(source));
+    return -int(mSources.size());
+}
+
+TParticleFunction* TParticleProgram::GetDataSource(int id) const
+{
+    if (id >= 0 || size_t(-id) > mSources.size()) return nullptr;
+    return mSources[size_t(-id) - 1].second.get();
+}
+
+int TParticleProgram::FindDataSource(const str& name) const
+{
+    for (size_t i = 0; i < mSources.size(); ++i)
+        if (mSources[i].first == name) return -int(i + 1);
+    return 0;
+}
+
+int TParticleProgram::AllocateMember(int size)
+{
+    // A record holds at most 255 floats in at most 255 members.
+    if (size < 0 || size > 255 || mMemberSizes.size() >= 255 || mWidth + uint32_t(size) > 255) {
+        cvWriteDbg("ERROR: particle member of %d floats does not fit the record", size);
+        return -1;
+    }
+    int at = int(mWidth);
+    mMemberSizes.push_back(uint8_t(size));
+    mWidth += size;
+    return at;
+}
+
+// Whether the op pushes a value (every operation except assign and fDebug).
+static bool Pushes(const TParticleFunction& f)
+{
+    return !f.IsKindOf(FAssign::ClassId()) && !f.IsKindOf(FDebug::ClassId());
+}
+
+void TParticleProgram::Accumulate(TStream& to)
+{
+    // Simulate the stack of the whole stream with the new statement: every
+    // instruction must find its arguments and the stack must stay in bounds.
+    int height = 0;
+    bool ok = true;
+    const char* why = "";
+    for (int pass = 0; pass < 2 && ok; ++pass) {
+        for (const PInstruction& in : pass ? mPending : to) {
+            if (!in.op) { ok = false; why = "unknown operation"; break; }
+            if (in.argCount > height) { ok = false; why = "missing arguments"; break; }
+            height -= in.argCount;
+            if (Pushes(*in.op)) ++height;
+            if (height > TParticleMachineState::kEntries) { ok = false; why = "stack overflow"; break; }
+        }
+    }
+    if (!ok) {
+        cvWriteDbg("ERROR: particle statement refused (%s)", why);
+        mPending.clear();
+        return;
+    }
+    for (PInstruction& in : mPending) to.push_back(std::move(in));
+    mPending.clear();
+}
+
+bool TParticleProgram::RunStream(const TStream& s, float* record, uint32_t ms)
+{
+    float values[TParticleMachineState::kFloats];
+    uint8_t sizes[TParticleMachineState::kEntries + 1] = {};
+    TParamSet stack(values, sizes, 0);
+    TParticleState p(record, mMemberSizes.data(), uint32_t(mMemberSizes.size()), mWidth);
+    p.time = ms;
+    TParticleMachineState m;
+    m.system = this;
+    m.stack = &stack;
+    for (const PInstruction& in : s) {
+        if (in.argCount > m.height) break;  // never for a checked stream
+        m.argCount = in.argCount;
+        m.writePos = uint8_t(m.height - in.argCount);
+        if (!in.op || !in.op->Process(p, m)) break;
+        m.height = m.writePos;
+    }
+    return p.alive;
+}
+
+}  // namespace ZI50
