@@ -40,9 +40,17 @@ public:
     static void SetLegacyFlip() { mLegacyFlip = true; }
     static bool GetLegacyFlip() { return mLegacyFlip; }
 
-    // The texture registered under exactly this name. Image files are found and loaded by
-    // the surface textures (until they are built, only registered textures are found).
+    // The texture registered under exactly this name; otherwise a surface texture for the
+    // image file the name resolves to (extension search, loading options after "?"), queued
+    // for background loading. Empty when neither exists.
     static std::shared_ptr<TTexture> Get(const str& name);
+    // A blank texture of that size and kind, registered under the name (a made-up unique
+    // name when it is empty), cleared, loaded; empty on failure.
+    static std::shared_ptr<TTexture> Create(uint32_t width, uint32_t height, bool alpha,
+                                            ETextureTypes type, const str& name = str());
+    // A texture whose alpha comes from a separate mask image, registered under
+    // name + "?mask=" + mask and not loaded yet; empty when either file is missing.
+    static std::shared_ptr<TTexture> GetMerged(const str& name, str mask);
     // The registry's entry for exactly this name taken as a texture; empty when there is
     // none, it expired, or it is not a texture.
     static std::shared_ptr<TTexture> InternalGet(const str& name);

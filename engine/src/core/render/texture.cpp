@@ -6,6 +6,7 @@
 #include "cv/assetmanager.h"
 #include "cv/platform.h"
 #include "cv/renderer.h"
+#include "cv/surfacetexture.h"
 #include "cv/texturedata.h"
 
 #include <mutex>
@@ -33,8 +34,27 @@ std::shared_ptr<TTexture> TTexture::InternalGet(const str& name)
 
 std::shared_ptr<TTexture> TTexture::Get(const str& name)
 {
-    return InternalGet(name);
+    if (std::shared_ptr<TTexture> known = InternalGet(name))
+        return known;
+    return TSurfaceTexture::Get(name, false);
 }
+
+std::shared_ptr<TTexture> TTexture::Create(uint32_t width, uint32_t height, bool alpha,
+                                           ETextureTypes type, const str& name)
+{
+    return TSurfaceTexture::Create(width, height, alpha, type, false, true, name);
+}
+
+std::shared_ptr<TTexture> TTexture::GetMerged(const str& name, str mask)
+{
+    return TSurfaceTexture::GetMerged(name, mask, false);
+}
+
+// Image files become textures when the asset manager is asked for them by extension.
+static TAssetKindRegistrar sTextureKinds({"jpg", "png", "jp2", "pvr", "pvz"},
+                                         [](const str& name) -> std::shared_ptr<TAsset> {
+                                             return TTexture::Get(name);
+                                         });
 
 void TTexture::DrawSprite(float x, float y, float alpha, float scale, float angle, uint32_t flags)
 {

@@ -1,0 +1,210 @@
+// Surface textures and the PNG/JPEG glue: fixtures written by the savers, found by name
+// without extension, loaded on the loader thread or at once, drawn and read back; the
+// JPEG ".mask.png" alpha mask; the PNG save that keeps the old file on failure; broken and
+// oversized headers refused.
+#include "files_fixture.h"
+#include "render_gl.h"
+
+#include "cv/assetmanager.h"
+#include "cv/file.h"
+#include "cv/imagecodec.h"
+#include "cv/platform.h"
+#include "cv/surfacetexture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <zlib.h>
+#include <sys/stat.h>
+#include <memory>
+#include <vector>
+
+using namespace ZI50;
+
+namespace {
+
+// width x height BGRA bytes: left half red, right half blue, alpha a.
+std::vector<unsigned char> HalfImage(int w, int h, unsigned char a)
+{
+    std::vector<unsigned char> px((size_t)w * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &px[((size_t)y * w + x) * 4];
+            bool left = x < w / 2;
+            p[0] = left ? 0 : 255; // blue
+            p[1] = 0;
+            p[2] = left ? 255 : 0; // red
+            p[3] = a;
+        }
+    return px;
+}
+
+class TextureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TPlatform::SetConfig("assetloaderdelay", "0");
+        mManager.reset(new TAssetManager);
+        static std::string root = filestest::MakeTempDir("texture");
+        TFile::SetUserDataDirs(str(root.c_str()), str(root.c_str()), str(root.c_str()));
+        ::mkdir((root + "/tex").c_str(), 0755);
+    }
+    void TearDown() override { mManager.reset(); }
+    std::unique_ptr<TAssetManager> mManager;
+};
+
+TEST_F(TextureTest, PngRoundTripKeepsPixelsAndAlpha)
+{
+    std::vector<unsigned char> px = HalfImage(20, 10, 128);
+    ASSERT_EQ(EzPngSaveImage("user:tex/half.png", 0, 20, 10, 80, px.data()), 1);
+    unsigned char* out = nullptr;
+    int w = 0, h = 0, alpha = 0;
+    unsigned long bg = 7;
+    ASSERT_EQ(EzPngLoadImage("user:tex/half.png", &out, &w, &h, &bg, &alpha), 1);
+    EXPECT_EQ(w, 20);
+    EXPECT_EQ(h, 10);
+    EXPECT_EQ(alpha, 1);
+    EXPECT_EQ(bg, 0u);
+    EXPECT_EQ(0, memcmp(out, px.data(), px.size()));
+    EzPngFreeImage(out);
+}
+
+TEST_F(TextureTest, BrokenAndOversizedFilesAreRefused)
+{
+    // A PNG header claiming 16000 x 16000 in a file of a few bytes.
+    unsigned char kHuge[] = {
+        0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+        0, 0, 0x3E, 0x80, 0, 0, 0x3E, 0x80, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    uLong crc = crc32(0, kHuge + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        kHuge[29 + i] = (unsigned char)(crc >> (24 - 8 * i));
+    TFile::AddMemoryFile(str("mem/huge.png"), kHuge, sizeof(kHuge));
+    TFile::AddMemoryFile(str("mem/junk.jpg"), "not a jpeg at all", 17);
+    TFile::AddMemoryFile(str("mem/empty.jpg"), "", 0);
+    unsigned char* out = nullptr;
+    int w = 0, h = 0, alpha = 0;
+    unsigned long bg = 0;
+    EXPECT_EQ(EzPngLoadImage("mem/huge.png", &out, &w, &h, &bg, &alpha), 0);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(EzJpegLoadImage("mem/junk.jpg", &out, &w, &h), 0);
+    EXPECT_EQ(EzJpegLoadImage("mem/empty.jpg", &out, &w, &h), 0);
+    EXPECT_FALSE(TSurfaceTexture::Get(str("mem/junk"), true));
+    TFile::AddMemoryFile(str("mem/huge.png"), nullptr, 0);
+    TFile::AddMemoryFile(str("mem/junk.jpg"), nullptr, 0);
+    TFile::AddMemoryFile(str("mem/empty.jpg"), nullptr, 0);
+}
+
+TEST_F(TextureTest, FailedPngSaveKeepsThePreviousFile)
+{
+    std::vector<unsigned char> px = HalfImage(4, 4, 255);
+    ASSERT_EQ(EzPngSaveImage("user:tex/keep.png", 0, 4, 4, 16, px.data()), 1);
+    // A stride shorter than a row is refused before anything is written.
+    EXPECT_EQ(EzPngSaveImage("user:tex/keep.png", 0, 4, 4, 8, px.data()), 0);
+    unsigned char* out = nullptr;
+    int w = 0, h = 0, alpha = 0;
+    unsigned long bg = 0;
+    ASSERT_EQ(EzPngLoadImage("user:tex/keep.png", &out, &w, &h, &bg, &alpha), 1);
+    EXPECT_EQ(w, 4);
+    EzPngFreeImage(out);
+}
+
+TEST_F(TextureTest, FindSearchesExtensionsInOrder)
+{
+    std::vector<unsigned char> px = HalfImage(4, 4, 255);
+    ASSERT_EQ(EzPngSaveImage("user:tex/both.png", 0, 4, 4, 16, px.data()), 1);
+    ASSERT_EQ(EzJpegSaveImage("user:tex/both.jpg", 0.9f, 4, 4, 16, px.data()), 1);
+    EXPECT_STREQ(TSurfaceTexture::Find(str("user:tex/both?slow")).c_str(),
+                 "user:tex/both.jpg?slow");
+    EXPECT_STREQ(TSurfaceTexture::Find(str("user:tex/both.png")).c_str(), "user:tex/both.png");
+    TFile::AddMemoryFile(str("mem/text.txt"), "hello", 5);
+    EXPECT_TRUE(TSurfaceTexture::Find(str("mem/text.txt")).empty());
+    EXPECT_TRUE(TSurfaceTexture::Find(str("user:tex/none")).empty());
+    EXPECT_FALSE(TTexture::Get(str("user:tex/none")));
+    TFile::AddMemoryFile(str("mem/text.txt"), nullptr, 0);
+}
+
+TEST_F(TextureTest, LoadsDrawsAndLocksImages)
+{
+    if (!rendertest::Ready())
+        GTEST_SKIP() << "no GL here";
+    mManager.reset();
+    mManager.reset(new TAssetManager);
+    mManager->Idle();
+
+    std::vector<unsigned char> px = HalfImage(100, 60, 255);
+    ASSERT_EQ(EzPngSaveImage("user:tex/pic.png", 0, 100, 60, 400, px.data()), 1);
+    // JPEG with a mask whose red channel is 0 on the top half, 255 below.
+    ASSERT_EQ(EzJpegSaveImage("user:tex/photo.jpg", 0.95f, 100, 60, 400, px.data()), 1);
+    std::vector<unsigned char> mask((size_t)100 * 60 * 4, 255);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 100; ++x)
+            mask[((size_t)y * 100 + x) * 4 + 2] = 0;
+    ASSERT_EQ(EzPngSaveImage("user:tex/photo.mask.png", 0, 100, 60, 400, mask.data()), 1);
+
+    // Background load through TTexture::Get, handed over on the main thread.
+    std::shared_ptr<TTexture> pic = TTexture::Get(str("user:tex/pic"));
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(TTexture::Get(str("user:tex/pic")), pic);
+    for (int i = 0; i < 500 && pic->mLoadState == TAsset::kNotLoaded; ++i) {
+        mManager->Idle();
+        TPlatform::Sleep(2);
+    }
+    ASSERT_EQ(pic->mLoadState.load(), TAsset::kLoaded);
+    EXPECT_EQ(pic->GetWidth(), 100u);
+    EXPECT_TRUE(pic->HasAlpha()); // saved PNGs always carry an alpha channel
+    int32_t iw = 0, ih = 0;
+    pic->GetInternalSize(&iw, &ih);
+    EXPECT_EQ(iw, 128);
+    EXPECT_EQ(ih, 64);
+    float uv[4];
+    bool rotated = true;
+    ASSERT_TRUE(pic->GetUV(uv, &rotated));
+    EXPECT_FLOAT_EQ(uv[2], 0.78125f);
+    EXPECT_FLOAT_EQ(uv[3], 0.9375f);
+
+    std::shared_ptr<TSurfaceTexture> photo = TSurfaceTexture::Get(str("user:tex/photo"), true);
+    ASSERT_TRUE(photo);
+    EXPECT_TRUE(photo->HasAlpha());
+    std::shared_ptr<TSurfaceTexture> plain =
+        TSurfaceTexture::Get(str("user:tex/photo?noalpha"), true);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->HasAlpha());
+
+    rendertest::BeginFrame(0xFF00FF00);
+    pic->DrawSprite(TDrawSpec(TVec2(100, 100), 1.0f, 1.0f, TDrawSpec::kUseCenter));
+    photo->DrawSprite(TDrawSpec(TVec2(300, 100), 1.0f, 1.0f, TDrawSpec::kUseCenter));
+    rendertest::EndFrame();
+    EXPECT_LE(rendertest::ColourDistance(rendertest::ScreenPixel(110, 130), 0xFFFF0000), 4);
+    EXPECT_LE(rendertest::ColourDistance(rendertest::ScreenPixel(190, 130), 0xFF0000FF), 4);
+    // The masked JPEG: transparent top half shows the green background.
+    EXPECT_LE(rendertest::ColourDistance(rendertest::ScreenPixel(310, 110), 0xFF00FF00), 8);
+    EXPECT_LE(rendertest::ColourDistance(rendertest::ScreenPixel(310, 150), 0xFFFF0000), 24);
+
+    // Lock, fill, unlock; save and load back.
+    std::shared_ptr<TTexture> blank = TTexture::Create(8, 8, true, TTexture::kNormalTexture);
+    ASSERT_TRUE(blank);
+    TColor32* pixels = nullptr;
+    uint32_t pitch = 0;
+    ASSERT_TRUE(blank->Lock(&pixels, &pitch, TTexture::kLockWriteOnly));
+    EXPECT_FALSE(blank->Lock(&pixels, &pitch, TTexture::kLockReadOnly));
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+            pixels[y * pitch + x].argb = 0x80FFFF00u;
+    blank->Unlock();
+    ASSERT_TRUE(blank->Save(str("user:tex/saved.png"), 1.0f));
+    EXPECT_FALSE(blank->Save(str("user:tex/saved.bmp"), 1.0f));
+    std::shared_ptr<TSurfaceTexture> back = TSurfaceTexture::Get(str("user:tex/saved"), true);
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(back->Lock(&pixels, &pitch, TTexture::kLockReadOnly));
+    EXPECT_EQ(pixels[3 * pitch + 5].argb, 0x80FFFF00u);
+    back->Unlock();
+    EXPECT_TRUE(back->HasAlpha());
+
+    std::shared_ptr<TTexture> target = TTexture::Create(8, 8, true, TTexture::kRenderTargetTexture);
+    ASSERT_TRUE(target);
+    EXPECT_FALSE(target->Lock(&pixels, &pitch, TTexture::kLockReadWrite));
+    EXPECT_TRUE(target->Lock(&pixels, &pitch, TTexture::kLockReadOnly));
+    target->Unlock();
+}
+
+} // namespace
