@@ -155,8 +155,10 @@ public:
     void AccumulateInitStream() { Accumulate(mInit); }
     void AccumulateAnimStream() { Accumulate(mAnim); }
 
-    // Runs a stream over one record; false when the particle expired.
-    bool RunStream(const TStream& s, float* record, uint32_t ms);
+    // Runs a stream over one record of width floats (the pool's record size,
+    // which may be less than Width() when members were allocated after the
+    // pool was sized); false when the particle expired.
+    bool RunStream(const TStream& s, float* record, uint32_t ms, uint32_t width);
 
     TStream mPending, mInit, mAnim;
 

@@ -226,3 +226,15 @@ TEST(ParticleCompile, StackPushStaysInBounds)
     m.writePos = 0;
     EXPECT_FALSE(m.Push(v, 5));
 }
+
+TEST(ParticleCompile, MembersAllocatedAfterThePoolStayOutsideItsRecords)
+{
+    TLuaParticleSystem sys;
+    // The pool's records are 10 floats; pExtra lies beyond them.
+    sys.Load("SetNumParticles(2); pExtra = Allocate(4); pScale:Init(Value(2));"
+             "pExtra:Init(Color(1, 2, 3, 4)); pExtra:Anim(pExtra + Color(1, 1, 1, 1))");
+    sys.CreateParticles(2);
+    sys.ProcessParticles(16);
+    EXPECT_EQ(sys.GetParticleCount(), 2u);
+    for (float* r : sys.GetPool().Live()) EXPECT_FLOAT_EQ(r[4], 2.0f);
+}

@@ -1,5 +1,6 @@
 // The particle machine: value tables, the stack, the program's operation
 // table, data sources and member layout, statement checks and stream runs.
+#include <algorithm>
 #include <cstring>
 
 #include "cv/dbg.h"
@@ -170,12 +171,12 @@ void TParticleProgram::Accumulate(TStream& to)
     mPending.clear();
 }
 
-bool TParticleProgram::RunStream(const TStream& s, float* record, uint32_t ms)
+bool TParticleProgram::RunStream(const TStream& s, float* record, uint32_t ms, uint32_t width)
 {
     float values[TParticleMachineState::kFloats];
     uint8_t sizes[TParticleMachineState::kEntries + 1] = {};
     TParamSet stack(values, sizes, 0);
-    TParticleState p(record, mMemberSizes.data(), uint32_t(mMemberSizes.size()), mWidth);
+    TParticleState p(record, mMemberSizes.data(), uint32_t(mMemberSizes.size()), std::min(width, mWidth));
     p.time = ms;
     TParticleMachineState m;
     m.system = this;

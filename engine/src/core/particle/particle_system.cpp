@@ -156,8 +156,9 @@ void TLuaParticleSystem::Update(int ms)
 void TLuaParticleSystem::ProcessParticles(uint32_t ms)
 {
     TParticleCollection::TList& live = mPool.Live();
+    const uint32_t width = uint32_t(mPool.GetWidth());
     for (auto it = live.begin(); it != live.end();) {
-        if (RunStream(mAnim, *it, ms)) {
+        if (RunStream(mAnim, *it, ms, width)) {
             ++it;
         } else {
             it = mPool.RemoveParticle(it);
@@ -210,7 +211,7 @@ void TLuaParticleSystem::CreateParticles(float n)
         }
         std::fill(rec, rec + width, 0.0f);
         std::copy(proto, proto + protoSize, rec);
-        RunStream(mInit, rec, 0);
+        RunStream(mInit, rec, 0, width);
         mPool.AddLive(rec);
     }
 }

@@ -1,0 +1,64 @@
+// Updates 2 000 particles of a typical effect (move by velocity, gravity,
+// fade over age, expire) with the compiled particle machine, and the same
+// update written as a plain Lua function per particle, in the same run.
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include "cv/particlesystem.h"
+#include "cv/script.h"
+
+using namespace ZI50;
+
+namespace {
+
+const char* kEffect =
+    "RequireVelocity(); pAge = Allocate(1); SetNumParticles(2000);"
+    "pVelocity:Init(fRange(Vec2(-50, -50), Vec2(50, 50)));"
+    "pPosition:Anim(pPosition + fTimeScale(pVelocity));"
+    "SetUpGravity(40);"
+    "pAge:Anim(pAge + fAge());"
+    "pColor:Anim(fAlpha(pColor, fFade(pAge, 1, 100000, 0)));"
+    "Anim(fExpire(fGreater(pAge, 1000000)));";
+
+void BM_CompiledMachine(benchmark::State& state)
+{
+    TLuaParticleSystem sys;
+    sys.Load(kEffect);
+    sys.CreateParticles(2000);
+    for (auto _ : state) sys.ProcessParticles(16);
+    state.counters["particles"] = sys.GetParticleCount();
+}
+BENCHMARK(BM_CompiledMachine)->Unit(benchmark::kMicrosecond);
+
+const char* kPlain =
+    "local ps = {}\n"
+    "for i = 1, 2000 do ps[i] = {x = 0, y = 0, vx = math.random() * 100 - 50,"
+    " vy = math.random() * 100 - 50, age = 0, r = 1, g = 1, b = 1, a = 1, alive = true} end\n"
+    "local function update(p, ms)\n"
+    "  local dt = ms / 1000\n"
+    "  p.x = p.x + p.vx * dt; p.y = p.y + p.vy * dt\n"
+    "  p.vy = p.vy + 40 * dt\n"
+    "  p.age = p.age + ms\n"
+    "  local t = p.age; if t < 0 then t = 0 end\n"
+    "  if t < 100000 then p.a = 1 + t / 100000 * (0 - 1) else p.a = 0 end\n"
+    "  if p.age > 1000000 then p.alive = false end\n"
+    "end\n"
+    "function Step(ms) for i = 1, #ps do update(ps[i], ms) end end\n";
+
+void BM_PlainLuaPerParticle(benchmark::State& state)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    luaL_dostring(L, kPlain);
+    for (auto _ : state) {
+        lua_getglobal(L, "Step");
+        lua_pushnumber(L, 16);
+        lua_call(L, 1, 0);
+    }
+    lua_close(L);
+}
+BENCHMARK(BM_PlainLuaPerParticle)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
