@@ -66,6 +66,12 @@ TEST(AnimTask, LateRuns)
     time.Advance(1500);
     Pass(dropped);
     EXPECT_EQ(1, dropped.runs) << "more than a second late: the backlog is dropped";
+
+    Counter everyPass;
+    everyPass.SetDelay(0, TAnimTask::kCatchUp);
+    time.Advance(50);
+    Pass(everyPass);
+    EXPECT_EQ(1, everyPass.runs) << "catching up with a period of 0 runs once, never without end";
 }
 
 TEST(AnimTask, PauseAndClockChanges)

@@ -80,8 +80,9 @@ bool TAnimTask::DoTask()
         mNextTime = mFromNow ? now + mDelay : mNextTime + mDelay;
         if (!Animate())
             return false;
-        // Animate may have paused or rescheduled the task.
-        if (!mCatchUp || mNextTime == kPausedTime || !(now > mNextTime))
+        // Animate may have paused or rescheduled the task. A period of 0 has
+        // nothing to catch up: the task runs once per pass.
+        if (!mCatchUp || mDelay == 0 || mNextTime == kPausedTime || !(now > mNextTime))
             return true;
     }
 }
