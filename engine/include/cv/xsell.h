@@ -29,6 +29,7 @@ public:
 
     const str& GetGameLink(int n) const;
     const str& GetConfigFile() const { return mConfigFile; }
+    void SetConfigFile(const str& name) { mConfigFile = name; }
     bool GetAutoExpand() const { return mAutoExpand; }
     // Binds the Lua globals to the newest window in the window manager's
     // script (also run by the constructor when a script is attached).

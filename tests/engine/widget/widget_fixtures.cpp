@@ -45,12 +45,8 @@ void WidgetWorld::Pump()
     windows.manager.DispatchMessages();
 }
 
-std::vector<std::string> WidgetWorld::TakeQueued()
+static std::vector<std::string> Split(const std::string& all)
 {
-    Pump();
-    Lua("local out = {} for i, m in ipairs(gMessageQueue) do out[i] = m.type .. ':' .. m.name end "
-        "queuedText = table.concat(out, '|') gMessageQueue = {}");
-    std::string all = Str("queuedText");
     std::vector<std::string> out;
     size_t start = 0;
     while (!all.empty() && start <= all.size()) {
@@ -61,6 +57,21 @@ std::vector<std::string> WidgetWorld::TakeQueued()
         start = bar + 1;
     }
     return out;
+}
+
+std::vector<std::string> WidgetWorld::TakeQueued()
+{
+    Pump();
+    Lua("local out = {} for i, m in ipairs(gMessageQueue) do out[i] = m.type .. ':' .. m.name end "
+        "queuedText = table.concat(out, '|') gMessageQueue = {}");
+    return Split(Str("queuedText"));
+}
+
+std::vector<std::string> WidgetWorld::TakeLog()
+{
+    Pump();
+    Lua("logText = table.concat(log or {}, '|') log = {}");
+    return Split(Str("logText"));
 }
 
 } // namespace widgettest

@@ -74,6 +74,19 @@ struct WidgetWorld {
     // "kind:name" of each message in the script's gMessageQueue, which is
     // emptied (messages no window took reach the script).
     std::vector<std::string> TakeQueued();
+    // The "kind:name" entries a logging screen wrote to the global log
+    // (emptied).
+    std::vector<std::string> TakeLog();
 };
+
+// A screen script that opens the dialog file and logs "kind:name" of every
+// message it receives in the global table log.
+inline std::string kLoggingScreen(const std::string& dialog)
+{
+    return "return function() log = log or {} PushModal('" + dialog + "') ReadFile('" + dialog +
+           "') while true do local m = WaitForMessage() "
+           "if m then log[#log + 1] = m.type .. ':' .. m.name end end end";
+}
+
 
 } // namespace widgettest

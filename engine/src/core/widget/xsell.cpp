@@ -133,9 +133,13 @@ void TXSellWindow::SetupXSell()
 {
     TiXmlDocument doc;
     const TiXmlElement* xsell = nullptr;
-    if (doc.LoadFile(mConfigFile, TIXML_ENCODING_UTF8))
-        xsell = doc.FirstChildElement("xsell");
-    else
+    if (doc.LoadFile(mConfigFile, TIXML_ENCODING_UTF8)) {
+        // "xsell" is a child of the root element (a root named so also does).
+        const TiXmlElement* root = doc.RootElement();
+        xsell = root ? root->FirstChildElement("xsell") : nullptr;
+        if (!xsell && root && root->ValueStr() == "xsell")
+            xsell = root;
+    } else
         cvWriteDbg("Warning: cross-promotion description %s did not load: %s", mConfigFile.get_utf8(),
                    doc.ErrorDesc());
 
