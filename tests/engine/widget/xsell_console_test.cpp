@@ -2,6 +2,7 @@
 // and the Lua console (cheat mode, missing windows, toggling, typed lines).
 #include "cv/luaconsole.h"
 #include "cv/platform.h"
+#include "cv/textwindow.h"
 #include "cv/xsell.h"
 #include "widget_fixtures.h"
 #include <gtest/gtest.h>
@@ -167,6 +168,23 @@ TEST_F(ConsoleTest, F4TogglesAndEnterRunsTheTypedLine)
     EXPECT_FALSE(output->GetFlags() & TWindow::kVisible);
     console.ShutDown();
     EXPECT_FALSE(console.HandleEvent(Key(TEvent::kKeyDownEvent, TEvent::kFnBase + 3)));
+}
+
+TEST_F(ConsoleTest, OwnWindowsAreAHiddenOverlayWithTextAndInput)
+{
+    TPlatform::SetConfig(TPlatform::kCheatMode, "1");
+    ASSERT_TRUE(console.CreateWindows());
+    ASSERT_TRUE(console.HasWindows());
+    TWindow* frame = console.GetData().mFrame;
+    EXPECT_FALSE(frame->GetFlags() & TWindow::kVisible);
+    EXPECT_TRUE(console.HandleEvent(Key(TEvent::kKeyDownEvent, TEvent::kFnBase + 3)));
+    EXPECT_TRUE(frame->GetFlags() & TWindow::kVisible);
+    EXPECT_EQ(console.GetData().mEditLine, world.manager().GetFocus());
+    world.Lua("p('printed', 7)");
+    str text;
+    text = TWindow::GetCast<TText>(console.GetData().mOutput)->GetText();
+    EXPECT_NE(-1, text.find("printed 7"));
+    console.ShutDown();
 }
 
 } // namespace

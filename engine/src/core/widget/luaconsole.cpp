@@ -11,10 +11,7 @@
 #include "widgetparts.h"
 #include <lua.hpp>
 
-#if __has_include("cv/textedit.h")
 #include "cv/textedit.h"
-#define CV_CONSOLE_HAS_TEXT 1
-#endif
 
 namespace ZI50 {
 
@@ -105,7 +102,6 @@ void TLuaConsole::SetWindows(TWindow* output, TWindow* editLine, TScript* script
 
 bool TLuaConsole::CreateWindows()
 {
-#ifdef CV_CONSOLE_HAS_TEXT
     TWindowManager* m = TWindowManager::GetInstance();
     TWindowScript* script = m ? m->GetScript() : nullptr;
     if (!m || !script)
@@ -132,9 +128,6 @@ bool TLuaConsole::CreateWindows()
     mData->mFrame = frame;
     SetWindows(output, edit, script);
     return true;
-#else
-    return false;
-#endif
 }
 
 void TLuaConsole::AppendOutput(const str& line)
