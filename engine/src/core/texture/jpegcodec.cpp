@@ -251,7 +251,7 @@ int EzJpegLoadImage(const char* name, unsigned char** pixels, int* width, int* h
 {
     if (!name || !pixels || !width || !height)
         return 0;
-    ZI50::TFile* file = cv_open(name, ZI50::kFileRead);
+    ZI50::TFile* file = ::cv_open(name, ZI50::kFileRead);
     if (!file)
         return 0;
     long size = FileSize(file);
@@ -272,7 +272,7 @@ int EzJpegSaveImage(const char* name, float quality, int width, int height, int 
     if (!name || !pixels || width <= 0 || height <= 0 || width > ZI50::kMaxImageSide ||
         height > ZI50::kMaxImageSide || stride < width * 4)
         return 0;
-    ZI50::TFile* file = cv_open(name, ZI50::kFileWrite);
+    ZI50::TFile* file = ::cv_open(name, ZI50::kFileWrite);
     if (!file)
         return 0;
     int ok = JpegEncode(file, quality, width, height, stride, pixels);

@@ -174,7 +174,7 @@ int EzPngLoadImage(const char* name, unsigned char** pixels, int* width, int* he
     }
     if (!name)
         return 0;
-    ZI50::TFile* file = cv_open(name, ZI50::kFileRead);
+    ZI50::TFile* file = ::cv_open(name, ZI50::kFileRead);
     if (!file)
         return 0;
     unsigned char sig[8];
@@ -206,7 +206,7 @@ int EzPngSaveImage(const char* name, float, int width, int height, int stride,
         return 0;
     std::string target = name;
     std::string temp = target + ".tmp";
-    ZI50::TFile* file = cv_open(temp.c_str(), ZI50::kFileWrite);
+    ZI50::TFile* file = ::cv_open(temp.c_str(), ZI50::kFileWrite);
     if (!file)
         return 0;
     png_bytep* rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * height));
