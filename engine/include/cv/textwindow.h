@@ -4,13 +4,15 @@
 // cv/textgraphic.h.
 #pragma once
 #include "cv/textgraphic.h"
+#include "cv/widgetapi.h"
 #include "cv/window.h"
 
 #include <memory>
 
 namespace ZI50 {
 
-class TText : public TWindow {
+// It is the text interface (TTextApi) the window script reads and sets labels through.
+class TText : public TWindow, public TTextApi {
     CV_WINDOW_DYNAMIC(TText, TWindow)
 
 public:
@@ -27,8 +29,8 @@ public:
     bool OnMouseUp(const TPoint& point) override;
     bool OnMouseMove(const TPoint& point) override;
     bool OnMouseLeave() override;
-    virtual void SetText(const str& text);
-    virtual str GetText();
+    void SetText(const str& text) override;
+    str GetText() override;
 
     void SetColor(const TColor& color);
     void SetAlpha(float alpha) { mAlpha = alpha; }

@@ -126,3 +126,19 @@ TEST(TextEdit, TabMovesToTheNextEnabledEdit)
 }
 
 } // namespace
+
+// The window script reads and sets labels through the text interface: a text
+// window and a text edit both answer it with their own text.
+TEST(TextWindow, LabelCallsReachTextWindowsAndEdits)
+{
+    EditWorld w;
+    TText* label = w.world.Add<TText>(w.dialog, 10, 100, 200, 24);
+    label->Create(str("Hello"), 200, 24, 0, str(), 16, TColor(0, 0, 0, 1));
+    TTextEdit* edit = w.Edit("name", 140);
+    for (TWindow* window : {static_cast<TWindow*>(label), static_cast<TWindow*>(edit)}) {
+        TTextApi* api = cvTextOf(window);
+        ASSERT_NE(nullptr, api);
+        api->SetText(str("Ann"));
+        EXPECT_EQ(str("Ann"), api->GetText());
+    }
+}

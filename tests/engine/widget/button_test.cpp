@@ -135,8 +135,9 @@ TEST_F(ButtonTest, ClickMaskRefusesDarkPixels)
         // The button is 40 x 20: mask cell (3, 1) covers x 30..39, y 10..19.
         Click(b, TPoint(35, 15), TPoint(35, 15));
         EXPECT_EQ(c.clicks ? 1u : 0u, Messages().size()) << std::hex << c.pixel;
-        if (!c.clicks)
+        if (!c.clicks) {
             EXPECT_EQ(TButton::kNormal, b->GetMouseState());
+        }
         Click(b, TPoint(5, 5), TPoint(5, 5));
         EXPECT_EQ(1u, Messages().size()) << "a light pixel is inside";
         dialog->OrphanChild(b);
