@@ -193,6 +193,9 @@ protected:
     TWindow* InternalChildWindowFromPoint(const TPoint& point);
     // Recomputes whether this window covers its parent modal opaquely.
     void UpdateOpaqueState();
+    // For constructors only: sets flags that SetFlags keeps fixed afterwards
+    // (such as kReserved).
+    void InitFixedFlags(uint32_t bits) { mFlags |= bits & kFixedFlagsMask; }
 
     TWindow* mParent = nullptr;
     std::list<TWindow*> mChildren;

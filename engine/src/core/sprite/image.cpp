@@ -33,7 +33,7 @@ TWindow* TImage::TImageDynamicCreate() { return new TImage(true); }
 TImage::TImage(bool reserved)
 {
     if (reserved)
-        SetFlag(kReserved, true);
+        InitFixedFlags(kReserved);
     SetFlag(kOpaque, true);
 }
 

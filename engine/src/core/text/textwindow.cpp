@@ -17,7 +17,7 @@ namespace ZI50 {
 TText::TText(bool flag4)
 {
     if (flag4)
-        SetFlag(kReserved, true);
+        InitFixedFlags(kReserved);
 }
 
 TText::~TText() = default;
