@@ -202,19 +202,27 @@ TEglContext* TEglContext::CreateHeadless(int width, int height)
     }
     d.pbufferWidth = width;
     d.pbufferHeight = height;
-    d.context = CreateEsContext(d.display, d.config, EGL_NO_CONTEXT);
-    if (d.context == EGL_NO_CONTEXT) {
-        ReportEgl("Creating the GLES 1.1 context");
-        delete ctx;
-        return nullptr;
-    }
-    if (!eglMakeCurrent(d.display, d.surface, d.surface, d.context)) {
-        ReportEgl("Making the GLES 1.1 context current");
+    if (!ctx->StartMainContext()) {
         delete ctx;
         return nullptr;
     }
     gInstance = ctx;
     return ctx;
+}
+
+bool TEglContext::StartMainContext()
+{
+    TEglContextData& d = *mData;
+    d.context = CreateEsContext(d.display, d.config, EGL_NO_CONTEXT);
+    if (d.context == EGL_NO_CONTEXT) {
+        ReportEgl("Creating the GLES 1.1 context");
+        return false;
+    }
+    if (!eglMakeCurrent(d.display, d.surface, d.surface, d.context)) {
+        ReportEgl("Making the GLES 1.1 context current");
+        return false;
+    }
+    return true;
 }
 
 TEglContext* TEglContext::CreateForWindow(void* x11Display, unsigned long x11Window,
@@ -269,14 +277,7 @@ TEglContext* TEglContext::CreateForWindow(void* x11Display, unsigned long x11Win
         delete ctx;
         return nullptr;
     }
-    d.context = CreateEsContext(d.display, d.config, EGL_NO_CONTEXT);
-    if (d.context == EGL_NO_CONTEXT) {
-        ReportEgl("Creating the GLES 1.1 context");
-        delete ctx;
-        return nullptr;
-    }
-    if (!eglMakeCurrent(d.display, d.surface, d.surface, d.context)) {
-        ReportEgl("Making the GLES 1.1 context current");
+    if (!ctx->StartMainContext()) {
         delete ctx;
         return nullptr;
     }

@@ -54,6 +54,9 @@ private:
     ~TEglContext();
     TEglContext(const TEglContext&) = delete;
     TEglContext& operator=(const TEglContext&) = delete;
+    // The last step of both main contexts, once display, config and surface
+    // are set: creates the GLES 1.1 context and makes it current.
+    bool StartMainContext();
 
     TEglContextData* mData;
 };
