@@ -15,23 +15,45 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# Totals over every CTest phase, printed as the closing line.
+passed=0; failed=0
+count() {
+  local line
+  line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$1" | tail -1)
+  [ -n "$line" ] || return 0
+  local f t
+  f=$(echo "$line" | sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/')
+  t=$(echo "$line" | sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/')
+  failed=$((failed + f)); passed=$((passed + t - f))
+}
+run_ctest() {
+  local log
+  log=$(mktemp)
+  local rc=0
+  ctest "$@" 2>&1 | tee "$log" || rc=1
+  count "$log"
+  rm -f "$log"
+  return $rc
+}
+
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build -j"$jobs" --timeout 600
+run_ctest --test-dir build -j"$jobs" --timeout 600
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVANTREL_SANITIZE=address,undefined \
   -DVANTREL_BENCH=OFF >/dev/null
 cmake --build build-san -j"$jobs"
-ctest --test-dir build-san -j"$jobs" --timeout 900
+run_ctest --test-dir build-san -j"$jobs" --timeout 900
 
 if [ -d tests/engine/asset ]; then
   echo "== background loader tests under ThreadSanitizer"
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=thread \
     -DVANTREL_BENCH=OFF -DVANTREL_BUNDLE=OFF >/dev/null
   cmake --build build-tsan -j"$jobs" --target test_asset
-  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" ctest --test-dir build-tsan -L '^asset$' --timeout 900
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+  run_ctest --test-dir build-tsan -L '^asset$' --timeout 900
 fi
 
 if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*.cpp >/dev/null 2>&1; then
@@ -51,3 +73,4 @@ if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*.cpp >/dev/null 2>&1; th
   done
 fi
 echo "all tests passed"
+echo "$passed passed, $failed failed"
