@@ -67,7 +67,7 @@ if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*.cpp >/dev/null 2>&1; th
     work=$(mktemp -d)
     [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$work/"
     echo "fuzz $name (${seconds}s)"
-    ( cd "$work" && "$root/$bin" -max_total_time="$seconds" -print_final_stats=0 "$work" >"$work.log" 2>&1 ) \
+    ( cd "$work" && "$root/$bin" -seed=1 -max_total_time="$seconds" -print_final_stats=0 "$work" >"$work.log" 2>&1 ) \
       || { tail -40 "$work.log"; echo "fuzz target $name failed"; exit 1; }
     rm -rf "$work" "$work.log"
   done

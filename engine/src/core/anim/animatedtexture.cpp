@@ -3,6 +3,8 @@
 // functions it uses. Depends on cv/animatedtexture.h, cv/assetmanager.h, cv/file.h,
 // cv/platform.h.
 #include "cv/animatedtexture.h"
+#include <algorithm>
+#include <cstdint>
 
 #include "cv/assetmanager.h"
 #include "cv/dbg.h"
@@ -13,6 +15,18 @@
 #include <mutex>
 
 namespace ZI50 {
+
+// A frame's rectangle in its sheet. The numbers come from animation files, so
+// the far edges are computed wide and clamped rather than left to overflow.
+static TRect SheetRect(const TAnimationFrame& f)
+{
+    auto edge = [](int32_t a, int32_t b) {
+        int64_t v = int64_t(a) + int64_t(b);
+        return int32_t(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v)));
+    };
+    return TRect(f.mX, f.mY, edge(f.mX, f.mW), edge(f.mY, f.mH));
+}
+
 
 namespace {
 
@@ -132,7 +146,7 @@ void TAnimatedTextureData::CreateProxyTextures()
         std::shared_ptr<TTexture> proxy;
         if (layer.createProxy)
             proxy = layer.createProxy(str::getFormatted("%s[%d]", base, (int)i),
-                                      TRect(f.mX, f.mY, f.mX + f.mW, f.mY + f.mH), mSheet, false);
+                                      SheetRect(f), mSheet, false);
         mFrameTextures.push_back(proxy);
     }
 }
@@ -393,7 +407,7 @@ TRect TAnimatedTexture::GetFrameRect(int frame)
     const TAnimationFrame* f = GetFrame(frame);
     if (!f)
         return TRect(0, 0, 0, 0);
-    return TRect(f->mX, f->mY, f->mX + f->mW, f->mY + f->mH);
+    return SheetRect(*f);
 }
 
 TPoint TAnimatedTexture::GetRegistrationPoint()
@@ -480,7 +494,7 @@ void TAnimatedTexture::DrawSprite(const TDrawSpec& spec)
     } else if (mData->mSheet) {
         // No frame texture of its own (no image layer): the frame's part of the sheet.
         s.mFlags |= TDrawSpec::kUseSourceRect;
-        s.mSourceRect = TRect(f->mX, f->mY, f->mX + f->mW, f->mY + f->mH);
+        s.mSourceRect = SheetRect(*f);
         mData->mSheet->DrawSprite(s);
     }
 }
