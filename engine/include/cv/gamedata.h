@@ -28,7 +28,7 @@ class TGameData
 {
 public:
     TGameData();
-    // Writes the computer-specification lines (see WriteComputerSpecs).
+    // Writes the lines describing the computer (see WriteComputerSpecs).
     ~TGameData();
     TGameData(const TGameData&) = delete;
     TGameData& operator=(const TGameData&) = delete;

@@ -1,5 +1,5 @@
 // The metrics data files: the CSV line, escaping, "time.dat", timers, file
-// names, the computer-specification lines and the repair of a line a crashed
+// names, the lines describing the computer and the repair of a line a crashed
 // run left unfinished.
 #include "metrics_fixture.h"
 

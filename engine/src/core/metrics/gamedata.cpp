@@ -1,4 +1,4 @@
-// TGameData: paths, timers, play time and the computer-specification lines.
+// TGameData: paths, timers, play time and the lines describing the computer.
 // The file writing itself is in gamedata_files.cpp.
 // Depends on: cv/gamedata.h, cv/gamestate.h (integer reading), cv/platform.h,
 // TinyXML.
