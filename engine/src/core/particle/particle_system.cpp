@@ -137,7 +137,16 @@ bool TLuaParticleSystem::Load(const str& name)
             TScriptCode::Get(name, mScript->GetLuaPath() + str("?;fx/?"), &error);
         if (!code) return false;
         mCode = code;
-        mScript->DoLuaString(str(code->GetCode(), code->GetCodeSize()), int(code->GetCodeSize()));
+        // The chunk is one the engine compiled itself, so it runs as binary;
+        // errors are reported by the script layer and leave the result true.
+        lua_State* L = mScript->GetState();
+        const int top = lua_gettop(L);
+        if (luaL_loadbuffer(L, code->GetCode(), code->GetCodeSize(), name.c_str()) == 0) {
+            mScript->RunFunction(0, 0);
+        } else {
+            cvWriteDbg("ERROR: %s: %s", name.c_str(), lua_tostring(L, -1));
+        }
+        lua_settop(L, top);
     }
     mDone = false;
     return true;
