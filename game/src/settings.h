@@ -1,0 +1,122 @@
+// TSettings: the game's one object for what is stored per player or per
+// install: player profiles and their sound settings in the preferences
+// database ("user:prefsdb.dat"), the display toggles, the other-audio check,
+// the local high-score identity (game modes and medal names) and the Lua
+// globals the menu scripts call. Created once at start-up (CreateSettings,
+// then InitGameToSettings) and reached through GetInstance. Main thread only.
+// Depends on cv/prefsdb.h, cv/str.h; the sound manager, the platform, the
+// window manager and the game-state bus in the .cpp files.
+#pragma once
+#include "cv/prefsdb.h"
+#include "cv/str.h"
+#include <memory>
+
+class TCustomCursor;
+
+class TSettings
+{
+public:
+    // The preferences of the shell.
+    static const char* const kName;        // "name"
+    static const char* const kSoundLevel;  // "soundlevel": thousandths
+    static const char* const kMusicLevel;  // "musiclevel": thousandths
+    static const char* const kSoundOff;    // "soundoff": 1 = effects muted
+    static const char* const kMusicOff;    // "musicoff": 1 = music muted
+    static const char* const kFullScreen;  // "fullscreen": install-wide
+    static const char* const kLetterbox;   // "letterbox": install-wide
+    // Configuration key of the privacy-policy address (http or https only).
+    static const char* const kPrivacyPolicyKey;  // "privacypolicyurl"
+    static const int kDefaultLevel = 750;
+    // Sound manager groups.
+    static const int kEffectsType = 0;
+    static const int kMusicType = 1;
+    // Period of the other-audio check.
+    static const unsigned kAudioCheckMs = 250;
+
+    // Destroys the previous instance, makes a new one and returns it.
+    static TSettings* CreateSettings();
+    // The instance, null before CreateSettings.
+    static TSettings* GetInstance();
+    // Destroys the instance (tests and tools; the program keeps it).
+    static void DeleteSettings();
+
+    ~TSettings();
+    TSettings(const TSettings&) = delete;
+    TSettings& operator=(const TSettings&) = delete;
+
+    // The fixed start-up display mode, the current player's sound, and the
+    // cursor overlay window.
+    void InitGameToSettings();
+
+    // --- players ---
+    int GetNumUsers();
+    int GetCurrentUser();
+    ZI50::str GetUserName(int index);
+    ZI50::str GetCurrentUserName();
+    void ChangeCurrentUserName(const ZI50::str& name);
+    // Exact comparison (case and every character).
+    bool IsNameInUse(const ZI50::str& name);
+    // Adds a player with the current player's sound values and makes it current.
+    void CreateNewUser(const ZI50::str& name);
+    // Ignored for an index not below the number of players; a negative index
+    // clears the current player.
+    void SetCurrentUser(int index);
+    // Ignored for an index outside the profiles.
+    void DeleteUser(int index);
+
+    // --- sound and display ---
+    void SetSoundForCurrentUser();
+    void ToggleSoundMute();
+    void ToggleMusicMute();
+    bool IsFullScreen();
+    bool IsLetterbox();
+    bool ToggleFullScreen();
+    bool ToggleLetterbox();
+    void UpdateFullScreen();
+
+    // --- high-score identity ---
+    void SetCurrentGameMode(int mode);
+    int GetCurrentGameMode() const { return mGameMode; }
+    void LogHighScore(int score, bool firstMedal, bool secondMedal, bool venueMedal, int venue);
+    int NumEarnedMedals();
+    int NumMedalsToSubmit();
+    ZI50::str GetMedalName(int i);
+    int GetMedalType(int i);
+    ZI50::str GetMedalGameMode(int i);
+    ZI50::str GetMedalGameData(int i);
+    ZI50::str GetCVMedalName(int i);
+    ZI50::str GetCVGameModeName(int i);
+
+    // --- other ---
+    // Pops modal windows back to the first one without a parent.
+    void QuitToMainMenu();
+    bool CheatsEnabled();
+    // The configured privacy-policy address ("" when none).
+    ZI50::str GetPrivacyPolicyUrl();
+    // Opens it in the browser when it is an http or https link; false otherwise.
+    bool OpenPrivacyPolicy();
+
+    ZI50::TPrefsDB* GetPrefs() { return mPrefs.get(); }
+    TCustomCursor* GetCustomCursor() const { return mCustomCursor; }
+    // Called by the cursor window when the window manager deletes it.
+    void ForgetCustomCursor(TCustomCursor* cursor);
+
+    // The number of other-audio checks alive (one once sound was applied).
+    static int GetAudioCheckCount();
+
+    // Registers the Lua globals in the window manager's script state (done by
+    // the constructor; again after a new script state is attached).
+    void RegisterLuaFunctions();
+
+private:
+    TSettings();
+    // Starts the other-audio check unless one is running.
+    static void StartAudioCheck();
+    // The high-score side of a change of player (settings_scores.cpp).
+    void ApplyScorePlayer();
+    void ClearPlayerScores(const ZI50::str& name);
+
+    TCustomCursor* mCustomCursor = nullptr;  // owned by the window manager
+    std::unique_ptr<ZI50::TPrefsDB> mPrefs;
+    int mGameMode = 0;
+};

@@ -1,0 +1,72 @@
+#include "menus_world.h"
+
+#include "cv/file.h"
+#include "cv/platform.h"
+#include "files_fixture.h"
+#include "settings.h"
+#include <lua.hpp>
+
+using namespace ZI50;
+
+namespace menustest {
+
+std::string MenusTempDir()
+{
+    return filestest::MakeTempDir("menus");
+}
+
+MenusWorld::MenusWorld()
+    : root(MenusTempDir())
+{
+    TFile::ShutDownFileSystem();
+    TFile::SetUserDataDirs(str(root.c_str()), str(), str());
+    TPlatform::SetConfig(str("encryptionkey"), str("QWERTYUIOPAS"));
+    TPlatform::SetConfig(str("installkey"), str());
+    sound.reset(new TSoundManager());
+    script = new TWindowScript;
+    windows.manager.AttachWindowScript(script);
+}
+
+MenusWorld::~MenusWorld()
+{
+    TSettings::DeleteSettings();
+    sound.reset();
+    TFile::ShutDownFileSystem();
+    TFile::SetUserDataDirs(str(), str(), str());
+    filestest::RemoveTree(root);
+}
+
+void MenusWorld::Lua(const std::string& text)
+{
+    script->DoLuaString(str(text.c_str()));
+}
+
+double MenusWorld::Num(const char* global)
+{
+    return script->GetGlobalNumber(str(global));
+}
+
+std::string MenusWorld::Str(const char* global)
+{
+    lua_State* L = script->GetMainState();
+    lua_getglobal(L, global);
+    std::string s = lua_isstring(L, -1) ? lua_tostring(L, -1) : (lua_isnil(L, -1) ? "<nil>" : "<?>");
+    lua_pop(L, 1);
+    return s;
+}
+
+bool MenusWorld::Bool(const char* global)
+{
+    lua_State* L = script->GetMainState();
+    lua_getglobal(L, global);
+    bool b = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return b;
+}
+
+void MenusWorld::RunTasks()
+{
+    windows.manager.GetPlatformTasks()->DoAll(TTask::kUpdate);
+}
+
+} // namespace menustest

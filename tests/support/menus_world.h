@@ -1,0 +1,38 @@
+// Fixture of the menu tests: a fresh "user:" folder (so a fresh preferences
+// database), an asset registry, a sound manager, a window manager with an
+// 800 x 600 screen and an attached window script, and helpers to run Lua and
+// read its globals. The settings singleton is deleted when the world goes.
+#pragma once
+#include "cv/assetmanager.h"
+#include "cv/soundmanager.h"
+#include "cv/windowmanager.h"
+#include "cv/windowscript.h"
+#include "lua_windows.h"
+#include <memory>
+#include <string>
+
+namespace menustest {
+
+struct MenusWorld {
+    std::string root;  // the "user:" folder
+    ZI50::TAssetManager assets;
+    std::unique_ptr<ZI50::TSoundManager> sound;
+    luatest::WindowWorld windows;
+    ZI50::TWindowScript* script;  // owned by the manager
+
+    MenusWorld();
+    ~MenusWorld();
+    ZI50::TWindowManager& manager() { return windows.manager; }
+    void Lua(const std::string& text);
+    double Num(const char* global);
+    // The global as text, "<nil>" for nil, "<?>" for other kinds.
+    std::string Str(const char* global);
+    bool Bool(const char* global);
+    // Runs the platform task list (the manager's own one) once.
+    void RunTasks();
+};
+
+// Reopens the same "user:" folder in a new world (persistence checks).
+std::string MenusTempDir();
+
+} // namespace menustest
