@@ -1,0 +1,118 @@
+// KGameTextSprite: rendering rich text into a texture of its own, and its
+// place in the rebuild registry.
+#include "toskel/media/textsprite.h"
+#include "cv/dbg.h"
+#include "cv/renderer.h"
+#include "cv/texture.h"
+#include "cv/textgraphic.h"
+#include "cv/unit.h"
+
+namespace {
+uint32_t boxSide(int32_t low, int32_t high)
+{
+    return high > low ? (uint32_t)(high - low) : 0u;
+}
+} // namespace
+
+KGameTextSprite::KGameTextSprite(const ZI50::str& text, const ZI50::str& font, int size,
+                                 const ZI50::TURect& rect, unsigned flags, const ZI50::TColor& colour)
+    : ZI50::TTextSprite(boxSide(rect.left, rect.right), boxSide(rect.top, rect.bottom), 0),
+      mText(text), mFont(font), mSize(size), mRect(rect), mFlags(flags), mColour(colour)
+{
+    createTexture();
+    SetTexture(mTexture);
+}
+
+KGameTextSprite::~KGameTextSprite()
+{
+    if (mRegistered)
+        if (KResourceBuildingListener* registry = KResourceBuildingListener::peekInstance())
+            registry->deleteListener(this);
+}
+
+void KGameTextSprite::init(const std::shared_ptr<KGameTextSprite>& self)
+{
+    mSelf = self;
+    if (mRegistered)
+        return;
+    KResourceBuildingListener::getInstance()->addListener(this);
+    mRegistered = true;
+}
+
+void KGameTextSprite::setText(const ZI50::str& text)
+{
+    if (text.bytes() == mText.bytes() && text.std_str() == mText.std_str())
+        return;
+    mText = text;
+    createTexture();
+    SetTexture(mTexture);
+}
+
+void KGameTextSprite::setSize(int size)
+{
+    mSize = size;
+    createTexture();
+    SetTexture(mTexture);
+}
+
+void KGameTextSprite::Build()
+{
+    createTexture();
+    SetTexture(mTexture);
+}
+
+void KGameTextSprite::Draw(const ZI50::TDrawSpec& parent, int depth)
+{
+    ZI50::TSprite::Draw(parent, depth);
+}
+
+void KGameTextSprite::setLocation(const ZI50::TVec2& p)
+{
+    mDrawSpec.mMatrix.SetTranslation(p.x, p.y);
+    mDrawSpec.mMatrix.m[2][2] = 1.0f;
+}
+
+ZI50::TVec2 KGameTextSprite::getLocation() const
+{
+    return mDrawSpec.mMatrix.GetTranslation();
+}
+
+void KGameTextSprite::createTexture()
+{
+    mTexture.reset();
+    const uint32_t w = boxSide(mRect.left, mRect.right);
+    const uint32_t h = boxSide(mRect.top, mRect.bottom);
+    if (w == 0 || h == 0) {
+        ZI50::cvWriteDbg("Warning: text sprite with an empty box (%d, %d, %d, %d)", mRect.left,
+                         mRect.top, mRect.right, mRect.bottom);
+        return;
+    }
+    std::shared_ptr<ZI50::TTexture> texture =
+        ZI50::TTexture::Create(w, h, true, ZI50::TTexture::kTextTexture, ZI50::str());
+    if (!texture) {
+        ZI50::cvWriteDbg("Warning: no %u x %u texture for a text sprite; it shows nothing", w, h);
+        return;
+    }
+    if (ZI50::TRenderer* renderer = ZI50::TRenderer::PeekInstance())
+        renderer->FillRect(mRect, ZI50::TColor(1, 1, 1, 0), texture);
+
+    ZI50::TTextGraphic layout(mText, w, h, mFlags, mFont, mSize > 0 ? (uint32_t)mSize : 0u, mColour);
+    layout.SetAlphaBlend();
+
+    // Outlined text is moved in from the edges it would otherwise spill over.
+    const int s2 = TUnit(2.0f).ToInt();
+    const int s10 = TUnit(-10.0f).ToInt();
+    ZI50::TVec2 at(0, 0);
+    int height = (int)h;
+    if (mText.find("<outline") >= 0) {
+        if (mFlags == ZI50::kHAlignRight) {
+            at = ZI50::TVec2((float)s10, (float)s2);
+            height = (int)h - s2;
+        } else if (mFlags == 0) {
+            at = ZI50::TVec2((float)s2, (float)s2);
+            height = (int)h - s2;
+        }
+    }
+    layout.Draw(at, height > 0 ? (uint32_t)height : 0u, 1.0f, 1.0f, texture);
+    mTexture = texture;
+}

@@ -1,0 +1,61 @@
+// KGameTextSprite: rich text (markup, vector font, colour, alignment) shown
+// as a sprite. The text is laid out and rasterised once into a texture the
+// size of its box, then drawn like any picture; it renders again only when
+// the text or the line height changes or when the rebuild registry asks.
+// Unlike the game sprites it is placed in its parent's coordinates.
+// Main thread only. Depends on cv/textsprite.h, toskel/media/resourcebuilding.h.
+#pragma once
+#include "cv/math.h"
+#include "cv/str.h"
+#include "cv/textsprite.h"
+#include "toskel/media/resourcebuilding.h"
+#include <memory>
+
+namespace ZI50 {
+class TTexture;
+}
+
+class KGameTextSprite : public ZI50::TTextSprite, public KResourceBuilding
+{
+public:
+    // Renders the text at once; the sprite is registered for rebuilding only
+    // by init, once a shared pointer holds it.
+    KGameTextSprite(const ZI50::str& text, const ZI50::str& font, int size, const ZI50::TURect& rect,
+                    unsigned flags, const ZI50::TColor& colour);
+    ~KGameTextSprite() override;
+
+    void init(const std::shared_ptr<KGameTextSprite>& self);
+    // Renders again when the text differs (exact byte comparison).
+    void setText(const ZI50::str& text);
+    // Renders again, even for the same value.
+    void setSize(int size);
+    void Build() override;
+    // Draws the rendered texture and the children, as a plain sprite.
+    void Draw(const ZI50::TDrawSpec& parent, int depth) override;
+    // Position relative to the parent (no ancestor is taken into account).
+    void setLocation(const ZI50::TVec2& p);
+    ZI50::TVec2 getLocation() const;
+
+    const ZI50::str& getText() const { return mText; }
+    const ZI50::str& getFont() const { return mFont; }
+    int getSize() const { return mSize; }
+    const ZI50::TURect& getRect() const { return mRect; }
+    unsigned getFlags() const { return mFlags; }
+    bool isRegistered() const { return mRegistered; }
+    std::shared_ptr<ZI50::TTexture> getTexture() const { return mTexture; }
+
+    // Renders the text into a new texture of the box's size (released first);
+    // leaves no texture when none can be made.
+    void createTexture();
+
+private:
+    ZI50::str mText;
+    ZI50::str mFont;
+    int mSize;
+    ZI50::TURect mRect;
+    std::shared_ptr<ZI50::TTexture> mTexture;
+    unsigned mFlags;
+    ZI50::TColor mColour;
+    bool mRegistered = false;
+    std::weak_ptr<KGameTextSprite> mSelf;
+};
