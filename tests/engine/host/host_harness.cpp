@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 #include "cv/bootstrap.h"
+#include "cv/platform.h"
+#include "cv/windowmanager.h"
 
 namespace hosttest {
 
@@ -14,10 +16,17 @@ namespace {
 
 TRecord sRecord;
 
+ZI50::TWindowManager* Windows()
+{
+    return ZI50::TPlatform::GetInstance()->GetWindowManager();
+}
+
 bool Init(const char* commandLine)
 {
     sRecord.inits++;
     sRecord.commandLine = commandLine ? commandLine : "";
+    if (sRecord.onInit)
+        sRecord.onInit();
     return sRecord.initResult;
 }
 
@@ -28,6 +37,8 @@ bool Event(const ZI50::TEvent& e)
         sRecord.onEvent(e);
     if (e.mType == ZI50::TEvent::kTouchEvent && sRecord.touchesToMouse && e.mTouches)
         return ZI50::TTouchToMouse::GetInstance()->ProcessTouches(*e.mTouches);
+    if (sRecord.windows)
+        Windows()->HandleEvent(&e);
     return true;
 }
 
@@ -36,12 +47,16 @@ void Draw()
     sRecord.draws++;
     glClearColor(sRecord.clear[0], sRecord.clear[1], sRecord.clear[2], sRecord.clear[3]);
     glClear(GL_COLOR_BUFFER_BIT);
+    if (sRecord.windows)
+        Windows()->DrawStack();
 }
 
 void Update(float seconds)
 {
     sRecord.updates++;
     sRecord.dts.push_back(seconds);
+    if (sRecord.windows)
+        Windows()->Update(seconds);
     if (sRecord.onUpdate)
         sRecord.onUpdate(sRecord.updates);
 }

@@ -22,6 +22,10 @@ struct TRecord
     float clear[4] = {0.2f, 0.4f, 0.6f, 1.0f};
     std::function<void(int)> onUpdate;  // called with the update's number (from 1)
     std::function<void(const ZI50::TEvent&)> onEvent;
+    // A game with windows: other events go to the platform's window manager,
+    // which also updates and draws each frame; onInit runs in the init callback.
+    bool windows = false;
+    std::function<void()> onInit;
 };
 
 // The record the callbacks write to; tests reset it with Rec() = TRecord().

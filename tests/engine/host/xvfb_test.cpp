@@ -18,6 +18,7 @@
 #include <vector>
 #include "cv/platform.h"
 #include "cv/platformdata.h"
+#include "dialog_run.h"
 #include "host_harness.h"
 // Xlib last: its macros (None, Status, True...) must not meet the engine headers.
 #if __has_include(<X11/Xlib.h>)
@@ -347,6 +348,79 @@ TEST(HostWindow, ClickTypeFocusAndCloseUnderXvfb)
     ASSERT_EQ(act.size(), activationsBefore + 2);
     EXPECT_EQ(act[activationsBefore].mValue, 0u);
     EXPECT_EQ(act[activationsBefore + 1].mValue, 1u);
+}
+
+// Runs the dialog in a window on a private Xvfb and clicks and types into
+// it; 0 when every answer is right.
+int DriveDialogUnderXvfb()
+{
+    TXvfb server;
+    if (!server.Start())
+        return 100;
+    TEnvSwap display("DISPLAY", server.Display().c_str());
+    TEnvSwap driver("SDL_VIDEODRIVER", "x11");
+    std::string wid;
+    // One action every ten frames, each given as xdotool arguments.
+    const std::vector<std::vector<std::string>> actions = {
+        {"mousemove", "--window", "W", "60", "55", "click", "1"},    // push
+        {"mousemove", "--window", "W", "130", "55", "click", "1"},   // toggle
+        {"mousemove", "--window", "W", "100", "90", "click", "1"},   // radio r2
+        {"mousemove", "--window", "W", "130", "172", "click", "1"},  // the text edit
+        {"type", "Ann"},
+        {"mousemove", "--window", "W", "42", "200", "mousedown", "1"}, // the thumb
+        {"mousemove", "--window", "W", "132", "200"},
+        {"mouseup", "1"},
+        {"mousemove", "--window", "W", "350", "295", "click", "1"},  // close
+    };
+    std::string failure;
+    dialogrun::TDialogOutcome out = dialogrun::RunDialog(
+        hosttest::MakeTempDir() + "/bundle", {"--frames=3000"},
+        [&](int frame, const dialogrun::TDialogOutcome& seen) {
+            if (!failure.empty())
+                return;
+            if (wid.empty()) {
+                std::string text;
+                if (RunProgram({"xdotool", "search", "--sync", "--name", "^vantrel-dialog$"}, &text) != 0)
+                    failure = "window not found";
+                else if (RunProgram({"xdotool", "windowfocus", "--sync", text.substr(0, text.find('\n'))}) != 0)
+                    failure = "focus failed";
+                wid = text.substr(0, text.find('\n'));
+                if (!failure.empty())
+                    TPlatformData::GetInstance()->Exit(0);
+                return;
+            }
+            size_t step = static_cast<size_t>(frame / 10);
+            if (frame % 10 == 0 && step >= 1 && step <= actions.size()) {
+                std::vector<std::string> args = {"xdotool"};
+                for (const std::string& a : actions[step - 1])
+                    args.push_back(a == "W" ? wid : a);
+                RunProgram(args);
+            }
+            if (seen.result == "close" || frame > 2000)
+                TPlatformData::GetInstance()->Exit(0);
+        });
+    int bad = failure.empty() ? 0 : 1;
+    if (out.status != 0 || out.result != "close") bad |= 2;
+    if (out.log.rfind("3:push 3:toggle 3:r2 ", 0) != 0) bad |= 4;
+    if (out.edit != "Ann") bad |= 8;
+    if (!out.toggleOn || out.radio != "r2") bad |= 16;
+    if (out.slider < 0.45f || out.slider > 0.55f) bad |= 32;
+    if (bad)
+        fprintf(stderr, "%s status %d result '%s' log '%s' edit '%s' toggle %d radio %s slider %g\n",
+                failure.c_str(), out.status, out.result.c_str(), out.log.c_str(), out.edit.c_str(),
+                out.toggleOn, out.radio.c_str(), out.slider);
+    return bad;
+}
+
+// The screen library's dialog in a real window, clicked and typed into by
+// xdotool as a player would: the same answers as under scripted touches,
+// plus the typed text in the text edit.
+TEST(HostWindow, DialogDrivenByXdotoolUnderXvfb)
+{
+    if (!FindProgram("Xvfb") || !FindProgram("xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exit(DriveDialogUnderXvfb()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
