@@ -1,0 +1,143 @@
+// VantrelHandleEvent: per-type handling, then the common path (input-time
+// gate, cursor commit, console, window manager, swallowed-event reset).
+#include "events.h"
+#include "cv/dbg.h"
+#include "cv/message.h"
+#include "cv/modalwindow.h"
+#include "cv/platform.h"
+#include "cv/script.h"
+#include "cv/windowmanager.h"
+#include "cv/windowscript.h"
+#include "toskel/cursor/gamecursor.h"
+#include "toskel/gameflow/gameflow.h"
+#include "toskel/input/gameinput.h"
+#include "toskel/logic/gamelogic.h"
+
+#if __has_include("toskel/media/gameaudio.h")
+#include "toskel/media/gameaudio.h"
+#define KEVENTS_HAS_AUDIO 1
+#endif
+#if __has_include("settings.h")
+#include "settings.h"
+#define KEVENTS_HAS_SETTINGS 1
+#endif
+
+using ZI50::TEvent;
+
+ZI50::TLuaConsole gLuaConsole;
+uint32_t gs_InputTimestamp = 0;
+
+bool IgnoreInputEvents()
+{
+    return ZI50::TPlatform::GetTime() < gs_InputTimestamp;
+}
+
+namespace {
+
+void pauseSelectedRoot()
+{
+    KGameLogic::getInstance()->pauseAnimations(true);
+}
+
+// The quit request opens the confirmation screen over a paused game; the
+// confirmation's own window keeps its clock.
+void onQuitRequest()
+{
+    ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
+    if (manager && manager->GetScript())
+        manager->GetScript()->RunScript("scripts/quitverify.lua");
+    pauseSelectedRoot();
+    ZI50::TModalWindow* top = manager ? manager->GetTopModalWindow() : nullptr;
+    if (top && top->GetClock())
+        top->GetClock()->Start();
+}
+
+void onDeactivate()
+{
+    if (!gGameFlow)
+        return;
+    ZI50::str screen = gGameFlow->getCurrentScreen();
+    if (screen != "game" && screen != "gameendless")
+        return;
+#ifdef KEVENTS_HAS_AUDIO
+    KGameAudio::getInstance()->killAllFxSound();
+#endif
+    pauseSelectedRoot();
+    gGameFlow->doTransition("goPause", true);
+}
+
+bool isMouseEvent(uint32_t type)
+{
+    return type == TEvent::kMouseDownEvent || type == TEvent::kExtendedMouseEvent ||
+           type == TEvent::kMouseUpEvent || type == TEvent::kMouseMoveEvent;
+}
+
+} // namespace
+
+bool VantrelHandleEvent(ZI50::TPlatform* platform, const TEvent& original)
+{
+    (void)platform;
+    TEvent event = original;
+    switch (event.mType) {
+    case TEvent::kQuitEvent:
+        onQuitRequest();
+        break;
+    case TEvent::kMouseDownEvent:
+        KGameInput::GetInstance()->MouseEvent(kEventMouseDown, event.mPoint.x, event.mPoint.y);
+        break;
+    case TEvent::kMouseUpEvent:
+        KGameInput::GetInstance()->MouseEvent(kEventMouseUp, event.mPoint.x, event.mPoint.y);
+        break;
+    case TEvent::kMouseMoveEvent:
+        KGameInput::GetInstance()->MouseEvent(kEventMouseMove, event.mPoint.x, event.mPoint.y);
+        break;
+    case TEvent::kKeyDownEvent:
+        KGameInput::GetInstance()->KeyEvent(kEventKeyDown, (char)(signed char)(event.mValue & 0xff));
+        break;
+    case TEvent::kKeyUpEvent:
+        KGameInput::GetInstance()->KeyEvent(kEventKeyUp, (char)(signed char)(event.mValue & 0xff));
+        break;
+    case TEvent::kMouseLeaveEvent:
+        KGameInput::GetInstance()->MouseEvent(kEventMouseLeave);
+        break;
+    case TEvent::kExtendedMouseEvent:
+        if (event.mValue == 1)
+            KGameInput::GetInstance()->MouseEvent(kEventMouseRightDown, event.mPoint.x, event.mPoint.y);
+        else if (event.mValue == 0)
+            KGameInput::GetInstance()->MouseEvent(kEventMouseRightUp, event.mPoint.x, event.mPoint.y);
+        break;
+    case TEvent::kTouchEvent:
+        // The translator sends mouse events back through the platform, each
+        // of which comes here as its own event; the touch reaches nothing else.
+        if (!event.mTouches)
+            return false;
+        return ZI50::TTouchToMouse::GetInstance()->ProcessTouches(*event.mTouches);
+    case TEvent::kLowMemoryEvent:
+        if (ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance())
+            manager->PostWindowMessage(new ZI50::TMessage(ZI50::TMessage::kLowMemoryWarning, ZI50::str(), nullptr));
+        return true;
+    case TEvent::kActivateEvent:
+        if (event.mValue == 0)
+            onDeactivate();
+        break;
+    case TEvent::kDisplayModeEvent:
+#ifdef KEVENTS_HAS_SETTINGS
+        if (TSettings* settings = TSettings::GetInstance())
+            settings->UpdateFullScreen();
+#endif
+        break;
+    default:
+        break;
+    }
+
+    // The common path.
+    if (isMouseEvent(event.mType) && IgnoreInputEvents())
+        return true;
+    KGameCursor::CommitChangeCursor();
+    if (gLuaConsole.HandleEvent(event))
+        return true;
+    if (ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance())
+        manager->HandleEvent(&event);
+    KGameLogic::getInstance()->setSwallowedEvent(KGameEntity::kNoSwallowedEvent);
+    return true;
+}

@@ -1,0 +1,123 @@
+// TGame and KGameEndless: root selection, the stage's place in the root,
+// the progress metric, the developer button and the per-level clean-up.
+#include "game.h"
+#include "cv/dbg.h"
+#include "cv/gamestate.h"
+#include "cv/platform.h"
+#include "cv/script.h"
+#include "cv/windowmanager.h"
+#include "cv/windowscript.h"
+#include "tarrowin/stage/gameglobal.h"
+#include "tarrowin/stage/stats.h"
+#include "tarrowin/upgrades/gameupgrades.h"
+#include "toskel/input/gameinput.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/logic/gamescript.h"
+#include <lua.hpp>
+
+namespace {
+
+ZI50::TScript* windowScript()
+{
+    ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
+    return manager ? manager->GetScript() : nullptr;
+}
+
+int globalInt(const char* name)
+{
+    ZI50::TScript* script = windowScript();
+    return script ? (int)script->GetGlobalNumber(name) : 0;
+}
+
+// What both windows release when their level ends.
+void releaseLevelObjects()
+{
+    if (lua_State* L = kGameLuaState()) {
+        lua_pushnil(L);
+        lua_setglobal(L, "SendGameMessage");
+    }
+    KStats::DeleteInstance();
+    if (KGameGlobal::ValidInstance())
+        KGameGlobal::GetInstance()->resetData();
+}
+
+} // namespace
+
+void kShowCheatsButton(ZI50::TWindow* window, const char* name)
+{
+    ZI50::TWindow* parent = window ? window->GetParent() : nullptr;
+    ZI50::TWindow* button = parent ? parent->GetChildWindow(name, 1) : nullptr;
+    if (button && button != parent)
+        button->SetFlag(ZI50::TWindow::kVisible, ZI50::TPlatform::IsEnabled("cheatsenabled"));
+}
+
+TGame::TGame() : mVenue(0), mLevel(0)
+{
+    ZI50::TPlatform::SetConfig("vsync", "1");
+    KGameLogic::deleteInstance("game");
+    KGameLogic::selectNamedInstance("game");
+}
+
+TGame::~TGame()
+{
+    releaseLevelObjects();
+    KGameUpgrades::deleteInstance();
+    KGameInput::DeleteInstance();
+}
+
+void TGame::PostChildrenInit(ZI50::TWindowStyle& style)
+{
+    KWindow::PostChildrenInit(style);
+    KGameUpgrades::deleteInstance();
+    KGameLogic::deleteInstance("game");
+    KGameLogic::deleteInstance("outro");
+    mVenue = globalInt("vSelected");
+    mLevel = globalInt("gSelected");
+
+    // The root is made afresh by this lookup; the stage goes into it.
+    std::shared_ptr<KGameLogic> root = KGameLogic::getInstance("game");
+    ZI50::cvWriteDbg("TGame: venue %d, level %d: %s stage; the stage classes are not part of this build, "
+                     "the level root stays empty",
+                     mVenue, mLevel, IsTutorial() ? "tutorial" : "story");
+    (void)root;
+    KGameLogic::deleteInstance("upgrades");
+
+    SetFlag(ZI50::TWindow::kOpaque, false);
+    PublishLatestLevel(mLevel);
+    kShowCheatsButton(this, "cheatsbtn");
+}
+
+void TGame::PublishLatestLevel(int level)
+{
+    ZI50::TGameState* bus = ZI50::TGameState::GetInstance();
+    if (!bus)
+        return;
+    ZI50::str latest = bus->GetState("LatestLevelStory");
+    if (latest.empty() || level > latest.to_int())
+        bus->SetState("LatestLevelStory", level);
+}
+
+KGameEndless::KGameEndless()
+{
+    ZI50::TPlatform::SetConfig("vsync", "1");
+    KGameLogic::selectNamedInstance("endless");
+    KGameLogic::getInstance("endless")->removeAllEntity();
+}
+
+KGameEndless::~KGameEndless()
+{
+    releaseLevelObjects();
+    mStage.reset();
+}
+
+void KGameEndless::PostChildrenInit(ZI50::TWindowStyle& style)
+{
+    KWindow::PostChildrenInit(style);
+    KGameUpgrades::deleteInstance();
+    KGameLogic::deleteInstance("endless");
+    std::shared_ptr<KGameLogic> root = KGameLogic::getInstance("endless");
+    ZI50::cvWriteDbg("KGameEndless: endless stage; the stage classes are not part of this build, "
+                     "the endless root stays empty");
+    (void)root;
+    kShowCheatsButton(this, "cheats");
+}

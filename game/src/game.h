@@ -1,0 +1,59 @@
+// The level windows that a level screen's script creates: TGame (the story
+// level, script type "GameWindow") and KGameEndless (the endless shift,
+// "GameWindowEndless"). Each selects its logic root ("game" or "endless")
+// and hosts the level's stage entity in it; from then on the level window
+// base ticks and draws that root. On destruction both release what belongs
+// to one level. The stages come with the stage subsystem: until then the
+// windows build an empty root and say so in the log.
+// Depends on toskel/logic/kwindow.h.
+#pragma once
+#include "toskel/logic/kwindow.h"
+#include <memory>
+
+class KGameEntity;
+
+class TGame : public KWindow
+{
+    CV_WINDOW_DYNAMIC(TGame, KWindow)
+public:
+    // Fresh root "game" (time 0, no messages), selected.
+    TGame();
+    ~TGame() override;
+    void PostChildrenInit(ZI50::TWindowStyle& style) override;
+
+    // The venue and level read from "vSelected" and "gSelected".
+    int GetVenue() const { return mVenue; }
+    int GetLevel() const { return mLevel; }
+    // Whether venue 1, level 1 (the tutorial) was chosen.
+    bool IsTutorial() const { return mVenue == 1 && mLevel == 1; }
+
+    // Publishes "LatestLevelStory" on the game-state bus unless it already
+    // holds a higher level.
+    static void PublishLatestLevel(int level);
+
+private:
+    int mVenue;
+    int mLevel;
+};
+
+class KGameEndless : public KWindow
+{
+    CV_WINDOW_DYNAMIC(KGameEndless, KWindow)
+public:
+    // Selects the root "endless" and empties it (its time and messages stay).
+    KGameEndless();
+    ~KGameEndless() override;
+    void PostChildrenInit(ZI50::TWindowStyle& style) override;
+    void PostDraw() override {}
+    // Called by the endless stage when its loading ends; nothing to do here.
+    void showButtons() {}
+
+    std::shared_ptr<KGameEntity> GetStage() const { return mStage; }
+
+private:
+    std::shared_ptr<KGameEntity> mStage;  // the endless stage, kept alive with the window
+};
+
+// Shows the developer button (a direct child of the window's parent) exactly
+// when "cheatsenabled" is on; a parent without it is left alone.
+void kShowCheatsButton(ZI50::TWindow* window, const char* name);

@@ -1,0 +1,185 @@
+// VantrelEnter and VantrelExit: the game's start-up and shut-down steps in
+// their order, with the table of window types the game's scripts create.
+#include "startup.h"
+#include "addons/fxsprite/fxfactory.h"
+#include "cv/dbg.h"
+#include "cv/gamestate.h"
+#include "cv/handheld.h"
+#include "cv/platform.h"
+#include "cv/renderer.h"
+#include "cv/script.h"
+#include "cv/windowmanager.h"
+#include "cv/windowscript.h"
+#include "events.h"
+#include "game.h"
+#include "loading.h"
+#include "screenfade.h"
+#include "tarrowin/dialogs/gamewindows.h"
+#include "tarrowin/stage/gameglobal.h"
+#include "tarrowin/upgrades/gameupgrades.h"
+#include "tarrowin/upgrades/upgradesbutton.h"
+#include "tarrowin/upgrades/upgradesmanager.h"
+#include "toskel/cursor/gamecursor.h"
+#include "toskel/gameflow/gameflow.h"
+#include "toskel/input/gameinput.h"
+#include "toskel/logic/gamelogic.h"
+
+#if __has_include("settings.h")
+#include "settings.h"
+#define KSTART_HAS_SETTINGS 1
+#endif
+#if __has_include("toskel/media/gameaudio.h")
+#include "toskel/media/gameaudio.h"
+#define KSTART_HAS_AUDIO 1
+#endif
+#if __has_include("toskel/media/gamelibrary.h")
+#include "toskel/media/gamelibrary.h"
+#define KSTART_HAS_LIBRARY 1
+#endif
+#if __has_include("toskel/media/textsprite.h")
+#include "toskel/media/textsprite.h"
+#define KSTART_HAS_REBUILD_LISTENER 1
+#endif
+
+const char* const kMainLoopScript = "scripts/mainloop.lua";
+const char* const kTransitionsFile = "transitions.csv";
+const char* const kInitialScreen = "mainmenu";
+
+namespace {
+
+ZI50::TScript* windowScript()
+{
+    ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
+    return manager ? manager->GetScript() : nullptr;
+}
+
+template <class T> void addType(ZI50::TWindowManager* manager, const char* name)
+{
+    manager->AddWindowType(name, T::ClassId());
+}
+
+} // namespace
+
+void VantrelRegisterWindowTypes(ZI50::TWindowManager* manager)
+{
+    if (!manager)
+        return;
+    // Each name becomes a constructor of the window scripts. "Button" (and
+    // "TextEdit") replace the engine's widgets of those names.
+    addType<TGame>(manager, "GameWindow");
+    addType<KGameEndless>(manager, "GameWindowEndless");
+    // "MainMenu": TMainMenu (main menu).
+    addType<TLoading>(manager, "Loading");
+    // "OptionsWindow": TOptions (options window).
+    // "HiscoreWindow": THiscore (high-score window) comes with the online services.
+    // "ChoosePlayerWindow": TChoosePlayer (choose-player window).
+    // "CreditsWindow": TCredits (credits).
+    // "RolloverWindow": TRolloverWindow (hover help).
+    addType<KMetamap>(manager, "Metamap");
+    addType<KMetamapEndless>(manager, "MetamapEndless");
+    addType<KUpgradesButton>(manager, "Button");
+    addType<KDialogWin>(manager, "DialogWin");
+    addType<KDialogLose>(manager, "DialogLose");
+    addType<KDialogUpgrade>(manager, "DialogUpgrade");
+    addType<KDialogUpgradeStarFx>(manager, "DialogUpgradeStarFx");
+    addType<KDialogIntroLevel>(manager, "DialogIntroLevel");
+    addType<KComic>(manager, "Comic");
+    // "RolloverWindow" again: TRolloverWindow.
+    addType<KDialogIntroEndless>(manager, "DialogIntroEndless");
+    addType<TScreenFade>(manager, "ScreenFade");
+    // "HelpWindow": THelp (help pages).
+    // "SubmitWindow": TServerSubmit::Register (score submission) comes with the online services.
+    // "TextEdit": TCustomTextEdit (name field of the choose-player window).
+}
+
+void VantrelDeclareMetrics()
+{
+    ZI50::TGameState* bus = ZI50::TGameState::GetInstance();
+    if (!bus)
+        return;
+    bus->SetState("SessionTime", 1);
+    bus->SetState("begin-session", "SessionData");
+    bus->SetState("add-value", ZI50::TPlatform::GetConfig(ZI50::TPlatform::kGameVersion, ""));
+    bus->SetState("add-timer", "SessionTime");
+    bus->SetState("add-state", "LastGameHiScore");
+    bus->SetState("add-state", "HighestSwarmLevel");
+    bus->SetState("end-session", "SessionData");
+    static const char* const kProgress[] = {"15", "30", "45", "59"};
+    for (const char* minutes : kProgress) {
+        ZI50::str block = ZI50::str("Progress-") + minutes;
+        bus->SetState(ZI50::str("begin-elapsed(") + minutes + ")", block);
+        bus->SetState("add-state", "PlayedSimpleGame");
+        bus->SetState(ZI50::str("end-elapsed(") + minutes + ")", block);
+    }
+}
+
+void VantrelPublishCursors()
+{
+    KGameCursor::Initialize();
+    int ids[3];
+    for (int& id : ids)
+        id = KGameCursor::AddCustomCursor(nullptr, nullptr, ZI50::TPoint(0, 0));
+    if (ZI50::TScript* script = windowScript()) {
+        script->DoLuaString(ZI50::str::getFormattedUnsafe(
+            "gStarClickID = %d; gStarRolloverID = %d; gStarStandardID = %d;", ids[0], ids[1], ids[2]));
+    }
+}
+
+void VantrelEnter(ZI50::TPlatform* platform, const char* commandLine)
+{
+    (void)platform;
+    (void)commandLine;
+    ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
+
+    if (ZI50::TRenderer* renderer = ZI50::TRenderer::PeekInstance())
+        renderer->SetOption("texture_rectangle", "1");
+    VantrelDeclareMetrics();
+#ifdef KSTART_HAS_SETTINGS
+    TSettings::CreateSettings()->InitGameToSettings();
+#endif
+    VantrelRegisterWindowTypes(manager);
+    VantrelPublishCursors();
+
+    std::shared_ptr<KGameFlow> flow = KGameFlow::GetInstance();
+    flow->loadScreensFromFile(kTransitionsFile);
+    flow->setInitialScreen(kInitialScreen);
+
+    KUpgradesManager::GetInstance()->init();
+#ifdef KSTART_HAS_AUDIO
+    KGameAudio::getInstance();
+#endif
+#ifdef KSTART_HAS_REBUILD_LISTENER
+    KResourceBuildingListener::Initialize();
+#endif
+    // The developer console acts only in cheat mode, and only with its windows.
+    if (ZI50::TPlatform::IsEnabled(ZI50::TPlatform::kCheatMode))
+        gLuaConsole.CreateWindows();
+
+    ZI50::TScript* script = windowScript();
+    if (!script || !script->RunScript(kMainLoopScript))
+        ZI50::cvWriteDbg("ERROR: VantrelEnter: %s did not run; no screen is shown", kMainLoopScript);
+    if (ZI50::THandheldPlatform* handheld = ZI50::THandheldPlatform::GetInstance())
+        handheld->ClearAllInputEvents();
+}
+
+void VantrelExit(ZI50::TPlatform* platform)
+{
+    (void)platform;
+    gLuaConsole.ShutDown();
+    KUpgradesManager::GetInstance()->applyRollback();
+    KGameLogic::getInstance()->removeAllMessages();
+    KGameLogic::deleteAllInstances();
+    KGameFlow::DeleteInstance();
+#ifdef KSTART_HAS_LIBRARY
+    KGameLibrary::deleteInstance();
+#endif
+    KUpgradesManager::DeleteInstance();
+    KGameUpgrades::deleteInstance();
+    KFxFactory::deleteInstance();
+#ifdef KSTART_HAS_REBUILD_LISTENER
+    KResourceBuildingListener::deleteInstance();
+#endif
+    KGameInput::GetInstance();
+    KGameInput::DeleteInstance();
+    KGameGlobal::DeleteInstance();
+}
