@@ -1,6 +1,7 @@
 // VantrelHandleEvent: per-type handling, then the common path (input-time
 // gate, cursor commit, console, window manager, swallowed-event reset).
 #include "events.h"
+#include "settings.h"
 #include "cv/dbg.h"
 #include "cv/message.h"
 #include "cv/modalwindow.h"
@@ -16,10 +17,6 @@
 #if __has_include("toskel/media/gameaudio.h")
 #include "toskel/media/gameaudio.h"
 #define KEVENTS_HAS_AUDIO 1
-#endif
-#if __has_include("settings.h")
-#include "settings.h"
-#define KEVENTS_HAS_SETTINGS 1
 #endif
 
 using ZI50::TEvent;
@@ -121,10 +118,8 @@ bool VantrelHandleEvent(ZI50::TPlatform* platform, const TEvent& original)
             onDeactivate();
         break;
     case TEvent::kDisplayModeEvent:
-#ifdef KEVENTS_HAS_SETTINGS
         if (TSettings* settings = TSettings::GetInstance())
             settings->UpdateFullScreen();
-#endif
         break;
     default:
         break;

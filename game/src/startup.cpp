@@ -13,7 +13,9 @@
 #include "events.h"
 #include "game.h"
 #include "loading.h"
+#include "rollover.h"
 #include "screenfade.h"
+#include "settings.h"
 #include "tarrowin/dialogs/gamewindows.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/upgrades/gameupgrades.h"
@@ -24,10 +26,6 @@
 #include "toskel/input/gameinput.h"
 #include "toskel/logic/gamelogic.h"
 
-#if __has_include("settings.h")
-#include "settings.h"
-#define KSTART_HAS_SETTINGS 1
-#endif
 #if __has_include("toskel/media/gameaudio.h")
 #include "toskel/media/gameaudio.h"
 #define KSTART_HAS_AUDIO 1
@@ -74,7 +72,7 @@ void VantrelRegisterWindowTypes(ZI50::TWindowManager* manager)
     // "HiscoreWindow": THiscore (high-score window) comes with the online services.
     // "ChoosePlayerWindow": TChoosePlayer (choose-player window).
     // "CreditsWindow": TCredits (credits).
-    // "RolloverWindow": TRolloverWindow (hover help).
+    addType<TRolloverWindow>(manager, "RolloverWindow");
     addType<KMetamap>(manager, "Metamap");
     addType<KMetamapEndless>(manager, "MetamapEndless");
     addType<KUpgradesButton>(manager, "Button");
@@ -84,7 +82,7 @@ void VantrelRegisterWindowTypes(ZI50::TWindowManager* manager)
     addType<KDialogUpgradeStarFx>(manager, "DialogUpgradeStarFx");
     addType<KDialogIntroLevel>(manager, "DialogIntroLevel");
     addType<KComic>(manager, "Comic");
-    // "RolloverWindow" again: TRolloverWindow.
+    addType<TRolloverWindow>(manager, "RolloverWindow");
     addType<KDialogIntroEndless>(manager, "DialogIntroEndless");
     addType<TScreenFade>(manager, "ScreenFade");
     // "HelpWindow": THelp (help pages).
@@ -134,9 +132,7 @@ void VantrelEnter(ZI50::TPlatform* platform, const char* commandLine)
     if (ZI50::TRenderer* renderer = ZI50::TRenderer::PeekInstance())
         renderer->SetOption("texture_rectangle", "1");
     VantrelDeclareMetrics();
-#ifdef KSTART_HAS_SETTINGS
     TSettings::CreateSettings()->InitGameToSettings();
-#endif
     VantrelRegisterWindowTypes(manager);
     VantrelPublishCursors();
 

@@ -3,10 +3,7 @@
 #include "tarrowin/playerprefs.h"
 #include "cv/prefsdb.h"
 
-#if __has_include("settings.h")
 #include "settings.h"
-#define KPREFS_HAS_SETTINGS 1
-#endif
 
 namespace {
 ZI50::TPrefsDB* ownDatabase()
@@ -20,18 +17,14 @@ ZI50::TPrefsDB* ownDatabase()
 
 ZI50::TPrefsDB* kPlayerPrefs()
 {
-#ifdef KPREFS_HAS_SETTINGS
     if (TSettings* settings = TSettings::GetInstance())
-        return settings->GetPrefsDB();
-#endif
+        return settings->GetPrefs();
     return ownDatabase();
 }
 
 int kCurrentPlayer()
 {
-#ifdef KPREFS_HAS_SETTINGS
     if (TSettings* settings = TSettings::GetInstance())
         return settings->GetCurrentUser();
-#endif
     return ZI50::TPrefsDB::kCurrentUser;
 }
