@@ -77,10 +77,10 @@ public:
     std::map<str, std::shared_ptr<TKeyFramedAnimation>> mTimelines;
 };
 
-// What an animated texture needs of the image layer (surface and proxy textures). The
-// texture classes install their functions with TAnimatedTexture::SetImageLayer. Until they
-// do, sheets are the textures registered under the image's name and frames are drawn from
-// the sheet with a source rectangle.
+// What an animated texture needs of the image layer. By default: surface textures find,
+// load and mask sheets (a texture already registered under the image's name is taken when
+// no file exists), and frames are proxy textures over the sheet. SetImageLayer replaces
+// single functions (tests, special hosts).
 struct TAnimImageLayer {
     // The name of an existing image file for an image name (options allowed), or "".
     std::function<str(const str& name)> find;

@@ -1,7 +1,8 @@
 // TAnimatedTexture: name resolution, creation and registration, the load step, frame
-// selection and drawing, forwarding of the texture operations, and the image-layer
-// functions it uses. Depends on cv/animatedtexture.h, cv/assetmanager.h, cv/file.h,
-// cv/platform.h.
+// selection and drawing, forwarding of the texture operations, and the image layer it
+// uses (surface textures for sheets and masks, proxy textures for frames; replaceable).
+// Depends on cv/animatedtexture.h, cv/assetmanager.h, cv/file.h, cv/platform.h,
+// cv/surfacetexture.h, cv/proxytexture.h, cv/loader.h.
 #include "cv/animatedtexture.h"
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +10,10 @@
 #include "cv/assetmanager.h"
 #include "cv/dbg.h"
 #include "cv/file.h"
+#include "cv/loader.h"
 #include "cv/platform.h"
+#include "cv/proxytexture.h"
+#include "cv/surfacetexture.h"
 
 #include <atomic>
 #include <mutex>
@@ -31,60 +35,70 @@ static TRect SheetRect(const TAnimationFrame& f)
 namespace {
 
 std::mutex gLayerMutex;
-TAnimImageLayer gLayer;
+
+// A texture registered under the image name (code may register sheets of its own); the
+// image files themselves are found by the surface textures.
+std::shared_ptr<TTexture> RegisteredTexture(const str& name)
+{
+    std::shared_ptr<TTexture> texture = TTexture::InternalGet(name);
+    if (!texture)
+        texture = TTexture::InternalGet(TAsset::BaseName(name));
+    return texture;
+}
+
+// The image layer: surface textures (files, masks), proxies over the sheet.
+TAnimImageLayer DefaultLayer()
+{
+    TAnimImageLayer layer;
+    layer.find = [](const str& name) {
+        str found = TSurfaceTexture::Find(name);
+        if (found.empty() && RegisteredTexture(name))
+            found = TAsset::BaseName(name);
+        return found;
+    };
+    layer.get = [](const str& name) -> std::shared_ptr<TTexture> {
+        if (std::shared_ptr<TSurfaceTexture> texture = TSurfaceTexture::Get(name, false))
+            return texture;
+        return RegisteredTexture(name);
+    };
+    layer.getMerged = [](const str& name, const str& mask) -> std::shared_ptr<TTexture> {
+        return TSurfaceTexture::GetMerged(name, mask, false);
+    };
+    layer.loadNow = [](const std::shared_ptr<TTexture>& texture) {
+        // The sheet is loaded here, on this thread, and never again by the loader.
+        if (texture->mLoadState.load() == TAsset::kNotLoaded)
+            TLoader::ProcessAsset(*texture);
+        return texture->mLoadState.load() == TAsset::kLoaded;
+    };
+    layer.createProxy = [](const str& name, const TRect& rect, std::shared_ptr<TTexture> backing,
+                           bool rotated) {
+        return TProxyTexture::Create(name, rect, std::move(backing), rotated);
+    };
+    return layer;
+}
+
+TAnimImageLayer& InstalledLayer()
+{
+    static TAnimImageLayer* layer = new TAnimImageLayer(DefaultLayer());
+    return *layer;
+}
 
 TAnimImageLayer Layer()
 {
     std::lock_guard<std::mutex> lock(gLayerMutex);
-    return gLayer;
+    return InstalledLayer();
 }
 
-// Fallbacks while no image layer is installed: registered textures only.
-std::shared_ptr<TTexture> RegisteredTexture(const str& name)
-{
-    std::shared_ptr<TTexture> texture = TTexture::Get(name);
-    if (!texture)
-        texture = TTexture::Get(TAsset::BaseName(name));
-    return texture;
-}
+str FindImage(const str& name) { return Layer().find(name); }
 
-str FindImage(const str& name)
-{
-    TAnimImageLayer layer = Layer();
-    if (layer.find)
-        return layer.find(name);
-    str base = TAsset::BaseName(name);
-    return (RegisteredTexture(name) || TFile::Exists(base)) ? base : str();
-}
-
-std::shared_ptr<TTexture> GetImage(const str& name)
-{
-    TAnimImageLayer layer = Layer();
-    return layer.get ? layer.get(name) : RegisteredTexture(name);
-}
+std::shared_ptr<TTexture> GetImage(const str& name) { return Layer().get(name); }
 
 std::shared_ptr<TTexture> GetMergedImage(const str& name, const str& mask)
 {
-    TAnimImageLayer layer = Layer();
-    if (layer.getMerged)
-        return layer.getMerged(name, mask);
-    cvWriteDbg("Warning: no image layer merges %s with the mask %s", name.c_str(), mask.c_str());
-    return {};
+    return Layer().getMerged(name, mask);
 }
 
-bool LoadImageNow(const std::shared_ptr<TTexture>& texture)
-{
-    TAnimImageLayer layer = Layer();
-    if (layer.loadNow)
-        return layer.loadNow(texture);
-    int state = texture->mLoadState.load();
-    if (state == TAsset::kNotLoaded) {
-        bool ok = texture->Process();
-        texture->mLoadState = ok ? TAsset::kLoaded : TAsset::kLoadFailed;
-        return ok;
-    }
-    return state == TAsset::kLoaded;
-}
+bool LoadImageNow(const std::shared_ptr<TTexture>& texture) { return Layer().loadNow(texture); }
 
 // The text after key up to the next "," or "?" (or the end); false when key is absent.
 bool OptionValue(const str& options, const char* key, str* value)
@@ -164,16 +178,17 @@ void TAnimatedTextureData::RegisterTextures()
 void TAnimatedTexture::SetImageLayer(const TAnimImageLayer& layer)
 {
     std::lock_guard<std::mutex> lock(gLayerMutex);
+    TAnimImageLayer& installed = InstalledLayer();
     if (layer.find)
-        gLayer.find = layer.find;
+        installed.find = layer.find;
     if (layer.get)
-        gLayer.get = layer.get;
+        installed.get = layer.get;
     if (layer.getMerged)
-        gLayer.getMerged = layer.getMerged;
+        installed.getMerged = layer.getMerged;
     if (layer.loadNow)
-        gLayer.loadNow = layer.loadNow;
+        installed.loadNow = layer.loadNow;
     if (layer.createProxy)
-        gLayer.createProxy = layer.createProxy;
+        installed.createProxy = layer.createProxy;
 }
 
 TAnimImageLayer TAnimatedTexture::GetImageLayer() { return Layer(); }

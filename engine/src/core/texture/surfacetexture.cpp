@@ -3,7 +3,9 @@
 // pixel access that runs under the renderer lock. Depends on the texture store
 // (cvNewTextureData), cv/imagecodec.h, the asset manager and the renderer.
 #include "cv/surfacetexture.h"
+#include "cv/textureatlas.h"
 #include "cv/assetmanager.h"
+#include "cv/assetmap.h"
 #include "cv/dbg.h"
 #include "cv/drawcache.h"
 #include "cv/effect.h"
@@ -24,6 +26,11 @@ const char* const TSurfaceTexture::kExtensions[] = {".pvz", ".pvr", ".jpg", ".pn
                                                     nullptr};
 
 namespace {
+
+// Asset groups pack their atlas members with texture atlases.
+struct TAtlasMakerInstaller {
+    TAtlasMakerInstaller() { TAssetLoader::SetAtlasMaker(&TTextureAtlas::MakeGroupAtlas); }
+} sAtlasMakerInstaller;
 
 bool Contains(const std::string& text, const char* what)
 {

@@ -1,0 +1,547 @@
+// TTextureAtlas: collecting sources, the build on the loader thread (pictures of images and
+// animation frames, packing into backing textures that grow by 2^(1/12) until everything
+// fits or the maximum size is reached, turned copies, proxies, duplicate frames), the saved
+// copies used by Restore, and the adapter the asset groups make atlases with.
+// Depends on cv/textureatlas.h, cv/proxytexture.h, cv/surfacetexture.h,
+// cv/animatedtexture.h, cv/assetmanager.h, cv/assetmap.h, cv/loader.h, cv/renderer.h.
+#include "cv/textureatlas.h"
+
+#include "cv/animatedtexture.h"
+#include "cv/assetmanager.h"
+#include "cv/assetmap.h"
+#include "cv/dbg.h"
+#include "cv/loader.h"
+#include "cv/platform.h"
+#include "cv/proxytexture.h"
+#include "cv/renderer.h"
+#include "cv/surfacetexture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace ZI50 {
+
+namespace {
+
+const double kGrowth = 1.0594630943592953; // 2^(1/12)
+const int kCreateTries = 50;               // backing textures that fail to be made
+
+bool IsPowerOfTwo(int64_t v) { return v > 0 && (v & (v - 1)) == 0; }
+
+str AtlasHandle(const TTextureAtlas* atlas)
+{
+    return str::getFormattedUnsafe("atlas:%lx", (unsigned long)(uintptr_t)atlas);
+}
+
+str ProxyName(const str& name) { return TAsset::RemoveFlags(name, str("slow,proxyload")); }
+
+} // namespace
+
+// ---- TTextureImageInfo ------------------------------------------------------------------
+
+void TTextureImageInfo::Validate()
+{
+    if (!mSourceTexture)
+        return;
+    const int32_t sw = (int32_t)mSourceTexture->GetWidth(), sh = (int32_t)mSourceTexture->GetHeight();
+    TRect& r = mSourceRect;
+    if (r.left >= 0 && r.top >= 0 && r.right <= sw && r.bottom <= sh)
+        return;
+    cvWriteDbg("Bad TTextureInfo [%s] sourceRect[%d,%d][%d,%d] sourceTexture %d,%d", mName.c_str(),
+               r.left, r.top, r.right, r.bottom, sw, sh);
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, sw);
+    r.bottom = std::min(r.bottom, sh);
+}
+
+// ---- TTextureAtlasData ------------------------------------------------------------------
+
+TTextureAtlasData::~TTextureAtlasData()
+{
+    TMutexLock lock(mLock);
+    for (TTextureImageInfo* image : mImagesToPlace)
+        delete image;
+    for (auto& pair : mDuplicates)
+        delete pair.first;
+}
+
+bool TTextureAtlasData::Abort()
+{
+    TLoader* loader = TLoader::GetInstance();
+    return loader && loader->ExitRequested();
+}
+
+void TTextureAtlasData::Step(int32_t limitBelowTotal)
+{
+    if (mStepsDone < mTotalSteps - limitBelowTotal)
+        mStepsDone += 1;
+}
+
+void TTextureAtlasData::AddImage(TTextureImageInfo* image)
+{
+    if (image->Width() <= 0 || image->Height() <= 0) {
+        cvWriteDbg("Warning: TTextureAtlas: [%s] has no pixels and is left out", image->mName.c_str());
+        delete image;
+        return;
+    }
+    mImagesToPlace.push_back(image);
+}
+
+bool TTextureAtlasData::Process()
+{
+    TMutexLock lock(mLock);
+    bool ok = true;
+    BuildTextures();
+    if (Abort()) {
+        cvWriteDbg("TTextureAtlasData::Process: Error! Aborting the build!");
+        return false;
+    }
+    while (!mImagesToPlace.empty()) {
+        if (!FillBackingTexture()) {
+            ok = false;
+            break;
+        }
+        if (mStepsDone < mTotalSteps - 3)
+            mStepsDone += 2;
+        if (Abort()) {
+            cvWriteDbg("TTextureAtlasData::Process: Error! Aborting the build!");
+            return false;
+        }
+    }
+    TAssetManager* manager = TAssetManager::GetInstance();
+    while (!mAnimationSources.empty()) {
+        std::shared_ptr<TAnimatedTexture> animation = mAnimationSources.front().mAnimation;
+        mAnimationSources.pop_front();
+        animation->GetData()->RegisterTextures();
+        if (animation->GetData()->mSheet && manager)
+            manager->BackgroundRelease(animation);
+        else
+            mKeptAnimations.push_back(animation);
+        if (Abort())
+            return false;
+    }
+    mStepsDone = mTotalSteps.load();
+    return ok;
+}
+
+void TTextureAtlasData::BuildTextures()
+{
+    while (!mTextureSources.empty()) {
+        std::shared_ptr<TTexture> source = mTextureSources.front();
+        mTextureSources.pop_front();
+        if (source->mLoadState.load() == TAsset::kNotLoaded)
+            TLoader::ProcessAsset(*source);
+        if (source->mLoadState.load() != TAsset::kLoaded) {
+            cvWriteDbg("Warning: TTextureAtlas: [%s] did not load and is left out",
+                       source->GetName().c_str());
+        } else {
+            TTextureImageInfo* image = new TTextureImageInfo;
+            image->mRect = TRect(0, 0, (int32_t)source->GetWidth(), (int32_t)source->GetHeight());
+            image->mSourceTexture = source;
+            image->mName = source->GetName();
+            image->mNoRotate = source->IsNoRotate();
+            AddImage(image);
+        }
+        if (Abort()) {
+            cvWriteDbg("TTextureAtlasData::BuildTextures: Aborting the build!");
+            return;
+        }
+    }
+
+    TAssetManager* manager = TAssetManager::GetInstance();
+    for (TAnimationSource& entry : mAnimationSources) {
+        TAnimatedTexture& animation = *entry.mAnimation;
+        if (animation.mLoadState.load() == TAsset::kNotLoaded)
+            animation.LoadNow();
+        std::shared_ptr<TTexture> sheet = animation.GetData()->mSheet;
+        if (animation.mLoadState.load() == TAsset::kLoaded && !sheet)
+            cvWriteDbg("Warning: TTextureAtlas: [%s] has no frame sheet to pack",
+                       animation.GetName().c_str());
+        if (animation.mLoadState.load() == TAsset::kLoaded && sheet) {
+            const int frames = animation.GetNumFrames();
+            mTotalSteps += frames - 1;
+            const int current = animation.GetCurrentFrame();
+            const str base = TAsset::BaseName(animation.GetName());
+            std::map<TRect, TTextureImageInfo*, ltrect> firsts;
+            for (int j = 0; j < frames; ++j) {
+                animation.SetCurrentFrame(j);
+                TTextureImageInfo* image = new TTextureImageInfo;
+                image->mRect = TRect(0, 0, (int32_t)animation.GetWidth(), (int32_t)animation.GetHeight());
+                image->mSourceRect = animation.GetFrameRect(j);
+                image->mSourceTexture = sheet;
+                image->mNoRotate = animation.IsNoRotate();
+                image->mName = base + str::getFormattedUnsafe("[%d]", j);
+                image->Validate();
+                auto first = firsts.find(image->mSourceRect);
+                if (first != firsts.end()) {
+                    mDuplicates.emplace_back(image, first->second);
+                } else if (image->Width() > 0 && image->Height() > 0) {
+                    firsts[image->mSourceRect] = image;
+                    AddImage(image);
+                } else {
+                    AddImage(image); // refused with a debug line
+                }
+            }
+            animation.SetCurrentFrame(current);
+            if (!entry.mKeepSurface) {
+                if (manager)
+                    manager->BackgroundRelease(sheet);
+                animation.GetData()->mSheet.reset();
+            }
+        }
+        Step(2);
+        if (Abort()) {
+            cvWriteDbg("TTextureAtlasData::BuildTextures: Aborting the build (second loop)!");
+            return;
+        }
+    }
+
+    while (!mRectangleSources.empty()) {
+        TTextureRect entry = mRectangleSources.front();
+        mRectangleSources.pop_front();
+        TTextureImageInfo* image = new TTextureImageInfo;
+        image->mRect = TRect(0, 0, entry.mRect.right - entry.mRect.left,
+                             entry.mRect.bottom - entry.mRect.top);
+        image->mSourceTexture = entry.mTexture;
+        image->mSourceRect = entry.mRect;
+        image->mName = entry.mName;
+        image->Validate();
+        AddImage(image);
+        Step(2);
+        if (Abort()) {
+            cvWriteDbg("TTextureAtlasData::BuildTextures: Aborting the build! (Third loop)");
+            return;
+        }
+    }
+}
+
+bool TTextureAtlasData::FillBackingTexture()
+{
+    const int64_t maxSize = std::max<int32_t>(TTexture::GetMaxTextureSize(), 32);
+    // A picture larger than the largest texture can never be placed: leave it out rather
+    // than making empty backing textures for it without end.
+    for (auto it = mImagesToPlace.begin(); it != mImagesToPlace.end();) {
+        TTextureImageInfo* image = *it;
+        if (image->Width() > maxSize || image->Height() > maxSize) {
+            cvWriteDbg("Warning: TTextureAtlas: [%s] is %d x %d, larger than the largest texture "
+                       "(%d); it is left out",
+                       image->mName.c_str(), image->Width(), image->Height(), (int)maxSize);
+            for (auto d = mDuplicates.begin(); d != mDuplicates.end();) {
+                if (d->second == image) {
+                    delete d->first;
+                    d = mDuplicates.erase(d);
+                } else {
+                    ++d;
+                }
+            }
+            delete image;
+            it = mImagesToPlace.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (mImagesToPlace.empty())
+        return true;
+
+    int64_t area = 0, largest = 0;
+    for (TTextureImageInfo* image : mImagesToPlace) {
+        area += int64_t(image->Width()) * image->Height();
+        largest = std::max<int64_t>(largest, std::max(image->Width(), image->Height()));
+    }
+    int64_t width = std::max<int64_t>(largest, (int64_t)std::floor(std::sqrt((double)area) + 0.5));
+    int64_t height = area / width;
+    if (!IsPowerOfTwo(width)) {
+        int64_t p = 2;
+        while (p < width)
+            p *= 2;
+        width = p;
+        height = area / width;
+    }
+    if (width > maxSize)
+        width = height = maxSize;
+    height = std::min(height, maxSize);
+    width = std::max<int64_t>(width, 32);
+    height = std::max<int64_t>(height, 32);
+
+    std::vector<TImageInfo*> images(mImagesToPlace.begin(), mImagesToPlace.end());
+    int32_t placed = 0;
+    for (;;) {
+        if (Abort())
+            return false;
+        placed = cvPackRects(TRect(0, 0, (int32_t)width, (int32_t)height), images);
+        if (placed == (int32_t)images.size() || height >= maxSize)
+            break;
+        int64_t& side = width > height ? height : width;
+        side = std::min<int64_t>((int64_t)std::floor((double)side * kGrowth + 0.5), maxSize);
+        for (TImageInfo* image : images) {
+            if (image->mRotated) {
+                std::swap(image->mRect.left, image->mRect.top);
+                std::swap(image->mRect.right, image->mRect.bottom);
+                image->mRotated = false;
+            }
+        }
+    }
+    for (size_t i = 0; i < images.size(); ++i)
+        mImagesToPlace[i] = static_cast<TTextureImageInfo*>(images[i]);
+    if (placed == 0) {
+        // Cannot happen for pictures within the maximum size; ends the build safely.
+        cvWriteDbg("ERROR: TTextureAtlas: %d pictures fit no backing texture; they are left out",
+                   (int)mImagesToPlace.size());
+        for (TTextureImageInfo* image : mImagesToPlace)
+            delete image;
+        mImagesToPlace.clear();
+        for (auto& pair : mDuplicates)
+            delete pair.first;
+        mDuplicates.clear();
+        return true;
+    }
+    Step(2);
+
+    std::shared_ptr<TSurfaceTexture> backing;
+    for (int tries = 0; !backing; ++tries) {
+        backing = TSurfaceTexture::Create((uint32_t)width, (uint32_t)height, true,
+                                          TTexture::kNormalTexture, true, true, str());
+        if (backing)
+            break;
+        if (Abort() || tries >= kCreateTries) {
+            cvWriteDbg("ERROR: TTextureAtlas: a %d x %d backing texture cannot be made",
+                       (int)width, (int)height);
+            return false;
+        }
+        TPlatform::Sleep(1);
+    }
+    mBackingTextures.push_back(backing);
+    backing->Clear();
+
+    for (int32_t i = 0; i < placed; ++i) {
+        PlaceImage(mImagesToPlace[(size_t)i], backing);
+        delete mImagesToPlace[(size_t)i];
+        mImagesToPlace[(size_t)i] = nullptr;
+        Step(1);
+        if (Abort())
+            return false;
+    }
+
+    // A main-memory copy of the backing, to rebuild it after a lost context.
+    const uint32_t bw = backing->GetWidth(), bh = backing->GetHeight();
+    mSavedPixels.emplace_back(size_t(bw) * bh, TColor32());
+    TColor32* pixels = nullptr;
+    uint32_t pitch = 0;
+    if (backing->Lock(&pixels, &pitch, TTexture::kLockReadOnly)) {
+        std::vector<TColor32>& saved = mSavedPixels.back();
+        for (uint32_t y = 0; y < bh; ++y)
+            memcpy(&saved[size_t(y) * bw], pixels + size_t(y) * pitch, bw * sizeof(TColor32));
+        backing->Unlock();
+    }
+    mImagesToPlace.erase(mImagesToPlace.begin(), mImagesToPlace.begin() + placed);
+    return true;
+}
+
+void TTextureAtlasData::PlaceImage(TTextureImageInfo* image, const std::shared_ptr<TTexture>& backing)
+{
+    image->Validate();
+    const TRect placed = image->mRect;
+    int32_t w = placed.right - placed.left, h = placed.bottom - placed.top;
+    if (image->mRotated)
+        std::swap(w, h);
+    const TRect source = image->mSourceRect.right != 0 ? image->mSourceRect : TRect(0, 0, w, h);
+    if (image->mSourceTexture) {
+        if (image->mRotated) {
+            TRenderer* renderer = TRenderer::PeekInstance();
+            TMutex* lock = renderer ? &renderer->GetLock() : nullptr;
+            if (!lock || lock->Lock(-1)) {
+                CopyPixelsRotated(TPoint(placed.left, placed.top), backing, source,
+                                  image->mSourceTexture);
+                if (lock)
+                    lock->Unlock();
+            }
+        } else {
+            image->mSourceTexture->CopyPixels(placed.left, placed.top, &source, backing);
+        }
+    }
+    mProxies.push_back(TProxyTexture::Create(ProxyName(image->mName), placed, backing, image->mRotated));
+    for (auto d = mDuplicates.begin(); d != mDuplicates.end();) {
+        if (d->second == image) {
+            mProxies.push_back(
+                TProxyTexture::Create(ProxyName(d->first->mName), placed, backing, image->mRotated));
+            delete d->first;
+            d = mDuplicates.erase(d);
+        } else {
+            ++d;
+        }
+    }
+}
+
+void TTextureAtlasData::CopyPixelsRotated(const TPoint& p, const std::shared_ptr<TTexture>& target,
+                                          const TRect& area, const std::shared_ptr<TTexture>& source)
+{
+    TColor32* src = nullptr;
+    uint32_t srcPitch = 0;
+    if (!source || !target || !source->Lock(&src, &srcPitch, TTexture::kLockReadOnly))
+        return;
+    int32_t w = area.right - area.left, h = area.bottom - area.top;
+    const int32_t sw = (int32_t)source->GetWidth(), sh = (int32_t)source->GetHeight();
+    const int32_t tw = (int32_t)target->GetWidth(), th = (int32_t)target->GetHeight();
+    if (sw < area.right) {
+        cvWriteDbg("TTextureAtlasData::CopyPixelsRotated given bad source rect. [%s]", source->GetName().c_str());
+        w = sw - area.left;
+    }
+    if (sh < area.bottom) {
+        cvWriteDbg("TTextureAtlasData::CopyPixelsRotated given bad source rect. [%s]", source->GetName().c_str());
+        h = sh - area.top;
+    }
+    if (th < p.y + w) {
+        cvWriteDbg("TTextureAtlasData::CopyPixelsRotated given bad dest rect. [%s]", source->GetName().c_str());
+        w = th - p.y;
+    }
+    if (tw < p.x + h) {
+        cvWriteDbg("TTextureAtlasData::CopyPixelsRotated given bad dest rect. [%s]", source->GetName().c_str());
+        h = tw - p.x;
+    }
+    TColor32* dst = nullptr;
+    uint32_t dstPitch = 0;
+    if (area.left >= 0 && area.top >= 0 && p.x >= 0 && p.y >= 0 &&
+        target->Lock(&dst, &dstPitch, TTexture::kLockReadWrite)) {
+        for (int32_t i = 0; i < h; ++i)
+            for (int32_t j = 0; j < w; ++j)
+                dst[size_t(p.x + i) + size_t(p.y + w - 1 - j) * dstPitch] =
+                    src[size_t(area.left + j) + size_t(area.top + i) * srcPitch];
+        target->Unlock();
+    }
+    source->Unlock();
+}
+
+// ---- TTextureAtlas ----------------------------------------------------------------------
+
+std::shared_ptr<TTextureAtlas> TTextureAtlas::Create(str name)
+{
+    std::shared_ptr<TTextureAtlas> atlas = std::make_shared<TTextureAtlas>();
+    if (name.empty())
+        name = AtlasHandle(atlas.get());
+    if (TAssetManager* manager = TAssetManager::GetInstance())
+        manager->AddAsset(name, atlas, false);
+    return atlas;
+}
+
+TTextureAtlas::TTextureAtlas() : mData(new TTextureAtlasData) {}
+
+TTextureAtlas::~TTextureAtlas()
+{
+    if (TAssetManager* manager = TAssetManager::GetInstance())
+        manager->RemoveAsset(AtlasHandle(this));
+}
+
+void TTextureAtlas::Add(str name)
+{
+    TTextureAtlasData& d = *mData;
+    if (d.mStarted) {
+        cvWriteDbg("Warning: TTextureAtlas::Add after the build started: %s", name.c_str());
+        return;
+    }
+    std::shared_ptr<TAnimatedTexture> animation =
+        TAnimatedTexture::Get(TAsset::AddFlags(name, str("slow,alpha,proxyload,keepsurface")), false);
+    if (animation) {
+        TTextureAtlasData::TAnimationSource entry;
+        entry.mAnimation = animation;
+        std::string asked = name.std_str();
+        size_t q = asked.find('?');
+        entry.mKeepSurface = q != std::string::npos && asked.find("keepsurface", q) != std::string::npos;
+        d.mAnimationSources.push_back(entry);
+        d.mTotalSteps += animation->mLoadState.load() == kNotLoaded ? 2 : 1;
+        return;
+    }
+    std::shared_ptr<TTexture> texture = TTexture::Get(TAsset::AddFlags(name, str("slow,proxyload")));
+    if (texture) {
+        d.mTotalSteps += texture->mLoadState.load() == kNotLoaded ? 2 : 1;
+        d.mTextureSources.push_back(texture);
+    }
+}
+
+void TTextureAtlas::BuildAtlas(bool now)
+{
+    TTextureAtlasData& d = *mData;
+    if (d.mStarted.exchange(true))
+        return;
+    if (now) {
+        for (const std::shared_ptr<TTexture>& t : d.mTextureSources)
+            if (t->mLoadState.load() == kNotLoaded)
+                t->InternalLoadNow();
+        for (const TTextureAtlasData::TTextureRect& r : d.mRectangleSources)
+            if (r.mTexture && r.mTexture->mLoadState.load() == kNotLoaded)
+                r.mTexture->InternalLoadNow();
+        for (const TTextureAtlasData::TAnimationSource& a : d.mAnimationSources)
+            a.mAnimation->LoadNow();
+    }
+    QueueToLoad(now);
+}
+
+bool TTextureAtlas::Process() { return mData->Process(); }
+
+float TTextureAtlas::AmountLoaded()
+{
+    const int32_t total = mData->mTotalSteps.load();
+    if (!mData->mStarted.load() || total <= 0)
+        return 0.0f;
+    return std::min(1.0f, (float)mData->mStepsDone.load() / (float)total);
+}
+
+void TTextureAtlas::Release()
+{
+    for (const std::shared_ptr<TTexture>& backing : mData->mBackingTextures)
+        backing->Release();
+}
+
+void TTextureAtlas::Restore()
+{
+    TTextureAtlasData& d = *mData;
+    for (size_t i = 0; i < d.mBackingTextures.size(); ++i) {
+        const std::shared_ptr<TTexture>& backing = d.mBackingTextures[i];
+        backing->Restore();
+        if (i >= d.mSavedPixels.size())
+            continue;
+        const uint32_t w = backing->GetWidth(), h = backing->GetHeight();
+        const std::vector<TColor32>& saved = d.mSavedPixels[i];
+        TColor32* pixels = nullptr;
+        uint32_t pitch = 0;
+        if (saved.size() >= size_t(w) * h && backing->Lock(&pixels, &pitch, TTexture::kLockWriteOnly)) {
+            for (uint32_t y = 0; y < h; ++y)
+                memcpy(pixels + size_t(y) * pitch, &saved[size_t(y) * w], w * sizeof(TColor32));
+            backing->Unlock();
+        }
+    }
+}
+
+// ---- asset groups -----------------------------------------------------------------------
+
+namespace {
+
+// An atlas as an asset group sees it: its progress reaches 1 once the build has ended,
+// whether it succeeded or failed.
+class TGroupAtlas : public TAssetGroupAtlas {
+public:
+    explicit TGroupAtlas(std::shared_ptr<TTextureAtlas> atlas) : mAtlas(std::move(atlas)) {}
+    void Add(const str& name) override { mAtlas->Add(name); }
+    void BuildAtlas(bool now) override { mAtlas->BuildAtlas(now); }
+    float AmountLoaded() override
+    {
+        if (mAtlas->mLoadState.load() != TAsset::kNotLoaded)
+            return 1.0f;
+        return std::min(mAtlas->AmountLoaded(), 0.99f);
+    }
+
+private:
+    std::shared_ptr<TTextureAtlas> mAtlas;
+};
+
+} // namespace
+
+std::shared_ptr<TAssetGroupAtlas> TTextureAtlas::MakeGroupAtlas(const str& name)
+{
+    return std::make_shared<TGroupAtlas>(Create(name));
+}
+
+} // namespace ZI50
