@@ -2,7 +2,9 @@
 
 #include "cv/file.h"
 #include "cv/platform.h"
+#include "cv/event.h"
 #include "files_fixture.h"
+#include "lua_testutil.h"
 #include "settings.h"
 #include <lua.hpp>
 
@@ -67,6 +69,38 @@ bool MenusWorld::Bool(const char* global)
 void MenusWorld::RunTasks()
 {
     windows.manager.GetPlatformTasks()->DoAll(TTask::kUpdate);
+}
+
+void MenusWorld::AddFile(const std::string& name, const std::string& text)
+{
+    luatest::AddScriptFile(name, text);
+}
+
+TModalWindow* MenusWorld::OpenDialog(const std::string& name, const std::string& body)
+{
+    AddFile("dialogs/" + name + ".lua", body);
+    AddFile("scripts/" + name + ".lua",
+            "return function() result = DoModal('dialogs/" + name + ".lua') end");
+    script->RunScript(str(("scripts/" + name + ".lua").c_str()));
+    return windows.manager.GetTopModalWindow();
+}
+
+TWindow* MenusWorld::Child(const char* name)
+{
+    TModalWindow* top = windows.manager.GetTopModalWindow();
+    return top ? top->GetChildWindow(str(name), -1) : nullptr;
+}
+
+void MenusWorld::Send(uint32_t type, const TPoint& screenPoint, uint32_t value)
+{
+    TEvent e = MakeTEvent(type, value, screenPoint, 0);
+    windows.manager.HandleEvent(&e);
+}
+
+void MenusWorld::Char(const std::string& character)
+{
+    if (TWindow* focus = windows.manager.GetFocus())
+        focus->OnChar(str(character.c_str()));
 }
 
 } // namespace menustest

@@ -30,6 +30,17 @@ struct MenusWorld {
     bool Bool(const char* global);
     // Runs the platform task list (the manager's own one) once.
     void RunTasks();
+    // A file held in memory (the file layer is reset per world, so add files
+    // after the world exists).
+    void AddFile(const std::string& name, const std::string& text);
+    // Runs a screen script that opens the dialog file as a modal window and
+    // waits for messages; returns the new top modal window.
+    ZI50::TModalWindow* OpenDialog(const std::string& name, const std::string& body);
+    // A child of the top modal window, any depth.
+    ZI50::TWindow* Child(const char* name);
+    // Sends a mouse or key event through the window manager.
+    void Send(uint32_t type, const ZI50::TPoint& screenPoint, uint32_t value = 0);
+    void Char(const std::string& character);
 };
 
 // Reopens the same "user:" folder in a new world (persistence checks).

@@ -1,0 +1,91 @@
+// TCustomTextEdit: preset text, typing sounds, the enable window and the
+// unfocused look.
+#include "customtextedit.h"
+
+#include "cv/event.h"
+#include "cv/modalwindow.h"
+#include "cv/sound.h"
+#include "cv/widgetapi.h"
+#include "cv/windowmanager.h"
+#include "cv/windowstyle.h"
+
+using namespace ZI50;
+
+namespace {
+
+const char* const kTypingSounds[] = {
+    "audio/sfx/sfx_typing_01.ogg?group=0", "audio/sfx/sfx_typing_02.ogg?group=0",
+    "audio/sfx/sfx_typing_03.ogg?group=0", "audio/sfx/sfx_typing_04.ogg?group=0", nullptr};
+
+} // namespace
+
+TCustomTextEdit::TCustomTextEdit()
+{
+    mTypingSounds.AddAssets(kTypingSounds);
+}
+
+TCustomTextEdit::~TCustomTextEdit() = default;
+
+void TCustomTextEdit::Init(TWindowStyle& style)
+{
+    mClearPending = style.GetBool("clearinitial", false);
+    mEnableWindow = style.GetString("enablewindow", str());
+    TTextEdit::Init(style);
+}
+
+bool TCustomTextEdit::OnMouseUp(const TPoint& point)
+{
+    if (mClearPending) {
+        mClearPending = false;
+        SetText(str());
+        return true;
+    }
+    return TText::OnMouseUp(point);
+}
+
+bool TCustomTextEdit::KeyHit(eKeyType type, int key)
+{
+    if (mClearPending) {
+        mClearPending = false;
+        SetText(str());
+    }
+    if (!TTextEdit::KeyHit(type, key))
+        return false;
+    if (type == kPrintable) {
+        int n = mRandom.RandRange(1, 4);
+        // A missing sound plays nothing (its load already reported it).
+        std::shared_ptr<TSound> sound = std::dynamic_pointer_cast<TSound>(
+            mTypingSounds.GetAsset(str::getFormatted("audio/sfx/sfx_typing_%02d.ogg?group=0", n)));
+        if (sound)
+            sound->Play(false, 0.0f);
+        TestEnable(+1);
+    } else if (type == kCaretMove && (key == (int)TEvent::kBackspace || key == 8)) {
+        TestEnable(-1);
+    }
+    return true;
+}
+
+void TCustomTextEdit::TestEnable(int delta)
+{
+    if (mEnableWindow.empty())
+        return;
+    TModalWindow* modal = FindParentModal();
+    TWindow* target = modal ? modal->GetChildWindow(mEnableWindow, -1) : nullptr;
+    if (!target)
+        return;
+    int n = (int)GetText().length_u();
+    target->SetFlag(kEnabled | kVisible, n + delta >= 1);
+    if (TWindowManager* manager = TWindowManager::GetInstance())
+        manager->InvalidateScreen();
+}
+
+bool TCustomTextEdit::OnTaskAnimate()
+{
+    TWindowManager* manager = TWindowManager::GetInstance();
+    TWindow* focus = manager ? manager->GetFocus() : nullptr;
+    if (!focus || focus->GetName() != GetName()) {
+        if (TImageApi* image = cvImageOf(GetParent()))
+            image->SetTextureByName("backgrounds/line_out", 1.0f);
+    }
+    return TTextEdit::OnTaskAnimate();
+}

@@ -1,0 +1,36 @@
+// TCustomTextEdit: the game's one-line text field (script type "TextEdit").
+// Beyond the engine's field it clears a preset text at the first touch or
+// key ("clearinitial"), plays one of four typing sounds per accepted
+// character, enables and shows a named window ("enablewindow", typically the
+// confirm button) only while the field would hold text, and gives its
+// parent image the unfocused look while another window has the focus.
+// Depends on cv/textedit.h, cv/assetmap.h, cv/task.h (TRandom).
+#pragma once
+#include "cv/assetmap.h"
+#include "cv/task.h"
+#include "cv/textedit.h"
+
+class TCustomTextEdit : public ZI50::TTextEdit
+{
+    CV_WINDOW_DYNAMIC(TCustomTextEdit, ZI50::TTextEdit)
+public:
+    TCustomTextEdit();
+    ~TCustomTextEdit() override;
+
+    void Init(ZI50::TWindowStyle& style) override;
+    bool OnTaskAnimate() override;
+    bool OnMouseUp(const ZI50::TPoint& point) override;
+    bool KeyHit(eKeyType type, int key) override;
+
+    // Enables and shows (or disables and hides) the enable window for a
+    // length change of delta characters that is about to happen.
+    void TestEnable(int delta);
+    bool IsClearPending() const { return mClearPending; }
+    const ZI50::str& GetEnableWindow() const { return mEnableWindow; }
+
+private:
+    ZI50::TAssetMap mTypingSounds;
+    ZI50::TRandom mRandom;
+    bool mClearPending = false;
+    ZI50::str mEnableWindow;
+};

@@ -1,0 +1,156 @@
+// The choose-player window and the name field: the player list reaches the
+// script as Lua values (names with quotes, brackets and line ends arrive as
+// typed and run nothing), the selected player button, and the name field's
+// preset text, enable window and refused keys.
+#include "chooseplayer.h"
+#include "customtextedit.h"
+#include "cv/button.h"
+#include "cv/event.h"
+#include "menus_world.h"
+#include "settings.h"
+#include <gtest/gtest.h>
+
+using namespace ZI50;
+using menustest::MenusWorld;
+
+namespace {
+
+// The script's UpdatePlayerChoices records what it received.
+const char* const kChooser =
+    "function UpdatePlayerChoices(current, count, names) calls = (calls or 0) + 1 "
+    "gotCurrent = current gotCount = count gotNames = names end "
+    "MakeDialog{ ChoosePlayerWindow{ name = 'choose', x = 0, y = 0, w = 800, h = 600,"
+    " Button{ name = 'button0', x = 10, y = 10, w = 40, h = 20, type = kRadio, beginGroup = true },"
+    " Button{ name = 'button1', x = 10, y = 40, w = 40, h = 20, type = kRadio },"
+    " Window{ name = 'deep', x = 100, y = 0, w = 200, h = 200,"
+    "   Button{ name = 'button2', x = 10, y = 70, w = 40, h = 20, type = kRadio } },"
+    " Bitmap{ name = 'line', x = 300, y = 300, w = 200, h = 30,"
+    "   TextEdit{ name = 'nameedit', x = 0, y = 0, w = 200, h = 30, length = 12,"
+    "     enablewindow = 'ok', clearinitial = true, label = 'Your name' } },"
+    " Button{ name = 'ok', x = 600, y = 500, w = 80, h = 30 } } }";
+
+struct ChoosePlayer : ::testing::Test {
+    MenusWorld world;
+    TSettings* settings = nullptr;
+    void SetUp() override
+    {
+        world.manager().AddWindowType("ChoosePlayerWindow", TChoosePlayer::ClassId());
+        world.manager().AddWindowType("TextEdit", TCustomTextEdit::ClassId());
+        settings = TSettings::CreateSettings();
+    }
+    std::string Name(int i)
+    {
+        world.Lua("nameAt = gotNames[" + std::to_string(i) + "]");
+        return world.Str("nameAt");
+    }
+};
+
+TEST_F(ChoosePlayer, NoPlayersGiveMinusOneZeroAndAnEmptyList)
+{
+    ASSERT_TRUE(world.OpenDialog("choose", kChooser));
+    EXPECT_EQ(world.Num("calls"), 1);
+    EXPECT_EQ(world.Num("gotCurrent"), -1);
+    EXPECT_EQ(world.Num("gotCount"), 0);
+    world.Lua("listed = #gotNames");
+    EXPECT_EQ(world.Num("listed"), 0);
+    world.Lua("selName = GetSelectedPlayerName() sel = GetCurrentSelectedUser()");
+    EXPECT_EQ(world.Str("selName"), "");
+    EXPECT_EQ(world.Num("sel"), 0);
+}
+
+TEST_F(ChoosePlayer, NamesArriveAsTypedAndAtMostTenAreListed)
+{
+    const std::string tricky[] = {
+        "x'} os.exit() --", "a\\\"b", "two\nlines", "]] print('x') --[[", "<font size='5000'>",
+    };
+    for (const std::string& n : tricky)
+        settings->CreateNewUser(n.c_str());
+    for (int i = 0; i < 7; ++i)
+        settings->CreateNewUser(str::getFormatted("P%d", i));
+    settings->SetCurrentUser(3);
+    ASSERT_TRUE(world.OpenDialog("choose", kChooser));
+    EXPECT_EQ(world.Num("gotCurrent"), 3);
+    EXPECT_EQ(world.Num("gotCount"), 12);
+    world.Lua("listed = #gotNames");
+    EXPECT_EQ(world.Num("listed"), 10);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Name(i + 1), tricky[i]);
+    EXPECT_EQ(Name(10), "P4");
+    // The script asks again after a change.
+    world.Lua("DeleteUser(0) SetPlayerChoices()");
+    EXPECT_EQ(world.Num("calls"), 2);
+    EXPECT_EQ(world.Num("gotCount"), 11);
+    EXPECT_EQ(Name(1), tricky[1]);
+}
+
+TEST_F(ChoosePlayer, TheFirstButtonThatIsOnNamesTheSelectedPlayer)
+{
+    settings->CreateNewUser("Ann");
+    settings->CreateNewUser("Bo");
+    settings->CreateNewUser("Cy");
+    ASSERT_TRUE(world.OpenDialog("choose", kChooser));
+    TButton* b2 = TWindow::GetCast<TButton>(world.Child("button2"));
+    ASSERT_TRUE(b2);
+    b2->SetOn(true);
+    world.Lua("sel = GetCurrentSelectedUser() selName = GetSelectedPlayerName()");
+    EXPECT_EQ(world.Num("sel"), 2);
+    EXPECT_EQ(world.Str("selName"), "Cy");
+}
+
+TEST_F(ChoosePlayer, GlobalsOfAClosedWindowDoNothing)
+{
+    TModalWindow* top = world.OpenDialog("choose", kChooser);
+    ASSERT_TRUE(top);
+    world.manager().PopModal(top->GetID());
+    world.manager().ClearDestroyedWindows();
+    world.Lua("calls = 0 SetPlayerChoices() sel = GetCurrentSelectedUser()");
+    EXPECT_EQ(world.Num("calls"), 0);
+    EXPECT_EQ(world.Str("sel"), "<nil>");
+}
+
+TEST_F(ChoosePlayer, NameFieldClearsItsPresetAndFollowsTheEnableWindow)
+{
+    ASSERT_TRUE(world.OpenDialog("choose", kChooser));
+    auto* edit = TWindow::GetCast<TCustomTextEdit>(world.Child("nameedit"));
+    TWindow* ok = world.Child("ok");
+    ASSERT_TRUE(edit && ok);
+    EXPECT_EQ(std::string(edit->GetText().c_str()), "Your name");
+    world.manager().SetFocus(edit);
+    ok->SetFlag(TWindow::kEnabled | TWindow::kVisible, false);
+
+    world.Char("A");  // the preset goes, the key's character stays
+    EXPECT_EQ(std::string(edit->GetText().c_str()), "A");
+    EXPECT_TRUE(ok->GetFlags() & TWindow::kEnabled);
+    EXPECT_TRUE(ok->GetFlags() & TWindow::kVisible);
+    world.Char("n");
+    world.Char(std::string(1, (char)127));
+    EXPECT_TRUE(ok->GetFlags() & TWindow::kVisible);
+    world.Char(std::string(1, (char)127));
+    EXPECT_EQ(std::string(edit->GetText().c_str()), "");
+    EXPECT_FALSE(ok->GetFlags() & TWindow::kEnabled);
+    EXPECT_FALSE(ok->GetFlags() & TWindow::kVisible);
+
+    // Refused keys (beyond the length) change nothing.
+    for (int i = 0; i < 12; ++i)
+        world.Char("x");
+    ok->SetFlag(TWindow::kEnabled | TWindow::kVisible, false);
+    world.Char("y");
+    EXPECT_EQ(edit->GetText().length_u(), 12u);
+    EXPECT_FALSE(ok->GetFlags() & TWindow::kVisible);
+}
+
+TEST_F(ChoosePlayer, ATapClearsThePresetOnce)
+{
+    ASSERT_TRUE(world.OpenDialog("choose", kChooser));
+    auto* edit = TWindow::GetCast<TCustomTextEdit>(world.Child("nameedit"));
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->IsClearPending());
+    EXPECT_TRUE(edit->OnMouseUp(TPoint(5, 5)));
+    EXPECT_EQ(std::string(edit->GetText().c_str()), "");
+    EXPECT_FALSE(edit->IsClearPending());
+    edit->SetText("Bo");
+    edit->OnMouseUp(TPoint(5, 5));
+    EXPECT_EQ(std::string(edit->GetText().c_str()), "Bo");
+}
+
+} // namespace
