@@ -40,7 +40,7 @@ bool WaveFromName(const std::string& s, EWave& w)
 {
     static const std::map<std::string, EWave> kWaves = {
         {"sine", EWave::Sine}, {"square", EWave::Square}, {"triangle", EWave::Triangle},
-        {"saw", EWave::Saw}, {"noise", EWave::Noise}};
+        {"saw", EWave::Saw}, {"noise", EWave::Noise}, {"soft", EWave::Soft}};
     auto it = kWaves.find(s);
     if (it == kWaves.end())
         return false;
@@ -66,6 +66,7 @@ bool ReadOptions(std::istringstream& in, TVoice& v, std::string& error)
         else if (key == "attack") v.attack = value;
         else if (key == "release") v.release = value;
         else if (key == "pan") v.pan = value;
+        else if (key == "decay") v.decay = value;
         else { error = "unknown option " + key; return false; }
     }
     return true;
@@ -80,6 +81,8 @@ double Oscillator(EWave wave, double phase, uint32_t& noise)
     case EWave::Square: return p < 0.5 ? 0.6 : -0.6;
     case EWave::Triangle: return 4 * std::fabs(p - 0.5) - 1;
     case EWave::Saw: return 0.7 * (2 * p - 1);
+    case EWave::Soft:   // a mellow tone: the fundamental with two quiet overtones
+        return 0.75 * std::sin(2 * kPi * p) + 0.2 * std::sin(4 * kPi * p) + 0.05 * std::sin(6 * kPi * p);
     case EWave::Noise:
         noise = noise * 1664525u + 1013904223u;
         return (double(noise >> 8) / double(1u << 24)) * 2 - 1;
@@ -91,8 +94,9 @@ double Oscillator(EWave wave, double phase, uint32_t& noise)
 
 // The language, one statement a line ("#" starts a comment):
 //   rate 22050 | channels 1 | seconds 2.0
-//   voice WAVE START LENGTH NOTE [to NOTE] [gain G] [attack A] [release R] [pan P]
-//   track WAVE BPM [gain G] [attack A] [release R] [pan P] : NOTE/BEATS NOTE/BEATS ...
+//   voice WAVE START LENGTH NOTE [to NOTE] [gain G] [attack A] [decay D] [release R] [pan P]
+//   track WAVE BPM [gain G] [attack A] [decay D] [release R] [pan P] : NOTE/BEATS NOTE/BEATS ...
+// WAVE is sine, square, triangle, saw, noise or soft.
 // A track lays its notes one after another from time 0; "-" is a rest.
 bool Parse(const std::string& text, TSound& out, std::string& error)
 {
@@ -198,6 +202,8 @@ std::vector<float> Render(const TSound& sound)
             if (v.attack > 0 && t < v.attack)
                 env = t / v.attack;
             double left = v.length - t;
+            if (v.decay > 0 && t > v.attack)
+                env *= std::exp(-(t - v.attack) / v.decay);
             if (v.release > 0 && left < v.release)
                 env = std::min(env, left / v.release);
             double s = Oscillator(v.wave, phase, noise) * v.gain * env;

@@ -1,5 +1,5 @@
 // A small additive synthesiser for the bundle's sounds: voices with a waveform,
-// a pitch glide and an attack/release envelope, and note sequences for loops.
+// a pitch glide, an attack/decay/release envelope, and note sequences for loops.
 // Depends on nothing but the C++ library.
 #pragma once
 #include <string>
@@ -7,7 +7,7 @@
 
 namespace soundmaker {
 
-enum class EWave { Sine, Square, Triangle, Saw, Noise };
+enum class EWave { Sine, Square, Triangle, Saw, Noise, Soft };
 
 // One sounding event: a waveform gliding from freq to freqEnd over its length.
 struct TVoice
@@ -21,6 +21,7 @@ struct TVoice
     double attack = 0.005; // seconds
     double release = 0.05; // seconds before the end where the level falls to 0
     double pan = 0;        // -1 left .. 1 right (stereo files only)
+    double decay = 0;      // seconds for the level to fall to 1/e after the attack; 0 = held
 };
 
 struct TSound

@@ -1,0 +1,3 @@
+-- Placeholder of the "gameendless" screen until its own script is written.
+gPlaceholder = { name = 'gameendless', back = 'goMetamapEndless' }
+ReadFile('scripts/placeholder.lua')

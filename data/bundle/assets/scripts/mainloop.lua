@@ -1,0 +1,18 @@
+-- The main loop: opens the window that holds every screen, shows the first
+-- screen through the screen flow and then runs the screens' messages and
+-- commands for as long as the program runs. The game runs this file once at
+-- start-up; the function it returns becomes the screen coroutine.
+
+return function()
+    PushModal('mainloop')
+    if doTransition then
+        -- "start" leads from the main menu to itself: the flow shows the
+        -- menu in this window and starts its music.
+        doTransition('start')
+    else
+        SwapToModal('scripts/mainmenu.lua')
+    end
+    while true do
+        WaitForMessage()
+    end
+end

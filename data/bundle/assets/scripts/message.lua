@@ -1,0 +1,13 @@
+-- A short notice with one button; the text is in gMessageText.
+ReadFile('scripts/menustyle.lua')
+
+MakeDialog{
+    name = 'message',
+    Panel{
+        w = 560, h = 300, image = 'backgrounds/panel_small',
+        BodyText{ name = 'text', x = 40, y = 60, w = 480, h = 100, label = '#' .. (gMessageText or ''),
+                  size = 24, flags = kCentered },
+        MenuButton{ name = 'ok', x = 180, y = 196, size = 'small', label = 'chooseplayer_ok', close = true,
+                    cancel = true, default = true },
+    },
+}
