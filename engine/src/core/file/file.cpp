@@ -1,12 +1,14 @@
 // TFile: opening by logical name, name translation with its cache, and the
 // C-callable cv_* functions.
-// Depends on: cv/file.h, cv/pack.h, cv/memfile.h, posix/diskfile.h.
+// Depends on: cv/file.h, cv/pack.h, cv/memfile.h, cv/dbg.h, posix/diskfile.h.
 #include "cv/file.h"
+#include "cv/dbg.h"
 #include "cv/memfile.h"
 #include "cv/pack.h"
 #include "core/file/file_state.h"
 #include "posix/diskfile.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +62,16 @@ void MakeFoldersFor(const std::string& path)
     }
 }
 
+// A debug aid for finding the data files a program asks for: with the
+// environment variable VANTREL_LOG_LOOKUPS set, every lookup of a name for
+// reading writes "File lookup: found NAME" or "File lookup: missing NAME".
+void LogLookup(const str& name, bool found)
+{
+    static const bool on = getenv("VANTREL_LOG_LOOKUPS") != nullptr;
+    if (on)
+        cvWriteDbg(str("File lookup: %s %s"), found ? "found" : "missing", name.get_utf8());
+}
+
 } // namespace
 
 TFile::TFile() : mData(nullptr)
@@ -88,6 +100,8 @@ bool TFile::Open(const str& name, _eFileMode mode)
         return true;
     }
     str target = TranslateResource(name, mode == kFileRead);
+    if (mode == kFileRead)
+        LogLookup(name, !target.empty());
     if (target.empty())
         return false;
     const char* t = target.get_utf8();
@@ -229,7 +243,9 @@ str TFile::TranslateResource(const str& name, bool mustExist)
 
 bool TFile::Exists(const str& name)
 {
-    return !TranslateResource(name, true).empty();
+    bool found = !TranslateResource(name, true).empty();
+    LogLookup(name, found);
+    return found;
 }
 
 str TFile::Source(const str& name)
