@@ -88,7 +88,13 @@ ZI50::str withoutFirst(const ZI50::str& name, const char* extension)
 KTextureMap::KTextureMap(const ZI50::str& fileName)
 {
     if (ZI50::TFile::Exists(fileName)) {
-        ParseFromXML(fileName);
+        // A name given in its ".ani" form is read as what it is; every other
+        // name is read as XML whatever its extension.
+        const int length = (int)fileName.length_u();
+        if (length > 4 && fileName.substr(length - 4) == ".ani")
+            ParseFromANI(fileName);
+        else
+            ParseFromXML(fileName);
         return;
     }
     ZI50::str ani = fileName;

@@ -24,8 +24,8 @@ struct TextureMapStruct
 class KTextureMap
 {
 public:
-    // Reads the file at once: the name as XML when it exists, else its ".ani"
-    // form; neither leaves the map empty.
+    // Reads the file at once: the name as XML when it exists (as ".ani" when
+    // it ends so), else its ".ani" form; neither leaves the map empty.
     explicit KTextureMap(const ZI50::str& fileName);
     virtual ~KTextureMap();
     KTextureMap(const KTextureMap&) = delete;
