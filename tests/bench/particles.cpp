@@ -1,6 +1,9 @@
 // Updates 2 000 particles of a typical effect (move by velocity, gravity,
-// fade over age, expire) with the compiled particle machine, and the same
-// update written as a plain Lua function per particle, in the same run.
+// fade over age, expire) with the compiled particle machine (column-wise, and
+// record by record for comparison), and the same update written as a plain
+// Lua function per particle, in the same run. The last benchmark is a whole
+// effect update: the script's Update emitting and the anim pass, with about
+// 2 000 particles alive.
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
@@ -23,12 +26,36 @@ const char* kEffect =
 void BM_CompiledMachine(benchmark::State& state)
 {
     TLuaParticleSystem sys;
+    sys.SetColumnMachine(state.range(0) != 0);
     sys.Load(kEffect);
     sys.CreateParticles(2000);
     for (auto _ : state) sys.ProcessParticles(16);
     state.counters["particles"] = sys.GetParticleCount();
+    state.counters["columnwise"] = sys.RunsColumnWise(sys.mAnim, uint32_t(sys.GetPool().GetWidth()));
 }
-BENCHMARK(BM_CompiledMachine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompiledMachine)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompiledMachine)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Emits 2 500 particles a second that live 0.8 s: about 2 000 alive.
+const char* kEmitter =
+    "RequireVelocity(); pAge = Allocate(1); SetNumParticles(2200);"
+    "pPosition:Init(f2dRadius(5)); pVelocity:Init(fRange(Vec2(-50, -80), Vec2(50, -20)));"
+    "pColor:Init(Color(1, 0.8, 0.2, 1)); pScale:Init(fRange(0.5, 1.5));"
+    "pPosition:Anim(pPosition + fTimeScale(pVelocity)); SetUpGravity(60);"
+    "pAge:Anim(pAge + fAge()); pColor:Anim(fAlpha(pColor, fFade(pAge, 1, 800, 0)));"
+    "Anim(fExpire(fGreater(pAge, 800)));"
+    "local rate = NewParticleGenerator();"
+    "function Update(dt) CreateParticles(rate(2500, dt * 1000)) end";
+
+void BM_WholeEffectUpdate(benchmark::State& state)
+{
+    TLuaParticleSystem sys;
+    sys.Load(kEmitter);
+    for (int i = 0; i < 100; ++i) sys.Update(16);
+    for (auto _ : state) sys.Update(16);
+    state.counters["particles"] = sys.GetParticleCount();
+}
+BENCHMARK(BM_WholeEffectUpdate)->Unit(benchmark::kMicrosecond);
 
 const char* kPlain =
     "local ps = {}\n"

@@ -19,6 +19,7 @@ namespace ZI50 {
 
 class TParticleFunction;
 class TParticleProgram;
+class TParticleColumns;
 
 // A Lua handle to a particle member: its first float in the record and its
 // size. A negative offset -j names the j-th data source. Exactly 4 bytes.
@@ -128,7 +129,7 @@ public:
     typedef std::vector<PInstruction> TStream;
 
     TParticleProgram();
-    virtual ~TParticleProgram() = default;
+    virtual ~TParticleProgram();
 
     // Empties the streams and resets the table to the built-in operations.
     void ResetProgram();
@@ -159,6 +160,17 @@ public:
     // which may be less than Width() when members were allocated after the
     // pool was sized); false when the particle expired.
     bool RunStream(const TStream& s, float* record, uint32_t ms, uint32_t width);
+    // Runs a stream over n records with the same results as RunStream on
+    // each in turn (random numbers are drawn operation by operation, though):
+    // the init or anim stream runs column-wise over batches of records when
+    // its shapes are fixed, otherwise record by record. alive[i] receives
+    // RunStream's result for records[i].
+    void RunStreamBatch(const TStream& s, float* const* records, uint32_t n, uint32_t ms, uint32_t width,
+                        bool* alive);
+    // Whether RunStreamBatch runs s column-wise for records of width floats.
+    bool RunsColumnWise(const TStream& s, uint32_t width);
+    // Off: every stream runs record by record (for comparisons).
+    void SetColumnMachine(bool on) { mColumnMachine = on; }
 
     TStream mPending, mInit, mAnim;
 
@@ -168,11 +180,17 @@ protected:
 
 private:
     void Accumulate(TStream& to);
+    TParticleColumns* Columns(const TStream& s, uint32_t width);
 
     std::map<str, TParticleClassId> mOperations;
     std::vector<std::pair<str, std::shared_ptr<TParticleFunction>>> mSources;
     std::vector<uint8_t> mMemberSizes;
     uint32_t mWidth = 0;
+    // Column forms of the init and anim streams; rebuilt when the streams,
+    // the data sources or the record width change.
+    std::unique_ptr<TParticleColumns> mInitColumns, mAnimColumns;
+    uint32_t mGeneration = 0;
+    bool mColumnMachine = true;
 };
 
 }  // namespace ZI50

@@ -61,6 +61,8 @@ protected:
 private:
     void RegisterLuaFunctions();
     void RunChunk(const char* code, size_t size, const char* chunkName);
+    // Room for n records in the batch arrays of a pass.
+    void ReserveBatch(size_t n);
 
     bool mOwnsRenderer = false;
     TParticleRenderer* mRenderer = nullptr;
@@ -74,6 +76,10 @@ private:
     float mAlpha = 1.0f;
     bool mDone = false;
     float mAccumulator = 0.0f;
+    // The records of one pass and their alive results, sized with the pool.
+    std::vector<float*> mBatch;
+    std::unique_ptr<bool[]> mBatchAlive;
+    size_t mBatchRoom = 0;
 };
 
 }  // namespace ZI50

@@ -5,6 +5,7 @@
 
 #include "cv/dbg.h"
 #include "cv/particleops.h"
+#include "particle_columns.h"
 
 namespace ZI50 {
 
@@ -75,6 +76,8 @@ uint8_t TParticleFunction::GetReturnSize(uint8_t, const uint8_t*) const { return
 
 TParticleProgram::TParticleProgram() { ResetProgram(); }
 
+TParticleProgram::~TParticleProgram() = default;
+
 void TParticleProgram::ResetProgram()
 {
     mPending.clear();
@@ -84,6 +87,7 @@ void TParticleProgram::ResetProgram()
     mSources.clear();
     mMemberSizes.clear();
     mWidth = 0;
+    ++mGeneration;
     RegisterOperation("assign", FAssign::ClassId());
     RegisterOperation("lt", FLt::ClassId());
     RegisterOperation("le", FLe::ClassId());
@@ -110,6 +114,7 @@ int TParticleProgram::RegisterDataSource(const str& name, std::shared_ptr<TParti
 {
     if (!source) return 0;
     source->mName = name;
+    ++mGeneration;
     mSources.emplace_back(name, std::move(source));
     return -int(mSources.size());
 }
@@ -135,6 +140,7 @@ int TParticleProgram::AllocateMember(int size)
         return -1;
     }
     int at = int(mWidth);
+    ++mGeneration;
     mMemberSizes.push_back(uint8_t(size));
     mWidth += size;
     return at;
@@ -169,6 +175,7 @@ void TParticleProgram::Accumulate(TStream& to)
     }
     for (PInstruction& in : mPending) to.push_back(std::move(in));
     mPending.clear();
+    ++mGeneration;
 }
 
 bool TParticleProgram::RunStream(const TStream& s, float* record, uint32_t ms, uint32_t width)
@@ -189,6 +196,44 @@ bool TParticleProgram::RunStream(const TStream& s, float* record, uint32_t ms, u
         m.height = m.writePos;
     }
     return p.alive;
+}
+
+TParticleColumns* TParticleProgram::Columns(const TStream& s, uint32_t width)
+{
+    if (!mColumnMachine) return nullptr;
+    std::unique_ptr<TParticleColumns>* slot = &s == &mInit ? &mInitColumns : &s == &mAnim ? &mAnimColumns : nullptr;
+    if (!slot) return nullptr;
+    if (!*slot) slot->reset(new TParticleColumns());
+    TParticleColumns& c = **slot;
+    width = std::min(width, mWidth);
+    if (c.mStreamData != s.data() || c.mStreamSize != s.size() || c.mWidth != width ||
+        c.mGeneration != mGeneration) {
+        c.mValid = c.Build(*this, s, width);
+        c.mStreamData = s.data();
+        c.mStreamSize = s.size();
+        c.mWidth = width;
+        c.mGeneration = mGeneration;
+    }
+    return c.mValid ? &c : nullptr;
+}
+
+bool TParticleProgram::RunsColumnWise(const TStream& s, uint32_t width) { return Columns(s, width) != nullptr; }
+
+void TParticleProgram::RunStreamBatch(const TStream& s, float* const* records, uint32_t n, uint32_t ms,
+                                      uint32_t width, bool* alive)
+{
+    for (uint32_t i = 0; i < n; ++i) alive[i] = true;
+    if (n == 0) return;
+    TParticleColumns* c = Columns(s, width);
+    if (!c) {
+        for (uint32_t i = 0; i < n; ++i) alive[i] = RunStream(s, records[i], ms, width);
+        return;
+    }
+    c->BeginPass(ms);
+    for (uint32_t i = 0; i < n; i += TParticleColumns::kBatch) {
+        uint32_t k = std::min(n - i, TParticleColumns::kBatch);
+        c->RunBatch(records + i, k, alive + i);
+    }
 }
 
 }  // namespace ZI50

@@ -162,12 +162,30 @@ void TLuaParticleSystem::Update(int ms)
     ProcessParticles(uint32_t(ms < 0 ? 0 : ms));
 }
 
+void TLuaParticleSystem::ReserveBatch(size_t n)
+{
+    if (n <= mBatchRoom) return;
+    mBatch.reserve(n);
+    mBatchAlive.reset(new bool[n]);
+    mBatchRoom = n;
+}
+
 void TLuaParticleSystem::ProcessParticles(uint32_t ms)
 {
     TParticleCollection::TList& live = mPool.Live();
-    const uint32_t width = uint32_t(mPool.GetWidth());
-    for (auto it = live.begin(); it != live.end();) {
-        if (RunStream(mAnim, *it, ms, width)) {
+    if (live.empty()) return;
+    ReserveBatch(size_t(mPool.GetCapacity()));
+    mBatch.clear();
+    for (float* rec : live) mBatch.push_back(rec);
+    const uint32_t n = uint32_t(mBatch.size());
+    RunStreamBatch(mAnim, mBatch.data(), n, ms, uint32_t(mPool.GetWidth()), mBatchAlive.get());
+    uint32_t dead = 0;
+    for (uint32_t k = 0; k < n; ++k) dead += mBatchAlive[k] ? 0 : 1;
+    if (dead == 0) return;
+    // Expired particles leave in list order, front to back.
+    uint32_t i = 0;
+    for (auto it = live.begin(); it != live.end() && i < n; ++i) {
+        if (mBatchAlive[i]) {
             ++it;
         } else {
             it = mPool.RemoveParticle(it);
@@ -211,6 +229,8 @@ void TLuaParticleSystem::CreateParticles(float n)
     uint32_t protoSize = uint32_t(mRenderer->GetPrototypeParticleSize());
     uint32_t width = uint32_t(mPool.GetWidth());
     if (protoSize > width) protoSize = width;
+    ReserveBatch(size_t(mPool.GetCapacity()));
+    mBatch.clear();
     while (mAccumulator > 0) {
         mAccumulator -= 1;
         float* rec = mPool.NewParticle();
@@ -220,9 +240,12 @@ void TLuaParticleSystem::CreateParticles(float n)
         }
         std::fill(rec, rec + width, 0.0f);
         std::copy(proto, proto + protoSize, rec);
-        RunStream(mInit, rec, 0, width);
+        // Counted live now; the init stream runs over all the new records
+        // below (a particle it expires is still added).
         mPool.AddLive(rec);
+        mBatch.push_back(rec);
     }
+    RunStreamBatch(mInit, mBatch.data(), uint32_t(mBatch.size()), 0, width, mBatchAlive.get());
 }
 
 void TLuaParticleSystem::SetRendererOption(const str& name, float p1, float p2, float p3, float p4)
