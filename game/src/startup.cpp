@@ -10,9 +10,15 @@
 #include "cv/script.h"
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
+#include "chooseplayer.h"
+#include "credits.h"
+#include "customtextedit.h"
 #include "events.h"
 #include "game.h"
+#include "help.h"
 #include "loading.h"
+#include "mainmenu.h"
+#include "options.h"
 #include "rollover.h"
 #include "screenfade.h"
 #include "settings.h"
@@ -66,12 +72,12 @@ void VantrelRegisterWindowTypes(ZI50::TWindowManager* manager)
     // "TextEdit") replace the engine's widgets of those names.
     addType<TGame>(manager, "GameWindow");
     addType<KGameEndless>(manager, "GameWindowEndless");
-    // "MainMenu": TMainMenu (main menu).
+    addType<TMainMenu>(manager, "MainMenu");
     addType<TLoading>(manager, "Loading");
-    // "OptionsWindow": TOptions (options window).
+    addType<TOptions>(manager, "OptionsWindow");
     // "HiscoreWindow": THiscore (high-score window) comes with the online services.
-    // "ChoosePlayerWindow": TChoosePlayer (choose-player window).
-    // "CreditsWindow": TCredits (credits).
+    addType<TChoosePlayer>(manager, "ChoosePlayerWindow");
+    addType<TCredits>(manager, "CreditsWindow");
     addType<TRolloverWindow>(manager, "RolloverWindow");
     addType<KMetamap>(manager, "Metamap");
     addType<KMetamapEndless>(manager, "MetamapEndless");
@@ -85,9 +91,9 @@ void VantrelRegisterWindowTypes(ZI50::TWindowManager* manager)
     addType<TRolloverWindow>(manager, "RolloverWindow");
     addType<KDialogIntroEndless>(manager, "DialogIntroEndless");
     addType<TScreenFade>(manager, "ScreenFade");
-    // "HelpWindow": THelp (help pages).
+    addType<THelp>(manager, "HelpWindow");
     // "SubmitWindow": TServerSubmit::Register (score submission) comes with the online services.
-    // "TextEdit": TCustomTextEdit (name field of the choose-player window).
+    addType<TCustomTextEdit>(manager, "TextEdit");
 }
 
 void VantrelDeclareMetrics()

@@ -1,0 +1,318 @@
+// TMainMenu: construction (clearing what a previous game left), the
+// background and idle animations, the buttons, the step-wise asset loading
+// and drawing. Welcome texts, tell-a-friend and the Lua side are in
+// mainmenu_text.cpp and mainmenu_lua.cpp.
+#include "mainmenu.h"
+
+#include "cv/animatedsprite.h"
+#include "cv/animatedtexture.h"
+#include "cv/file.h"
+#include "cv/modalwindow.h"
+#include "cv/renderer.h"
+#include "cv/sound.h"
+#include "cv/texture.h"
+#include "cv/windowmanager.h"
+#include "cv/windowscript.h"
+#include "tarrowin/stage/gameglobal.h"
+#include "tarrowin/stage/stats.h"
+#include "tarrowin/upgrades/gameupgrades.h"
+#include "toskel/cursor/gamecursor.h"
+#include "toskel/factory.h"
+#include "toskel/gameflow/gameflow.h"
+#include "toskel/input/gameinput.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gameaudio.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/media/textsprite.h"
+#include "toskel/screenscale.h"
+
+using namespace ZI50;
+
+namespace {
+
+const char* const kButtonMap = "hotel/mainmenu/mainmenubuttons.xml";
+const char* const kBackground = "backgrounds/mainmenu";
+const char* const kHeroineAnim = "hotel/characters/olvi/animolvihead_main.xml";
+const char* const kTroublemakerAnim = "hotel/characters/misterious/anim_drimsa_main.xml";
+const char* const kRolloverSound = "audio/sfx/ui_rollover";
+const char* const kLabelFont = "fonts/barmeno.mvec";
+
+// The script function each button's release queues (none for 3 and 5).
+const char* const kButtonCalls[TMainMenu::kButtonCount] = {
+    "StoryModeButton", "EndlessShiftButton", "OptionsButton", nullptr, "HelpButton", nullptr};
+
+void PostLuaCall(const char* function)
+{
+    TWindowManager* manager = TWindowManager::GetInstance();
+    TWindowScript* script = manager ? manager->GetScript() : nullptr;
+    if (!script)
+        return;
+    script->DoLuaString(str::getFormatted(
+        "gTempFunction = function()   %s(); end; table.insert( gCommandQueue,gTempFunction ); ", function));
+}
+
+TWindowScript* Script()
+{
+    TWindowManager* manager = TWindowManager::GetInstance();
+    return manager ? manager->GetScript() : nullptr;
+}
+
+// Centre of a child window's rectangle, when the child exists.
+bool ChildCentre(TWindow* menu, const char* name, TVec2* centre)
+{
+    TWindow* child = menu->GetChildWindow(name, -1);
+    if (!child)
+        return false;
+    const TRect& r = child->GetRect();
+    *centre = TVec2((float)(r.left + (r.right - r.left) / 2), (float)(r.top + (r.bottom - r.top) / 2));
+    return true;
+}
+
+} // namespace
+
+TMainMenu::TMainMenu()
+    : mSelf(std::make_shared<TMainMenu*>(this))
+{
+    // What a previous game left behind.
+    KGameLogic::deleteInstance();
+    KStats::DeleteInstance();
+    KGameGlobal::GetInstance()->resetData();
+    KGameUpgrades::deleteInstance();
+    KGameInput::DeleteInstance();
+    KGameLogic::deleteInstance("outro");
+    KGameLogic::deleteInstance("game");
+    KGameLogic::deleteInstance("upgrades");
+    RegisterLua();
+    KGameFlow::GetInstance();
+    KGameGlobal::GetInstance()->resetLoadedLevelData();
+    mAssetsReady = KGameGlobal::GetInstance()->isLoadMainAssetsStarted();
+}
+
+TMainMenu::~TMainMenu()
+{
+    if (mHeroineHead)
+        mHeroineHead->Stop();
+    if (mTroublemaker)
+        mTroublemaker->Stop();
+    mHeroineHead.reset();
+    mTroublemaker.reset();
+    mBackground.reset();
+    mButtonImages.clear();
+    mButtonRollovers.clear();
+    mButtonLabels.clear();
+}
+
+void TMainMenu::PostChildrenInit(TWindowStyle& style)
+{
+    SetWelcomeName();
+    TWindow::PostChildrenInit(style);
+    KGameUpgrades::deleteInstance();
+    KGameLogic::deleteInstance();
+    if (!TFile::Exists("xsell/xsell.xml")) {
+        if (TWindow* xsell = GetChildWindow("btn_xsell", -1))
+            xsell->SetFlag(kVisible, false);
+    }
+    if (!mAssetsReady) {
+        loadMainAnims();
+        mAssetsReady = !KGameGlobal::GetInstance()->startloadMainAssets();
+        mLoadingCountdown = kLoadingDelayTicks;
+        // Loading was started by someone else: nothing is left to wait for.
+        if (mAssetsReady)
+            loadButtons();
+    } else {
+        mLoadingCountdown = 0;
+        loadButtons();
+        loadMainAnims();
+    }
+    StartWindowAnimation(16, TAnimTask::kFromNow);
+}
+
+void TMainMenu::loadMainAnims()
+{
+    if (!mBackground) {
+        mBackground = TSprite::Create(2, TTexture::Get(kBackground));
+        mBackground->mDrawSpec.mMatrix.SetTranslation((float)kScaled(400), (float)kScaled(300));
+    }
+    TModalWindow* modal = FindParentModal();
+    std::shared_ptr<TClock> clock = modal ? modal->GetClock() : std::shared_ptr<TClock>();
+    struct Anim {
+        std::shared_ptr<TAnimatedSprite>* sprite;
+        const char* texture;
+        const char* child;
+    } anims[2] = {{&mHeroineHead, kHeroineAnim, "olvi_head"}, {&mTroublemaker, kTroublemakerAnim, "drimsa"}};
+    for (const Anim& a : anims) {
+        std::shared_ptr<TAnimatedSprite>& sprite = *a.sprite;
+        if (!sprite) {
+            sprite = TAnimatedSprite::Create(0);
+            sprite->SetTexture(TAnimatedTexture::Get(a.texture, true));
+            if (clock)
+                sprite->SetClock(clock);
+            sprite->Play("main");
+        }
+        TVec2 centre;
+        if (ChildCentre(this, a.child, &centre))
+            sprite->mDrawSpec.mMatrix.SetTranslation(centre.x, centre.y);
+    }
+}
+
+void TMainMenu::loadButtons()
+{
+    mButtonImages.clear();
+    mButtonRollovers.clear();
+    mButtonLabels.clear();
+    const bool unlocked = EndlessUnlocked();
+    for (int i = 0; i < kButtonCount; ++i) {
+        std::shared_ptr<KGameSprite> normal = KFactory::createSpriteFromMap(kButtonMap, 2 * i + 1);
+        std::shared_ptr<KGameSprite> rollover = KFactory::createSpriteFromMap(kButtonMap, 2 * i + 2);
+        if ((i == 1 && !unlocked) || !normal || !rollover) {
+            normal = KFactory::createSprite(str());
+            rollover = KFactory::createSprite(str());
+        }
+        // The pictures carry the words: the labels stay empty.
+        std::shared_ptr<KGameTextSprite> label = KFactory::createTextSprite(
+            str(), kLabelFont, kScaled(20), TURect(0, 0, kScaled(300), kScaled(100)), 0, TColor(0, 0, 0, 1));
+        rollover->SetVisible(false);
+        normal->initTouchArea(str::getFormatted("mainmenu_button%d", i + 1));
+        mButtonImages.push_back(normal);
+        mButtonRollovers.push_back(rollover);
+        mButtonLabels.push_back(label);
+    }
+    PostLuaCall("AfterLoading");
+}
+
+bool TMainMenu::OnTaskAnimate()
+{
+    if (TWindowManager* manager = TWindowManager::GetInstance())
+        manager->InvalidateScreen();
+    if (!mAssetsReady) {
+        --mLoadingCountdown;
+        if (mLoadingCountdown <= 0) {
+            std::shared_ptr<KGameGlobal> global = KGameGlobal::GetInstance();
+            int loaded = 0;
+            while (loaded < kAssetsPerTick && global->loadMainAsset())
+                ++loaded;
+            if (loaded == kAssetsPerTick)
+                return true;  // more may follow at the next tick
+        }
+    }
+    if (!mAssetsReady && mLoadingCountdown <= 0) {
+        mAssetsReady = true;
+        loadButtons();
+        loadMainAnims();
+    }
+    return true;
+}
+
+void TMainMenu::Draw()
+{
+    TRenderer* renderer = TRenderer::GetInstance();
+    bool in2d = renderer && renderer->Begin2d();
+    const TDrawSpec identity;
+    if (mAssetsReady && mHeroineHead && mTroublemaker) {
+        if (mBackground)
+            mBackground->Draw(identity, -1);
+        mTroublemaker->Draw(identity, -1);
+        mHeroineHead->Draw(identity, -1);
+    }
+    for (size_t i = 0; i < mButtonImages.size(); ++i) {
+        mButtonImages[i]->Draw(identity, -1);
+        mButtonRollovers[i]->Draw(identity, -1);
+        if (mButtonLabels[i])
+            mButtonLabels[i]->Draw(identity, 0);
+    }
+    if (in2d)
+        renderer->End2d();
+}
+
+void TMainMenu::PostDraw()
+{
+    TRenderer* renderer = TRenderer::GetInstance();
+    if (renderer && renderer->Begin2d())
+        renderer->End2d();
+}
+
+// --- buttons ---
+
+bool TMainMenu::EndlessUnlocked() const
+{
+    return KGameGlobal::GetInstance()->getLastLevelPlayed() >= kEndlessUnlockLevel;
+}
+
+bool TMainMenu::IsInert(int i, bool endlessUnlocked) const
+{
+    return i == 3 || (i == 1 && !endlessUnlocked);
+}
+
+bool TMainMenu::HoverAt(const TPoint& p)
+{
+    bool handled = false;
+    const bool unlocked = EndlessUnlocked();
+    for (int i = 0; i < (int)mButtonImages.size(); ++i) {
+        if (IsInert(i, unlocked))
+            continue;
+        if (!mButtonImages[i]->hitTestTouchArea(p.x, p.y)) {
+            mButtonRollovers[i]->SetVisible(false);
+            mButtonImages[i]->SetVisible(true);
+            continue;
+        }
+        mButtonRollovers[i]->SetVisible(true);
+        mButtonImages[i]->SetVisible(false);
+        if (mHoveredButton != i) {
+            std::shared_ptr<KGameAssetSound> sound = KFactory::createSound(kRolloverSound);
+            if (sound && sound->getSound())
+                sound->getSound()->Play(false, 0.0f);
+        }
+        KGameCursor::ChangeCursor(1);
+        mHoveredButton = i;
+        handled = true;
+    }
+    if (!handled) {
+        mHoveredButton = -1;
+        KGameCursor::ChangeCursor(0);
+    }
+    return handled;
+}
+
+bool TMainMenu::PressAt(const TPoint& p)
+{
+    const bool unlocked = EndlessUnlocked();
+    for (int i = 0; i < (int)mButtonImages.size(); ++i) {
+        if (IsInert(i, unlocked) || !mButtonImages[i]->hitTestTouchArea(p.x, p.y))
+            continue;
+        if (kButtonCalls[i])
+            PostLuaCall(kButtonCalls[i]);
+        else if (i == 5)
+            OpenTellAFriend();
+        for (size_t k = 0; k < mButtonImages.size(); ++k) {
+            mButtonRollovers[k]->SetVisible(false);
+            mButtonImages[k]->SetVisible(true);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool TMainMenu::OnMouseDown(const TPoint& point)
+{
+    TPoint p = point;
+    ClientToScreen(&p);
+    return HoverAt(p);
+}
+
+bool TMainMenu::OnMouseMove(const TPoint& point)
+{
+    OnMouseDown(point);
+    return true;
+}
+
+bool TMainMenu::OnMouseUp(const TPoint& point)
+{
+    TPoint p = point;
+    ClientToScreen(&p);
+    return PressAt(p);
+}
+
+void TMainMenu::resetCursor()
+{
+    KGameCursor::ChangeCursor(0);
+}

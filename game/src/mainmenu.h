@@ -1,0 +1,90 @@
+// TMainMenu: the window of the game's main menu (script type "MainMenu").
+// The main-menu script lays out the child windows; this window adds the
+// background picture, the heroine's and the troublemaker's idle animations,
+// six picture buttons with hover highlight and sound, the welcome texts
+// with the current player's name, the copyright text, the cross-promotion
+// button's visibility, the tell-a-friend mail, and the step-by-step loading
+// of the common asset list while the menu shows. Button presses reach the
+// script as closures queued on gCommandQueue.
+// Depends on cv/window.h, the game sprites, the factory, the progress
+// singleton and the player settings (in the .cpp files).
+#pragma once
+#include "cv/math.h"
+#include "cv/str.h"
+#include "cv/window.h"
+#include <memory>
+#include <vector>
+
+namespace ZI50 {
+class TSprite;
+class TAnimatedSprite;
+}
+class KGameSprite;
+class KGameTextSprite;
+
+class TMainMenu : public ZI50::TWindow
+{
+    CV_WINDOW_DYNAMIC(TMainMenu, ZI50::TWindow)
+public:
+    static const int kButtonCount = 6;
+    // Ticks to wait before the first assets load.
+    static const int kLoadingDelayTicks = 12;
+    // Assets loaded per tick.
+    static const int kAssetsPerTick = 10;
+    // Story level that unlocks the endless shift.
+    static const int kEndlessUnlockLevel = 50;
+
+    TMainMenu();
+    ~TMainMenu() override;
+
+    void PostChildrenInit(ZI50::TWindowStyle& style) override;
+    void Draw() override;
+    void PostDraw() override;
+    bool OnTaskAnimate() override;
+    // The points are the window's client coordinates; the buttons' touch
+    // areas are in screen pixels.
+    bool OnMouseDown(const ZI50::TPoint& point) override;
+    bool OnMouseUp(const ZI50::TPoint& point) override;
+    bool OnMouseMove(const ZI50::TPoint& point) override;
+
+    void loadMainAnims();
+    void loadButtons();
+    // Welcome texts from the current player's name (escaped as markup) and
+    // the copyright text.
+    void SetWelcomeName();
+    void resetCursor();
+    void OpenTellAFriend();
+    // The mail link OpenTellAFriend hands to the system.
+    static ZI50::str TellAFriendLink();
+
+    // The hover and press logic on screen pixels.
+    bool HoverAt(const ZI50::TPoint& screenPoint);
+    bool PressAt(const ZI50::TPoint& screenPoint);
+
+    bool IsAssetsReady() const { return mAssetsReady; }
+    int GetHoveredButton() const { return mHoveredButton; }
+    int GetLoadingCountdown() const { return mLoadingCountdown; }
+    size_t GetButtonCount() const { return mButtonImages.size(); }
+    const std::shared_ptr<KGameSprite>& GetButtonImage(int i) const { return mButtonImages[i]; }
+    const std::shared_ptr<KGameSprite>& GetButtonRollover(int i) const { return mButtonRollovers[i]; }
+    const std::shared_ptr<ZI50::TAnimatedSprite>& GetHeroineHead() const { return mHeroineHead; }
+    const std::shared_ptr<ZI50::TAnimatedSprite>& GetTroublemaker() const { return mTroublemaker; }
+    const std::shared_ptr<ZI50::TSprite>& GetBackground() const { return mBackground; }
+
+private:
+    // Buttons 3 (never) and 1 (until the endless shift is unlocked) are inert.
+    bool IsInert(int i, bool endlessUnlocked) const;
+    bool EndlessUnlocked() const;
+    void RegisterLua();
+
+    std::shared_ptr<ZI50::TSprite> mBackground;
+    std::vector<std::shared_ptr<KGameSprite>> mButtonImages;
+    std::vector<std::shared_ptr<KGameSprite>> mButtonRollovers;
+    std::vector<std::shared_ptr<KGameTextSprite>> mButtonLabels;
+    int32_t mHoveredButton = -1;
+    bool mAssetsReady = false;
+    int32_t mLoadingCountdown = 0;
+    std::shared_ptr<ZI50::TAnimatedSprite> mHeroineHead;
+    std::shared_ptr<ZI50::TAnimatedSprite> mTroublemaker;
+    std::shared_ptr<TMainMenu*> mSelf;  // the Lua globals hold it weakly
+};
