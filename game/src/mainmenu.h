@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace ZI50 {
+class TStringTable;
 class TSprite;
 class TAnimatedSprite;
 }
@@ -54,8 +55,9 @@ public:
     void SetWelcomeName();
     void resetCursor();
     void OpenTellAFriend();
-    // The mail link OpenTellAFriend hands to the system.
-    static ZI50::str TellAFriendLink();
+    // The mail link OpenTellAFriend hands to the system, from the texts of
+    // the string table ("#####" for each text when there is none).
+    static ZI50::str TellAFriendLink(const ZI50::TStringTable* table);
 
     // The hover and press logic on screen pixels.
     bool HoverAt(const ZI50::TPoint& screenPoint);

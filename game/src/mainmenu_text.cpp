@@ -13,10 +13,14 @@ using namespace ZI50;
 
 namespace {
 
-str StringOf(const char* label)
+TStringTable* Table()
 {
     TPlatform* platform = TPlatform::GetInstance();
-    TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+    return platform ? platform->GetStringTable() : nullptr;
+}
+
+str StringOf(const TStringTable* table, const char* label)
+{
     return table ? table->GetString(label) : str("#####");
 }
 
@@ -50,18 +54,19 @@ void TMainMenu::SetWelcomeName()
                 w->SetFlag(kEnabled, false);
     }
     SetTextOf(this, "copyright",
-              str("<outline color=\"000000\" size=1>") + StringOf("copyright") + str("</outline>"));
+              str("<outline color=\"000000\" size=1>") + StringOf(Table(), "copyright") + str("</outline>"));
 }
 
-str TMainMenu::TellAFriendLink()
+str TMainMenu::TellAFriendLink(const TStringTable* table)
 {
-    str subject = StringOf("tellafriendsubject");
-    str body = StringOf("tellafriendbody");
-    body.replace("IMAGE_URL", StringOf("tellafriendimage"));
-    str full = StringOf("tellafriendurl0");
+    str subject = StringOf(table, "tellafriendsubject");
+    str body = StringOf(table, "tellafriendbody");
+    body.replace("IMAGE_URL", StringOf(table, "tellafriendimage"));
+    str full = StringOf(table, "tellafriendurl0");
     body.replace("FULL_VERSION_URL", full);
     body.replace("FULL_VERSION_URL", full);
-    body.replace("LITE_VERSION_URL", StringOf("tellafriendurl1"));
+    // The second link of the body.
+    body.replace("LITE_VERSION_URL", StringOf(table, "tellafriendurl1"));
     return str("mailto:") + str("?subject=") + subject + str("&body=") + str("<html><body>") + body +
            str("</body></html>");
 }
@@ -69,5 +74,5 @@ str TMainMenu::TellAFriendLink()
 void TMainMenu::OpenTellAFriend()
 {
     if (TPlatform* platform = TPlatform::GetInstance())
-        platform->OpenBrowser(TellAFriendLink());
+        platform->OpenBrowser(TellAFriendLink(platform->GetStringTable()));
 }

@@ -1,6 +1,7 @@
 #include "menus_world.h"
 
 #include "cv/file.h"
+#include "cv/oggdatasource.h"
 #include "cv/platform.h"
 #include "cv/event.h"
 #include "files_fixture.h"
@@ -24,6 +25,7 @@ MenusWorld::MenusWorld()
     TFile::SetUserDataDirs(str(root.c_str()), str(), str());
     TPlatform::SetConfig(str("encryptionkey"), str("QWERTYUIOPAS"));
     TPlatform::SetConfig(str("installkey"), str());
+    TOggDataSource::Register();
     sound.reset(new TSoundManager());
     script = new TWindowScript;
     windows.manager.AttachWindowScript(script);

@@ -1,0 +1,207 @@
+// The main menu: step-wise loading of the common asset list, the six
+// buttons (hover highlight, one rollover sound per change of button, the
+// locked endless button, the inert button 3, presses queued for the
+// script), welcome texts with escaped names, and the tell-a-friend link.
+#include "cv/prefsdb.h"
+#include "cv/soundmanager.h"
+#include "cv/stringtable.h"
+#include "cv/textwindow.h"
+#include "mainmenu.h"
+#include "menus_world.h"
+#include "settings.h"
+#include "snd_fixtures.h"
+#include "tarrowin/stage/gameglobal.h"
+#include "toskel/cursor/gamecursor.h"
+#include "toskel/media/gamelibrary.h"
+#include "toskel/media/gamesprite.h"
+#include <gtest/gtest.h>
+
+using namespace ZI50;
+using menustest::MenusWorld;
+
+namespace {
+
+// Six touch areas of 100 x 50 in a row at y 100, and script functions that
+// count what the menu queues.
+const char* const kMenu =
+    "for i = 1, 6 do _G['mainmenu_button' .. i] = { x1 = (i - 1) * 120, y1 = 100, x2 = (i - 1) * 120 + 100, y2 = 150 } end "
+    "calls = {} "
+    "for _, f in ipairs({ 'AfterLoading', 'StoryModeButton', 'EndlessShiftButton', 'OptionsButton', 'HelpButton' }) do "
+    "  _G[f] = function() calls[#calls + 1] = f end end "
+    "MakeDialog{ MainMenu{ name = 'menu', x = 0, y = 0, w = 1024, h = 768,"
+    " Text{ name = 'welcome1', x = 0, y = 0, w = 300, h = 40 },"
+    " Text{ name = 'welcome2', x = 0, y = 40, w = 300, h = 40 },"
+    " Window{ name = 'changeplayer', x = 0, y = 80, w = 100, h = 20 },"
+    " Text{ name = 'copyright', x = 0, y = 700, w = 600, h = 30 },"
+    " Window{ name = 'btn_xsell', x = 900, y = 700, w = 100, h = 50 },"
+    " Window{ name = 'olvi_head', x = 100, y = 200, w = 51, h = 60 } } }";
+
+struct MainMenu : ::testing::Test {
+    MenusWorld world;
+    TSettings* settings = nullptr;
+    TMainMenu* menu = nullptr;
+
+    void SetUp() override
+    {
+        KGameGlobal::DeleteInstance();
+        KGameLibrary::deleteInstance();
+        world.manager().AddWindowType("MainMenu", TMainMenu::ClassId());
+        settings = TSettings::CreateSettings();
+        std::string rows;
+        for (int i = 0; i < 25; ++i)
+            rows += "asset" + std::to_string(i) + ",note\n";
+        world.AddFile("assets.csv", rows);
+    }
+    void TearDown() override
+    {
+        KGameGlobal::DeleteInstance();
+        KGameLibrary::deleteInstance();
+    }
+    void Open()
+    {
+        ASSERT_TRUE(world.OpenDialog("mainmenu", kMenu));
+        menu = TWindow::GetCast<TMainMenu>(world.Child("menu"));
+        ASSERT_TRUE(menu);
+    }
+    // Runs ticks until the buttons exist; returns the tick they appeared on.
+    int TicksUntilButtons()
+    {
+        for (int tick = 1; tick <= 100; ++tick) {
+            menu->OnTaskAnimate();
+            if (menu->GetButtonCount() > 0)
+                return tick;
+        }
+        return -1;
+    }
+    std::string Calls()
+    {
+        world.Lua("callText = table.concat(calls, ',') "
+                  "for _, f in ipairs(gCommandQueue) do f() end gCommandQueue = {} "
+                  "callText = table.concat(calls, ',') calls = {}");
+        return world.Str("callText");
+    }
+    std::string Text(const char* name)
+    {
+        TText* t = TWindow::GetCast<TText>(world.Child(name));
+        return t ? std::string(t->GetText().c_str()) : "<none>";
+    }
+};
+
+TEST_F(MainMenu, FirstMenuLoadsTenAssetsPerTickAfterTwelveTicks)
+{
+    Open();
+    EXPECT_FALSE(menu->IsAssetsReady());
+    EXPECT_EQ(menu->GetButtonCount(), 0u);
+    EXPECT_TRUE(menu->GetHeroineHead() && menu->GetTroublemaker() && menu->GetBackground());
+    // The head sits at the centre of its placeholder (integer halves).
+    EXPECT_EQ(menu->GetHeroineHead()->mDrawSpec.mMatrix.GetTranslation().x, 125.0f);
+    EXPECT_EQ(menu->GetHeroineHead()->mDrawSpec.mMatrix.GetTranslation().y, 230.0f);
+    EXPECT_EQ(TicksUntilButtons(), 14);  // 10 at tick 12, 10 at 13, 5 at 14
+    EXPECT_TRUE(menu->IsAssetsReady());
+    EXPECT_EQ(menu->GetButtonCount(), 6u);
+    EXPECT_EQ(Calls(), "AfterLoading");
+    // No "xsell/xsell.xml": the cross-promotion button is hidden.
+    EXPECT_FALSE(world.Child("btn_xsell")->GetFlags() & TWindow::kVisible);
+}
+
+TEST_F(MainMenu, ALaterMenuBuildsItsButtonsAtOnce)
+{
+    Open();
+    TicksUntilButtons();
+    Calls();
+    TMainMenu second;  // the progress singleton remembers the loading
+    EXPECT_TRUE(second.IsAssetsReady());
+}
+
+TEST_F(MainMenu, HoverHighlightsOneButtonAndPlaysTheSoundOncePerChange)
+{
+    world.AddFile("audio/sfx/ui_rollover.ogg", [] {
+        std::vector<unsigned char> ogg = sndMakeOgg(1, 22050, 0.5, sndSine(440, 0.5f));
+        return std::string(ogg.begin(), ogg.end());
+    }());
+    settings->CreateNewUser("Ann");
+    Open();
+    TicksUntilButtons();
+    auto instances = [&] { return world.sound->GetInstanceCount(); };
+    size_t base = instances();
+
+    EXPECT_TRUE(menu->HoverAt(TPoint(10, 110)));  // button 0
+    EXPECT_EQ(menu->GetHoveredButton(), 0);
+    EXPECT_TRUE(menu->GetButtonRollover(0)->IsVisible());
+    EXPECT_FALSE(menu->GetButtonImage(0)->IsVisible());
+    EXPECT_EQ(KGameCursor::GetCandidate(), 1);
+    EXPECT_TRUE(menu->HoverAt(TPoint(50, 120)));  // same button: no sound
+    EXPECT_EQ(instances(), base + 1);
+    EXPECT_TRUE(menu->HoverAt(TPoint(250, 110)));  // button 2
+    EXPECT_EQ(instances(), base + 2);
+    EXPECT_FALSE(menu->GetButtonRollover(0)->IsVisible());
+    // Button 1 is locked below level 50, button 3 never reacts.
+    EXPECT_FALSE(menu->HoverAt(TPoint(130, 110)));
+    EXPECT_FALSE(menu->HoverAt(TPoint(370, 110)));
+    EXPECT_EQ(menu->GetHoveredButton(), -1);
+    EXPECT_EQ(KGameCursor::GetCandidate(), 0);
+    EXPECT_EQ(instances(), base + 2);
+    EXPECT_TRUE(menu->HoverAt(TPoint(250, 110)));  // back again: sound again
+    EXPECT_EQ(instances(), base + 3);
+}
+
+TEST_F(MainMenu, ReleasesQueueTheButtonsFunctions)
+{
+    settings->CreateNewUser("Ann");
+    Open();
+    TicksUntilButtons();
+    Calls();
+    EXPECT_FALSE(menu->PressAt(TPoint(1000, 10)));  // outside every button
+    EXPECT_FALSE(menu->PressAt(TPoint(130, 110)));  // locked endless shift
+    EXPECT_FALSE(menu->PressAt(TPoint(370, 110)));  // button 3
+    EXPECT_TRUE(menu->PressAt(TPoint(10, 110)));
+    EXPECT_TRUE(menu->PressAt(TPoint(250, 110)));
+    EXPECT_TRUE(menu->PressAt(TPoint(490, 110)));
+    EXPECT_EQ(Calls(), "StoryModeButton,OptionsButton,HelpButton");
+
+    // At level 50 the endless shift opens after the buttons are rebuilt.
+    settings->GetPrefs()->SetInt("last_played_level", 50);
+    world.Lua("loadButtons()");
+    EXPECT_TRUE(menu->PressAt(TPoint(130, 110)));
+    EXPECT_EQ(Calls(), "AfterLoading,EndlessShiftButton");
+}
+
+TEST_F(MainMenu, WelcomeTextsShowTheNameAsTyped)
+{
+    settings->CreateNewUser("<font size='5000'>\\");
+    Open();
+    const std::string b = Text("welcome1");
+    EXPECT_NE(b.find("Welcome </font><font color=\"f8eb00\">\\<font size='5000'>\\\\</font>"), std::string::npos) << b;
+    EXPECT_NE(Text("welcome2").find("<outline color=\"f8eb00\" size=31>"), std::string::npos);
+    EXPECT_TRUE(world.Child("changeplayer")->GetFlags() & TWindow::kEnabled);
+    EXPECT_EQ(Text("copyright"), "<outline color=\"000000\" size=1>#####</outline>");
+}
+
+TEST_F(MainMenu, WithoutPlayersTheWelcomeWindowsAreDisabled)
+{
+    Open();
+    for (const char* name : {"welcome1", "welcome2", "changeplayer"}) {
+        EXPECT_FALSE(world.Child(name)->GetFlags() & TWindow::kEnabled) << name;
+        EXPECT_TRUE(world.Child(name)->GetFlags() & TWindow::kVisible) << name;
+    }
+}
+
+TEST(TellAFriend, OnlyTheFirstTwoFullVersionLinksAreFilled)
+{
+    const char* rows =
+        "<Workbook><Table>"
+        "<Row><Cell><Data>tellafriendsubject</Data></Cell><Cell><Data>Play this</Data></Cell></Row>"
+        "<Row><Cell><Data>tellafriendbody</Data></Cell><Cell><Data>IMAGE_URL a FULL_VERSION_URL b "
+        "FULL_VERSION_URL c FULL_VERSION_URL d LITE_VERSION_URL</Data></Cell></Row>"
+        "<Row><Cell><Data>tellafriendimage</Data></Cell><Cell><Data>img</Data></Cell></Row>"
+        "<Row><Cell><Data>tellafriendurl0</Data></Cell><Cell><Data>full</Data></Cell></Row>"
+        "<Row><Cell><Data>tellafriendurl1</Data></Cell><Cell><Data>lite</Data></Cell></Row>"
+        "</Table></Workbook>";
+    TStringTable table;
+    ASSERT_TRUE(table.MergeStringData(rows, strlen(rows)));
+    EXPECT_EQ(std::string(TMainMenu::TellAFriendLink(&table).c_str()),
+              "mailto:?subject=Play this&body=<html><body>img a full b full c FULL_VERSION_URL d lite"
+              "</body></html>");
+}
+
+} // namespace
