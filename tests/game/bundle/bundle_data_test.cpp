@@ -77,17 +77,28 @@ ZI50::TStringTable LoadStrings()
 
 } // namespace
 
+// Every script compiles, and none reaches for a library the window scripts'
+// Lua does not open (it has the base, package, table and string libraries):
+// such a call fails only when it runs, inside the screen coroutine.
 TEST(BundleData, EveryScriptCompiles)
 {
     std::vector<std::string> files = ScriptFiles();
     ASSERT_GT(files.size(), 10u) << "no scripts in " << kAssets;
     lua_State* L = luaL_newstate();
+    const std::regex absent("(^|[^A-Za-z0-9_.])(math|os|io|debug)\\.");
     for (const std::string& f : files)
     {
         std::string text = Slurp(f);
         int status = luaL_loadbuffer(L, text.data(), text.size(), f.c_str());
         EXPECT_EQ(0, status) << (lua_isstring(L, -1) ? lua_tostring(L, -1) : f.c_str());
         lua_settop(L, 0);
+        std::istringstream lines(text);
+        std::string line;
+        for (int n = 1; std::getline(lines, line); ++n)
+        {
+            std::string code = line.substr(0, line.find("--"));
+            EXPECT_FALSE(std::regex_search(code, absent)) << f << ":" << n << ": " << line;
+        }
     }
     lua_close(L);
 }

@@ -20,7 +20,7 @@ function UpdatePlayerChoices(current, count, names)
         end
     end
     if count > 0 then
-        SetButtonToggleState('button' .. math.max(current, 0), true)
+        SetButtonToggleState('button' .. Clamp(current, 0, kMaxPlayers - 1), true)
     end
     SetWindowVisible('delete', count > 0)
     SetWindowVisible('ok', count > 0)
@@ -70,7 +70,7 @@ end
 
 local function PlayerButton(i)
     -- Two columns of five.
-    local x = 40 + math.floor(i / 5) * 250
+    local x = 40 + Floor(i / 5) * 250
     local y = 112 + (i % 5) * 60
     return Button{ name = 'button' .. i, x = x, y = y, type = kRadio, beginGroup = (i == 0),
                    graphics = { 'buttons/player_off', 'buttons/player_on', 'buttons/player_off_over',

@@ -6,7 +6,7 @@ kHelpPages = 4
 gHelpPage = 1
 
 local function ShowPage(n)
-    gHelpPage = math.max(1, math.min(kHelpPages, n))
+    gHelpPage = Clamp(n, 1, kHelpPages)
     ShowHelpImages(gHelpPage)
     SetLabel('page', GetString('help_page', gHelpPage, kHelpPages))
     SetWindowVisible('previous', gHelpPage > 1)
@@ -14,8 +14,11 @@ local function ShowPage(n)
     UpdateWindow()
 end
 
+-- The pages load in the background; the loading screen covers the help
+-- screen until they are in. It opens as a command of the screen loop: a
+-- dialog cannot wait for messages while this file is being read.
 Load('scripts/assetgroups.lua', 'helppages')
-DoModal('scripts/loading.lua')
+table.insert(gCommandQueue, function() DoModal('scripts/loading.lua') end)
 
 MakeDialog{
     name = 'help',

@@ -23,6 +23,17 @@ kGuestColors = {
 
 kCentered = kHAlignCenter + kVAlignCenter
 
+-- The screen scripts' Lua has no math library: whole numbers by hand.
+function Floor(x)
+    return x - x % 1
+end
+
+function Clamp(x, low, high)
+    if x < low then return low end
+    if x > high then return high end
+    return x
+end
+
 -- Button pictures by size: normal, pressed and hover looks.
 kButtonArt = {
     large = { w = 280, h = 64, size = 28,
@@ -74,8 +85,8 @@ end
 -- A dialog panel centred on the screen: the black veil behind it, the paper
 -- panel and its children. t: name, w, h, image, then the children.
 function Panel(t)
-    local x = math.floor((kScreenW - t.w) / 2)
-    local y = math.floor((kScreenH - t.h) / 2)
+    local x = Floor((kScreenW - t.w) / 2)
+    local y = Floor((kScreenH - t.h) / 2)
     local panel = { name = t.name or 'panel', x = x, y = y, w = t.w, h = t.h, image = t.image }
     for i, child in ipairs(t) do
         panel[i] = child
