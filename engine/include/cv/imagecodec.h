@@ -1,4 +1,4 @@
-// Image codec front ends: PNG (libpng) and JPEG (libjpeg-turbo) decode from and encode to
+// Image codec front ends: PNG (libpng), JPEG (libjpeg-turbo) and JPEG 2000 (OpenJPEG) decode from and encode to
 // logical files of the engine file layer. Pixels are 4 bytes each in blue, green, red,
 // alpha order, rows top to bottom; loaders return rows packed at width x 4 bytes, savers
 // take a row stride in bytes. Images without alpha come out with alpha 255. Results are 1
@@ -29,4 +29,9 @@ int EzJpegLoadImage(const char* name, unsigned char** pixels, int* width, int* h
 int EzJpegSaveImage(const char* name, float quality, int width, int height, int stride,
                     const unsigned char* pixels);
 void EzJpegFreeImage(unsigned char* pixels);
+
+// Decodes a ".jp2" file or a bare JPEG 2000 codestream; alphaFlag is 1 when an opacity
+// component was read. Samples of any depth are scaled to 8 bits.
+int EzJp2LoadImage(const char* name, unsigned char** pixels, int* width, int* height, int* alphaFlag);
+void EzJp2FreeImage(unsigned char* pixels);
 }

@@ -48,6 +48,10 @@ public:
     virtual bool Lock(TColor32** pixels, uint32_t* pitch, TTexture::ELockModes mode) = 0;
     virtual void Unlock() = 0;
     virtual void PreLoad() {}
+    // Loads a PVR container (".pvr", ".pvz") with an optional PVR alpha mask into the
+    // storage; sets the sizes and the alpha and slow flags. A store that cannot hold PVR
+    // textures answers false with a debug line.
+    virtual bool PvrLoadImage(const str& file, const str& mask);
 
     // Storage size (a power of two for GPU storage).
     void InternalSize(uint32_t* width, uint32_t* height) const

@@ -26,6 +26,8 @@ public:
     void Clear() override;
     bool Lock(TColor32** pixels, uint32_t* pitch, TTexture::ELockModes mode) override;
     void Unlock() override;
+    // PVR containers through TPVRTexture (levels converted to BGRA; PVRTC decoded).
+    bool PvrLoadImage(const str& file, const str& mask) override;
 
     bool CreateSlowTexture(uint32_t width, uint32_t height, bool clear);
     // Fills left..right-1 x top..bottom-1 (right and bottom exclusive) with colour.

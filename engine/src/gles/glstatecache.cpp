@@ -249,16 +249,15 @@ void TGlStateCache::SynchronizeVtAndGlStates()
             forgotten.swap(tSlot.item->forgotten);
             tSlot.item->pending = false;
         }
+        // Only what this thread last sent to GL is forgotten here. By now a new texture may
+        // live at a dead one's address and be desired already (a texture destroyed on
+        // another thread, one made anew): clearing desired values would lose it, while an
+        // unknown applied value merely costs one more bind.
         for (const TGLESTextureData* data : forgotten) {
             if (mAppliedTexture == data)
                 mAppliedTexture = kUnknownTexture;
-            if (mDesiredTexture == data)
-                mDesiredTexture = nullptr;
             if (mAppliedRenderTarget == data)
                 mAppliedRenderTarget = kUnknownTexture;
-            for (TGLESTextureData*& t : mRenderTargetStack)
-                if (t == data)
-                    t = nullptr;
         }
     }
     if (mApplied != mDesired) {

@@ -1,5 +1,6 @@
 // TSurfaceTexture: name resolution with the extension search, the loading options, file
-// loading through the codec front ends (with the JPEG alpha mask), blank textures, and the
+// loading through the codec front ends (PNG, JPEG with its alpha mask, JPEG 2000; PVR
+// files go to the texture store's PVR reader), blank textures, and the
 // pixel access that runs under the renderer lock. Depends on the texture store
 // (cvNewTextureData), cv/imagecodec.h, the asset manager and the renderer.
 #include "cv/surfacetexture.h"
@@ -100,8 +101,10 @@ void TSurfaceTexture::FreeImage(unsigned char* pixels, const str& file)
     std::string f = file.std_str();
     if (Contains(f, ".png"))
         EzPngFreeImage(pixels);
-    else
+    else if (Contains(f, ".jpg"))
         EzJpegFreeImage(pixels);
+    else
+        EzJp2FreeImage(pixels);
 }
 
 std::shared_ptr<TSurfaceTexture> TSurfaceTexture::InternalNew(const str& name, bool unregistered)
@@ -500,9 +503,10 @@ bool cvTextureDataLoadFile(TTextureData* data, const char* nameArg, const char* 
 
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
-    if (Contains(file, ".pvz") || Contains(file, ".pvr") || Contains(file, ".jp2")) {
-        cvWriteDbg("ERROR: Texture format of %s is not supported", file.c_str());
-        return false;
+    if (Contains(file, ".pvz") || Contains(file, ".pvr")) {
+        data->mName = str(nameArg);
+        data->mMaskName = str(maskName.c_str());
+        return data->PvrLoadImage(str(file.c_str()), str(maskName.c_str()));
     } else if (Contains(file, ".png")) {
         int alpha = 0;
         unsigned long bg = 0;
@@ -520,6 +524,13 @@ bool cvTextureDataLoadFile(TTextureData* data, const char* nameArg, const char* 
         }
         if (!EzJpegLoadImage(file.c_str(), &pixels, &width, &height))
             return false;
+    } else if (Contains(file, ".jp2")) {
+        int alpha = 0;
+        if (!EzJp2LoadImage(file.c_str(), &pixels, &width, &height, &alpha))
+            return false;
+        if (data->HasFlag(TTextureData::kAlphaFromFile))
+            data->SetFlag(TTextureData::kAlpha, alpha != 0);
+        data->SetFlag(TTextureData::kNoReload, true);
     } else {
         return false;
     }
