@@ -14,10 +14,7 @@
 #include "toskel/input/gameinput.h"
 #include "toskel/logic/gamelogic.h"
 
-#if __has_include("toskel/media/gameaudio.h")
 #include "toskel/media/gameaudio.h"
-#define KEVENTS_HAS_AUDIO 1
-#endif
 
 using ZI50::TEvent;
 
@@ -56,9 +53,7 @@ void onDeactivate()
     ZI50::str screen = gGameFlow->getCurrentScreen();
     if (screen != "game" && screen != "gameendless")
         return;
-#ifdef KEVENTS_HAS_AUDIO
     KGameAudio::getInstance()->killAllFxSound();
-#endif
     pauseSelectedRoot();
     gGameFlow->doTransition("goPause", true);
 }

@@ -32,18 +32,9 @@
 #include "toskel/input/gameinput.h"
 #include "toskel/logic/gamelogic.h"
 
-#if __has_include("toskel/media/gameaudio.h")
 #include "toskel/media/gameaudio.h"
-#define KSTART_HAS_AUDIO 1
-#endif
-#if __has_include("toskel/media/gamelibrary.h")
 #include "toskel/media/gamelibrary.h"
-#define KSTART_HAS_LIBRARY 1
-#endif
-#if __has_include("toskel/media/textsprite.h")
-#include "toskel/media/textsprite.h"
-#define KSTART_HAS_REBUILD_LISTENER 1
-#endif
+#include "toskel/media/resourcebuilding.h"
 
 const char* const kMainLoopScript = "scripts/mainloop.lua";
 const char* const kTransitionsFile = "transitions.csv";
@@ -147,12 +138,8 @@ void VantrelEnter(ZI50::TPlatform* platform, const char* commandLine)
     flow->setInitialScreen(kInitialScreen);
 
     KUpgradesManager::GetInstance()->init();
-#ifdef KSTART_HAS_AUDIO
     KGameAudio::getInstance();
-#endif
-#ifdef KSTART_HAS_REBUILD_LISTENER
     KResourceBuildingListener::Initialize();
-#endif
     // The developer console acts only in cheat mode, and only with its windows.
     if (ZI50::TPlatform::IsEnabled(ZI50::TPlatform::kCheatMode))
         gLuaConsole.CreateWindows();
@@ -172,15 +159,11 @@ void VantrelExit(ZI50::TPlatform* platform)
     KGameLogic::getInstance()->removeAllMessages();
     KGameLogic::deleteAllInstances();
     KGameFlow::DeleteInstance();
-#ifdef KSTART_HAS_LIBRARY
     KGameLibrary::deleteInstance();
-#endif
     KUpgradesManager::DeleteInstance();
     KGameUpgrades::deleteInstance();
     KFxFactory::deleteInstance();
-#ifdef KSTART_HAS_REBUILD_LISTENER
     KResourceBuildingListener::deleteInstance();
-#endif
     KGameInput::GetInstance();
     KGameInput::DeleteInstance();
     KGameGlobal::DeleteInstance();

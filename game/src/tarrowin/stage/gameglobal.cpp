@@ -4,10 +4,7 @@
 #include "cv/prefsdb.h"
 #include "tarrowin/playerprefs.h"
 
-#if __has_include("toskel/media/gamelibrary.h")
 #include "toskel/media/gamelibrary.h"
-#define KGLOBAL_HAS_LIBRARY 1
-#endif
 
 namespace {
 std::shared_ptr<KGameGlobal>& instance()
@@ -55,18 +52,12 @@ bool KGameGlobal::startloadMainAssets()
 {
     if (mMainAssetsStarted)
         return false;
-#ifdef KGLOBAL_HAS_LIBRARY
     KGameLibrary::getInstance()->loadLibraryFromFileLoading(kMainAssetList, "", std::vector<color_t>());
-#endif
     mMainAssetsStarted = true;
     return true;
 }
 
 bool KGameGlobal::loadMainAsset()
 {
-#ifdef KGLOBAL_HAS_LIBRARY
     return KGameLibrary::getInstance()->loadLibraryFromFileStep(kMainAssetList, "", std::vector<color_t>());
-#else
-    return false;
-#endif
 }

@@ -10,6 +10,8 @@
 #include "cv/texture.h"
 #include "cv/windowstyle.h"
 #include "toskel/cursor/gamecursor.h"
+#include "toskel/factory.h"
+#include "toskel/media/gameaudio.h"
 #include "toskel/logic/gamelogic.h"
 
 const char* const KUpgradesButton::kReleaseSound = "audio/sfx/ui_buttonrelease";
@@ -19,19 +21,23 @@ namespace {
 const char* const kImageNames[] = {"image0", "image1", "image2", "image3"};
 }
 
-std::shared_ptr<ZI50::TSound> KUpgradesButton::EffectSound(const char* name)
+namespace {
+void playOnce(const std::shared_ptr<KGameAssetSound>& asset)
 {
-    return ZI50::TSound::Get(ZI50::str(name) + "?group=0,inmemory", false);
+    if (std::shared_ptr<ZI50::TSound> sound = asset ? asset->getSound() : std::shared_ptr<ZI50::TSound>())
+        sound->Play(false, 0.0f);
 }
+} // namespace
 
 KUpgradesButton::KUpgradesButton() : mEnabled(true), mHovering(false), mLabelLineHeight(0)
 {
-    mReleaseSound = EffectSound(kReleaseSound);
+    mReleaseSound = KFactory::createSound(kReleaseSound);
 }
 
 KUpgradesButton::~KUpgradesButton()
 {
     mReleaseSound.reset();
+    mRolloverSound.reset();
 }
 
 void KUpgradesButton::PostChildrenInit(ZI50::TWindowStyle& style)
@@ -61,10 +67,10 @@ bool KUpgradesButton::OnMouseUp(const ZI50::TPoint& point)
         return false;
     KGameCursor::ChangeCursor(1);
     // The command may take the button out of the window tree: keep the sound.
-    std::shared_ptr<ZI50::TSound> sound = mReleaseSound;
+    std::shared_ptr<KGameAssetSound> sound = mReleaseSound;
     bool handled = ZI50::TButton::OnMouseUp(point);
-    if (handled && sound)
-        sound->Play(false, 0.0f);
+    if (handled)
+        playOnce(sound);
     return handled;
 }
 
@@ -77,8 +83,9 @@ bool KUpgradesButton::OnMouseMove(const ZI50::TPoint& point)
     KGameCursor::ChangeCursor(1);
     KGameLogic::getInstance()->setSwallowedEvent(3);
     if (!mHovering) {
-        if (std::shared_ptr<ZI50::TSound> rollover = EffectSound(kRolloverSound))
-            rollover->Play(false, 0.0f);
+        if (!mRolloverSound)
+            mRolloverSound = KFactory::createSound(kRolloverSound);
+        playOnce(mRolloverSound);
     }
     mHovering = true;
     const ZI50::str& name = GetName();

@@ -6,13 +6,13 @@
 // tooltip hook for buttons whose name begins with "v", and a guard that makes
 // the selected entity tree ignore a press (mark 1) or move (mark 3) the
 // button has taken. Main thread only.
-// Depends on cv/button.h.
+// Depends on cv/button.h, toskel/factory.h (sounds).
 #pragma once
 #include "cv/button.h"
 #include <memory>
 
+class KGameAssetSound;
 namespace ZI50 {
-class TSound;
 class TTexture;
 }
 
@@ -45,10 +45,8 @@ public:
     void labelOffsetX(int x);
     void labelOffsetY(int y);
     // An empty pointer silences the release.
-    void setReleaseSound(const std::shared_ptr<ZI50::TSound>& sound) { mReleaseSound = sound; }
-
-    // The effect sound of that name (kept in memory, sound group 0).
-    static std::shared_ptr<ZI50::TSound> EffectSound(const char* name);
+    void setReleaseSound(const std::shared_ptr<KGameAssetSound>& sound) { mReleaseSound = sound; }
+    std::shared_ptr<KGameAssetSound> getReleaseSound() const { return mReleaseSound; }
 
 private:
     void setImages(const char* first, const char* second, const std::shared_ptr<ZI50::TTexture>& texture);
@@ -57,5 +55,6 @@ private:
     bool mEnabled;
     bool mHovering;
     unsigned mLabelLineHeight;
-    std::shared_ptr<ZI50::TSound> mReleaseSound;
+    std::shared_ptr<KGameAssetSound> mReleaseSound;
+    std::shared_ptr<KGameAssetSound> mRolloverSound;  // made at the first hover
 };

@@ -74,8 +74,13 @@ int KUpgradesManager::toNumber(const ZI50::str& text, int def)
 
 void KUpgradesManager::init()
 {
+    initFromFile("upgrades.csv");
+}
+
+void KUpgradesManager::initFromFile(const ZI50::str& file)
+{
     KDataParser parser;
-    parser.parseFile("upgrades.csv");
+    parser.parseFile(file);
     std::shared_ptr<KDataParser::RowList> rows = parser.getParsedList();
     setListSizeGlobal();
     for (UpgradeList& list : mUpgradesByVenue)

@@ -68,8 +68,10 @@ public:
     static std::shared_ptr<KUpgradesManager> GetInstance();
     static void DeleteInstance();
 
-    // Reads the catalogue and sets "gUpgradeListSize" to 3.
+    // Reads the catalogue "upgrades.csv" and sets "gUpgradeListSize" to 3.
     void init();
+    // The same from another file (tools and tests); replaces the catalogue.
+    void initFromFile(const ZI50::str& file);
 
     UpgradeList getUpgradesList(int venue) const;
     upgrade_info_t getUpgrade(const ZI50::str& id, int venue) const;

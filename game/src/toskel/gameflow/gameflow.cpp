@@ -12,10 +12,7 @@
 #include <cctype>
 #include <climits>
 
-#if __has_include("toskel/media/gameaudio.h")
 #include "toskel/media/gameaudio.h"
-#define KFLOW_HAS_AUDIO 1
-#endif
 
 std::shared_ptr<KGameFlow> gGameFlow;
 
@@ -23,20 +20,12 @@ namespace {
 
 ZI50::str currentMusic()
 {
-#ifdef KFLOW_HAS_AUDIO
     return KGameAudio::getInstance()->getBackgroundMusic();
-#else
-    return ZI50::str();
-#endif
 }
 
 void setMusic(const ZI50::str& name)
 {
-#ifdef KFLOW_HAS_AUDIO
     KGameAudio::getInstance()->setBackgroundMusic(name);
-#else
-    (void)name;
-#endif
 }
 
 } // namespace
@@ -328,8 +317,11 @@ void KGameFlow::showLoadingScreenWithDepth(int depth)
 
 bool GameFlowUpdateTask::DoTask()
 {
-    // The flow may be gone (shut-down) while tasks are still listed.
-    if (!gGameFlow)
+    // The flow may be gone (shut-down) while tasks are still listed. Each
+    // request made during a loading delay adds a task; once the transition
+    // has been performed the others end instead of running forever (and
+    // shortening the delay of the next loading screen).
+    if (!gGameFlow || gGameFlow->getPendingTransition().empty())
         return false;
     return gGameFlow->Update() != 0;
 }
