@@ -53,7 +53,7 @@ std::shared_ptr<KGameTextSprite> KFactory::createTextSprite(const ZI50::str& tex
                                                             const ZI50::TColor& colour)
 {
     auto sprite = std::make_shared<KGameTextSprite>(text, font, size, rect, flags, colour);
-    sprite->init(sprite);
+    sprite->init();
     return sprite;
 }
 

@@ -165,8 +165,8 @@ TEST(RebuildRegistry, BuildsInAddressOrderAndForgetsDestroyedSprites)
     {
         auto sprite = std::make_shared<KGameTextSprite>("a", "", 10, ZI50::TURect(0, 0, 10, 10), 0, kBlack);
         EXPECT_FALSE(sprite->isRegistered());
-        sprite->init(sprite);
-        sprite->init(sprite);
+        sprite->init();
+        sprite->init();
         EXPECT_EQ(registry->getListenerCount(), 2u);
     }
     EXPECT_EQ(registry->getListenerCount(), 1u);

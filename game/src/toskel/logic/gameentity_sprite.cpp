@@ -1,10 +1,7 @@
 // KGameEntity's sprite steps: drawing the entity's game sprite with the
 // touch-area outline, and the sprite's screen location for hit tests.
-// The game sprite class comes with the media layer (toskel/media/); until it
-// is built no entity can hold a sprite, and these steps have nothing to do.
+// Depends on toskel/media/gamesprite.h (the game sprite of the media layer).
 #include "toskel/logic/gameentity.h"
-
-#if __has_include("toskel/media/gamesprite.h")
 #include "cv/drawspec.h"
 #include "cv/renderer.h"
 #include "toskel/media/gamesprite.h"
@@ -49,14 +46,3 @@ bool KGameEntity::spriteLocation(int* x, int* y) const
     *y = (int)at.y;
     return true;
 }
-
-#else
-
-void KGameEntity::drawSprite() {}
-
-bool KGameEntity::spriteLocation(int*, int*) const
-{
-    return false;
-}
-
-#endif

@@ -30,9 +30,9 @@ KGameTextSprite::~KGameTextSprite()
             registry->deleteListener(this);
 }
 
-void KGameTextSprite::init(const std::shared_ptr<KGameTextSprite>& self)
+void KGameTextSprite::init()
 {
-    mSelf = self;
+    mSelf = std::static_pointer_cast<KGameTextSprite>(weak_from_this().lock());
     if (mRegistered)
         return;
     KResourceBuildingListener::getInstance()->addListener(this);

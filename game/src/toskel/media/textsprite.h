@@ -24,7 +24,9 @@ public:
                     unsigned flags, const ZI50::TColor& colour);
     ~KGameTextSprite() override;
 
-    void init(const std::shared_ptr<KGameTextSprite>& self);
+    // Keeps a weak pointer to itself and enters the rebuild registry once;
+    // call it once a shared pointer holds the sprite (the factory does).
+    void init();
     // Renders again when the text differs (exact byte comparison).
     void setText(const ZI50::str& text);
     // Renders again, even for the same value.
