@@ -25,7 +25,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kAssets = std::string(VANTREL_BINARY_DIR) + "/bundle/assets/";
+// The built files: in the bundle itself, or, when the build packs the bundle,
+// in the folder the pack is made from.
+std::string AssetsDir()
+{
+    const std::string bundle = std::string(VANTREL_BINARY_DIR) + "/bundle/assets/";
+    if (fs::exists(bundle + "bundle.cvp"))
+        return std::string(VANTREL_BINARY_DIR) + "/bundle-files/assets/";
+    return bundle;
+}
+
+const std::string kAssets = AssetsDir();
 
 std::string Slurp(const std::string& path)
 {

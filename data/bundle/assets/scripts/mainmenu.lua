@@ -35,6 +35,7 @@ function AfterLoading()
     local players = GetNumUsers and GetNumUsers() or 0
     SetWindowVisible('changeplayer', players > 0)
     SetWindowVisible('newplayer', players == 0)
+    SetWindowVisible('greeting', players == 0)
     if resetCursor then
         resetCursor()
     end
@@ -48,7 +49,9 @@ MakeDialog{
         -- Where the two idle animations stand.
         Window{ name = 'olvi_head', x = 0, y = 470, w = 200, h = 298 },
         Window{ name = 'drimsa', x = 552, y = 314, w = 92, h = 78 },
-        -- The welcome sign.
+        -- The welcome sign: a greeting for everybody until a player is on duty.
+        Text{ name = 'greeting', x = 720, y = 104, w = 280, h = 44, label = 'mainmenu_welcome',
+              font = { kFontTitle, 26, kBrass }, flags = kCentered + kNoWrap },
         Text{ name = 'welcome1', x = 720, y = 104, w = 280, h = 44, label = '#',
               font = { kFontTitle, 28, kCream }, flags = kCentered + kNoWrap },
         Text{ name = 'welcome2', x = 720, y = 104, w = 280, h = 44, label = '#',
@@ -75,6 +78,7 @@ MakeDialog{
 
 -- The welcome lines share one place: the first carries the greeting, the
 -- other two are kept for the menu's own use but not shown.
+SetWindowVisible('greeting', false)
 SetWindowVisible('welcome2', false)
 SetWindowVisible('welcome3', false)
 SetWindowVisible('changeplayer', false)

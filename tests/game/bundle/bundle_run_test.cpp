@@ -1,0 +1,330 @@
+// The game program run headless on the sample bundle: the main menu's frame
+// against its golden image, and a walk with scripted touches through every
+// menu screen that fails on each data file the program asked for and did
+// not find. Set VANTREL_UPDATE_GOLDEN=1 to rewrite the golden image.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "golden.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgram = std::string(VANTREL_BINARY_DIR) + "/game/tarrowin";
+const std::string kBundle = std::string(VANTREL_BINARY_DIR) + "/bundle";
+const std::string kGolden = std::string(VANTREL_SOURCE_DIR) + "/tests/game/bundle/golden/mainmenu.png";
+const std::string kPackBuilder = std::string(VANTREL_BINARY_DIR) + "/tools/packbuilder/packbuilder";
+
+// The built files of the bundle: loose, or staged for the pack.
+std::string AssetFiles()
+{
+    if (fs::exists(kBundle + "/assets/bundle.cvp"))
+        return std::string(VANTREL_BINARY_DIR) + "/bundle-files/assets";
+    return kBundle + "/assets";
+}
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct TRun
+{
+    int status = -1;      // exit status, -1 when it did not end by itself
+    std::string log;      // everything written to standard error
+};
+
+// Runs the program with the bundle, headless, in a fresh player folder, with
+// the file-lookup log on. Ends it after a minute and a half if it hangs.
+TRun RunGame(const std::string& dir, const std::vector<std::string>& options,
+            const std::string& bundle = kBundle)
+{
+    TRun run;
+    std::string logPath = dir + "/stderr.txt";
+    std::string home = dir + "/home";
+    fs::create_directories(home);
+    std::vector<std::string> args = {kProgram, "--bundle=" + bundle, "--headless", "--frame-ms=16"};
+    args.insert(args.end(), options.begin(), options.end());
+    pid_t pid = fork();
+    if (pid == 0)
+    {
+        int fd = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0)
+        {
+            dup2(fd, 2);
+            close(fd);
+        }
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        setenv("VANTREL_LOG_LOOKUPS", "1", 1);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        execv(kProgram.c_str(), argv.data());
+        _exit(127);
+    }
+    if (pid < 0)
+        return run;
+    int wstatus = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    for (;;)
+    {
+        pid_t done = waitpid(pid, &wstatus, WNOHANG);
+        if (done == pid)
+        {
+            run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    run.log = Slurp(logPath);
+    return run;
+}
+
+std::string TempDir(const char* tag)
+{
+    std::string tmpl = std::string("/tmp/bundle-") + tag + "-XXXXXX";
+    char* made = mkdtemp(&tmpl[0]);
+    return made ? std::string(made) : std::string("/tmp");
+}
+
+// The name an asset is asked for, without options after "?" and in lower case.
+std::string Plain(std::string name)
+{
+    size_t q = name.find('?');
+    if (q != std::string::npos)
+        name.resize(q);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return (char)tolower(c); });
+    return name;
+}
+
+// The name without the extension the engine adds when it looks a name up
+// under its candidate extensions, so that the probes of one asset meet.
+std::string Stem(const std::string& name)
+{
+    static const char* const kProbed[] = {".mask.png", ".xml", ".ani", ".anm", ".jpg", ".jp2", ".png", ".spx",
+                                          ".ogg", ".caf", ".mesh", ".lua", ".v3d", ".dae", ".pvr", ".pvz"};
+    for (const char* ext : kProbed)
+    {
+        size_t n = strlen(ext);
+        if (name.size() > n && name.compare(name.size() - n, n, ext) == 0)
+            return name.substr(0, name.size() - n);
+    }
+    return name;
+}
+
+// The data files asked for and never found under any candidate name.
+std::set<std::string> MissingFiles(const std::string& log)
+{
+    std::set<std::string> found, missing;
+    std::istringstream in(log);
+    std::string line;
+    const std::string foundTag = "File lookup: found ", missingTag = "File lookup: missing ";
+    while (std::getline(in, line))
+    {
+        if (line.compare(0, foundTag.size(), foundTag) == 0)
+            found.insert(Stem(Plain(line.substr(foundTag.size()))));
+        else if (line.compare(0, missingTag.size(), missingTag) == 0)
+            missing.insert(Plain(line.substr(missingTag.size())));
+    }
+    std::set<std::string> result;
+    for (const std::string& m : missing)
+    {
+        // The player's own files appear as they are written; "install.txt"
+        // only exists on machines installed with an install key.
+        if (m.rfind("user:", 0) == 0 || m.rfind("common:", 0) == 0 || m.rfind("desktop:", 0) == 0 ||
+            m == "install.txt")
+            continue;
+        // A lookup made before the resources were scanned (the system cursor
+        // picture is asked for first) fails although the bundle has the file.
+        if (!found.count(Stem(m)) && !fs::exists(AssetFiles() + "/" + m))
+            result.insert(m);
+    }
+    return result;
+}
+
+int CountLines(const std::string& log, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// A tap: down at one frame, up two frames later, at a screen point.
+void Tap(std::ostringstream& csv, long frame, int x, int y)
+{
+    csv << frame << ",0," << x << "," << y << "\n";
+    csv << frame + 2 << ",2," << x << "," << y << "\n";
+}
+
+class BundleRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(kProgram))
+            GTEST_SKIP() << "the program is not built: " << kProgram;
+        ASSERT_TRUE(fs::exists(kBundle + "/assets/settings.xml")) << "the bundle is not built";
+    }
+};
+
+} // namespace
+
+// Runs the first two seconds of a fresh player's game on a bundle and
+// compares the last frame (the main menu) with the golden image. With
+// VANTREL_UPDATE_GOLDEN=1 the frame becomes the golden image instead.
+void ExpectMainMenuAsDesigned(const std::string& bundle, const char* tag)
+{
+    std::string dir = TempDir(tag);
+    std::string shot = dir + "/mainmenu.png";
+    TRun run = RunGame(dir, {"--frames=120", "--screenshot=" + shot}, bundle);
+    ASSERT_EQ(0, run.status) << run.log;
+    EXPECT_EQ(0, CountLines(run.log, "Lua error")) << run.log;
+    EXPECT_EQ(0, CountLines(run.log, "Lua Error")) << run.log;
+    goldentest::TImageRGBA frame;
+    ASSERT_TRUE(goldentest::ReadPng(shot, &frame)) << shot;
+    ASSERT_EQ(1024, frame.width);
+    ASSERT_EQ(768, frame.height);
+
+    const char* update = getenv("VANTREL_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1")
+    {
+        fs::create_directories(fs::path(kGolden).parent_path());
+        ASSERT_TRUE(goldentest::WritePng(kGolden, frame));
+        return;
+    }
+    goldentest::TImageRGBA golden;
+    ASSERT_TRUE(goldentest::ReadPng(kGolden, &golden)) << "no golden image " << kGolden;
+    ASSERT_EQ(golden.width, frame.width);
+    ASSERT_EQ(golden.height, frame.height);
+    // A pixel differs when a channel is off by more than 12 of 255; at most
+    // 0.5 % of the pixels may differ (edges of scaled text and pictures).
+    const int kTolerance = 12;
+    size_t differing = 0;
+    for (size_t i = 0; i < frame.pixels.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(frame.pixels[i + c]) - int(golden.pixels[i + c])) > kTolerance)
+            {
+                ++differing;
+                break;
+            }
+    double fraction = double(differing) / double(frame.width * frame.height);
+    if (fraction > 0.005)
+    {
+        std::string actual = std::string(VANTREL_BINARY_DIR) + "/" + tag + ".actual.png";
+        goldentest::WritePng(actual, frame);
+        FAIL() << differing << " pixels differ (" << fraction * 100 << " %); the frame is in " << actual;
+    }
+}
+
+// The first frame of the game that a fresh player sees after two seconds: the
+// lobby, the title, the signs and the buttons with their words.
+TEST_F(BundleRun, MainMenuLooksAsDesigned)
+{
+    ExpectMainMenuAsDesigned(kBundle, "mainmenu");
+}
+
+// The same bundle with every asset in one pack file: the program finds
+// everything through the pack (only the settings stay loose) and shows the
+// same main menu.
+TEST_F(BundleRun, PackedBundleShowsTheSameMainMenu)
+{
+    if (getenv("VANTREL_UPDATE_GOLDEN"))
+        GTEST_SKIP() << "the golden image is being rewritten";
+    ASSERT_TRUE(fs::exists(kPackBuilder)) << kPackBuilder;
+    std::string dir = TempDir("packed");
+    std::string bundle = dir + "/bundle";
+    fs::create_directories(bundle + "/assets");
+    fs::copy_file(kBundle + "/assets/settings.xml", bundle + "/assets/settings.xml");
+    std::string command = kPackBuilder + " " + bundle + "/assets/bundle.cvp " + AssetFiles() + " >/dev/null";
+    ASSERT_EQ(0, std::system(command.c_str())) << command;
+    // Nothing but the settings and the pack.
+    size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(bundle + "/assets"))
+        files += e.is_regular_file() ? 1 : 0;
+    ASSERT_EQ(2u, files);
+    ExpectMainMenuAsDesigned(bundle, "mainmenu-packed");
+}
+
+// Every screen of the menus, visited with taps: story mode without a player
+// (choose player and its name dialog), options (two boxes), help (every page,
+// after its loading screen), credits, high scores, more games and the quit
+// question. No data file that the program asks for on the way is missing.
+TEST_F(BundleRun, EveryFileTheMenusAskForIsInTheBundle)
+{
+    std::ostringstream csv;
+    long f = 150;
+    Tap(csv, f, 860, 256);          // Story Mode: no player yet, so choose player and a new name
+    Tap(csv, f += 60, 642, 470);    // new player: Cancel
+    Tap(csv, f += 40, 652, 620);    // choose player: Cancel
+    Tap(csv, f += 40, 860, 430);    // Options
+    Tap(csv, f += 40, 514, 409);    //   mute effects
+    Tap(csv, f += 20, 514, 471);    //   mute music
+    Tap(csv, f += 20, 512, 561);    //   Done
+    Tap(csv, f += 40, 860, 498);    // Help
+    for (int page = 0; page < 3; ++page)
+        Tap(csv, f += 40, 622, 722);  //   Next
+    Tap(csv, f += 40, 884, 722);    //   Main Menu
+    Tap(csv, f += 60, 512, 712);    // Credits
+    Tap(csv, f += 80, 512, 712);    //   Main Menu
+    Tap(csv, f += 60, 308, 712);    // High Scores (still a notice)
+    Tap(csv, f += 40, 512, 462);    //   Main Menu
+    Tap(csv, f += 60, 716, 712);    // More Games
+    Tap(csv, f += 40, 512, 614);    //   Close
+    Tap(csv, f += 40, 920, 712);    // Quit?
+    Tap(csv, f += 40, 642, 456);    //   Stay
+    long frames = f + 60;
+
+    std::string dir = TempDir("walk");
+    std::string touches = dir + "/touches.csv";
+    std::ofstream(touches) << csv.str();
+    std::string shot = dir + "/last.png";
+    TRun run = RunGame(dir, {"--frames=" + std::to_string(frames), "--touches=" + touches,
+                             "--screenshot=" + shot});
+    ASSERT_EQ(0, run.status) << run.log;
+    EXPECT_EQ(0, CountLines(run.log, "Lua error")) << run.log;
+    EXPECT_EQ(0, CountLines(run.log, "Lua Error")) << run.log;
+
+    // The walk reached every screen: each script was read.
+    for (const char* script : {"scripts/mainmenu.lua", "scripts/chooseplayer.lua", "scripts/newplayer.lua",
+                               "scripts/options.lua", "scripts/help.lua", "scripts/loading.lua",
+                               "scripts/credits.lua", "scripts/hiscore.lua", "scripts/xsell.lua",
+                               "scripts/quitverify.lua", "scripts/quitdialog.lua"})
+        EXPECT_GT(CountLines(run.log, std::string("File lookup: found ") + script), 0)
+            << "the walk did not reach " << script;
+    for (int page = 1; page <= 4; ++page)
+        EXPECT_GT(CountLines(run.log, "help/help" + std::to_string(page)), 0) << "help page " << page;
+
+    std::set<std::string> missing = MissingFiles(run.log);
+    std::string list;
+    for (const std::string& m : missing)
+        list += "  " + m + "\n";
+    EXPECT_TRUE(missing.empty()) << "files asked for and not in the bundle:\n" << list;
+}
