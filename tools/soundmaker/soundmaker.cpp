@@ -48,9 +48,11 @@ bool Encode(const soundmaker::TSound& sound, const std::vector<float>& samples, 
 
     const size_t frames = samples.size() / sound.channels;
     const size_t chunk = 1024;
-    for (size_t pos = 0; ok && pos <= frames; pos += chunk)
+    // The last pass writes no samples: that marks the end of the stream, which
+    // flushes the final blocks (without it a short sound comes out empty).
+    for (size_t pos = 0; ok; pos += chunk)
     {
-        size_t n = std::min(chunk, frames - pos);
+        size_t n = pos < frames ? std::min(chunk, frames - pos) : 0;
         if (n == 0)
             vorbis_analysis_wrote(&vd, 0);   // end of stream
         else
