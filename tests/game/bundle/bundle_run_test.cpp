@@ -322,6 +322,12 @@ TEST_F(BundleRun, EveryFileTheMenusAskForIsInTheBundle)
     for (int page = 1; page <= 4; ++page)
         EXPECT_GT(CountLines(run.log, "help/help" + std::to_string(page)), 0) << "help page " << page;
 
+    // Messages of data the program could not use.
+    for (const char* complaint : {"Missing string for label", "not found", "Failed to find assetName",
+                                  "Error loading", "Warning: sound", "OGG file could not be opened",
+                                  "Invalid .ani file", "Animation failure"})
+        EXPECT_EQ(0, CountLines(run.log, complaint)) << complaint << "\n" << run.log;
+
     std::set<std::string> missing = MissingFiles(run.log);
     std::string list;
     for (const std::string& m : missing)
