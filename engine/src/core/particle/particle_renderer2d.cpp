@@ -2,12 +2,14 @@
 // into a vertex buffer shared by all 2D particle renderers and drawn as
 // indexed triangles, at most kMaxBatchQuads quads per call so 16-bit indices
 // never wrap. With "brokenindexedverts" set it draws six vertices per quad
-// without indices.
+// without indices. With an animated texture each run of particles showing
+// the same frame is one draw, placed by the frame's registration point.
 #include "cv/particlerenderer.h"
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "cv/animatedtexture.h"
 #include "cv/effect.h"
 #include "cv/platform.h"
 #include "cv/renderer.h"
@@ -137,19 +139,52 @@ void T2dParticleRenderer::Draw(const TVec3& origin, float alpha, const std::list
         }
         n = 0;
     };
-    for (const float* p : live) {
+    auto put = [&](const float* p, const TVec3& centre) {
         if (n == batchMax) flush();
         if (mBrokenIndexedVerts) {
             TTransformedLitVert quad[4];
-            MakeQuad2di(quad, p, base, alpha);
+            MakeQuad2di(quad, p, centre, alpha);
             TTransformedLitVert* v = mVertBuffer + 6 * n;
             for (int k = 0; k < 6; ++k) {
                 v[k] = quad[sCornersVI[k]];
             }
         } else {
-            MakeQuad2di(mVertBuffer + 4 * n, p, base, alpha);
+            MakeQuad2di(mVertBuffer + 4 * n, p, centre, alpha);
         }
         ++n;
+    };
+    std::shared_ptr<TAnimatedTexture> anim =
+        mTexture ? std::dynamic_pointer_cast<TAnimatedTexture>(mTexture) : nullptr;
+    if (!anim) {
+        for (const float* p : live) put(p, base);
+    } else {
+        // Every frame is placed by its registration point relative to frame 0
+        // and stays centred where frames of different size follow each other.
+        const TRect rect0 = anim->GetFrameRect(0);
+        const float w0 = float(rect0.Width()), h0 = float(rect0.Height());
+        const TPoint reg0 = anim->GetRegistrationPoint(0);
+        TVec2 offset;
+        bool first = true;
+        int shown = 0;
+        for (const float* p : live) {
+            const T2dParticle& pt = *reinterpret_cast<const T2dParticle*>(p);
+            const int f = int(pt.frame);
+            if (first || f != shown) {
+                flush();
+                anim->SetCurrentFrame(f);
+                if (effect) effect->SetTexture(mTexture);
+                // A refused frame number leaves the current frame selected.
+                const TPoint reg = anim->GetRegistrationPoint(anim->GetCurrentFrame());
+                offset = TVec2(float(reg0.x - reg.x), float(reg0.y - reg.y));
+                mQuadSize = TVec2(float(anim->GetWidth()), float(anim->GetHeight()));
+                shown = f;
+                first = false;
+            }
+            const float sc = pt.scale;
+            TVec3 centre(base.x + offset.x * sc + (mQuadSize.x - w0) / 2 * sc,
+                         base.y + offset.y * sc + (mQuadSize.y - h0) / 2 * sc, 1.0f);
+            put(p, centre);
+        }
     }
     flush();
     if (effect) effect->SetBlendMode(0);
