@@ -7,6 +7,7 @@
 #include "cv/animatedsprite.h"
 #include "cv/animatedtexture.h"
 #include "cv/file.h"
+#include "cv/message.h"
 #include "cv/modalwindow.h"
 #include "cv/renderer.h"
 #include "cv/sound.h"
@@ -41,7 +42,10 @@ const char* const kLabelFont = "fonts/barmeno.mvec";
 const char* const kButtonCalls[TMainMenu::kButtonCount] = {
     "StoryModeButton", "EndlessShiftButton", "OptionsButton", nullptr, "HelpButton", nullptr};
 
-void PostLuaCall(const char* function)
+// Queues the script function on gCommandQueue, then posts an empty command
+// message: a screen script that waits for messages without a time limit
+// runs its command queue only when a message wakes it.
+void PostLuaCall(TWindow* from, const char* function)
 {
     TWindowManager* manager = TWindowManager::GetInstance();
     TWindowScript* script = manager ? manager->GetScript() : nullptr;
@@ -49,6 +53,7 @@ void PostLuaCall(const char* function)
         return;
     script->DoLuaString(str::getFormatted(
         "gTempFunction = function()   %s(); end; table.insert( gCommandQueue,gTempFunction ); ", function));
+    manager->PostWindowMessage(new TMessage(TMessage::kCommandOnly, str(), from));
 }
 
 TWindowScript* Script()
@@ -177,7 +182,7 @@ void TMainMenu::loadButtons()
         mButtonRollovers.push_back(rollover);
         mButtonLabels.push_back(label);
     }
-    PostLuaCall("AfterLoading");
+    PostLuaCall(this, "AfterLoading");
 }
 
 bool TMainMenu::OnTaskAnimate()
@@ -280,7 +285,7 @@ bool TMainMenu::PressAt(const TPoint& p)
         if (IsInert(i, unlocked) || !mButtonImages[i]->hitTestTouchArea(p.x, p.y))
             continue;
         if (kButtonCalls[i])
-            PostLuaCall(kButtonCalls[i]);
+            PostLuaCall(this, kButtonCalls[i]);
         else if (i == 5)
             OpenTellAFriend();
         for (size_t k = 0; k < mButtonImages.size(); ++k) {

@@ -146,6 +146,12 @@ void THostApp::FeedScriptedTouches()
     if (mTouchScript.Empty())
         return;
     for (const TScriptedTouch& s : mTouchScript.TakeFrame(mFrameCount)) {
+        if (s.mPhase == kScriptedTextPhase) {
+            HandleText(s.mText.c_str());
+            if (mDone)
+                return;
+            continue;
+        }
         TEvent::TTouchInfo t;
         t.mIdentity = s.mFinger;
         t.mPhase = s.mPhase;

@@ -1,5 +1,6 @@
 // Reader of the scripted-touch CSV. Phases may be written as numbers (0 to 3)
 // or as words (began, moved, ended, cancelled); coordinates are integers.
+// The phase "text" takes the characters to type in place of the coordinates.
 #include "host/touch_script.h"
 #include <algorithm>
 #include <cerrno>
@@ -73,6 +74,13 @@ bool TTouchScript::Parse(const std::string& text, std::vector<std::string>* erro
             continue; // header
         TScriptedTouch touch;
         long frame = 0, x = 0, y = 0, finger = 1;
+        if (f.size() == 3 && f[1] == "text" && ToLong(f[0], &frame) && frame >= 0 && !f[2].empty()) {
+            touch.mFrame = frame;
+            touch.mPhase = kScriptedTextPhase;
+            touch.mText = f[2];
+            mTouches.push_back(touch);
+            continue;
+        }
         bool good = (f.size() == 4 || f.size() == 5) && ToLong(f[0], &frame) && frame >= 0
                     && ToPhase(f[1], &touch.mPhase) && ToLong(f[2], &x) && ToLong(f[3], &y)
                     && x > -100000 && x < 100000 && y > -100000 && y < 100000

@@ -1,6 +1,9 @@
 // Scripted touches for repeatable runs (host option --touches=FILE): a small
 // CSV with one touch per line, "frame, phase, x, y" and an optional finger
-// number. The host feeds them through the same path as real touches.
+// number. The host feeds them through the same path as real touches. A line
+// "frame, text, characters" types the characters instead (as a keyboard
+// would: key down, character, key up for each), so that scripted runs can
+// fill text fields.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,11 +14,15 @@ namespace ZI50 {
 struct TScriptedTouch
 {
     long mFrame = 0;      // frame (counted from 0) before whose update it arrives
-    int mPhase = 0;       // 0 began, 1 moved, 2 ended, 3 cancelled
+    int mPhase = 0;       // 0 began, 1 moved, 2 ended, 3 cancelled, 4 typed text
     int mX = 0;           // display coordinates, pixels
     int mY = 0;
     uint32_t mFinger = 1; // touches of one finger share this number
+    std::string mText;    // phase 4: the characters typed (UTF-8)
 };
+
+// The phase of a typed-text line.
+const int kScriptedTextPhase = 4;
 
 class TTouchScript
 {
