@@ -150,6 +150,8 @@ TEST(BundleData, ScreenFlowNamesAScriptForEveryScreen)
         {"goCredits", "mainmenu", "credits", "no"},
         {"goMetamap", "mainmenu", "metamap", "no"},
         {"goMetamapEndless", "mainmenu", "metamapendless", "no"},
+        {"goMetamap", "chooseplayer", "metamap", "no"},
+        {"goMetamapEndless", "chooseplayer", "metamapendless", "no"},
         {"goMainMenu", "help", "mainmenu", "no"},
         {"goMainMenu", "credits", "mainmenu", "no"},
         {"goWin", "game", "win", "yes"},
