@@ -300,6 +300,8 @@ TEST_F(BundleRun, EveryFileTheMenusAskForIsInTheBundle)
     Tap(csv, f += 40, 512, 614);    //   Close
     Tap(csv, f += 40, 920, 712);    // Quit?
     Tap(csv, f += 40, 642, 456);    //   Stay
+    Tap(csv, f += 40, 860, 430);    // the menu still answers: Options again
+    Tap(csv, f += 40, 512, 561);    //   Done
     long frames = f + 60;
 
     std::string dir = TempDir("walk");
@@ -319,6 +321,7 @@ TEST_F(BundleRun, EveryFileTheMenusAskForIsInTheBundle)
                                "scripts/quitverify.lua", "scripts/quitdialog.lua"})
         EXPECT_GT(CountLines(run.log, std::string("File lookup: found ") + script), 0)
             << "the walk did not reach " << script;
+    EXPECT_EQ(2, CountLines(run.log, "File lookup: found scripts/options.lua")) << "the menu stopped answering";
     for (int page = 1; page <= 4; ++page)
         EXPECT_GT(CountLines(run.log, "help/help" + std::to_string(page)), 0) << "help page " << page;
 

@@ -24,6 +24,16 @@ local function NeedPlayer(transition)
     end
 end
 
+-- The quit question of the Quit button is the one the system's close request
+-- asks. Its file runs as a Lua function here: read with ReadFile, the dialog
+-- could not wait for its answer.
+function AskToQuit()
+    local chunk = loadfile('scripts/quitverify.lua')
+    if chunk then
+        chunk()
+    end
+end
+
 function StoryModeButton() NeedPlayer('goMetamap') end
 function EndlessShiftButton() NeedPlayer('goMetamapEndless') end
 function OptionsButton() GoTo('goOptions') end
@@ -70,7 +80,7 @@ MakeDialog{
         MenuButton{ name = 'btn_xsell', x = 616, y = 686, size = 'small', label = 'mainmenu_more_games',
                     command = function() DoModal('scripts/xsell.lua') end },
         MenuButton{ name = 'btn_quit', x = 820, y = 686, size = 'small', label = 'mainmenu_quit',
-                    command = function() ReadFile('scripts/quitverify.lua') end },
+                    command = AskToQuit },
         Text{ name = 'copyright', x = 0, y = 744, w = kScreenW, h = 22, label = 'copyright',
               font = { kFontText, 14, kCream }, flags = kCentered + kNoWrap },
     },
