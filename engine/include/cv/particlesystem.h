@@ -60,6 +60,9 @@ protected:
 
 private:
     void RegisterLuaFunctions();
+    // Binds "CreateParticles", "Done" and "GetParticleCount" to this
+    // system (shared script).
+    void RebindEmitFunctions();
     void RunChunk(const char* code, size_t size, const char* chunkName);
     // Room for n records in the batch arrays of a pass.
     void ReserveBatch(size_t n);
@@ -69,7 +72,8 @@ private:
     TParticleCollection mPool;
     TScript* mScript = nullptr;
     uint32_t mUpdateNumber = 0;
-    bool mShared = false;  // runs in the process-wide script ("lpsonescript")
+    bool mShared = false;      // "lpsonescript" was enabled at construction
+    bool mUsesShared = false;  // mScript is the process-wide shared script
     std::shared_ptr<TScriptCode> mCode;
     str mFolder;
     std::vector<float> mStorage;

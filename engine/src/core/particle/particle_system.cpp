@@ -23,6 +23,12 @@ namespace ZI50 {
 
 namespace {
 int gRandomCount = 0;
+
+// The shared-script mode ("lpsonescript"): every system runs in one Lua
+// state; each keeps its Update function under "Update<number>".
+TScript* gScript = nullptr;
+int gScriptUseCount = 0;
+uint32_t gUpdateCount = 0;
 }
 
 TLuaParticleSystem::TLuaParticleSystem(TParticleRenderer* renderer) : mRenderer(renderer)
@@ -36,13 +42,30 @@ TLuaParticleSystem::TLuaParticleSystem(TParticleRenderer* renderer) : mRenderer(
         cvGenerateGUID(guid);
         cvParticleRandom().SeedArray(guid, 4);
     }
+    if (TPlatform::IsEnabled("lpsonescript")) {
+        mShared = true;
+        mUpdateNumber = gUpdateCount++;
+    }
     NewScript();
 }
 
 TLuaParticleSystem::~TLuaParticleSystem()
 {
     --gRandomCount;
-    delete mScript;
+    if (mUsesShared) {
+        if (--gScriptUseCount <= 0) {
+            delete gScript;
+            gScript = nullptr;
+            gScriptUseCount = 0;
+        } else {
+            char buf[48];
+            snprintf(buf, sizeof buf, "Update%u=nil", unsigned(mUpdateNumber));
+            gScript->DoLuaString(buf);
+            lua_gc(gScript->GetMainState(), LUA_GCCOLLECT, 0);
+        }
+    } else {
+        delete mScript;
+    }
     mScript = nullptr;
     mPool.Reset();
     if (mOwnsRenderer) delete mRenderer;
@@ -70,14 +93,31 @@ void TLuaParticleSystem::NewScript()
     mStorage.clear();
     mStorage.shrink_to_fit();
 
-    delete mScript;
-    mScript = new TScript();
-    lua_State* L = mScript->GetMainState();
-    lua_pushcfunction(L, luaopen_math);
-    lua_pushstring(L, LUA_MATHLIBNAME);
-    lua_call(L, 1, 0);
-    lua_newtable(L);
-    lua_setglobal(L, "ParticleMemberMT");
+    bool fresh = true;
+    if (mShared && gScript) {
+        // The shared state already holds the library.
+        if (!mUsesShared) {
+            if (mScript) delete mScript;
+            mUsesShared = true;
+            ++gScriptUseCount;
+        }
+        mScript = gScript;
+        fresh = false;
+    } else {
+        if (!mUsesShared) delete mScript;
+        mScript = new TScript();
+        lua_State* L = mScript->GetMainState();
+        lua_pushcfunction(L, luaopen_math);
+        lua_pushstring(L, LUA_MATHLIBNAME);
+        lua_call(L, 1, 0);
+        lua_newtable(L);
+        lua_setglobal(L, "ParticleMemberMT");
+        if (mShared) {
+            gScript = mScript;
+            mUsesShared = true;
+            ++gScriptUseCount;
+        }
+    }
 
     static const struct { const char* name; TParticleClassId id; } kFunctions[] = {
         {"fTimeScale", FTimeScale::ClassId()}, {"fAge", FAge::ClassId()},
@@ -95,7 +135,9 @@ void TLuaParticleSystem::NewScript()
 
     const char* data = nullptr;
     size_t size = 0;
-    if (cvGetEmbeddedFile("particles", &data, &size)) {
+    if (!fresh) {
+        // Library already run in the shared state.
+    } else if (cvGetEmbeddedFile("particles", &data, &size)) {
         RunChunk(data, size, "particles.lua");
     } else {
         cvWriteDbg("ERROR: the built-in particle library is missing");
@@ -125,6 +167,9 @@ std::shared_ptr<TParticleFunction> TLuaParticleSystem::GetParticleFunction(const
 bool TLuaParticleSystem::Load(const str& name)
 {
     mAccumulator = 0;
+    // In a shared script the functions may belong to a system made later:
+    // the effect being loaded declares its own members and pool.
+    if (mUsesShared) RegisterLuaFunctions();
     if (name.find(".lua") < 0) {
         mScript->DoLuaString(name);
     } else {
@@ -148,6 +193,11 @@ bool TLuaParticleSystem::Load(const str& name)
         }
         lua_settop(L, top);
     }
+    if (mUsesShared) {
+        char buf[48];
+        snprintf(buf, sizeof buf, "Update%u=Update", unsigned(mUpdateNumber));
+        mScript->DoLuaString(buf);
+    }
     mDone = false;
     return true;
 }
@@ -157,7 +207,22 @@ void TLuaParticleSystem::Update(int ms)
     char buf[64];
     // ms / 1000 with six decimals, built without the locale: the text is Lua source.
     int whole = ms < 0 ? 0 : ms;
-    snprintf(buf, sizeof buf, "Update(%d.%03d000);", whole / 1000, whole % 1000);
+    if (mUsesShared) {
+        RebindEmitFunctions();
+        // A system that never loaded an effect has no Update of its own.
+        lua_State* L = mScript->GetMainState();
+        snprintf(buf, sizeof buf, "Update%u", unsigned(mUpdateNumber));
+        lua_getglobal(L, buf);
+        const bool has = lua_isfunction(L, -1);
+        lua_pop(L, 1);
+        if (!has) {
+            ProcessParticles(uint32_t(whole));
+            return;
+        }
+        snprintf(buf, sizeof buf, "Update%u(%d.%03d000);", unsigned(mUpdateNumber), whole / 1000, whole % 1000);
+    } else {
+        snprintf(buf, sizeof buf, "Update(%d.%03d000);", whole / 1000, whole % 1000);
+    }
     mScript->DoLuaString(buf);
     ProcessParticles(uint32_t(ms < 0 ? 0 : ms));
 }

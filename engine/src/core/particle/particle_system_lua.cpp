@@ -146,4 +146,19 @@ void TLuaParticleSystem::RegisterLuaFunctions()
     }
 }
 
+void TLuaParticleSystem::RebindEmitFunctions()
+{
+    lua_State* L = mScript->GetMainState();
+    lua_pushlightuserdata(L, this);
+    lua_pushcclosure(L, LuaCreateParticles, 1);
+    lua_setglobal(L, "CreateParticles");
+    lua_pushlightuserdata(L, this);
+    lua_pushcclosure(L, LuaDone, 1);
+    lua_setglobal(L, "Done");
+    // Effects decide they are done from their own particle count.
+    lua_pushlightuserdata(L, this);
+    lua_pushcclosure(L, LuaGetParticleCount, 1);
+    lua_setglobal(L, "GetParticleCount");
+}
+
 }  // namespace ZI50
