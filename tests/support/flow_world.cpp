@@ -1,4 +1,5 @@
 #include "flow_world.h"
+#include "cv/oggdatasource.h"
 #include "snd_fixtures.h"
 #include "toskel/gameflow/gameflow.h"
 #include "toskel/input/gameinput.h"
@@ -13,6 +14,7 @@ namespace flowtest {
 FlowWorld::FlowWorld() : script(new ZI50::TWindowScript)
 {
     VantrelInit();  // the game's configuration (the preferences need the cipher key)
+    ZI50::TOggDataSource::Register();  // the engine's services do this in the program
     windows.manager.AttachWindowScript(script);
     ResetGameSingletons();
 }
