@@ -24,7 +24,7 @@ namespace ZI50 {
 
 class TParticleColumns {
 public:
-    static const uint32_t kBatch = 128;
+    static constexpr uint32_t kBatch = 128;
 
     // Resolves s for records of width floats; false when s needs the
     // per-particle interpreter.

@@ -118,8 +118,8 @@ private:
 // platform time, at most once every 15 ms.
 class TFxSpriteAnimTask : public ZI50::TAnimTask {
 public:
-    static const uint32_t kStepMs = 12;
-    static const uint32_t kMaxSteps = 4;
+    static constexpr uint32_t kStepMs = 12;
+    static constexpr uint32_t kMaxSteps = 4;
 
     TFxSpriteAnimTask();
     ~TFxSpriteAnimTask() override;
