@@ -60,7 +60,8 @@ TEST_F(FxTest, SweepFreesOnlyAutomaticEntriesWhoseEffectIsDone)
     TFxSprite::GetAnimTask()->Animate();
     pool->freeAllDoneFx();
     EXPECT_EQ(pool->countInUse(kEffect), 1);
-    EXPECT_EQ(pool->countInUse("fx/none.lua"), 1) << "an effect that never loaded is never done";
+    EXPECT_EQ(pool->countInUse("fx/none.lua"), 0) << "an effect that never loaded is freed, not kept for good";
+    EXPECT_EQ(pool->getFXSprite("fx/none.lua", true).lock(), broken);
     EXPECT_EQ(pool->getFXSprite(kEffect, false).lock(), autoFx);
 }
 

@@ -165,12 +165,10 @@ TEST_F(FxTest, ScriptStartsChildEffects)
     script->DoLuaString("CreateFx{}; CreateFx(3)");
     EXPECT_EQ(fx->mChildren.size(), 2u);
 
-    // A reset script state has no CreateFx.
+    // A reset (reused) sprite's new script state still starts child effects.
     fx->Init("", nullptr, true);
-    lua_State* L = fx->GetParticleSystem().GetScript()->GetMainState();
-    lua_getglobal(L, "CreateFx");
-    EXPECT_TRUE(lua_isnil(L, -1));
-    lua_pop(L, 1);
+    fx->GetParticleSystem().GetScript()->DoLuaString("CreateFx{x = 1, spec = 'sparkle.lua'}");
+    EXPECT_EQ(fx->mChildren.size(), 3u);
 }
 
 TEST_F(FxTest, PauseStopsEffects)

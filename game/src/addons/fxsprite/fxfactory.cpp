@@ -1,6 +1,10 @@
 // The effect-sprite pool: hand-out with reuse, sweeping, giving back, emptying.
 #include "addons/fxsprite/fxfactory.h"
 
+#include <set>
+
+#include "cv/dbg.h"
+
 using ZI50::str;
 
 std::shared_ptr<KFxFactory> KFxFactory::kgInstance;
@@ -40,9 +44,18 @@ std::weak_ptr<TFxSprite> KFxFactory::getFXSprite(const str& spec, bool freeAutom
 void KFxFactory::freeAllDoneFx()
 {
     for (auto& [spec, entry] : mPool) {
-        (void)spec;
-        if (entry.freeWhenDone && entry.sprite && entry.sprite->GetParticleSystem().IsDone())
+        if (!entry.freeWhenDone || !entry.sprite)
+            continue;
+        // An effect that never loaded is never done: it is freed too, or every
+        // request for it would add a sprite for good.
+        if (entry.sprite->LoadFailed()) {
+            static std::set<ZI50::str> sReported;
+            if (sReported.insert(spec).second)
+                ZI50::cvWriteDbg("Warning: effect \"%s\" did not load", spec.c_str());
             entry.inUse = false;
+        } else if (entry.sprite->GetParticleSystem().IsDone()) {
+            entry.inUse = false;
+        }
     }
 }
 

@@ -62,16 +62,22 @@ std::shared_ptr<TFxSprite> TFxSprite::GetRef()
 std::shared_ptr<TFxSprite> TFxSprite::Create(int layer, const str& spec, TFxSpriteAnimTask* task)
 {
     std::shared_ptr<TFxSprite> sprite = std::make_shared<TFxSprite>(layer);
-    if (TScript* script = sprite->mParticles.GetScript()) {
-        lua_State* L = script->GetMainState();
-        lua_pushcfunction(L, &TFxSprite::CreateFx);
-        lua_setglobal(L, "CreateFx");
-        lua_pushlightuserdata(L, sprite.get());
-        lua_setglobal(L, "gParent");
-    }
+    sprite->BindScriptGlobals();
     if (!spec.empty())
         sprite->Init(spec, task, false);
     return sprite;
+}
+
+void TFxSprite::BindScriptGlobals()
+{
+    TScript* script = mParticles.GetScript();
+    if (!script)
+        return;
+    lua_State* L = script->GetMainState();
+    lua_pushcfunction(L, &TFxSprite::CreateFx);
+    lua_setglobal(L, "CreateFx");
+    lua_pushlightuserdata(L, this);
+    lua_setglobal(L, "gParent");
 }
 
 bool TFxSprite::Init(const str& spec, TFxSpriteAnimTask* task, bool reset)
@@ -79,12 +85,15 @@ bool TFxSprite::Init(const str& spec, TFxSpriteAnimTask* task, bool reset)
     if (reset) {
         mActive = false;
         mParticles.NewScript();
+        // A reused effect may start child effects as a new one does.
+        BindScriptGlobals();
     }
     if (spec.empty())
         return true;
     mParticles.RegisterDataSource("dLocus", mLocus);
     mParticles.RegisterDataSource("dUp", mUp);
-    if (!mParticles.Load(spec))
+    mLoadFailed = !mParticles.Load(spec);
+    if (mLoadFailed)
         return false;
     mSpec = spec;
     TFxSpriteAnimTask* to = task ? task : GetAnimTask();

@@ -69,7 +69,7 @@ public:
     static std::shared_ptr<TFxSprite> Create(int layer, const ZI50::str& spec, TFxSpriteAnimTask* task);
 
     // Loads an effect; reset first gives the particle system a fresh script
-    // state (without "CreateFx"/"gParent") and waits for the next Draw to run.
+    // state (with "CreateFx" and "gParent" again) and waits for the next Draw.
     // On success the sprite joins task (or the shared task). An empty spec
     // loads nothing and succeeds.
     bool Init(const ZI50::str& spec, TFxSpriteAnimTask* task, bool reset);
@@ -83,6 +83,8 @@ public:
     ZI50::TLuaParticleSystem& GetParticleSystem() { return mParticles; }
     const ZI50::str& GetSpec() const { return mSpec; }
     bool IsActive() const { return mActive; }
+    // Whether the last effect asked for failed to load.
+    bool LoadFailed() const { return mLoadFailed; }
     const ZI50::TVec2& GetLocus() const { return mLocus->mVec; }
     const ZI50::TVec2& GetUp() const { return mUp->mVec; }
 
@@ -104,12 +106,15 @@ public:
 
 private:
     friend class TFxSpriteAnimTask;
+    // Sets "CreateFx" and "gParent" in the particle script state.
+    void BindScriptGlobals();
 
     std::shared_ptr<TEmitterLocus> mLocus;
     std::shared_ptr<TEmitterUp> mUp;
     ZI50::TLuaParticleSystem mParticles;
     ZI50::str mSpec;
     bool mActive = false;
+    bool mLoadFailed = false;
 
     static TFxSpriteAnimTask* mAnimTask;
 };
