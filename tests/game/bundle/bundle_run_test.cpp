@@ -76,6 +76,12 @@ TRun RunGame(const std::string& dir, const std::vector<std::string>& options,
         }
         setenv("XDG_DATA_HOME", home.c_str(), 1);
         setenv("VANTREL_LOG_LOOKUPS", "1", 1);
+        // In sanitizer builds a leak report does not change the exit status:
+        // the test reads the report (the GL driver's allocations are freed
+        // nowhere and lose their names when the driver is unloaded).
+        std::string lsan = getenv("LSAN_OPTIONS") ? getenv("LSAN_OPTIONS") : "";
+        lsan += std::string(lsan.empty() ? "" : ":") + "exitcode=0";
+        setenv("LSAN_OPTIONS", lsan.c_str(), 1);
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(&a[0]);
@@ -105,6 +111,20 @@ TRun RunGame(const std::string& dir, const std::vector<std::string>& options,
     }
     run.log = Slurp(logPath);
     return run;
+}
+
+// A leak report of a sanitizer build that names the engine's or the game's
+// code ("" when there is none).
+std::string OwnLeaks(const std::string& log)
+{
+    size_t at = log.find("LeakSanitizer: detected memory leaks");
+    if (at == std::string::npos)
+        return std::string();
+    std::string report = log.substr(at);
+    for (const char* ours : {"/engine/src/", "/game/src/", "ZI50::", "in K", "in T"})
+        if (report.find(ours) != std::string::npos)
+            return report;
+    return std::string();
 }
 
 std::string TempDir(const char* tag)
@@ -206,6 +226,7 @@ void ExpectMainMenuAsDesigned(const std::string& bundle, const char* tag)
     std::string shot = dir + "/mainmenu.png";
     TRun run = RunGame(dir, {"--frames=120", "--screenshot=" + shot}, bundle);
     ASSERT_EQ(0, run.status) << run.log;
+    EXPECT_EQ("", OwnLeaks(run.log));
     EXPECT_EQ(0, CountLines(run.log, "Lua error")) << run.log;
     EXPECT_EQ(0, CountLines(run.log, "Lua Error")) << run.log;
     goldentest::TImageRGBA frame;
@@ -311,6 +332,7 @@ TEST_F(BundleRun, EveryFileTheMenusAskForIsInTheBundle)
     TRun run = RunGame(dir, {"--frames=" + std::to_string(frames), "--touches=" + touches,
                              "--screenshot=" + shot});
     ASSERT_EQ(0, run.status) << run.log;
+    EXPECT_EQ("", OwnLeaks(run.log));
     EXPECT_EQ(0, CountLines(run.log, "Lua error")) << run.log;
     EXPECT_EQ(0, CountLines(run.log, "Lua Error")) << run.log;
 
