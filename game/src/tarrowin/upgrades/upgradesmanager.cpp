@@ -81,12 +81,16 @@ void KUpgradesManager::initFromFile(const ZI50::str& file)
 {
     KDataParser parser;
     parser.parseFile(file);
-    std::shared_ptr<KDataParser::RowList> rows = parser.getParsedList();
+    initFromRows(*parser.getParsedList());
+}
+
+void KUpgradesManager::initFromRows(const std::list<std::vector<ZI50::str>>& rows)
+{
     setListSizeGlobal();
     for (UpgradeList& list : mUpgradesByVenue)
         list.clear();
     bool header = true;
-    for (const KDataParser::Row& row : *rows) {
+    for (const KDataParser::Row& row : rows) {
         if (header) {
             header = false;
             continue;

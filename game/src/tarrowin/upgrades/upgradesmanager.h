@@ -11,6 +11,7 @@
 #include "cv/str.h"
 #include <list>
 #include <memory>
+#include <vector>
 
 // The floors a bonus applies to (floor 0 is the lobby, 1 to 3 guest floors).
 enum upgade_zone
@@ -72,6 +73,8 @@ public:
     void init();
     // The same from another file (tools and tests); replaces the catalogue.
     void initFromFile(const ZI50::str& file);
+    // The same from rows already read (the first row is the header).
+    void initFromRows(const std::list<std::vector<ZI50::str>>& rows);
 
     UpgradeList getUpgradesList(int venue) const;
     upgrade_info_t getUpgrade(const ZI50::str& id, int venue) const;

@@ -69,8 +69,12 @@ void KGameFlow::loadScreensFromFile(const char* fileName)
 {
     KDataParser parser;
     parser.parseFile(ZI50::str(fileName ? fileName : ""));
-    std::shared_ptr<KDataParser::RowList> rows = parser.getParsedList();
-    for (const KDataParser::Row& row : *rows) {
+    loadScreensFromRows(*parser.getParsedList());
+}
+
+void KGameFlow::loadScreensFromRows(const std::list<std::vector<ZI50::str>>& rows)
+{
+    for (const KDataParser::Row& row : rows) {
         if (row.size() < 2)
             continue;
         // Rows with two to four cells read their missing cells as empty.

@@ -92,6 +92,8 @@ public:
     // leaves the flow without screens; rows with fewer than two cells are
     // skipped and missing cells read as empty.
     void loadScreensFromFile(const char* fileName);
+    // The same from rows already read.
+    void loadScreensFromRows(const std::list<std::vector<ZI50::str>>& rows);
     // Makes the screen current without showing it; unknown names do nothing.
     void setInitialScreen(const ZI50::str& name);
     // The current screen's name ("" when there are no screens).

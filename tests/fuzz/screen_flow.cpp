@@ -1,0 +1,53 @@
+// Fuzz target: the screen flow's "transitions.csv" and the upgrade catalogue
+// "upgrades.csv" read from any bytes. Loading must never read outside the
+// rows, every transition must lead to a registered screen, and the catalogue
+// keeps only venues 1 to 5.
+#include "cv/file.h"
+#include "tarrowin/upgrades/upgradesmanager.h"
+#include "toskel/dataparser.h"
+#include "toskel/gameflow/gameflow.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace ZI50;
+    TFile file;
+    if (!file.Open(str("buffer:"), kFileReadWrite) && !file.Open(str("buffer:"), kFileWrite))
+        return 0;
+    file.Write(data, (unsigned long)size);
+    file.Seek(0, kSeekStart);
+    KDataParser parser;
+    parser.parseOpenFile(&file);
+    const KDataParser::RowList& rows = *parser.getParsedList();
+
+    KGameFlow flow;
+    flow.loadScreensFromRows(rows);
+    KGameState& machine = flow.getStateMachine();
+    int screens = (int)flow.getScreenCount();
+    for (int from = 0; from < screens; ++from) {
+        for (const auto& row : rows) {
+            if (row.empty())
+                continue;
+            int id = machine.getStymId(row[0]);
+            int to = id < 0 ? -1 : machine.getTransition(from, id);
+            if (to >= screens || to < -1)
+                __builtin_trap();
+            flow.getTransitionData(from, id);
+        }
+        if (flow.getScreenId(flow.getScreen((unsigned)from)->getName()) > from)
+            __builtin_trap();
+    }
+
+    KUpgradesManager catalogue;
+    catalogue.initFromRows(rows);
+    for (int venue = 0; venue <= 6; ++venue) {
+        for (const upgrade_info_t& info : catalogue.getUpgradesList(venue)) {
+            if (info.mVenue != venue || venue < 1 || venue > 5)
+                __builtin_trap();
+            KUpgradesManager::isFloorOnZone(1, info.mZone);
+        }
+    }
+    return 0;
+}
