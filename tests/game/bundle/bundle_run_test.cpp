@@ -134,6 +134,18 @@ std::string TempDir(const char* tag)
     return made ? std::string(made) : std::string("/tmp");
 }
 
+// Removes a run's folder when the test passed; a failed run's folder stays
+// for inspection.
+struct TRunFolder
+{
+    std::string dir;
+    ~TRunFolder()
+    {
+        if (!::testing::Test::HasFailure())
+            fs::remove_all(dir);
+    }
+};
+
 // The name an asset is asked for, without options after "?" and in lower case.
 std::string Plain(std::string name)
 {
@@ -223,6 +235,7 @@ protected:
 void ExpectMainMenuAsDesigned(const std::string& bundle, const char* tag)
 {
     std::string dir = TempDir(tag);
+    TRunFolder keep{dir};
     std::string shot = dir + "/mainmenu.png";
     TRun run = RunGame(dir, {"--frames=120", "--screenshot=" + shot}, bundle);
     ASSERT_EQ(0, run.status) << run.log;
@@ -281,6 +294,7 @@ TEST_F(BundleRun, PackedBundleShowsTheSameMainMenu)
         GTEST_SKIP() << "the golden image is being rewritten";
     ASSERT_TRUE(fs::exists(kPackBuilder)) << kPackBuilder;
     std::string dir = TempDir("packed");
+    TRunFolder keep{dir};
     std::string bundle = dir + "/bundle";
     fs::create_directories(bundle + "/assets");
     fs::copy_file(kBundle + "/assets/settings.xml", bundle + "/assets/settings.xml");
@@ -326,6 +340,7 @@ TEST_F(BundleRun, EveryFileTheMenusAskForIsInTheBundle)
     long frames = f + 60;
 
     std::string dir = TempDir("walk");
+    TRunFolder keep{dir};
     std::string touches = dir + "/touches.csv";
     std::ofstream(touches) << csv.str();
     std::string shot = dir + "/last.png";

@@ -65,6 +65,13 @@ TDecoded Decode(const std::string& path)
     return d;
 }
 
+// Removes its folder when it goes out of scope.
+struct TTempDir
+{
+    std::string dir;
+    ~TTempDir() { fs::remove_all(dir); }
+};
+
 std::string TempDir()
 {
     std::string tmpl = "/tmp/soundmaker-XXXXXX";
@@ -93,6 +100,7 @@ TEST(BundleSound, StreamsHaveExactlyTheDescribedLength)
 {
     ASSERT_TRUE(fs::exists(kSoundMaker)) << kSoundMaker;
     std::string dir = TempDir();
+    TTempDir guard{dir};
     // Lengths below one encoder chunk, between chunks and over a second; mono
     // and stereo.
     struct Case { double seconds; int channels; };
@@ -117,6 +125,7 @@ TEST(BundleSound, StreamsHaveExactlyTheDescribedLength)
 TEST(BundleSound, BrokenDescriptionIsRefusedWithItsLine)
 {
     std::string dir = TempDir(), log;
+    TTempDir guard{dir};
     EXPECT_NE(0, Make("rate 22050\nvoice sine 0 0.1 A4\nvoice wobble 0 0.1 A4\n", dir + "/a.ogg", &log));
     EXPECT_NE(std::string::npos, log.find("line 3")) << log;
     EXPECT_NE(0, Make("# nothing to play\nrate 22050\n", dir + "/b.ogg", &log));
