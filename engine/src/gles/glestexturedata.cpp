@@ -4,6 +4,7 @@
 #include "gles/glestexturedata.h"
 
 #include "cv/dbg.h"
+#include "cv/thread.h"
 #include "cv/glcontext.h"
 #include "cv/texture.h"
 #include "gles/glstatecache.h"
@@ -250,6 +251,9 @@ bool TGLESTextureData::FillSurface(uint32_t w, uint32_t h, const TColor32* pixel
                    (unsigned)mLastError);
         return false;
     }
+    // Uploads on another thread's context are sent before the texture is handed over.
+    if (cvThreadId() != 0)
+        glFlush();
     return true;
 }
 

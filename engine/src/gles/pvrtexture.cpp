@@ -8,6 +8,7 @@
 #include "cv/platform.h"
 #include "cv/pvr.h"
 #include "cv/texture.h"
+#include "cv/thread.h"
 #include "gles/glestexturedata.h"
 #include "gles/glstatecache.h"
 
@@ -118,6 +119,9 @@ TPVRTexture* TPVRTexture::LoadFromFile(const str& file, const str& mask, bool sl
         h = std::max<uint32_t>(h / 2, 1);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
+    // Uploads on another thread's context are sent before the texture is handed over.
+    if (cvThreadId() != 0)
+        glFlush();
     result->mGLName = name;
     return result;
 }

@@ -1,0 +1,222 @@
+// Texture loading figures, headless: 50 PNG images of 512 x 512 loaded as textures through
+// the background loader thread (decode, upload, hand-over on the main thread), against
+// decoding the same files with plain libpng in the same run (goal: at most 1.2 times);
+// then the occupancy of texture atlases built from 200 pictures of mixed sizes. Prints the
+// median of several rounds. LP_NUM_THREADS=2 is set when unset.
+#include "../../engine/src/host/egl_context.h"
+#include "cv/assetmanager.h"
+#include "cv/file.h"
+#include "cv/imagecodec.h"
+#include "cv/platform.h"
+#include "cv/proxytexture.h"
+#include "cv/renderer.h"
+#include "cv/texture.h"
+#include "cv/textureatlas.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+using namespace ZI50;
+
+namespace {
+
+const int kImages = 50, kSide = 512, kRounds = 5, kPictures = 200;
+using TClock = std::chrono::steady_clock;
+
+double Ms(TClock::time_point a, TClock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A picture that compresses like artwork: gradients, a few shapes, some noise.
+std::vector<unsigned char> Picture(int w, int h, int seed)
+{
+    std::vector<unsigned char> px(size_t(w) * h * 4);
+    uint32_t r = 0x9E3779B9u * (uint32_t)(seed + 1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            r = r * 1664525u + 1013904223u;
+            unsigned char* p = &px[(size_t(y) * w + x) * 4];
+            bool disc = (x - w / 2) * (x - w / 2) + (y - h / 3) * (y - h / 3) < (w / 5) * (w / 5);
+            p[0] = (unsigned char)(x * 255 / w + (r >> 29));
+            p[1] = (unsigned char)(disc ? 220 : y * 255 / h);
+            p[2] = (unsigned char)((seed * 40 + x / 8) & 255);
+            p[3] = (unsigned char)(disc ? 255 : 160 + (r >> 30));
+        }
+    return px;
+}
+
+double DecodeWithLibpng(const std::vector<std::string>& paths)
+{
+    auto start = TClock::now();
+    for (const std::string& path : paths) {
+        png_image image;
+        memset(&image, 0, sizeof(image));
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str())) {
+            fprintf(stderr, "libpng cannot read %s\n", path.c_str());
+            exit(1);
+        }
+        image.format = PNG_FORMAT_BGRA;
+        std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+    }
+    return Ms(start, TClock::now());
+}
+
+// The engine's own PNG front end on the same files, without GL (for the breakdown).
+double DecodeWithEngine(const std::vector<std::string>& names)
+{
+    auto start = TClock::now();
+    for (const std::string& n : names) {
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0, alpha = 0;
+        unsigned long bg = 0;
+        if (EzPngLoadImage((n + ".png").c_str(), &pixels, &w, &h, &bg, &alpha))
+            EzPngFreeImage(pixels);
+    }
+    return Ms(start, TClock::now());
+}
+
+double LoadThroughLoader(TAssetManager& manager, const std::vector<std::string>& names, int round)
+{
+    std::vector<std::shared_ptr<TTexture>> textures;
+    auto start = TClock::now();
+    for (const std::string& n : names) {
+        // Options make every round's names new, so nothing comes from the registry.
+        textures.push_back(TTexture::Get(str((n + "?round" + std::to_string(round)).c_str())));
+    }
+    for (;;) {
+        manager.Idle();
+        bool done = true;
+        for (const auto& t : textures)
+            done = done && t && t->mLoadState.load() != TAsset::kNotLoaded;
+        if (done)
+            break;
+        // Polled as a frame loop would, leaving the processors to the loader.
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    double ms = Ms(start, TClock::now());
+    for (const auto& t : textures)
+        if (!t || t->mLoadState.load() != TAsset::kLoaded || t->GetWidth() != (uint32_t)kSide) {
+            fprintf(stderr, "a texture did not load\n");
+            exit(1);
+        }
+    textures.clear();
+    manager.Idle();
+    return ms;
+}
+
+void AtlasOccupancy(const std::string& dir)
+{
+    std::vector<std::string> names;
+    uint64_t pictureArea = 0;
+    uint32_t r = 12345;
+    for (int i = 0; i < kPictures; ++i) {
+        r = r * 1664525u + 1013904223u;
+        int w = 8 + int((r >> 8) % 121), h = 8 + int((r >> 20) % 121);
+        if (i % 10 == 0)
+            w = 200 + int((r >> 4) % 56); // some long pictures
+        std::string name = "user:atlas/p" + std::to_string(i) + ".png";
+        std::vector<unsigned char> px = Picture(w, h, i);
+        if (!EzPngSaveImage(name.c_str(), 0, w, h, w * 4, px.data())) {
+            fprintf(stderr, "cannot write %s\n", name.c_str());
+            exit(1);
+        }
+        names.push_back(name);
+        pictureArea += uint64_t(w) * h;
+    }
+    (void)dir;
+    auto atlas = TTextureAtlas::Create(str("bench"));
+    for (const std::string& n : names)
+        atlas->Add(str(n.c_str()));
+    auto start = TClock::now();
+    atlas->BuildAtlas(true);
+    double ms = Ms(start, TClock::now());
+    uint64_t backingArea = 0, storageArea = 0;
+    int rotated = 0, placed = 0;
+    for (const auto& b : atlas->GetBackingTextures()) {
+        backingArea += uint64_t(b->GetWidth()) * b->GetHeight();
+        int32_t iw = 0, ih = 0;
+        b->GetInternalSize(&iw, &ih);
+        storageArea += uint64_t(iw) * ih;
+        printf("  backing %u x %u (storage %d x %d)\n", b->GetWidth(), b->GetHeight(), iw, ih);
+    }
+    for (const std::string& n : names) {
+        auto proxy = cvAssetCast<TProxyTexture>(TTexture::Get(str(n.c_str())));
+        placed += proxy ? 1 : 0;
+        rotated += proxy && proxy->IsRotated() ? 1 : 0;
+    }
+    printf("atlas of %d mixed pictures: %d placed (%d turned) on %zu backing textures in %.1f ms\n", kPictures, placed,
+           rotated, atlas->GetBackingTextures().size(), ms);
+    printf("  occupancy %.1f %% of the backing textures, %.1f %% of their power-of-two storage\n",
+           100.0 * double(pictureArea) / double(backingArea), 100.0 * double(pictureArea) / double(storageArea));
+}
+
+} // namespace
+
+int main()
+{
+    setenv("LP_NUM_THREADS", "2", 0);
+    TEglContext* ctx = TEglContext::CreateHeadless(1024, 768);
+    if (!ctx || !ctx->MakeCurrent()) {
+        fprintf(stderr, "no GL here\n");
+        return 1;
+    }
+    TRenderer::GetInstance();
+    TPlatform::SetConfig("assetloaderdelay", "0");
+    char tmpl[] = "/tmp/vantrel-texbench-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    TFile::SetUserDataDirs(str(dir.c_str()), str(dir.c_str()), str(dir.c_str()));
+    ::mkdir((dir + "/tex").c_str(), 0755);
+    ::mkdir((dir + "/atlas").c_str(), 0755);
+
+    std::vector<std::string> names, paths;
+    for (int i = 0; i < kImages; ++i) {
+        std::string name = "user:tex/img" + std::to_string(i) + ".png";
+        std::vector<unsigned char> px = Picture(kSide, kSide, i);
+        if (!EzPngSaveImage(name.c_str(), 0, kSide, kSide, kSide * 4, px.data())) {
+            fprintf(stderr, "cannot write %s\n", name.c_str());
+            return 1;
+        }
+        names.push_back("user:tex/img" + std::to_string(i));
+        paths.push_back(dir + "/tex/img" + std::to_string(i) + ".png");
+    }
+
+    TAssetManager manager;
+    manager.Idle();
+    // Warm-up: the loader thread binds its context; files enter the page cache.
+    LoadThroughLoader(manager, names, -1);
+    DecodeWithLibpng(paths);
+    std::vector<double> plain, engine, loader;
+    for (int round = 0; round < kRounds; ++round) {
+        plain.push_back(DecodeWithLibpng(paths));
+        engine.push_back(DecodeWithEngine(names));
+        loader.push_back(LoadThroughLoader(manager, names, round));
+    }
+    const double p = Median(plain), e = Median(engine), l = Median(loader);
+    printf("%d images of %d x %d, median of %d rounds\n", kImages, kSide, kSide, kRounds);
+    printf("  plain libpng decode:        %8.1f ms\n", p);
+    printf("  engine PNG decode (no GL):  %8.1f ms\n", e);
+    printf("  textures via loader thread: %8.1f ms (decode, upload, hand-over)\n", l);
+    printf("  ratio %.2f (goal <= 1.20)\n", l / p);
+
+    AtlasOccupancy(dir);
+    return 0;
+}
