@@ -309,8 +309,9 @@ TEST_F(BundleRun, PackedBundleShowsTheSameMainMenu)
 }
 
 // Every screen of the menus, visited with taps: story mode without a player
-// (choose player and its name dialog), options (two boxes), help (every page,
-// after its loading screen), credits, high scores, more games and the quit
+// (choose player and its name dialog: a player signed in by name goes on to
+// the story map), change player, options (two boxes), help (every page, after
+// its loading screen), credits, high scores, more games and the quit
 // question. No data file that the program asks for on the way is missing.
 TEST_F(BundleRun, EveryFileTheMenusAskForIsInTheBundle)
 {
@@ -318,7 +319,13 @@ TEST_F(BundleRun, EveryFileTheMenusAskForIsInTheBundle)
     long f = 150;
     Tap(csv, f, 860, 256);          // Story Mode: no player yet, so choose player and a new name
     Tap(csv, f += 60, 642, 470);    // new player: Cancel
-    Tap(csv, f += 40, 652, 620);    // choose player: Cancel
+    Tap(csv, f += 40, 372, 540);    // choose player: New player
+    csv << (f += 40) << ",text,Anna\n";  //   type a name
+    Tap(csv, f += 20, 382, 470);    //   Create
+    Tap(csv, f += 40, 372, 620);    // choose player: OK, on to the story map
+    Tap(csv, f += 60, 512, 462);    // story map (still a notice): Main Menu
+    Tap(csv, f += 60, 860, 174);    // Not you? Change player
+    Tap(csv, f += 60, 652, 620);    // choose player: Cancel
     Tap(csv, f += 40, 860, 430);    // Options
     Tap(csv, f += 40, 514, 409);    //   mute effects
     Tap(csv, f += 20, 514, 471);    //   mute music
@@ -353,12 +360,17 @@ TEST_F(BundleRun, EveryFileTheMenusAskForIsInTheBundle)
 
     // The walk reached every screen: each script was read.
     for (const char* script : {"scripts/mainmenu.lua", "scripts/chooseplayer.lua", "scripts/newplayer.lua",
+                               "scripts/metamap.lua", "scripts/placeholder.lua",
                                "scripts/options.lua", "scripts/help.lua", "scripts/loading.lua",
                                "scripts/credits.lua", "scripts/hiscore.lua", "scripts/xsell.lua",
                                "scripts/quitverify.lua", "scripts/quitdialog.lua"})
         EXPECT_GT(CountLines(run.log, std::string("File lookup: found ") + script), 0)
             << "the walk did not reach " << script;
     EXPECT_EQ(2, CountLines(run.log, "File lookup: found scripts/options.lua")) << "the menu stopped answering";
+    // The name dialog opened twice (by itself, then by "New player"), the
+    // choose-player screen twice (story mode, change player).
+    EXPECT_EQ(2, CountLines(run.log, "File lookup: found scripts/newplayer.lua"));
+    EXPECT_EQ(2, CountLines(run.log, "File lookup: found scripts/chooseplayer.lua"));
     for (int page = 1; page <= 4; ++page)
         EXPECT_GT(CountLines(run.log, "help/help" + std::to_string(page)), 0) << "help page " << page;
 
