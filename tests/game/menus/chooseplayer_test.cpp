@@ -8,6 +8,7 @@
 #include "cv/event.h"
 #include "menus_world.h"
 #include "settings.h"
+#include "snd_fixtures.h"
 #include <gtest/gtest.h>
 
 using namespace ZI50;
@@ -137,6 +138,28 @@ TEST_F(ChoosePlayer, NameFieldClearsItsPresetAndFollowsTheEnableWindow)
     world.Char("y");
     EXPECT_EQ(edit->GetText().length_u(), 12u);
     EXPECT_FALSE(ok->GetFlags() & TWindow::kVisible);
+}
+
+TEST_F(ChoosePlayer, EachAcceptedCharacterPlaysOneTypingSound)
+{
+    std::vector<unsigned char> ogg = sndMakeOgg(1, 22050, 0.5, sndSine(880, 0.5f));
+    for (int i = 1; i <= 4; ++i)
+        world.AddFile("audio/sfx/sfx_typing_0" + std::to_string(i) + ".ogg", std::string(ogg.begin(), ogg.end()));
+    ASSERT_TRUE(world.OpenDialog("choose", kChooser));
+    auto* edit = TWindow::GetCast<TCustomTextEdit>(world.Child("nameedit"));
+    ASSERT_TRUE(edit);
+    world.manager().SetFocus(edit);
+    size_t base = world.sound->GetInstanceCount();
+    world.Char("A");
+    world.Char("b");
+    EXPECT_EQ(world.sound->GetInstanceCount(), base + 2);
+    world.Char(std::string(1, (char)127));  // a backspace plays nothing
+    for (int i = 0; i < 11; ++i)
+        world.Char("c");
+    size_t full = world.sound->GetInstanceCount();
+    world.Char("d");  // refused: the field holds 12
+    EXPECT_EQ(world.sound->GetInstanceCount(), full);
+    EXPECT_EQ(edit->GetText().length_u(), 12u);
 }
 
 TEST_F(ChoosePlayer, ATapClearsThePresetOnce)
