@@ -76,6 +76,19 @@ TEST_F(ScriptHost, MissingFileFailsSilentlyAndBadFilesAreReported)
     EXPECT_EQ(1, dbg.Count("Failed to run script hostfails.lua: 2"));
 }
 
+TEST_F(ScriptHost, ErrorInsideACoroutineIsReportedAndEndsIt)
+{
+    luatest::AddScriptFile("hostcofails.lua",
+                           "return function() coroutine.yield(); error('screen trouble') end");
+    ASSERT_TRUE(script.RunScript("hostcofails.lua"));
+    DbgLines dbg;
+    script.DoTask();
+    EXPECT_EQ(1, dbg.Count("Lua error: "));
+    EXPECT_TRUE(dbg.Has("screen trouble"));
+    EXPECT_FALSE(script.CoroutineWaiting());
+    EXPECT_EQ(-1, script.GetTimeUntilReady()) << "the failed coroutine pauses the task";
+}
+
 TEST_F(ScriptHost, RunTimeErrorOfAStringIsReportedOnceAndTheProgramGoesOn)
 {
     script.DoLuaString("function LuaErrorMessage(t) handled = t end");

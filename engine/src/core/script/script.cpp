@@ -339,8 +339,13 @@ int TScript::Resume(int nargs)
     } else if (IsThread() && mState) {
         lua_State* L = mState;
         status = lua_resume(L, nargs);
-        if (status > LUA_YIELD)
+        if (status > LUA_YIELD) {
+            // The coroutine is dead: say why, or a screen script that fails
+            // simply stops with nothing in the log.
+            const char* text = lua_tostring(L, -1);
+            cvWriteDbg("Lua error: %s", text ? text : luaL_typename(L, -1));
             lua_pop(L, 1);
+        }
     } else {
         // Nothing to resume: the coroutine ended through another resume.
         lua_State* L = GetState();
