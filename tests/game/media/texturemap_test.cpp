@@ -152,7 +152,8 @@ TEST_F(TextureMapTest, DamagedFilesLeaveTheMapEmpty)
         EXPECT_FALSE(map.GetTexture()) << c.name;
         EXPECT_FALSE(map.ExistsDrawSpec("door")) << c.name;
         EXPECT_EQ(lines.Count(c.line), 1) << c.name;
-        EXPECT_EQ(lines.Lines().size(), 1u) << c.name;
+        // One line about the file (the loader thread may log its own start meanwhile).
+        EXPECT_EQ(lines.Count(c.name), 1) << c.name;
     }
 
     // XML that does not parse, or lacks the "sequence" root, and missing files.
