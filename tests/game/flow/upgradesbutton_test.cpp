@@ -2,6 +2,8 @@
 // disabled state, the rollover sound once per hover, tooltip messages of
 // "v" buttons, and opacity of its layers.
 #include "cv/image.h"
+#include "cv/textgraphic.h"
+#include "cv/textwindow.h"
 #include "cv/message.h"
 #include "cv/soundmanager.h"
 #include "flow_world.h"
@@ -114,6 +116,16 @@ TEST_F(ButtonTest, AlphaReachesImagesAndLabelOnly)
     button->labelOffsetX(7);  // no label: nothing happens
     button->setRolloverImage(nullptr);
     EXPECT_FLOAT_EQ(image->GetAlpha(), 1.0f);
+
+    // A style without a font size leaves the label's line height alone.
+    auto* label = world.windows.Add<ZI50::TText>(button, 0, 0, 80, 20);
+    label->SetName("label");
+    ASSERT_TRUE(label->Create("Shop", 80, 20, 0, "", 18, ZI50::TColor(1, 1, 1, 1)));
+    button->OnMouseMove(ZI50::TPoint(5, 5));
+    button->OnMouseLeave();
+    EXPECT_EQ(label->GetGraphic()->GetLineHeight(), 18u);
+    button->labelOffsetY(9);
+    EXPECT_EQ(label->GetRect().top, 9);
 }
 
 } // namespace

@@ -102,10 +102,11 @@ bool KUpgradesButton::OnMouseMove(const ZI50::TPoint& point)
 bool KUpgradesButton::OnMouseLeave()
 {
     mHovering = false;
-    if (ZI50::TText* label = ZI50::TWindow::GetCast<ZI50::TText>(GetChildWindow("label", 1))) {
-        if (label->GetGraphic())
-            label->GetGraphic()->SetLineHeight(mLabelLineHeight);
-    }
+    // Without a font size in the style there is nothing to give back: a
+    // line height of 0 would make the label vanish.
+    ZI50::TText* label = ZI50::TWindow::GetCast<ZI50::TText>(GetChildWindow("label", 1));
+    if (label && label->GetGraphic() && mLabelLineHeight > 0)
+        label->GetGraphic()->SetLineHeight(mLabelLineHeight);
     if (GetMouseState() == ZI50::TButton::kHover)
         KGameCursor::ChangeCursor(0);
     sendToParent("hideMe");
