@@ -5,6 +5,11 @@ ReadFile('scripts/menustyle.lua')
 
 local kMaxPlayers = 10
 
+-- A player's name shown as typed: markup characters are escaped.
+local function AsTyped(text)
+    return (string.gsub(text, '[<\\]', '\\%0'))
+end
+
 -- Fills the ten name buttons: the players' names, the current one chosen,
 -- the rest hidden.
 function UpdatePlayerChoices(current, count, names)
@@ -13,7 +18,7 @@ function UpdatePlayerChoices(current, count, names)
         local name = 'button' .. i
         local player = names[i + 1]
         if player then
-            SetLabel(name, '#' .. player)
+            SetLabel(name, AsTyped(player))
             SetWindowVisible(name, true)
         else
             SetWindowVisible(name, false)
