@@ -122,7 +122,12 @@ TEST(RunTest, ProgramStartsOnTheSampleBundleAndEndsCleanly)
     std::string bundle = std::string(VANTREL_BINARY_DIR) + "/bundle";
     if (!filestest::PathExists(exe) || !filestest::PathExists(bundle + "/assets/scripts/mainloop.lua"))
         GTEST_SKIP() << "program or sample bundle not built";
-    std::string command = "'" + exe + "' --bundle='" + bundle + "' --headless --frames=40 --frame-ms=16 2>&1";
+    // Leaks are checked by the in-process run above: at the end of a separate
+    // process the leak checker finds two blocks of a system library's thread
+    // whose stacks it cannot attribute (so no suppression applies to them).
+    // Memory errors and undefined behaviour still fail this run.
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + exe + "' --bundle='" + bundle +
+                          "' --headless --frames=40 --frame-ms=16 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_TRUE(pipe);
     std::string output;
@@ -134,6 +139,7 @@ TEST(RunTest, ProgramStartsOnTheSampleBundleAndEndsCleanly)
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
     EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+    EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
     EXPECT_NE(output.find("SessionData"), std::string::npos) << output;  // the metrics session was declared
 }
 
