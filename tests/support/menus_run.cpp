@@ -1,14 +1,10 @@
 #include "menus_run.h"
 
+#include "gamerun.h"
 #include "golden.h"
-#include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -17,18 +13,7 @@ namespace menusrun {
 
 const std::string kProgram = std::string(VANTREL_BINARY_DIR) + "/game/tarrowin";
 const std::string kBundle = std::string(VANTREL_BINARY_DIR) + "/bundle";
-
-namespace {
-
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
+using gamerun::Slurp;
 
 std::string TempDir(const char* tag)
 {
@@ -39,43 +24,13 @@ std::string TempDir(const char* tag)
 
 TRun RunGame(const std::string& home, const std::vector<std::string>& options)
 {
+    gamerun::TRunSpec spec;
+    spec.home = home;
+    spec.options = options;
+    gamerun::TRun got = gamerun::RunGame(spec);
     TRun run;
-    fs::create_directories(home);
-    const std::string logPath = home + "/stderr.txt";
-    std::vector<std::string> args = {kProgram, "--bundle=" + kBundle, "--headless", "--frame-ms=16"};
-    args.insert(args.end(), options.begin(), options.end());
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 2);
-            close(fd);
-        }
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        execv(kProgram.c_str(), argv.data());
-        _exit(127);
-    }
-    if (pid < 0)
-        return run;
-    int wstatus = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (;;) {
-        if (waitpid(pid, &wstatus, WNOHANG) == pid) {
-            run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-            break;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &wstatus, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    run.log = Slurp(logPath);
+    run.status = got.status;
+    run.log = got.log;
     return run;
 }
 

@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "gamerun.h"
 #include "golden.h"
 
 namespace fs = std::filesystem;
@@ -40,91 +41,23 @@ std::string AssetFiles()
     return kBundle + "/assets";
 }
 
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct TRun
-{
-    int status = -1;      // exit status, -1 when it did not end by itself
-    std::string log;      // everything written to standard error
-};
+using gamerun::OwnLeaks;
+using gamerun::Slurp;
+using gamerun::TRun;
 
 // Runs the program with the bundle, headless, in a fresh player folder, with
 // the file-lookup log on. Ends it after a minute and a half if it hangs.
 TRun RunGame(const std::string& dir, const std::vector<std::string>& options,
             const std::string& bundle = kBundle)
 {
-    TRun run;
-    std::string logPath = dir + "/stderr.txt";
-    std::string home = dir + "/home";
-    fs::create_directories(home);
-    std::vector<std::string> args = {kProgram, "--bundle=" + bundle, "--headless", "--frame-ms=16"};
-    args.insert(args.end(), options.begin(), options.end());
-    pid_t pid = fork();
-    if (pid == 0)
-    {
-        int fd = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0)
-        {
-            dup2(fd, 2);
-            close(fd);
-        }
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        setenv("VANTREL_LOG_LOOKUPS", "1", 1);
-        // In sanitizer builds a leak report does not change the exit status:
-        // the test reads the report (the GL driver's allocations are freed
-        // nowhere and lose their names when the driver is unloaded).
-        std::string lsan = getenv("LSAN_OPTIONS") ? getenv("LSAN_OPTIONS") : "";
-        lsan += std::string(lsan.empty() ? "" : ":") + "exitcode=0";
-        setenv("LSAN_OPTIONS", lsan.c_str(), 1);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        execv(kProgram.c_str(), argv.data());
-        _exit(127);
-    }
-    if (pid < 0)
-        return run;
-    int wstatus = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    for (;;)
-    {
-        pid_t done = waitpid(pid, &wstatus, WNOHANG);
-        if (done == pid)
-        {
-            run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-            break;
-        }
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            kill(pid, SIGKILL);
-            waitpid(pid, &wstatus, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    run.log = Slurp(logPath);
-    return run;
-}
-
-// A leak report of a sanitizer build that names the engine's or the game's
-// code ("" when there is none).
-std::string OwnLeaks(const std::string& log)
-{
-    size_t at = log.find("LeakSanitizer: detected memory leaks");
-    if (at == std::string::npos)
-        return std::string();
-    std::string report = log.substr(at);
-    for (const char* ours : {"/engine/src/", "/game/src/", "ZI50::", "in K", "in T"})
-        if (report.find(ours) != std::string::npos)
-            return report;
-    return std::string();
+    gamerun::TRunSpec spec;
+    spec.bundle = bundle;
+    spec.home = dir + "/home";
+    spec.logPath = dir + "/stderr.txt";
+    spec.options = options;
+    spec.env = {{"VANTREL_LOG_LOOKUPS", "1"}};
+    spec.timeoutSeconds = 90;
+    return gamerun::RunGame(spec);
 }
 
 std::string TempDir(const char* tag)

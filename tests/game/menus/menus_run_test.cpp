@@ -6,6 +6,7 @@
 #include "cv/file.h"
 #include "cv/platform.h"
 #include "cv/prefsdb.h"
+#include "gamerun.h"
 #include "menus_run.h"
 #include "vantrel5/entry.h"
 #include <filesystem>
@@ -63,6 +64,7 @@ protected:
         EXPECT_EQ(0, run.status) << run.log;
         EXPECT_EQ(0, CountLines(run.log, "Lua error")) << run.log;
         EXPECT_EQ(0, CountLines(run.log, "Lua Error")) << run.log;
+        EXPECT_EQ("", gamerun::OwnLeaks(run.log));
         return run;
     }
     void ExpectGolden(const std::string& shot, const char* name)

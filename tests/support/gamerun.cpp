@@ -1,0 +1,88 @@
+// Runs of the built game program (see gamerun.h).
+#include "gamerun.h"
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace gamerun {
+
+const std::string kProgram = std::string(VANTREL_BINARY_DIR) + "/game/tarrowin";
+const std::string kBundle = std::string(VANTREL_BINARY_DIR) + "/bundle";
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TRun RunGame(const TRunSpec& spec)
+{
+    TRun run;
+    fs::create_directories(spec.home);
+    const std::string logPath = spec.logPath.empty() ? spec.home + "/stderr.txt" : spec.logPath;
+    std::vector<std::string> args = {kProgram, "--bundle=" + spec.bundle, "--headless", "--frame-ms=16"};
+    args.insert(args.end(), spec.options.begin(), spec.options.end());
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 2);
+            close(fd);
+        }
+        setenv("XDG_DATA_HOME", spec.home.c_str(), 1);
+        for (const auto& e : spec.env)
+            setenv(e.first.c_str(), e.second.c_str(), 1);
+        std::string lsan = getenv("LSAN_OPTIONS") ? getenv("LSAN_OPTIONS") : "";
+        lsan += std::string(lsan.empty() ? "" : ":") + "exitcode=0";
+        setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        execv(kProgram.c_str(), argv.data());
+        _exit(127);
+    }
+    if (pid < 0)
+        return run;
+    int wstatus = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(spec.timeoutSeconds);
+    for (;;) {
+        if (waitpid(pid, &wstatus, WNOHANG) == pid) {
+            run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    run.log = Slurp(logPath);
+    return run;
+}
+
+std::string OwnLeaks(const std::string& log)
+{
+    size_t at = log.find("LeakSanitizer: detected memory leaks");
+    if (at == std::string::npos)
+        return std::string();
+    std::string report = log.substr(at);
+    for (const char* ours : {"/engine/src/", "/game/src/", "ZI50::", "in K", "in T"})
+        if (report.find(ours) != std::string::npos)
+            return report;
+    return std::string();
+}
+
+} // namespace gamerun
