@@ -229,18 +229,18 @@ int KGameFlow::Update()
 
 void KGameFlow::doTransitionData(const ZI50::str& name, int32_t level, int32_t venue, bool modal)
 {
-    int id = mStateMachine.getStymId(name);
-    if (id >= 0)
-        mStateMachine.doTransition((unsigned)id);
-    int current = mStateMachine.getState();
-    if (std::shared_ptr<KGameScreenLevel> screen = castToScreenLevel((unsigned)current)) {
-        screen->setLevelNumber(level);
-        screen->setVenueNumber(venue);
-    }
-    setActiveScreen((unsigned)current, modal);
+    doTransitionData(name, level, venue, nullptr, modal);
 }
 
 void KGameFlow::doTransitionData(const ZI50::str& name, int32_t level, int32_t venue, const ZI50::str& mode,
+                                 bool modal)
+{
+    doTransitionData(name, level, venue, &mode, modal);
+}
+
+// A level screen reached by the transition takes the level, the venue and,
+// when one is given, the game mode before it is shown.
+void KGameFlow::doTransitionData(const ZI50::str& name, int32_t level, int32_t venue, const ZI50::str* mode,
                                  bool modal)
 {
     int id = mStateMachine.getStymId(name);
@@ -250,7 +250,8 @@ void KGameFlow::doTransitionData(const ZI50::str& name, int32_t level, int32_t v
     if (std::shared_ptr<KGameScreenLevel> screen = castToScreenLevel((unsigned)current)) {
         screen->setLevelNumber(level);
         screen->setVenueNumber(venue);
-        screen->setGameMode(mode);
+        if (mode)
+            screen->setGameMode(*mode);
     }
     setActiveScreen((unsigned)current, modal);
 }

@@ -151,6 +151,7 @@ public:
     static int32_t cellNumber(const ZI50::str& cell);
 
 private:
+    void doTransitionData(const ZI50::str& name, int32_t level, int32_t venue, const ZI50::str* mode, bool modal);
     void bindLuaFunctions(const std::shared_ptr<KGameFlow>& self);
 
     KGameState mStateMachine;

@@ -7,3 +7,11 @@
 struct lua_State;
 
 lua_State* kGameLuaState();
+
+namespace ZI50 { class str; }
+
+// Reads the touch area {x1, y1, x2, y2} from the Lua global table tableName
+// of the game's state into area (numbers truncated toward zero and held
+// within the int range; a missing field reads 0). False, with a warning and
+// area unchanged, when there is no state or no such table.
+bool kReadLuaTouchArea(const ZI50::str& tableName, int area[4]);
