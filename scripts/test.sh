@@ -37,7 +37,7 @@ run_ctest() {
 }
 
 echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BUNDLE_PACKS=OFF >/dev/null
 cmake --build build -j"$jobs"
 run_ctest --test-dir build -j"$jobs" --timeout 600
 
