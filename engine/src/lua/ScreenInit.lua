@@ -355,8 +355,15 @@ function Yield(...)
     return coroutine.yield(...)
 end
 
+-- Runs a description file as a Lua function (not through dofile, a C call a
+-- coroutine cannot yield across), so a file may itself wait for messages or
+-- open a dialog. Errors propagate as dofile's would.
 function ReadFile(file)
-    return dofile(file)
+    local chunk, err = loadfile(file)
+    if not chunk then
+        error(err, 2)
+    end
+    return chunk()
 end
 
 function DisplaySplash(movie, image, ms)

@@ -2,9 +2,13 @@
 // driven only by scripted touches: the taps reach the widgets through the
 // touch translator, DoModal returns the name of the button that closed it, and
 // the dialog's frame matches a golden image. Each run is a child process,
-// because the resources folder is chosen once per process.
+// because the resources folder is chosen once per process. The children end
+// with _exit: in sanitizer builds the GL driver, unloaded at the host's end,
+// leaves unnamed blocks that the exit-time leak check would count (leaks of
+// our own code are checked by the in-process and game-run tests).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
 #include "cv/platform.h"
@@ -50,7 +54,7 @@ TEST(DialogRun, ScriptedTouchesDriveTheDialogAndTheCloseButtonEndsIt)
             if (bad)
                 fprintf(stderr, "status %d result '%s' log '%s' toggle %d radio %s slider %g\n", out.status,
                         out.result.c_str(), out.log.c_str(), out.toggleOn, out.radio.c_str(), out.slider);
-            exit(bad);
+            _exit(bad);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -67,7 +71,7 @@ TEST(DialogRun, TheDialogAfterTheTapsMatchesItsGoldenImage)
         {
             dialogrun::TDialogOutcome out = dialogrun::RunDialog(dir + "/bundle", {"--headless", "--frames=40",
                 "--frame-ms=16", "--touches=" + touches, "--screenshot=" + shot});
-            exit(out.status == 0 && out.result.empty() ? 0 : 1);
+            _exit(out.status == 0 && out.result.empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     goldentest::TImageRGBA frame;

@@ -420,7 +420,8 @@ TEST(HostWindow, DialogDrivenByXdotoolUnderXvfb)
     if (!FindProgram("Xvfb") || !FindProgram("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(exit(DriveDialogUnderXvfb()), ::testing::ExitedWithCode(0), "");
+    // _exit: no exit-time leak check of the unloaded GL driver (see dialog_run_test.cpp).
+    EXPECT_EXIT(_exit(DriveDialogUnderXvfb()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -89,6 +89,23 @@ TEST_F(ScreenTest, ModalLoopsReturnValuesAndRememberOtherClosedDialogs)
     EXPECT_EQ(1, world.Num("returned"));
 }
 
+TEST_F(ScreenTest, ADialogFileMayOpenADialogWhileItIsRead)
+{
+    luatest::AddScriptFile("dialogs/inner.lua", "MakeDialog{ Window{ name = 'inner', w = 10, h = 10 } }");
+    luatest::AddScriptFile("dialogs/outer.lua", "MakeDialog{ Window{ name = 'outer', w = 10, h = 10 } } "
+                                                "inner = DoModal('dialogs/inner.lua')");
+    Run("nested", "outer = DoModal('dialogs/outer.lua')");
+    ASSERT_TRUE(world.manager().GetTopModalWindow());
+    world.Lua("CloseWindow('in')");
+    for (int i = 0; i < 3; ++i)
+        world.manager().Update(0.016f);
+    EXPECT_EQ("in", world.Str("inner")) << "the outer file went on after its own dialog";
+    world.Lua("CloseWindow('out')");
+    for (int i = 0; i < 3; ++i)
+        world.manager().Update(0.016f);
+    EXPECT_EQ("out", world.Str("outer"));
+}
+
 TEST_F(ScreenTest, DescriptionHelpersAndTimelineJumps)
 {
     world.Lua("c = Color(255, 0, 0) c0 = Color(255, 0, 0, 0) "
