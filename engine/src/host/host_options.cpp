@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace ZI50 {
 
@@ -47,7 +48,25 @@ bool ParseMs(const std::string& text, double* out)
     return true;
 }
 
+// A file name of the command line, relative to the folder the program was
+// started in (the working folder changes at start-up).
+std::string FromLaunchDir(const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || HostLaunchDir().empty())
+        return path;
+    return HostLaunchDir() + "/" + path;
+}
+
 } // namespace
+
+const std::string& HostLaunchDir()
+{
+    static const std::string dir = [] {
+        char buffer[4096];
+        return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+    }();
+    return dir;
+}
 
 THostOptions ParseHostOptions(int argc, const char* const* argv)
 {
@@ -70,9 +89,9 @@ THostOptions ParseHostOptions(int argc, const char* const* argv)
                 o.mErrors.push_back(std::string("bad --frame-ms value \"") + v + "\"");
             }
         } else if (TakeValue(a, "--screenshot", &v)) {
-            o.mScreenshot = v;
+            o.mScreenshot = FromLaunchDir(v);
         } else if (TakeValue(a, "--touches", &v)) {
-            o.mTouches = v;
+            o.mTouches = FromLaunchDir(v);
         } else if (TakeValue(a, "--bundle", &v)) {
             o.mBundle = v;
         }

@@ -18,6 +18,7 @@ bool IsFolder(const std::string& path)
 
 str cvHostResourcesDir()
 {
+    HostLaunchDir(); // noted before the resources folder becomes the working folder
     std::vector<std::string> args = ReadOwnArguments();
     std::vector<const char*> argv;
     for (const std::string& a : args)

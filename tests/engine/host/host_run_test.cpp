@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 #include "cv/assetmanager.h"
 #include "cv/bootstrap.h"
 #include "cv/display.h"
@@ -287,6 +288,34 @@ TEST(HostSettings, SettingsBecomeConfigurationAndNowindowEndsAfterInit)
             if (Rec().inits != 1 || Rec().updates != 0 || Rec().draws != 0) bad |= 8;
             if (Rec().shutdowns != 1) bad |= 16;
             exit(bad);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The working folder becomes the resources folder at start-up; file names
+// given on the command line still count from the folder the program was
+// started in.
+TEST(HostCommandLine, RelativeScreenshotNameCountsFromTheLaunchFolder)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string root = std::string(VANTREL_BINARY_DIR) + "/launch-folder-test";
+    const std::string launch = root + "/launch", bundle = root + "/bundle";
+    EXPECT_EXIT(
+        {
+            mkdir(root.c_str(), 0700);
+            mkdir(launch.c_str(), 0700);
+            mkdir(bundle.c_str(), 0700);
+            mkdir((bundle + "/assets").c_str(), 0700);
+            remove((launch + "/shot.png").c_str());
+            remove((bundle + "/shot.png").c_str());
+            int bad = chdir(launch.c_str()) == 0 ? 0 : 1;
+            setenv("VANTREL_BUNDLE", bundle.c_str(), 1);
+            hosttest::EnsureVTInit();
+            Rec() = hosttest::TRecord();
+            if (RunHost({"--headless", "--frames=2", "--screenshot=shot.png"}) != 0) bad |= 2;
+            if (access((launch + "/shot.png").c_str(), R_OK) != 0) bad |= 4;
+            if (access((bundle + "/shot.png").c_str(), R_OK) == 0) bad |= 8;
+            _exit(bad);
         },
         ::testing::ExitedWithCode(0), "");
 }
