@@ -147,6 +147,10 @@ bool TiXmlDocument::LoadFile(TFile* file, TiXmlEncoding encoding)
     }
     mLoadedWithBOM = data.size() >= 3 && (unsigned char)data[0] == 0xEF &&
                      (unsigned char)data[1] == 0xBB && (unsigned char)data[2] == 0xBF;
+    // The parser steps over a whole UTF-8 sequence by its lead byte, even past
+    // the terminating NUL when the text ends inside one: NUL padding as long
+    // as the longest sequence keeps it inside the buffer.
+    data.append(4, '\0');
     Parse(data.c_str(), nullptr, encoding);
     return !Error();
 }
