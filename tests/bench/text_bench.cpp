@@ -4,6 +4,7 @@
 #include "cv/minivecdraw.h"
 #include "cv/textgraphic.h"
 #include "cv/texture.h"
+#include "mem_texture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,32 +14,6 @@
 using namespace ZI50;
 
 namespace {
-
-class TBenchTexture : public TTexture {
-    CV_ASSET_RTTI(TBenchTexture, TTexture)
-public:
-    TBenchTexture() : mPixels(1024 * 2048) {}
-    void DrawSprite(const TDrawSpec&) override {}
-    using TTexture::DrawSprite;
-    void CopyPixels(int32_t, int32_t, const TRect*, std::shared_ptr<TTexture>) override {}
-    bool Lock(TColor32** px, uint32_t* pitch, ELockModes) override
-    {
-        *px = mPixels.data();
-        *pitch = 1024;
-        return true;
-    }
-    void Unlock() override {}
-    uint32_t GetWidth() override { return 1024; }
-    uint32_t GetHeight() override { return 2048; }
-    str GetName() const override { return str(); }
-    bool IsSlow() override { return true; }
-    bool IsRenderTarget() const override { return false; }
-    bool HasAlpha() override { return true; }
-    void Clear() override {}
-    bool Save(const str&, float) override { return false; }
-    bool GetUV(float*, bool*) override { return false; }
-    std::vector<TColor32> mPixels;
-};
 
 str Paragraph()
 {
@@ -66,7 +41,7 @@ BENCHMARK(BM_Layout500Words)->Unit(benchmark::kMillisecond);
 void BM_LayoutAndDraw500Words(benchmark::State& state)
 {
     const str text = Paragraph();
-    auto tex = std::make_shared<TBenchTexture>();
+    auto tex = std::make_shared<memtexture::TMemTexture>(1024, 2048);
     for (auto _ : state) {
         // Constructing a graphic empties the span cache: every glyph style is rasterised once.
         TTextGraphic g(text, 1000, 2000, 0, str(), 16, TColor(0, 0, 0, 1));
@@ -79,7 +54,7 @@ BENCHMARK(BM_LayoutAndDraw500Words)->Unit(benchmark::kMillisecond);
 void BM_Redraw500WordsWarmCache(benchmark::State& state)
 {
     const str text = Paragraph();
-    auto tex = std::make_shared<TBenchTexture>();
+    auto tex = std::make_shared<memtexture::TMemTexture>(1024, 2048);
     TTextGraphic g(text, 1000, 2000, 0, str(), 16, TColor(0, 0, 0, 1));
     g.Draw(TVec2(0, 0), 2000, 1.0f, 1.0f, tex);
     for (auto _ : state)
