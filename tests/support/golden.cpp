@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace goldentest {
 
@@ -38,27 +38,26 @@ bool WritePng(const std::string& path, const TImageRGBA& image)
     return png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr) != 0;
 }
 
-bool MatchesGolden(const std::string& name, const TImageRGBA& frame, int tolerance,
-                   double maxDifferentFraction, std::string* why)
+bool MatchesGoldenFile(const std::string& goldenPath, const TImageRGBA& frame, int tolerance,
+                       double maxDifferentFraction, const std::string& actualPath, std::string* why)
 {
-    const std::string golden = std::string(VANTREL_SOURCE_DIR) + "/tests/golden/" + name + ".png";
     const char* update = getenv("VANTREL_UPDATE_GOLDEN");
     if (update && *update && strcmp(update, "0") != 0) {
-        mkdir((std::string(VANTREL_SOURCE_DIR) + "/tests/golden").c_str(), 0755);
-        if (!WritePng(golden, frame)) {
-            *why = "cannot write " + golden;
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(goldenPath).parent_path(), ignored);
+        if (!WritePng(goldenPath, frame)) {
+            *why = "cannot write " + goldenPath;
             return false;
         }
         return true;
     }
     TImageRGBA want;
-    if (!ReadPng(golden, &want)) {
-        *why = "no golden image " + golden + " (run with VANTREL_UPDATE_GOLDEN=1 to make it)";
+    if (!ReadPng(goldenPath, &want)) {
+        *why = "no golden image " + goldenPath + " (run with VANTREL_UPDATE_GOLDEN=1 to make it)";
         return false;
     }
-    const std::string actual = std::string(VANTREL_BINARY_DIR) + "/" + name + ".actual.png";
     if (want.width != frame.width || want.height != frame.height) {
-        WritePng(actual, frame);
+        WritePng(actualPath, frame);
         *why = "size " + std::to_string(frame.width) + "x" + std::to_string(frame.height) + ", golden " +
                std::to_string(want.width) + "x" + std::to_string(want.height);
         return false;
@@ -67,7 +66,7 @@ bool MatchesGolden(const std::string& name, const TImageRGBA& frame, int toleran
     int worst = 0;
     for (size_t i = 0; i < want.pixels.size(); i += 4) {
         int off = 0;
-        for (size_t c = 0; c < 4; ++c)
+        for (size_t c = 0; c < 3; ++c)
             off = std::max(off, std::abs(int(want.pixels[i + c]) - int(frame.pixels[i + c])));
         worst = std::max(worst, off);
         if (off > tolerance)
@@ -75,12 +74,20 @@ bool MatchesGolden(const std::string& name, const TImageRGBA& frame, int toleran
     }
     const size_t total = want.pixels.size() / 4;
     if (different > maxDifferentFraction * double(total)) {
-        WritePng(actual, frame);
+        WritePng(actualPath, frame);
         *why = std::to_string(different) + " of " + std::to_string(total) + " pixels differ by more than " +
-               std::to_string(tolerance) + " (worst " + std::to_string(worst) + "); frame written to " + actual;
+               std::to_string(tolerance) + " (worst " + std::to_string(worst) + "); frame written to " + actualPath;
         return false;
     }
     return true;
+}
+
+bool MatchesGolden(const std::string& name, const TImageRGBA& frame, int tolerance,
+                   double maxDifferentFraction, std::string* why)
+{
+    return MatchesGoldenFile(std::string(VANTREL_SOURCE_DIR) + "/tests/golden/" + name + ".png", frame,
+                             tolerance, maxDifferentFraction,
+                             std::string(VANTREL_BINARY_DIR) + "/" + name + ".actual.png", why);
 }
 
 } // namespace goldentest

@@ -1,6 +1,5 @@
 // Golden images for whole-frame tests: a frame (or a PNG a run wrote) is
-// compared with a PNG kept under tests/golden/, channel by channel with a
-// tolerance. Setting VANTREL_UPDATE_GOLDEN=1 rewrites the golden file from
+// compared with a golden PNG, channel by channel with a tolerance. Setting VANTREL_UPDATE_GOLDEN=1 rewrites the golden file from
 // the frame instead (then the comparison passes), so a deliberate change of
 // look is one command away.
 #pragma once
@@ -19,10 +18,17 @@ struct TImageRGBA
 bool ReadPng(const std::string& path, TImageRGBA* image);
 bool WritePng(const std::string& path, const TImageRGBA& image);
 
-// Compares with tests/golden/<name>.png. A pixel differs when one channel is
+// Compares frame with the golden PNG at goldenPath, colour channel by colour
+// channel (a frame's alpha is never seen). A pixel differs when a channel is
 // off by more than tolerance; the comparison passes while at most
-// maxDifferentFraction of the pixels differ. On failure *why says how, and the
-// frame is written beside the build's test output as <name>.actual.png.
+// maxDifferentFraction of the pixels differ. On failure *why says how, and
+// the frame is written to actualPath. With VANTREL_UPDATE_GOLDEN set the
+// frame becomes the golden image instead.
+bool MatchesGoldenFile(const std::string& goldenPath, const TImageRGBA& frame, int tolerance,
+                       double maxDifferentFraction, const std::string& actualPath, std::string* why);
+
+// The same with tests/golden/<name>.png, the frame written beside the
+// build's test output as <name>.actual.png.
 bool MatchesGolden(const std::string& name, const TImageRGBA& frame, int tolerance,
                    double maxDifferentFraction, std::string* why);
 

@@ -55,44 +55,14 @@ std::string WriteTouches(const std::string& dir, const std::ostringstream& csv)
 bool MatchesGolden(const std::string& shot, const std::string& name, int tolerance, double maxFraction,
                    std::string* why)
 {
-    const std::string golden = std::string(VANTREL_SOURCE_DIR) + "/tests/game/menus/golden/" + name + ".png";
-    goldentest::TImageRGBA frame, want;
+    goldentest::TImageRGBA frame;
     if (!goldentest::ReadPng(shot, &frame)) {
         *why = "no frame " + shot;
         return false;
     }
-    const char* update = getenv("VANTREL_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        fs::create_directories(fs::path(golden).parent_path());
-        if (!goldentest::WritePng(golden, frame)) {
-            *why = "cannot write " + golden;
-            return false;
-        }
-        return true;
-    }
-    if (!goldentest::ReadPng(golden, &want)) {
-        *why = "no golden image " + golden + " (run with VANTREL_UPDATE_GOLDEN=1 to make it)";
-        return false;
-    }
-    if (want.width != frame.width || want.height != frame.height) {
-        *why = "frame size differs from " + golden;
-        return false;
-    }
-    size_t differing = 0;
-    for (size_t i = 0; i < frame.pixels.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(int(frame.pixels[i + c]) - int(want.pixels[i + c])) > tolerance) {
-                ++differing;
-                break;
-            }
-    double fraction = double(differing) / double(frame.width * frame.height);
-    if (fraction > maxFraction) {
-        std::string actual = std::string(VANTREL_BINARY_DIR) + "/menus-" + name + ".actual.png";
-        goldentest::WritePng(actual, frame);
-        *why = std::to_string(differing) + " pixels differ; the frame is in " + actual;
-        return false;
-    }
-    return true;
+    return goldentest::MatchesGoldenFile(
+        std::string(VANTREL_SOURCE_DIR) + "/tests/game/menus/golden/" + name + ".png", frame, tolerance,
+        maxFraction, std::string(VANTREL_BINARY_DIR) + "/menus-" + name + ".actual.png", why);
 }
 
 int CountLines(const std::string& log, const std::string& part)

@@ -180,35 +180,12 @@ void ExpectMainMenuAsDesigned(const std::string& bundle, const char* tag)
     ASSERT_EQ(1024, frame.width);
     ASSERT_EQ(768, frame.height);
 
-    const char* update = getenv("VANTREL_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1")
-    {
-        fs::create_directories(fs::path(kGolden).parent_path());
-        ASSERT_TRUE(goldentest::WritePng(kGolden, frame));
-        return;
-    }
-    goldentest::TImageRGBA golden;
-    ASSERT_TRUE(goldentest::ReadPng(kGolden, &golden)) << "no golden image " << kGolden;
-    ASSERT_EQ(golden.width, frame.width);
-    ASSERT_EQ(golden.height, frame.height);
     // A pixel differs when a channel is off by more than 12 of 255; at most
     // 0.5 % of the pixels may differ (edges of scaled text and pictures).
-    const int kTolerance = 12;
-    size_t differing = 0;
-    for (size_t i = 0; i < frame.pixels.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(int(frame.pixels[i + c]) - int(golden.pixels[i + c])) > kTolerance)
-            {
-                ++differing;
-                break;
-            }
-    double fraction = double(differing) / double(frame.width * frame.height);
-    if (fraction > 0.005)
-    {
-        std::string actual = std::string(VANTREL_BINARY_DIR) + "/" + tag + ".actual.png";
-        goldentest::WritePng(actual, frame);
-        FAIL() << differing << " pixels differ (" << fraction * 100 << " %); the frame is in " << actual;
-    }
+    std::string why;
+    EXPECT_TRUE(goldentest::MatchesGoldenFile(kGolden, frame, 12, 0.005,
+                                              std::string(VANTREL_BINARY_DIR) + "/" + tag + ".actual.png", &why))
+        << why;
 }
 
 // The first frame of the game that a fresh player sees after two seconds: the
