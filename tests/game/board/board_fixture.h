@@ -1,8 +1,9 @@
 // Shared helpers of the hotel-board tests: a stand-in stage that hosts the
-// board (venue, heroine riding, refusing blocks), a fixture with a fresh
-// logic root and asset manager, and a debug-line capture.
+// board (venue, heroine riding, refusing blocks) and a fixture with a fresh
+// logic root and asset manager.
 #pragma once
 #include "../media/media_fixture.h"
+#include "../toskel/toskel_fixture.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/boardhost.h"
 #include "tarrowin/board/elevator.h"
@@ -12,7 +13,6 @@
 #include "toskel/screenscale.h"
 #include <gtest/gtest.h>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -85,29 +85,7 @@ protected:
     std::shared_ptr<KMap> map;
 };
 
-class DbgCapture
-{
-public:
-    DbgCapture() { ZI50::cvSetDbgListener(&DbgCapture::onLine, this); }
-    ~DbgCapture() { ZI50::cvSetDbgListener(nullptr, nullptr); }
-    int count(const std::string& text)
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        int n = 0;
-        for (const auto& line : mLines)
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
-
-private:
-    static void onLine(const ZI50::str& line, void* user)
-    {
-        auto* self = static_cast<DbgCapture*>(user);
-        std::lock_guard<std::mutex> lock(self->mMutex);
-        self->mLines.emplace_back(line.c_str(), (size_t)line.bytes());
-    }
-    std::mutex mMutex;
-    std::vector<std::string> mLines;
-};
+// The framework tests' debug-line capture.
+using ::DbgCapture;
 
 } // namespace boardtest
