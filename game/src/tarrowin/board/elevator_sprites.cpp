@@ -1,0 +1,243 @@
+// KElevator: the shaft's sprites (holes and door frames per served floor),
+// the cabin with its inside pictures and door, their placement by venue and
+// wall angle, and the drawing. Pictures come from the venue's map folder
+// ("hotel/map/venue<N>/elevator/...") and from the shared people pictures;
+// a missing picture leaves its sprite without texture (it draws nothing)
+// and writes a debug line.
+#include "cv/dbg.h"
+#include "cv/texture.h"
+#include "tarrowin/board/boardhost.h"
+#include "tarrowin/board/elevator.h"
+#include "tarrowin/board/map.h"
+#include "toskel/factory.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/screenscale.h"
+#include <cstdlib>
+
+namespace {
+struct Offset { int x, y; };
+// Per venue (index venue - 1), in design pixels: holes and door frames by
+// wall angle (horizontal, rising, falling).
+const Offset kHoleOffset[3][5] = {
+    {{0, 0}, {0, 0}, {0, -28}, {0, 4}, {0, -26}},
+    {{0, 0}, {0, 0}, {60, -35}, {0, 0}, {60, -40}},
+    {{0, -4}, {0, 0}, {0, -35}, {0, 0}, {0, -20}},
+};
+const Offset kFrameOffset[3][5] = {
+    {{0, -1}, {0, 0}, {0, -26}, {0, 1}, {0, -26}},
+    {{0, 0}, {0, 0}, {60, -37}, {0, 0}, {60, -39}},
+    {{0, -4}, {0, 0}, {0, -35}, {0, 0}, {0, -19}},
+};
+
+// The cabin's drawing offsets (Y, X, OY, OX) by venue and angle.
+struct CabinOffsets { int y, x, oy, ox; };
+CabinOffsets cabinOffsets(int venue, angles_t angle)
+{
+    switch (venue) {
+    case 1: return angle == ANGLE_FALLING ? CabinOffsets{45, 0, -15, -15} : CabinOffsets{30, 0, 0, 0};
+    case 2: return {30, 0, -10, 0};
+    case 3: return angle == ANGLE_RISING ? CabinOffsets{45, -65, -10, -40} : CabinOffsets{33, 0, -18, 0};
+    case 4: return {27, 0, 0, 0};
+    case 5: return angle == ANGLE_RISING ? CabinOffsets{30, -60, 20, -35} : CabinOffsets{25, 0, 0, 0};
+    default: return {30, 0, 0, 0};
+    }
+}
+
+int venueIndex(int venue)
+{
+    return (venue >= 1 && venue <= 5) ? venue - 1 : 0;
+}
+
+int angleIndex(angles_t angle)
+{
+    return (angle == ANGLE_RISING || angle == ANGLE_FALLING) ? (int)angle : 0;
+}
+
+// A still picture on the layer; without its image the sprite stays empty.
+std::shared_ptr<KGameSprite> picture(const ZI50::str& name, int layer)
+{
+    auto sprite = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), layer);
+    std::shared_ptr<ZI50::TTexture> texture = ZI50::TTexture::Get(name);
+    if (texture)
+        sprite->SetTexture(texture);
+    else
+        ZI50::cvWriteDbg("Warning: elevator picture \"%s\" is missing", name.c_str());
+    return sprite;
+}
+
+void drawWith(const std::shared_ptr<KGameSprite>& sprite, const ZI50::TDrawSpec& spec)
+{
+    if (sprite)
+        sprite->Draw(spec, 0);
+}
+} // namespace
+
+std::shared_ptr<KGameSprite> KElevator::createSpriteElevator(const ZI50::str& name)
+{
+    auto sprite = picture(name + (mAngle == ANGLE_HORIZONTAL ? "hor" : "obl"), 0);
+    sprite->mDrawSpec.mCenter = ZI50::TVec2(0, 0);
+    sprite->mDrawSpec.mFlags |= ZI50::TDrawSpec::kUseCenter;
+    if (mAngle == ANGLE_RISING)
+        sprite->flipH(true);
+    return sprite;
+}
+
+void KElevator::init(angles_t angle)
+{
+    mMap = std::dynamic_pointer_cast<KMap>(getEntityParent());
+    mAngle = angle;
+    if (angle == ANGLE_RISING || angle == ANGLE_FALLING)
+        mCabinOffset = kScaled(-45);
+    setSprite(std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 0));
+    setElevatorHoles();
+    setElevator();
+    if (mFloors.empty())
+        ZI50::cvWriteDbg("Warning: elevator at column %d serves no floor", mColumn);
+    mCurrentFloor = mFloors.empty() ? 0 : mFloors.front();
+    mDestinationFloor = mCurrentFloor;
+    stop();
+    KFactory::addGenericEntity(shared_from_this());
+}
+
+ZI50::str KElevator::assetPath(const ZI50::str& name) const
+{
+    auto map = getMap();
+    return map ? map->getPathAssetMap(name) : ZI50::str("hotel/map/venue1/") + name;
+}
+
+void KElevator::setElevatorHoles()
+{
+    const char* suffix = mAngle == ANGLE_HORIZONTAL ? "hor" : "obl";
+    mHoles.clear();
+    mDoorFrames.clear();
+    for (size_t i = 0; i < mFloors.size(); ++i) {
+        auto hole = picture(assetPath(ZI50::str("elevator/elevator_hole_") + suffix), 1);
+        auto frame = picture(assetPath(ZI50::str("elevator/elevator_doorframe_") + suffix), 1);
+        if (mAngle == ANGLE_RISING) {
+            hole->flipH(true);
+            frame->flipH(true);
+        }
+        getSprite()->AddChild(hole);
+        mHoles.push_back(hole);
+        mDoorFrames.push_back(frame);
+    }
+}
+
+void KElevator::setElevator()
+{
+    const int venue = getVenue();
+    mCabin = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1);
+    mInside = createSpriteElevator(assetPath("elevator/elevator_inside_"));
+    mInsideOlvi = createSpriteElevator("hotel/map/people_elevator/elevator_inside_olvi_");
+    mInsidePeople = createSpriteElevator("hotel/map/people_elevator/elevator_inside_people_");
+    mInsideOlviPeople = createSpriteElevator("hotel/map/people_elevator/elevator_inside_olvi_people_");
+    for (const auto& s : {mInside, mInsideOlvi, mInsidePeople, mInsideOlviPeople})
+        mCabin->AddChild(s);
+    mObliquePatch.reset();
+    if (mAngle == ANGLE_RISING) {
+        mObliquePatch = picture(assetPath("elevator/elevator_inside_obl_patch"), 0);
+        mObliquePatch->mDrawSpec.mCenter = ZI50::TVec2(0, 0);
+        mObliquePatch->mDrawSpec.mFlags |= ZI50::TDrawSpec::kUseCenter;
+        mObliquePatch->flipH(true);
+        mCabin->AddChild(mObliquePatch);
+    }
+    if (venue == 5)
+        mDoor = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1);
+    else
+        mDoor = createSpriteElevator(assetPath("elevator/elevator_door_"));
+    mDoor->mDrawSpec.mAlpha = 0.5f;
+    mCabin->AddChild(mDoor);
+    mDoor->setLocation(ZI50::TVec2(0, (float)-mCabinOffset));
+
+    ZI50::TVec2 inside(0, 0);
+    if (venue == 5 && mAngle == ANGLE_RISING) {
+        inside = ZI50::TVec2(0, (float)-kScaled(10));
+        if (mObliquePatch)
+            mObliquePatch->setLocation(ZI50::TVec2((float)kScaled(-30), (float)-kScaled(10)));
+    } else if (venue == 3 && mAngle == ANGLE_RISING) {
+        inside = ZI50::TVec2((float)kScaled(62), 0);
+        if (mObliquePatch)
+            mObliquePatch->setLocation(inside);
+        mDoor->setLocation(inside);
+    }
+    for (const auto& s : {mInside, mInsideOlvi, mInsidePeople, mInsideOlviPeople})
+        s->setLocation(inside);
+    mPosition = ZI50::TVec2(0, 0);
+    mCabin->setLocation(mPosition);
+}
+
+void KElevator::setPosition(const ZI50::TVec2& lobbyPosition)
+{
+    const int v = venueIndex(getVenue());
+    const int a = angleIndex(mAngle);
+    const int k = mAngle == ANGLE_HORIZONTAL ? kScaled(1) : kScaled(11);
+    size_t i = 0;
+    for (int floor : mFloors) {
+        if (i >= mHoles.size() || i >= mDoorFrames.size())
+            break;
+        const ZI50::TVec2 base = lobbyPosition + ZI50::TVec2(0, (float)(k - floor * kScaled(120)));
+        const Offset& h = kHoleOffset[a][v];
+        const Offset& f = kFrameOffset[a][v];
+        mHoles[i]->setLocation(base + ZI50::TVec2((float)kScaled((float)h.x), (float)kScaled((float)h.y)));
+        mDoorFrames[i]->setLocation(base + ZI50::TVec2((float)kScaled((float)f.x), (float)kScaled((float)f.y)));
+        ++i;
+    }
+}
+
+void KElevator::setOpaque(float alpha)
+{
+    if (getSprite())
+        getSprite()->setOpaque(alpha);
+    if (mCabin)
+        mCabin->setOpaque(alpha);
+    for (const auto& frame : mDoorFrames)
+        frame->setOpaque(alpha);
+}
+
+void KElevator::draw()
+{
+    KGameEntity::draw();
+    if (!mCabin)
+        return;
+    const int venue = getVenue();
+    const CabinOffsets o = cabinOffsets(venue, mAngle);
+    const float X = (float)kScaled((float)o.x);
+    const float Y = (float)kScaled((float)o.y);
+    const float OX = (float)kScaled((float)o.ox);
+    const float OY = (float)kScaled((float)o.oy);
+    const float offset = (float)mCabinOffset;
+
+    const ZI50::TVec2 inside = mPosition - ZI50::TVec2(X, Y + offset);
+    mInside->setLocation(inside);
+    mDoor->setLocation(inside);
+    if (mObliquePatch) {
+        if (venue == 5 && mAngle == ANGLE_RISING)
+            mObliquePatch->setLocation(mPosition - ZI50::TVec2(X + (float)kScaled(15), Y + offset));
+        else
+            mObliquePatch->setLocation(inside);
+    }
+    const ZI50::TDrawSpec& cabinSpec = mCabin->mDrawSpec;
+    drawWith(mInside, cabinSpec);
+
+    // The riders' own sprites are not drawn while they ride: a picture of
+    // the heroine and of guests in the cabin stands for them.
+    const ZI50::TVec2 people = mPosition - ZI50::TVec2(OX, OY + Y + offset);
+    bool olviInside = false;
+    int olviColumn = 0;
+    if (auto map = getMap()) {
+        KBoardHost* host = map->getHost();
+        olviInside = host && host->getOlviRidingColumn(&olviColumn) && std::abs(olviColumn - mColumn) < 15;
+    }
+    if (olviInside) {
+        const auto& picture = mRiders.size() < 2 ? mInsideOlvi : mInsideOlviPeople;
+        picture->setLocation(people);
+        drawWith(picture, cabinSpec);
+    } else if (!mRiders.empty()) {
+        mInsidePeople->setLocation(people);
+        drawWith(mInsidePeople, cabinSpec);
+    }
+    drawWith(mObliquePatch, cabinSpec);
+    drawWith(mDoor, cabinSpec);
+    for (const auto& frame : mDoorFrames)
+        drawWith(frame, ZI50::TDrawSpec());
+}

@@ -1,0 +1,61 @@
+// KRoom and KLaundry: construction, the room state table, the level-file
+// settings and the size queries.
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/board/map.h"
+#include "toskel/screenscale.h"
+
+KRoom::KRoom(const ZI50::TVec2& position)
+    : mType(ROOM_SINGLE), mColor(4), mColumn(0), mFloor(0), mAngle(ANGLE_HORIZONTAL), mNumber(0),
+      mHasFruitBasket(false), mWaterSpilled(false), mLevel(0), mColumnStandOlvi(-1),
+      mOnConstructionDoor(false), mPosition(position), mVacated(true)
+{
+    // The events that move a room: 0 a group is sent in, 1 and 3 it gets
+    // dirty (directly set in play), 2 it is cleaned.
+    mState.setTransition(kStateFree, 0, kStateOccupied);
+    mState.setTransition(kStateOccupied, 1, kStateToClean);
+    mState.setTransition(kStateToClean, 2, kStateFree);
+    mState.setTransition(kStateOccupied, 3, kStateToCleanOccupied);
+    mState.setTransition(kStateToCleanOccupied, 2, kStateCleanedOccupied);
+    mState.setState(kStateFree);
+}
+
+KRoom::~KRoom() = default;
+
+void KRoom::init(angles_t angle)
+{
+    mAngle = angle;
+}
+
+void KRoom::initStatic(angles_t angle)
+{
+    mAngle = angle;
+}
+
+void KRoom::setColumnStandOlvi(int offset)
+{
+    mColumnStandOlvi = offset + mColumn;
+}
+
+void KRoom::setOnConstuctionDoor()
+{
+    mOnConstructionDoor = true;
+}
+
+ZI50::TVec2 KRoom::getSize() const
+{
+    const int width = mType == ROOM_DOUBLE ? 110 : 60;
+    return ZI50::TVec2((float)kScaled((float)width), (float)kScaled(80));
+}
+
+ZI50::TVec2 KRoom::getSizeGrid() const
+{
+    return getSize() / KMap::TOPOLOGY_SIZE_COLUMN;
+}
+
+KLaundry::KLaundry(const ZI50::TVec2& position) : KRoom(position)
+{
+    mState.setTransition(kStateFree, 5, kStateLaundry);
+    mState.setState(kStateLaundry);
+}
+
+KLaundry::~KLaundry() = default;
