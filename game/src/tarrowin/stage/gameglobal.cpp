@@ -101,15 +101,8 @@ void KGameGlobal::setPref(const char* key, int value)
 
 int KGameGlobal::getVenue(int level)
 {
-    if (level <= 10)
-        return 1;
-    if (level <= 20)
-        return 2;
-    if (level <= 30)
-        return 3;
-    if (level <= 40)
-        return 4;
-    return 5;
+    // One rule for the whole game: the upgrade catalogue's.
+    return KUpgradesManager::getVenue(level);
 }
 
 int KGameGlobal::getLastLevelPlayed() const { return getPref(kLastLevel); }

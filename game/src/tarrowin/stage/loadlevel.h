@@ -41,9 +41,9 @@ public:
     typedef RowList::iterator RowPos;
     // A section loader: offered a row, returns the last row it read.
     typedef std::function<RowPos(RowPos)> Loader;
-    static const int kCustomerKinds = 16;
+    static constexpr int kCustomerKinds = 16;
     // The colour every preloaded guest texture is loaded in.
-    static const color_t kTextureColor = 6;
+    static constexpr color_t kTextureColor = 6;
 
     KLoadLevel();
 

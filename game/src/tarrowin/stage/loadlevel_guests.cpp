@@ -35,6 +35,13 @@ void readBounded(const LevelRow& row, size_t i, int low, int high, const char* w
     *value = n;
 }
 
+// One food item per dish number of the list (dish n is sub-kind n - 1).
+void addDishes(request* r, const ZI50::str& dishes)
+{
+    for (int dish : kNumberList(dishes))
+        r->items.push_back(std::make_shared<requestItem>(ITEM_FOOD, kClampToInt(dish - 1.0)));
+}
+
 LevelRow tail(const LevelRow& row, size_t first)
 {
     return first < row.size() ? LevelRow(row.begin() + first, row.end()) : LevelRow();
@@ -131,8 +138,7 @@ KLoadLevel::RowPos KLoadLevel::loadCustomerV0(RowPos p)
             continue;
         auto r = std::make_shared<request>();
         r->delay = kCellSecondsMs(row, i);
-        for (int dish : processList(kCell(row, i + 1)))
-            r->items.push_back(std::make_shared<requestItem>(ITEM_FOOD, kClampToInt(dish - 1.0)));
+        addDishes(r.get(), kCell(row, i + 1));
         group->addRequest(r);
     }
     return p;
@@ -180,8 +186,7 @@ std::shared_ptr<request> KLoadLevel::makeRequest(const ZI50::str& word, const ZI
         if (parameter.empty() && !shortList)
             r->items.push_back(std::make_shared<requestItem>(ITEM_FOOD, 0));
         else
-            for (int dish : processList(parameter))
-                r->items.push_back(std::make_shared<requestItem>(ITEM_FOOD, kClampToInt(dish - 1.0)));
+            addDishes(r.get(), parameter);
         return r;
     }
     if (word == "recreation") {

@@ -35,7 +35,7 @@ class KStage : public KGameEntity, public KBoardHost
 {
 public:
     // Lobby luggage places.
-    static const int sMaxCountLuggage = 15;
+    static constexpr int sMaxCountLuggage = 15;
 
     // Reads the selected level and venue from the Lua globals.
     KStage();

@@ -35,7 +35,7 @@ public:
     static const char* const STATS_CUSTOMERS_ANGRY;   // "Stats_CustomersAngry"
     static const char* const STATS_CUSTOMERS_SAD;     // "Stats_CustomersSad"
     static const char* const STATS_CUSTOMERS_HAPPY;   // "Stats_CustomersHappy"
-    static const int kLevels = 50;
+    static constexpr int kLevels = 50;
 
     // The singleton; made on first use, which reads the stored counters of
     // every level for the player current at that moment.
