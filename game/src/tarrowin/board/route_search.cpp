@@ -65,6 +65,18 @@ float rideTime(int from, int to, float speed)
     return speed > 0.0f ? floors / speed : floors * 1.0e6f;
 }
 
+// Whether a ride out of `here` would land where one of its rides started
+// (or at the start): a route never passes a location twice.
+bool onTheWay(const Location& here, int floor, int column, int startColumn, const std::vector<Shaft>& shafts)
+{
+    for (int i = 0; i < here.rides; ++i) {
+        const int at = i == 0 ? startColumn : shafts[(size_t)here.choices[i - 1].elevator].column;
+        if (here.fromFloor[i] == floor && at == column)
+            return true;
+    }
+    return false;
+}
+
 // Whether (cost, choices) comes before the other way in.
 bool better(float cost, const Choice* choices, const Location& other, int rides)
 {
@@ -155,15 +167,18 @@ bool KMap::findElevatorsPath(int column, int floor, int targetColumn, int target
                 }
                 for (int fi = 0; fi < (int)shaft.floors.size(); ++fi) {
                     const int to = shaft.floors[fi];
-                    if (to == here.floor)
+                    if (to == here.floor || onTheWay(here, to, shaft.column, column, shafts))
                         continue;
                     const float cost = here.cost + (walk + rideTime(here.floor, to, shaft.speed));
                     choices[here.rides] = Choice{ei, fi};
-                    // A location found at an earlier layer is reached with
-                    // fewer rides there; one of this layer keeps its best way in.
+                    // A location found at an earlier layer (coming out of the
+                    // same shaft) is reached with fewer rides there; one of
+                    // this layer keeps its best way in.
                     size_t slot = found.size();
                     for (size_t k = 0; k < found.size(); ++k) {
-                        if (found[k].floor == to && found[k].column == shaft.column) {
+                        const Location& f = found[k];
+                        if (f.floor == to && f.column == shaft.column && f.rides > 0 &&
+                            f.choices[f.rides - 1].elevator == ei) {
                             slot = k;
                             break;
                         }
