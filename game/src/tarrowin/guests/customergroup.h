@@ -1,0 +1,64 @@
+// KCustomerGroup: a party of guests handled as one unit. This is the part
+// the level loader and the stages use: the group's kind, colour, size and
+// arrival delay, its patience settings, room preferences and request list.
+// The guests themselves, the arrival in the lobby and the behaviour in the
+// hotel are the guests' code, added to this class.
+// Main thread only. Depends on toskel/logic/gameentity.h, guests/request.h.
+#pragma once
+#include "tarrowin/guests/guestkinds.h"
+#include "tarrowin/guests/request.h"
+#include "toskel/gameflow/gamestate.h"
+#include "toskel/logic/gameentity.h"
+#include "toskel/media/colorindex.h"
+#include <memory>
+
+class KStage;
+
+class KCustomerGroup : public KGameEntity
+{
+public:
+    KCustomerGroup(customersGroup_t type, int secondsPerHeart, color_t colour, int spawnDelay,
+                   const std::shared_ptr<KStage>& stage, int numCustomers);
+    ~KCustomerGroup() override;
+
+    // Puts the group in state 0 (not arrived); the arrival itself is the
+    // guests' code.
+    void init();
+    // The group's behaviour states: 0 created, 1 in the lobby queue, ... 14
+    // leaving (apart from the entity's own run/stop machine).
+    KGameState& getGroupState() { return mState; }
+
+    // Appends a request; the second form makes a request of one item.
+    void addRequest(const std::shared_ptr<request>& r);
+    void addRequest(item_t kind, int value, int delay);
+    void setRequestList(const RequestList& requests) { mRequests = requests; }
+    bool hasOnQueueRequest() const { return !mRequests.empty(); }
+    std::shared_ptr<request> getFirstRequest() const;
+    const RequestList& getRequests() const { return mRequests; }
+
+    customersGroup_t getType() const { return mType; }
+    color_t getColor() const { return mColor; }
+    int getNumCustomers() const { return mNumCustomers; }
+    int getSpawnDelay() const { return mSpawnDelay; }
+    std::shared_ptr<KStage> getStage() const { return mStage.lock(); }
+
+    // Written by the level loader right after the group is made.
+    int mCheckOutDelay;   // ms between a done request and the next step
+    int mMaxHearts;       // hearts of a full patience
+    int mPrefStars;       // room stars wanted; 0 none
+    int mPrefFloor;       // floor wanted; -1 none
+    // Written by the tutorial stage.
+    int mForcedRoomNum;   // the only room a drop is accepted in; -1 any
+    bool mHoldRequests;
+
+protected:
+    KGameState mState;
+    customersGroup_t mType;
+    color_t mColor;
+    int mNumCustomers;
+    int mSpawnDelay;
+    float mPatienceSpeedBase;  // half-hearts lost per ms
+    std::weak_ptr<KStage> mStage;
+    std::weak_ptr<KCustomerGroup> mSelf;
+    RequestList mRequests;
+};

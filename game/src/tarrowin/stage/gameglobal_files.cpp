@@ -1,0 +1,56 @@
+// KGameGlobal: the one-file level cache and the step-wise loading of the
+// asset list "assets.csv" through the game library.
+// Depends on toskel/media/gamelibrary.h.
+#include "tarrowin/stage/gameglobal.h"
+#include "toskel/media/gamelibrary.h"
+
+namespace {
+const char* const kAssetList = "assets.csv";
+} // namespace
+
+ZI50::str KGameGlobal::getLevelFileName(int level)
+{
+    return ZI50::str::getFormattedUnsafe("levels/level%d.csv", level);
+}
+
+KGameGlobal::LevelRows KGameGlobal::getParsedLevel(int level, const ZI50::str& file) const
+{
+    ZI50::str name = file.empty() ? getLevelFileName(level) : file;
+    if (!mParsedLevel || level != mParsedLevelNumber || name != mParsedLevelFile)
+        return LevelRows();
+    return mParsedLevel;
+}
+
+void KGameGlobal::setParsedLevel(int level, const LevelRows& rows, const ZI50::str& file)
+{
+    mParsedLevelNumber = level;
+    mParsedLevelFile = file.empty() ? getLevelFileName(level) : file;
+    mParsedLevel = rows;
+}
+
+void KGameGlobal::resetLoadedLevelData()
+{
+    mParsedLevelNumber = 0;
+    mParsedLevelFile = ZI50::str();
+    mParsedLevel.reset();
+}
+
+bool KGameGlobal::startloadMainAssets()
+{
+    if (mMainAssetsLoading)
+        return false;
+    KGameLibrary::getInstance()->loadLibraryFromFileLoading(kAssetList, "", std::vector<color_t>());
+    mMainAssetsLoading = true;
+    return true;
+}
+
+bool KGameGlobal::loadMainAsset()
+{
+    return KGameLibrary::getInstance()->loadLibraryFromFileStep(kAssetList, "", std::vector<color_t>());
+}
+
+bool KGameGlobal::loadVenueAsset(int venue)
+{
+    ZI50::str label = ZI50::str::getFormattedUnsafe("venue%d", venue);
+    return KGameLibrary::getInstance()->loadLibraryFromFileStep(kAssetList, label, std::vector<color_t>());
+}

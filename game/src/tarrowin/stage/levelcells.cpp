@@ -1,0 +1,85 @@
+// Cell readings of the level files.
+// Depends on levelcells.h (C library number parsing).
+#include "tarrowin/stage/levelcells.h"
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+int kClampToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT_MAX;
+    if (value <= -2147483648.0)
+        return INT_MIN;
+    return (int)value;
+}
+
+const ZI50::str& kCell(const LevelRow& row, size_t i)
+{
+    static const ZI50::str sEmpty;
+    return i < row.size() ? row[i] : sEmpty;
+}
+
+bool kCellEmpty(const LevelRow& row, size_t i)
+{
+    return kCell(row, i).empty();
+}
+
+int kCellInt(const ZI50::str& cell)
+{
+    if (cell.empty())
+        return 0;
+    long long value = strtoll(cell.c_str(), nullptr, 10);
+    return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : (int)value);
+}
+
+int kCellInt(const LevelRow& row, size_t i)
+{
+    return kCellInt(kCell(row, i));
+}
+
+int kCellSecondsMs(const LevelRow& row, size_t i)
+{
+    return kClampToInt(kCellInt(row, i) * 1000.0);
+}
+
+int kCellDecimalSecondsMs(const LevelRow& row, size_t i)
+{
+    const ZI50::str& cell = kCell(row, i);
+    double seconds = cell.empty() ? 0.0 : std::trunc(strtod(cell.c_str(), nullptr));
+    return kClampToInt(seconds * 1000.0);
+}
+
+bool kCellFlag(const LevelRow& row, size_t i, const char* word)
+{
+    return kCell(row, i) == word;
+}
+
+std::list<int> kNumberList(const ZI50::str& cell)
+{
+    std::list<int> values;
+    const char* text = cell.c_str();
+    for (;;) {
+        const char* comma = text;
+        while (*comma && *comma != ',')
+            ++comma;
+        values.push_back(kCellInt(ZI50::str(text, (unsigned long)(comma - text))));
+        if (!*comma)
+            break;
+        text = comma + 1;
+    }
+    return values;
+}
+
+bool kNumberPair(const ZI50::str& cell, ZI50::TVec2* pair)
+{
+    LevelRow pieces = KDataParser::parseString(cell);
+    if (pieces.size() < 2)
+        return false;
+    pair->x = (float)kCellInt(pieces[0]);
+    pair->y = (float)kCellInt(pieces[1]);
+    return true;
+}

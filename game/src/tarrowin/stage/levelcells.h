@@ -1,0 +1,36 @@
+// Readings of one cell of a level or endless shift file: words, integers
+// (read like atoi), whole and decimal seconds turned into milliseconds,
+// number lists, number pairs and flags. A cell past a row's end reads as an
+// empty cell, so no reader looks beyond the row; numbers that do not fit an
+// int are held at its ends.
+// Depends on cv/str.h, cv/math.h, toskel/dataparser.h.
+#pragma once
+#include "cv/math.h"
+#include "cv/str.h"
+#include "toskel/dataparser.h"
+#include <list>
+
+typedef KDataParser::Row LevelRow;
+
+// A double truncated toward zero into the int range (NaN reads 0).
+int kClampToInt(double value);
+
+// Cell i of the row, empty when the row is shorter.
+const ZI50::str& kCell(const LevelRow& row, size_t i);
+bool kCellEmpty(const LevelRow& row, size_t i);
+// The leading decimal integer (blanks and a sign allowed); 0 without digits.
+int kCellInt(const ZI50::str& cell);
+int kCellInt(const LevelRow& row, size_t i);
+// An integer of seconds in milliseconds.
+int kCellSecondsMs(const LevelRow& row, size_t i);
+// A decimal number of seconds truncated to whole seconds, in milliseconds
+// (2.9 gives 2000).
+int kCellDecimalSecondsMs(const LevelRow& row, size_t i);
+// True only for the exact word (case matters); a missing cell is false.
+bool kCellFlag(const LevelRow& row, size_t i, const char* word);
+// Integers separated by commas; a cell without a comma is a list of one
+// value, and an empty cell the list (0).
+std::list<int> kNumberList(const ZI50::str& cell);
+// Two integers separated by a comma (the CSV splitting rules); false when
+// the second is missing.
+bool kNumberPair(const ZI50::str& cell, ZI50::TVec2* pair);

@@ -1,0 +1,197 @@
+// KLoadLevel: reading the files, the one-file cache, the section table and
+// the walk that hands every section's rows to its loader.
+// Depends on loadlevel.h, the saved progress (the cache), the CSV reader.
+#include "tarrowin/stage/loadlevel.h"
+#include "cv/dbg.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/stage/gameglobal.h"
+#include "tarrowin/stage/stageendless.h"
+
+KLoadLevel::KLoadLevel() : mLoadDog(false), mTextureStep(0) {}
+
+bool KLoadLevel::Load(int level, const std::shared_ptr<KStage>& stage, const ZI50::str& prefix, bool loadDog)
+{
+    mLoadDog = loadDog;
+    ZI50::str path = (prefix.empty() ? ZI50::str("levels/level") : prefix) +
+                     ZI50::str::getFormattedUnsafe("%d", level) + ".csv";
+    std::shared_ptr<KGameGlobal> global = KGameGlobal::GetInstance();
+    mLevelRows = global->getParsedLevel(level, path);
+    if (!mLevelRows) {
+        KDataParser parser;
+        parser.parseFile(path);
+        mLevelRows = parser.getParsedList();
+        if (mLevelRows->empty()) {
+            ZI50::cvWriteDbg("ERROR: level file %s is missing or empty", path);
+            return false;
+        }
+        global->setParsedLevel(level, mLevelRows, path);
+    }
+    loadLevelFile(stage);
+    return true;
+}
+
+bool KLoadLevel::loadEndlessShift(int venue, const std::shared_ptr<KStageEndless>& stage, bool loadDog)
+{
+    ZI50::str path = ZI50::str::getFormattedUnsafe("levels/levelendlessshift%d.csv", venue);
+    KDataParser parser;
+    parser.parseFile(path);
+    mLevelRows = parser.getParsedList();
+    if (mLevelRows->empty()) {
+        ZI50::cvWriteDbg("ERROR: endless shift file %s is missing or empty", path);
+        return false;
+    }
+    mLoadDog = loadDog;
+    loadLevelFile(stage);
+    if (loadEndlessShiftFile(stage) == 0) {
+        ZI50::cvWriteDbg("ERROR: endless shift file %s has no usable shift after its \"Levels\" row", path);
+        return false;
+    }
+    return true;
+}
+
+void KLoadLevel::loadRows(const std::shared_ptr<RowList>& rows, const std::shared_ptr<KStage>& stage,
+                          bool loadDog)
+{
+    mLevelRows = rows ? rows : std::make_shared<RowList>();
+    mLoadDog = loadDog;
+    loadLevelFile(stage);
+}
+
+void KLoadLevel::loadLevelFile(const std::shared_ptr<KStage>& stage)
+{
+    mCustomersData.resize(kCustomerKinds);
+    mStage = stage;
+    if (!mLevelRows || mLevelRows->empty())
+        return;
+    setCommands(getVersion(mLevelRows->front()));
+    Loader current;
+    for (RowPos pos = mLevelRows->begin(); pos != mLevelRows->end(); ++pos) {
+        auto command = mCommands.find(kCell(*pos, 0));
+        if (command != mCommands.end())
+            current = command->second;
+        else if (isEmptyLine(*pos))
+            current = Loader();
+        if (current)
+            pos = current(pos);
+    }
+}
+
+void KLoadLevel::bind(const char* name, RowPos (KLoadLevel::*loader)(RowPos))
+{
+    mCommands[ZI50::str(name)] = [this, loader](RowPos pos) { return (this->*loader)(pos); };
+}
+
+void KLoadLevel::setCommands(int version)
+{
+    mCommands.clear();
+    bind("Customers Group", &KLoadLevel::loadCustomer);
+    bind("Goal", &KLoadLevel::loadGoal);
+    bind("Expert", &KLoadLevel::loadExpert);
+    bind("Elevators", &KLoadLevel::loadElevator);
+    bind("Rooms", &KLoadLevel::loadRoom);
+    bind("BuffetTable", &KLoadLevel::loadBuffet);
+    bind("Trash", &KLoadLevel::loadTrash);
+    bind("Dog", &KLoadLevel::loaddog);
+    bind("DogFoodBag", &KLoadLevel::loadDogBag);
+    bind("ObstacleJar", &KLoadLevel::loadJar);
+    bind("SkateKid", &KLoadLevel::loadSkateKid);
+    bind("Ranges for visualization", &KLoadLevel::loadTopology);
+    bind("FruitBasket", &KLoadLevel::loadFruitBasket);
+    bind("NewspPost", &KLoadLevel::loadNewspaper);
+    bind("BeverageDispensers", &KLoadLevel::loadBeverage);
+    bind("RecreationAreas", &KLoadLevel::loadRecreationArea);
+    bind("WakeUpPhone", &KLoadLevel::loadWakeUpPhone);
+    bind("Mop", &KLoadLevel::loadMop);
+    bind("Closet", &KLoadLevel::loadCloset);
+    bind("Music", &KLoadLevel::loadMusic);
+    bind("CustomersData", &KLoadLevel::loadCustomersData);
+    bind("Drimsa", &KLoadLevel::loadDrimsa);
+    bind("SwitchBlackOut", &KLoadLevel::loadSwitchBlackOut);
+    bind("SwitchFireAlarm", &KLoadLevel::loadSwitchFireAlarm);
+    if (version == 0)
+        bind("Customers Group", &KLoadLevel::loadCustomerV0);
+    else if (version == 1)
+        bind("Customers Group", &KLoadLevel::loadCustomerV1);
+}
+
+int KLoadLevel::getVersion(const LevelRow& row)
+{
+    if (kCell(row, 0) != "Version")
+        return 0;
+    if (row.size() < 2)
+        ZI50::cvWriteDbg("Warning: level file: \"Version\" row without a number; version 0");
+    return kCellInt(row, 1);
+}
+
+bool KLoadLevel::isEmptyLine(const LevelRow& row)
+{
+    for (const ZI50::str& cell : row) {
+        if (!cell.empty())
+            return cell == "-";
+    }
+    return true;
+}
+
+// --- row choice ---
+
+KLoadLevel::Pick KLoadLevel::pickNextIfMarked(RowPos offered)
+{
+    if (kCellEmpty(*offered, 0))
+        return {offered, true};
+    return pickAlwaysNext(offered);
+}
+
+KLoadLevel::Pick KLoadLevel::pickAlwaysNext(RowPos offered)
+{
+    RowPos next = std::next(offered);
+    if (next == mLevelRows->end()) {
+        ZI50::cvWriteDbg("Warning: level file: the row after \"%s\" is missing (end of file)", kCell(*offered, 0));
+        return {offered, false};
+    }
+    return {next, true};
+}
+
+KLoadLevel::Pick KLoadLevel::pickSecondIfMarked(RowPos offered)
+{
+    if (kCellEmpty(*offered, 0))
+        return {offered, true};
+    Pick title = pickAlwaysNext(offered);
+    return title.ok ? pickAlwaysNext(title.pos) : title;
+}
+
+bool KLoadLevel::hasCells(const LevelRow& row, size_t cells, const char* section)
+{
+    if (row.size() >= cells)
+        return true;
+    ZI50::cvWriteDbg("Warning: level file: a \"%s\" row of %d cells needs %d; row skipped", section,
+                     (int)row.size(), (int)cells);
+    return false;
+}
+
+bool KLoadLevel::isFloor(int floor, const char* section)
+{
+    if (floor >= 0 && floor < KMap::FLOOR_COUNT)
+        return true;
+    ZI50::cvWriteDbg("Warning: level file: a \"%s\" row names floor %d (floors run from 0 to %d); row skipped",
+                     section, floor, KMap::FLOOR_COUNT - 1);
+    return false;
+}
+
+ZI50::TVec2 KLoadLevel::plainPosition(const LevelRow& row, size_t floorCell)
+{
+    return ZI50::TVec2((float)kCellInt(row, floorCell), (float)kCellInt(row, floorCell + 1));
+}
+
+ZI50::TVec2 KLoadLevel::sidePosition(const LevelRow& row, size_t floorCell)
+{
+    return convertToLocGrid(kCell(row, floorCell), kCell(row, floorCell + 1));
+}
+
+std::shared_ptr<KMap> KLoadLevel::board(const char* section)
+{
+    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KMap> map = stage ? stage->getMap() : std::shared_ptr<KMap>();
+    if (!map)
+        ZI50::cvWriteDbg("Warning: level file: a \"%s\" row but the stage has no board; row skipped", section);
+    return map;
+}

@@ -1,0 +1,160 @@
+// KLoadLevel: reads a story level file or an endless shift file into a stage.
+// It walks the rows once and hands each section's rows to that section's
+// loader, which turns them into calls on the stage, the board and the guest
+// groups. It keeps the per-kind guest data of the endless mode and the guest
+// kinds the file uses, whose textures it then loads one kind per step.
+// Every cell is read within its row; a row that is too short, or that names
+// a guest kind or floor outside its table, is skipped with a debug line.
+// Files: loadlevel.cpp (files and dispatch), loadlevel_sections.cpp (board
+// and props), loadlevel_guests.cpp (guest rows and requests),
+// loadlevel_vocab.cpp (words and positions), loadlevel_shifts.cpp (the
+// shift table), loadlevel_textures.cpp (texture preloading).
+// Main thread only. Depends on toskel/dataparser.h, stage/levelcells.h,
+// board/maptypes.h, rooms/room.h, guests/request.h, stage/stage.h.
+#pragma once
+#include "cv/math.h"
+#include "cv/str.h"
+#include "tarrowin/board/maptypes.h"
+#include "tarrowin/guests/request.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/levelcells.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/dataparser.h"
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class KStageEndless;
+
+// The file's data of one guest kind, for the endless mode's groups.
+struct customerDataLoad {
+    int count = 0;         // seconds per heart of the kind's groups
+    RequestList requests;
+};
+
+class KLoadLevel
+{
+public:
+    typedef KDataParser::RowList RowList;
+    typedef RowList::iterator RowPos;
+    // A section loader: offered a row, returns the last row it read.
+    typedef std::function<RowPos(RowPos)> Loader;
+    static constexpr int kCustomerKinds = 16;
+    // The colour every preloaded guest texture is loaded in.
+    static constexpr color_t kTextureColor = 6;
+
+    KLoadLevel();
+
+    // Reads prefix + level + ".csv" ("levels/level" when the prefix is
+    // empty), through the one-file cache, into the stage. False (with a debug
+    // line) when the file is missing or empty.
+    bool Load(int level, const std::shared_ptr<KStage>& stage, const ZI50::str& prefix, bool loadDog);
+    // Reads "levels/levelendlessshift" + venue + ".csv" into the endless
+    // stage: board, props, per-kind data and shifts. False when the file is
+    // missing or holds no usable shift (the endless mode needs one).
+    bool loadEndlessShift(int venue, const std::shared_ptr<KStageEndless>& stage, bool loadDog);
+    // Reads rows already parsed (tools, tests).
+    void loadRows(const std::shared_ptr<RowList>& rows, const std::shared_ptr<KStage>& stage, bool loadDog);
+
+    // Texture preloading: one guest kind's library load per call at most;
+    // false once kinds 0 to 16 have been passed.
+    void startLoadingCustomerTextures() { mTextureStep = 0; }
+    bool LoadCustomerTextures();
+    // The texture label word of a guest kind ("" for kinds without one).
+    static ZI50::str getCustomerStrByType(customersGroup_t type);
+
+    // Walks mLevelRows and dispatches the sections.
+    void loadLevelFile(const std::shared_ptr<KStage>& stage);
+    void setCommands(int version);
+    static int getVersion(const LevelRow& row);
+    // An end row: its first non-empty cell is "-", or it has none.
+    static bool isEmptyLine(const LevelRow& row);
+    // The shifts after the "Levels" row; returns how many were added.
+    int loadEndlessShiftFile(const std::shared_ptr<KStageEndless>& stage);
+
+    // The request grammar over cells (a row without its leading cells).
+    RequestList getRequestList(const LevelRow& cells, bool& unused);
+    static std::list<int> processList(const ZI50::str& cell) { return kNumberList(cell); }
+    // A shift's kind list: kinds and counts; marks every known kind.
+    std::list<customersGroup_t> processListCustomerType(const ZI50::str& cell);
+    // A number pair; *ok is false when its second number is missing.
+    static ZI50::TVec2 getVectorString(const ZI50::str& cell, bool* ok = nullptr);
+    // A side position: (-1, -1) for an empty floor; "left" -5, "right" 90.
+    static ZI50::TVec2 convertToLocGrid(const ZI50::str& floor, const ZI50::str& column);
+    static customersGroup_t findCustomerType(const ZI50::str& word);
+    static color_t getColorType(const ZI50::str& word);
+    static room_type_t getRoomType(const ZI50::str& word);
+    static angles_t getAngleType(const ZI50::str& word);
+    static drimsa_disasters getDisaster(const ZI50::str& word);
+    static recreationAreas_t getRecreationType(const ZI50::str& word);
+
+    const std::vector<std::shared_ptr<customerDataLoad>>& getCustomersData() const { return mCustomersData; }
+    std::shared_ptr<customerDataLoad> getCustomerData(customersGroup_t type) const;
+    bool isCustomerTypeToLoad(int type) const;
+    std::shared_ptr<RowList> getLevelRows() const { return mLevelRows; }
+
+private:
+    // Which row a loader reads (patterns of the format) and whether there is one.
+    struct Pick {
+        RowPos pos;
+        bool ok;
+    };
+    Pick pickNextIfMarked(RowPos offered);
+    Pick pickAlwaysNext(RowPos offered);
+    Pick pickSecondIfMarked(RowPos offered);
+    // False (with a debug line naming the section) when the row is shorter.
+    static bool hasCells(const LevelRow& row, size_t cells, const char* section);
+    static bool isFloor(int floor, const char* section);
+    static ZI50::TVec2 plainPosition(const LevelRow& row, size_t floorCell);
+    static ZI50::TVec2 sidePosition(const LevelRow& row, size_t floorCell);
+    std::shared_ptr<KMap> board(const char* section);
+    void bind(const char* name, RowPos (KLoadLevel::*loader)(RowPos));
+    // A plain or side position passed to one stage operation.
+    RowPos loadPost(RowPos offered, const char* section, bool side, void (KStage::*call)(ZI50::TVec2));
+
+    RowPos loadGoal(RowPos p);
+    RowPos loadExpert(RowPos p);
+    RowPos loadCloset(RowPos p);
+    RowPos loadElevator(RowPos p);
+    RowPos loadRoom(RowPos p);
+    RowPos loadBuffet(RowPos p);
+    RowPos loadTrash(RowPos p);
+    RowPos loaddog(RowPos p);
+    RowPos loadDogBag(RowPos p);
+    RowPos loadJar(RowPos p);
+    RowPos loadSkateKid(RowPos p);
+    RowPos loadTopology(RowPos p);
+    RowPos loadFruitBasket(RowPos p);
+    RowPos loadNewspaper(RowPos p);
+    RowPos loadBeverage(RowPos p);
+    RowPos loadRecreationArea(RowPos p);
+    RowPos loadWakeUpPhone(RowPos p);
+    RowPos loadMop(RowPos p);
+    RowPos loadMusic(RowPos p);
+    RowPos loadCustomersData(RowPos p);
+    RowPos loadDrimsa(RowPos p);
+    RowPos loadSwitchBlackOut(RowPos p);
+    RowPos loadSwitchFireAlarm(RowPos p);
+    RowPos loadCustomer(RowPos p);
+    RowPos loadCustomerV1(RowPos p);
+    RowPos loadCustomerV0(RowPos p);
+
+    // Guest rows: whether the row makes a group, and the group's kind.
+    bool isGuestRow(const LevelRow& row, size_t cells, customersGroup_t* kind);
+    // The short request list of layout 1 (cells 6 to 14).
+    RequestList getShortRequestList(const LevelRow& row);
+    // One request of a known word, or of no items for an unknown word; the
+    // number of cells it takes.
+    std::shared_ptr<request> makeRequest(const ZI50::str& word, const ZI50::str& parameter, int delayMs,
+                                         bool shortList, size_t* cells);
+
+    std::vector<std::shared_ptr<customerDataLoad>> mCustomersData;
+    std::map<ZI50::str, Loader> mCommands;
+    std::shared_ptr<RowList> mLevelRows;
+    std::weak_ptr<KStage> mStage;
+    std::map<std::pair<int, int>, bool> mCustomerTypesToLoad;
+    bool mLoadDog;
+    int mTextureStep;
+};

@@ -1,0 +1,247 @@
+// KLoadLevel: the guest rows of the three layouts, the per-kind guest data
+// and the request grammar (groups of delay, word and parameter).
+// Depends on loadlevel.h, guests/customergroup.h.
+#include "cv/dbg.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/stage/loadlevel.h"
+
+namespace {
+// Bounds of the counts a guest row gives; values outside are not used.
+const int kMaxGroupMembers = 5;
+const int kMaxHearts = 5;
+const int kMaxPrefStars = 5;
+
+const char* const kSection = "Customers Group";
+
+int scaled(int value, double factor)
+{
+    return kClampToInt(value * factor);
+}
+
+// A count from the row when the cell is there and not empty and within
+// [low, high]; otherwise *value keeps its default (a debug line when the
+// cell held something out of bounds).
+void readBounded(const LevelRow& row, size_t i, int low, int high, const char* what, int* value)
+{
+    if (row.size() <= i || kCellEmpty(row, i))
+        return;
+    int n = kCellInt(row, i);
+    if (n < low || n > high) {
+        ZI50::cvWriteDbg("Warning: level file: guest row with %s %d (allowed %d to %d); not used", what, n, low,
+                         high);
+        return;
+    }
+    *value = n;
+}
+
+// One food item per dish number of the list (dish n is sub-kind n - 1).
+void addDishes(request* r, const ZI50::str& dishes)
+{
+    for (int dish : kNumberList(dishes))
+        r->items.push_back(std::make_shared<requestItem>(ITEM_FOOD, kClampToInt(dish - 1.0)));
+}
+
+LevelRow tail(const LevelRow& row, size_t first)
+{
+    return first < row.size() ? LevelRow(row.begin() + first, row.end()) : LevelRow();
+}
+} // namespace
+
+std::shared_ptr<customerDataLoad> KLoadLevel::getCustomerData(customersGroup_t type) const
+{
+    if (type < 0 || type >= (int)mCustomersData.size())
+        return std::shared_ptr<customerDataLoad>();
+    return mCustomersData[type];
+}
+
+bool KLoadLevel::isGuestRow(const LevelRow& row, size_t cells, customersGroup_t* kind)
+{
+    if (!kCellEmpty(row, 0) || kCell(row, 1) == "time")
+        return false;
+    if (!hasCells(row, cells, kSection))
+        return false;
+    *kind = findCustomerType(kCell(row, 3));
+    if (*kind == CUSTOMER_NONE) {
+        ZI50::cvWriteDbg("Warning: level file: unknown guest kind \"%s\"; row skipped", kCell(row, 3));
+        return false;
+    }
+    int members = kCellInt(row, 5);
+    if (members < 1 || members > kMaxGroupMembers) {
+        ZI50::cvWriteDbg("Warning: level file: guest group of %d members (1 to %d); row skipped", members,
+                         kMaxGroupMembers);
+        return false;
+    }
+    return true;
+}
+
+KLoadLevel::RowPos KLoadLevel::loadCustomer(RowPos p)
+{
+    const LevelRow& row = *p;
+    customersGroup_t kind;
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (!stage || !isGuestRow(row, 9, &kind))
+        return p;
+    mCustomerTypesToLoad[std::make_pair((int)kind, (int)kTextureColor)] = true;
+    std::shared_ptr<KCustomerGroup> group =
+        stage->loadCustomerGroup(kind, kCellInt(row, 2), getColorType(kCell(row, 4)), kCellDecimalSecondsMs(row, 1),
+                                 stage, kCellInt(row, 5));
+    if (!group)
+        return p;
+    group->mCheckOutDelay = kCellDecimalSecondsMs(row, 6);
+    readBounded(row, 7, 1, kMaxHearts, "hearts", &group->mMaxHearts);
+    readBounded(row, 8, 0, KMap::FLOOR_COUNT - 1, "preferred floor", &group->mPrefFloor);
+    bool unused = false;
+    group->setRequestList(getRequestList(tail(row, 9), unused));
+    return p;
+}
+
+KLoadLevel::RowPos KLoadLevel::loadCustomerV1(RowPos p)
+{
+    const LevelRow& row = *p;
+    customersGroup_t kind;
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (!stage || !isGuestRow(row, 16, &kind))
+        return p;
+    std::shared_ptr<KCustomerGroup> group =
+        stage->loadCustomerGroup(kind, kCellInt(row, 2), getColorType(kCell(row, 4)), kCellDecimalSecondsMs(row, 1),
+                                 stage, kCellInt(row, 5));
+    if (!group)
+        return p;
+    group->mCheckOutDelay = kCellDecimalSecondsMs(row, 15);
+    readBounded(row, 16, 0, kMaxPrefStars, "preferred stars", &group->mPrefStars);
+    readBounded(row, 17, 0, KMap::FLOOR_COUNT - 1, "preferred floor", &group->mPrefFloor);
+    for (const auto& r : getShortRequestList(row))
+        group->addRequest(r);
+    return p;
+}
+
+KLoadLevel::RowPos KLoadLevel::loadCustomerV0(RowPos p)
+{
+    const LevelRow& row = *p;
+    customersGroup_t kind;
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (!stage || !isGuestRow(row, 13, &kind))
+        return p;
+    std::shared_ptr<KCustomerGroup> group = stage->loadCustomerGroup(
+        kind, kCellInt(row, 2), getColorType(kCell(row, 4)), kCellInt(row, 1), stage, kCellInt(row, 5));
+    if (!group)
+        return p;
+    group->mCheckOutDelay = kCellSecondsMs(row, 12);
+    readBounded(row, 13, 0, kMaxPrefStars, "preferred stars", &group->mPrefStars);
+    readBounded(row, 14, 0, KMap::FLOOR_COUNT - 1, "preferred floor", &group->mPrefFloor);
+    // The wake-up call comes before the dishes; its delay is in milliseconds.
+    if (row.size() > 16 && !kCellEmpty(row, 15))
+        group->addRequest(ITEM_WAKEUP, kCellSecondsMs(row, 15), kCellInt(row, 16));
+    for (size_t i = 6; i <= 10; i += 2) {
+        if (kCellEmpty(row, i) || kCellEmpty(row, i + 1))
+            continue;
+        auto r = std::make_shared<request>();
+        r->delay = kCellSecondsMs(row, i);
+        addDishes(r.get(), kCell(row, i + 1));
+        group->addRequest(r);
+    }
+    return p;
+}
+
+KLoadLevel::RowPos KLoadLevel::loadCustomersData(RowPos p)
+{
+    Pick pick = pickNextIfMarked(p);
+    if (!pick.ok || !hasCells(*pick.pos, 4, "CustomersData"))
+        return pick.pos;
+    const LevelRow& row = *pick.pos;
+    customersGroup_t kind = findCustomerType(kCell(row, 1));
+    if (kind == CUSTOMER_NONE) {
+        ZI50::cvWriteDbg("Warning: level file: guest data of unknown kind \"%s\"; row skipped", kCell(row, 1));
+        return pick.pos;
+    }
+    auto data = std::make_shared<customerDataLoad>();
+    data->count = kCellInt(row, 2);
+    bool unused = false;
+    data->requests = getRequestList(tail(row, 4), unused);
+    mCustomersData[kind] = data;
+    return pick.pos;
+}
+
+// --- requests ---
+
+std::shared_ptr<request> KLoadLevel::makeRequest(const ZI50::str& word, const ZI50::str& parameter, int delayMs,
+                                                 bool shortList, size_t* cells)
+{
+    struct Plain {
+        const char* word;
+        item_t item;
+        int factor;  // the parameter times this, or 0: value 0
+    };
+    static const Plain kPlain[] = {
+        {"dishout", ITEM_DISHOUT, 0},    {"wakeup", ITEM_WAKEUP, 1000}, {"towel", ITEM_TOWEL, 0},
+        {"pillow", ITEM_PILLOW, 0},      {"waterdrop", ITEM_MOP, 0},    {"sleep", ITEM_SLEEP, 1000},
+        {"sleepwalk", ITEM_SLEEPWALK, 1000}, {"photo", ITEM_PHOTO, 0},  {"disturb", ITEM_GHOST, 0},
+    };
+    auto r = std::make_shared<request>();
+    r->delay = delayMs;
+    *cells = 3;
+    if (word == "food") {
+        // The short list reads an empty parameter as the list (0) too: dish -1.
+        if (parameter.empty() && !shortList)
+            r->items.push_back(std::make_shared<requestItem>(ITEM_FOOD, 0));
+        else
+            addDishes(r.get(), parameter);
+        return r;
+    }
+    if (word == "recreation") {
+        // "area,seconds" in one cell.
+        const char* text = parameter.c_str();
+        const char* comma = text;
+        while (*comma && *comma != ',')
+            ++comma;
+        ZI50::str area(text, (unsigned long)(comma - text));
+        int seconds = *comma ? kCellInt(ZI50::str(comma + 1)) : 0;
+        r->items.push_back(std::make_shared<requestItem>(ITEM_RECREATION, (int)getRecreationType(area)));
+        r->items.push_back(std::make_shared<requestItem>(ITEM_RECREATION, seconds));
+        return r;
+    }
+    for (const Plain& plain : kPlain) {
+        if (shortList && plain.item != ITEM_WAKEUP)
+            continue;
+        if (word == plain.word) {
+            int value = plain.factor ? scaled(kCellInt(parameter), plain.factor) : 0;
+            r->items.push_back(std::make_shared<requestItem>(plain.item, value));
+            return r;
+        }
+    }
+    // An unknown word: a request without items; its parameter cell starts the next.
+    *cells = 2;
+    return r;
+}
+
+RequestList KLoadLevel::getRequestList(const LevelRow& cells, bool& unused)
+{
+    (void)unused;
+    RequestList list;
+    size_t i = 0;
+    while (i + 1 < cells.size() && !cells[i].empty() && !cells[i + 1].empty()) {
+        size_t taken = 0;
+        list.push_back(makeRequest(cells[i + 1], kCell(cells, i + 2), kCellSecondsMs(cells, i), false, &taken));
+        i += taken;
+    }
+    return list;
+}
+
+// Layout 1: a group starts at cells 6 to 12 with its word inside the row; an
+// empty delay or word moves on by one cell.
+RequestList KLoadLevel::getShortRequestList(const LevelRow& row)
+{
+    RequestList list;
+    size_t i = 6;
+    while (i <= 12 && i + 1 < row.size()) {
+        if (kCellEmpty(row, i) || kCellEmpty(row, i + 1)) {
+            i += 1;
+            continue;
+        }
+        size_t taken = 0;
+        list.push_back(makeRequest(kCell(row, i + 1), kCell(row, i + 2), kCellSecondsMs(row, i), true, &taken));
+        i += taken;
+    }
+    return list;
+}
