@@ -1,7 +1,8 @@
 // THiscore: request states, the button messages, the 20 ms poll, and filling
 // the script's named children. Names from the service are shown as typed
-// (markup characters escaped). Without tables from the service the table
-// arrows request nothing.
+// (markup characters escaped); each row's name starts from the script's line
+// height before it is shrunk to fit. Without tables from the service the
+// table arrows request nothing.
 #include "hiscore.h"
 
 #include "cv/cvhiscores.h"
@@ -63,6 +64,8 @@ void THiscore::PostChildrenInit(TWindowStyle& style)
     SetGameMode(0);
     for (int n = 1; n <= kRows; ++n) {
         mNames[n - 1] = TWindow::GetCast<TText>(GetChildWindow(str::getFormatted("name%d", n), -1));
+        if (mNames[n - 1] && mNames[n - 1]->GetGraphic())
+            mNameHeights[n - 1] = mNames[n - 1]->GetGraphic()->GetLineHeight();
         mScores[n - 1] = TWindow::GetCast<TText>(GetChildWindow(str::getFormatted("score%d", n), -1));
         mRanks[n - 1] = TWindow::GetCast<TText>(GetChildWindow(str::getFormatted("%d", n), -1));
         mIcons[n - 1] = GetChildWindow(str::getFormatted("p1_%d", n), -1);
@@ -300,7 +303,7 @@ void THiscore::UpdateScoresTable()
         if (TText* text = mNames[r]) {
             SetShown(text, true);
             text->SetText(cvEscapeMarkup(name));
-            FitName(text);
+            FitName(text, mNameHeights[r]);
         }
         if (TText* text = mScores[r]) {
             SetShown(text, true);
@@ -314,11 +317,14 @@ void THiscore::UpdateScoresTable()
     }
 }
 
-void THiscore::FitName(TText* text)
+void THiscore::FitName(TText* text, unsigned designed)
 {
     TTextGraphic* graphic = text->GetGraphic();
     if (!graphic)
         return;
+    // A short name after a long one is not left at the long one's size.
+    if (designed > 0)
+        graphic->SetLineHeight(designed);
     auto fits = [&]() {
         TRect bounds;
         text->GetTextBounds(&bounds);

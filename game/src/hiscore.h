@@ -60,8 +60,9 @@ private:
     // Starts the request of a waiting state.
     void Request(int state);
     void Show(const char* name, bool visible);
-    // Shrinks a name's line height until the name fits its window.
-    static void FitName(ZI50::TText* text);
+    // Gives a name its designed line height back, then shrinks it until the
+    // name fits its window.
+    static void FitName(ZI50::TText* text, unsigned designed);
     void SetGameMode(int mode);
 
     ZI50::TCvHiscores* mClient = nullptr;
@@ -71,6 +72,7 @@ private:
     int mCategory = 0;
     int mScroll = 0;
     ZI50::TText* mNames[kRows] = {};
+    unsigned mNameHeights[kRows] = {};  // the line heights the script gave
     ZI50::TText* mScores[kRows] = {};
     ZI50::TText* mRanks[kRows] = {};
     ZI50::TWindow* mIcons[kRows] = {};

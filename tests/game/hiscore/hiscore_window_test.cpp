@@ -28,7 +28,8 @@ const char* const kDialog =
     "for n = 1, 10 do\n"
     "  local w = n == 1 and 60 or (n == 2 and 1 or 300)\n"
     "  t[#t + 1] = Text{ name = tostring(n), x = 10, y = 40 * n, w = 40, h = 30, label = '#' }\n"
-    "  t[#t + 1] = Text{ name = 'name' .. n, x = 60, y = 40 * n, w = w, h = 30, label = '#' }\n"
+    "  t[#t + 1] = Text{ name = 'name' .. n, x = 60, y = 40 * n, w = w, h = 30, label = '#',\n"
+    "    font = { 'fonts/default.mvec', 24, Color(0, 0, 0) } }\n"
     "  t[#t + 1] = Text{ name = 'score' .. n, x = 400, y = 40 * n, w = 100, h = 30, label = '#' }\n"
     "  t[#t + 1] = Window{ name = 'p1_' .. n, x = 520, y = 40 * n, w = 20, h = 20 }\n"
     "end \n"
@@ -287,8 +288,14 @@ TEST_F(HiscoreWindow, LongNamesShrinkUntilTheyFit)
     EXPECT_GT(height("name1"), 1u);
     EXPECT_LT(bounds.right, (int)first->GetWindowWidth());
     EXPECT_EQ(height("name2"), 1u) << "a name that never fits ends at line height 1";
-    unsigned kept = height("name3");
-    EXPECT_NE(kept, 1u) << "a short name keeps its height";
+    const unsigned designed = height("name3");
+    EXPECT_GT(designed, THiscore::kNameLineHeight) << "a short name keeps the script's height";
+
+    // The rows take other names: each starts again from the script's height.
+    Reply("get", "<hiscore><scores><score name=\"Al\" score=\"5\" rank=\"1\"/></scores></hiscore>");
+    Press(w, "view");
+    Settle(w);
+    EXPECT_EQ(height("name1"), designed);
 }
 
 TEST_F(HiscoreWindow, GlobalsGoWithTheWindow)

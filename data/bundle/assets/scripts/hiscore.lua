@@ -89,11 +89,14 @@ end
 
 local side = {
     name = 'rightpanel', x = 664, y = 100, image = 'backgrounds/panel_side',
-    Bitmap{ name = 'rightpanelsmall', x = 16, y = 26, image = 'backgrounds/plaque' },
-    Text{ name = 'category', x = 64, y = 52, w = 192, h = 60, label = '#',
+    -- The brass plaque of the online view, with the table's name on it.
+    Bitmap{ name = 'rightpanelsmall', x = 16, y = 26, image = 'backgrounds/plaque',
+            Text{ name = 'plaquecaption', x = 0, y = 12, w = 288, h = 24, label = 'hiscore_online',
+                  font = { kFontText, 16, kInk }, flags = kCentered + kNoWrap } },
+    Text{ name = 'category', x = 64, y = 62, w = 192, h = 52, label = '#',
           font = { kFontTitle, 24, kInk }, flags = kCentered },
-    Arrow('categoryleft', 'left', 24, 60),
-    Arrow('categoryright', 'right', 252, 60),
+    Arrow('categoryleft', 'left', 28, 66),
+    Arrow('categoryright', 'right', 248, 66),
     BodyText{ name = 'info', x = 34, y = 36, w = 252, h = 150, label = 'hiscore_info', size = 18,
               flags = kHAlignLeft + kVAlignTop },
     BodyText{ name = 'eligible', x = 34, y = 196, w = 232, h = 60, label = 'hiscore_eligible', size = 18,
