@@ -8,6 +8,7 @@
 #include "cv/cvhiscores.h"
 #include "cv/encrypt.h"
 #include "cv/simplehttp.h"
+#include "cv/xml.h"
 
 #include <map>
 #include <memory>
@@ -86,6 +87,17 @@ public:
     void ParseSavedText(const std::string& text);
     std::string BuildSavedText() const;
 };
+
+// XML helpers of the payloads, replies and the saved file: a node printed by
+// TinyXML, and an attribute as text ("" when missing) or as a decimal integer
+// (0 when missing or unreadable).
+str cvHiscoreXmlPrint(const TiXmlNode& node);
+// Parses text (UTF-8) into doc from a copy padded with zero bytes: the parser
+// steps over a whole UTF-8 sequence by its lead byte, even past the end of a
+// text cut inside one.
+void cvHiscoreXmlParse(TiXmlDocument& doc, const char* text);
+str cvHiscoreXmlText(const TiXmlElement* element, const char* name);
+int cvHiscoreXmlInt(const TiXmlElement* element, const char* name);
 
 // Recomputes ranks by standard competition ranking (100, 90, 90, 80 gives
 // 1, 2, 2, 4).

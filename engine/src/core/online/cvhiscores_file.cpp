@@ -24,25 +24,6 @@ const char kFileName[] = "user:hiscore.dat";
 const char kTempName[] = "user:hiscore.dat.tmp";
 const unsigned kChecksumBlock = 8;
 
-str PrintElement(const TiXmlElement& element)
-{
-    TiXmlPrinter printer;
-    element.Accept(&printer);
-    return str(printer.CStr());
-}
-
-str Text(const TiXmlElement* element, const char* name)
-{
-    const char* value = element->Attribute(name);
-    return str(value ? value : "");
-}
-
-int Int(const TiXmlElement* element, const char* name)
-{
-    const char* value = element->Attribute(name);
-    return value ? std::atoi(value) : 0;
-}
-
 // Encrypts bytes in the binary form; empty when the cipher refuses.
 std::string Encrypt(TEncrypt& cipher, const void* data, unsigned length)
 {
@@ -83,7 +64,7 @@ std::string TCvHiscoresData::BuildSavedText() const
         user.SetAttribute("player", entry.second->mPlayer.c_str());
         user.SetAttribute("name", entry.second->mName.c_str());
         user.SetAttribute("pass", entry.second->mPass.c_str());
-        text += PrintElement(user);
+        text += cvHiscoreXmlPrint(user);
     }
     for (const auto& entry : mLocalTables)
     {
@@ -102,7 +83,7 @@ std::string TCvHiscoresData::BuildSavedText() const
                     row.SetAttribute(o.name, o.value.c_str());
             score.InsertEndChild(row);
         }
-        text += PrintElement(score);
+        text += cvHiscoreXmlPrint(score);
     }
     for (const auto& entry : mMedals)
     {
@@ -118,7 +99,7 @@ std::string TCvHiscoresData::BuildSavedText() const
             medal.SetAttribute("submit", m.mSubmitted ? 1 : 0);
             medals.InsertEndChild(medal);
         }
-        text += PrintElement(medals);
+        text += cvHiscoreXmlPrint(medals);
     }
     return text.std_str();
 }
@@ -195,7 +176,7 @@ void TCvHiscoresData::LoadPreferences()
 void TCvHiscoresData::ParseSavedText(const std::string& text)
 {
     ZI50::TiXmlDocument doc;
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    cvHiscoreXmlParse(doc, text.c_str());
     if (doc.Error())
     {
         cvWriteDbg("Warning: HiScores: the saved score data is damaged (%s); ignoring it", doc.ErrorDesc());
@@ -207,26 +188,26 @@ void TCvHiscoresData::ParseSavedText(const std::string& text)
         if (kind == "user")
         {
             std::unique_ptr<TCvHiscoreUserInfo> account(new TCvHiscoreUserInfo);
-            account->mPlayer = Text(e, "player");
-            account->mName = Text(e, "name");
-            account->mPass = Text(e, "pass");
+            account->mPlayer = cvHiscoreXmlText(e, "player");
+            account->mName = cvHiscoreXmlText(e, "name");
+            account->mPass = cvHiscoreXmlText(e, "pass");
             str player = account->mPlayer;
             mAccounts[player] = std::move(account);
         }
         else if (kind == "score" && e->FirstChildElement("row"))
         {
             std::unique_ptr<TCvHiscoreTable> table(new TCvHiscoreTable);
-            table->mName = Text(e, "name");
+            table->mName = cvHiscoreXmlText(e, "name");
             for (const TiXmlElement* r = e->FirstChildElement("row"); r; r = r->NextSiblingElement("row"))
             {
                 TCvHiscoreRow row;
-                row.mRank = Int(r, "rank");
-                row.mScore = Int(r, "score");
-                row.mSubmitted = Int(r, "submit") > 0;
-                row.mGuid = Text(r, "guid");
-                row.mName = Text(r, "name");
-                row.mData = Text(r, "gameData");
-                row.mVersion = Text(r, "version");
+                row.mRank = cvHiscoreXmlInt(r, "rank");
+                row.mScore = cvHiscoreXmlInt(r, "score");
+                row.mSubmitted = cvHiscoreXmlInt(r, "submit") > 0;
+                row.mGuid = cvHiscoreXmlText(r, "guid");
+                row.mName = cvHiscoreXmlText(r, "name");
+                row.mData = cvHiscoreXmlText(r, "gameData");
+                row.mVersion = cvHiscoreXmlText(r, "version");
                 row.mAnonymous = true;
                 if (table->Count() < TCvHiscores::kMaxRows)
                     table->mRows.push_back(row);
@@ -234,20 +215,20 @@ void TCvHiscoresData::ParseSavedText(const std::string& text)
             str name = table->mName;
             mLocalTables[name] = std::move(table);
         }
-        else if (kind == "medals" && !Text(e, "user").empty())
+        else if (kind == "medals" && !cvHiscoreXmlText(e, "user").empty())
         {
             std::unique_ptr<TCvMedalsTable> list(new TCvMedalsTable);
             for (const TiXmlElement* m = e->FirstChildElement("medal"); m; m = m->NextSiblingElement("medal"))
             {
                 TCvMedal medal;
-                medal.mName = Text(m, "medalname");
-                medal.mPer = Text(m, "type");
-                medal.mMode = Text(m, "mode");
-                medal.mData = Text(m, "gameData");
-                medal.mSubmitted = Int(m, "submit") > 0;
+                medal.mName = cvHiscoreXmlText(m, "medalname");
+                medal.mPer = cvHiscoreXmlText(m, "type");
+                medal.mMode = cvHiscoreXmlText(m, "mode");
+                medal.mData = cvHiscoreXmlText(m, "gameData");
+                medal.mSubmitted = cvHiscoreXmlInt(m, "submit") > 0;
                 list->mMedals.push_back(medal);
             }
-            mMedals[Text(e, "user")] = std::move(list);
+            mMedals[cvHiscoreXmlText(e, "user")] = std::move(list);
         }
     }
 }

@@ -16,29 +16,36 @@
 
 namespace ZI50 {
 
-namespace {
-
-const char kXmlDeclaration[] = "<?xml version=\"1.0\"?>\n";
-const char kProtocolVersion[] = "1.0";
-
-str PrintNode(const TiXmlNode& node)
+str cvHiscoreXmlPrint(const TiXmlNode& node)
 {
     TiXmlPrinter printer;
     node.Accept(&printer);
     return str(printer.CStr());
 }
 
-str AttributeText(const TiXmlElement* element, const char* name)
+void cvHiscoreXmlParse(TiXmlDocument& doc, const char* text)
+{
+    std::string padded(text ? text : "");
+    padded.append(4, '\0');
+    doc.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
+}
+
+str cvHiscoreXmlText(const TiXmlElement* element, const char* name)
 {
     const char* value = element->Attribute(name);
     return str(value ? value : "");
 }
 
-int AttributeInt(const TiXmlElement* element, const char* name)
+int cvHiscoreXmlInt(const TiXmlElement* element, const char* name)
 {
     const char* value = element->Attribute(name);
     return value ? std::atoi(value) : 0;
 }
+
+namespace {
+
+const char kXmlDeclaration[] = "<?xml version=\"1.0\"?>\n";
+const char kProtocolVersion[] = "1.0";
 
 str EscapeAttribute(const str& value)
 {
@@ -51,7 +58,7 @@ str EscapeAttribute(const str& value)
 void AppendParsedNodes(TiXmlElement* parent, const str& text)
 {
     ZI50::TiXmlDocument doc;
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    cvHiscoreXmlParse(doc, text.c_str());
     for (const TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling())
         parent->InsertEndChild(*node);
 }
@@ -59,7 +66,7 @@ void AppendParsedNodes(TiXmlElement* parent, const str& text)
 // The reply's "hiscore" root, or null.
 const TiXmlElement* ReplyRoot(ZI50::TiXmlDocument& doc, const char* text)
 {
-    doc.Parse(text ? text : "", nullptr, TIXML_ENCODING_UTF8);
+    cvHiscoreXmlParse(doc, text);
     const TiXmlElement* root = doc.RootElement();
     return root && std::strcmp(root->Value(), "hiscore") == 0 ? root : nullptr;
 }
@@ -113,8 +120,8 @@ bool TCvHiscoreReply::ParseCategories(const char* text, std::vector<TCvHiscoreCa
     for (const TiXmlElement* t = tables->FirstChildElement("table"); t; t = t->NextSiblingElement("table"))
     {
         TCvHiscoreCategory category;
-        category.mId = AttributeText(t, "table");
-        category.mName = AttributeText(t, "name");
+        category.mId = cvHiscoreXmlText(t, "table");
+        category.mName = cvHiscoreXmlText(t, "name");
         out->push_back(category);
     }
     return true;
@@ -138,14 +145,14 @@ bool TCvHiscoreReply::ParseScores(const char* text, TCvHiscoreTable* out, int* a
     for (const TiXmlElement* s = scores->FirstChildElement("score"); s; s = s->NextSiblingElement("score"))
     {
         TCvHiscoreRow row;
-        row.mName = AttributeText(s, "name");
-        row.mData = AttributeText(s, "data");
-        row.mVersion = AttributeText(s, "ver");
-        row.mGuid = AttributeText(s, "guid");
-        row.mAnonymous = AttributeText(s, "anonymous") == "true";
-        row.mScore = AttributeInt(s, "score");
-        row.mRank = AttributeInt(s, "rank");
-        if (*accountRow < 0 && AttributeText(s, "account") == "true")
+        row.mName = cvHiscoreXmlText(s, "name");
+        row.mData = cvHiscoreXmlText(s, "data");
+        row.mVersion = cvHiscoreXmlText(s, "ver");
+        row.mGuid = cvHiscoreXmlText(s, "guid");
+        row.mAnonymous = cvHiscoreXmlText(s, "anonymous") == "true";
+        row.mScore = cvHiscoreXmlInt(s, "score");
+        row.mRank = cvHiscoreXmlInt(s, "rank");
+        if (*accountRow < 0 && cvHiscoreXmlText(s, "account") == "true")
             *accountRow = out->Count();
         out->mRows.push_back(row);
     }
@@ -240,7 +247,7 @@ namespace {
 // Encrypts a payload document and adds it as a form field.
 void AddPayload(TCvHiscoresData* d, const char* field, const TiXmlElement& document)
 {
-    std::string text = std::string(kXmlDeclaration) + PrintNode(document).std_str();
+    std::string text = std::string(kXmlDeclaration) + cvHiscoreXmlPrint(document).std_str();
     unsigned size = d->mEncrypt.EncryptBinary(text.data(), (unsigned)text.size(), nullptr, 0, true);
     std::string out(size, '\0');
     if (size == 0 || d->mEncrypt.EncryptBinary(text.data(), (unsigned)text.size(), &out[0], size, true) != 0)
