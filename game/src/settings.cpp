@@ -4,6 +4,7 @@
 #include "settings.h"
 
 #include "cv/animtask.h"
+#include "cv/cvhiscores.h"
 #include "cv/dbg.h"
 #include "cv/gamestate.h"
 #include "cv/handheld.h"
@@ -108,6 +109,7 @@ TSettings::TSettings()
 {
     RegisterLuaFunctions();
     mPrefs.reset(new TPrefsDB(true));
+    mHiscores.reset(new TCvHiscores(true));
     SetCurrentGameMode(0);
 }
 
@@ -118,6 +120,7 @@ TSettings::~TSettings()
         mCustomCursor->SetOwner(nullptr);
     }
     mPrefs.reset();
+    mHiscores.reset();
 }
 
 void TSettings::ForgetCustomCursor(TCustomCursor* cursor)

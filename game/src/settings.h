@@ -1,7 +1,7 @@
 // TSettings: the game's one object for what is stored per player or per
 // install: player profiles and their sound settings in the preferences
 // database ("user:prefsdb.dat"), the display toggles, the other-audio check,
-// the local high-score identity (game modes and medal names) and the Lua
+// the high-score client with its identity (game modes and medal names) and the Lua
 // globals the menu scripts call. Created once at start-up (CreateSettings,
 // then InitGameToSettings) and reached through GetInstance. Main thread only.
 // Depends on cv/prefsdb.h, cv/str.h; the sound manager, the platform, the
@@ -12,6 +12,9 @@
 #include <memory>
 
 class TCustomCursor;
+namespace ZI50 {
+class TCvHiscores;
+}
 
 class TSettings
 {
@@ -97,6 +100,8 @@ public:
     bool OpenPrivacyPolicy();
 
     ZI50::TPrefsDB* GetPrefs() { return mPrefs.get(); }
+    // The high-score client (scores and medals in "user:hiscore.dat").
+    ZI50::TCvHiscores* GetHiscores() { return mHiscores.get(); }
     TCustomCursor* GetCustomCursor() const { return mCustomCursor; }
     // Called by the cursor window when the window manager deletes it.
     void ForgetCustomCursor(TCustomCursor* cursor);
@@ -118,5 +123,6 @@ private:
 
     TCustomCursor* mCustomCursor = nullptr;  // owned by the window manager
     std::unique_ptr<ZI50::TPrefsDB> mPrefs;
+    std::unique_ptr<ZI50::TCvHiscores> mHiscores;
     int mGameMode = 0;
 };

@@ -16,11 +16,13 @@
 #include "events.h"
 #include "game.h"
 #include "help.h"
+#include "hiscore.h"
 #include "loading.h"
 #include "mainmenu.h"
 #include "options.h"
 #include "rollover.h"
 #include "screenfade.h"
+#include "serversubmit.h"
 #include "settings.h"
 #include "tarrowin/dialogs/gamewindows.h"
 #include "tarrowin/stage/gameglobal.h"
@@ -66,7 +68,7 @@ void VantrelRegisterWindowTypes(ZI50::TWindowManager* manager)
     addType<TMainMenu>(manager, "MainMenu");
     addType<TLoading>(manager, "Loading");
     addType<TOptions>(manager, "OptionsWindow");
-    // "HiscoreWindow": THiscore (high-score window) comes with the online services.
+    addType<THiscore>(manager, "HiscoreWindow");
     addType<TChoosePlayer>(manager, "ChoosePlayerWindow");
     addType<TCredits>(manager, "CreditsWindow");
     addType<TRolloverWindow>(manager, "RolloverWindow");
@@ -83,7 +85,7 @@ void VantrelRegisterWindowTypes(ZI50::TWindowManager* manager)
     addType<KDialogIntroEndless>(manager, "DialogIntroEndless");
     addType<TScreenFade>(manager, "ScreenFade");
     addType<THelp>(manager, "HelpWindow");
-    // "SubmitWindow": TServerSubmit::Register (score submission) comes with the online services.
+    TServerSubmit::Register(manager);
     addType<TCustomTextEdit>(manager, "TextEdit");
 }
 
