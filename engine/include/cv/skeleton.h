@@ -31,7 +31,7 @@ TMat4 cvQuatRotationMatrix(const TQuat& q);
 
 class TBone : public std::enable_shared_from_this<TBone> {
 public:
-    static const uint32_t kNoParent = 0xFFFFFFFFu;
+    static constexpr uint32_t kNoParent = 0xFFFFFFFFu;
 
     TBone(const str& name, const str& id, uint32_t parent, const TMat4& bindMatrix);
     virtual ~TBone() = default;

@@ -22,7 +22,7 @@ class TSkeleton;
 class TSkinMesh : public TMesh {
     CV_ASSET_RTTI(TSkinMesh, TMesh)
 public:
-    static const uint16_t kNoJoint = 0xFFFF;
+    static constexpr uint16_t kNoJoint = 0xFFFF;
 
     // Influences end at the first zero weight; a vertex without any has joints 0xFFFF and
     // weights (1, 0, 0, 0) and keeps its bind-pose position.

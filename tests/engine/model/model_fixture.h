@@ -90,6 +90,7 @@ protected:
     {
         mRoot = filestest::MakeTempDir("model");
         filestest::WriteFile(mRoot + "/assets/readme.txt", "models");
+        filestest::WriteFile(mRoot + "/user/readme.txt", "player data");
         mCwd.reset(new filestest::ScopedChdir(mRoot));
         TFile::ShutDownFileSystem();
         TPlatform::StartFileSystem(str((mRoot + "/user").c_str()), str((mRoot + "/common").c_str()),
