@@ -47,6 +47,8 @@ TSkinMesh::TSkinMesh(const str& name, std::shared_ptr<TMeshImpl> unskinned,
         mBoneNames.resize(mSkinMatrices.size());
     }
     for (TVertexSkinInfo& info : mSkinInfo) {
+        if (info.boneIndex[0] == kNoJoint)
+            continue;   // unskinned by design
         int kept = 0;
         for (int k = 0; k < 4 && info.weight[k] != 0; ++k) {
             if (info.boneIndex[k] >= mSkinMatrices.size() || !std::isfinite(info.weight[k])) {
