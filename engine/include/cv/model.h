@@ -65,8 +65,8 @@ public:
     // A static model from a v3d Model message without a skeleton, registered as
     // baseName<modelname>.
     static std::shared_ptr<TModel> Create(const str& baseName, const VtProtoBuf::Model& message);
-    // The parts of a v3d Model message: meshes are found in the registry as
-    // baseName<meshname>; a part whose mesh is not there is left out.
+    // The parts of a v3d Model message (mesh, effect, flag, bone): meshes are found in the
+    // registry as baseName<meshname>; a part whose mesh is not there is left out.
     static TCvLinkList<TModelMeshData> ReadMeshDataList(const str& baseName,
                                                         const VtProtoBuf::Model& message);
 

@@ -43,6 +43,9 @@ TCvLinkList<TModel::TModelMeshData> TModelImpl::ReadMeshDataList(const str& base
         if (data.has_effect())
             part.effect = TEffect::Create(baseName, data.effect());
         part.meshFlag = data.meshflag();
+        // The bone a part hangs from is read back too, so a model written out and read
+        // again keeps its attachments.
+        part.boneNodeId = str(data.bonenodeid().c_str());
         parts.PushBack(part);
     }
     return parts;
