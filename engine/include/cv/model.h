@@ -10,6 +10,7 @@
 #include "cv/skeleton.h"
 #include "cv/str.h"
 
+#include <functional>
 #include <memory>
 
 namespace VtProtoBuf {
@@ -80,6 +81,10 @@ public:
 
 protected:
     void EnsureLoaded();
+    // Installs the world matrix, then each part's effect before drawMesh draws the part;
+    // the renderer's world matrix is restored afterwards.
+    static void DrawParts(const TMeshDataList& parts, const TMat4& world,
+                          const std::function<void(const TModelMeshData&)>& drawMesh);
 
     TCvLinkList<TModelMeshData> mParts;
     TMat4 mModeling;

@@ -161,16 +161,7 @@ protected:
 
 goldentest::TImageRGBA ToImage(const std::vector<uint32_t>& px)
 {
-    goldentest::TImageRGBA img;
-    img.width = kW;
-    img.height = kH;
-    for (uint32_t p : px) {
-        img.pixels.push_back((p >> 16) & 0xFF);
-        img.pixels.push_back((p >> 8) & 0xFF);
-        img.pixels.push_back(p & 0xFF);
-        img.pixels.push_back((p >> 24) & 0xFF);
-    }
-    return img;
+    return goldentest::FromArgb(px, kW, kH);
 }
 
 TEST_F(ModelDraw, ASkinnedArmBentByItsAnimationMatchesTheGoldenImage)

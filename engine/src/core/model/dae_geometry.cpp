@@ -185,6 +185,21 @@ bool BuildVertices(const std::vector<int>& indices, int perVertex, const TDAEMod
     return true;
 }
 
+// The scaled position and the texture coordinates of a vertex key; t is flipped (1 - t) for
+// both vertex kinds, so one texture fits either.
+template <class V>
+void FillPositionAndUV(V& v, const TDAEModelParser::ThreeInts& key, const TDAEModelParser::Binding& position,
+                       const TDAEModelParser::Binding& texCoord, float scale)
+{
+    v.x = Component(position.first, key.v[0], 0) * scale;
+    v.y = Component(position.first, key.v[0], 1) * scale;
+    v.z = Component(position.first, key.v[0], 2) * scale;
+    if (texCoord.first) {
+        v.u = Component(texCoord.first, key.v[2], 0);
+        v.v = texCoord.first->NumComponents() >= 2 ? 1 - Component(texCoord.first, key.v[2], 1) : 0;
+    }
+}
+
 } // namespace
 
 void TDAEModelParser::GetTVertMesh(const std::vector<int>& indices, int perVertex,
@@ -196,17 +211,10 @@ void TDAEModelParser::GetTVertMesh(const std::vector<int>& indices, int perVerte
     BuildVertices(indices, perVertex, position, normal, texCoord, outIndices, verts, vertexMap,
                   [&](const ThreeInts& key) {
                       TVert v{};
-                      v.x = Component(position.first, key.v[0], 0) * scale;
-                      v.y = Component(position.first, key.v[0], 1) * scale;
-                      v.z = Component(position.first, key.v[0], 2) * scale;
+                      FillPositionAndUV(v, key, position, texCoord, scale);
                       v.nx = Component(normal.first, key.v[1], 0);
                       v.ny = Component(normal.first, key.v[1], 1);
                       v.nz = Component(normal.first, key.v[1], 2);
-                      if (texCoord.first) {
-                          v.u = Component(texCoord.first, key.v[2], 0);
-                          v.v = texCoord.first->NumComponents() >= 2
-                                    ? 1 - Component(texCoord.first, key.v[2], 1) : 0;
-                      }
                       return v;
                   });
 }
@@ -220,18 +228,10 @@ void TDAEModelParser::GetTLitVertMesh(const std::vector<int>& indices, int perVe
     BuildVertices(indices, perVertex, position, colour, texCoord, outIndices, verts, vertexMap,
                   [&](const ThreeInts& key) {
                       TLitVert v{};
-                      v.x = Component(position.first, key.v[0], 0) * scale;
-                      v.y = Component(position.first, key.v[0], 1) * scale;
-                      v.z = Component(position.first, key.v[0], 2) * scale;
+                      FillPositionAndUV(v, key, position, texCoord, scale);
                       v.color = TColor32(TColor(Component(colour.first, key.v[1], 0),
                                                 Component(colour.first, key.v[1], 1),
                                                 Component(colour.first, key.v[1], 2), 0));
-                      // Flipped like the coordinates of plain vertices, so one texture fits both.
-                      if (texCoord.first) {
-                          v.u = Component(texCoord.first, key.v[2], 0);
-                          v.v = texCoord.first->NumComponents() >= 2
-                                    ? 1 - Component(texCoord.first, key.v[2], 1) : 0;
-                      }
                       return v;
                   });
 }

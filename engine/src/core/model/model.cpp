@@ -93,11 +93,9 @@ TModel::TModelMeshData* TModelImpl::GetMeshData(const str& meshName)
     return nullptr;
 }
 
-void TModelImpl::Draw(const TMeshDataList& parts, const T3dAnimationList& instances,
-                      const TMat4& world)
+void TModelImpl::DrawParts(const TMeshDataList& parts, const TMat4& world,
+                           const std::function<void(const TModelMeshData&)>& drawMesh)
 {
-    (void)instances;
-    EnsureLoaded();
     TRenderer* renderer = TRenderer::GetInstance();
     TMat4 saved;
     renderer->GetWorldMatrix(&saved);
@@ -105,10 +103,20 @@ void TModelImpl::Draw(const TMeshDataList& parts, const T3dAnimationList& instan
     for (auto it = parts.GetIter(); it.HasNext();) {
         const TModelMeshData& part = it.GetNext();
         renderer->SetEffect(part.effect);
-        if (part.mesh)
-            part.mesh->Draw();
+        drawMesh(part);
     }
     renderer->SetWorldMatrix(saved);
+}
+
+void TModelImpl::Draw(const TMeshDataList& parts, const T3dAnimationList& instances,
+                      const TMat4& world)
+{
+    (void)instances;
+    EnsureLoaded();
+    DrawParts(parts, world, [](const TModelMeshData& part) {
+        if (part.mesh)
+            part.mesh->Draw();
+    });
 }
 
 void TModelImpl::CopyToV3dModel(VtProtoBuf::Model& message)
@@ -162,16 +170,9 @@ void TSkinnedModel::Draw(const TMeshDataList& parts, const T3dAnimationList& ins
     }
     mSkeleton->SetToAnimatedState(instances);
     mSkeleton->UpdateBoneMatrices();
-    TRenderer* renderer = TRenderer::GetInstance();
-    TMat4 saved;
-    renderer->GetWorldMatrix(&saved);
-    renderer->SetWorldMatrix(world);
-    for (auto it = parts.GetIter(); it.HasNext();) {
-        const TModelMeshData& part = it.GetNext();
-        renderer->SetEffect(part.effect);
+    DrawParts(parts, world, [this](const TModelMeshData& part) {
         mSkeleton->Draw(part.mesh, part.boneNodeId);
-    }
-    renderer->SetWorldMatrix(saved);
+    });
 }
 
 TMat4 TSkinnedModel::GetBoneMatrix(const str& boneName, const T3dAnimationList& instances)
