@@ -136,19 +136,27 @@ bool TDAEModelParser::ParseIntArrayElement(std::vector<int>& out, const TiXmlEle
 
 // ---- arrays and sources ---------------------------------------------------------------------
 
+// Makes the array of this id the last one added; true when the id is new, so that its
+// values are still to be read (an array already read is not read again).
+template <class T>
+bool TDAEModelParser::StateMaps::StartArray(std::map<std::string, std::vector<T>>& arrays,
+                                            std::vector<T>*& last, const std::string& id)
+{
+    mLastId = id;
+    mLastIntArray = nullptr;
+    mLastFloatArray = nullptr;
+    mLastStringArray = nullptr;
+    bool fresh = arrays.find(id) == arrays.end();
+    last = &arrays[id];
+    return fresh;
+}
+
 bool TDAEModelParser::StateMaps::AddFloatArray(const TiXmlElement* element)
 {
     std::string id = dae::Attr(element, "id");
-    mLastId = id;
-    mLastIntArray = nullptr;
-    mLastStringArray = nullptr;
-    auto found = mFloatArrays.find(id);
-    if (found != mFloatArrays.end()) {
-        mLastFloatArray = &found->second;
+    if (!StartArray(mFloatArrays, mLastFloatArray, id))
         return true;
-    }
-    std::vector<float>& values = mFloatArrays[id];
-    mLastFloatArray = &values;
+    std::vector<float>& values = *mLastFloatArray;
     size_t count = (size_t)CountAttribute(element);
     TTokens tokens(dae::Text(element));
     std::string token;
@@ -163,33 +171,16 @@ bool TDAEModelParser::StateMaps::AddFloatArray(const TiXmlElement* element)
 
 bool TDAEModelParser::StateMaps::AddIntArray(const TiXmlElement* element)
 {
-    std::string id = dae::Attr(element, "id");
-    mLastId = id;
-    mLastFloatArray = nullptr;
-    mLastStringArray = nullptr;
-    auto found = mIntArrays.find(id);
-    if (found != mIntArrays.end()) {
-        mLastIntArray = &found->second;
+    if (!StartArray(mIntArrays, mLastIntArray, dae::Attr(element, "id")))
         return true;
-    }
-    std::vector<int>& values = mIntArrays[id];
-    mLastIntArray = &values;
-    return ParseIntArrayElement(values, element, CountAttribute(element));
+    return ParseIntArrayElement(*mLastIntArray, element, CountAttribute(element));
 }
 
 bool TDAEModelParser::StateMaps::AddStringArray(const TiXmlElement* element)
 {
-    std::string id = dae::Attr(element, "id");
-    mLastId = id;
-    mLastFloatArray = nullptr;
-    mLastIntArray = nullptr;
-    auto found = mStringArrays.find(id);
-    if (found != mStringArrays.end()) {
-        mLastStringArray = &found->second;
+    if (!StartArray(mStringArrays, mLastStringArray, dae::Attr(element, "id")))
         return true;
-    }
-    std::vector<std::string>& names = mStringArrays[id];
-    mLastStringArray = &names;
+    std::vector<std::string>& names = *mLastStringArray;
     size_t count = (size_t)CountAttribute(element);
     TTokens tokens(dae::Text(element));
     std::string token;

@@ -71,6 +71,11 @@ public:
         const ArrayAccessor<float>* GetFloatSourceByName(const std::string& id) const;
         const ArrayAccessor<int>* GetIntSourceByName(const std::string& id) const;
         const ArrayAccessor<std::string>* GetStringSourceByName(const std::string& id) const;
+
+    private:
+        template <class T>
+        bool StartArray(std::map<std::string, std::vector<T>>& arrays, std::vector<T>*& last,
+                        const std::string& id);
     };
 
     // A mesh with what binds it: material symbol (then bound material id), skeleton root
