@@ -1,4 +1,4 @@
-// Shared pieces of the model tests: a fixture with a file system on temporary folders and an
+// What the model tests share: a fixture with a file system on temporary folders and an
 // asset manager whose loader starts at once, memory files that stay alive for the test,
 // builders of v3d messages and a debug-line capture.
 #pragma once
