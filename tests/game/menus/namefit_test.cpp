@@ -41,13 +41,13 @@ TEST_F(NameFit, LongNamesShrinkThenAreCutShortNamesStay)
 {
     struct { const char* name; bool cut; } cases[] = {
         {"Ann", false},
-        {"WWWWWWWWWWWW", false},      // smaller type is enough
+        {"WWWWWWWWW", false},         // smaller type is enough
         {"WWWWWWWWWWWWWWWW", true},   // still too wide at the smallest type
         {"Ann", false},               // full size again after a long name
     };
     for (const auto& c : cases) {
         str shown = FitNameToBox(sign, str(c.name), Greeting);
-        EXPECT_LE(Width(), 280) << c.name;
+        EXPECT_LE(Width(), 280 * 4 / 5) << c.name;  // a margin for outlines
         EXPECT_GT(Width(), 0) << c.name;
         std::string s = shown.c_str();
         EXPECT_EQ(s.size() > 3 && s.compare(s.size() - 3, 3, "...") == 0, c.cut) << s;
