@@ -135,6 +135,10 @@ void VantrelEnter(ZI50::TPlatform* platform, const char* commandLine)
 
     std::shared_ptr<KGameFlow> flow = KGameFlow::GetInstance();
     flow->loadScreensFromFile(kTransitionsFile);
+    // A missing or damaged flow would leave a blank screen: name the file.
+    if (flow->getScreenId(kInitialScreen) < 0)
+        ZI50::cvWriteDbg("ERROR: \"%s\" is missing or damaged: it leads to no screen \"%s\" (%u screens read)",
+                         kTransitionsFile, kInitialScreen, unsigned(flow->getScreenCount()));
     flow->setInitialScreen(kInitialScreen);
 
     KUpgradesManager::GetInstance()->init();
