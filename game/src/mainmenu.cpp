@@ -3,6 +3,7 @@
 // and drawing. Welcome texts, tell-a-friend and the Lua side are in
 // mainmenu_text.cpp and mainmenu_lua.cpp.
 #include "mainmenu.h"
+#include "settings.h"
 
 #include "cv/animatedsprite.h"
 #include "cv/animatedtexture.h"
@@ -111,6 +112,9 @@ void TMainMenu::PostChildrenInit(TWindowStyle& style)
 {
     SetWelcomeName();
     TWindow::PostChildrenInit(style);
+    // Progress that cannot be saved is told as soon as the menu shows.
+    if (TSettings* settings = TSettings::GetInstance())
+        settings->CheckSaving();
     KGameUpgrades::deleteInstance();
     KGameLogic::deleteInstance();
     if (!TFile::Exists("xsell/xsell.xml")) {

@@ -97,6 +97,12 @@ public:
     bool OpenPrivacyPolicy();
 
     ZI50::TPrefsDB* GetPrefs() { return mPrefs.get(); }
+    // Tells the player once, in a message box, when changes cannot be saved
+    // (settings_notice.cpp); the database logs every failure itself.
+    void CheckSaving();
+    // Commits and closes the preferences database at shut-down, so that it is
+    // one file again; later changes stay in memory.
+    void ClosePrefs();
     TCustomCursor* GetCustomCursor() const { return mCustomCursor; }
     // Called by the cursor window when the window manager deletes it.
     void ForgetCustomCursor(TCustomCursor* cursor);
@@ -119,4 +125,5 @@ private:
     TCustomCursor* mCustomCursor = nullptr;  // owned by the window manager
     std::unique_ptr<ZI50::TPrefsDB> mPrefs;
     int mGameMode = 0;
+    bool mToldSaveFailure = false;
 };

@@ -171,4 +171,7 @@ void VantrelExit(ZI50::TPlatform* platform)
     KGameInput::GetInstance();
     KGameInput::DeleteInstance();
     KGameGlobal::DeleteInstance();
+    // The players' data ends as one file, its write-ahead log folded in.
+    if (TSettings* settings = TSettings::GetInstance())
+        settings->ClosePrefs();
 }
