@@ -59,6 +59,8 @@ private:
     void FeedScriptedTouches();
     void Finish(int status);
     void PaceFrame();
+    // A mouse move with no button held (engine event 4).
+    void SendPointerMove(const TPoint& p);
     // --check-display: 0 when the named display opens, 1 when not.
     int CheckDisplay();
 
