@@ -82,6 +82,18 @@ TEST(Links, BrowserGetsTheLinkAsOneArgumentWithoutShell)
     EXPECT_NE(access(marker.c_str(), F_OK), 0);
 }
 
+TEST(Links, AMissingOpenerIsReportedAndOpensNothing)
+{
+    setenv("VANTREL_BROWSER", "/nonexistent/link-opener", 1);
+    testing::internal::CaptureStderr();
+    bool started = cvHostLaunchBrowser("https://example.com/");
+    std::string log = testing::internal::GetCapturedStderr();
+    unsetenv("VANTREL_BROWSER");
+    EXPECT_FALSE(started);
+    EXPECT_NE(log.find("no link opener"), std::string::npos) << log;
+    EXPECT_NE(log.find("/nonexistent/link-opener"), std::string::npos) << log;
+}
+
 TEST(ActivityIndicator, PlacedAroundThePoint)
 {
     TActivityIndicator::Destroy();
