@@ -24,6 +24,15 @@ bool IsBundle(const std::string& path)
     return IsFolder(path + "/assets");
 }
 
+// A folder named relative to the folder the program was started in (the
+// lookup is made again after the resources folder became the working one).
+std::string FromLaunch(const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || HostLaunchDir().empty())
+        return path;
+    return HostLaunchDir() + "/" + path;
+}
+
 // Once per run: the lookup is made again by later callers.
 void ReportMissing(const std::vector<std::string>& tried, const char* how)
 {
@@ -48,16 +57,18 @@ str cvHostResourcesDir()
         argv.push_back(a.c_str());
     THostOptions o = ParseHostOptions(static_cast<int>(argv.size()), argv.data());
     if (!o.mBundle.empty()) {
-        if (IsBundle(o.mBundle))
-            return str(o.mBundle.c_str());
-        ReportMissing({o.mBundle}, "given with --bundle");
+        std::string dir = FromLaunch(o.mBundle);
+        if (IsBundle(dir))
+            return str(dir.c_str());
+        ReportMissing({dir}, "given with --bundle");
         return str();
     }
     const char* env = getenv("VANTREL_BUNDLE");
     if (env && *env) {
-        if (IsBundle(env))
-            return str(env);
-        ReportMissing({env}, "named by VANTREL_BUNDLE");
+        std::string dir = FromLaunch(env);
+        if (IsBundle(dir))
+            return str(dir.c_str());
+        ReportMissing({dir}, "named by VANTREL_BUNDLE");
         return str();
     }
     std::string exe = cvGetExecutableDir().get_utf8();

@@ -208,10 +208,13 @@ TEST_F(NewPlayerRun, BundleAndDataFilesAreNamedWhenWrong)
     gamerun::TRun run = Run(none, 10, std::string(), empty);
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.log.find("'" + empty + "'"), std::string::npos) << run.log;
-    // Without --bundle the bundle the build made beside the program is found.
-    run = Run(none, 10, std::string(), std::string());
-    EXPECT_EQ(run.status, 0) << run.log;
-    EXPECT_EQ(CountLines(run.log, "ERROR"), 0) << run.log;
+    // Without --bundle the bundle the build made beside the program is found,
+    // and a folder given relative to where the program starts is kept.
+    for (const std::string& bundle : {std::string(), fs::relative(kBundle).string()}) {
+        run = Run(none, 10, std::string(), bundle);
+        EXPECT_EQ(run.status, 0) << bundle << ": " << run.log;
+        EXPECT_EQ(CountLines(run.log, "ERROR"), 0) << bundle << ": " << run.log;
+    }
 
     // A damaged flow and a damaged picture each name their file.
     std::string picture;
