@@ -38,12 +38,15 @@ void TCustomTextEdit::Init(TWindowStyle& style)
     TTextEdit::Init(style);
 }
 
+TWindow* TCustomTextEdit::FindInDialog(const str& name) const
+{
+    TModalWindow* modal = name.empty() ? nullptr : FindParentModal();
+    return modal ? modal->GetChildWindow(name, -1) : nullptr;
+}
+
 void TCustomTextEdit::ShowRefusal(const str& why)
 {
-    if (mRefusedWindow.empty())
-        return;
-    TModalWindow* modal = FindParentModal();
-    TWindow* target = modal ? modal->GetChildWindow(mRefusedWindow, -1) : nullptr;
+    TWindow* target = FindInDialog(mRefusedWindow);
     if (!target)
         return;
     if (!why.empty())
@@ -107,10 +110,7 @@ bool TCustomTextEdit::KeyHit(eKeyType type, int key)
 
 void TCustomTextEdit::TestEnable(int delta)
 {
-    if (mEnableWindow.empty())
-        return;
-    TModalWindow* modal = FindParentModal();
-    TWindow* target = modal ? modal->GetChildWindow(mEnableWindow, -1) : nullptr;
+    TWindow* target = FindInDialog(mEnableWindow);
     if (!target)
         return;
     int n = (int)GetText().length_u();

@@ -39,6 +39,8 @@ private:
     ZI50::str mRefusedWindow;
     int mMaxChars = 10;
 
+    // The named window of the field's dialog (any depth); null when none.
+    ZI50::TWindow* FindInDialog(const ZI50::str& name) const;
     // Shows why (or hides the window for an empty text).
     void ShowRefusal(const ZI50::str& why);
     ZI50::str RefusalText(int key);

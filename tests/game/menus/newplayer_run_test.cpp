@@ -15,19 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Screen points of the bundle's menus (1024 x 768).
-const int kPlayerButton[2] = {860, 175};   // main menu: create / change player
-const int kOptionsSign[2] = {860, 430};    // main menu: Options
-const int kCreditsButton[2] = {512, 710};  // main menu: Credits
-const int kMoreGames[2] = {716, 710};      // main menu: More Games
-const int kQuitButton[2] = {920, 710};     // main menu: Quit
-const int kNewPlayerOk[2] = {382, 468};    // name dialog: OK
-const int kChooseOk[2] = {372, 618};       // choose player: OK
-const int kChooseDelete[2] = {652, 538};   // choose player: Delete
-const int kQuitYes[2] = {382, 454};        // quit question: Quit
-
-const int kTolerance = 12;
-const double kMaxFraction = 0.005;
+const int kTolerance = kGoldenTolerance;
+const double kMaxFraction = kGoldenMaxFraction;
 
 class NewPlayerRun : public ::testing::Test
 {
