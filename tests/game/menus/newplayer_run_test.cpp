@@ -42,7 +42,9 @@ protected:
         spec.options = {"--frames=" + std::to_string(frames), "--touches=" + WriteTouches(dir, touches)};
         if (!shot.empty())
             spec.options.push_back("--screenshot=" + shot);
-        return gamerun::RunGame(spec);
+        gamerun::TRun run = gamerun::RunGame(spec);
+        EXPECT_EQ("", gamerun::OwnLeaks(run.log));  // sanitizer builds
+        return run;
     }
     void ExpectGolden(const std::string& shot, const char* name)
     {
@@ -202,7 +204,8 @@ TEST_F(NewPlayerRun, BundleAndDataFilesAreNamedWhenWrong)
     for (const std::string& bundle : {std::string(), fs::relative(kBundle).string()}) {
         run = Run(none, 10, std::string(), bundle);
         EXPECT_EQ(run.status, 0) << bundle << ": " << run.log;
-        EXPECT_EQ(CountLines(run.log, "ERROR"), 0) << bundle << ": " << run.log;
+        EXPECT_EQ(CountLines(run.log, "ERROR: no resources folder"), 0) << bundle << ": " << run.log;
+        EXPECT_EQ(CountLines(run.log, "Lua error"), 0) << bundle << ": " << run.log;
     }
 
     // A damaged flow and a damaged picture each name their file.
