@@ -3,6 +3,7 @@
 // and drawing. Welcome texts, tell-a-friend and the Lua side are in
 // mainmenu_text.cpp and mainmenu_lua.cpp.
 #include "mainmenu.h"
+#include "settings.h"
 
 #include "cv/animatedsprite.h"
 #include "cv/animatedtexture.h"
@@ -73,6 +74,22 @@ bool ChildCentre(TWindow* menu, const char* name, TVec2* centre)
     return true;
 }
 
+// Sees every mouse move before the windows do and hands it to the menu; it
+// takes nothing, so the move still reaches the window under the pointer.
+class TPointerSpy : public TWindow
+{
+public:
+    explicit TPointerSpy(TMainMenu* menu) : mMenu(menu) {}
+    bool OnMouseMove(const TPoint& point) override
+    {
+        mMenu->TrackPointer(point);
+        return false;
+    }
+
+private:
+    TMainMenu* mMenu;
+};
+
 } // namespace
 
 TMainMenu::TMainMenu()
@@ -91,10 +108,15 @@ TMainMenu::TMainMenu()
     KGameFlow::GetInstance();
     KGameGlobal::GetInstance()->resetLoadedLevelData();
     mAssetsReady = KGameGlobal::GetInstance()->isLoadMainAssetsStarted();
+    mPointerSpy.reset(new TPointerSpy(this));
+    if (TWindowManager* manager = TWindowManager::GetInstance())
+        manager->AddSpy(mPointerSpy.get());
 }
 
 TMainMenu::~TMainMenu()
 {
+    if (TWindowManager* manager = TWindowManager::GetInstance())
+        manager->RemoveSpy(mPointerSpy.get());
     if (mHeroineHead)
         mHeroineHead->Stop();
     if (mTroublemaker)
@@ -111,6 +133,9 @@ void TMainMenu::PostChildrenInit(TWindowStyle& style)
 {
     SetWelcomeName();
     TWindow::PostChildrenInit(style);
+    // Progress that cannot be saved is told as soon as the menu shows.
+    if (TSettings* settings = TSettings::GetInstance())
+        settings->CheckSaving();
     KGameUpgrades::deleteInstance();
     KGameLogic::deleteInstance();
     if (!TFile::Exists("xsell/xsell.xml")) {
@@ -185,10 +210,36 @@ void TMainMenu::loadButtons()
     PostLuaCall(this, "AfterLoading");
 }
 
+bool TMainMenu::IsTopScreen() const
+{
+    TWindowManager* manager = TWindowManager::GetInstance();
+    return manager && manager->GetTopModalWindow() == FindParentModal();
+}
+
+void TMainMenu::ClearHover()
+{
+    for (size_t i = 0; i < mButtonImages.size(); ++i) {
+        mButtonRollovers[i]->SetVisible(false);
+        mButtonImages[i]->SetVisible(true);
+    }
+    mHoveredButton = -1;
+}
+
+void TMainMenu::TrackPointer(const TPoint& screenPoint)
+{
+    if (IsTopScreen())
+        HoverAt(screenPoint);
+    else if (mHoveredButton >= 0)
+        ClearHover();
+}
+
 bool TMainMenu::OnTaskAnimate()
 {
     if (TWindowManager* manager = TWindowManager::GetInstance())
         manager->InvalidateScreen();
+    // A dialog opened over the menu: no sign stays lit under it.
+    if (mHoveredButton >= 0 && !IsTopScreen())
+        ClearHover();
     if (!mAssetsReady) {
         --mLoadingCountdown;
         if (mLoadingCountdown <= 0) {

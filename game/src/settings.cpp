@@ -76,11 +76,6 @@ public:
 TCheckOtherAudioTask* TCheckOtherAudioTask::sLive = nullptr;
 int TCheckOtherAudioTask::sCount = 0;
 
-TPrefsDB* Prefs()
-{
-    return gSettings ? gSettings->GetPrefs() : nullptr;
-}
-
 } // namespace
 
 TSettings* TSettings::CreateSettings()
@@ -188,6 +183,7 @@ void TSettings::ChangeCurrentUserName(const str& name)
     if (GetCurrentUser() < 0)
         return;
     mPrefs->SetStr(kName, name, TPrefsDB::kCurrentUser, true);
+    CheckSaving();
 }
 
 bool TSettings::IsNameInUse(const str& name)
@@ -222,6 +218,7 @@ void TSettings::SetCurrentUser(int index)
         return;
     mPrefs->SetCurrentUser(index < 0 ? -1 : index);
     mPrefs->Commit();
+    CheckSaving();
     if (index >= 0) {
         ApplyScorePlayer();
         SetSoundForCurrentUser();
@@ -289,6 +286,8 @@ int FlipMute(TPrefsDB* prefs, const char* key)
     if (TGameState* bus = TGameState::GetInstance())
         bus->SetState(TGameState::kMute, value);
     prefs->SetInt(key, value, TPrefsDB::kCurrentUser, true);
+    if (gSettings)
+        gSettings->CheckSaving();
     return value;
 }
 

@@ -102,6 +102,12 @@ public:
     ZI50::TPrefsDB* GetPrefs() { return mPrefs.get(); }
     // The high-score client (scores and medals in "user:hiscore.dat").
     ZI50::TCvHiscores* GetHiscores() { return mHiscores.get(); }
+    // Tells the player once, in a message box, when changes cannot be saved
+    // (settings_notice.cpp); the database logs every failure itself.
+    void CheckSaving();
+    // Commits and closes the preferences database at shut-down, so that it is
+    // one file again; later changes stay in memory.
+    void ClosePrefs();
     TCustomCursor* GetCustomCursor() const { return mCustomCursor; }
     // Called by the cursor window when the window manager deletes it.
     void ForgetCustomCursor(TCustomCursor* cursor);
@@ -125,4 +131,5 @@ private:
     std::unique_ptr<ZI50::TPrefsDB> mPrefs;
     std::unique_ptr<ZI50::TCvHiscores> mHiscores;
     int mGameMode = 0;
+    bool mToldSaveFailure = false;
 };

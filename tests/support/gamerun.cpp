@@ -31,7 +31,9 @@ TRun RunGame(const TRunSpec& spec)
     TRun run;
     fs::create_directories(spec.home);
     const std::string logPath = spec.logPath.empty() ? spec.home + "/stderr.txt" : spec.logPath;
-    std::vector<std::string> args = {kProgram, "--bundle=" + spec.bundle, "--headless", "--frame-ms=16"};
+    std::vector<std::string> args = {kProgram, "--headless", "--frame-ms=16"};
+    if (!spec.bundle.empty())
+        args.insert(args.begin() + 1, "--bundle=" + spec.bundle);
     args.insert(args.end(), spec.options.begin(), spec.options.end());
     pid_t pid = fork();
     if (pid == 0) {

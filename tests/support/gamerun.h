@@ -22,7 +22,7 @@ struct TRun
 
 struct TRunSpec
 {
-    std::string bundle = kBundle;
+    std::string bundle = kBundle;     // empty: no --bundle (the program looks for one)
     std::string home;                 // becomes XDG_DATA_HOME (created)
     std::string logPath;              // where standard error goes; home/stderr.txt when empty
     std::vector<std::string> options; // after --bundle, --headless and --frame-ms=16

@@ -59,11 +59,18 @@ private:
     void FeedScriptedTouches();
     void Finish(int status);
     void PaceFrame();
+    // A mouse move with no button held (engine event 4).
+    void SendPointerMove(const TPoint& p);
+    // --check-display: 0 when the named display opens, 1 when not.
+    int CheckDisplay();
 
     THostOptions mOptions;
     int mArgc;
     char** mArgv;
     bool mHeadless = true;
+    // A window was asked for (a display is named) but none could be had: the
+    // run goes on headless, paced like a window at 60 frames a second.
+    bool mPaceHeadless = false;
     bool mSdlStarted = false;
     THostDisplay* mDisplay = nullptr;
     TBootstrapper* mBootstrapper = nullptr;

@@ -1,5 +1,6 @@
-// The Linux host's input: keys, text, the mouse as one finger, touch-screen
-// fingers and scripted touches, turned into the engine's events.
+// The Linux host's input: keys, text, the mouse as one finger (and, with no
+// button held, as a pointer that moves over buttons), touch-screen fingers and
+// scripted touches, turned into the engine's events.
 // Depends on SDL2 and the platform data.
 #include <SDL.h>
 #include "cv/dbg.h"
@@ -101,9 +102,14 @@ void THostApp::HandleMouse(const SDL_Event& e)
     TEvent::TTouchInfo t;
     t.mIdentity = kMouseFinger;
     if (e.type == SDL_MOUSEMOTION) {
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mMouseDown)
+        if (e.motion.which == SDL_TOUCH_MOUSEID)
             return;
         TPoint p = mDisplay->WindowToDisplay(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        if (!mMouseDown) {
+            // A mouse over the window with no button held: buttons hover.
+            SendPointerMove(p);
+            return;
+        }
         t.mPhase = TEvent::kTouchMoved;
         t.mX = p.x;
         t.mY = p.y;
@@ -124,6 +130,12 @@ void THostApp::HandleMouse(const SDL_Event& e)
         }
     }
     SendTouches(std::vector<TEvent::TTouchInfo>(1, t));
+}
+
+void THostApp::SendPointerMove(const TPoint& p)
+{
+    if (TPlatformData* data = TPlatformData::GetInstance())
+        data->SendEvent(MakeTEvent(TEvent::kMouseMoveEvent, 0, p, 0));
 }
 
 void THostApp::HandleFinger(const SDL_Event& e)
@@ -148,6 +160,12 @@ void THostApp::FeedScriptedTouches()
     for (const TScriptedTouch& s : mTouchScript.TakeFrame(mFrameCount)) {
         if (s.mPhase == kScriptedTextPhase) {
             HandleText(s.mText.c_str());
+            if (mDone)
+                return;
+            continue;
+        }
+        if (s.mPhase == kScriptedHoverPhase) {
+            SendPointerMove(TPoint(s.mX, s.mY));
             if (mDone)
                 return;
             continue;
