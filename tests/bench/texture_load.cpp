@@ -181,6 +181,7 @@ int main()
     }
     TRenderer::GetInstance();
     TPlatform::SetConfig("assetloaderdelay", "0");
+    TPlatform::SetConfig("loaderstartdelay", "0");
     char tmpl[] = "/tmp/vantrel-texbench-XXXXXX";
     std::string dir = mkdtemp(tmpl);
     TFile::SetUserDataDirs(str(dir.c_str()), str(dir.c_str()), str(dir.c_str()));

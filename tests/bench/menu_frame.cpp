@@ -1,0 +1,280 @@
+// The main menu's frame, headless: the real game on the built bundle, measured from its
+// first complete main-menu frame on (the menu's debug line) over 120 frames: GL draw
+// calls and texture binds per frame (goal: at most 8 draws) and the median frame time
+// (goal: under 4 ms at LP_NUM_THREADS=2). Peer in the same run, rounds interleaved: the
+// same menu from a copy of the bundle whose asset groups make no atlas (every picture its
+// own texture). The program runs itself as the child (the game's own callbacks, wrapped to
+// time whole frames and count GL calls, interposed here) and reports through a pipe.
+// LP_NUM_THREADS=2 and ALSOFT_DRIVERS=null are set when unset; VANTREL_BENCH_RUNS sets
+// the rounds (default 5); VANTREL_BENCH_VERBOSE=1 lists one frame's draws.
+#include "cv/bootstrap.h"
+#include "cv/dbg.h"
+#include "vantrel5/entry.h"
+
+#include <GLES/gl.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+const int kFrames = 120;
+
+// ---- the child: the game, counted ----------------------------------------------------
+
+std::atomic<bool> sMenuReady{false};
+int sDraws = 0, sBinds = 0;
+bool sMeasuring = false, sVerbose = false, sListing = false;
+GLuint sBound = 0;
+std::vector<double> sFrameMs;
+std::vector<int> sFrameDraws, sFrameBinds;
+TClock::time_point sFrameStart;
+
+void Listen(const ZI50::str& line, void*)
+{
+    if (strstr(line.get_utf8(), "TMainMenu: first complete frame"))
+        sMenuReady = true;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+// Writes "median-ms most-draws most-binds" to the parent. The first frames after the menu
+// appeared are skipped: the last loads settle there.
+void Report()
+{
+    const char* fd = getenv("VANTREL_BENCH_FD");
+    if (!fd || sFrameMs.size() < 10)
+        return;
+    std::vector<double> ms(sFrameMs.begin() + 5, sFrameMs.end());
+    int draws = 0, binds = 0;
+    for (size_t i = 5; i < sFrameDraws.size(); ++i) {
+        draws = std::max(draws, sFrameDraws[i]);
+        binds = std::max(binds, sFrameBinds[i]);
+    }
+    char text[128];
+    int n = snprintf(text, sizeof text, "%f %d %d\n", Median(ms), draws, binds);
+    if (write(atoi(fd), text, (size_t)n) != n)
+        perror("write");
+}
+
+// A whole frame runs from one update to the next (update, draw, present). Once enough
+// frames are measured the child reports and ends without its shut-down.
+void Update(float seconds)
+{
+    auto now = TClock::now();
+    if (sMeasuring) {
+        sFrameMs.push_back(std::chrono::duration<double, std::milli>(now - sFrameStart).count());
+        sFrameDraws.push_back(sDraws);
+        sFrameBinds.push_back(sBinds);
+        if (sFrameMs.size() >= (size_t)kFrames) {
+            Report();
+            _exit(0);
+        }
+    } else if (sMenuReady) {
+        sMeasuring = true;
+    }
+    sListing = sVerbose && sMeasuring && sFrameMs.size() == 10;
+    sDraws = sBinds = 0;
+    sFrameStart = now;
+    cvUpdate(seconds);
+}
+
+int Child(int argc, char** argv)
+{
+    sVerbose = getenv("VANTREL_BENCH_VERBOSE") != nullptr;
+    ZI50::cvVTInit();
+    ZI50::cvSetDbgListener(&Listen, nullptr);
+    cvPreInit();
+    return ZI50::CorvaneExec(argc, argv, cvInit, cvEvent, cvDraw, Update, cvShutDown, false);
+}
+
+// ---- the parent ----------------------------------------------------------------------
+
+std::string BuildDir()
+{
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0)
+        return ".";
+    path[n] = 0;
+    std::string p(path);
+    p = p.substr(0, p.rfind('/'));
+    return p.substr(0, p.rfind('/'));
+}
+
+// One run on a bundle: median frame ms, most draws and binds in a frame.
+bool OneRun(const std::string& bundle, double out[3])
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e)
+        envText.push_back(*e);
+    envText.push_back("VANTREL_BENCH_FD=" + std::to_string(fds[1]));
+    std::vector<char*> env;
+    for (auto& e : envText)
+        env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+    std::string b = "--bundle=" + bundle, frames = "--frames=600";
+    char* argv[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>("--child"), &b[0],
+                    const_cast<char*>("--headless"), &frames[0], nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!getenv("VANTREL_BENCH_VERBOSE"))
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return false;
+    }
+    std::string text;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        text.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return sscanf(text.c_str(), "%lf %lf %lf", &out[0], &out[1], &out[2]) == 3;
+}
+
+// A copy of the bundle (links to every entry) whose asset-group file defines its groups
+// without atlases: "AsAtlas" becomes a plain nested table.
+bool MakePlainBundle(const std::string& bundle, const std::string& copy)
+{
+    std::string assets = bundle + "/assets", to = copy + "/assets";
+    mkdir(copy.c_str(), 0755);
+    mkdir(to.c_str(), 0755);
+    mkdir((to + "/scripts").c_str(), 0755);
+    for (const std::string& sub : {std::string(), std::string("/scripts")}) {
+        DIR* dir = opendir((assets + sub).c_str());
+        if (!dir)
+            return false;
+        while (dirent* e = readdir(dir)) {
+            std::string name = e->d_name;
+            if (name == "." || name == ".." || (sub.empty() && name == "scripts") ||
+                name == "assetgroups.lua")
+                continue;
+            std::string from = assets + sub + "/" + name, link = to + sub + "/" + name;
+            unlink(link.c_str());
+            if (symlink(from.c_str(), link.c_str()) != 0) {
+                closedir(dir);
+                return false;
+            }
+        }
+        closedir(dir);
+    }
+    std::ifstream in(assets + "/scripts/assetgroups.lua");
+    std::ostringstream all;
+    all << "AsAtlas = function(t) return t end\n" << in.rdbuf();
+    std::string text = all.str();
+    // The built-in AsAtlas is defined before the file runs; the override above comes first
+    // in the same chunk, so the file's own uses see the plain one.
+    std::ofstream(to + "/scripts/assetgroups.lua") << text;
+    return true;
+}
+
+} // namespace
+
+// GL calls counted in the child.
+extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    using Fn = void (*)(GLenum, GLint, GLsizei);
+    static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glDrawArrays"));
+    ++sDraws;
+    if (sListing)
+        fprintf(stderr, "draw arrays %d vertices, texture %u\n", count, sBound);
+    real(mode, first, count);
+}
+
+extern "C" void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    using Fn = void (*)(GLenum, GLsizei, GLenum, const void*);
+    static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glDrawElements"));
+    ++sDraws;
+    if (sListing)
+        fprintf(stderr, "draw elements %d indices, texture %u\n", count, sBound);
+    real(mode, count, type, indices);
+}
+
+extern "C" void glBindTexture(GLenum target, GLuint name)
+{
+    using Fn = void (*)(GLenum, GLuint);
+    static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glBindTexture"));
+    ++sBinds;
+    sBound = name;
+    real(target, name);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && strcmp(argv[1], "--child") == 0)
+        return Child(argc, argv);
+    setenv("LP_NUM_THREADS", "2", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    int rounds = 5;
+    if (const char* r = getenv("VANTREL_BENCH_RUNS"))
+        rounds = std::max(1, atoi(r));
+    const std::string build = BuildDir(), bundle = build + "/bundle";
+    char tmpl[] = "/tmp/menu_frame_XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        perror("mkdtemp");
+        return 1;
+    }
+    const std::string tmp = tmpl;
+    setenv("XDG_DATA_HOME", (tmp + "/data").c_str(), 1);
+    if (!MakePlainBundle(bundle, tmp + "/bundle")) {
+        fprintf(stderr, "cannot copy %s\n", bundle.c_str());
+        return 1;
+    }
+    std::vector<double> ms[2], draws[2], binds[2];
+    for (int i = 0; i < rounds; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            double r[3];
+            if (!OneRun(k == 0 ? bundle : tmp + "/bundle", r)) {
+                fprintf(stderr, "round %d: no main menu measured\n", i);
+                return 1;
+            }
+            ms[k].push_back(r[0]);
+            draws[k].push_back(r[1]);
+            binds[k].push_back(r[2]);
+        }
+    }
+    std::string cleanup = "rm -rf '" + tmp + "'";
+    if (system(cleanup.c_str()) != 0)
+        fprintf(stderr, "cannot remove %s\n", tmp.c_str());
+    printf("main menu, headless, LP_NUM_THREADS=%s, %d frames a run, median of %d interleaved "
+           "rounds:\n", getenv("LP_NUM_THREADS"), kFrames, rounds);
+    printf("  with its atlases:    %6.2f ms a frame, %2.0f draws, %2.0f texture binds "
+           "(goals: under 4 ms, at most 8 draws)\n", Median(ms[0]), Median(draws[0]), Median(binds[0]));
+    printf("  without atlases:     %6.2f ms a frame, %2.0f draws, %2.0f texture binds\n",
+           Median(ms[1]), Median(draws[1]), Median(binds[1]));
+    printf("  ratio with / without: %.2f (time), %.2f (draws)\n", Median(ms[0]) / Median(ms[1]),
+           Median(draws[0]) / Median(draws[1]));
+    return 0;
+}
