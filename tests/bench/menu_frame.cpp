@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <dlfcn.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +48,15 @@ GLuint sBound = 0;
 std::vector<double> sFrameMs;
 std::vector<int> sFrameDraws, sFrameBinds;
 TClock::time_point sFrameStart;
+double sUpdateMs = 0, sDrawMs = 0;   // summed over the measured frames, for the verbose line
+double sCpuStartMs = 0;              // process CPU time (all threads) when measuring began
+
+double CpuMs()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 
 void Listen(const ZI50::str& line, void*)
 {
@@ -60,7 +70,7 @@ double Median(std::vector<double> v)
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
-// Writes "median-ms most-draws most-binds" to the parent. The first frames after the menu
+// Writes "median-ms most-draws most-binds cpu-ms-per-frame" to the parent. The first frames after the menu
 // appeared are skipped: the last loads settle there.
 void Report()
 {
@@ -74,7 +84,8 @@ void Report()
         binds = std::max(binds, sFrameBinds[i]);
     }
     char text[128];
-    int n = snprintf(text, sizeof text, "%f %d %d\n", Median(ms), draws, binds);
+    int n = snprintf(text, sizeof text, "%f %d %d %f\n", Median(ms), draws, binds,
+                     (CpuMs() - sCpuStartMs) / sFrameMs.size());
     if (write(atoi(fd), text, (size_t)n) != n)
         perror("write");
 }
@@ -89,16 +100,34 @@ void Update(float seconds)
         sFrameDraws.push_back(sDraws);
         sFrameBinds.push_back(sBinds);
         if (sFrameMs.size() >= (size_t)kFrames) {
+            if (sVerbose) {
+                double all = 0;
+                for (double f : sFrameMs)
+                    all += f;
+                fprintf(stderr, "per frame: %.2f ms, of which update %.2f ms, draw calls %.2f ms; "
+                        "CPU %.2f ms\n", all / kFrames, sUpdateMs / kFrames, sDrawMs / kFrames,
+                        (CpuMs() - sCpuStartMs) / kFrames);
+            }
             Report();
             _exit(0);
         }
     } else if (sMenuReady) {
         sMeasuring = true;
+        sUpdateMs = sDrawMs = 0;
+        sCpuStartMs = CpuMs();
     }
     sListing = sVerbose && sMeasuring && sFrameMs.size() == 10;
     sDraws = sBinds = 0;
     sFrameStart = now;
     cvUpdate(seconds);
+    sUpdateMs += std::chrono::duration<double, std::milli>(TClock::now() - now).count();
+}
+
+void Draw()
+{
+    auto t0 = TClock::now();
+    cvDraw();
+    sDrawMs += std::chrono::duration<double, std::milli>(TClock::now() - t0).count();
 }
 
 int Child(int argc, char** argv)
@@ -107,7 +136,7 @@ int Child(int argc, char** argv)
     ZI50::cvVTInit();
     ZI50::cvSetDbgListener(&Listen, nullptr);
     cvPreInit();
-    return ZI50::CorvaneExec(argc, argv, cvInit, cvEvent, cvDraw, Update, cvShutDown, false);
+    return ZI50::CorvaneExec(argc, argv, cvInit, cvEvent, Draw, Update, cvShutDown, false);
 }
 
 // ---- the parent ----------------------------------------------------------------------
@@ -124,8 +153,8 @@ std::string BuildDir()
     return p.substr(0, p.rfind('/'));
 }
 
-// One run on a bundle: median frame ms, most draws and binds in a frame.
-bool OneRun(const std::string& bundle, double out[3])
+// One run on a bundle: median frame ms, most draws and binds in a frame, CPU ms a frame.
+bool OneRun(const std::string& bundle, double out[4])
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -160,7 +189,7 @@ bool OneRun(const std::string& bundle, double out[3])
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    return sscanf(text.c_str(), "%lf %lf %lf", &out[0], &out[1], &out[2]) == 3;
+    return sscanf(text.c_str(), "%lf %lf %lf %lf", &out[0], &out[1], &out[2], &out[3]) == 4;
 }
 
 // A copy of the bundle (links to every entry) whose asset-group file defines its groups
@@ -252,10 +281,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot copy %s\n", bundle.c_str());
         return 1;
     }
-    std::vector<double> ms[2], draws[2], binds[2];
+    std::vector<double> ms[2], draws[2], binds[2], cpu[2];
     for (int i = 0; i < rounds; ++i) {
         for (int k = 0; k < 2; ++k) {
-            double r[3];
+            double r[4];
             if (!OneRun(k == 0 ? bundle : tmp + "/bundle", r)) {
                 fprintf(stderr, "round %d: no main menu measured\n", i);
                 return 1;
@@ -263,6 +292,7 @@ int main(int argc, char** argv)
             ms[k].push_back(r[0]);
             draws[k].push_back(r[1]);
             binds[k].push_back(r[2]);
+            cpu[k].push_back(r[3]);
         }
     }
     std::string cleanup = "rm -rf '" + tmp + "'";
@@ -270,11 +300,13 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot remove %s\n", tmp.c_str());
     printf("main menu, headless, LP_NUM_THREADS=%s, %d frames a run, median of %d interleaved "
            "rounds:\n", getenv("LP_NUM_THREADS"), kFrames, rounds);
-    printf("  with its atlases:    %6.2f ms a frame, %2.0f draws, %2.0f texture binds "
-           "(goals: under 4 ms, at most 8 draws)\n", Median(ms[0]), Median(draws[0]), Median(binds[0]));
-    printf("  without atlases:     %6.2f ms a frame, %2.0f draws, %2.0f texture binds\n",
-           Median(ms[1]), Median(draws[1]), Median(binds[1]));
-    printf("  ratio with / without: %.2f (time), %.2f (draws)\n", Median(ms[0]) / Median(ms[1]),
+    printf("  with its atlases:    %6.2f ms a frame (%.2f ms of CPU, all threads), %2.0f draws, "
+           "%2.0f texture binds (goals: under 4 ms, at most 8 draws)\n", Median(ms[0]),
+           Median(cpu[0]), Median(draws[0]), Median(binds[0]));
+    printf("  without atlases:     %6.2f ms a frame (%.2f ms of CPU, all threads), %2.0f draws, "
+           "%2.0f texture binds\n", Median(ms[1]), Median(cpu[1]), Median(draws[1]), Median(binds[1]));
+    printf("  ratio with / without: %.2f (time), %.2f (CPU), %.2f (draws)\n",
+           Median(ms[0]) / Median(ms[1]), Median(cpu[0]) / Median(cpu[1]),
            Median(draws[0]) / Median(draws[1]));
     return 0;
 }
