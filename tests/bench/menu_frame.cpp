@@ -230,14 +230,50 @@ bool MakePlainBundle(const std::string& bundle, const std::string& copy)
 
 } // namespace
 
-// GL calls counted in the child.
+// GL calls counted in the child; the verbose listing names each draw's texture and the
+// bounds of its float vertices.
+namespace {
+const void* sVertices = nullptr;
+GLint sVertexSize = 0;
+GLenum sVertexType = 0;
+GLsizei sVertexStride = 0;
+
+void ListDraw(const char* what, GLsizei count)
+{
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    if (sVertices && sVertexType == GL_FLOAT && sVertexSize >= 2) {
+        const GLsizei stride = sVertexStride ? sVertexStride : GLsizei(sVertexSize * sizeof(float));
+        for (GLsizei i = 0; i < count; ++i) {
+            const float* p = reinterpret_cast<const float*>(static_cast<const char*>(sVertices) + i * stride);
+            x0 = std::min(x0, p[0]), x1 = std::max(x1, p[0]);
+            y0 = std::min(y0, p[1]), y1 = std::max(y1, p[1]);
+        }
+    }
+    GLint filter = 0, blend = glIsEnabled(GL_BLEND);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+    fprintf(stderr, "%s %d, texture %u (%s%s), bounds %.0f,%.0f .. %.0f,%.0f\n", what, count, sBound,
+            filter == GL_NEAREST ? "nearest" : "linear", blend ? ", blended" : "", x0, y0, x1, y1);
+}
+} // namespace
+
+extern "C" void glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
+    using Fn = void (*)(GLint, GLenum, GLsizei, const void*);
+    static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glVertexPointer"));
+    sVertices = pointer;
+    sVertexSize = size;
+    sVertexType = type;
+    sVertexStride = stride;
+    real(size, type, stride, pointer);
+}
+
 extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
     using Fn = void (*)(GLenum, GLint, GLsizei);
     static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glDrawArrays"));
     ++sDraws;
     if (sListing)
-        fprintf(stderr, "draw arrays %d vertices, texture %u\n", count, sBound);
+        ListDraw("draw arrays", count);
     real(mode, first, count);
 }
 
