@@ -1,18 +1,19 @@
 // The main menu's frame, headless: the real game on the built bundle, measured from its
 // first complete main-menu frame on (the menu's debug line) over 120 frames: GL draw
-// calls and texture binds per frame (goal: at most 8 draws) and the median frame time
-// (goal: under 4 ms at LP_NUM_THREADS=2). Peer in the same run, rounds interleaved: the
-// same menu from a copy of the bundle whose asset groups make no atlas (every picture its
-// own texture). The program runs itself as the child (the game's own callbacks, wrapped to
+// calls and texture binds per frame (goal: at most 8 draws) and the mean frame time
+// (goal: under 4 ms at LP_NUM_THREADS=2), and the CPU time of all threads a frame. Peer in
+// the same run, rounds interleaved: the same menu with the renderer's fast paths off
+// ("renderfastpaths" 0 in a copy of the bundle's settings: every quad filtered as set,
+// fills drawn as quads). The program runs itself as the child (the game's own callbacks, wrapped to
 // time whole frames and count GL calls, interposed here) and reports through a pipe.
 // LP_NUM_THREADS=2 and ALSOFT_DRIVERS=null are set when unset; VANTREL_BENCH_RUNS sets
 // the rounds (default 5); VANTREL_BENCH_VERBOSE=1 lists one frame's draws.
+#include "bench_bundle.h"
 #include "cv/bootstrap.h"
 #include "cv/dbg.h"
 #include "vantrel5/entry.h"
 
 #include <GLES/gl.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <dlfcn.h>
 #include <spawn.h>
@@ -27,8 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,21 +69,25 @@ double Median(std::vector<double> v)
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
-// Writes "median-ms most-draws most-binds cpu-ms-per-frame" to the parent. The first frames after the menu
-// appeared are skipped: the last loads settle there.
+// Writes "ms-a-frame most-draws most-binds cpu-ms-a-frame" to the parent. The frame time is
+// the mean (the whole span over the frames): software GL queues frames and blocks now and
+// then, so single frames say little. The first frames after the menu appeared are skipped:
+// the last loads settle there.
 void Report()
 {
     const char* fd = getenv("VANTREL_BENCH_FD");
     if (!fd || sFrameMs.size() < 10)
         return;
-    std::vector<double> ms(sFrameMs.begin() + 5, sFrameMs.end());
+    double ms = 0;
     int draws = 0, binds = 0;
-    for (size_t i = 5; i < sFrameDraws.size(); ++i) {
+    for (size_t i = 5; i < sFrameMs.size(); ++i) {
+        ms += sFrameMs[i];
         draws = std::max(draws, sFrameDraws[i]);
         binds = std::max(binds, sFrameBinds[i]);
     }
+    ms /= double(sFrameMs.size() - 5);
     char text[128];
-    int n = snprintf(text, sizeof text, "%f %d %d %f\n", Median(ms), draws, binds,
+    int n = snprintf(text, sizeof text, "%f %d %d %f\n", ms, draws, binds,
                      (CpuMs() - sCpuStartMs) / sFrameMs.size());
     if (write(atoi(fd), text, (size_t)n) != n)
         perror("write");
@@ -141,18 +144,6 @@ int Child(int argc, char** argv)
 
 // ---- the parent ----------------------------------------------------------------------
 
-std::string BuildDir()
-{
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0)
-        return ".";
-    path[n] = 0;
-    std::string p(path);
-    p = p.substr(0, p.rfind('/'));
-    return p.substr(0, p.rfind('/'));
-}
-
 // One run on a bundle: median frame ms, most draws and binds in a frame, CPU ms a frame.
 bool OneRun(const std::string& bundle, double out[4])
 {
@@ -190,42 +181,6 @@ bool OneRun(const std::string& bundle, double out[4])
     int status = 0;
     waitpid(pid, &status, 0);
     return sscanf(text.c_str(), "%lf %lf %lf %lf", &out[0], &out[1], &out[2], &out[3]) == 4;
-}
-
-// A copy of the bundle (links to every entry) whose asset-group file defines its groups
-// without atlases: "AsAtlas" becomes a plain nested table.
-bool MakePlainBundle(const std::string& bundle, const std::string& copy)
-{
-    std::string assets = bundle + "/assets", to = copy + "/assets";
-    mkdir(copy.c_str(), 0755);
-    mkdir(to.c_str(), 0755);
-    mkdir((to + "/scripts").c_str(), 0755);
-    for (const std::string& sub : {std::string(), std::string("/scripts")}) {
-        DIR* dir = opendir((assets + sub).c_str());
-        if (!dir)
-            return false;
-        while (dirent* e = readdir(dir)) {
-            std::string name = e->d_name;
-            if (name == "." || name == ".." || (sub.empty() && name == "scripts") ||
-                name == "assetgroups.lua")
-                continue;
-            std::string from = assets + sub + "/" + name, link = to + sub + "/" + name;
-            unlink(link.c_str());
-            if (symlink(from.c_str(), link.c_str()) != 0) {
-                closedir(dir);
-                return false;
-            }
-        }
-        closedir(dir);
-    }
-    std::ifstream in(assets + "/scripts/assetgroups.lua");
-    std::ostringstream all;
-    all << "AsAtlas = function(t) return t end\n" << in.rdbuf();
-    std::string text = all.str();
-    // The built-in AsAtlas is defined before the file runs; the override above comes first
-    // in the same chunk, so the file's own uses see the plain one.
-    std::ofstream(to + "/scripts/assetgroups.lua") << text;
-    return true;
 }
 
 } // namespace
@@ -305,7 +260,7 @@ int main(int argc, char** argv)
     int rounds = 5;
     if (const char* r = getenv("VANTREL_BENCH_RUNS"))
         rounds = std::max(1, atoi(r));
-    const std::string build = BuildDir(), bundle = build + "/bundle";
+    const std::string build = benchbundle::BuildDir(), bundle = build + "/bundle";
     char tmpl[] = "/tmp/menu_frame_XXXXXX";
     if (!mkdtemp(tmpl)) {
         perror("mkdtemp");
@@ -313,7 +268,8 @@ int main(int argc, char** argv)
     }
     const std::string tmp = tmpl;
     setenv("XDG_DATA_HOME", (tmp + "/data").c_str(), 1);
-    if (!MakePlainBundle(bundle, tmp + "/bundle")) {
+    if (!benchbundle::CopyBundleWithSettings(bundle, tmp + "/bundle", "renderfastpaths",
+                                             "  <renderfastpaths>0</renderfastpaths>\n")) {
         fprintf(stderr, "cannot copy %s\n", bundle.c_str());
         return 1;
     }
@@ -336,12 +292,12 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot remove %s\n", tmp.c_str());
     printf("main menu, headless, LP_NUM_THREADS=%s, %d frames a run, median of %d interleaved "
            "rounds:\n", getenv("LP_NUM_THREADS"), kFrames, rounds);
-    printf("  with its atlases:    %6.2f ms a frame (%.2f ms of CPU, all threads), %2.0f draws, "
+    printf("  as the game runs:    %6.2f ms a frame (%.2f ms of CPU, all threads), %2.0f draws, "
            "%2.0f texture binds (goals: under 4 ms, at most 8 draws)\n", Median(ms[0]),
            Median(cpu[0]), Median(draws[0]), Median(binds[0]));
-    printf("  without atlases:     %6.2f ms a frame (%.2f ms of CPU, all threads), %2.0f draws, "
+    printf("  fast paths off:      %6.2f ms a frame (%.2f ms of CPU, all threads), %2.0f draws, "
            "%2.0f texture binds\n", Median(ms[1]), Median(cpu[1]), Median(draws[1]), Median(binds[1]));
-    printf("  ratio with / without: %.2f (time), %.2f (CPU), %.2f (draws)\n",
+    printf("  ratio to fast paths off: %.2f (time), %.2f (CPU), %.2f (draws)\n",
            Median(ms[0]) / Median(ms[1]), Median(cpu[0]) / Median(cpu[1]),
            Median(draws[0]) / Median(draws[1]));
     return 0;

@@ -5,9 +5,10 @@
 // whose settings leave "loaderstartdelay" out), and an empty game's start to its first
 // frame (bench_host_startup's child). Prints medians and ratios. LP_NUM_THREADS=2 and
 // ALSOFT_DRIVERS=null are set when unset; VANTREL_BENCH_RUNS sets the rounds (default 7).
+#include "bench_bundle.h"
+
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,12 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 
 extern char** environ;
@@ -29,18 +27,6 @@ extern char** environ;
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-std::string BuildDir()
-{
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0)
-        return ".";
-    path[n] = 0;
-    std::string p(path);
-    p = p.substr(0, p.rfind('/'));  // build/tests
-    return p.substr(0, p.rfind('/'));
-}
 
 double Median(std::vector<double> v)
 {
@@ -102,37 +88,6 @@ double TimeTo(const std::vector<std::string>& args, const std::string& marker, b
     return ms;
 }
 
-// A copy of the bundle (links to every entry) whose settings drop the loader's start delay
-// line, so the loader waits its default.
-bool MakeDefaultDelayBundle(const std::string& bundle, const std::string& copy)
-{
-    std::string assets = bundle + "/assets", to = copy + "/assets";
-    mkdir(copy.c_str(), 0755);
-    mkdir(to.c_str(), 0755);
-    DIR* dir = opendir(assets.c_str());
-    if (!dir)
-        return false;
-    while (dirent* e = readdir(dir)) {
-        std::string name = e->d_name;
-        if (name == "." || name == ".." || name == "settings.xml")
-            continue;
-        unlink((to + "/" + name).c_str());
-        if (symlink((assets + "/" + name).c_str(), (to + "/" + name).c_str()) != 0) {
-            closedir(dir);
-            return false;
-        }
-    }
-    closedir(dir);
-    std::ifstream in(assets + "/settings.xml");
-    std::ostringstream out;
-    std::string line;
-    while (std::getline(in, line))
-        if (line.find("loaderstartdelay") == std::string::npos)
-            out << line << "\n";
-    std::ofstream(to + "/settings.xml") << out.str();
-    return true;
-}
-
 } // namespace
 
 int main()
@@ -142,7 +97,7 @@ int main()
     int rounds = 7;
     if (const char* r = getenv("VANTREL_BENCH_RUNS"))
         rounds = std::max(1, atoi(r));
-    const std::string build = BuildDir(), bundle = build + "/bundle";
+    const std::string build = benchbundle::BuildDir(), bundle = build + "/bundle";
     char tmpl[] = "/tmp/startup_menu_XXXXXX";
     if (!mkdtemp(tmpl)) {
         perror("mkdtemp");
@@ -150,7 +105,7 @@ int main()
     }
     const std::string tmp = tmpl;
     setenv("XDG_DATA_HOME", (tmp + "/data").c_str(), 1);  // a fresh player database
-    if (!MakeDefaultDelayBundle(bundle, tmp + "/bundle")) {
+    if (!benchbundle::CopyBundleWithSettings(bundle, tmp + "/bundle", "loaderstartdelay", "")) {
         fprintf(stderr, "cannot copy %s\n", bundle.c_str());
         return 1;
     }

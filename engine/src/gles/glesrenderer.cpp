@@ -4,6 +4,7 @@
 
 #include "core/render/rendererdata.h"
 #include "cv/dbg.h"
+#include "cv/platform.h"
 #include "cv/renderer.h"
 #include "cv/texture.h"
 #include "cv/vertexset.h"
@@ -61,6 +62,7 @@ TMat4 FlipY(const TMat4& m)
 
 TGLESRendererImpl::TGLESRendererImpl(TRendererData* data) : mData(data)
 {
+    mFastPaths = TPlatform::GetConfig("renderfastpaths", "1").to_int() != 0;
     msRendererImplInstance = this;
 }
 
@@ -563,7 +565,8 @@ void TGLESRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set,
         GLenum mode = kModes[type];
         // Sprites drawn one texel to one pixel sample texel centres: nearest gives the very
         // pixels linear would, and software GL filters linearly at several times the cost.
-        const bool nearest = mode == GL_TRIANGLES && cache->mDesiredTexture == data && data &&
+        const bool nearest = mFastPaths && mode == GL_TRIANGLES && data &&
+                             cache->mDesiredTexture == data &&
                              data->GetDesiredParameter(GL_TEXTURE_MAG_FILTER) == GL_LINEAR &&
                              GL::SamplesTexelCentres(cache->mModelviewStack.back(),
                                                      cache->mProjectionStack.back(),
@@ -654,6 +657,8 @@ void TGLESRendererImpl::FillRect(int32_t left, int32_t top, int32_t right, int32
 bool TGLESRendererImpl::ClearRect(TGlStateCache* cache, const TRect& glRect, TColor32 colour,
                                   int32_t w, int32_t h)
 {
+    if (!mFastPaths)
+        return false;
     for (GLenum cap : {GL_ALPHA_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_COLOR_LOGIC_OP})
         if (cache->IsEnabled(cap))
             return false;

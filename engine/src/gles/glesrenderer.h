@@ -111,6 +111,9 @@ private:
     int mFrontFace = -1;
     int mShadeModel = -1;
     bool mDepthClearPending = false;   // the display's depth buffer awaits its clear
+    // Nearest sampling of texel-exact draws and fills as clears (configuration
+    // "renderfastpaths", default 1; 0 draws every quad as it comes, for comparisons).
+    bool mFastPaths = true;
 };
 
 } // namespace ZI50
