@@ -7,12 +7,14 @@
 // frame time; the engine and SDL runs alternate, at 2 and at 8 rasteriser threads
 // (LP_NUM_THREADS), and the median of the rounds (VANTREL_BENCH_RUNS, default 5) and the
 // ratio engine / SDL are printed (goal: at most 0.9). The engine's child starts as the
-// program does (cvTuneHeap).
+// program does (cvTuneHeap); a third child, for reference, runs the engine without that
+// heap set-up and with the renderer's fast paths off ("renderfastpaths" 0).
 #include "../../engine/src/gles/glestexturedata.h"
 #include "../../engine/src/host/egl_context.h"
 #include "cv/drawcache.h"
 #include "cv/effect.h"
 #include "cv/heap.h"
+#include "cv/platform.h"
 #include "cv/renderer.h"
 #include "cv/texture.h"
 #include "cv/vertexset.h"
@@ -288,8 +290,11 @@ int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (argc > 1) {
-        const bool engine = strcmp(argv[1], "--engine") == 0;
-        if (engine)
+        const bool plain = strcmp(argv[1], "--engine-plain") == 0;
+        const bool engine = plain || strcmp(argv[1], "--engine") == 0;
+        if (plain)
+            TPlatform::SetConfig("renderfastpaths", "0");
+        else if (engine)
             cvTuneHeap();
         TScene scene;
         double ms = engine ? EngineMedianMs(scene) : SdlMedianMs(scene);
@@ -306,18 +311,21 @@ int main(int argc, char** argv)
            "median of %d interleaved rounds\n", kWidth, kHeight, kAtlasSprites, kOtherSprites,
            kFrames, rounds);
     for (int threads : {2, 8}) {
-        std::vector<double> ours, peer;
+        std::vector<double> ours, peer, plain;
         for (int i = 0; i < rounds; ++i) {
             ours.push_back(ChildRun("--engine", threads));
             peer.push_back(ChildRun("--sdl", threads));
-            if (ours.back() <= 0 || peer.back() <= 0) {
+            plain.push_back(ChildRun("--engine-plain", threads));
+            if (ours.back() <= 0 || peer.back() <= 0 || plain.back() <= 0) {
                 fprintf(stderr, "round %d at %d threads failed\n", i, threads);
                 return 1;
             }
         }
         double a = Median(ours), b = Median(peer);
+        const double c = Median(plain);
         printf("LP_NUM_THREADS=%d: engine %.3f ms, SDL_Renderer %.3f ms a frame; ratio engine / "
-               "SDL %.3f (goal: at most 0.9)\n", threads, a, b, a / b);
+               "SDL %.3f (goal: at most 0.9); engine without heap set-up and fast paths %.3f ms, "
+               "ratio to SDL %.3f\n", threads, a, b, a / b, c, c / b);
     }
     return 0;
 }
