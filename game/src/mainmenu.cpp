@@ -7,6 +7,7 @@
 
 #include "cv/animatedsprite.h"
 #include "cv/animatedtexture.h"
+#include "cv/dbg.h"
 #include "cv/file.h"
 #include "cv/message.h"
 #include "cv/modalwindow.h"
@@ -265,6 +266,12 @@ void TMainMenu::Draw()
     bool in2d = renderer && renderer->Begin2d();
     const TDrawSpec identity;
     if (mAssetsReady && mHeroineHead && mTroublemaker) {
+        // Once per run; the start-up benchmark (tests/bench/startup_menu) waits for it.
+        static bool sReported = false;
+        if (!sReported) {
+            sReported = true;
+            cvWriteDbg("TMainMenu: first complete frame");
+        }
         if (mBackground)
             mBackground->Draw(identity, -1);
         mTroublemaker->Draw(identity, -1);
