@@ -12,12 +12,17 @@
 #include "cv/platformdata.h"
 #include "host/egl_context.h"
 #include "host/screenshot.h"
+#include "host/x11_query.h"
 
 namespace ZI50 {
 
 namespace {
 const int kDefaultWidth = 1024;
 const int kDefaultHeight = 768;
+const int kMinWindowWidth = 320;     // a window smaller than this shows too little
+const int kMinWindowHeight = 240;
+const uint32_t kMaxSide = 16384;     // the largest picture side a mode may ask for
+const uint32_t kRestoreMs = 1000;    // how long the way back from full screen may take
 int sGLViewTag; // its address names the one GL view
 }
 
@@ -42,6 +47,10 @@ THostDisplay::~THostDisplay()
     // Destroying the display ends the GL of the process (EGL before the window:
     // SDL owns the X connection the window surface lives on).
     TDisplay::ReleaseCurrentGLContext();
+    if (mGL && mSurface.IsReady() && mGL->MakeCurrent()) {
+        mSurface.Destroy();
+        mGL->ReleaseCurrent();
+    }
     if (mGL)
         TEglContext::Destroy();
     mGL = nullptr;
@@ -53,15 +62,18 @@ THostDisplay::~THostDisplay()
 bool THostDisplay::CreateView(bool wantWindow, const char* title)
 {
     if (wantWindow) {
+        // Hidden until the first mode is applied, so that it opens as the
+        // mode asks (full screen or windowed) instead of changing at once.
         mWindow = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kDefaultWidth, kDefaultHeight, SDL_WINDOW_HIDDEN);
+                                   kDefaultWidth, kDefaultHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!mWindow) {
             cvWriteDbg("Warning: no window (%s); running headless", SDL_GetError());
         } else {
+            SDL_SetWindowMinimumSize(mWindow, kMinWindowWidth, kMinWindowHeight);
             SDL_SysWMinfo info;
             SDL_VERSION(&info.version);
             if (SDL_GetWindowWMInfo(mWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
-                SDL_ShowWindow(mWindow);
+                mX11Display = info.info.x11.display;
                 mGL = TEglContext::CreateForWindow(info.info.x11.display,
                                                    static_cast<unsigned long>(info.info.x11.window), 0);
             } else {
@@ -83,13 +95,25 @@ bool THostDisplay::CreateView(bool wantWindow, const char* title)
     // so the host paces frames itself as well.
     if (mGL->MakeCurrent()) {
         mGL->SetSwapInterval(mWindow ? 1 : 0);
-        int w = 0, h = 0;
-        mGL->GetSurfaceSize(&w, &h);
+        int w = kDefaultWidth, h = kDefaultHeight;
+        if (!mWindow)
+            mGL->GetSurfaceSize(&w, &h);
+        // In a window the game draws its picture offscreen and a second
+        // context shows it; the picture's framebuffer is bound from here on,
+        // so the renderer takes it for the display's.
+        else if (!mGL->MakePresentCurrent() || !mGL->MakeCurrent()
+                 || !mSurface.Resize(static_cast<int>(mMode.mWidth), static_cast<int>(mMode.mHeight))) {
+            cvWriteDbg("Warning: the picture is drawn straight into the window, which keeps its size");
+            SDL_SetWindowResizable(mWindow, SDL_FALSE);
+            mMode.mFullscreen = false;
+        }
         glViewport(0, 0, w, h);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         mGL->ReleaseCurrent();
     }
+    if (mWindow)
+        SDL_GetWindowSize(mWindow, &mKnownW, &mKnownH);
     return true;
 }
 
@@ -155,19 +179,16 @@ void THostDisplay::GetDeviceDimensions(bool landscape, int* width, int* height) 
 
 bool THostDisplay::SetHandheldDisplayMode(const THandheldPlatform::TDisplayMode& mode)
 {
-    if (mode.mWidth == 0xFFFFFFFFu || mode.mHeight == 0xFFFFFFFFu || mode.mWidth == 0 || mode.mHeight == 0)
+    // No rotation on a desktop: a landscape and a portrait mode of one size
+    // draw the same picture. Sizes past what a texture may hold are refused.
+    if (mode.mWidth == 0xFFFFFFFFu || mode.mHeight == 0xFFFFFFFFu || mode.mWidth == 0 || mode.mHeight == 0
+        || mode.mWidth > kMaxSide || mode.mHeight > kMaxSide)
         return false;
     if (mViews.empty() && !mGL)
         return false;
+    if (mWindow && !ApplyToWindow(mode))
+        return false;
     bool landscape = mode.mOrientation == 1;
-    // There is no rotation on a desktop: a window of the mode's size shows it
-    // as it is. A headless pbuffer keeps its size.
-    if (mWindow && mode.mScaling == 0 && mode.mWidth <= 16384 && mode.mHeight <= 16384) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(mWindow, &w, &h);
-        if (w != static_cast<int>(mode.mWidth) || h != static_cast<int>(mode.mHeight))
-            SDL_SetWindowSize(mWindow, static_cast<int>(mode.mWidth), static_cast<int>(mode.mHeight));
-    }
     int dw = 0, dh = 0;
     GetDeviceDimensions(landscape, &dw, &dh);
     float sx = 1.0f, sy = 1.0f;
@@ -183,17 +204,169 @@ bool THostDisplay::SetHandheldDisplayMode(const THandheldPlatform::TDisplayMode&
     return true;
 }
 
-TPoint THostDisplay::WindowToDisplay(float x, float y) const
+bool THostDisplay::IsWindowFullscreen() const
 {
-    int w = kDefaultWidth, h = kDefaultHeight;
-    if (mWindow)
-        SDL_GetWindowSize(mWindow, &w, &h);
-    float fx = x, fy = y;
-    if (w > 0 && h > 0) {
-        fx = x * static_cast<float>(mMode.mWidth) / static_cast<float>(w);
-        fy = y * static_cast<float>(mMode.mHeight) / static_cast<float>(h);
+    return mWindow && (mCoveredByHand || (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0);
+}
+
+void THostDisplay::ShowWindow()
+{
+    if (mWindow && !mShown) {
+        SDL_ShowWindow(mWindow);
+        mShown = true;
     }
-    return TPoint(static_cast<int32_t>(fx), static_cast<int32_t>(fy));
+}
+
+// Full screen at the desktop's resolution. A window manager does it when
+// asked; without one the window itself is moved over the whole screen.
+bool THostDisplay::EnterFullscreen()
+{
+    SDL_GetWindowPosition(mWindow, &mWindowedX, &mWindowedY);
+    if (!cvX11HasWindowManager(mX11Display)) {
+        SDL_Rect bounds;
+        int index = SDL_GetWindowDisplayIndex(mWindow);
+        if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) {
+            cvWriteDbg("Warning: full screen refused (%s)", SDL_GetError());
+            return false;
+        }
+        SDL_SetWindowPosition(mWindow, bounds.x, bounds.y);
+        SDL_SetWindowSize(mWindow, bounds.w, bounds.h);
+        mCoveredByHand = true;
+    } else if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        cvWriteDbg("Warning: full screen refused (%s)", SDL_GetError());
+        return false;
+    }
+    mCoverSeen = false;
+    mFullscreenSince = SDL_GetTicks();
+    return true;
+}
+
+// Back to a window of the last window size (where it was, without a window
+// manager; with one, the manager places it).
+bool THostDisplay::LeaveFullscreen()
+{
+    if (mCoveredByHand) {
+        mCoveredByHand = false;
+        SDL_SetWindowPosition(mWindow, mWindowedX, mWindowedY);
+    } else if (SDL_SetWindowFullscreen(mWindow, 0) != 0) {
+        cvWriteDbg("Warning: leaving full screen refused (%s)", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowSize(mWindow, mWindowedW, mWindowedH);
+    mRestoreUntil = SDL_GetTicks() + kRestoreMs;
+    return true;
+}
+
+// The window takes the mode: the picture's size, then full screen or the
+// last window size. Nothing changes when a step is refused.
+bool THostDisplay::ApplyToWindow(const THandheldPlatform::TDisplayMode& mode)
+{
+    const bool newSize = mode.mWidth != mMode.mWidth || mode.mHeight != mMode.mHeight;
+    const int w = static_cast<int>(mode.mWidth), h = static_cast<int>(mode.mHeight);
+    if (mSurface.IsReady()) {
+        TDisplay::MakeGLContextCurrent();
+        bool ok = mSurface.Resize(w, h);
+        TDisplay::ReleaseCurrentGLContext();
+        if (!ok)
+            return false;
+    } else if (mode.mFullscreen || mode.mScaling != 0 || mode.mLetterbox) {
+        // Drawn straight into the window, the picture can be neither scaled
+        // nor placed: only a window of its own size shows it.
+        cvWriteDbg("Warning: this display shows only a 1:1 window; the mode is refused");
+        return false;
+    }
+    // A new picture size is the new window size: it shows 1:1 again.
+    const bool fullscreen = IsWindowFullscreen();
+    if (!fullscreen && mShown && !newSize && SDL_TICKS_PASSED(SDL_GetTicks(), mRestoreUntil))
+        SDL_GetWindowSize(mWindow, &mWindowedW, &mWindowedH);
+    if (newSize) {
+        mWindowedW = w;
+        mWindowedH = h;
+    }
+    if (mode.mFullscreen && !fullscreen) {
+        if (!EnterFullscreen())
+            return false;
+    } else if (!mode.mFullscreen && fullscreen) {
+        if (!LeaveFullscreen())
+            return false;
+    } else if (!mode.mFullscreen && (newSize || !mShown)) {
+        SDL_SetWindowSize(mWindow, mWindowedW, mWindowedH);
+    }
+    ShowWindow();
+    return true;
+}
+
+bool THostDisplay::SyncWithWindow()
+{
+    if (!mWindow || !mShown)
+        return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(mWindow, &w, &h);
+    bool fullscreen = IsWindowFullscreen();
+    const uint32_t now = SDL_GetTicks();
+    if (fullscreen) {
+        SDL_Rect bounds;
+        int index = SDL_GetWindowDisplayIndex(mWindow);
+        bool covers = index >= 0 && SDL_GetDisplayBounds(index, &bounds) == 0 && w >= bounds.w && h >= bounds.h;
+        if (covers) {
+            mCoverSeen = true;
+        } else if (mCoverSeen && SDL_TICKS_PASSED(now, mFullscreenSince + kRestoreMs)) {
+            // The window manager (or the player, without one) took the window
+            // out of full screen and gave it a size of its own: the window is
+            // what the player sees, and its size is the window size now.
+            mCoverSeen = false;
+            mWindowedW = w;
+            mWindowedH = h;
+            if (mCoveredByHand)
+                mCoveredByHand = false;
+            else
+                SDL_SetWindowFullscreen(mWindow, 0);
+            SDL_SetWindowSize(mWindow, w, h);
+            fullscreen = false;
+        }
+    } else if (!SDL_TICKS_PASSED(now, mRestoreUntil) && (w != mWindowedW || h != mWindowedH)) {
+        // A size event of the full-screen window, or of the way back: the
+        // window is still on its way to its own size.
+    } else if (w > 0 && h > 0) {
+        mRestoreUntil = now;
+        mWindowedW = w;
+        mWindowedH = h;
+    }
+    const bool changed = w != mKnownW || h != mKnownH || fullscreen != mMode.mFullscreen;
+    mKnownW = w;
+    mKnownH = h;
+    mMode.mFullscreen = fullscreen;
+    return changed;
+}
+
+void THostDisplay::GetWindowedSize(int* width, int* height) const
+{
+    *width = mWindowedW;
+    *height = mWindowedH;
+}
+
+TDisplayPlacement THostDisplay::GetPlacement() const
+{
+    if (!mWindow || !mSurface.IsReady()) {
+        // Drawn straight into the surface: the picture sits at its corner.
+        TDisplayPlacement p;
+        p.mWidth = p.mGameWidth = static_cast<int32_t>(mMode.mWidth);
+        p.mHeight = p.mGameHeight = static_cast<int32_t>(mMode.mHeight);
+        return p;
+    }
+    // The size of the last frame shown is what the player sees and points
+    // at; the window's own idea of its size may run ahead of it.
+    int w = mPresentW, h = mPresentH;
+    if (w <= 0 || h <= 0)
+        SDL_GetWindowSize(mWindow, &w, &h);
+    return cvPlaceDisplay(mMode, w, h);
+}
+
+bool THostDisplay::WindowToDisplay(float x, float y, TPoint* out) const
+{
+    TDisplayPlacement p = GetPlacement();
+    *out = p.ToGame(x, y);
+    return p.Contains(x, y);
 }
 
 void THostDisplay::Redraw()
@@ -201,16 +374,26 @@ void THostDisplay::Redraw()
     DrawView();
 }
 
+void THostDisplay::BindFramebuffer(uint32_t name)
+{
+    typedef void (*BindFramebufferFn)(GLenum, GLuint);
+    static BindFramebufferFn bind =
+        reinterpret_cast<BindFramebufferFn>(cvGLGetProcAddress("glBindFramebufferOES"));
+    if (bind)
+        bind(GL_FRAMEBUFFER_OES, name);
+}
+
 void THostDisplay::DrawView()
 {
     if (!mGL)
         return;
     TDisplay::MakeGLContextCurrent();
-    typedef void (*BindFramebufferFn)(GLenum, GLuint);
-    static BindFramebufferFn bindFramebuffer =
-        reinterpret_cast<BindFramebufferFn>(cvGLGetProcAddress("glBindFramebufferOES"));
-    if (bindFramebuffer)
-        bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+    // The view's framebuffer. In a window it is the picture's, which stays
+    // bound in the main context from its making on: binding it here would
+    // pull it from under a render target the renderer has yet to put back
+    // (and the renderer would then detach the picture's texture).
+    if (!mSurface.IsReady())
+        BindFramebuffer(0);
     TPlatformData* data = TPlatformData::GetInstance();
     if (data) {
         data->HandleFrameDraw();
@@ -221,20 +404,53 @@ void THostDisplay::DrawView()
     }
     if (mCaptureArmed || (mCaptureOnExit && data && data->IsExitRequested())) {
         mCaptureArmed = false;
-        if (bindFramebuffer)
-            bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
         CaptureNow();
     }
-    mGL->SwapBuffers();
+    PresentFrame();
     TDisplay::ReleaseCurrentGLContext();
 }
 
+// Shows the frame: the offscreen picture drawn onto the window by the
+// presenting context, or the surface itself when there is no picture.
+void THostDisplay::PresentFrame()
+{
+    if (!mWindow || !mSurface.IsReady()) {
+        mGL->SwapBuffers();
+        return;
+    }
+    if (!mGL->MakePresentCurrent()) {
+        // It was made at launch; a failure now is the driver's (written by
+        // the context layer). The main context stays current.
+        mGL->MakeCurrent();
+        return;
+    }
+    int sw = 0, sh = 0;
+    mGL->GetSurfaceSize(&sw, &sh);
+    mSurface.Present(cvPlaceDisplay(mMode, sw, sh), sw, sh);
+    mPresentW = sw;
+    mPresentH = sh;
+    mGL->SwapBuffers();
+    mGL->MakeCurrent();
+}
+
+// Reads the view's framebuffer; the binding the frame left is put back.
 bool THostDisplay::CaptureNow()
 {
     int w = 0, h = 0;
-    mGL->GetSurfaceSize(&w, &h);
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+    if (mSurface.IsReady()) {
+        w = mSurface.GetWidth();
+        h = mSurface.GetHeight();
+        BindFramebuffer(mSurface.GetFramebuffer());
+    } else {
+        mGL->GetSurfaceSize(&w, &h);
+        BindFramebuffer(0);
+    }
     std::vector<uint8_t> pixels;
-    if (!ReadFramePixels(w, h, &pixels))
+    bool ok = ReadFramePixels(w, h, &pixels);
+    BindFramebuffer(static_cast<uint32_t>(bound));
+    if (!ok)
         return false;
     mCapture.swap(pixels);
     mCaptureW = w;
