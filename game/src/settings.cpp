@@ -300,11 +300,10 @@ void TSettings::ToggleMusicMute()
 
 namespace {
 
+// The display's mode as the platform reports it (the display's own).
 TPlatform::TDisplayMode CurrentDisplay()
 {
-    if (TPlatform* platform = TPlatform::GetInstance())
-        return platform->GetDisplay();
-    return TPlatform::TDisplayMode();
+    return THandheldPlatform::GetInstance()->GetDisplayMode();
 }
 
 } // namespace

@@ -33,7 +33,7 @@ public:
     static const int kMusicType = 1;
     // Scaling of the display mode: the picture fills the display (letterboxed
     // when the "letterbox" switch is on).
-    static const int kStretchScaling = 1;
+    static constexpr int kStretchScaling = 1;
     // Period of the other-audio check.
     static const unsigned kAudioCheckMs = 250;
 
