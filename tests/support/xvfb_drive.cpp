@@ -240,7 +240,7 @@ bool TXlib::Geometry(unsigned long window, TGeometry* out)
 unsigned long FindWindow(const std::string& namePattern)
 {
     std::string out;
-    if (RunProgram({"xdotool", "search", "--sync", "--name", namePattern}, &out) != 0)
+    if (RunProgram({"xdotool", "search", "--sync", "--onlyvisible", "--name", namePattern}, &out) != 0)
         return 0;
     return strtoul(out.c_str(), nullptr, 10);
 }

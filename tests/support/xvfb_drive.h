@@ -80,8 +80,9 @@ private:
     void* mDisplay = nullptr;
 };
 
-// The first window whose name matches the regular expression, waiting for it
-// to appear (xdotool search --sync). 0 when none came.
+// The first shown window whose name matches the regular expression, waiting
+// for it to appear (a window found before it is shown would take its size
+// from the program when it is). 0 when none came.
 unsigned long FindWindow(const std::string& namePattern);
 
 } // namespace xvfbtest
