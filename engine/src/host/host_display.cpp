@@ -1,5 +1,6 @@
 // The Linux host's display: SDL2 window + EGL window surface, or the headless
 // pbuffer; presenting frames, the handheld display mode and frame capture.
+// The window's own states (full screen, size, placement): host_window.cpp.
 #include "host/host_display.h"
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -12,7 +13,6 @@
 #include "cv/platformdata.h"
 #include "host/egl_context.h"
 #include "host/screenshot.h"
-#include "host/x11_query.h"
 
 namespace ZI50 {
 
@@ -22,7 +22,6 @@ const int kDefaultHeight = 768;
 const int kMinWindowWidth = 320;     // a window smaller than this shows too little
 const int kMinWindowHeight = 240;
 const uint32_t kMaxSide = 16384;     // the largest picture side a mode may ask for
-const uint32_t kRestoreMs = 1000;    // how long the way back from full screen may take
 int sGLViewTag; // its address names the one GL view
 }
 
@@ -202,171 +201,6 @@ bool THostDisplay::SetHandheldDisplayMode(const THandheldPlatform::TDisplayMode&
     mScaleY = sy;
     mMode = mode;
     return true;
-}
-
-bool THostDisplay::IsWindowFullscreen() const
-{
-    return mWindow && (mCoveredByHand || (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0);
-}
-
-void THostDisplay::ShowWindow()
-{
-    if (mWindow && !mShown) {
-        SDL_ShowWindow(mWindow);
-        mShown = true;
-    }
-}
-
-// Full screen at the desktop's resolution. A window manager does it when
-// asked; without one the window itself is moved over the whole screen.
-bool THostDisplay::EnterFullscreen()
-{
-    SDL_GetWindowPosition(mWindow, &mWindowedX, &mWindowedY);
-    if (!cvX11HasWindowManager(mX11Display)) {
-        SDL_Rect bounds;
-        int index = SDL_GetWindowDisplayIndex(mWindow);
-        if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) {
-            cvWriteDbg("Warning: full screen refused (%s)", SDL_GetError());
-            return false;
-        }
-        SDL_SetWindowPosition(mWindow, bounds.x, bounds.y);
-        SDL_SetWindowSize(mWindow, bounds.w, bounds.h);
-        mCoveredByHand = true;
-    } else if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        cvWriteDbg("Warning: full screen refused (%s)", SDL_GetError());
-        return false;
-    }
-    mCoverSeen = false;
-    mFullscreenSince = SDL_GetTicks();
-    return true;
-}
-
-// Back to a window of the last window size (where it was, without a window
-// manager; with one, the manager places it).
-bool THostDisplay::LeaveFullscreen()
-{
-    if (mCoveredByHand) {
-        mCoveredByHand = false;
-        SDL_SetWindowPosition(mWindow, mWindowedX, mWindowedY);
-    } else if (SDL_SetWindowFullscreen(mWindow, 0) != 0) {
-        cvWriteDbg("Warning: leaving full screen refused (%s)", SDL_GetError());
-        return false;
-    }
-    SDL_SetWindowSize(mWindow, mWindowedW, mWindowedH);
-    mRestoreUntil = SDL_GetTicks() + kRestoreMs;
-    return true;
-}
-
-// The window takes the mode: the picture's size, then full screen or the
-// last window size. Nothing changes when a step is refused.
-bool THostDisplay::ApplyToWindow(const THandheldPlatform::TDisplayMode& mode)
-{
-    const bool newSize = mode.mWidth != mMode.mWidth || mode.mHeight != mMode.mHeight;
-    const int w = static_cast<int>(mode.mWidth), h = static_cast<int>(mode.mHeight);
-    if (mSurface.IsReady()) {
-        TDisplay::MakeGLContextCurrent();
-        bool ok = mSurface.Resize(w, h);
-        TDisplay::ReleaseCurrentGLContext();
-        if (!ok)
-            return false;
-    } else if (mode.mFullscreen || mode.mScaling != 0 || mode.mLetterbox) {
-        // Drawn straight into the window, the picture can be neither scaled
-        // nor placed: only a window of its own size shows it.
-        cvWriteDbg("Warning: this display shows only a 1:1 window; the mode is refused");
-        return false;
-    }
-    // A new picture size is the new window size: it shows 1:1 again.
-    const bool fullscreen = IsWindowFullscreen();
-    if (!fullscreen && mShown && !newSize && SDL_TICKS_PASSED(SDL_GetTicks(), mRestoreUntil))
-        SDL_GetWindowSize(mWindow, &mWindowedW, &mWindowedH);
-    if (newSize) {
-        mWindowedW = w;
-        mWindowedH = h;
-    }
-    if (mode.mFullscreen && !fullscreen) {
-        if (!EnterFullscreen())
-            return false;
-    } else if (!mode.mFullscreen && fullscreen) {
-        if (!LeaveFullscreen())
-            return false;
-    } else if (!mode.mFullscreen && (newSize || !mShown)) {
-        SDL_SetWindowSize(mWindow, mWindowedW, mWindowedH);
-    }
-    ShowWindow();
-    return true;
-}
-
-bool THostDisplay::SyncWithWindow()
-{
-    if (!mWindow || !mShown)
-        return false;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(mWindow, &w, &h);
-    bool fullscreen = IsWindowFullscreen();
-    const uint32_t now = SDL_GetTicks();
-    if (fullscreen) {
-        SDL_Rect bounds;
-        int index = SDL_GetWindowDisplayIndex(mWindow);
-        bool covers = index >= 0 && SDL_GetDisplayBounds(index, &bounds) == 0 && w >= bounds.w && h >= bounds.h;
-        if (covers) {
-            mCoverSeen = true;
-        } else if (mCoverSeen && SDL_TICKS_PASSED(now, mFullscreenSince + kRestoreMs)) {
-            // The window manager (or the player, without one) took the window
-            // out of full screen and gave it a size of its own: the window is
-            // what the player sees, and its size is the window size now.
-            mCoverSeen = false;
-            mWindowedW = w;
-            mWindowedH = h;
-            if (mCoveredByHand)
-                mCoveredByHand = false;
-            else
-                SDL_SetWindowFullscreen(mWindow, 0);
-            SDL_SetWindowSize(mWindow, w, h);
-            fullscreen = false;
-        }
-    } else if (!SDL_TICKS_PASSED(now, mRestoreUntil) && (w != mWindowedW || h != mWindowedH)) {
-        // A size event of the full-screen window, or of the way back: the
-        // window is still on its way to its own size.
-    } else if (w > 0 && h > 0) {
-        mRestoreUntil = now;
-        mWindowedW = w;
-        mWindowedH = h;
-    }
-    const bool changed = w != mKnownW || h != mKnownH || fullscreen != mMode.mFullscreen;
-    mKnownW = w;
-    mKnownH = h;
-    mMode.mFullscreen = fullscreen;
-    return changed;
-}
-
-void THostDisplay::GetWindowedSize(int* width, int* height) const
-{
-    *width = mWindowedW;
-    *height = mWindowedH;
-}
-
-TDisplayPlacement THostDisplay::GetPlacement() const
-{
-    if (!mWindow || !mSurface.IsReady()) {
-        // Drawn straight into the surface: the picture sits at its corner.
-        TDisplayPlacement p;
-        p.mWidth = p.mGameWidth = static_cast<int32_t>(mMode.mWidth);
-        p.mHeight = p.mGameHeight = static_cast<int32_t>(mMode.mHeight);
-        return p;
-    }
-    // The size of the last frame shown is what the player sees and points
-    // at; the window's own idea of its size may run ahead of it.
-    int w = mPresentW, h = mPresentH;
-    if (w <= 0 || h <= 0)
-        SDL_GetWindowSize(mWindow, &w, &h);
-    return cvPlaceDisplay(mMode, w, h);
-}
-
-bool THostDisplay::WindowToDisplay(float x, float y, TPoint* out) const
-{
-    TDisplayPlacement p = GetPlacement();
-    *out = p.ToGame(x, y);
-    return p.Contains(x, y);
 }
 
 void THostDisplay::Redraw()

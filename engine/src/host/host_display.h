@@ -71,8 +71,6 @@ public:
     // (the window resized or maximised, full screen left through the window
     // manager). True when the window's size or its full-screen state changed.
     bool SyncWithWindow();
-    // The window's size while not full screen; full screen returns to it.
-    void GetWindowedSize(int* width, int* height) const;
 
     // The identity of the main GL view pushed at launch.
     static void* GLViewHandle();

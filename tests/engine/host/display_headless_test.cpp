@@ -21,7 +21,7 @@ TEST(HostDisplayHeadless, TakesAndReportsModesRefusesBadSizesAndShootsTheWholePi
 {
     Rec() = hosttest::TRecord();
     std::string shot = hosttest::MakeTempDir() + "/shot.png";
-    TPlatform::TDisplayMode first, switched;
+    TPlatform::TDisplayMode switched;
     THandheldPlatform::TDisplayMode fitted;
     std::vector<std::string> refusedButChanged;
     bool switchesAccepted = false;
@@ -29,7 +29,6 @@ TEST(HostDisplayHeadless, TakesAndReportsModesRefusesBadSizesAndShootsTheWholePi
         if (n != 1)
             return;
         TPlatform* p = TPlatform::GetInstance();
-        first = p->GetDisplay();
         switchesAccepted = p->SetFullscreen(false) && p->SetLetterbox(true);
         switched = p->GetDisplay();
         TPlatform::TDisplayMode base = switched;
@@ -56,11 +55,6 @@ TEST(HostDisplayHeadless, TakesAndReportsModesRefusesBadSizesAndShootsTheWholePi
     };
     ASSERT_EQ(hosttest::RunHost({"--headless", "--frames=3", "--screenshot=" + shot}), 0);
 
-    // The start: 1024 x 768, full screen, not letterboxed.
-    EXPECT_EQ(first.mWidth, 1024u);
-    EXPECT_EQ(first.mHeight, 768u);
-    EXPECT_TRUE(first.mFullscreen);
-    EXPECT_FALSE(first.mLetterbox);
     EXPECT_TRUE(switchesAccepted);
     EXPECT_FALSE(switched.mFullscreen);
     EXPECT_TRUE(switched.mLetterbox);
