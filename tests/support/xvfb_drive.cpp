@@ -1,6 +1,7 @@
 // Xvfb, xdotool and Xlib helpers of the real-window tests (see xvfb_drive.h).
 #include "xvfb_drive.h"
 #include <dlfcn.h>
+#include <link.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -235,6 +236,18 @@ bool TXlib::Geometry(unsigned long window, TGeometry* out)
     out->width = attrs.width;
     out->height = attrs.height;
     return true;
+}
+
+void KeepGLDriverLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (strstr(name, "_dri.so") || strstr(name, "libgallium")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 unsigned long FindWindow(const std::string& namePattern)

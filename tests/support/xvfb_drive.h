@@ -80,6 +80,14 @@ private:
     void* mDisplay = nullptr;
 };
 
+// Keeps the GL driver the process has loaded in memory until the process
+// ends. In sanitizer builds the exit-time leak check of an in-process window
+// run would otherwise count the blocks the driver still holds (for the
+// window's second, presenting context) once the driver is unloaded: they
+// lose their owner and their names, though nothing leaks. Call it once GL
+// runs (from the first frame).
+void KeepGLDriverLoaded();
+
 // The first shown window whose name matches the regular expression, waiting
 // for it to appear (a window found before it is shown would take its size
 // from the program when it is). 0 when none came.

@@ -141,6 +141,8 @@ TEST(HostDisplayWindow, ModesPlaceThePictureAndClicksFindTheGameUnderXvfb)
     bool begun = false;
     std::string failure;
     Rec().onUpdate = [&](int n) {
+        if (n == 1)
+            xvfbtest::KeepGLDriverLoaded();
         if (!failure.empty() || step >= steps.size())
             return;
         if (!begun) {

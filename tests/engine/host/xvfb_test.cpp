@@ -61,6 +61,8 @@ TEST(HostWindow, ClickTypeFocusAndCloseUnderXvfb)
             return;
         if (n - stepStart > 600)
             return fail("step " + std::to_string(step) + " timed out");
+        if (n == 1)
+            xvfbtest::KeepGLDriverLoaded();
         switch (step) {
         case kFind: {
             std::string out;

@@ -125,6 +125,7 @@ protected:
         gamerun::TRun run = gamerun::WaitGame(pid, waitSpec);
         pid = -1;
         EXPECT_EQ(run.status, 0) << run.log;
+        EXPECT_EQ("", gamerun::OwnLeaks(run.log));
     }
     void Abandon()
     {
