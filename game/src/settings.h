@@ -1,11 +1,12 @@
 // TSettings: the game's one object for what is stored per player or per
 // install: player profiles and their sound settings in the preferences
-// database ("user:prefsdb.dat"), the display toggles, the other-audio check,
-// the local high-score identity (game modes and medal names) and the Lua
-// globals the menu scripts call. Created once at start-up (CreateSettings,
-// then InitGameToSettings) and reached through GetInstance. Main thread only.
-// Depends on cv/prefsdb.h, cv/str.h; the sound manager, the platform, the
-// window manager and the game-state bus in the .cpp files.
+// database ("user:prefsdb.dat"), the display's start-up mode and toggles,
+// the other-audio check, the local high-score identity (game modes and medal
+// names) and the Lua globals the menu scripts call. Created once at start-up
+// (CreateSettings, then InitGameToSettings) and reached through GetInstance.
+// Main thread only.
+// Depends on cv/handheld.h, cv/prefsdb.h, cv/str.h; the sound manager, the
+// platform, the window manager and the game-state bus in the .cpp files.
 #pragma once
 #include "cv/handheld.h"
 #include "cv/prefsdb.h"
