@@ -126,16 +126,7 @@ void TSettings::ForgetCustomCursor(TCustomCursor* cursor)
 
 void TSettings::InitGameToSettings()
 {
-    // The start-up mode is fixed; the stored display keys only record switches.
-    TPlatform::TDisplayMode base;
-    base.mWidth = 1024;
-    base.mHeight = 768;
-    base.mThird = 0;
-    base.mFullscreen = true;
-    base.mLetterbox = false;
-    THandheldPlatform::TDisplayMode mode(base, 0, 1);
-    if (THandheldPlatform* handheld = THandheldPlatform::GetInstance())
-        handheld->SetDisplay(mode);
+    ApplyStartDisplay();
 
     SetSoundForCurrentUser();
 
@@ -311,11 +302,10 @@ void TSettings::ToggleMusicMute()
 
 namespace {
 
+// The display's mode as the platform reports it (the display's own).
 TPlatform::TDisplayMode CurrentDisplay()
 {
-    if (TPlatform* platform = TPlatform::GetInstance())
-        return platform->GetDisplay();
-    return TPlatform::TDisplayMode();
+    return THandheldPlatform::GetInstance()->GetDisplayMode();
 }
 
 } // namespace
@@ -328,6 +318,36 @@ bool TSettings::IsFullScreen()
 bool TSettings::IsLetterbox()
 {
     return CurrentDisplay().mLetterbox;
+}
+
+THandheldPlatform::TDisplayMode TSettings::StartDisplayMode()
+{
+    // 1024 x 768 landscape, full screen and not letterboxed on a first run;
+    // later runs open as the player last left the two switches. The picture
+    // is stretched over the display unless it is letterboxed (on a display of
+    // its own size the two are the same picture).
+    TPlatform::TDisplayMode base;
+    base.mWidth = 1024;
+    base.mHeight = 768;
+    base.mThird = 0;
+    base.mFullscreen = mPrefs->GetInt(kFullScreen, 1, TPrefsDB::kGlobals) != 0;
+    base.mLetterbox = mPrefs->GetInt(kLetterbox, 0, TPrefsDB::kGlobals) != 0;
+    return THandheldPlatform::TDisplayMode(base, kStretchScaling, 1);
+}
+
+void TSettings::ApplyStartDisplay()
+{
+    THandheldPlatform* handheld = THandheldPlatform::GetInstance();
+    if (!handheld)
+        return;
+    THandheldPlatform::TDisplayMode mode = StartDisplayMode();
+    handheld->SetDisplay(mode);
+    // A display that refuses the stored switches keeps its own mode (the
+    // fixed first-run one); the stored keys stay for a display that can.
+    TPlatform::TDisplayMode now = handheld->GetDisplayMode();
+    if (now.mFullscreen != mode.mFullscreen || now.mLetterbox != mode.mLetterbox)
+        cvWriteDbg("Warning: the display keeps full screen %d, letterbox %d", now.mFullscreen ? 1 : 0,
+                   now.mLetterbox ? 1 : 0);
 }
 
 bool TSettings::ToggleFullScreen()

@@ -329,7 +329,11 @@ void THostApp::HandleWindowEvent(const SDL_Event& e)
         return;
     switch (e.window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        DidBecomeActive();
+        break;
     case SDL_WINDOWEVENT_RESTORED:
+        // From minimised, or from maximised back to its own size.
+        DisplayChangedOutside();
         DidBecomeActive();
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -343,12 +347,29 @@ void THostApp::HandleWindowEvent(const SDL_Event& e)
         if (!mActive && mDisplay)
             mDisplay->Redraw();
         break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        DisplayChangedOutside();
+        break;
     case SDL_WINDOWEVENT_CLOSE:
         Finish(0);
         break;
     default:
         break;
     }
+}
+
+// The window changed from outside (resized, maximised, full screen left
+// through the window manager): the display follows, and the game hears of it
+// as a display-mode event, so the stored "fullscreen" follows what is seen.
+void THostApp::DisplayChangedOutside()
+{
+    if (!mDisplay || !mDisplay->SyncWithWindow())
+        return;
+    if (!mActive)
+        mDisplay->Redraw();
+    if (TPlatformData* data = TPlatformData::GetInstance())
+        data->SendEvent(MakeTEvent(TEvent::kDisplayModeEvent, 0, TPoint(0, 0), 0));
 }
 
 // The host's contract (cv/host.h).

@@ -6,6 +6,7 @@
 // Depends on SDL2 and the host's display, options and touch script.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 #include "cv/event.h"
@@ -56,6 +57,7 @@ private:
     void HandleText(const char* utf8);
     void HandleMouse(const SDL_Event& e);
     void HandleFinger(const SDL_Event& e);
+    void DisplayChangedOutside();
     void FeedScriptedTouches();
     void Finish(int status);
     void PaceFrame();
@@ -84,7 +86,8 @@ private:
     uint32_t mTimeOfLastEventInMs = 0;
     long mFrameCount = 0;
     double mNextFrameTime = 0.0;   // seconds on the performance counter
-    bool mMouseDown = false;       // the left button is a finger while held
+    bool mMouseDown = false;       // the left button is a finger while held (pressed on the picture)
+    std::set<uint32_t> mFingersOnPicture; // touch-screen fingers that came down on the picture
     TTouchScript mTouchScript;
     static THostApp* msInstance;
 };
