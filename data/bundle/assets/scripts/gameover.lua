@@ -40,7 +40,6 @@ for i, row in ipairs(rows) do
     dialog[#dialog + 1] = Value(row[2], 350, 146 + i * 38)
 end
 local more = {
-    Bitmap{ name = 'rule', x = px + 60, y = py + 380, image = 'backgrounds/line_in' },
     Caption('totalCaption', 'win_total', 60, 392),
     Value('totalText', 350, 392, 30),
     Bitmap{ name = 'star1', x = px + 196, y = py + 436, image = 'hotel/venues/metamap_star_grey' },

@@ -35,7 +35,6 @@ for i, row in ipairs(rows) do
     dialog[#dialog + 1] = Value(row[2], 350, 126 + i * 40)
 end
 local more = {
-    Bitmap{ name = 'rule', x = px + 60, y = py + 372, image = 'backgrounds/line_in' },
     Caption('totalCaption', 'win_total', 60, 384),
     Value('totalText', 350, 384, 30),
     Caption('txt_goal', 'win_goal', 60, 432, 220),
