@@ -19,6 +19,7 @@ namespace ZI50 {
 
 class T3dAnimation : public TAnimation {
 public:
+    typedef T3dAnimation CvSelf;
     using TAnimation::TAnimation;
     static intptr_t ClassId() { return reinterpret_cast<intptr_t>(&T3dAnimation::ClassId); }
     const char* GetTypeName() const override { return "T3dAnimation"; }
@@ -44,6 +45,7 @@ struct TAnimationChannel {
 
 class TSkeletalAnimation : public T3dAnimation {
 public:
+    typedef TSkeletalAnimation CvSelf;
     static intptr_t ClassId() { return reinterpret_cast<intptr_t>(&TSkeletalAnimation::ClassId); }
     const char* GetTypeName() const override { return "TSkeletalAnimation"; }
     bool IsKindOf(intptr_t classId) const override
