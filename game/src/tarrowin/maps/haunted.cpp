@@ -68,6 +68,7 @@ void KHauntedScene::setUpHauntedEffects(const std::vector<ZI50::TPoint>& clouds,
         record.mCentre = ZI50::TVec2(at.x, at.y + (float)kScaled(10));
         record.mStep = ZI50::TVec2(0.01f * i * scale, 0.02f * i * scale);
         record.mReverse = i == 1;
+        record.mOrbit = (float)kScaled(10);
         records.push_back(record);
     }
 
@@ -83,6 +84,7 @@ void KHauntedScene::setUpHauntedEffects(const std::vector<ZI50::TPoint>& clouds,
         record.mCentre = ZI50::TVec2(at.x, at.y + (float)kScaled(20));
         record.mStep = ZI50::TVec2(0.05f * i * scale, 0.04f * i * scale);
         record.mReverse = i == 2 || i == 4;
+        record.mOrbit = (float)kScaled(20);
         records.push_back(record);
     }
 
@@ -92,8 +94,25 @@ void KHauntedScene::setUpHauntedEffects(const std::vector<ZI50::TPoint>& clouds,
 
 void KHauntedScene::animateHaunted()
 {
-    for (haunted_sprites& record : mHauntedSprites)
+    for (haunted_sprites& record : mHauntedSprites) {
         romboidMove(record, record.mStep, record.mReverse);
+        keepOnOrbit(record);
+    }
+}
+
+void KHauntedScene::keepOnOrbit(haunted_sprites& record)
+{
+    if (!record.mSprite || record.mOrbit <= 0.0f)
+        return;
+    const ZI50::TVec2 p = position(*record.mSprite);
+    const float ox = p.x - record.mCentre.x;
+    const float oy = p.y - record.mCentre.y;
+    const float slope = record.mStep.x != 0.0f ? std::fabs(record.mStep.y / record.mStep.x) : 0.0f;
+    const float size = std::fabs(ox) * slope + std::fabs(oy);
+    if (size <= record.mOrbit)
+        return;
+    const float k = record.mOrbit / size;
+    record.mSprite->mDrawSpec.mMatrix.SetTranslation(record.mCentre.x + ox * k, record.mCentre.y + oy * k);
 }
 
 void KHauntedScene::romboidMove(haunted_sprites& record, const ZI50::TVec2& step, bool reverse)

@@ -18,6 +18,9 @@ struct haunted_sprites
     ZI50::TVec2 mCentre;  // in the coordinates of the sprite's parent
     ZI50::TVec2 mStep;    // pixels per step on each axis
     bool mReverse = false;
+    // The size of its rhombus when it was built (distance to the centre along
+    // y, x scaled by the step's slope); 0 leaves the path unbounded.
+    float mOrbit = 0.0f;
 };
 
 class KHauntedScene
@@ -37,8 +40,13 @@ public:
     // is added beside what the root holds. Missing corners read as (0, 0).
     void setUpHauntedEffects(const std::vector<ZI50::TPoint>& clouds, const std::vector<ZI50::TPoint>& bats,
                              bool clearFirst);
-    // One motion step of every record, in list order.
+    // One motion step of every record, in list order. The rhombus rule
+    // overshoots each corner by up to a pixel, so that left alone a path
+    // grows every lap (a bat is 40 px farther out after a minute and a half);
+    // a sprite that strays past its orbit is drawn back onto it.
     void animateHaunted();
+    // Puts the record's sprite back on its orbit when it is outside.
+    static void keepOnOrbit(haunted_sprites& record);
     // One step of the record's sprite along its rhombus: the step (negated on
     // both axes when reverse is set) is applied by the quadrant the sprite
     // lies in relative to its centre (truncated differences).
