@@ -24,9 +24,11 @@ namespace {
 TText* AddText(luatest::WindowWorld& windows, TWindow* parent, const char* name, int x, int y, int w, int h)
 {
     TText* text = windows.Add<TText>(parent, x, y, w, h);
-    text->SetName(str(name));
     TWindowStyle style(nullptr);
     text->Init(style);
+    text->SetName(str(name));
+    text->SetWindowPos(x, y);
+    text->SetWindowSize((unsigned)w, (unsigned)h);
     return text;
 }
 } // namespace
