@@ -48,7 +48,6 @@ local function LevelButton(n)
 end
 
 local function Play()
-    DebugOut(string.format('Story map: venue %d, level %d', vSelected or 0, gSelected or 0))
     GoTo('goGame')
 end
 

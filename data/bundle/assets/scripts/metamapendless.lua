@@ -17,7 +17,6 @@ local function PickVenue()
     local difficulty = kDifficulties[choice or '']
     if difficulty then
         setEndlessDificult(difficulty)
-        DebugOut(string.format('Endless map: venue %d, difficulty %d', vSelected or 0, difficulty))
         GoTo('goGameEndless')
     end
 end
