@@ -128,6 +128,15 @@ KUpgradesButton* MapWorld::AddButton(TWindow* parent, const char* name, int x, i
     return button;
 }
 
+void MapWorld::AddPlaceholders(TWindow* map)
+{
+    const TPoint five = SpotOf(5);
+    for (int n = 1; n <= 4; ++n)
+        windows.Add<TWindow>(map, five.x + 10 * n, five.y + 5 * n, 36, 20)->SetName(str::getFormatted("gBat%d", n));
+    for (int n = 1; n <= 3; ++n)
+        windows.Add<TWindow>(map, five.x + 7 * n, five.y - 3 * n, 60, 30)->SetName(str::getFormatted("gClouds%d", n));
+}
+
 KMetamap* MapWorld::MakeStoryMap()
 {
     KMetamap* map = windows.Add<KMetamap>(windows.screen, 0, 0, 800, 600);
@@ -148,11 +157,7 @@ KMetamap* MapWorld::MakeStoryMap()
     rollover->SetName("gRollover");
     AddText(windows, rollover, "gRollText", 0, 60, kSpotW, 30);
     windows.Add<TImage>(map, 0, 0, 90, 90)->SetName("gBitmap0003");
-    const TPoint five = SpotOf(5);
-    for (int n = 1; n <= 4; ++n)
-        windows.Add<TWindow>(map, five.x + 10 * n, five.y + 5 * n, 36, 20)->SetName(str::getFormatted("gBat%d", n));
-    for (int n = 1; n <= 3; ++n)
-        windows.Add<TWindow>(map, five.x + 7 * n, five.y - 3 * n, 60, 30)->SetName(str::getFormatted("gClouds%d", n));
+    AddPlaceholders(map);
     TWindowStyle style(nullptr);
     map->PostChildrenInit(style);
     return map;
@@ -165,11 +170,7 @@ KMetamapEndless* MapWorld::MakeEndlessMap()
         const TPoint p = SpotOf(n);
         AddButton(map, str::getFormatted("v%d", n).get_utf8(), p.x, p.y, 200, 162);
     }
-    const TPoint five = SpotOf(5);
-    for (int n = 1; n <= 4; ++n)
-        windows.Add<TWindow>(map, five.x + 10 * n, five.y + 5 * n, 36, 20)->SetName(str::getFormatted("gBat%d", n));
-    for (int n = 1; n <= 3; ++n)
-        windows.Add<TWindow>(map, five.x + 7 * n, five.y - 3 * n, 60, 30)->SetName(str::getFormatted("gClouds%d", n));
+    AddPlaceholders(map);
     TWindowStyle style(nullptr);
     map->PostChildrenInit(style);
     return map;

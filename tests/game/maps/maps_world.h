@@ -64,6 +64,8 @@ struct MapWorld {
     static void Press(ZI50::TWindow* button);
 
 private:
+    // The haunted hotel's placeholders "gBat" + 1 .. 4 and "gClouds" + 1 .. 3.
+    void AddPlaceholders(ZI50::TWindow* map);
     void AddPicture(const std::string& name, unsigned w, unsigned h);
 };
 

@@ -14,9 +14,12 @@ local function PlayHard()
     end
 end
 
+local kLabels = { easy = 'endless_easy', medium = 'endless_medium', hard = 'endless_hard' }
+local kHotelNames = { 'VENUENAME1', 'VENUENAME2', 'VENUENAME3', 'VENUENAME4', 'VENUENAME5' }
+
 local function Row(word, y, command)
     local row = {
-        MenuButton{ name = 'play_' .. word, x = 40, y = y, size = 'small', label = 'endless_' .. word,
+        MenuButton{ name = 'play_' .. word, x = 40, y = y, size = 'small', label = kLabels[word],
                     close = command == nil, command = command },
         Text{ name = word .. '_highscore', x = 250, y = y + 4, w = 170, h = 44, label = '#',
               font = { kFontTitle, 26, kInk }, flags = kCentered + kNoWrap },
@@ -29,7 +32,7 @@ local function Row(word, y, command)
 end
 
 local children = {
-    TitleText{ x = 0, y = 30, w = 620, label = '#' .. GetString('VENUENAME' .. (vSelected or 1)), size = 36 },
+    TitleText{ x = 0, y = 30, w = 620, label = kHotelNames[vSelected] or kHotelNames[1], size = 36 },
     BodyText{ name = 'choose', x = 40, y = 84, w = 540, h = 30, label = 'endless_choose', size = 22 },
     BodyText{ name = 'hardnote', x = 40, y = 340, w = 540, h = 60, label = 'endless_hard_locked', size = 18 },
     MenuButton{ name = 'cancel', x = 210, y = 400, size = 'small', label = 'close', close = true, cancel = true },

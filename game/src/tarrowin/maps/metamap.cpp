@@ -2,7 +2,6 @@
 // the children, the level and venue layout, pointer and message handling,
 // the animation tick and drawing. The Lua side is in metamap_lua.cpp.
 #include "tarrowin/maps/metamap.h"
-#include "addons/fxsprite/fxfactory.h"
 #include "cv/dbg.h"
 #include "cv/message.h"
 #include "cv/platform.h"
@@ -10,7 +9,6 @@
 #include "cv/texture.h"
 #include "tarrowin/maps/venuerules.h"
 #include "tarrowin/stage/gameglobal.h"
-#include "tarrowin/stage/stats.h"
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "tarrowin/upgrades/upgradesbutton.h"
 #include "toskel/factory.h"
@@ -44,14 +42,7 @@ KMetamap::KMetamap()
     : mVenue(0), mLastSelectedLevel(nullptr), mLastSelectedVenue(nullptr), mRolloverShown(false),
       mSelf(std::make_shared<KMetamap*>(this))
 {
-    KFxFactory::getInstance()->resetFxUse();
-    // What a level may have left behind.
-    KGameLogic::deleteInstance("game");
-    KStats::DeleteInstance();
-    KGameGlobal::GetInstance()->resetData();
-    KGameLogic::deleteInstance("upgrades");
-    KGameLogic::deleteInstance("outro");
-    KGameUpgrades::deleteInstance();
+    releaseLevel(false);
     bindLuaFunctions();
 }
 
@@ -398,14 +389,7 @@ bool KMetamap::OnMessage(ZI50::TMessage* message)
 
 bool KMetamap::OnTaskAnimate()
 {
-    invalidateScreen();
-    ZI50::TWindowAnim* anim = GetWindowAnim();
-    mScene.tick(anim ? (int)anim->GetTime() : mScene.getLastAnimTime());
-    if (!mRolloverShown) {
-        ZI50::TWindow* rollover = GetChildWindow(kRollover, -1);
-        if (rollover && rollover != this)
-            rollover->SetFlag(kVisible, false);
-    }
+    tickMap(this, mScene, mRolloverShown);
     return true;
 }
 

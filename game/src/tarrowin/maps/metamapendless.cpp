@@ -2,7 +2,6 @@
 // layout, the best-score panel, the animation tick and drawing. The Lua side
 // is in metamapendless_lua.cpp.
 #include "tarrowin/maps/metamapendless.h"
-#include "addons/fxsprite/fxfactory.h"
 #include "cv/dbg.h"
 #include "cv/image.h"
 #include "cv/modalwindow.h"
@@ -12,10 +11,7 @@
 #include "tarrowin/maps/venuerules.h"
 #include "tarrowin/playerprefs.h"
 #include "tarrowin/stage/gameglobal.h"
-#include "tarrowin/stage/stats.h"
-#include "tarrowin/upgrades/gameupgrades.h"
 #include "tarrowin/upgrades/upgradesbutton.h"
-#include "toskel/logic/gamelogic.h"
 #include "toskel/logic/gamescript.h"
 #include "toskel/screenscale.h"
 #include <lua.hpp>
@@ -62,14 +58,7 @@ KMetamapEndless::KMetamapEndless()
     : mVenue(0), mLastSelectedVenue(nullptr), mRolloverShown(false),
       mSelf(std::make_shared<KMetamapEndless*>(this))
 {
-    KFxFactory::getInstance()->resetFxUse();
-    KGameLogic::deleteInstance("game");
-    KGameLogic::deleteInstance("endless");
-    KStats::DeleteInstance();
-    KGameGlobal::GetInstance()->resetData();
-    KGameLogic::deleteInstance("upgrades");
-    KGameLogic::deleteInstance("outro");
-    KGameUpgrades::deleteInstance();
+    releaseLevel(true);
     bindLuaFunctions();
 }
 
@@ -208,14 +197,7 @@ void KMetamapEndless::engrayHardButton()
 
 bool KMetamapEndless::OnTaskAnimate()
 {
-    invalidateScreen();
-    ZI50::TWindowAnim* anim = GetWindowAnim();
-    mScene.tick(anim ? (int)anim->GetTime() : mScene.getLastAnimTime());
-    if (!mRolloverShown) {
-        ZI50::TWindow* rollover = GetChildWindow("gRollover", -1);
-        if (rollover && rollover != this)
-            rollover->SetFlag(kVisible, false);
-    }
+    tickMap(this, mScene, mRolloverShown);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The map screens' shared rules and window helpers.
 #include "tarrowin/maps/venuerules.h"
+#include "addons/fxsprite/fxfactory.h"
 #include "cv/dbg.h"
 #include "cv/message.h"
 #include "cv/platform.h"
@@ -7,8 +8,13 @@
 #include "cv/texture.h"
 #include "cv/widgetapi.h"
 #include "cv/windowmanager.h"
+#include "tarrowin/maps/haunted.h"
+#include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/levelcells.h"
+#include "tarrowin/stage/stats.h"
+#include "tarrowin/upgrades/gameupgrades.h"
 #include "tarrowin/upgrades/upgradesbutton.h"
+#include "toskel/logic/gamelogic.h"
 #include "toskel/logic/gamescript.h"
 #include <algorithm>
 #include <lua.hpp>
@@ -152,6 +158,31 @@ int selectPressedVenue(ZI50::TWindow* map, ZI50::TWindow*& lastSelected, const s
         return n;
     }
     return 1;
+}
+
+void releaseLevel(bool endlessRoot)
+{
+    KFxFactory::getInstance()->resetFxUse();
+    KGameLogic::deleteInstance("game");
+    if (endlessRoot)
+        KGameLogic::deleteInstance("endless");
+    KStats::DeleteInstance();
+    KGameGlobal::GetInstance()->resetData();
+    KGameLogic::deleteInstance("upgrades");
+    KGameLogic::deleteInstance("outro");
+    KGameUpgrades::deleteInstance();
+}
+
+void tickMap(ZI50::TWindow* map, KHauntedScene& scene, bool rolloverShown)
+{
+    invalidateScreen();
+    ZI50::TWindowAnim* anim = map->GetWindowAnim();
+    scene.tick(anim ? (int)anim->GetTime() : scene.getLastAnimTime());
+    if (rolloverShown)
+        return;
+    ZI50::TWindow* rollover = map->GetChildWindow("gRollover", -1);
+    if (rollover && rollover != map)
+        rollover->SetFlag(ZI50::TWindow::kVisible, false);
 }
 
 void sendToSelf(ZI50::TWindow* map, const ZI50::str& name)

@@ -10,6 +10,7 @@
 #include "cv/window.h"
 #include <vector>
 
+class KHauntedScene;
 class KUpgradesButton;
 
 namespace kmaps {
@@ -69,6 +70,15 @@ void fitToFirstImage(KUpgradesButton* button);
 // recorded corner and becomes lastSelected. No pressed button: 1, and
 // nothing changes.
 int selectPressedVenue(ZI50::TWindow* map, ZI50::TWindow*& lastSelected, const std::vector<ZI50::TPoint>& corners);
+
+// What a level may leave behind when a map opens: the pooled effects, the
+// level's logic roots ("game", and "endless" when asked), its statistics,
+// the room stars, the upgrade and outro roots and the upgrade-shop scene.
+void releaseLevel(bool endlessRoot);
+// The map's animation tick: the screen is drawn again, the haunted scene
+// steps on the window clock, and the caption "gRollover" is hidden while
+// no hotel is meant to show it.
+void tickMap(ZI50::TWindow* map, KHauntedScene& scene, bool rolloverShown);
 
 // "showMe" + a name; the map's own messages carry the map as sender.
 void sendToSelf(ZI50::TWindow* map, const ZI50::str& name);
