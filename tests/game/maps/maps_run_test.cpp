@@ -39,6 +39,9 @@ const int kLevelRowY = 572;
 const int kPlayMedium[2] = {342, 370};
 const int kPlayHard[2] = {342, 440};
 
+// The endless shift's screen, read when the flow opens it.
+const char* const kEndlessScreen = "File lookup: found scripts/gameendless.lua";
+
 // A channel may be off by 12 of 255 on at most 0.5 % of the pixels.
 const int kTolerance = 12;
 const double kMaxFraction = 0.005;
@@ -60,13 +63,16 @@ protected:
         if (!dir.empty() && !HasFailure())
             fs::remove_all(dir);
     }
-    TRun Run(const std::ostringstream& touches, long frames, const std::string& shot = std::string())
+    // Runs the program; the log names every file it looks up.
+    gamerun::TRun Run(const std::ostringstream& touches, long frames, const std::string& shot = std::string())
     {
-        std::vector<std::string> options = {"--frames=" + std::to_string(frames),
-                                            "--touches=" + WriteTouches(dir, touches)};
+        gamerun::TRunSpec spec;
+        spec.home = home;
+        spec.options = {"--frames=" + std::to_string(frames), "--touches=" + WriteTouches(dir, touches)};
         if (!shot.empty())
-            options.push_back("--screenshot=" + shot);
-        TRun run = RunGame(home, options);
+            spec.options.push_back("--screenshot=" + shot);
+        spec.env = {{"VANTREL_LOG_LOOKUPS", "1"}};
+        gamerun::TRun run = gamerun::RunGame(spec);
         EXPECT_EQ(0, run.status) << run.log;
         EXPECT_EQ(0, CountLines(run.log, "Lua error")) << run.log;
         EXPECT_EQ(0, CountLines(run.log, "Lua Error")) << run.log;
@@ -156,7 +162,7 @@ TEST_F(MapsRun, ANewPlayerReadsTheComicThenStartsTheFirstLevel)
     Tap(play, 180, HotelX(2), HotelY(2));
     Tap(play, 210, LevelX(2), kLevelRowY);
     Tap(play, 240, kPlay[0], kPlay[1]);
-    TRun run = Run(play, 330);
+    gamerun::TRun run = Run(play, 330);
     EXPECT_EQ(1, CountLines(run.log, "TGame: venue 1, level 1:")) << run.log;
 }
 
@@ -176,7 +182,7 @@ TEST_F(MapsRun, AnEarlierLevelOfAnEarlierHotel)
     Tap(pick, 230, HotelX(1), HotelY(1));          // hotel 1 ...
     Tap(pick, 260, LevelX(4), kLevelRowY);         // ... its level 4
     Tap(pick, 290, kPlay[0], kPlay[1]);
-    TRun run = Run(pick, 380);
+    gamerun::TRun run = Run(pick, 380);
     EXPECT_EQ(1, CountLines(run.log, "TGame: venue 1, level 4:")) << run.log;
 }
 
@@ -199,16 +205,16 @@ TEST_F(MapsRun, TheEndlessMapChoosesAHotelAndADifficulty)
     Tap(hard, 180, HotelX(2), HotelY(2));
     Tap(hard, 240, kPlayHard[0], kPlayHard[1]);
     const std::string panel = dir + "/difficulty.png";
-    TRun refused = Run(hard, 320, panel);
+    gamerun::TRun refused = Run(hard, 320, panel);
     ExpectGolden(panel, "endless_difficulty");
-    EXPECT_EQ(0, CountLines(refused.log, "KGameEndless:")) << "the shift did not start: " << refused.log;
+    EXPECT_EQ(0, CountLines(refused.log, kEndlessScreen)) << "the shift did not start: " << refused.log;
 
     std::ostringstream medium;
     Tap(medium, 120, kEndlessSign[0], kEndlessSign[1]);
     Tap(medium, 180, HotelX(2), HotelY(2));
     Tap(medium, 240, kPlayMedium[0], kPlayMedium[1]);
-    TRun run = Run(medium, 330);
-    EXPECT_EQ(1, CountLines(run.log, "KGameEndless:")) << "the shift started: " << run.log;
+    gamerun::TRun run = Run(medium, 330);
+    EXPECT_EQ(1, CountLines(run.log, kEndlessScreen)) << "the shift started: " << run.log;
 }
 
 } // namespace
