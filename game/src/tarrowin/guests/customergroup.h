@@ -44,6 +44,18 @@ public:
     int getSpawnDelay() const { return mSpawnDelay; }
     std::shared_ptr<KStage> getStage() const { return mStage.lock(); }
 
+    // The group arrives: it takes a place in the lobby queue (state 1). The
+    // walk in, the patience and the retries come with the guests' code.
+    void initCustomers();
+    // The room the group was given; empty before placement.
+    std::shared_ptr<KRoom> getRoom() const { return mRoom.lock(); }
+    void setRoom(const std::shared_ptr<KRoom>& room) { mRoom = room; }
+    // The number of the group's room, 0 without one.
+    int getRoomNum() const;
+    // Shows or hides the group's luggage at a lobby luggage place.
+    void showLuggageIcon(bool show) { mLuggageShown = show; }
+    bool isLuggageShown() const { return mLuggageShown; }
+
     // Written by the level loader right after the group is made.
     int mCheckOutDelay;   // ms between a done request and the next step
     int mMaxHearts;       // hearts of a full patience
@@ -125,4 +137,6 @@ protected:
     std::weak_ptr<KStage> mStage;
     std::weak_ptr<KCustomerGroup> mSelf;
     RequestList mRequests;
+    std::weak_ptr<KRoom> mRoom;
+    bool mLuggageShown = false;
 };
