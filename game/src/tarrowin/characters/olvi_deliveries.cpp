@@ -252,7 +252,8 @@ void KOlvi::giveHappyItem(const std::shared_ptr<KCustomerGroup>& group, item_t k
 {
     if (stateOf(group) != kDrinking) {
         if (kind == ITEM_BEVERAGE) {
-            ZI50::TGameState::GetInstance()->SetState("++IceBucketDelivered", 0);
+            if (ZI50::TGameState* bus = ZI50::TGameState::GetInstance())
+                bus->SetState("++IceBucketDelivered", 0);
             group->takeBeverage();
             group->happyCustomer();
         }
