@@ -218,3 +218,27 @@ TEST_F(OlviActionsTest, MeetingTheSleepwalkerWakesItAndGoesOn)
     EXPECT_FALSE(olvi->hasActionWakeSleepWalker(guest));
     ASSERT_TRUE(runUntil([&] { return arrivals.size() == 1; }));
 }
+
+TEST_F(OlviActionsTest, ATapOnARoomSendsHerToServeIt)
+{
+    std::shared_ptr<KRoom> room = map->addRoom(ROOM_SINGLE, 1, 2, 40, false, {});
+    const ZI50::TVec2 door = room->getLocation();
+    EXPECT_FALSE(room->onMouseDown((int)door.x, (int)door.y - 5)) << "above the door";
+    EXPECT_FALSE(room->onMouseMove((int)door.x + 60, (int)door.y + 20)) << "beside it";
+    // A tap through the scene, as the player's finger comes in.
+    EXPECT_TRUE(stage->mouseDown((int)door.x, (int)door.y + 40));
+    EXPECT_EQ(queue->getActionCount(), 1);
+    ASSERT_TRUE(runUntil([&] { return queue->getActionCount() == 0; }));
+    EXPECT_EQ(olvi->getLocationGrid(), room->getOlviStandLoc());
+    EXPECT_EQ(olvi->getLocationGrid(), ZI50::TVec2(2, 35)) << "5 columns left of a door on a flat wall";
+
+    // Spilled water: she goes to the room's own column; a room to clean
+    // gives her its bag.
+    room->showLoadedJacuzziTimes();
+    room->getRoomStateMachine().setState(KRoom::kStateToClean);
+    EXPECT_TRUE(stage->mouseDown((int)door.x, (int)door.y + 40));
+    ASSERT_TRUE(runUntil([&] { return queue->getActionCount() == 0; }));
+    EXPECT_EQ(olvi->getLocationGrid(), ZI50::TVec2(2, 40));
+    EXPECT_TRUE(olvi->isCarryingItem(ITEM_LAUNDRY, 0)) << "no mop: the room is cleaned instead";
+    EXPECT_EQ(room->getRoomState(), KRoom::kStateFree);
+}

@@ -47,6 +47,15 @@ public:
     explicit KRoom(const ZI50::TVec2& position);
     ~KRoom() override;
 
+    // A tap in the room: its group takes it while the group stays there,
+    // otherwise the heroine is sent to serve the room (room_input.cpp).
+    bool onMouseDown(int x, int y) override;
+    // The pointer over the room shows the hand.
+    bool onMouseMove(int x, int y) override;
+    // Whether the point lies in the room: its touch area once the rooms'
+    // art names one, else the rectangle of its size under the door.
+    bool hitTestRoomArea(int x, int y) const;
+
     // Builds the room for the wall it stands on: keeps the angle and shows
     // the venue's door picture; the rooms' code builds the rest there.
     virtual void init(angles_t angle);
