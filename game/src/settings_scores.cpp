@@ -1,11 +1,11 @@
 // TSettings: the game's high-score identity (two game modes, two medal names)
-// and the recording of a finished level or shift. This build has no
-// high-score client yet: a logged score is published on the game-state bus
-// ("LastGameHiScore"), the medal queries answer "none", and a deleted
-// player's name is only logged. Medals whose name is empty are skipped, so
-// that one empty-named medal cannot hide the later ones.
+// and the local scores and medals kept by the high-score client: the
+// outcome of a level or shift, the medal queries, and a deleted player's
+// data. Medals whose name is empty are skipped, so that one empty-named medal
+// cannot hide the later ones.
 #include "settings.h"
 
+#include "cv/cvhiscores.h"
 #include "cv/dbg.h"
 #include "cv/gamestate.h"
 
@@ -15,6 +15,8 @@ namespace {
 
 const char* const kMedalNames[2] = {"vantrel-skeleton_medal1", "vantrel-skeleton_medal2"};
 const char* const kGameModeNames[2] = {"vantrel-skeleton_gamemode1", "vantrel-skeleton_gamemode2"};
+// The data text kept with every medal of a finished level.
+const char kMedalData[] = "12345";
 
 } // namespace
 
@@ -23,20 +25,27 @@ void TSettings::SetCurrentGameMode(int mode)
     if ((unsigned)mode > 1u)
         return;
     mGameMode = mode;
+    if (mHiscores)
+        mHiscores->SetProperty(TCvHiscores::kGameMode, kGameModeNames[mode]);
 }
 
 void TSettings::ApplyScorePlayer()
 {
-    // The high-score client takes the current player's name here.
+    if (mHiscores)
+        mHiscores->SetProperty(TCvHiscores::kPlayerName, GetCurrentUserName());
 }
 
-void TSettings::ClearPlayerScores(const str&)
+void TSettings::ClearPlayerScores(const str& name)
 {
-    // The high-score client drops the player's rows and medals here.
+    if (mHiscores)
+        mHiscores->ClearPlayerData(name);
 }
 
 void TSettings::LogHighScore(int score, bool firstMedal, bool secondMedal, bool venueMedal, int venue)
 {
+    // Game mode 0 keeps each player's best score only; mode 1 every score.
+    if (mHiscores)
+        mHiscores->KeepScore(score, mGameMode == 0, str());
     const struct {
         bool set;
         int index;
@@ -49,7 +58,8 @@ void TSettings::LogHighScore(int score, bool firstMedal, bool secondMedal, bool 
             cvWriteDbg("Warning: no medal name for medal index %d; medal not kept", medal.index);
             continue;
         }
-        cvWriteDbg("TSettings: medal \"%s\" earned", name.c_str());
+        if (mHiscores)
+            mHiscores->KeepMedal(name, TCvHiscores::kPerGame, kMedalData);
     }
     if (TGameState* bus = TGameState::GetInstance())
         bus->SetState("LastGameHiScore", score);
@@ -57,32 +67,45 @@ void TSettings::LogHighScore(int score, bool firstMedal, bool secondMedal, bool 
 
 int TSettings::NumEarnedMedals()
 {
-    return 0;
+    return mHiscores ? mHiscores->GetNumMedalsEarned() : 0;
 }
 
 int TSettings::NumMedalsToSubmit()
 {
-    return 0;
+    return mHiscores ? mHiscores->GetNumMedalsToSubmit() : 0;
 }
 
-str TSettings::GetMedalName(int)
+str TSettings::GetMedalName(int i)
 {
-    return str();
+    str name;
+    if (mHiscores)
+        mHiscores->GetEarnedMedalInfo(i, &name, nullptr, nullptr, nullptr);
+    return name;
 }
 
-int TSettings::GetMedalType(int)
+int TSettings::GetMedalType(int i)
 {
-    return -1;
+    // -1 for an index outside the earned medals.
+    TCvHiscores::EMedalType type = TCvHiscores::kPerGame;
+    if (!mHiscores || !mHiscores->GetEarnedMedalInfo(i, nullptr, &type, nullptr, nullptr))
+        return -1;
+    return (int)type;
 }
 
-str TSettings::GetMedalGameMode(int)
+str TSettings::GetMedalGameMode(int i)
 {
-    return str();
+    str mode;
+    if (mHiscores)
+        mHiscores->GetEarnedMedalInfo(i, nullptr, nullptr, &mode, nullptr);
+    return mode;
 }
 
-str TSettings::GetMedalGameData(int)
+str TSettings::GetMedalGameData(int i)
 {
-    return str();
+    str data;
+    if (mHiscores)
+        mHiscores->GetEarnedMedalInfo(i, nullptr, nullptr, nullptr, &data);
+    return data;
 }
 
 str TSettings::GetCVMedalName(int i)

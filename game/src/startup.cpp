@@ -16,11 +16,13 @@
 #include "events.h"
 #include "game.h"
 #include "help.h"
+#include "hiscore.h"
 #include "loading.h"
 #include "mainmenu.h"
 #include "options.h"
 #include "rollover.h"
 #include "screenfade.h"
+#include "serversubmit.h"
 #include "settings.h"
 #include "tarrowin/dialogs/gamewindows.h"
 #include "tarrowin/stage/gameglobal.h"
@@ -66,7 +68,7 @@ void VantrelRegisterWindowTypes(ZI50::TWindowManager* manager)
     addType<TMainMenu>(manager, "MainMenu");
     addType<TLoading>(manager, "Loading");
     addType<TOptions>(manager, "OptionsWindow");
-    // "HiscoreWindow": THiscore (high-score window) comes with the online services.
+    addType<THiscore>(manager, "HiscoreWindow");
     addType<TChoosePlayer>(manager, "ChoosePlayerWindow");
     addType<TCredits>(manager, "CreditsWindow");
     addType<TRolloverWindow>(manager, "RolloverWindow");
@@ -83,7 +85,7 @@ void VantrelRegisterWindowTypes(ZI50::TWindowManager* manager)
     addType<KDialogIntroEndless>(manager, "DialogIntroEndless");
     addType<TScreenFade>(manager, "ScreenFade");
     addType<THelp>(manager, "HelpWindow");
-    // "SubmitWindow": TServerSubmit::Register (score submission) comes with the online services.
+    TServerSubmit::Register(manager);
     addType<TCustomTextEdit>(manager, "TextEdit");
 }
 
@@ -135,6 +137,10 @@ void VantrelEnter(ZI50::TPlatform* platform, const char* commandLine)
 
     std::shared_ptr<KGameFlow> flow = KGameFlow::GetInstance();
     flow->loadScreensFromFile(kTransitionsFile);
+    // A missing or damaged flow would leave a blank screen: name the file.
+    if (flow->getScreenId(kInitialScreen) < 0)
+        ZI50::cvWriteDbg("ERROR: \"%s\" is missing or damaged: it leads to no screen \"%s\" (%u screens read)",
+                         kTransitionsFile, kInitialScreen, unsigned(flow->getScreenCount()));
     flow->setInitialScreen(kInitialScreen);
 
     KUpgradesManager::GetInstance()->init();
@@ -167,4 +173,7 @@ void VantrelExit(ZI50::TPlatform* platform)
     KGameInput::GetInstance();
     KGameInput::DeleteInstance();
     KGameGlobal::DeleteInstance();
+    // The players' data ends as one file, its write-ahead log folded in.
+    if (TSettings* settings = TSettings::GetInstance())
+        settings->ClosePrefs();
 }

@@ -26,12 +26,26 @@ std::string Slurp(const std::string& path)
     return s.str();
 }
 
-TRun RunGame(const TRunSpec& spec)
+namespace {
+
+std::string LogPath(const TRunSpec& spec)
 {
-    TRun run;
+    return spec.logPath.empty() ? spec.home + "/stderr.txt" : spec.logPath;
+}
+
+} // namespace
+
+pid_t StartGame(const TRunSpec& spec)
+{
     fs::create_directories(spec.home);
-    const std::string logPath = spec.logPath.empty() ? spec.home + "/stderr.txt" : spec.logPath;
-    std::vector<std::string> args = {kProgram, "--bundle=" + spec.bundle, "--headless", "--frame-ms=16"};
+    const std::string logPath = LogPath(spec);
+    std::vector<std::string> args = {kProgram};
+    // An empty bundle leaves the program to find the one built beside it.
+    if (!spec.bundle.empty())
+        args.push_back("--bundle=" + spec.bundle);
+    if (spec.headless)
+        args.push_back("--headless");
+    args.push_back("--frame-ms=16");
     args.insert(args.end(), spec.options.begin(), spec.options.end());
     pid_t pid = fork();
     if (pid == 0) {
@@ -53,6 +67,12 @@ TRun RunGame(const TRunSpec& spec)
         execv(kProgram.c_str(), argv.data());
         _exit(127);
     }
+    return pid < 0 ? -1 : pid;
+}
+
+TRun WaitGame(pid_t pid, const TRunSpec& spec)
+{
+    TRun run;
     if (pid < 0)
         return run;
     int wstatus = 0;
@@ -69,8 +89,13 @@ TRun RunGame(const TRunSpec& spec)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    run.log = Slurp(logPath);
+    run.log = Slurp(LogPath(spec));
     return run;
+}
+
+TRun RunGame(const TRunSpec& spec)
+{
+    return WaitGame(StartGame(spec), spec);
 }
 
 std::string OwnLeaks(const std::string& log)

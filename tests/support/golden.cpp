@@ -27,6 +27,20 @@ bool ReadPng(const std::string& path, TImageRGBA* image)
     return true;
 }
 
+TImageRGBA FromArgb(const std::vector<uint32_t>& pixels, int width, int height)
+{
+    TImageRGBA image;
+    image.width = width;
+    image.height = height;
+    for (uint32_t p : pixels) {
+        image.pixels.push_back((p >> 16) & 0xFF);
+        image.pixels.push_back((p >> 8) & 0xFF);
+        image.pixels.push_back(p & 0xFF);
+        image.pixels.push_back((p >> 24) & 0xFF);
+    }
+    return image;
+}
+
 bool WritePng(const std::string& path, const TImageRGBA& image)
 {
     png_image png;

@@ -3,6 +3,7 @@
 // the frame instead (then the comparison passes), so a deliberate change of
 // look is one command away.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct TImageRGBA
 };
 
 bool ReadPng(const std::string& path, TImageRGBA* image);
+// An image from read-back pixels (0xAARRGGBB, rows top to bottom).
+TImageRGBA FromArgb(const std::vector<uint32_t>& pixels, int width, int height);
 bool WritePng(const std::string& path, const TImageRGBA& image);
 
 // Compares frame with the golden PNG at goldenPath, colour channel by colour

@@ -1,8 +1,8 @@
 // Whether the usage metrics of a run may be posted to the metrics web
 // service, and the steps of the metrics programme that the platform and the
 // bootstrapper run at start-up and shut-down.
-// The web requests go through a transport that the HTTP layer installs
-// (cvSetMetricsTransport); without one nothing is fetched or posted.
+// The web requests go through TSimpleHttp (cvHttpMetricsTransport); tests
+// install a transport of their own (cvSetMetricsTransport).
 // Depends on: cv/str.h, cv/platform.h, cv/file.h, cv/xml.h, cv/gamestate.h.
 #pragma once
 
@@ -39,8 +39,11 @@ struct TMetricsRequest
 };
 // Runs a request to its end (success or failure) before returning.
 typedef void (*TMetricsTransport)(const TMetricsRequest& request);
-// Installed by the HTTP layer; null removes it.
+// Replaces the transport (tests); null restores cvHttpMetricsTransport.
 void cvSetMetricsTransport(TMetricsTransport transport);
+// The transport of the program: one TSimpleHttp request, polled every 50 ms
+// until it ends (at the latest when the client's time limits strike).
+void cvHttpMetricsTransport(const TMetricsRequest& request);
 
 // --- the start-up and shut-down steps ---
 

@@ -47,6 +47,12 @@ public:
     bool Begin2d();
     void End2d();
     bool In2d() const;
+    // 3D drawing inside a frame or render target, on a depth buffer cleared for the pass:
+    // the caller installs the projection, view and world matrices and an effect; End3d
+    // flushes what was drawn. Refused in 2D.
+    bool Begin3d();
+    void End3d();
+    bool In3d() const;
     bool InDraw() const;
     bool RenderTargetIsScreen() const;
     // Draws into texture until EndRenderTarget; refused inside a frame or another target.

@@ -72,16 +72,7 @@ std::vector<uint32_t> RenderFountain(unsigned* count)
 
 goldentest::TImageRGBA ToImage(const std::vector<uint32_t>& px)
 {
-    goldentest::TImageRGBA img;
-    img.width = kW;
-    img.height = kH;
-    for (uint32_t p : px) {
-        img.pixels.push_back((p >> 16) & 0xFF);
-        img.pixels.push_back((p >> 8) & 0xFF);
-        img.pixels.push_back(p & 0xFF);
-        img.pixels.push_back((p >> 24) & 0xFF);
-    }
-    return img;
+    return goldentest::FromArgb(px, kW, kH);
 }
 
 }  // namespace

@@ -122,9 +122,10 @@ std::set<std::string> MissingFiles(const std::string& log)
     for (const std::string& m : missing)
     {
         // The player's own files appear as they are written; "install.txt"
-        // only exists on machines installed with an install key.
+        // only exists on machines installed with an install key, and
+        // "hiscoreserver.txt" where testers name another high-score server.
         if (m.rfind("user:", 0) == 0 || m.rfind("common:", 0) == 0 || m.rfind("desktop:", 0) == 0 ||
-            m == "install.txt")
+            m == "install.txt" || m == "::hiscoreserver.txt")
             continue;
         // A lookup made before the resources were scanned (the system cursor
         // picture is asked for first) fails although the bundle has the file.
@@ -246,8 +247,8 @@ TEST_F(BundleRun, EveryFileTheMenusAskForIsInTheBundle)
     Tap(csv, f += 40, 884, 722);    //   Main Menu
     Tap(csv, f += 60, 512, 712);    // Credits
     Tap(csv, f += 80, 512, 712);    //   Main Menu
-    Tap(csv, f += 60, 308, 712);    // High Scores (still a notice)
-    Tap(csv, f += 40, 512, 462);    //   Main Menu
+    Tap(csv, f += 60, 308, 712);    // High Scores
+    Tap(csv, f += 40, 512, 702);    //   Main Menu
     Tap(csv, f += 60, 716, 712);    // More Games
     Tap(csv, f += 40, 512, 614);    //   Close
     Tap(csv, f += 40, 920, 712);    // Quit?

@@ -2,6 +2,7 @@
 // the table of asset kinds by extension and the loader's owner.
 // Depends on cv/file.h (TFile::Exists), the loader and cvWriteDbg.
 #include "cv/assetmanager.h"
+#include "cv/containerfile.h"
 #include "cv/dbg.h"
 #include "cv/file.h"
 #include "cv/loader.h"
@@ -52,6 +53,7 @@ const char* const TAssetManager::kExtensions[] = {
 TAssetManager::TAssetManager()
 {
     AssetMapMutex();
+    TContainerFile::RegisterAssetKinds();
     TAssetManager* none = nullptr;
     gInstance.compare_exchange_strong(none, this);
 }

@@ -47,16 +47,9 @@ std::string EscapeQueryValue(const std::string& text)
     return out;
 }
 
-bool RunRequest(const TMetricsRequest& request)
+void RunRequest(const TMetricsRequest& request)
 {
-    if (!gTransport)
-    {
-        cvWriteDbg(str("Warning: no HTTP transport for the metrics service; %s not sent"),
-                   request.mUrl.c_str());
-        return false;
-    }
-    gTransport(request);
-    return true;
+    (gTransport ? gTransport : cvHttpMetricsTransport)(request);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "cv/dbg.h"
 #include "cv/specialeffect.h"
 #include "cv/texture.h"
-#include "v3d.pb.h"
+#include "effect.pb.h"
 
 namespace ZI50 {
 
@@ -149,8 +149,8 @@ void TBasicEffect::WriteBasicPart(VtProtoBuf::Effect& message) const
 {
     VtProtoBuf::BasicEffect* part = message.mutable_basiceffect();
     part->set_filteringmode((VtProtoBuf::BasicEffect::FilteringMode)FilterToV3d(mFilteringMode));
-    part->set_umapmode((VtProtoBuf::BasicEffect::MapMode)MapToV3d(mUMapMode));
-    part->set_vmapmode((VtProtoBuf::BasicEffect::MapMode)MapToV3d(mVMapMode));
+    part->set_umapmode((VtProtoBuf::BasicEffect::TextureMapMode)MapToV3d(mUMapMode));
+    part->set_vmapmode((VtProtoBuf::BasicEffect::TextureMapMode)MapToV3d(mVMapMode));
     if (mTexture)
         part->set_texturename(mTexture->GetName().c_str());
 }
@@ -188,7 +188,7 @@ void T3dEffect::CopyToV3dEffect(VtProtoBuf::Effect& message) const
     WriteBasicPart(message);
     VtProtoBuf::Effect3d* part = message.mutable_effect3d();
     WriteMaterialToProto(mMaterial, *part->mutable_material());
-    part->set_useownambient(mUseOwnAmbient);
+    part->set_useambientcolor(mUseOwnAmbient);
     int32_t shade = mShadeMode == kShadeFlat ? 2 : mShadeMode == kShadeSmooth ? 3 : 1;
     part->set_shademode((VtProtoBuf::Effect3d::ShadeMode)shade);
     WriteColorToProto(mAmbientColor, *part->mutable_ambientcolor());
@@ -200,7 +200,7 @@ void T3dEffect::SerializeFromV3d(const str& modelFile, const VtProtoBuf::Effect&
     TBasicEffect::SerializeFromV3d(modelFile, message);
     const VtProtoBuf::Effect3d& part = message.effect3d();
     ReadMaterialFromProto(part.material(), mMaterial);
-    mUseOwnAmbient = part.useownambient();
+    mUseOwnAmbient = part.useambientcolor();
     int32_t shade = part.shademode();
     mShadeMode = shade == 2 ? kShadeFlat : shade == 3 ? kShadeSmooth : -1;
     ReadColorFromProto(part.ambientcolor(), mAmbientColor);

@@ -169,6 +169,38 @@ void TRenderer::End2d()
 
 bool TRenderer::In2d() const { return mData->mIn2d; }
 
+bool TRenderer::Begin3d()
+{
+    TRendererData& d = *mData;
+    if (d.mIn2d || d.mIn3d) {
+        cvWriteDbg(d.mIn2d ? "Begin3d called when already in Begin2d state"
+                           : "Begin3d called when already in Begin3d state");
+        return false;
+    }
+    if (!d.mInDraw && !d.mInRenderTarget) {
+        cvWriteDbg("ERROR: Calling Begin3d outside of a BeginDraw or BeginRenderTarget block!");
+        return false;
+    }
+    d.mIn3d = true;
+    // Each 3D pass starts on a cleared depth buffer, whatever earlier passes or the 2D
+    // drawing of the frame left in it.
+    mImpl->ClearZBuffer();
+    return true;
+}
+
+void TRenderer::End3d()
+{
+    TRendererData& d = *mData;
+    if (!d.mIn3d) {
+        cvWriteDbg("End3d called when not in Begin3d state");
+        return;
+    }
+    FlushCache();
+    d.mIn3d = false;
+}
+
+bool TRenderer::In3d() const { return mData->mIn3d; }
+
 bool TRenderer::InDraw() const { return mData->mInDraw || mData->mInRenderTarget; }
 
 bool TRenderer::RenderTargetIsScreen() const { return !mData->mInRenderTarget; }

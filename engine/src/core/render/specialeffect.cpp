@@ -8,7 +8,7 @@
 #include "cv/drawcache.h"
 #include "cv/renderer.h"
 #include "cv/texture.h"
-#include "v3d.pb.h"
+#include "effect.pb.h"
 
 namespace ZI50 {
 
@@ -54,7 +54,7 @@ void TToonShadingEffect::CopyToV3dEffect(VtProtoBuf::Effect& message) const
         part->set_texturename(mColorTexture->GetName().c_str());
     if (mLuminanceTexture)
         part->set_luminancetexturename(mLuminanceTexture->GetName().c_str());
-    part->set_ambientenabled(mAmbientEnabled);
+    part->set_useambientcolor(mAmbientEnabled);
     WriteColorToProto(mAmbientColor, *part->mutable_ambientcolor());
     WriteMaterialToProto(mMaterial, *part->mutable_material());
     TEffect::CopyToV3dEffect(message);
@@ -67,7 +67,7 @@ void TToonShadingEffect::SerializeFromV3d(const str& modelFile, const VtProtoBuf
         mColorTexture = TTexture::Get(str(part.texturename().c_str()));
     if (part.has_luminancetexturename())
         mLuminanceTexture = TTexture::Get(str(part.luminancetexturename().c_str()));
-    mAmbientEnabled = part.ambientenabled();
+    mAmbientEnabled = part.useambientcolor();
     ReadColorFromProto(part.ambientcolor(), mAmbientColor);
     ReadMaterialFromProto(part.material(), mMaterial);
     TEffect::SerializeFromV3d(modelFile, message);

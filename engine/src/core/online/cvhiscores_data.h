@@ -1,0 +1,106 @@
+// The data of a TCvHiscores: identity and language of the requests, the one
+// HTTP request object, the server's categories and rows, the local tables,
+// medal lists and remembered accounts, the pending submission and the
+// handled result of the last request. Shared by the cvhiscores*.cpp files.
+// Depends on: cv/cvhiscores.h, cv/simplehttp.h, cv/encrypt.h.
+#pragma once
+
+#include "cv/cvhiscores.h"
+#include "cv/encrypt.h"
+#include "cv/simplehttp.h"
+#include "cv/xml.h"
+
+#include <map>
+#include <memory>
+
+namespace ZI50 {
+
+class TCvHiscoresData
+{
+public:
+    TCvHiscoresData(const str& key, bool persist);
+
+    // --- identity of the requests ---
+    str mGameId;
+    str mKey;
+    str mLanguage;
+    str mVersion;
+    str mPlayer;
+    str mGameMode;
+
+    // --- the request ---
+    enum ERequestKind { kNone = -1, kSubmission = 0, kScoreList = 1, kTableList = 2 };
+    int mRequestKind = kNone;
+    TSimpleHttp mHttp;
+    // The handled end of the last request (handled once).
+    bool mHandled = false;
+    int mResult = TCvHiscores::kFailure;
+    str mResultMessage;
+    bool mResultAccepted = false;
+
+    // --- server data ---
+    std::vector<TCvHiscoreCategory> mCategories;
+    str mServerUrl;
+    str mUserMessage;
+    str mReply;
+    str mAccountName;
+    TCvHiscoreTable mServerScores;
+    int mAccountRow = -1;
+
+    // --- local data ---
+    std::map<str, std::unique_ptr<TCvHiscoreTable>> mLocalTables;
+    std::map<str, std::unique_ptr<TCvMedalsTable>> mMedals;
+    std::map<str, std::unique_ptr<TCvHiscoreUserInfo>> mAccounts;
+
+    // --- the pending submission ---
+    TCvHiscoreTable* mSubmitTable = nullptr;
+    TCvMedalsTable* mSubmitMedals = nullptr;
+    int mSubmitRow = -1;  // index in mSubmitTable, -1 when none
+
+    bool mLanguageFixed = false;
+    str mDefaultError;
+    TEncrypt mEncrypt;
+    bool mPersist;
+
+    // The local table of the current game mode, or null.
+    TCvHiscoreTable* CurrentTable() const;
+    // The current player's medal list, or null.
+    TCvMedalsTable* PlayerMedals() const;
+    // mUserMessage when not empty, else the default error text.
+    str ErrorText() const;
+
+    // Initialises the request with the common fields "lang" and "ver".
+    void BeginRequest();
+    // Sends the request built so far.
+    void SendRequest(int kind);
+    // Remembers (or forgets) the current player's account.
+    void Remember(bool remember, const str& name, const str& password);
+    void ForgetAccount(const str& player);
+    // Handles the end of the last request.
+    int HandleReply(int httpStatus, str* message, bool* accepted);
+
+    void LoadSettings();
+    void LoadServerFile();
+    // The saved-score file (cvhiscores_file.cpp).
+    void LoadPreferences();
+    void SavePreferences();
+    void ParseSavedText(const std::string& text);
+    std::string BuildSavedText() const;
+};
+
+// XML helpers of the payloads, replies and the saved file: a node printed by
+// TinyXML, and an attribute as text ("" when missing) or as a decimal integer
+// (0 when missing or unreadable).
+str cvHiscoreXmlPrint(const TiXmlNode& node);
+// Parses text (UTF-8) into doc from a copy padded with zero bytes: the parser
+// steps over a whole UTF-8 sequence by its lead byte, even past the end of a
+// text cut inside one.
+void cvHiscoreXmlParse(TiXmlDocument& doc, const char* text);
+str cvHiscoreXmlText(const TiXmlElement* element, const char* name);
+int cvHiscoreXmlInt(const TiXmlElement* element, const char* name);
+
+// Recomputes ranks by standard competition ranking (100, 90, 90, 80 gives
+// 1, 2, 2, 4).
+void cvRankRows(std::vector<TCvHiscoreRow>& rows);
+
+} // namespace ZI50

@@ -1,0 +1,96 @@
+// Shared pieces of the online tests: a temporary "user:" folder, a loopback
+// server, short time limits, a debug-log capture and a poll loop that waits
+// as the program's owners do.
+#pragma once
+
+#include "cv/dbg.h"
+#include "cv/file.h"
+#include "cv/platform.h"
+#include "cv/simplehttp.h"
+#include "files_fixture.h"
+#include "loopback_http.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace onlinetest {
+
+// The time limit the tests give the client (the program's is 15 s).
+const unsigned kTestLimitMs = 400;
+
+class DebugLog
+{
+public:
+    DebugLog() { ZI50::cvSetDbgListener(&DebugLog::Listen, this); }
+    ~DebugLog() { ZI50::cvSetDbgListener(nullptr, nullptr); }
+    bool Has(const std::string& part) const
+    {
+        for (const std::string& line : mLines)
+            if (line.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::string All() const
+    {
+        std::string out;
+        for (const std::string& line : mLines)
+            out += line + "\n";
+        return out;
+    }
+    std::vector<std::string> mLines;
+
+private:
+    static void Listen(const ZI50::str& line, void* user)
+    {
+        static_cast<DebugLog*>(user)->mLines.push_back(line.std_str());
+    }
+};
+
+// Polls every 10 ms until the status is no longer busy (at most 10 s).
+inline int WaitFor(const std::function<int()>& status, int busy = 0)
+{
+    int s = status();
+    for (int i = 0; i < 1000 && s == busy; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        s = status();
+    }
+    return s;
+}
+
+class OnlineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mDir = filestest::MakeTempDir("online");
+        ZI50::TFile::ShutDownFileSystem();
+        ZI50::TFile::SetUserDataDirs(ZI50::str(mDir.c_str()), ZI50::str(), ZI50::str());
+        ZI50::TSimpleHttp::SetTimeLimit(kTestLimitMs);
+    }
+    void TearDown() override
+    {
+        mServer.reset();
+        ZI50::TSimpleHttp::SetTimeLimit(15000);
+        ZI50::TFile::SetUserDataDirs(ZI50::str(), ZI50::str(), ZI50::str());
+        ZI50::TFile::ShutDownFileSystem();
+        ZI50::TConfig::Clear();
+        filestest::RemoveTree(mDir);
+    }
+    httptest::LoopbackServer& Serve(httptest::LoopbackServer::Handler handler)
+    {
+        mServer.reset(new httptest::LoopbackServer(std::move(handler)));
+        return *mServer;
+    }
+    std::string UserFile(const std::string& name) const { return mDir + "/" + name; }
+
+    std::string mDir;
+    std::unique_ptr<httptest::LoopbackServer> mServer;
+};
+
+} // namespace onlinetest

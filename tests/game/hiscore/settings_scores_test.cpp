@@ -1,0 +1,83 @@
+// The player settings' high scores: a logged score and its medals kept by the
+// high-score client of the current player and game mode, the medal queries
+// (also from Lua), a deleted player's data, and the bus's "LastGameHiScore".
+#include "cv/gamestate.h"
+#include "hiscore_fixture.h"
+
+using namespace ZI50;
+using hiscoretest::HiscoreWorld;
+
+namespace {
+
+class SettingsScores : public HiscoreWorld
+{
+protected:
+    int Rows() { return Client().GetScoreCount(true); }
+};
+
+} // namespace
+
+TEST_F(SettingsScores, LoggedScoresFollowTheGameMode)
+{
+    settings->LogHighScore(300, false, false, false, 0);
+    settings->LogHighScore(200, false, false, false, 0);
+    settings->LogHighScore(400, false, false, false, 0);
+    EXPECT_EQ(Rows(), 1) << "mode 0 keeps the player's best";
+    int best = 0;
+    ASSERT_TRUE(Client().GetUserBestScore(TCvHiscores::kBestLocal, &best, nullptr, nullptr));
+    EXPECT_EQ(best, 400);
+
+    settings->SetCurrentGameMode(1);
+    settings->LogHighScore(300, false, false, false, 0);
+    settings->LogHighScore(200, false, false, false, 0);
+    EXPECT_EQ(Rows(), 2) << "mode 1 keeps every score";
+    str name;
+    Client().GetScore(true, 1, nullptr, &name, nullptr, nullptr, nullptr);
+    EXPECT_EQ(name, str("Ann"));
+}
+
+TEST_F(SettingsScores, MedalsOfALevelAndTheirQueries)
+{
+    TGameState* bus = TGameState::CreateInstance();
+    settings->LogHighScore(900, true, true, true, 2);   // only the venue medal has a name
+    settings->LogHighScore(950, false, false, true, 1);
+    settings->LogHighScore(990, false, false, true, 4);  // no name: skipped
+    EXPECT_EQ(bus->GetState("LastGameHiScore"), str("990"));
+    ASSERT_EQ(settings->NumEarnedMedals(), 2);
+    EXPECT_EQ(settings->NumMedalsToSubmit(), 2);
+    EXPECT_EQ(settings->GetMedalName(0), str("vantrel-skeleton_medal2"));
+    EXPECT_EQ(settings->GetMedalName(1), str("vantrel-skeleton_medal1"));
+    EXPECT_EQ(settings->GetMedalType(1), 0);
+    EXPECT_EQ(settings->GetMedalGameMode(1), str("vantrel-skeleton_gamemode1"));
+    EXPECT_EQ(settings->GetMedalGameData(0), str("12345"));
+    EXPECT_EQ(settings->GetMedalName(2), str());
+    EXPECT_EQ(settings->GetMedalType(2), -1);
+
+    world->Lua("n = NumEarnedMedals() m = GetMedalName(0) t = GetMedalType(0) d = GetMedalGameData(1)");
+    EXPECT_EQ(world->Num("n"), 2);
+    EXPECT_EQ(world->Str("m"), "vantrel-skeleton_medal2");
+    EXPECT_EQ(world->Num("t"), 0);
+    EXPECT_EQ(world->Str("d"), "12345");
+    TGameState::Delete();
+}
+
+TEST_F(SettingsScores, EachPlayerHasOwnScoresAndDeletingOneDropsThem)
+{
+    settings->LogHighScore(100, false, false, true, 1);
+    settings->CreateNewUser("Bob");
+    EXPECT_EQ(settings->NumEarnedMedals(), 0) << "Bob's medals, not Ann's";
+    settings->LogHighScore(150, false, false, false, 0);
+    EXPECT_EQ(Rows(), 2);
+    settings->DeleteUser(0);  // Ann
+    EXPECT_EQ(Rows(), 1);
+    str name;
+    Client().GetScore(true, 0, nullptr, &name, nullptr, nullptr, nullptr);
+    EXPECT_EQ(name, str("Bob"));
+    settings->DeleteUser(7);  // no such profile: nothing is cleared
+    EXPECT_EQ(Rows(), 1);
+
+    // The scores are saved: a new settings object reads them back.
+    settings = TSettings::CreateSettings();
+    EXPECT_EQ(settings->GetCurrentUserName(), str("Bob"));
+    EXPECT_EQ(Rows(), 1);
+}
