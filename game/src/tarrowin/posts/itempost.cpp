@@ -7,6 +7,23 @@
 #include "tarrowin/stage/stage.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/screenscale.h"
+
+void kShowBoardPicture(KGameEntity& entity, const std::shared_ptr<KMap>& map, ZI50::TVec2 location,
+                       const ZI50::str& name, ZI50::TVec2 designOffset)
+{
+    if (!map || !entity.getSprite())
+        return;
+    std::shared_ptr<KGameSprite> picture = KFactory::createSprite(name);
+    if (!picture->GetTexture()) {
+        ZI50::cvWriteDbg("Warning: picture \"%s\" is missing; that object is not drawn", name.c_str());
+        return;
+    }
+    entity.getSprite()->AddChild(picture);
+    ZI50::TVec2 p = map->calculatePosition((int)location.x, (int)location.y);
+    entity.getSprite()->setLocation(
+        p + ZI50::TVec2((float)kScaled(designOffset.x), (float)kScaled(designOffset.y)));
+}
 
 KItemPost::KItemPost(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage)
     : mItemType(ITEM_FOOD), mStage(stage), mLocation(location), mHighLighted(false)
