@@ -351,9 +351,12 @@ protected:
     virtual void showArrowTutorial() {}
     void cheatKey(const ZI50::str& key);
 
-private:
-    // loadGame's venue steps (stage_scene.cpp).
+    // loadGame's venue step: the posts of venues 3 to 5 take their places
+    // (stage_scene.cpp); the level previews run it too.
     void resetVenuePostLocations();
+
+private:
+    // loadGame's venue effects (stage_scene.cpp).
     void loadAmbientEffects();
     std::shared_ptr<KGameEntity> newContainer();
     // The heroine as an entity; empty while the level has none.
