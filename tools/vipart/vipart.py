@@ -322,10 +322,13 @@ def tile(i, look, locked):
         b.append('<rect x="0" y="0" width="76" height="100" rx="12" fill="#ffe27a" opacity="0.8"/>')
     b.append('<rect x="3" y="3" width="70" height="70" rx="10" fill="%s" stroke="%s" stroke-width="4"/>' % (fill, edge))
     b.append(thumb(i, locked))
+    # The price tag: the game writes the price at its left, under the
+    # button, so that part of the tag is left open.
     tag = "#b7aea2" if locked else BRASS
-    b.append('<path d="M3,76 h58 l12,12 l-12,12 h-58 z" fill="%s" stroke="%s" stroke-width="2"/>' % (tag, WALNUT))
+    b.append('<path d="M3,78 v20 M3,78 h7 M3,98 h7" fill="none" stroke="%s" stroke-width="2"/>' % tag)
+    b.append('<path d="M36,76 h25 l12,12 l-12,12 h-25 z" fill="%s" stroke="%s" stroke-width="2"/>' % (tag, WALNUT))
     if not locked:
-        b.append(star(62, 88, 7, GOLD, WALNUT, 1.5))
+        b.append(star(52, 88, 7, GOLD, WALNUT, 1.5))
     b.append('</g>')
     return "\n".join(b)
 

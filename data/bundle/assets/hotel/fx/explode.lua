@@ -1,10 +1,13 @@
 -- A firework over a decoration just bought in the VIP suite: two bursts of
--- warm sparks, half a second apart, that fall and fade. The game sets
--- gActiveTime (2.5 s); the effect ends once the last spark has gone.
-gActiveTime = 0
+-- warm sparks, half a second apart, that fall and fade; the effect ends
+-- once the last spark has gone. The game's gActiveTime (2.5 s) is kept when
+-- it was set before this script ran; the bursts do not wait for it.
+gActiveTime = gActiveTime or 2.5
 local bursts = 0
 local sinceLast = 0
 SetTexture("hotel/fx/vip_spark")
+-- Members are allocated before the particle count is set.
+RequireVelocity()
 pAge = Allocate(1)
 SetNumParticles(90)
 SetUpGravity(240)
@@ -19,7 +22,7 @@ pColor:Anim(fAlpha(pColor, fFade(pAge, 1, 600, 1, 600, 0)))
 Anim(fExpire(fGreater(pAge, 1200)))
 function Update(dt)
     sinceLast = sinceLast + dt
-    if gActiveTime > 0 and bursts < 2 and (bursts == 0 or sinceLast >= 0.5) then
+    if bursts < 2 and (bursts == 0 or sinceLast >= 0.5) then
         bursts = bursts + 1
         sinceLast = 0
         CreateParticles(bursts == 1 and 50 or 36)
