@@ -94,8 +94,9 @@ local function Notice(text)
 end
 
 -- On a hotel's last level: how the VIP guest likes the suite (mood 1 to 3).
+local kMoodTexts = { GetString('vip_guest_1'), GetString('vip_guest_2'), GetString('vip_guest_3') }
 function showAllItemsPurchased(venue, mood)
-    Notice(GetString('vip_guest_' .. mood))
+    Notice(kMoodTexts[mood] or kMoodTexts[1])
 end
 
 -- The suite was completed on another level.

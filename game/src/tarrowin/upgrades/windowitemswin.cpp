@@ -231,6 +231,16 @@ void KWindowItemsWin::showInfoItem(bool show)
 
 void KWindowItemsWin::showInfoItemBuy(int i)
 {
+    showInfoItemOffer(i, true);
+}
+
+void KWindowItemsWin::showInfoItemCantBuy(int i)
+{
+    showInfoItemOffer(i, false);
+}
+
+void KWindowItemsWin::showInfoItemOffer(int i, bool affordable)
+{
     const itemData* item = itemAt(i, "offering");
     if (!item)
         return;
@@ -239,26 +249,11 @@ void KWindowItemsWin::showInfoItemBuy(int i)
         return;
     kdialog::setText(mDialog, "costText",
                      kdialog::lookUp("outro_viproom_cost", ZI50::str::getFormatted("%d", item->mPrice)));
-    kdialog::setText(mDialog, "questionB", kdialog::lookUp("SPECIALROOM_WANTBUY"));
-    kdialog::show(mDialog, "yesBuy", true);
-    kdialog::show(mDialog, "noBuy", true);
-    kdialog::show(mDialog, "ok", false);
-}
-
-void KWindowItemsWin::showInfoItemCantBuy(int i)
-{
-    const itemData* item = itemAt(i, "refusing");
-    if (!item)
-        return;
-    showInfoItem(true);
-    if (!mDialog)
-        return;
-    kdialog::setText(mDialog, "costText",
-                     kdialog::lookUp("outro_viproom_cost", ZI50::str::getFormatted("%d", item->mPrice)));
-    kdialog::setText(mDialog, "questionB", kdialog::lookUp("SPECIALROOM_NOTMONEY"));
-    kdialog::show(mDialog, "yesBuy", false);
-    kdialog::show(mDialog, "noBuy", false);
-    kdialog::show(mDialog, "ok", true);
+    const char* question = affordable ? "SPECIALROOM_WANTBUY" : "SPECIALROOM_NOTMONEY";
+    kdialog::setText(mDialog, "questionB", kdialog::lookUp(question));
+    kdialog::show(mDialog, "yesBuy", affordable);
+    kdialog::show(mDialog, "noBuy", affordable);
+    kdialog::show(mDialog, "ok", !affordable);
 }
 
 void KWindowItemsWin::setDialogStartBuks()

@@ -168,6 +168,8 @@ private:
     // Gives effect sprites back to the pool.
     static void releaseEffects(std::vector<std::weak_ptr<TFxSprite>>& effects);
     void releaseAllEffects();
+    // The buy pop-up: "yesBuy" and "noBuy" when affordable, else "ok".
+    void showInfoItemOffer(int i, bool affordable);
     // Queues a Lua call on the dialog script's gCommandQueue.
     static void queueLua(const ZI50::str& call);
 
