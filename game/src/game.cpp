@@ -8,6 +8,8 @@
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
 #include "tarrowin/stage/gameglobal.h"
+#include "tarrowin/stage/stage.h"
+#include "tarrowin/stage/stageendless.h"
 #include "tarrowin/stage/stats.h"
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "toskel/input/gameinput.h"
@@ -60,6 +62,8 @@ TGame::TGame() : mVenue(0), mLevel(0)
 
 TGame::~TGame()
 {
+    if (mStage)
+        mStage->mGameWindow = nullptr;
     releaseLevelObjects();
     KGameUpgrades::deleteInstance();
     KGameInput::DeleteInstance();
@@ -74,12 +78,15 @@ void TGame::PostChildrenInit(ZI50::TWindowStyle& style)
     mVenue = globalInt("vSelected");
     mLevel = globalInt("gSelected");
 
-    // The root is made afresh by this lookup; the stage goes into it.
+    // The root is made afresh by this lookup; the stage goes into it. The
+    // tutorial level's own stage comes with the tutorial's code: until then
+    // venue 1, level 1 is played as a story level.
     std::shared_ptr<KGameLogic> root = KGameLogic::getInstance("game");
-    ZI50::cvWriteDbg("TGame: venue %d, level %d: %s stage; the stage classes are not part of this build, "
-                     "the level root stays empty",
-                     mVenue, mLevel, IsTutorial() ? "tutorial" : "story");
-    (void)root;
+    ZI50::cvWriteDbg("TGame: venue %d, level %d: %s stage", mVenue, mLevel, IsTutorial() ? "tutorial" : "story");
+    mStage = std::make_shared<KStage>();
+    root->addEntity(mStage);
+    mStage->mGameWindow = this;
+    mStage->init();
     KGameLogic::deleteInstance("upgrades");
 
     SetFlag(ZI50::TWindow::kOpaque, false);
@@ -116,8 +123,10 @@ void KGameEndless::PostChildrenInit(ZI50::TWindowStyle& style)
     KGameUpgrades::deleteInstance();
     KGameLogic::deleteInstance("endless");
     std::shared_ptr<KGameLogic> root = KGameLogic::getInstance("endless");
-    ZI50::cvWriteDbg("KGameEndless: endless stage; the stage classes are not part of this build, "
-                     "the endless root stays empty");
-    (void)root;
+    auto stage = std::make_shared<KStageEndless>();
+    mStage = stage;
+    root->addEntity(stage);
+    stage->mGameWindow = this;
+    stage->init();
     kShowCheatsButton(this, "cheats");
 }

@@ -3,14 +3,14 @@
 // "GameWindowEndless"). Each selects its logic root ("game" or "endless")
 // and hosts the level's stage entity in it; from then on the level window
 // base ticks and draws that root. On destruction both release what belongs
-// to one level. The stages come with the stage subsystem: until then the
-// windows build an empty root and say so in the log.
+// to one level.
 // Depends on toskel/logic/kwindow.h.
 #pragma once
 #include "toskel/logic/kwindow.h"
 #include <memory>
 
 class KGameEntity;
+class KStage;
 
 class TGame : public KWindow
 {
@@ -31,9 +31,12 @@ public:
     // holds a higher level.
     static void PublishLatestLevel(int level);
 
+    std::shared_ptr<KStage> GetStage() const { return mStage; }
+
 private:
     int mVenue;
     int mLevel;
+    std::shared_ptr<KStage> mStage;  // the level's stage, also held by the root "game"
 };
 
 class KGameEndless : public KWindow

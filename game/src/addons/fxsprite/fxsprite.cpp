@@ -19,8 +19,10 @@ namespace {
 // CreateFx only trusts one that still names a live sprite.
 std::set<const TFxSprite*>& LiveSprites()
 {
-    static std::set<const TFxSprite*> sLive;
-    return sLive;
+    // Never destroyed: pooled effect sprites held by other statics (the
+    // effect factory) may die after this set would have at exit.
+    static std::set<const TFxSprite*>* sLive = new std::set<const TFxSprite*>();
+    return *sLive;
 }
 
 bool gPaused = false;

@@ -4,6 +4,7 @@
 #include "cv/dbg.h"
 #include "tarrowin/board/boardhost.h"
 #include "tarrowin/board/elevator.h"
+#include "toskel/factory.h"
 #include "toskel/screenscale.h"
 
 namespace {
@@ -47,12 +48,31 @@ void KMap::init()
         mVenue = host->getBoardVenue();
     setWallLevel(0);
     mSelf = std::static_pointer_cast<KMap>(shared_from_this());
+    if (mStaticMode)
+        KResourceBuildingListener::getInstance()->addListener(this);
+    createLayers();
+    addLayersInOrder();
+    loadChim();
+    loadLights();
+    loadVipRoom();
+    loadItems();
     mFirstRoom.reset();
     mRooms.clear();
     mElevators.clear();
     mTopology.clear();
     for (int& count : mRoomCountPerFloor)
         count = 0;
+    mRootEntity = std::make_shared<KGameEntity>();
+    addEntity(mRootEntity);
+    mRootEntity->setSprite(KFactory::createSprite(ZI50::str()));
+    setLobyWallLevel(0);
+    setRestLevel(0);
+    setFlowersLevel(0, false);
+    setArtLevel(0, false);
+    setLevelOrgan(0);
+    setFloorLevel(0);
+    setFloorLobyLevel(0);
+    loadWindows();
 }
 
 KBoardHost* KMap::getHost() const
@@ -239,12 +259,6 @@ bool KMap::onMouseDown(int, int)
 bool KMap::onMouseMove(int, int)
 {
     return false;
-}
-
-void KMap::Build()
-{
-    // The static background is baked by the stage's board building; a board
-    // that has none draws its live entities.
 }
 
 void KMap::draw()

@@ -6,9 +6,9 @@
 // blocked positions of the corridors, finds routes over the elevators, and
 // holds the recreation areas and the decor layers.
 // Files: map.cpp (life, registries, drawing), map_positions.cpp (topology and
-// positions), blocked_positions.cpp, route_search.cpp, recreation_areas.cpp.
-// The decor (init's layers, buildMap, reorderSpritesLayers, Build) is built
-// by the stage's code on the fields declared here.
+// positions), blocked_positions.cpp, route_search.cpp, recreation_areas.cpp,
+// map_decor.cpp (the decor by venue and upgrade level), map_building.cpp
+// (the layers, their drawing order and the static background).
 // Main thread only; lookups are linear scans of short lists.
 // Depends on toskel/logic, toskel/media/resourcebuilding.h, board/*, rooms/room.h.
 #pragma once
@@ -57,10 +57,47 @@ public:
     void Build() override;
 
     // --- life ---
-    // The board part of the set-up: the venue from the stage, wall level 0,
-    // empty room, elevator and topology lists and room counts. The decor
-    // layers are made by the stage's code after this.
+    // The set-up right after the board joined its stage: the venue from the
+    // stage, wall level 0, the decor layers and the level-0 decor, empty
+    // room, elevator and topology lists and room counts.
     void init();
+
+    // --- building (map_building.cpp) ---
+    // The board's own sprite, the floor and wall sprites, the elevators'
+    // acceleration; after the level file and the upgrades (the strings are
+    // not used).
+    void buildMap(const ZI50::str&, const ZI50::str&, const ZI50::str&, const ZI50::str&);
+    // Puts the layers, elevators and rooms into their drawing order; a
+    // static board then bakes a fresh background. Running it twice gives
+    // the same order.
+    void reorderSpritesLayers();
+    // Draws the listed entities into a new background over the old one;
+    // nothing before the first background.
+    void drawOnStaticBackground(const std::list<std::shared_ptr<KGameEntity>>& entities);
+    // Dims the board for the upgrade shop (0 undims).
+    void setOpaque(float alpha);
+    // The door colour-match effect (not yet placed): oblique for angles 1, 2.
+    std::shared_ptr<KGameAnimatedSprite> getDoorFxColorMathText(room_type_t type, angles_t angle, color_t colour);
+    // Whether the last bake drew into its texture (false: the board draws live).
+    bool isBackgroundBaked() const { return mBackgroundBaked; }
+
+    // --- decor by venue and level (map_decor.cpp) ---
+    void setLevelOrgan(int level);
+    void setArtLevel(int level, bool preview);
+    void setFlowersLevel(int level, bool preview);
+    void setRestLevel(int level);
+    void setLobyWallLevel(int level);
+    void setFloorLobyLevel(int level);
+    void generateFloorAndWall();
+    void setFloorSprite(const std::shared_ptr<KGameSprite>& sprite);
+    void removeFloorSprite();
+    void setWallSprite(const std::shared_ptr<KGameSprite>& sprite);
+    void removeWallSprite();
+    void loadChim();
+    void loadWindows();
+    void loadItems();
+    void loadLights();
+    void loadVipRoom();
 
     // --- topology and positions (map_positions.cpp) ---
     // Appends a wall run; no check of order or overlap.
@@ -208,11 +245,29 @@ protected:
     float mElevatorsAcceleration;
     std::shared_ptr<KRoom> mFirstRoom;
     bool mStaticMode;
+    bool mBackgroundBaked = false;
     std::list<hotel_location_t> mBlocked;  // newest first
     std::list<std::shared_ptr<hotel_recreation_area_t>> mRecreationAreas;
 
 private:
     void drawStatic();
+    // Building helpers (map_building.cpp).
+    void createLayers();
+    void addLayersInOrder();
+    void moveToEnd(const std::shared_ptr<KGameEntity>& child);
+    // The reordering of reorderSpritesLayers without the bake.
+    void orderLayers();
+    void bakeBackground();
+    void buildOverlay();
+    void releaseBakedLayers();
+    // Decor helpers (map_decor.cpp): a frame of a venue map, with a debug
+    // line when it is missing (quiet for numbered runs that end there).
+    std::shared_ptr<KGameSprite> frame(const ZI50::str& mapName, const ZI50::str& frameName, bool quiet = false) const;
+    // Replaces the layer's sprite by a new untextured one and adds the pictures.
+    void rebuildLayer(const std::shared_ptr<KGameEntity>& layer,
+                      const std::list<std::shared_ptr<KGameSprite>>& pictures);
+    void addPicture(const std::shared_ptr<KGameEntity>& layer, const std::shared_ptr<KGameSprite>& picture);
+    bool ambientFx() const;
     // Route search helpers (route_search.cpp).
     bool findElevatorsPath(int column, int floor, int targetColumn, int targetFloor, bool ignoreBlocks,
                            elevator_path_t* path) const;

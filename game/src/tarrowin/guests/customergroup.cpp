@@ -3,6 +3,9 @@
 // Depends on customergroup.h.
 #include "tarrowin/guests/customergroup.h"
 #include "cv/dbg.h"
+#include "tarrowin/guests/customersqueue.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/stage.h"
 
 KCustomerGroup::KCustomerGroup(customersGroup_t type, int secondsPerHeart, color_t colour, int spawnDelay,
                                const std::shared_ptr<KStage>& stage, int numCustomers)
@@ -44,4 +47,20 @@ void KCustomerGroup::addRequest(item_t kind, int value, int delay)
 std::shared_ptr<request> KCustomerGroup::getFirstRequest() const
 {
     return mRequests.empty() ? std::shared_ptr<request>() : mRequests.front();
+}
+
+void KCustomerGroup::initCustomers()
+{
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (!stage || !stage->mSpawnEnabled)
+        return;
+    mState.setState(1);
+    if (std::shared_ptr<KCustomersQueue> queue = stage->getCustomerQueue())
+        queue->addCustomerGroup(mSelf.lock());
+}
+
+int KCustomerGroup::getRoomNum() const
+{
+    std::shared_ptr<KRoom> room = mRoom.lock();
+    return room ? room->getNumber() : 0;
 }

@@ -84,6 +84,13 @@ public:
     // and the same in board columns.
     ZI50::TVec2 getSize() const;
     ZI50::TVec2 getSizeGrid() const;
+    // Where the heroine stands to serve the room, and to clean it (floor,
+    // column): a set stand column, else 5 columns left of the door on a
+    // flat wall and just past the room on a slope; both within 0 to 80.
+    ZI50::TVec2 getOlviStandLoc() const;
+    ZI50::TVec2 getOlviStandLocOnClean() const;
+    // The room's screen location (its door; the rooms' art refines it).
+    ZI50::TVec2 getLocation() const { return mPosition; }
 
 protected:
     friend class KMap;  // the board sets type, colour, column, floor and number
@@ -111,4 +118,11 @@ class KLaundry : public KRoom
 public:
     explicit KLaundry(const ZI50::TVec2& position);
     ~KLaundry() override;
+
+    // Shows where a laundry bag goes (the pulse comes with the rooms' art).
+    void highlight(bool on) { mHighlighted = on; }
+    bool isHighlighted() const { return mHighlighted; }
+
+private:
+    bool mHighlighted = false;
 };

@@ -1,5 +1,6 @@
-// KStage: construction, level and music, the board and guest groups the
-// level file creates, and the guest-texture key.
+// KStage: construction and destruction, level and music, the board and the
+// guest groups the level file creates, the guest-texture key, the luggage
+// places, pop-ups and the queries other code calls.
 // Depends on stage.h, board/map.h, guests/customergroup.h, stage/loadlevel.h,
 // the statistics, the saved progress, the game audio and the Lua state.
 #include "tarrowin/stage/stage.h"
@@ -9,20 +10,40 @@
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/levelcells.h"
 #include "tarrowin/stage/loadlevel.h"
+#include "tarrowin/stage/popupscore.h"
+#include "toskel/media/gamesprite.h"
 #include "tarrowin/stage/stats.h"
+#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/characters/drimsa.h"
+#include "addons/fxsprite/fxfactory.h"
+#include "settings.h"
+#include "toskel/input/gameinput.h"
+#include "toskel/logic/gamelogic.h"
 #include "toskel/logic/gamescript.h"
 #include "toskel/media/gameaudio.h"
 #include <lua.hpp>
 
 KStage::KStage()
-    : mSpawnEnabled(true), mGoal(0), mScore(0), mLevel(1), mVenue(0), mExpert(0), mArrivedGroups(0),
-      mTotalGroups(0)
+    : mFirstArrowColor(-1), mLastScoredAction(-1), mChainCount(1), mSpawnEnabled(true), mStarBucks(0),
+      mGoalReached(false), mExpertReached(false), mGameWindow(nullptr), mGoal(0), mScore(0), mLevel(1),
+      mVenue(0), mExpert(0), mArrivedGroups(0), mTotalGroups(0), mLevelDone(false), mTotalStartBucks(0),
+      mAmbientFx(false), mLoading(false), mLoadingPhase(0), mLoadingTime(0), mWakeUpRinging(0),
+      mBatsDriftLeft(true), mBatsDriftRight(false), mBatsGoingDown(false), mBatsGoingUp(true),
+      mHauntedPeriod(60000), mLastHaunted(0), mEndBlocked(false)
 {
+    // The pooled effects of the previous level are free again.
+    KFxFactory::getInstance()->resetFxUse();
     // The base versions, also while a derived stage is being made.
     KStage::setLevel(KStage::getRealLevel());
 }
 
-KStage::~KStage() {}
+KStage::~KStage()
+{
+    if (KGameInput::ValidInstance())
+        KGameInput::GetInstance()->persistData();
+    removeAllSprites();
+    KGameAudio::getInstance()->resetAlliveFxSound();
+}
 
 int KStage::luaGlobalInt(const char* name)
 {
@@ -129,20 +150,102 @@ ZI50::TColor KStage::getColor(color_t colour)
     }
 }
 
-// The props and characters below are made by the stage's scene code (posts,
-// dogs, the skater, the troublemaker); this cut records nothing.
-void KStage::loadDog(ZI50::TVec2, ZI50::TVec2, int, ZI50::TVec2) {}
-void KStage::loadSkateKid(ZI50::TVec2, ZI50::TVec2, int) {}
-void KStage::addDrimsaDisaster(drimsa_disasters, int, int, ZI50::TVec2, ZI50::TVec2, bool) {}
-void KStage::loadCloset() {}
-void KStage::loadBufferTable(ZI50::TVec2, int, int, int) {}
-void KStage::loadTrash(ZI50::TVec2) {}
-void KStage::loadDogFoodBag(ZI50::TVec2) {}
-void KStage::loadObstacleJar(ZI50::TVec2) {}
-void KStage::loadFruitPost(ZI50::TVec2) {}
-void KStage::loadNewspaperPost(ZI50::TVec2) {}
-void KStage::loadBeverageDispenser(ZI50::TVec2) {}
-void KStage::loadWakeUpPhone(ZI50::TVec2) {}
-void KStage::loadMop(ZI50::TVec2) {}
-void KStage::loadSwitchBlackOut(ZI50::TVec2) {}
-void KStage::loadSwitchFireAlarm(ZI50::TVec2) {}
+std::shared_ptr<KCustomerGroup> KStage::forceSpawnFirstCustomer()
+{
+    const bool spawnEnabled = mSpawnEnabled;
+    mSpawnEnabled = true;
+    std::shared_ptr<KCustomerGroup> first;
+    for (const auto& group : mCustomerGroups) {
+        if (group->getGroupState().getState() == 0) {
+            group->initCustomers();
+            KGameLogic::getInstance()->removeMessages(group, "spawnCustomer");
+            first = group;
+            break;
+        }
+    }
+    mSpawnEnabled = spawnEnabled;
+    return first;
+}
+
+void KStage::removeCustomerGroup(std::shared_ptr<KCustomerGroup> group)
+{
+    mCustomerGroups.remove(group);
+}
+
+std::list<std::shared_ptr<KCustomerGroup>> KStage::getActiveCustomers() const
+{
+    std::list<std::shared_ptr<KCustomerGroup>> active;
+    for (const auto& group : mCustomerGroups)
+        if (group->getRoom())
+            active.push_back(group);
+    return active;
+}
+
+void KStage::putCustomerAtTop(const std::shared_ptr<KCustomerGroup>& group)
+{
+    if (mCustomerContainer) {
+        mCustomerContainer->removeEntity(group);
+        mCustomerContainer->addEntity(group);
+    }
+    // The troublemaker stays above the moved group.
+    if (mDrimsa && mDrimsa->getEntityParent()) {
+        std::shared_ptr<KGameEntity> parent = mDrimsa->getEntityParent();
+        parent->removeEntity(mDrimsa);
+        parent->addEntity(mDrimsa);
+    }
+}
+
+void KStage::resetCutomerLuggage(int roomNumber)
+{
+    for (const auto& group : mCustomerGroups)
+        if (group->getRoomNum() == roomNumber)
+            group->showLuggageIcon(true);
+}
+
+int KStage::nextAvailableLuggagePosition()
+{
+    for (int i = 0; i < sMaxCountLuggage && i < (int)mLuggagePlaces.size(); ++i) {
+        if (!mLuggagePlaces[i]) {
+            mLuggagePlaces[i] = true;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void KStage::freeLuggagePosition(int place)
+{
+    if (place < 0 || place >= (int)mLuggagePlaces.size()) {
+        ZI50::cvWriteDbg("Warning: lobby luggage place %d does not exist (0 to %d)", place, sMaxCountLuggage - 1);
+        return;
+    }
+    mLuggagePlaces[place] = false;
+}
+
+ZI50::str KStage::getPlayerName() const
+{
+    TSettings* settings = TSettings::GetInstance();
+    return settings ? settings->GetCurrentUserName() : ZI50::str();
+}
+
+std::shared_ptr<KPopUpScore> KStage::showScorePopUp(const ZI50::str& text, ZI50::TVec2 location,
+                                                    const ZI50::TColor& colour, int lifetime)
+{
+    auto popUp = std::make_shared<KPopUpScore>(text, location, colour, lifetime);
+    addEntity(popUp);
+    addToToppestLayer(popUp->mSprite);
+    popUp->init();
+    return popUp;
+}
+
+void KStage::destroyPopUp(const std::shared_ptr<KPopUpScore>& popUp)
+{
+    removeFromToppestLayer(popUp->mSprite);
+    tagForRemove(popUp);
+}
+
+void KStage::olviOnDestiny()
+{
+    if (mActionsQueue)
+        mActionsQueue->nextAction();
+}

@@ -1,11 +1,16 @@
-// KStage: the level being played, the root entity of the level's scene. This
-// first cut holds what the level loader reads and writes (level, venue, goal,
-// expert score, music, the board, the guest groups, the loader) and declares
-// every operation the loader calls, with the loading-phase bookkeeping of
-// the guest textures. The scene assembly, the posts, the characters and the
-// level's outcome are built on it by the stage's code; operations that will
-// create posts and characters are empty here. Loader-facing operations are
-// virtual so that other stages (preview, shop, endless) can answer them.
+// KStage: the level being played, the root entity of the level's scene in
+// the logic root "game". It loads the venue's assets in phases, builds the
+// scene from the level file in a fixed order (board, containers, posts,
+// characters, heroine, lobby queue, HUD, actions queue, venue effects) and
+// then ticks it every logic step. Every entity of the level is a descendant
+// of the stage and is owned by it; the entities reach it back through
+// mWeakThis. The child order is the drawing order (later on top) and the
+// reverse of the input order; the scene is ordered by re-adding entities.
+// Files: stage.cpp (construction, level, music, groups, queries),
+// stage_loading.cpp (init, loading phases, update), stage_scene.cpp
+// (loadGame, layers, containers, resetters), stage_props.cpp (post and
+// character loaders), stage_lua.cpp (the Lua functions init registers).
+// Scoring, the level's end, disasters and upgrades come with their own code.
 // Main thread only.
 // Depends on toskel/logic/gameentity.h, board/boardhost.h, guests/guestkinds.h.
 #pragma once
@@ -16,12 +21,43 @@
 #include "toskel/logic/gameentity.h"
 #include "toskel/media/colorindex.h"
 #include <list>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+class KActionsQueue;
+class KBackground;
+class KBeverageDispenser;
+class KBuffetTable;
+class KCloset;
+class KCustomer;
 class KCustomerGroup;
+class KCustomersQueue;
+class KDog;
+class KDogFoodBag;
+class KDrimsa;
+class KFruitPost;
+class KGameAnimatedSprite;
+class KGameHUD;
+class KGameSprite;
 class KLoadLevel;
 class KMap;
+class KMisteriousLady;
+class KMopPost;
+class KNewspaperPost;
+class KObstacleJar;
+class KOlvi;
+class KPopUpScore;
+class KRadio;
+class KSwitchPost;
+class KTorvek;
+class KTrash;
+class KWakeUpPhone;
+class TFxSprite;
+namespace ZI50 {
+class TSprite;
+}
 
 // The troublemaker's disasters; 2 is "none" (a word the level file does not know).
 enum drimsa_disasters : int
@@ -29,6 +65,14 @@ enum drimsa_disasters : int
     DRIMSA_BLACKOUT = 0,
     DRIMSA_FIREALARM = 1,
     DRIMSA_NONE = 2,
+};
+
+// One of the venue-5 bats that fly on their own now and then.
+struct haunted_animated_sprites {
+    std::shared_ptr<KGameAnimatedSprite> sprite;
+    ZI50::TVec2 center;
+    ZI50::TVec2 step;
+    bool moving = false;
 };
 
 class KStage : public KGameEntity, public KBoardHost
@@ -41,39 +85,77 @@ public:
     KStage();
     ~KStage() override;
 
-    // --- level, music, loading (virtual slots) ---
-    // The venue from "vSelected"; the level from "gSelected" (0 reads 1).
-    virtual int getRealLevel();
-    // The level number; the statistics follow it.
-    virtual void setLevel(int level);
-    // Reads the level file of mLevel into this stage (the flag: whether
-    // "Dog" rows make dogs).
-    virtual void loadLevelFile(bool loadDog);
-    virtual void playMusic();
-    // Whether the guest textures in memory are this level's.
-    virtual bool hasLoadedCustomerAssets();
-    virtual void setLoadedCustomerAssets();
+    // --- entity hooks ---
+    // While loading: one loading step, the scene is not ticked. Else the
+    // ordinary update (onUpdate, then the children).
+    void update(int dt) override;
+    // Frees finished pooled effects.
+    void onUpdate(int dt) override;
 
-    // --- what the level file creates (virtual slots) ---
-    // Creates one guest group, puts it first in the guest container, inits it
-    // and lists it.
+    // --- life and loading (virtual slots) ---
+    // Starts the level: builds the whole scene (phase 0) and, unless the
+    // guest textures of this level are held, stays loading phase 1.
+    virtual void init();
     virtual std::shared_ptr<KCustomerGroup> loadCustomerGroup(customersGroup_t type, int secondsPerHeart,
                                                               color_t colour, int spawnDelay,
                                                               std::shared_ptr<KStage> stage, int members);
+    // Builds the scene in its fixed order.
+    virtual void loadGame();
+    // One loading step; true while more remains.
+    virtual bool loadAssets();
+    // Called once when loading is over; nothing here.
+    virtual void notifyEndLoading() {}
     virtual void loadDog(ZI50::TVec2 start, ZI50::TVec2 bark, int seconds, ZI50::TVec2 exit);
     virtual void loadSkateKid(ZI50::TVec2 start, ZI50::TVec2 target, int seconds);
-    virtual void addDrimsaDisaster(drimsa_disasters kind, int seconds, int floor, ZI50::TVec2 start,
-                                   ZI50::TVec2 exit, bool tutorial);
+    // Reads the level file of mLevel into this stage (the flag: whether
+    // "Dog" rows make dogs).
+    virtual void loadLevelFile(bool loadDog);
+    // Applies the player's bought upgrades (the upgrades' code); the stage
+    // itself applies none.
+    virtual void loadUpgrades() {}
+    virtual void setCloseSign() {}
+    // Debug keys (the pointer feedback's code); nothing here.
+    virtual bool onKeyDown(const ZI50::str& key) { return false; }
+    virtual void checkLevelIsDone() {}
+    virtual void dialogNextLevel() {}
+    // The group leaves the level's list.
+    virtual void removeCustomerGroup(std::shared_ptr<KCustomerGroup> group);
+    virtual void playMusic();
+    // The level number; the statistics follow it.
+    virtual void setLevel(int level);
+    // The venue from "vSelected"; the level from "gSelected" (0 reads 1).
+    virtual int getRealLevel();
     virtual void doneTutorialEvent(int eventId) {}
     virtual void startTutorialEvent(int eventId, ZI50::TVec2 position) {}
+    virtual void showReachGoal() {}
+    virtual void showReachExpert() {}
+    virtual void loadDrimsa();
+    virtual void addDrimsaDisaster(drimsa_disasters kind, int seconds, int floor, ZI50::TVec2 start,
+                                   ZI50::TVec2 exit, bool tutorial);
+    // Whether the guest textures in memory are this level's.
+    virtual void setLoadedCustomerAssets();
+    virtual bool hasLoadedCustomerAssets();
+    // Bakes the still posts into the board's static background.
+    virtual void mergeGamePlayItemsLayout();
+    virtual void applyRoomStartsUpgrade() {}
 
-    // --- more loader-facing operations ---
+    // --- loading phases ---
+    // Phase 0, then endLoadingAssets.
+    void starLoadingAssets();
+    void endLoadingAssets();
+    bool isLoading() const { return mLoading; }
+    int getLoadingPhase() const { return mLoadingPhase; }
+
+    // --- loader-facing operations of the level file ---
     virtual void setExpert(int expert) { mExpert = expert; }
     // "audio/music/" + name.
     virtual void setMusicName(const ZI50::str& name);
     virtual void loadCloset();
     virtual void loadBufferTable(ZI50::TVec2 location, int dish1, int dish2, int dish3);
+    // The level file's trash: replaces the one placed before.
     virtual void loadTrash(ZI50::TVec2 location);
+    // The default trash beside the buffet table, when there is none yet.
+    void loadTrash();
     virtual void loadDogFoodBag(ZI50::TVec2 location);
     virtual void loadObstacleJar(ZI50::TVec2 location);
     virtual void loadFruitPost(ZI50::TVec2 location);
@@ -85,35 +167,182 @@ public:
     virtual void loadSwitchFireAlarm(ZI50::TVec2 location);
     // Replaces the board: the old one leaves at the end of this update.
     virtual void loadMap(bool staticMode);
+    // Replaces the heroine at a grid location (floor, column).
+    void loadOlvi(ZI50::TVec2 gridLocation);
+    void loadRadio();
+    void loadTorvek();
+    void loadMisteriousLady();
+    void loadActionsQueue();
+    void loadHud();
+    void loadScores() {}
+    // Makes the first group that has not arrived arrive now; empty when none.
+    std::shared_ptr<KCustomerGroup> forceSpawnFirstCustomer();
+    // Places the bought ice machines in the scene (the upgrades' code).
+    void startBoughtDispensers();
+    // Shows the reception counter of that level.
+    void showLobby(int level);
+
+    // --- sprite layers ---
+    // The sprite ends up last among the layer's sprites of its sprite layer.
+    void addToToppestLayer(const std::shared_ptr<ZI50::TSprite>& sprite);
+    void addToPhantomLayer(const std::shared_ptr<ZI50::TSprite>& sprite);
+    void addToBubbleLayer(const std::shared_ptr<ZI50::TSprite>& sprite);
+    void removeFromToppestLayer(const std::shared_ptr<ZI50::TSprite>& sprite);
+    void removeFromPhantomLayer(const std::shared_ptr<ZI50::TSprite>& sprite);
+
+    // --- containers (each a new empty child entity) ---
+    void loadToppestLayer();
+    void loadPhantomLayer();
+    void loadBubbleLayer();
+    void loadCustomerContainer();
+    void loadObstacleContainer();
+    void loadDogFoodContainer();
+    void loadSwitchContainer();
+    void loadTorvekContainer();
+    void loadRadioContainer();
+    void loadTrashContainer();
+    void loadRoomSignContainer();
+
+    // --- resetters: re-adds that order the scene ---
+    void resetToppestLayer();
+    void resetPhantomLayer();
+    void resetBubbleLayer();
+    void resetCustomerContainer();
+    void resetDoorSignContainer();
+    void resetTrash();
+    void resetNewspaperPost();
+    void resetFruitPost();
+    void resetWakeUpPhone();
+    void resetCloset();
+    void resetBufferTable();
+    // Remove, then add: the child moves to the end of the stage's children.
+    void reAdd(const std::shared_ptr<KGameEntity>& child);
+
+    // --- guest groups, luggage, pop-ups ---
+    std::list<std::shared_ptr<KCustomerGroup>> getActiveCustomers() const;
+    void putCustomerAtTop(const std::shared_ptr<KCustomerGroup>& group);
+    void resetCutomerLuggage(int roomNumber);
+    int nextAvailableLuggagePosition();
+    void freeLuggagePosition(int place);
+    // Shows a pop-up text at a screen point for lifetime ms, on the topmost layer.
+    std::shared_ptr<KPopUpScore> showScorePopUp(const ZI50::str& text, ZI50::TVec2 location,
+                                                const ZI50::TColor& colour, int lifetime = 1000);
+    // Takes the pop-up off the topmost layer and out of the scene.
+    void destroyPopUp(const std::shared_ptr<KPopUpScore>& popUp);
+    // The heroine reached where she was sent: the next queued action starts.
+    void olviOnDestiny();
+    // Detaches every child sprite of the stage's own sprite.
+    void removeAllSprites();
 
     // --- queries ---
     std::shared_ptr<KMap> getMap() const { return mMap; }
     std::shared_ptr<KLoadLevel> getLoadLevel() const { return mLoadLevel; }
+    std::shared_ptr<KCustomersQueue> getCustomerQueue() const { return mCustomerQueue; }
+    std::shared_ptr<KBuffetTable> getBuffetTable() const { return mBuffetTable; }
+    std::shared_ptr<KMisteriousLady> getMisteriousLady() const { return mMisteriousLady; }
+    std::shared_ptr<KActionsQueue> getActionsQueue() const { return mActionsQueue; }
+    std::list<std::shared_ptr<KObstacleJar>> getObstacleJarList() const { return mObstacleJars; }
     const std::list<std::shared_ptr<KCustomerGroup>>& getCustomerGroups() const { return mCustomerGroups; }
     bool hasComingCustomers() const;
     // 0, 1 and 2 stay, any other dish gives 7.
     static int getFoodType(int dish) { return dish >= 0 && dish <= 2 ? dish : 7; }
     // The stage's own five tints: blue, red, green, yellow, white; others clear.
     static ZI50::TColor getColor(color_t colour);
+    ZI50::str getPlayerName() const;
     std::shared_ptr<KStage> getSelf() const { return mWeakThis.lock(); }
+    void loadAnchorsTexture() {}
 
     // --- the board's questions (KBoardHost) ---
     int getBoardVenue() const override { return mVenue; }
     bool isOlviBloqued(obstacle_t, const ZI50::TVec2&) override { return false; }
 
+    // --- fields, in the order the level's code knows them ---
+    int mFirstArrowColor;
     std::list<std::shared_ptr<KCustomerGroup>> mCustomerGroups;
+    std::list<std::shared_ptr<KObstacleJar>> mObstacleJars;
+    std::list<std::shared_ptr<KBeverageDispenser>> mBeverageDispensers;
+    std::list<std::shared_ptr<KDog>> mDogs;
+    std::list<std::shared_ptr<KSwitchPost>> mFireAlarmSwitches;
+    std::list<std::shared_ptr<KSwitchPost>> mBlackOutSwitches;
+    std::shared_ptr<KCustomersQueue> mCustomerQueue;
+    std::vector<bool> mLuggagePlaces;
     std::shared_ptr<KLoadLevel> mLoadLevel;
     std::shared_ptr<KMap> mMap;
-    std::shared_ptr<KGameEntity> mCustomerContainer;
+    std::shared_ptr<KActionsQueue> mActionsQueue;
+    std::shared_ptr<KGameEntity> mToppestLayer, mPhantomLayer, mBubbleLayer;
+    std::shared_ptr<KGameEntity> mCustomerContainer, mObstacleContainer;
+    std::shared_ptr<KBuffetTable> mBuffetTable;
+    std::shared_ptr<KOlvi> mOlvi;
+    std::shared_ptr<KTrash> mTrash;
+    std::shared_ptr<KBackground> mBackground;
+    std::shared_ptr<KGameHUD> mHud;
+    std::shared_ptr<KFruitPost> mFruitPost;
+    std::shared_ptr<KRadio> mRadio;
+    std::shared_ptr<KNewspaperPost> mNewspaperPost;
+    std::shared_ptr<KWakeUpPhone> mWakeUpPhone;
+    std::shared_ptr<KMopPost> mMopPost;
+    std::shared_ptr<KCloset> mCloset;
+    std::shared_ptr<KGameEntity> mCloseSign;
+    std::shared_ptr<KGameEntity> mEmptyLayer;
     ZI50::str mMusicName;
+    std::shared_ptr<KGameEntity> mLobbyCounter;
+    std::shared_ptr<KGameEntity> mDogFoodContainer;
+    std::shared_ptr<KMisteriousLady> mMisteriousLady;
+    std::shared_ptr<KGameEntity> mLuggageLayer;
+    std::shared_ptr<KGameEntity> mReachedLabel;
+    std::shared_ptr<KGameEntity> mSwitchContainer, mTorvekContainer, mRadioContainer;
+    std::shared_ptr<KGameEntity> mBlackOutLayer;
+    std::shared_ptr<KGameEntity> mTrashContainer, mRoomSignContainer;
     std::weak_ptr<KStage> mWeakThis;
+    std::shared_ptr<KDogFoodBag> mDogFoodBag;
+    std::shared_ptr<KTorvek> mTorvek;
+    int mLastScoredAction, mChainCount;
     bool mSpawnEnabled;
+    int mStarBucks;
+    std::shared_ptr<KDrimsa> mDrimsa;
+    bool mGoalReached, mExpertReached;
+    void* mGameWindow;  // the level window that made the stage; not read here
+    std::shared_ptr<KGameEntity> mEffectsLayer;
     int mGoal, mScore, mLevel, mVenue, mExpert;
     int mArrivedGroups, mTotalGroups;
+    std::vector<int> mScores;
+    std::vector<std::vector<int>> mCustomScores;
+    std::map<std::string, int> mScoreActionNames;
+    std::map<std::string, int> mScoreCustomNames;
+    std::weak_ptr<KCustomer> mHoveredCustomer;
+    bool mLevelDone;
+    int mTotalStartBucks;
+    bool mAmbientFx;
+    bool mLoading;
+    int mLoadingPhase;
+    int mLoadingTime;
+    int mWakeUpRinging;
+    std::vector<haunted_animated_sprites> mHauntedBats;
+    bool mBatsDriftLeft, mBatsDriftRight, mBatsGoingDown, mBatsGoingUp;
+    std::shared_ptr<KGameEntity> mBatsLayer;
+    int mHauntedPeriod, mLastHaunted;
+    bool mEndBlocked;
+    std::weak_ptr<TFxSprite> mSmoothMoveFx;
 
 protected:
     // This stage as a shared pointer (it is always owned by one).
     std::shared_ptr<KStage> selfPointer();
     // The Lua global number of that name truncated to int, 0 when absent.
     static int luaGlobalInt(const char* name);
+    // The four Lua functions bound to this stage (stage_lua.cpp).
+    void registerLuaFunctions();
+    // Lua function bodies: the level's end metrics, the troublemaker's
+    // tutorial, and the debug keys (only with the developer cheat mode).
+    virtual void TrackingLevelStoryExit() {}
+    virtual void closeDrimsaTutorial() {}
+    virtual void showArrowTutorial() {}
+    void cheatKey(const ZI50::str& key);
+
+private:
+    // loadGame's venue steps (stage_scene.cpp).
+    void resetVenuePostLocations();
+    void loadAmbientEffects();
+    std::shared_ptr<KGameEntity> newContainer();
+    // The heroine as an entity; empty while the level has none.
+    std::shared_ptr<KGameEntity> olviEntity() const;
 };

@@ -1,0 +1,16 @@
+// KDogFoodBag: the dog-food bag. Least form: made at its board location, in the
+// scene, drawing its picture when the art exists; taps, the heroine's arrival
+// and the venue placement come with the posts' own code.
+// Main thread only. Depends on posts/itempost.h.
+#pragma once
+#include "tarrowin/posts/itempost.h"
+
+class KDogFoodBag : public KItemPost
+{
+public:
+    explicit KDogFoodBag(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage);
+    void init() override;
+
+protected:
+    ZI50::str pictureName() const override { return "hotel/items/dogfood"; }
+};

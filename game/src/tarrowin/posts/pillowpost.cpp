@@ -1,0 +1,15 @@
+// KPillowPost: the least form's construction and set-up.
+// Depends on pillowpost.h, toskel/screenscale.h.
+#include "tarrowin/posts/pillowpost.h"
+#include "toskel/screenscale.h"
+
+KPillowPost::KPillowPost(ZI50::TVec2 location) : KItemPost(location)
+{
+    mSpriteOffset = ZI50::TVec2((float)kScaled(10), (float)kScaled(-40));
+}
+
+void KPillowPost::init()
+{
+    mItemType = ITEM_PILLOW;
+    KItemPost::init();
+}

@@ -1,0 +1,15 @@
+// KTowelPost: the least form's construction and set-up.
+// Depends on towelpost.h, toskel/screenscale.h.
+#include "tarrowin/posts/towelpost.h"
+#include "toskel/screenscale.h"
+
+KTowelPost::KTowelPost(ZI50::TVec2 location) : KItemPost(location)
+{
+    mSpriteOffset = ZI50::TVec2((float)kScaled(-10), (float)kScaled(-40));
+}
+
+void KTowelPost::init()
+{
+    mItemType = ITEM_TOWEL;
+    KItemPost::init();
+}

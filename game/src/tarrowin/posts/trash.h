@@ -1,0 +1,16 @@
+// KTrash: the dirty-dish bin where the heroine empties the dishes she collects. Least form: made at its board location, in the
+// scene, drawing its picture when the art exists; taps, the heroine's arrival
+// and the venue placement come with the posts' own code.
+// Main thread only. Depends on posts/itempost.h.
+#pragma once
+#include "tarrowin/posts/itempost.h"
+
+class KTrash : public KItemPost
+{
+public:
+    explicit KTrash(ZI50::TVec2 location);
+    void init() override;
+
+protected:
+    ZI50::str pictureName() const override { return "hotel/items/trash"; }
+};

@@ -1,0 +1,55 @@
+// KActionsQueue: the heroine's pending work. Every tap that gives her
+// something to do becomes one action, carried out one at a time, oldest
+// first; each queued action shows a check mark with its place in the queue
+// (1 for the running one) where the player tapped. The queue holds at most
+// 20 actions: the 21st tap is refused. It does not know what an action
+// does; the action's work ends when somebody calls nextAction.
+// Main thread only. Depends on toskel/logic/gameentity.h, toskel/media.
+#pragma once
+#include "cv/math.h"
+#include "toskel/logic/gameentity.h"
+#include <functional>
+#include <memory>
+#include <vector>
+
+class KGameSprite;
+class KGameTextSprite;
+
+class KActionsQueue : public KGameEntity
+{
+public:
+    static constexpr int kMaxActions = 20;
+
+    KActionsQueue();
+    ~KActionsQueue() override;
+
+    // Makes the queue's sprite, the parent of every mark and number. Once,
+    // before the first enqueueAction.
+    void init();
+    // Queues the action (not empty) with its mark near the screen point. The
+    // index of the new action (0 to 19), or -1 when 20 are queued already.
+    // Into an empty queue: the start hook (if any) runs, then the action.
+    int enqueueAction(std::function<void()> action, ZI50::TVec2 point);
+    // Ends the running action; the next one (if any) starts, then the hook runs.
+    void nextAction();
+    // Drops every queued action but the running one, which is not restarted.
+    void removeAllInactiveActions();
+    // Where a new mark goes so that it covers no other mark: up to three
+    // steps of 30 design pixels sideways (leftwards near the right edge).
+    ZI50::TVec2 checkLocation(ZI50::TVec2 point) const;
+
+    int getActionCount() const { return (int)mActions.size(); }
+    const std::vector<std::shared_ptr<KGameSprite>>& getCheckSprites() const { return mCheckSprites; }
+    const std::vector<std::shared_ptr<KGameTextSprite>>& getNumberSprites() const { return mNumberSprites; }
+
+    // One-shot hook run when the next queued action starts, then cleared
+    // (the radio stores its stop here).
+    std::function<void()> mOnActionStart;
+
+private:
+    void runHook();
+
+    std::vector<std::function<void()>> mActions;  // index 0 runs
+    std::vector<std::shared_ptr<KGameSprite>> mCheckSprites;
+    std::vector<std::shared_ptr<KGameTextSprite>> mNumberSprites;
+};

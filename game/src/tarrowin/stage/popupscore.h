@@ -1,0 +1,40 @@
+// KPopUpScore: a short text (points, a tip, a bonus name) shown where it was
+// earned; it drifts upward at 15 pixels a second (not scaled with the
+// display, unlike every other length) and is removed after its lifetime.
+// The stage makes every pop-up and removes it (KStage::showScorePopUp,
+// KStage::destroyPopUp).
+// Main thread only. Depends on toskel/logic/gameentity.h, toskel/media.
+#pragma once
+#include "cv/math.h"
+#include "cv/str.h"
+#include "toskel/logic/gameentity.h"
+#include <memory>
+
+class KGameSprite;
+class KGameTextSprite;
+
+class KPopUpScore : public KGameEntity
+{
+public:
+    // Upward drift in pixels per millisecond.
+    static constexpr float kDriftPerMs = 0.015f;
+
+    // The text outlined in black, right-aligned in its box, at the location.
+    KPopUpScore(const ZI50::str& text, ZI50::TVec2 location, const ZI50::TColor& colour, int lifetime);
+    ~KPopUpScore() override;
+
+    // Schedules the removal after the lifetime (group "popups"). The pop-up
+    // must already be a child entity of a stage.
+    void init();
+    void setSize(int size);
+    void onUpdate(int dt) override;
+
+    std::shared_ptr<KGameSprite> mSprite;  // on the stage's topmost layer while shown
+
+    std::shared_ptr<KGameTextSprite> getTextSprite() const { return mTextSprite; }
+    int getLifetime() const { return mLifetime; }
+
+private:
+    std::shared_ptr<KGameTextSprite> mTextSprite;
+    int mLifetime;
+};
