@@ -9,7 +9,7 @@ PACKAGES=(
   liblua5.1-0-dev libtinyxml-dev libprotobuf-dev protobuf-compiler libminizip-dev libboost-dev
   libogg-dev libvorbis-dev libopenal-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libcurl4-openssl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libfreetype-dev fonts-dejavu-core librsvg2-bin
+  libfreetype-dev fonts-dejavu-core fonts-symbola librsvg2-bin
   xvfb xauth xdotool imagemagick clang libclang-rt-14-dev
 )
 

@@ -50,12 +50,13 @@ cmake --build build-san -j"$jobs"
 run_ctest --test-dir build-san -j"$jobs" --timeout 900
 
 if [ -d tests/engine/asset ]; then
-  echo "== background loader tests under ThreadSanitizer"
+  echo "== threaded tests under ThreadSanitizer: background loader, sound manager, configuration"
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=thread \
     -DVANTREL_BENCH=OFF -DVANTREL_BUNDLE=OFF >/dev/null
-  cmake --build build-tsan -j"$jobs" --target test_asset
-  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-  run_ctest --test-dir build-tsan -L '^asset$' --timeout 900
+  cmake --build build-tsan -j"$jobs" --target test_asset test_sound test_file
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
+  run_ctest --test-dir build-tsan -L '^(asset|sound)$' --timeout 900
+  run_ctest --test-dir build-tsan -R '^Config\.ReadersOnAnotherThreadSeeWholeValues$' --timeout 900
 fi
 
 if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*.cpp >/dev/null 2>&1; then

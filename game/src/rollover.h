@@ -42,6 +42,8 @@ private:
 
 class TCustomCursor : public ZI50::TWindow
 {
+    CV_WINDOW_RTTI(TCustomCursor, ZI50::TWindow)
+
 public:
     TCustomCursor();
     ~TCustomCursor() override;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace ZI50 {
 
@@ -25,6 +26,7 @@ public:
     TAsset& operator=(const TAsset&) = delete;
 
     // Run-time type: a number unique to the class (the address of this very function).
+    typedef TAsset CvSelf;
     static intptr_t ClassId();
     virtual const char* GetTypeName() const { return "TAsset"; }
     virtual bool IsKindOf(intptr_t classId) const { return classId == TAsset::ClassId(); }
@@ -53,12 +55,16 @@ public:
     // (also empty when no shared pointer owns it).
     template <class T> std::shared_ptr<T> GetCast()
     {
+        static_assert(std::is_same<typename T::CvSelf, T>::value,
+                      "the target class has no identity of its own: add CV_ASSET_RTTI");
         if (!IsKindOf(T::ClassId()))
             return {};
         return std::static_pointer_cast<T>(weak_from_this().lock());
     }
     template <class T> std::shared_ptr<const T> GetCast() const
     {
+        static_assert(std::is_same<typename T::CvSelf, T>::value,
+                      "the target class has no identity of its own: add CV_ASSET_RTTI");
         if (!IsKindOf(T::ClassId()))
             return {};
         return std::static_pointer_cast<const T>(weak_from_this().lock());
@@ -85,9 +91,11 @@ template <class T> std::shared_ptr<T> cvAssetCast(const std::shared_ptr<TAsset>&
 } // namespace ZI50
 
 // Run-time type members for an asset class derived from Base: put it in the class body.
-// IsKindOf accepts the class's own id and, through Base, every id up to TAsset.
+// IsKindOf accepts the class's own id and, through Base, every id up to TAsset. Every
+// class that code casts to (TAsset::GetCast) needs this line, or the cast does not compile.
 #define CV_ASSET_RTTI(Class, Base)                                                             \
 public:                                                                                        \
+    typedef Class CvSelf;                                                                      \
     static intptr_t ClassId() { return reinterpret_cast<intptr_t>(&Class::ClassId); }          \
     const char* GetTypeName() const override { return #Class; }                                \
     bool IsKindOf(intptr_t classId) const override                                             \

@@ -17,6 +17,7 @@ class TImage : public TWindow, public TImageApi {
 public:
     // The creation function of the window type "Bitmap": an image window made with true.
     static TWindow* TImageDynamicCreate();
+    typedef TImage CvSelf;
     static TWindowClassId ClassId() { return reinterpret_cast<intptr_t>(&TImage::TImageDynamicCreate); }
     const char* GetTypeName() const override { return "TImage"; }
     bool IsKindOf(TWindowClassId id) const override { return id == ClassId() || TWindow::IsKindOf(id); }

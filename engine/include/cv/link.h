@@ -1,7 +1,7 @@
 // Small platform pieces around the user interface: opening links in the
 // desktop's browser, the loading indicator's placement, and TFlashHost, the
 // host for Flash movies, which cannot play anything here.
-// Depends on cv/str.h and cv/math.h.
+// Depends on cv/str.h and cv/math.h; the indicator draws through cv/renderer.h.
 #pragma once
 #include "cv/math.h"
 #include "cv/str.h"
@@ -18,8 +18,9 @@ str cvEscapeUrl(const char* url);
 // carry tokens).
 str cvUrlForLog(const char* url);
 
-// The loading indicator: a 36 x 36 square centred on a point; the host draws
-// nothing for it, but it keeps the placement the game asked for.
+// The loading indicator: a spinner in a 36 x 36 square centred on a point,
+// drawn over everything else while it animates (the window manager draws it
+// last in each frame).
 class TActivityIndicator
 {
 public:
@@ -30,6 +31,12 @@ public:
     void StopAnimating();
     bool IsAnimating() const { return mAnimating; }
     TRect GetBounds() const { return mBounds; }
+    // Draws the spinner as it stands at that platform time (inside a frame).
+    void Draw(uint32_t timeMs) const;
+    // Draws the indicator when one exists and animates.
+    static void DrawShown();
+    // The brightest of the twelve spokes at that time (0 points up; clockwise).
+    static int GetLeadingSpoke(uint32_t timeMs);
 
 private:
     TActivityIndicator();

@@ -175,8 +175,9 @@ public:
     TStream mPending, mInit, mAnim;
 
 protected:
-    // Runs Lua source in the script (alerts); the Lua system overrides it.
-    virtual void RunLua(lua_State* L, const char* source);
+    // Hands text to the script's _ALERT as a value (never as Lua source); a
+    // debug line when the script has no _ALERT.
+    static void Alert(lua_State* L, const str& text);
 
 private:
     void Accumulate(TStream& to);

@@ -56,8 +56,6 @@ public:
     float GetEmissionDebt() const { return mAccumulator; }
 
 protected:
-    void RunLua(lua_State* L, const char* source) override;
-
 private:
     void RegisterLuaFunctions();
     // Binds "CreateParticles", "Done" and "GetParticleCount" to this

@@ -64,7 +64,8 @@ public:
     static str GetPreferredLocalization();
     void GetUserCommonAndDesktopDirs();
 
-    // Milliseconds since the first call (a fixed clock when one is set).
+    // Milliseconds since the first call: the time source of TClock::SetTimeSource
+    // when one is set (tests), else the fixed clock when one is set.
     static uint32_t GetMsSinceStart();
     // With ms > 0, GetMsSinceStart answers only what AdvanceFixedClock added:
     // repeatable runs (host option --frame-ms). 0 returns to the real clock.

@@ -11,14 +11,18 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <type_traits>
 
 namespace ZI50 {
 
 class TTexture;
 
 // Run-time type members of a sprite class derived from Base; put it in the class body.
+// Every class that code casts to (TSprite::GetCast) needs this line: without it the
+// class would answer for its base's id, and a cast to it does not compile.
 #define CV_SPRITE_RTTI(Class, Base)                                                            \
 public:                                                                                        \
+    typedef Class CvSelf;                                                                      \
     static intptr_t ClassId() { return reinterpret_cast<intptr_t>(&Class::ClassId); }          \
     const char* GetTypeName() const override { return #Class; }                                \
     bool IsKindOf(intptr_t classId) const override                                             \
@@ -31,6 +35,7 @@ class TSprite : public std::enable_shared_from_this<TSprite> {
 public:
     using TChildList = std::list<std::shared_ptr<TSprite>>;
 
+    typedef TSprite CvSelf;
     static intptr_t ClassId() { return reinterpret_cast<intptr_t>(&TSprite::ClassId); }
     virtual const char* GetTypeName() const { return "TSprite"; }
     virtual bool IsKindOf(intptr_t classId) const { return classId == ClassId(); }
@@ -79,12 +84,16 @@ public:
     // Safe down-cast: empty on no object or when the sprite is not of kind T.
     template <class T> static std::shared_ptr<T> GetCast(const std::shared_ptr<TSprite>& sprite)
     {
+        static_assert(std::is_same<typename T::CvSelf, T>::value,
+                      "the target class has no identity of its own: add CV_SPRITE_RTTI");
         if (!sprite || !sprite->IsKindOf(T::ClassId()))
             return {};
         return std::static_pointer_cast<T>(sprite);
     }
     template <class T> std::shared_ptr<T> GetCast()
     {
+        static_assert(std::is_same<typename T::CvSelf, T>::value,
+                      "the target class has no identity of its own: add CV_SPRITE_RTTI");
         if (!IsKindOf(T::ClassId()))
             return {};
         return std::static_pointer_cast<T>(weak_from_this().lock());

@@ -88,9 +88,11 @@ public:
 
     bool IsPaused() const { return mPaused; }
 
-    // Replaces the platform time every clock reads (tests use a fake time);
-    // null restores the platform's own clock.
+    // Replaces the platform time (TPlatform::GetTime, so every clock and the
+    // scripts' GetTimer: tests use a fake time); null restores the platform's
+    // own clock.
     static void SetTimeSource(TTimeSource source);
+    static TTimeSource GetTimeSource();
     static uint32_t GetPlatformTime();
 
 private:

@@ -12,6 +12,7 @@
 #include "cv/str.h"
 #include <cstdint>
 #include <list>
+#include <type_traits>
 
 namespace ZI50 {
 
@@ -27,9 +28,13 @@ class TWindowStyle;
 // function that returns its own address for one that cannot.
 typedef intptr_t TWindowClassId;
 
-// Run-time type members of a window class that scripts can create by id.
+// Run-time type members of a window class that scripts can create by id. Every
+// class that code casts to (TWindow::GetCast) needs one of these two lines: a
+// class without them would answer for its base's id, and a cast to it would not
+// compile (CvSelf names the class the identity belongs to).
 #define CV_WINDOW_DYNAMIC(Class, Base)                                                        \
 public:                                                                                       \
+    typedef Class CvSelf;                                                                     \
     static ::ZI50::TWindow* DynamicCreate() { return new Class; }                             \
     static ::ZI50::TWindowClassId ClassId() { return reinterpret_cast<intptr_t>(&Class::DynamicCreate); } \
     const char* GetTypeName() const override { return #Class; }                               \
@@ -39,6 +44,7 @@ public:                                                                         
 // The same for a class that is not created by id.
 #define CV_WINDOW_RTTI(Class, Base)                                                           \
 public:                                                                                       \
+    typedef Class CvSelf;                                                                     \
     static ::ZI50::TWindow* NotCreatable() { return reinterpret_cast<::ZI50::TWindow*>(&Class::NotCreatable); } \
     static ::ZI50::TWindowClassId ClassId() { return reinterpret_cast<intptr_t>(&Class::NotCreatable); } \
     const char* GetTypeName() const override { return #Class; }                               \
@@ -98,7 +104,13 @@ public:
     virtual const char* GetTypeName() const { return "TWindow"; }
     virtual bool IsKindOf(TWindowClassId id) const { return id == TWindow::ClassId(); }
     virtual bool _IsKindOf(TWindowClassId id) const { return IsKindOf(id); }
-    template <class T> T* GetCast() { return IsKindOf(T::ClassId()) ? static_cast<T*>(this) : nullptr; }
+    typedef TWindow CvSelf;
+    template <class T> T* GetCast()
+    {
+        static_assert(std::is_same<typename T::CvSelf, T>::value,
+                      "the target class has no identity of its own: add CV_WINDOW_DYNAMIC or CV_WINDOW_RTTI");
+        return IsKindOf(T::ClassId()) ? static_cast<T*>(this) : nullptr;
+    }
     template <class T> static T* GetCast(TWindow* w) { return w ? w->GetCast<T>() : nullptr; }
     // The serial id as "%8x".
     str GetID() const;

@@ -8,6 +8,7 @@
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
 
+#include <lua.hpp>
 #include <utility>
 
 using namespace animtest;
@@ -183,9 +184,12 @@ TEST_F(AnimTest, NamedTimelineWithJumpsSwitchesAndLuaActionsOnAClock)
                          {0, 0}, {100, 1}, {150, 0}, {250, 1}, {300, 2}, {830, 0}}));
     EXPECT_TRUE(sprite->GetInstance()->IsPaused());
     EXPECT_EQ(script->GetGlobalNumber("gCount"), 2.0);
+    // The action saw its animation as "<texture name><<timeline>>" and its own
+    // keyframe, counted from 0.
     lua_State* L = script->GetMainState();
-    script->DoLuaString("gSeenText = gSeen");
-    (void)L;
+    lua_getglobal(L, "gSeen");
+    EXPECT_STREQ(lua_isstring(L, -1) ? lua_tostring(L, -1) : "<not text>", "anims/walker<walk>:2");
+    lua_pop(L, 1);
     // The Lua record of the instance goes away with the instance.
     script->DoLuaString("gRecords = 0; for k, v in pairs(gAnimData) do gRecords = gRecords + 1 end");
     EXPECT_EQ(script->GetGlobalNumber("gRecords"), 1.0);

@@ -148,15 +148,16 @@ private:
     std::vector<std::string> mNames;
 };
 
-// A manager whose loader starts at once; the test kinds make TTestAsset for "png", "jpg",
-// "ogg" and "lua", TTestPicture for "xml"; a name containing "broken" fails its load.
+// A manager whose loader starts at once; the test kinds make TTestAsset for "png", "jpg"
+// and "ogg", TTestPicture for "xml"; a name containing "broken" fails its load. Script
+// files ("lua") keep their real kind.
 class AssetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         TPlatform::SetConfig("assetloaderdelay", "0");
         TDeathLog::Get().Clear();
-        for (const char* ext : {"png", "jpg", "ogg", "lua"})
+        for (const char* ext : {"png", "jpg", "ogg"})
             TAssetManager::RegisterAssetKind(ext, [this](const str& name) { return Make(name, false); });
         TAssetManager::RegisterAssetKind("xml", [this](const str& name) { return Make(name, true); });
         mManager.reset(new TAssetManager);
@@ -165,7 +166,7 @@ protected:
     void TearDown() override
     {
         mManager.reset();
-        for (const char* ext : {"png", "jpg", "ogg", "lua", "xml"})
+        for (const char* ext : {"png", "jpg", "ogg", "xml"})
             TAssetManager::RegisterAssetKind(ext, nullptr);
     }
     std::shared_ptr<TAsset> Make(const str& name, bool picture)

@@ -1,7 +1,10 @@
 // Asset groups collected from C++ (the Lua language is tested in assetgroup_lua_test.cpp):
-// prefix collection, option patterns, pruning, atlases, progress; and asset maps.
+// prefix collection, option patterns, pruning, atlases, progress, script files; and asset
+// maps.
 #include "asset_fixture.h"
 #include "cv/assetmap.h"
+#include "cv/script.h"
+#include <lua.hpp>
 
 using namespace assettest;
 
@@ -196,4 +199,39 @@ TEST_F(AssetGroupTest, AssetMapKeepsItsAssetsAlive)
         EXPECT_FALSE(map.GetAsset("sfx/missing.ogg"));
     }
     EXPECT_FALSE(mManager->GetAsset("sfx/key4.ogg"));
+}
+
+// Script files are assets of their own kind: a group that lists them loads each as
+// compiled code, shared with what the scripts ask for by name; a script that does not
+// compile is reported and left out, the others still load.
+TEST_F(AssetGroupTest, ScriptFilesLoadAsCompiledCode)
+{
+    const std::string good = "return 6 * 7", other = "local t = {} return #t", bad = "return +";
+    TFile::AddMemoryFile("fx/a.lua", good.data(), (unsigned)good.size());
+    TFile::AddMemoryFile("fx/b.lua", other.data(), (unsigned)other.size());
+    TFile::AddMemoryFile("fx/broken.lua", bad.data(), (unsigned)bad.size());
+    TDbgCapture dbg;
+    TAssetLoader group;
+    group.AddFiles("fx/", false, false);
+    group.StartLoading();
+    EXPECT_EQ(group.GetData().mAssets.size(), 2u);
+    EXPECT_TRUE(dbg.Contains("fx/broken.lua does not compile"));
+    EXPECT_TRUE(dbg.Contains("TAssetLoader Failed to load fx/broken.lua"));
+    EXPECT_FALSE(dbg.Contains("Failed to load fx/a.lua"));
+    EXPECT_FLOAT_EQ(group.AmountLoaded(), 1.0f);
+
+    // By name, without extension: the same compiled chunk, and it runs.
+    std::shared_ptr<TScriptCode> code = cvAssetCast<TScriptCode>(mManager->LoadAsset("fx/a", true));
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->mLoadState, TAsset::kLoaded);
+    EXPECT_EQ(TScriptCode::Get("fx/a.lua", str(), nullptr), code);
+    lua_State* L = luaL_newstate();
+    ASSERT_EQ(luaL_loadbuffer(L, code->GetCode(), code->GetCodeSize(), "fx/a.lua"), 0);
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+    EXPECT_EQ(lua_tonumber(L, -1), 42);
+    lua_close(L);
+    EXPECT_FALSE(mManager->LoadAsset("fx/broken", true, true));
+    TFile::AddMemoryFile("fx/a.lua", nullptr, 0);
+    TFile::AddMemoryFile("fx/b.lua", nullptr, 0);
+    TFile::AddMemoryFile("fx/broken.lua", nullptr, 0);
 }

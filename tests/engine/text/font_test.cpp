@@ -5,6 +5,8 @@
 #include "text_fixtures.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
+#include <utility>
 
 using namespace ZI50;
 
@@ -102,6 +104,38 @@ TEST_F(FontCacheTest, DefaultNameIsLoadedOnce)
     TMvecFont* a = fd->GetMvec(str("__DEFAULT"));
     EXPECT_EQ(a, fd->GetMvec(str("__DEFAULT")));
     EXPECT_GT(a->GetGlyphCount(), 400);
+}
+
+// The built-in font answers every code point it is made for; those DejaVu does
+// not draw come from a second font with real outlines, the invisible
+// direction marks take no room, and the code points Unicode leaves unassigned
+// show the missing-glyph box.
+TEST_F(FontCacheTest, BuiltInFontCoversEveryListedCodePoint)
+{
+    TMvecFont* f = TFontData::GetInstance()->GetMvec(str("__DEFAULT"));
+    const std::pair<unsigned, unsigned> ranges[] = {{0x20, 0x7E},     {0xA1, 0xFF},     {0x2C6, 0x2C6},
+                                                    {0x2DC, 0x2DC},   {0x200E, 0x2027}, {0x202A, 0x206F},
+                                                    {0x20A0, 0x20CF}, {0x2100, 0x2183}};
+    int listed = 0;
+    for (const auto& r : ranges)
+        for (unsigned cp = r.first; cp <= r.second; ++cp, ++listed)
+            EXPECT_GE(f->GetGlyphIndex(cp), 0) << std::hex << cp;
+    EXPECT_EQ(listed, 468);
+    for (unsigned cp : {0x20B6u, 0x20B7u, 0x20BBu, 0x20BCu, 0x20BEu, 0x20BFu, 0x210Au, 0x214Au, 0x214Cu,
+                        0x214Du, 0x214Fu}) {
+        const int i = f->GetGlyphIndex(cp);
+        EXPECT_GT(f->GetGlyphMaxX(i), f->GetGlyphMinX(i)) << std::hex << cp;
+        EXPECT_GT(f->GetGlyphAdvance(i), 0.0f) << std::hex << cp;
+    }
+    for (unsigned cp : {0x2066u, 0x2069u})
+        EXPECT_EQ(f->GetGlyphAdvance(f->GetGlyphIndex(cp)), 0.0f) << std::hex << cp;
+    // Unassigned: the box, the same outline whatever the code point.
+    const int box = f->GetGlyphIndex(0x20CF), other = f->GetGlyphIndex(0x2065);
+    EXPECT_GT(f->GetGlyphMaxX(box), f->GetGlyphMinX(box));
+    EXPECT_EQ(f->GetGlyphMaxX(box), f->GetGlyphMaxX(other));
+    EXPECT_EQ(f->GetGlyphAdvance(box), f->GetGlyphAdvance(other));
+    ASSERT_GE(f->GetGlyphDataSize(other), 24u);
+    EXPECT_EQ(0, memcmp(f->GetGlyphData(box), f->GetGlyphData(other), 24));
 }
 
 TEST_F(FontCacheTest, MissingFontFallsBackToBuiltInWithoutDefaultFile)

@@ -154,13 +154,14 @@ TEST(GameSprite, DimmingDrawsABlackPassAndStopsAtEngineSprites)
     EXPECT_EQ(texture->mDraws.size(), 1u);
 }
 
-TEST(GameSprite, NoClassIdOfItsOwnAndDebugColourInRange)
+TEST(GameSprite, ClassIdOfItsOwnAndDebugColourInRange)
 {
     auto sprite = std::make_shared<KGameSprite>();
-    EXPECT_STREQ(sprite->GetTypeName(), "TSprite");
+    EXPECT_STREQ(sprite->GetTypeName(), "KGameSprite");
     auto animated = std::make_shared<KGameAnimatedSprite>();
-    EXPECT_STREQ(animated->GetTypeName(), "TAnimatedSprite");
+    EXPECT_STREQ(animated->GetTypeName(), "KGameAnimatedSprite");
     EXPECT_TRUE(animated->IsKindOf(ZI50::TAnimatedSprite::ClassId()));
+    EXPECT_FALSE(animated->IsKindOf(KGameSprite::ClassId()));
     for (float c : {sprite->mDebugColor.r, sprite->mDebugColor.g, sprite->mDebugColor.b}) {
         EXPECT_GE(c, 0.0f);
         EXPECT_LT(c, 1.0f);

@@ -1,6 +1,7 @@
 // KGameInput: events stamped with game time reach the selected root; the
-// recording file; a recorded run replayed at other frame times drives an
-// entity tree to the same state.
+// recording file with its seed; a recorded run with random events, replayed
+// from the file alone at other frame times, drives an entity tree to the same
+// state.
 #include "cv/file.h"
 #include "lua_windows.h"
 #include "toskel_fixture.h"
@@ -122,11 +123,11 @@ void buildScene()
 
 TEST_F(InputTest, RecordedRunReplaysToTheSameState)
 {
-    const uint32_t seed = 12345;
     luatest::WindowWorld world;  // mouse input reaches entities under "game"
     world.Push(0, 0, 800, 600, "game");
-    // Recording: irregular frames (some over 160 ms), keys and taps between frames.
-    KGameInput::GetInstance()->setSeed(seed);
+    // Recording, with the manager's own seed: irregular frames (some over
+    // 160 ms), keys and taps between frames.
+    const uint32_t seed = KGameInput::GetInstance()->getSeed();
     KGameInput::GetInstance()->setMode(KGameInput::kModeRecord);
     buildScene();
     auto root = KGameLogic::getInstance();
@@ -156,11 +157,14 @@ TEST_F(InputTest, RecordedRunReplaysToTheSameState)
     KGameInput::GetInstance()->persistData();
     root.reset();
 
-    // Replay with regular 16 ms frames from the file.
+    // Replay with regular 16 ms frames from the file alone: a new manager
+    // (with a seed of its own) is given nothing but the file.
     reset();
-    KGameInput::GetInstance()->setSeed(seed);
-    KGameInput::GetInstance()->setMode(KGameInput::kModeReplay);
+    while (KGameInput::GetInstance()->getSeed() == seed)
+        KGameInput::DeleteInstance();
     ASSERT_TRUE(KGameInput::GetInstance()->loadRecording("user:record.csv"));
+    EXPECT_EQ(KGameInput::GetInstance()->getMode(), KGameInput::kModeReplay);
+    EXPECT_EQ(KGameInput::GetInstance()->getSeed(), seed);
     buildScene();
     root = KGameLogic::getInstance();
     while (root->getElapsedTime() < endTime)
@@ -169,10 +173,13 @@ TEST_F(InputTest, RecordedRunReplaysToTheSameState)
     EXPECT_TRUE(KGameInput::GetInstance()->getRecordedEvents()->empty());
     EXPECT_EQ(treeHash(root), recorded);
 
-    // The same run with another seed ends elsewhere.
+    // The same file with another seed ends elsewhere.
+    std::string file = recordFile();
+    const std::string seedRow = "\nseed," + std::to_string(seed) + "\n";
+    ASSERT_NE(file.find(seedRow), std::string::npos);
+    file.replace(file.find(seedRow), seedRow.size(), "\nseed," + std::to_string(seed + 1u) + "\n");
+    std::ofstream(mDir + "/record.csv", std::ios::binary) << file;
     reset();
-    KGameInput::GetInstance()->setSeed(seed + 1);
-    KGameInput::GetInstance()->setMode(KGameInput::kModeReplay);
     KGameInput::GetInstance()->loadRecording("user:record.csv");
     buildScene();
     root = KGameLogic::getInstance();
@@ -198,13 +205,23 @@ TEST_F(InputTest, EventsAreStampedAndWrittenOnePerLine)
     EXPECT_EQ(*log, (std::vector<std::string>{"e:always", "e:update16", "e:keya", "e:always", "e:update16",
                                               "e:always", "e:update16", "e:key,"}));
     EXPECT_EQ(input->getCurrentEvent()->mTime, 38);
+    input->setSeed(4000000000u);
     input->persistData();
-    EXPECT_EQ(recordFile(), "keydown,16,a\nkeyup,38,b\nkeydown,38,,\n");
+    // A comment header (rows starting with "*" are skipped by the reader)
+    // that says the order of replayed input, then the seed and the events.
+    const std::string file = recordFile();
+    const size_t body = file.find("\nseed,");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_EQ(file.substr(body + 1), "seed,4000000000\nkeydown,16,a\nkeyup,38,b\nkeydown,38,,\n");
+    for (size_t line = 0; line < body; line = file.find('\n', line) + 1)
+        EXPECT_EQ(file[line], '*') << file;
+    EXPECT_NE(file.find("before the step's messages"), std::string::npos);
 
     // A comma key survives the unquoted file.
     KGameInput::DeleteInstance();
     auto again = KGameInput::GetInstance();
     ASSERT_TRUE(again->loadRecording("user:record.csv"));
+    EXPECT_EQ(again->getSeed(), 4000000000u);
     auto events = again->getRecordedEvents();
     ASSERT_EQ(events->size(), 3u);
     EXPECT_EQ(std::static_pointer_cast<KGameKeyEvent>(events->back())->mKey, ',');

@@ -146,8 +146,10 @@ TEST_F(ToskelTest, MouseReachesEntitiesOnlyUnderSceneScreens)
     input->persistData();
     std::ifstream in(dir + "/record.csv", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "mousedown,0,312,440\nmouseup,0,315,443\nmouserightdown,0,5,6\nmouserightup,0,5,6\n"
-                    "mouseleave,0,0,0\n");
+    const std::string events = text.substr(text.find("\nseed,") + 1);
+    EXPECT_EQ(events, "seed," + std::to_string(input->getSeed()) +
+                          "\nmousedown,0,312,440\nmouseup,0,315,443\nmouserightdown,0,5,6\nmouserightup,0,5,6\n"
+                          "mouseleave,0,0,0\n");
 
     ZI50::TFile::ShutDownFileSystem();
     ZI50::TFile::SetUserDataDirs(ZI50::str(), ZI50::str(), ZI50::str());

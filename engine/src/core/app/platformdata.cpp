@@ -204,6 +204,10 @@ str TPlatformData::GetProductName()
 
 uint32_t TPlatformData::GetMsSinceStart()
 {
+    // One time for the whole program: a replaced source (tests), else the
+    // fixed clock of repeatable runs, else the real monotonic time.
+    if (TClock::TTimeSource source = TClock::GetTimeSource())
+        return source();
     double perFrame = sFixedMsPerFrame.load();
     if (perFrame > 0.0)
         return static_cast<uint32_t>(static_cast<double>(sFixedFrames.load()) * perFrame);

@@ -28,10 +28,15 @@ void TClock::SetTimeSource(TTimeSource source)
     sTimeSource.store(source);
 }
 
+TClock::TTimeSource TClock::GetTimeSource()
+{
+    return sTimeSource.load();
+}
+
 uint32_t TClock::GetPlatformTime()
 {
-    TTimeSource source = sTimeSource.load();
-    return source ? source() : uint32_t(TPlatform::GetTime());
+    // The platform time itself answers the replaced source (TPlatformData).
+    return uint32_t(TPlatform::GetTime());
 }
 
 uint32_t TClock::GetTime() const

@@ -9,9 +9,16 @@
 
 namespace ZI50 {
 
-void TParticleProgram::RunLua(lua_State* L, const char* source)
+void TParticleProgram::Alert(lua_State* L, const str& text)
 {
-    if (luaL_loadstring(L, source) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+    lua_getglobal(L, "_ALERT");
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        cvWriteDbg("%s", text.c_str());
+        return;
+    }
+    lua_pushlstring(L, text.c_str(), (size_t)text.bytes());
+    if (lua_pcall(L, 1, 0, 0) != 0) {
         cvWriteDbg("ERROR: %s", lua_tostring(L, -1));
         lua_pop(L, 1);
     }
@@ -85,10 +92,8 @@ int TParticleProgram::CompileParam(lua_State* L, int idx)
         lua_pop(L, 2);
         PInstruction in;
         in.op = CreateOperation(name.c_str());
-        if (!in.op) {
-            std::string alert = "_ALERT('Type not found: " + name + "');";
-            RunLua(L, alert.c_str());
-        }
+        if (!in.op)
+            Alert(L, str(("Type not found: " + name).c_str()));
         // More than 255 arguments cannot be addressed; the statement is refused.
         in.argCount = uint8_t(argCount > 255 ? 255 : argCount);
         if (argCount > 255) in.op.reset();

@@ -81,11 +81,6 @@ void TLuaParticleSystem::RunChunk(const char* code, size_t size, const char* chu
     }
 }
 
-void TLuaParticleSystem::RunLua(lua_State*, const char* source)
-{
-    if (mScript) mScript->DoLuaString(source);
-}
-
 void TLuaParticleSystem::NewScript()
 {
     ResetProgram();
@@ -149,18 +144,28 @@ void TLuaParticleSystem::NewScript()
 void TLuaParticleSystem::RegisterFunction(const str& name, TParticleClassId id)
 {
     RegisterOperation(name, id);
-    std::string n = name.c_str();
-    std::string src = "function " + n + "(...) return CreateValue('" + n + "',{...}); end";
-    RunLua(nullptr, src.c_str());
+    // The global name(...) calls CreateValue(name, {...}); the name reaches
+    // Lua as a value, so no name can change what the code does.
+    static const char kMaker[] = "local name = ... return function(...) return CreateValue(name, {...}) end";
+    lua_State* L = mScript->GetMainState();
+    if (luaL_loadstring(L, kMaker) != 0) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushlstring(L, name.c_str(), (size_t)name.bytes());
+    if (lua_pcall(L, 1, 1, 0) != 0) {
+        cvWriteDbg("ERROR: %s", lua_tostring(L, -1));
+        lua_pop(L, 1);
+        return;
+    }
+    lua_setglobal(L, name.c_str());
 }
 
 std::shared_ptr<TParticleFunction> TLuaParticleSystem::GetParticleFunction(const str& name)
 {
     std::shared_ptr<TParticleFunction> f = CreateOperation(name);
-    if (!f) {
-        std::string alert = std::string("_ALERT('Type not found: ") + name.c_str() + "');";
-        RunLua(nullptr, alert.c_str());
-    }
+    if (!f)
+        Alert(mScript->GetMainState(), str("Type not found: ") += name);
     return f;
 }
 

@@ -5,6 +5,7 @@
 // Depends on Lua 5.1 (C++ build), cv/assetmanager.h.
 #include "cv/script.h"
 #include "cv/assetmanager.h"
+#include "cv/dbg.h"
 #include <lua.hpp>
 
 namespace ZI50 {
@@ -17,6 +18,16 @@ TScriptCode::TScriptCode(const void* code, unsigned size)
 }
 
 TScriptCode::~TScriptCode() = default;
+
+// Script files are assets: the asset manager makes the "lua" kind through Get.
+// A file that does not compile gives no asset; Lua's message says why.
+static TAssetKindRegistrar sScriptKind({"lua"}, [](const str& name) -> std::shared_ptr<TAsset> {
+    str error;
+    std::shared_ptr<TScriptCode> code = TScriptCode::Get(name, str(), &error);
+    if (!code)
+        cvWriteDbg("TScriptCode: %s does not compile: %s", name.get_utf8(), error.get_utf8());
+    return code;
+});
 
 static int AppendChunk(lua_State*, const void* p, size_t size, void* ud)
 {

@@ -2,6 +2,7 @@
 // and the frame steps. Event routing is in windowmanager_events.cpp.
 #include "cv/windowmanager.h"
 #include "cv/dbg.h"
+#include "cv/link.h"
 #include "cv/luabind.h"
 #include "cv/luamessage.h"
 #include "cv/message.h"
@@ -335,8 +336,11 @@ void TWindowManager::DrawStack()
     std::list<TWindow*> overlays = mOverlayWindows;
     for (TWindow* w : overlays)
         w->DoDraw(TWindow::kDrawAll);
-    if (r)
+    if (r) {
+        // The loading spinner stands over every window.
+        TActivityIndicator::DrawShown();
         r->EndDraw(true);
+    }
 }
 
 void TWindowManager::DrawLayer(TWindow::EDrawMode mode)

@@ -3,12 +3,16 @@
 // level-intro dialogs ("DialogWin", "DialogLose", "DialogIntroLevel",
 // "DialogIntroEndless"), the comic ("Comic") and the upgrade dialog with its
 // star effect ("DialogUpgrade", "DialogUpgradeStarFx"). Each is a window of
-// its own class, so scripts and code can tell them apart (GetCast); what a
-// screen shows beyond the children its script gives it is added to these
+// its own class, so scripts and code can tell them apart (GetCast). The
+// dialogs are level windows (KWindow): from PostChildrenInit on they tick the
+// selected logic root on their modal window's clock and draw its entity
+// tree under their widgets; the endless intro is a kind of level intro. What
+// a screen shows beyond the children its script gives it is added to these
 // classes by the dialog, map and shop subsystems.
-// Depends on cv/window.h.
+// Depends on cv/window.h, toskel/logic/kwindow.h.
 #pragma once
 #include "cv/window.h"
+#include "toskel/logic/kwindow.h"
 
 class KMetamap : public ZI50::TWindow
 {
@@ -20,37 +24,37 @@ class KMetamapEndless : public ZI50::TWindow
     CV_WINDOW_DYNAMIC(KMetamapEndless, ZI50::TWindow)
 };
 
-class KDialogWin : public ZI50::TWindow
-{
-    CV_WINDOW_DYNAMIC(KDialogWin, ZI50::TWindow)
-};
-
-class KDialogLose : public ZI50::TWindow
-{
-    CV_WINDOW_DYNAMIC(KDialogLose, ZI50::TWindow)
-};
-
-class KDialogIntroLevel : public ZI50::TWindow
-{
-    CV_WINDOW_DYNAMIC(KDialogIntroLevel, ZI50::TWindow)
-};
-
-class KDialogIntroEndless : public ZI50::TWindow
-{
-    CV_WINDOW_DYNAMIC(KDialogIntroEndless, ZI50::TWindow)
-};
-
 class KComic : public ZI50::TWindow
 {
     CV_WINDOW_DYNAMIC(KComic, ZI50::TWindow)
 };
 
-class KDialogUpgrade : public ZI50::TWindow
+class KDialogWin : public KWindow
 {
-    CV_WINDOW_DYNAMIC(KDialogUpgrade, ZI50::TWindow)
+    CV_WINDOW_DYNAMIC(KDialogWin, KWindow)
 };
 
-class KDialogUpgradeStarFx : public ZI50::TWindow
+class KDialogLose : public KWindow
 {
-    CV_WINDOW_DYNAMIC(KDialogUpgradeStarFx, ZI50::TWindow)
+    CV_WINDOW_DYNAMIC(KDialogLose, KWindow)
+};
+
+class KDialogIntroLevel : public KWindow
+{
+    CV_WINDOW_DYNAMIC(KDialogIntroLevel, KWindow)
+};
+
+class KDialogIntroEndless : public KDialogIntroLevel
+{
+    CV_WINDOW_DYNAMIC(KDialogIntroEndless, KDialogIntroLevel)
+};
+
+class KDialogUpgrade : public KWindow
+{
+    CV_WINDOW_DYNAMIC(KDialogUpgrade, KWindow)
+};
+
+class KDialogUpgradeStarFx : public KWindow
+{
+    CV_WINDOW_DYNAMIC(KDialogUpgradeStarFx, KWindow)
 };

@@ -4,10 +4,12 @@
 #include "cv/file.h"
 #include "cv/platform.h"
 #include "toskel/logic/gamelogic.h"
+#include <cstdlib>
 #include <random>
 
 std::shared_ptr<KGameInput> gGameInput;
 const char* const KGameInput::kRecordFile = "user:record.csv";
+const char* const KGameInput::kSeedRow = "seed";
 
 namespace {
 const char* const kEventNames[] = {"",          "mousedown",    "mouseup",        "mousemove",
@@ -162,8 +164,17 @@ void KGameInput::persistData()
 {
     if (mMode != kModeRecord)
         return;
+    // Rows whose first cell begins with "*" are comments to the reader.
+    auto rows = std::make_shared<KDataParser::RowList>();
+    rows->push_back({"* input recording: the seed of the game's random generator, then one event a row "
+                     "(kind, game time in ms, x and y or the key)"});
+    rows->push_back({"* replay: at each logic step the events whose time has come are delivered first, "
+                     "before the step's messages, as live input arriving between steps"});
+    rows->push_back({kSeedRow, ZI50::str::getFormatted("%u", mSeed)});
+    auto events = eventsToStr(mRecordedEvents);
+    rows->splice(rows->end(), *events);
     // A file that cannot be written keeps the recording in memory.
-    KDataParser::SaveFile(eventsToStr(mRecordedEvents), ZI50::str(kRecordFile));
+    KDataParser::SaveFile(rows, ZI50::str(kRecordFile));
 }
 
 bool KGameInput::loadRecording(const ZI50::str& name)
@@ -172,9 +183,21 @@ bool KGameInput::loadRecording(const ZI50::str& name)
         return false;
     KDataParser parser;
     parser.parseFile(name);
+    bool seeded = false;
     for (const auto& row : *parser.getParsedList()) {
         if (row.size() < 2)
             continue;
+        if (row[0] == kSeedRow) {
+            char* end = nullptr;
+            const unsigned long seed = std::strtoul(row[1].c_str(), &end, 10);
+            if (end && *end == 0 && row[1].bytes() > 0 && seed <= 0xFFFFFFFFul) {
+                setSeed((uint32_t)seed);
+                seeded = true;
+            } else {
+                ZI50::cvWriteDbg("Warning: %s: bad seed \"%s\" ignored", name, row[1]);
+            }
+            continue;
+        }
         const int kind = getEventKind(row[0]);
         const int time = row[1].to_int();
         if (kind == 0 || kind == kEventRandomNumber) {
@@ -193,5 +216,8 @@ bool KGameInput::loadRecording(const ZI50::str& name)
             mRecordedEvents->push_back(std::make_shared<KGameKeyEvent>(key, (eInputEventType)kind, time));
         }
     }
+    if (!seeded)
+        ZI50::cvWriteDbg("Warning: %s holds no seed: random events will not replay as recorded", name);
+    mMode = kModeReplay;
     return true;
 }

@@ -4,8 +4,9 @@
 // to that root. Mouse kinds pass only while the top modal window is one of
 // the screens that host entity scenes ("dialogupgrade", "win", "game",
 // "gameendless"). Record mode keeps the events (mouse moves excepted) and
-// writes them to "user:record.csv"; replay mode feeds a recording back at
-// its recorded game times. Main thread only.
+// writes them to "user:record.csv" with the seed of the run; replay mode
+// feeds a recording back at its recorded game times, so a recorded file alone
+// brings a run to the same state. Main thread only.
 // Depends on toskel/input/gameevent.h, toskel/dataparser.h, cv/task.h.
 #pragma once
 #include "cv/str.h"
@@ -40,10 +41,13 @@ public:
     // Replay step, run by the logic root at every step: delivers, in order,
     // the recorded events whose time has come.
     void Update();
-    // Record mode: writes the recording to "user:record.csv".
+    // Record mode: writes the recording to "user:record.csv": a comment
+    // header, the seed row ("seed,<decimal>"), then one row per event.
     void persistData();
-    // Reads a recording written by persistData (appended to the recording).
-    // False when the file cannot be opened.
+    // Reads a recording written by persistData (its events appended to the
+    // recording), reseeds the generator with the file's seed and switches to
+    // replay mode: nothing else needs setting for the run to replay. False
+    // when the file cannot be opened (nothing changes then).
     bool loadRecording(const ZI50::str& name);
 
     static std::shared_ptr<KDataParser::RowList> eventsToStr(const std::shared_ptr<EventList>& events);
@@ -71,6 +75,7 @@ public:
     static bool acceptsMouseUnder(const ZI50::str& windowName);
 
     static const char* const kRecordFile;  // "user:record.csv"
+    static const char* const kSeedRow;     // "seed", the first cell of the seed row
 
 private:
     void record(const KGameEventPtr& event);

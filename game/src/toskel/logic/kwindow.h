@@ -2,8 +2,8 @@
 // modal window's clock it gives the selected logic root the time that clock
 // advanced, and it draws that root's entity tree. Which root is ticked and
 // drawn is decided at each call by the selected name. The level windows and
-// the game's scene dialogs derive from it; it keeps the engine window's
-// class id and type name.
+// the game's scene dialogs derive from it. It has a class id of its own, so
+// a cast to KWindow is empty for a plain engine window.
 // Depends on cv/window.h, toskel/logic/gamelogic.h.
 #pragma once
 #include "cv/window.h"
@@ -11,6 +11,8 @@
 
 class KWindow : public ZI50::TWindow
 {
+    CV_WINDOW_DYNAMIC(KWindow, ZI50::TWindow)
+
 public:
     KWindow();
     ~KWindow() override;

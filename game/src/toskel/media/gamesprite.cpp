@@ -186,5 +186,5 @@ std::shared_ptr<KGameAnimatedSprite> KGameAnimatedSprite::getFirstAnimationChild
 {
     if (mChildren.empty())
         return {};
-    return std::dynamic_pointer_cast<KGameAnimatedSprite>(mChildren.front());
+    return ZI50::TSprite::GetCast<KGameAnimatedSprite>(mChildren.front());
 }

@@ -3,8 +3,8 @@
 // (the stored position stays relative to the parent sprite; the ancestors'
 // positions are added or subtracted on every call), can be dimmed by a black
 // second pass, mirrored horizontally in place and, with the entities' debug
-// switch on, outline their touch area. Neither declares a class id of its
-// own: the engine's class checks see a TSprite or a TAnimatedSprite.
+// switch on, outline their touch area. Each has a class id of its own, so a
+// cast to a game sprite is empty for a plain engine or effect sprite.
 // An animated game sprite runs on the clock of the modal window that was on
 // top when it was made. Main thread only.
 // Depends on cv/sprite.h, cv/animatedsprite.h, cv/math.h.
@@ -49,6 +49,8 @@ public:
 
 class KGameSprite : public KGameSpriteBase<ZI50::TSprite>
 {
+    CV_SPRITE_RTTI(KGameSprite, KGameSpriteBase<ZI50::TSprite>)
+
 public:
     explicit KGameSprite(const ZI50::TVec2& location = ZI50::TVec2(0, 0), int layer = 0);
     ~KGameSprite() override;
@@ -66,6 +68,8 @@ public:
 
 class KGameAnimatedSprite : public KGameSpriteBase<ZI50::TAnimatedSprite>
 {
+    CV_SPRITE_RTTI(KGameAnimatedSprite, KGameSpriteBase<ZI50::TAnimatedSprite>)
+
 public:
     // Takes the clock of the window manager's top modal window; without one
     // the sprite's animations run on clocks of their own (debug line once).

@@ -12,6 +12,8 @@
 
 class KGameMultiAnimatedSprite : public KGameAnimatedSprite
 {
+    CV_SPRITE_RTTI(KGameMultiAnimatedSprite, KGameAnimatedSprite)
+
 public:
     explicit KGameMultiAnimatedSprite(const ZI50::TVec2& location = ZI50::TVec2(0, 0), int layer = 0);
     ~KGameMultiAnimatedSprite() override;

@@ -17,6 +17,8 @@ class TTexture;
 
 class KGameTextSprite : public ZI50::TTextSprite, public KResourceBuilding
 {
+    CV_SPRITE_RTTI(KGameTextSprite, ZI50::TTextSprite)
+
 public:
     // Renders the text at once; the sprite is registered for rebuilding only
     // by init, once a shared pointer holds it.
