@@ -25,16 +25,16 @@ std::shared_ptr<KGameEntity> newLayer()
     return std::make_shared<KGameEntity>();
 }
 
-// An entity showing a screen-sized texture, centred on the screen. Drawn
-// from a render target, the picture must be mirrored vertically to stand
-// upright (render targets are stored bottom row first).
+// An entity showing a screen-sized texture, centred on the screen. Our
+// renderer stores a render target top row first, as the screen shows it, so
+// the picture is drawn unmirrored (a renderer that stores it bottom row
+// first would need the vertical mirror here).
 std::shared_ptr<KGameEntity> backgroundEntity(const std::shared_ptr<ZI50::TTexture>& texture)
 {
     auto entity = std::make_shared<KGameEntity>();
     std::shared_ptr<KGameSprite> sprite = KFactory::createSprite(ZI50::str());
     sprite->SetTexture(texture);
     sprite->setLocation(ZI50::TVec2((float)kScaled(400), (float)kScaled(300)));
-    sprite->mDrawSpec.mFlags |= ZI50::TDrawSpec::kFlipVertical;
     entity->setSprite(sprite);
     return entity;
 }

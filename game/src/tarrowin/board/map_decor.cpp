@@ -300,8 +300,10 @@ void KMap::generateFloorAndWall()
     setWallSprite(wall);
 }
 
-void KMap::setFloorSprite(const std::shared_ptr<KGameSprite>& sprite)
+void KMap::setFloorSprite(const std::shared_ptr<KGameSprite>& floor)
 {
+    // A copy: the argument may be mFloorSprite itself, which is emptied next.
+    std::shared_ptr<KGameSprite> sprite = floor;
     removeFloorSprite();
     if (!mFloorLayer)
         return;
@@ -317,8 +319,9 @@ void KMap::removeFloorSprite()
     mFloorSprite.reset();
 }
 
-void KMap::setWallSprite(const std::shared_ptr<KGameSprite>& sprite)
+void KMap::setWallSprite(const std::shared_ptr<KGameSprite>& wall)
 {
+    std::shared_ptr<KGameSprite> sprite = wall;
     removeWallSprite();
     if (mWallLayer)
         mWallLayer->setSprite(sprite);

@@ -29,7 +29,7 @@ void KBuffetTable::init()
     }
     getSprite()->AddChild(picture);
     ZI50::TVec2 p = map->calculatePosition((int)mLocation.x, (int)mLocation.y);
-    getSprite()->setLocation(p + ZI50::TVec2(0, (float)kScaled(-24)));
+    getSprite()->setLocation(p + ZI50::TVec2(0, (float)kScaled(75)));
 }
 
 void KBuffetTable::addDish(int dish)

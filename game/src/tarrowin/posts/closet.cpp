@@ -35,7 +35,7 @@ void KCloset::init()
     }
     getSprite()->AddChild(picture);
     ZI50::TVec2 p = map->calculatePosition((int)mLocation.x, (int)mLocation.y);
-    getSprite()->setLocation(p + ZI50::TVec2(0, (float)kScaled(-42)));
+    getSprite()->setLocation(p + ZI50::TVec2(0, (float)kScaled(56)));
 }
 
 void KCloset::setTowels()

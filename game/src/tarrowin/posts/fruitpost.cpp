@@ -5,7 +5,7 @@
 
 KFruitPost::KFruitPost(ZI50::TVec2 location) : KItemPost(location)
 {
-    mSpriteOffset = ZI50::TVec2((float)kScaled(0), (float)kScaled(-20));
+    mSpriteOffset = ZI50::TVec2((float)kScaled(0), (float)kScaled(82));
 }
 
 void KFruitPost::init()

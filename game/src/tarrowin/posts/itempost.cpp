@@ -49,7 +49,8 @@ void KItemPost::loadMainTexture()
         ZI50::cvWriteDbg("Warning: post picture \"%s\" is missing; the post is not drawn", name.c_str());
         return;
     }
-    // Drawn centred on the main sprite; each post's offset lifts it onto its spot.
+    // Drawn centred on the main sprite; each post's offset sets it on the
+    // floor line (the board point lies 128 pixels above the feet).
     mMainSprite->AddChild(picture);
 }
 

@@ -5,7 +5,7 @@
 
 KNewspaperPost::KNewspaperPost(ZI50::TVec2 location) : KItemPost(location)
 {
-    mSpriteOffset = ZI50::TVec2((float)kScaled(0), (float)kScaled(-26));
+    mSpriteOffset = ZI50::TVec2((float)kScaled(0), (float)kScaled(73));
 }
 
 void KNewspaperPost::init()

@@ -5,7 +5,7 @@
 
 KPillowPost::KPillowPost(ZI50::TVec2 location) : KItemPost(location)
 {
-    mSpriteOffset = ZI50::TVec2((float)kScaled(10), (float)kScaled(-40));
+    mSpriteOffset = ZI50::TVec2((float)kScaled(0), (float)kScaled(73));
 }
 
 void KPillowPost::init()

@@ -5,7 +5,7 @@
 
 KTowelPost::KTowelPost(ZI50::TVec2 location) : KItemPost(location)
 {
-    mSpriteOffset = ZI50::TVec2((float)kScaled(-10), (float)kScaled(-40));
+    mSpriteOffset = ZI50::TVec2((float)kScaled(0), (float)kScaled(39));
 }
 
 void KTowelPost::init()

@@ -5,7 +5,7 @@
 
 KTrash::KTrash(ZI50::TVec2 location) : KItemPost(location)
 {
-    mSpriteOffset = ZI50::TVec2((float)kScaled(0), (float)kScaled(-22));
+    mSpriteOffset = ZI50::TVec2((float)kScaled(0), (float)kScaled(77));
 }
 
 void KTrash::init()

@@ -2,6 +2,9 @@
 // settings and the size queries.
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/factory.h"
+#include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
 
@@ -25,6 +28,30 @@ KRoom::~KRoom() = default;
 void KRoom::init(angles_t angle)
 {
     mAngle = angle;
+    showDoor();
+}
+
+void KRoom::showDoor()
+{
+    // The door picture of the venue, tinted with the room's colour, its top
+    // at the room's door position. The animated doors, signs and stars come
+    // with the rooms' own code.
+    std::shared_ptr<KMap> map = std::dynamic_pointer_cast<KMap>(getEntityParent());
+    const ZI50::str name = ZI50::str("doors/doors_") + (mType == ROOM_DOUBLE ? "double" : "single");
+    std::shared_ptr<KGameSprite> door =
+        KFactory::createSprite(map ? map->getPathAssetMap(name) : ZI50::str("hotel/map/venue1/") + name);
+    if (!door->GetTexture())
+        return;
+    if (mColor >= 0 && mColor <= 3)
+        door->mDrawSpec.mColor = KStage::getColor(mColor);
+    door->mDrawSpec.mColor = ZI50::TColor(0.55f + 0.45f * door->mDrawSpec.mColor.r,
+                                          0.55f + 0.45f * door->mDrawSpec.mColor.g,
+                                          0.55f + 0.45f * door->mDrawSpec.mColor.b, 1);
+    auto root = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 0);
+    root->AddChild(door);
+    door->setLocation(ZI50::TVec2(0, (float)kScaled(43)));
+    setSprite(root);
+    root->setLocation(mPosition);
 }
 
 void KRoom::initStatic(angles_t angle)

@@ -47,10 +47,13 @@ public:
     explicit KRoom(const ZI50::TVec2& position);
     ~KRoom() override;
 
-    // Builds the room for the wall it stands on. Here it keeps the angle;
-    // the rooms' code builds the sprites there.
+    // Builds the room for the wall it stands on: keeps the angle and shows
+    // the venue's door picture; the rooms' code builds the rest there.
     virtual void init(angles_t angle);
     virtual void initStatic(angles_t angle);
+    // The door picture at the door position, tinted with the room's colour;
+    // nothing when the venue has no door picture.
+    void showDoor();
 
     // Level-file settings.
     // The heroine's stand column, given as an offset from the room's column.

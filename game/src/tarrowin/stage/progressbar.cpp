@@ -39,8 +39,13 @@ void KProgressBar::setScale(float v)
     if (v == mScale)
         return;
     mScale = v;
+    const unsigned change = ++mChanges;
     if (mScale == 1 && mOnFull)
         mOnFull();
+    // A callback that set a new fill has reported and laid it out already:
+    // the bar would otherwise call back twice for one emptying.
+    if (change != mChanges)
+        return;
     if (mScale == 0 && mOnEmpty)
         mOnEmpty();
     layOut();

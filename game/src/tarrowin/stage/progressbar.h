@@ -46,4 +46,5 @@ private:
     float mScale;
     float mSpeed;     // fill per ms; 0: no fill of its own
     bool mFillAtOnce; // a duration of 0 or less
+    unsigned mChanges = 0;  // counts fills set, to spot a callback's own
 };

@@ -1,0 +1,190 @@
+// The stage's scene after loadGame: the child order by venue (the drawing
+// order; taps go the other way), an entity with one parent ticked once per
+// step, the default buffet and trash, the loading phases, the luggage
+// places and the lobby queue's place by venue.
+#include "level_world.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/guests/customersqueue.h"
+#include "tarrowin/hud/gamehud.h"
+#include "tarrowin/posts/buffettable.h"
+#include "tarrowin/posts/trash.h"
+#include "tarrowin/posts/wakeupphone.h"
+#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/stage/background.h"
+#include "tarrowin/stage/gameglobal.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/screenscale.h"
+#include <gtest/gtest.h>
+
+using stagetest::LevelWorld;
+
+namespace {
+
+const char* kLevel =
+    "Version,2\n"
+    "Ranges for visualization\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-\n"
+    "Rooms\n,SINGLE,1,30,BLUE\n,DOUBLE,2,40,RED\n-\n"
+    "Elevators\n,\"0,1,2,3\",10,NORMAL\n-\n"
+    "WakeUpPhone\n,0,60\n-\n"
+    "Customers Group\n,1,20,TOURIST,BLUE,1,1,,,5,food,0\n-\n";
+
+// Names the stage's children by the fields that hold them.
+std::vector<std::string> childNames(KStage& s)
+{
+    const std::pair<std::shared_ptr<KGameEntity>, const char*> named[] = {
+        {s.mActionsQueue, "queue"}, {s.mBlackOutLayer, "blackout"}, {s.mToppestLayer, "toppest"},
+        {s.mHud, "hud"}, {s.mCustomerQueue, "lobbyqueue"}, {s.mEmptyLayer, "empty"},
+        {s.mLobbyCounter, "counter"}, {s.mTorvekContainer, "torvek"}, {s.mLuggageLayer, "luggage"},
+        {s.mWakeUpPhone, "phone"}, {s.mBatsLayer, "bats"}, {s.mMap, "map"}, {s.mBackground, "background"},
+        {s.mEffectsLayer, "effects"}, {s.mCustomerContainer, "guests"}, {s.mTrashContainer, "trash"}};
+    std::vector<std::string> out;
+    for (const auto& child : s.getChildren()) {
+        std::string name = "?";
+        for (const auto& n : named)
+            if (n.first == child)
+                name = n.second;
+        out.push_back(name);
+    }
+    return out;
+}
+
+std::shared_ptr<KStage> loadedStage(LevelWorld& world, int venue)
+{
+    world.Add("levels/level7.csv", kLevel);
+    world.flow.Lua("vSelected = " + std::to_string(venue) + " gSelected = 7");
+    auto stage = std::make_shared<KStage>();
+    KGameLogic::getInstance()->addEntity(stage);
+    stage->init();
+    return stage;
+}
+
+} // namespace
+
+TEST(StageScene, ChildOrderAfterLoadingFollowsTheVenue)
+{
+    struct Case { int venue; std::vector<std::string> last; } cases[] = {
+        {1, {"effects", "luggage", "queue", "blackout", "toppest", "hud", "lobbyqueue", "empty"}},
+        {3, {"counter", "torvek", "luggage", "queue", "blackout", "toppest", "hud", "lobbyqueue", "empty"}},
+        {5, {"luggage", "queue", "blackout", "toppest", "hud", "lobbyqueue", "empty", "bats"}},
+    };
+    for (const Case& c : cases) {
+        LevelWorld world;
+        auto stage = loadedStage(world, c.venue);
+        std::vector<std::string> names = childNames(*stage);
+        ASSERT_GE(names.size(), c.last.size());
+        std::vector<std::string> tail(names.end() - c.last.size(), names.end());
+        EXPECT_EQ(tail, c.last) << "venue " << c.venue;
+        // The board and the catch-all background stay low in the scene.
+        EXPECT_LT(std::find(names.begin(), names.end(), "map") - names.begin(), 8) << "venue " << c.venue;
+        EXPECT_TRUE(std::find(names.begin(), names.end(), "phone") == names.end())
+            << "the level file's phone waits for the upgrade";
+        KGameLogic::getInstance()->removeAllEntity();
+    }
+}
+
+TEST(StageScene, LobbyQueueStandsByVenue)
+{
+    struct Case { int venue; int x; } cases[] = {{1, kScaled(-20)}, {2, kScaled(-20)}, {3, kScaled(525)},
+                                                 {5, kScaled(525)}};
+    for (const Case& c : cases) {
+        LevelWorld world;
+        auto stage = loadedStage(world, c.venue);
+        ASSERT_TRUE(stage->mCustomerQueue);
+        EXPECT_EQ(stage->mCustomerQueue->getPlaceCount(), 4);
+        EXPECT_FLOAT_EQ(stage->mCustomerQueue->getPlacePosition(3).x, (float)c.x) << "venue " << c.venue;
+        EXPECT_FLOAT_EQ(stage->mCustomerQueue->getPlacePosition(0).y, (float)(kScaled(370) + 3 * kScaled(50)));
+        KGameLogic::getInstance()->removeAllEntity();
+    }
+}
+
+TEST(StageScene, AnEntityInTheSceneHasOneParentAndIsTickedOnce)
+{
+    struct Counting : KGameEntity {
+        int ticks = 0;
+        void onUpdate(int) override { ++ticks; }
+    };
+    LevelWorld world;
+    auto stage = loadedStage(world, 1);
+    // The buffet table hangs in the board's top layer; re-adding it to the
+    // stage takes it out of there.
+    ASSERT_TRUE(stage->mBuffetTable);
+    auto buffet = stage->mBuffetTable;
+    auto probe = std::make_shared<Counting>();
+    buffet->addEntity(probe);
+    stage->resetBufferTable();
+    EXPECT_EQ(buffet->getEntityParent(), stage);
+    int listed = 0;
+    for (const auto& child : stage->getChildren())
+        listed += child == buffet;
+    for (const auto& child : stage->mMap->mTopLayer->getChildren())
+        listed += child == buffet;
+    EXPECT_EQ(listed, 1);
+    stage->mLoading = false;
+    KGameLogic::getInstance()->update(16);
+    EXPECT_EQ(probe->ticks, 1);
+    KGameLogic::getInstance()->removeAllEntity();
+}
+
+TEST(StageScene, DefaultBuffetAndTrashStandByTheVenue)
+{
+    struct Case { int venue; float buffet, trash; } cases[] = {{1, 53, 50}, {4, 68, 65}, {3, 53, 76}};
+    for (const Case& c : cases) {
+        LevelWorld world;
+        auto stage = loadedStage(world, c.venue);
+        ASSERT_TRUE(stage->mBuffetTable && stage->mTrash);
+        EXPECT_EQ(stage->mBuffetTable->getLocation().y, c.buffet) << "venue " << c.venue;
+        EXPECT_EQ(stage->mBuffetTable->getDishes(), std::vector<int>{0});
+        EXPECT_EQ(stage->mTrash->getLocation().y, c.trash) << "venue " << c.venue;
+        KGameLogic::getInstance()->removeAllEntity();
+    }
+}
+
+TEST(StageScene, BuffetDishesBeyondTheFirstAreOptional)
+{
+    LevelWorld world;
+    auto stage = loadedStage(world, 2);
+    stage->loadBufferTable(ZI50::TVec2(0, 40), 1, -1, 4);
+    EXPECT_EQ(stage->mBuffetTable->getDishes(), (std::vector<int>{1, 7}));
+    stage->mTrash.reset();
+    stage->mBuffetTable = std::make_shared<KBuffetTable>(ZI50::TVec2(0, 2), stage);
+    stage->loadTrash();
+    EXPECT_EQ(stage->mTrash->getLocation().y, 0) << "a negative column becomes 0";
+    KGameLogic::getInstance()->removeAllEntity();
+}
+
+TEST(StageScene, LoadingHoldsTheSceneUntilHalfASecondHasPassed)
+{
+    LevelWorld world;
+    KGameGlobal::GetInstance()->setLoadedCustomerAssets(7);
+    auto held = loadedStage(world, 1);
+    EXPECT_FALSE(held->isLoading()) << "a replay whose guest textures are held starts at once";
+    KGameLogic::getInstance()->removeAllEntity();
+
+    KGameGlobal::GetInstance()->setLoadedCustomerAssets(-1);
+    auto stage = loadedStage(world, 1);
+    EXPECT_TRUE(stage->isLoading());
+    EXPECT_EQ(stage->getLoadingPhase(), 1);
+    int steps = 0;
+    while (stage->isLoading() && steps < 100) {
+        stage->update(16);
+        ++steps;
+    }
+    EXPECT_FALSE(stage->isLoading());
+    EXPECT_GE(steps * 16, 500) << "loading that took a while is held past 500 ms";
+    EXPECT_EQ(KGameGlobal::GetInstance()->getLoadedCustomerAssets(), 7);
+    KGameLogic::getInstance()->removeAllEntity();
+}
+
+TEST(StageScene, LuggagePlacesAreTakenLowestFirst)
+{
+    LevelWorld world;
+    auto stage = loadedStage(world, 1);
+    for (int i = 0; i < KStage::sMaxCountLuggage; ++i)
+        EXPECT_EQ(stage->nextAvailableLuggagePosition(), i);
+    EXPECT_EQ(stage->nextAvailableLuggagePosition(), -1);
+    stage->freeLuggagePosition(12);
+    stage->freeLuggagePosition(7);
+    stage->freeLuggagePosition(99);  // no such place: a debug line
+    EXPECT_EQ(stage->nextAvailableLuggagePosition(), 7);
+    KGameLogic::getInstance()->removeAllEntity();
+}
