@@ -98,6 +98,11 @@ public:
     // Replaces the arrival callback; an empty one keeps the old.
     void setNotyOnDestiny(std::function<void()> callback);
     bool isOlviOnElevator() const { return mOnElevator; }
+    // Route walking (set by the level after init; init clears it): a started
+    // action walks the corridors and rides the elevators. Without it (a
+    // preview scene) she is put at the target at once and arrives there.
+    void setRouteWalking(bool on) { mRouteWalking = on; }
+    bool isRouteWalking() const { return mRouteWalking; }
     bool isNoAdvance() const { return mNoAdvance; }
     void setNoAdvance(bool noAdvance) { mNoAdvance = noAdvance; }
     // Ends the running action and starts the next one (the stage's queue).
@@ -217,7 +222,10 @@ public:
 
     // --- arrivals at rooms (olvi_arrivals.cpp) ---
     void onRoomDestiny(const std::shared_ptr<KRoom>& room);
+    bool endCleaningRoom(const std::shared_ptr<KRoom>& room);
+    void onLaundryRoom(const std::shared_ptr<KRoom>& room);
     void cleanWater(const std::shared_ptr<KRoom>& room);
+    void startCleanWater(const std::shared_ptr<KRoom>& room);
 
 protected:
     // The strip of a base name on the body.
@@ -230,6 +238,11 @@ protected:
     void buildItemSprites(itemCarrying& item) const;
     // The mop post's upgrade level (0 without a post).
     int getMopLevel() const;
+    // After the slots changed (a cart given or taken away): every carried
+    // item gets a slot of the new set, its own when it still exists, and the
+    // slots in use are marked taken at once. Items beyond the new capacity
+    // stay carried without a slot (drawn at the body).
+    void reslotCarriedItems();
 
     std::function<void()> mNotyOnDestiny;
     int mCartSide;
@@ -258,4 +271,5 @@ protected:
     std::shared_ptr<KGameAssetSound> mMopSound;
     std::shared_ptr<requestItem> mPendingRequest;
     bool mOnElevator;
+    bool mRouteWalking;
 };

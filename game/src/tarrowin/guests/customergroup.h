@@ -68,8 +68,6 @@ public:
     // --- what the heroine asks of a group (customergroup_heroine.cpp) ---
     // Least forms: the group's state, room, request and patience bookkeeping
     // without its sprites, scoring or timers, until the guests' code lands.
-    std::shared_ptr<KRoom> getRoom() const { return mRoom; }
-    int getRoomNum() const;
     const ZI50::TVec2& getLocationGrid() const { return mLocationGrid; }
     int getPatience() const { return mPatience; }
     // At most 10 half-hearts.
@@ -109,11 +107,12 @@ public:
     bool isGhostDisturbingThisGuest(const std::shared_ptr<KCustomerGroup>& group) const;
     void dirtyGhost() {}
     void removeRequestGhost() {}
+    // Ends the group's fire-alarm disturbance when it is the active one.
+    void endFireAlarm();
     // The guard's blocking stance towards a character from the left (true) or right.
     void playAnimBlock(bool fromLeft);
     void playAnimUnblock();
 
-    std::shared_ptr<KRoom> mRoom;
     std::shared_ptr<request> mActualRequest;
     std::shared_ptr<KCustomerGroup> mGhostDisturbingGuest;
     ZI50::TVec2 mLocationGrid;

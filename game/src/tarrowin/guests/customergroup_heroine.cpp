@@ -19,12 +19,9 @@ const int kStateCheckOut = 13;
 const int kStateLeaving = 14;
 const int kMaxPatience = 10;
 const int kDrinkTime = 800;
+const int kFireAlarm = 1;
+const int kNoDisaster = 2;
 } // namespace
-
-int KCustomerGroup::getRoomNum() const
-{
-    return mRoom ? mRoom->getNumber() : 0;
-}
 
 void KCustomerGroup::setPatience(int patience)
 {
@@ -91,8 +88,8 @@ void KCustomerGroup::getCleanRoom()
 {
     mActualRequest.reset();
     mBubbleHighlighted = false;
-    if (mRoom)
-        mRoom->getRoomStateMachine().setState(KRoom::kStateOccupied);
+    if (std::shared_ptr<KRoom> room = getRoom())
+        room->getRoomStateMachine().setState(KRoom::kStateOccupied);
     enterRoom();
 }
 
@@ -122,13 +119,13 @@ void KCustomerGroup::takeBeverage()
 void KCustomerGroup::animateCheckOut()
 {
     mState.setState(kStateLeaving);
-    if (mRoom)
-        mRoom->getRoomStateMachine().setState(KRoom::kStateToClean);
+    if (std::shared_ptr<KRoom> room = getRoom())
+        room->getRoomStateMachine().setState(KRoom::kStateToClean);
 }
 
 void KCustomerGroup::goToRoom(const std::shared_ptr<KRoom>& room)
 {
-    mRoom = room;
+    setRoom(room);
 }
 
 void KCustomerGroup::enterRoom()
@@ -139,6 +136,12 @@ void KCustomerGroup::enterRoom()
 bool KCustomerGroup::isGhostDisturbingThisGuest(const std::shared_ptr<KCustomerGroup>& group) const
 {
     return group && mGhostDisturbingGuest == group;
+}
+
+void KCustomerGroup::endFireAlarm()
+{
+    if (mDisaster == kFireAlarm)
+        mDisaster = kNoDisaster;
 }
 
 void KCustomerGroup::playAnimBlock(bool)

@@ -92,6 +92,10 @@ public:
     // flat wall and just past the room on a slope; both within 0 to 80.
     ZI50::TVec2 getOlviStandLoc() const;
     ZI50::TVec2 getOlviStandLocOnClean() const;
+    // Spilled jacuzzi water to mop, and mopped away (the water's pictures
+    // and sounds come with the rooms' own code).
+    void showLoadedJacuzziTimes() { mWaterSpilled = true; }
+    void cleanLoadedJacuzzi() { mWaterSpilled = false; }
     // The room's screen location (its door; the rooms' art refines it).
     ZI50::TVec2 getLocation() const { return mPosition; }
 
