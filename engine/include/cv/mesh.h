@@ -41,6 +41,7 @@ protected:
 // that a down-cast to TMeshImpl cannot succeed on another kind of mesh.
 class TMeshImpl : public TMesh {
 public:
+    typedef TMeshImpl CvSelf;
     static intptr_t ClassId() { return reinterpret_cast<intptr_t>(&TMeshImpl::ClassId); }
     bool IsKindOf(intptr_t classId) const override
     {

@@ -20,6 +20,7 @@ namespace ZI50 {
 class T3dAnimation : public TAnimation {
 public:
     using TAnimation::TAnimation;
+    typedef T3dAnimation CvSelf;
     static intptr_t ClassId() { return reinterpret_cast<intptr_t>(&T3dAnimation::ClassId); }
     const char* GetTypeName() const override { return "T3dAnimation"; }
     // Its own id, the ids of TAnimation and TAsset, or any kind its proxy has.
