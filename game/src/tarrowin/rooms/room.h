@@ -253,6 +253,7 @@ public:
     const ZI50::str& getPlateOpenName() const { return mPlateOpenName; }
     const ZI50::str& getDoorPath() const { return mDoorPath; }
     const ZI50::str& getDoorBasePath() const { return mDoorBasePath; }
+    const ZI50::str& getDoorBaseSignPath() const { return mDoorBaseSignPath; }
     const ZI50::str& getDoormatName() const { return mDoormatName; }
     const ZI50::str& getGlobName() const { return mGlobName; }
     ZI50::TVec2 getGlobOffset() const { return mGlobOffset; }
