@@ -11,6 +11,7 @@
 #include "cv/file.h"
 #include "cv/font.h"
 #include "cv/loader.h"
+#include "cv/particle.h"
 #include "cv/platform.h"
 #include "files_fixture.h"
 #include "golden.h"
@@ -172,6 +173,8 @@ protected:
         for (int t = 0; t < ms; t += 16) {
             time.Advance(16);
             root->update(16);
+            // The effect sprites' shared task, which the platform's task list runs in the game.
+            TFxSprite::GetAnimTask()->Animate();
             rt::BeginFrame(0xFF000000u);
             drawRooms();
             rt::EndFrame();
@@ -198,9 +201,10 @@ protected:
     {
         for (const auto& r : rooms)
             r->draw();
-        for (const auto& layer : {stage->mPhantomLayer, stage->mRoomSignContainer, stage->mToppestLayer,
-                                  stage->mEffectsLayer})
-            layer->draw();
+        // The stage's layers and the stars flying over it.
+        for (const auto& child : stage->getChildren())
+            if (child != map)
+                child->draw();
     }
 
     goldentest::TImageRGBA frame()
@@ -246,4 +250,44 @@ TEST_F(RoomPictures, EveryRoomOfEachVenueOnEachWall)
         map.reset();
         stage.reset();
     }
+}
+
+// The effects rooms start, part way through: a colour match's sparkles and
+// ring, a repainted room's blob, sprinkler water, sleep signs, a door that
+// let someone in, the laundry's bubbles and check-out stars on their way to the counter.
+// Particles come from a seeded generator, so the frame repeats.
+TEST_F(RoomPictures, EffectsOfVenueOne)
+{
+    ZI50::cvParticleRandom().Seed(20261213);
+    makeBoard(1);
+    auto match = room(ROOM_SINGLE, 2, 3, 4);
+    auto glob = room(ROOM_DOUBLE, 1, 3, 9);
+    auto wet = room(ROOM_SINGLE, 0, 2, 4);
+    auto sleepy = room(ROOM_DOUBLE, 3, 2, 9);
+    auto open = room(ROOM_SINGLE, 5, 1, 4);
+    auto stars = room(ROOM_DOUBLE, 7, 1, 10);
+    rooms.push_back(map->addRoom(ROOM_SINGLE, 4, 0, 44, true, {}));
+    auto laundry = std::static_pointer_cast<KLaundry>(rooms.back());
+    waitForPictures();
+    play(32);
+    match->incrementMatchingColorCount();
+    match->setAnimMultFrame();
+    match->playAnimColorMatch(2);
+    match->showMult(true);
+    glob->playChangeColorGlob(8);
+    glob->paintRoom(8);
+    wet->showFireAlarmEffect();
+    sleepy->setStateCustomer(KRoom::kCustomerSleeping);
+    open->openAndCloseDoor();
+    stars->setLevel(3);
+    stars->animateStarMatch();
+    laundry->turnRenderPumpingBubbles();
+    laundry->animLaundry();
+    waitForPictures();
+    play(400);
+    std::string why;
+    EXPECT_TRUE(goldentest::MatchesGoldenFile(std::string(VANTREL_SOURCE_DIR) + "/tests/game/rooms/golden/effects.png",
+                                              frame(), kTolerance, 0.01,
+                                              std::string(VANTREL_BINARY_DIR) + "/rooms_effects.actual.png", &why))
+        << why;
 }
