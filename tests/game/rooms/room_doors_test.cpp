@@ -148,7 +148,7 @@ TEST_F(RoomTest, SleepSignsRestartWithAFreshEffect)
 {
     files.Add("hotel/fx/float_sleepsigns.lua", "gActiveTime = 0; function Update(dt) end");
     std::shared_ptr<KRoom> room = addRoom(ROOM_SINGLE, ANGLE_HORIZONTAL);
-    const int before = effectsInUse("hotel/fx/float_sleepsigns.lua");
+    EXPECT_FALSE(room->getSleepSigns().lock()) << "taken from the pool at the first sleep";
     room->setStateCustomer(KRoom::kCustomerSleeping);
     std::shared_ptr<TFxSprite> signs = room->getSleepSigns().lock();
     ASSERT_TRUE(signs);
@@ -164,7 +164,7 @@ TEST_F(RoomTest, SleepSignsRestartWithAFreshEffect)
     EXPECT_EQ(signs->GetParticleSystem().GetScript()->GetGlobalNumber("marker"), 0.0);
     EXPECT_EQ(signs->GetParticleSystem().GetScript()->GetGlobalNumber("gActiveTime"), 30.0);
     EXPECT_EQ(signs->GetParent(), room->getSleepEntity()->getSprite().get());
-    EXPECT_EQ(effectsInUse("hotel/fx/float_sleepsigns.lua"), before);
+    EXPECT_EQ(effectsInUse("hotel/fx/float_sleepsigns.lua"), 1);
 
     // Opening the door stops them.
     room->openDoor(true);

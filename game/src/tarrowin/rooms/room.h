@@ -145,7 +145,8 @@ public:
 
     // --- occupants ---
     void setCurrentCustomer(const std::shared_ptr<KCustomerGroup>& group) { mCustomerGroup = group; }
-    // Stores the occupants' state; 3 (sleeping) starts 30 s of sleep signs.
+    // Stores the occupants' state; 3 (sleeping) starts 30 s of sleep signs
+    // with a fresh effect from the pool (the one before goes back to it).
     void setStateCustomer(state_customer_t state);
     state_customer_t getStateCustomer() const { return mStateCustomer; }
 

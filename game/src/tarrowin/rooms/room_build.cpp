@@ -271,10 +271,11 @@ void KRoom::init(angles_t angle)
     mForbiddenSign->AddChild(KFactory::createSprite("hotel/misc/forbiddensign2"));
     mForbiddenSign->SetVisible(false);
 
-    // 20-22. Colour-match effect, tint, sleep signs.
+    // 20-21. Colour-match effect, tint. The sleep signs' effect is taken from
+    // the pool when the guests first fall asleep (setStateCustomer): made here
+    // for every room, the effects (a script state each) doubled a level's load.
     loadColorMatchEffect();
     paintRoom(mColor);
-    mSleepSigns = KFxFactory::getInstance()->getFXSprite("hotel/fx/float_sleepsigns.lua", false);
 }
 
 void KRoom::loadDoormat()
