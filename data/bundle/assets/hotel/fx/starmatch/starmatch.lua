@@ -1,13 +1,15 @@
 -- A check-out from a room with stars: a burst of gold sparkles at a single
 -- room's door for gActiveTime (0.5 s); the effect ends when they are gone.
+-- The double room's burst (starmatchdouble.lua) runs this with a wider spread.
 gActiveTime = 0
 local started = false
+local burst = gStarBurst or { spread = 6, speed = 70, count = 60, rate = 110 }
 SetTexture("hotel/fx/sparkle")
 RequireVelocity()
 pAge = Allocate(1)
-SetNumParticles(60)
-pPosition:Init(dLocus + f2dRadius(6))
-pVelocity:Init(f2dRadius(70))
+SetNumParticles(burst.count)
+pPosition:Init(dLocus + f2dRadius(burst.spread))
+pVelocity:Init(f2dRadius(burst.speed))
 pUp:Init(Vec2(0, -1))
 pScale:Init(fRange(0.6, 1.2))
 pColor:Init(Color(1, 0.85, 0.25, 1))
@@ -20,7 +22,7 @@ function Update(dt)
     if gActiveTime > 0 then
         started = true
         gActiveTime = gActiveTime - dt
-        CreateParticles(rate(110, dt * 1000))
+        CreateParticles(rate(burst.rate, dt * 1000))
     elseif started and GetParticleCount() == 0 then
         Done()
     end
