@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the game: in a window when there
-# is a display, otherwise headless for a few seconds, writing a screenshot.
+# Installs what is missing, builds the program and its bundle (not the tests),
+# and starts the game: in a window when the display opens, otherwise headless
+# for a few seconds at 60 frames a second, writing a screenshot.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -8,7 +9,7 @@ bash scripts/setup.sh
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BUNDLE_PACKS=ON >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" --target tarrowin bundle
 
 game=build/game/tarrowin
 if [ ! -x "$game" ]; then
@@ -16,7 +17,12 @@ if [ ! -x "$game" ]; then
   exit 0
 fi
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$game" --bundle=build/bundle "$@"
+  if "$game" --bundle=build/bundle --check-display 2>/dev/null; then
+    exec "$game" --bundle=build/bundle "$@"
+  fi
+  echo "run: the display \"$DISPLAY\" cannot be opened; running the headless demo instead"
+else
+  echo "run: no display (DISPLAY is not set); running the headless demo"
 fi
-echo "run: no display; running headless and writing build/tarrowin.png"
+echo "run: 300 frames headless, the last one written to build/tarrowin.png"
 exec "$game" --bundle=build/bundle --headless --frames=300 --frame-ms=16 --screenshot=build/tarrowin.png "$@"

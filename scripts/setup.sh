@@ -11,7 +11,9 @@ PACKAGES=(
   libsdl2-dev libcurl4-openssl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core fonts-symbola librsvg2-bin
   xvfb xauth xdotool imagemagick clang libclang-rt-14-dev
+  xdg-utils
 )
+# xdg-utils: xdg-open, the desktop's link opener (Tell a Friend, More Games).
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -5,9 +5,12 @@
 #include "cv/button.h"
 #include "cv/dbg.h"
 #include "cv/handheld.h"
+#include "cv/richtext.h"
 #include "cv/script.h"
+#include "cv/textwindow.h"
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
+#include "namefit.h"
 #include "settings.h"
 #include <lua.hpp>
 
@@ -58,6 +61,14 @@ void TChoosePlayer::SetPlayerChoices()
         lua_rawseti(L, -2, i + 1);
     }
     TScript::CallProtected(L, 3, 0);
+    // The names as typed, on one line in their buttons: a long one gets
+    // smaller type, then is cut.
+    for (int i = 0; i < count && i < kMaxListed; ++i) {
+        TWindow* button = GetChildWindow(str::getFormatted("button%d", i), -1);
+        TText* label = button ? TWindow::GetCast<TText>(button->GetChildWindow("label", -1)) : nullptr;
+        if (label)
+            FitNameToBox(label, settings->GetUserName(i), [](const str& shown) { return cvEscapeMarkup(shown); });
+    }
 }
 
 int TChoosePlayer::GetCurrentSelectedUser()

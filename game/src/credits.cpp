@@ -10,7 +10,14 @@
 #include "cv/windowmanager.h"
 #include "cv/windowstyle.h"
 
+#include <algorithm>
+
 using namespace ZI50;
+
+namespace {
+// Steps of the fade at the top and bottom edges.
+const int kFadeBands = 8;
+} // namespace
 
 TCredits::TCredits()
     : mTime([] { return TPlatform::GetTime(); })
@@ -156,10 +163,37 @@ void TCredits::Draw()
     float y = (float)-mFontSize;
     uint32_t maxY = GetWindowHeight() + 2u * (uint32_t)mFontSize;
     const float xs[3] = {(float)(h - g - mColumnWidth), (float)(h + g), 0.0f};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         mColumns[i]->SetScroll(lines);
-        mColumns[i]->Draw(TVec2(xs[i], y), maxY, 1.0f, 1.0f, std::shared_ptr<TTexture>());
+    auto drawColumns = [&](float alpha) {
+        for (int i = 0; i < 3; ++i)
+            mColumns[i]->Draw(TVec2(xs[i], y), maxY, 1.0f, alpha, std::shared_ptr<TTexture>());
+    };
+    if (!renderer) {
+        drawColumns(1.0f);
+        return;
     }
+    // The lines fade in at the bottom edge and out at the top one (under the
+    // title), in bands of the window's height, instead of being cut there.
+    const TRect screen = GetWindowRect();
+    const TURect base = renderer->GetClippingRectangle();
+    const int fade = std::min(2 * mFontSize, (screen.bottom - screen.top) / 4);
+    auto band = [&](int top, int bottom, float alpha) {
+        TURect clip(std::max(base.left, screen.left), std::max(base.top, top), std::min(base.right, screen.right),
+                    std::min(base.bottom, bottom));
+        if (clip.left >= clip.right || clip.top >= clip.bottom)
+            return;
+        renderer->PushClippingRectangle(clip);
+        drawColumns(alpha);
+        renderer->PopClippingRectangle();
+    };
+    for (int k = 0; fade > 0 && k < kFadeBands; ++k) {
+        int a = fade * k / kFadeBands, b = fade * (k + 1) / kFadeBands;
+        float alpha = (k + 0.5f) / kFadeBands;
+        band(screen.top + a, screen.top + b, alpha);
+        band(screen.bottom - b, screen.bottom - a, alpha);
+    }
+    band(screen.top + fade, screen.bottom - fade, 1.0f);
     if (in2d)
         renderer->End2d();
 }

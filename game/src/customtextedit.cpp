@@ -4,7 +4,10 @@
 
 #include "cv/event.h"
 #include "cv/modalwindow.h"
+#include "cv/platform.h"
+#include "cv/richtext.h"
 #include "cv/sound.h"
+#include "cv/stringtable.h"
 #include "cv/widgetapi.h"
 #include "cv/windowmanager.h"
 #include "cv/windowstyle.h"
@@ -30,7 +33,42 @@ void TCustomTextEdit::Init(TWindowStyle& style)
 {
     mClearPending = style.GetBool("clearinitial", false);
     mEnableWindow = style.GetString("enablewindow", str());
+    mRefusedWindow = style.GetString("refusedwindow", str());
+    mMaxChars = (int)style.GetNumber("length", 10);
     TTextEdit::Init(style);
+}
+
+TWindow* TCustomTextEdit::FindInDialog(const str& name) const
+{
+    TModalWindow* modal = name.empty() ? nullptr : FindParentModal();
+    return modal ? modal->GetChildWindow(name, -1) : nullptr;
+}
+
+void TCustomTextEdit::ShowRefusal(const str& why)
+{
+    TWindow* target = FindInDialog(mRefusedWindow);
+    if (!target)
+        return;
+    if (!why.empty())
+        if (TTextApi* text = cvTextOf(target))
+            text->SetText(cvEscapeMarkup(why));
+    target->SetFlag(kVisible, !why.empty());
+    if (TWindowManager* manager = TWindowManager::GetInstance())
+        manager->InvalidateScreen();
+}
+
+str TCustomTextEdit::RefusalText(int key)
+{
+    TPlatform* platform = TPlatform::GetInstance();
+    TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+    bool full = (int)GetText().length_u() >= mMaxChars;
+    const char* label = full ? "textedit_full" : "textedit_badletter";
+    str count = str::getFormatted("%d", mMaxChars);
+    str why = table ? table->GetString(label, count) : str();
+    if (why.empty() || why.find("#####") >= 0)  // no such text in the table
+        why = full ? str("At most ") + count + str(" characters.") : str("That character cannot be typed here.");
+    (void)key;
+    return why;
 }
 
 bool TCustomTextEdit::OnMouseUp(const TPoint& point)
@@ -49,9 +87,14 @@ bool TCustomTextEdit::KeyHit(eKeyType type, int key)
         mClearPending = false;
         SetText(str());
     }
-    if (!TTextEdit::KeyHit(type, key))
+    if (!TTextEdit::KeyHit(type, key)) {
+        // A refused letter says why, where the dialog has room for it.
+        if (type == kPrintable)
+            ShowRefusal(RefusalText(key));
         return false;
+    }
     if (type == kPrintable) {
+        ShowRefusal(str());
         int n = mRandom.RandRange(1, 4);
         // A missing sound plays nothing (its load already reported it).
         std::shared_ptr<TSound> sound = std::dynamic_pointer_cast<TSound>(
@@ -67,10 +110,7 @@ bool TCustomTextEdit::KeyHit(eKeyType type, int key)
 
 void TCustomTextEdit::TestEnable(int delta)
 {
-    if (mEnableWindow.empty())
-        return;
-    TModalWindow* modal = FindParentModal();
-    TWindow* target = modal ? modal->GetChildWindow(mEnableWindow, -1) : nullptr;
+    TWindow* target = FindInDialog(mEnableWindow);
     if (!target)
         return;
     int n = (int)GetText().length_u();

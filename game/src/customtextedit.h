@@ -3,7 +3,10 @@
 // key ("clearinitial"), plays one of four typing sounds per accepted
 // character, enables and shows a named window ("enablewindow", typically the
 // confirm button) only while the field would hold text, and gives its
-// parent image the unfocused look while another window has the focus.
+// parent image the unfocused look while another window has the focus. A
+// refused letter (the field is full, or the font cannot draw it) is
+// explained in a named text window ("refusedwindow"), hidden again by the
+// next letter taken.
 // Depends on cv/textedit.h, cv/assetmap.h, cv/task.h (TRandom).
 #pragma once
 #include "cv/assetmap.h"
@@ -33,4 +36,12 @@ private:
     ZI50::TRandom mRandom;
     bool mClearPending = false;
     ZI50::str mEnableWindow;
+    ZI50::str mRefusedWindow;
+    int mMaxChars = 10;
+
+    // The named window of the field's dialog (any depth); null when none.
+    ZI50::TWindow* FindInDialog(const ZI50::str& name) const;
+    // Shows why (or hides the window for an empty text).
+    void ShowRefusal(const ZI50::str& why);
+    ZI50::str RefusalText(int key);
 };

@@ -1,11 +1,16 @@
 // The tarrowin program: engine pre-initialisation, the game's configuration
 // values, then the engine's application loop with the game's callbacks.
+// Without its resources folder the game has nothing to show: it ends at once
+// with status 2 (the lookup has named the folders it tried).
 #include "cv/bootstrap.h"
+#include "cv/host.h"
 #include "vantrel5/entry.h"
 
 int main(int argc, char** argv)
 {
     ZI50::cvVTInit();
+    if (ZI50::cvHostResourcesDir().empty())
+        return 2;
     cvPreInit();
     return ZI50::CorvaneExec(argc, argv, cvInit, cvEvent, cvDraw, cvUpdate, cvShutDown, false);
 }

@@ -3,9 +3,11 @@
 // and drawing. Welcome texts, tell-a-friend and the Lua side are in
 // mainmenu_text.cpp and mainmenu_lua.cpp.
 #include "mainmenu.h"
+#include "settings.h"
 
 #include "cv/animatedsprite.h"
 #include "cv/animatedtexture.h"
+#include "cv/dbg.h"
 #include "cv/file.h"
 #include "cv/message.h"
 #include "cv/modalwindow.h"
@@ -73,6 +75,22 @@ bool ChildCentre(TWindow* menu, const char* name, TVec2* centre)
     return true;
 }
 
+// Sees every mouse move before the windows do and hands it to the menu; it
+// takes nothing, so the move still reaches the window under the pointer.
+class TPointerSpy : public TWindow
+{
+public:
+    explicit TPointerSpy(TMainMenu* menu) : mMenu(menu) {}
+    bool OnMouseMove(const TPoint& point) override
+    {
+        mMenu->TrackPointer(point);
+        return false;
+    }
+
+private:
+    TMainMenu* mMenu;
+};
+
 } // namespace
 
 TMainMenu::TMainMenu()
@@ -91,10 +109,15 @@ TMainMenu::TMainMenu()
     KGameFlow::GetInstance();
     KGameGlobal::GetInstance()->resetLoadedLevelData();
     mAssetsReady = KGameGlobal::GetInstance()->isLoadMainAssetsStarted();
+    mPointerSpy.reset(new TPointerSpy(this));
+    if (TWindowManager* manager = TWindowManager::GetInstance())
+        manager->AddSpy(mPointerSpy.get());
 }
 
 TMainMenu::~TMainMenu()
 {
+    if (TWindowManager* manager = TWindowManager::GetInstance())
+        manager->RemoveSpy(mPointerSpy.get());
     if (mHeroineHead)
         mHeroineHead->Stop();
     if (mTroublemaker)
@@ -111,6 +134,9 @@ void TMainMenu::PostChildrenInit(TWindowStyle& style)
 {
     SetWelcomeName();
     TWindow::PostChildrenInit(style);
+    // Progress that cannot be saved is told as soon as the menu shows.
+    if (TSettings* settings = TSettings::GetInstance())
+        settings->CheckSaving();
     KGameUpgrades::deleteInstance();
     KGameLogic::deleteInstance();
     if (!TFile::Exists("xsell/xsell.xml")) {
@@ -185,10 +211,36 @@ void TMainMenu::loadButtons()
     PostLuaCall(this, "AfterLoading");
 }
 
+bool TMainMenu::IsTopScreen() const
+{
+    TWindowManager* manager = TWindowManager::GetInstance();
+    return manager && manager->GetTopModalWindow() == FindParentModal();
+}
+
+void TMainMenu::ClearHover()
+{
+    for (size_t i = 0; i < mButtonImages.size(); ++i) {
+        mButtonRollovers[i]->SetVisible(false);
+        mButtonImages[i]->SetVisible(true);
+    }
+    mHoveredButton = -1;
+}
+
+void TMainMenu::TrackPointer(const TPoint& screenPoint)
+{
+    if (IsTopScreen())
+        HoverAt(screenPoint);
+    else if (mHoveredButton >= 0)
+        ClearHover();
+}
+
 bool TMainMenu::OnTaskAnimate()
 {
     if (TWindowManager* manager = TWindowManager::GetInstance())
         manager->InvalidateScreen();
+    // A dialog opened over the menu: no sign stays lit under it.
+    if (mHoveredButton >= 0 && !IsTopScreen())
+        ClearHover();
     if (!mAssetsReady) {
         --mLoadingCountdown;
         if (mLoadingCountdown <= 0) {
@@ -214,6 +266,12 @@ void TMainMenu::Draw()
     bool in2d = renderer && renderer->Begin2d();
     const TDrawSpec identity;
     if (mAssetsReady && mHeroineHead && mTroublemaker) {
+        // Once per run; the start-up benchmark (tests/bench/startup_menu) waits for it.
+        static bool sReported = false;
+        if (!sReported) {
+            sReported = true;
+            cvWriteDbg("TMainMenu: first complete frame");
+        }
         if (mBackground)
             mBackground->Draw(identity, -1);
         mTroublemaker->Draw(identity, -1);

@@ -62,6 +62,12 @@ public:
     // The hover and press logic on screen pixels.
     bool HoverAt(const ZI50::TPoint& screenPoint);
     bool PressAt(const ZI50::TPoint& screenPoint);
+    // Every pointer move on the screen, seen before any window takes it: a
+    // sign stays lit only while the pointer is over it and the menu is the
+    // top screen (a mouse moves over other windows and dialogs too).
+    void TrackPointer(const ZI50::TPoint& screenPoint);
+    // Puts every sign back to its normal look.
+    void ClearHover();
 
     bool IsAssetsReady() const { return mAssetsReady; }
     int GetHoveredButton() const { return mHoveredButton; }
@@ -89,4 +95,6 @@ private:
     std::shared_ptr<ZI50::TAnimatedSprite> mHeroineHead;
     std::shared_ptr<ZI50::TAnimatedSprite> mTroublemaker;
     std::shared_ptr<TMainMenu*> mSelf;  // the Lua globals hold it weakly
+    std::unique_ptr<ZI50::TWindow> mPointerSpy;  // a spy of the window manager
+    bool IsTopScreen() const;
 };

@@ -2,10 +2,13 @@
 // escaped before they reach the markup, so a name prints as typed.
 #include "mainmenu.h"
 
+#include "cv/link.h"
 #include "cv/platform.h"
 #include "cv/richtext.h"
 #include "cv/stringtable.h"
+#include "cv/textwindow.h"
 #include "cv/widgetapi.h"
+#include "namefit.h"
 #include "settings.h"
 #include "toskel/screenscale.h"
 
@@ -24,6 +27,11 @@ str StringOf(const TStringTable* table, const char* label)
     return table ? table->GetString(label) : str("#####");
 }
 
+TText* TextOf(TWindow* menu, const char* name)
+{
+    return TWindow::GetCast<TText>(menu->GetChildWindow(name, -1));
+}
+
 void SetTextOf(TWindow* menu, const char* name, const str& text)
 {
     if (TTextApi* window = cvTextOf(menu->GetChildWindow(name, -1)))
@@ -34,24 +42,31 @@ void SetTextOf(TWindow* menu, const char* name, const str& text)
 
 void TMainMenu::SetWelcomeName()
 {
+    static const char* const kPlayerWindows[] = {"welcome1", "welcome2", "welcome3", "changeplayer"};
     TSettings* settings = TSettings::GetInstance();
-    if (settings && settings->GetNumUsers() > 0) {
+    bool players = settings && settings->GetNumUsers() > 0;
+    // Without a player they are disabled; once the first player is made on
+    // this menu they must answer again (the menu is not built anew for it).
+    for (const char* name : kPlayerWindows)
+        if (TWindow* w = GetChildWindow(name, -1))
+            w->SetFlag(kEnabled, players);
+    if (players) {
         str size = str::getFormatted("%d", kScaled(24));
-        str name = cvEscapeMarkup(settings->GetCurrentUserName());
-        str a = str("<outline color=\"f8eb00\" size=") + size +
-                str("><font color=\"5e2301\">Welcome </font><font color=\"5e2301\">") + name +
-                str("</font></outline>");
-        str b = str("<outline color=\"5e2301\" size=") + size +
-                str("><font color=\"f8ece0\">Welcome </font><font color=\"f8eb00\">") + name +
-                str("</font></outline>");
-        SetTextOf(this, "welcome1", b);
-        SetTextOf(this, "welcome2", a);
-        SetTextOf(this, "welcome3", b);
-    } else {
-        static const char* const kDisabled[] = {"welcome1", "welcome2", "welcome3", "changeplayer"};
-        for (const char* name : kDisabled)
-            if (TWindow* w = GetChildWindow(name, -1))
-                w->SetFlag(kEnabled, false);
+        str name = settings->GetCurrentUserName();
+        auto a = [&size](const str& shown) {
+            return str("<outline color=\"f8eb00\" size=") + size +
+                   str("><font color=\"5e2301\">Welcome </font><font color=\"5e2301\">") + cvEscapeMarkup(shown) +
+                   str("</font></outline>");
+        };
+        auto b = [&size](const str& shown) {
+            return str("<outline color=\"5e2301\" size=") + size +
+                   str("><font color=\"f8ece0\">Welcome </font><font color=\"f8eb00\">") + cvEscapeMarkup(shown) +
+                   str("</font></outline>");
+        };
+        // A long name gets smaller type, then is cut, to stay on the sign.
+        FitNameToBox(TextOf(this, "welcome1"), name, b);
+        FitNameToBox(TextOf(this, "welcome2"), name, a);
+        FitNameToBox(TextOf(this, "welcome3"), name, b);
     }
     SetTextOf(this, "copyright",
               str("<outline color=\"000000\" size=1>") + StringOf(Table(), "copyright") + str("</outline>"));
@@ -67,8 +82,10 @@ str TMainMenu::TellAFriendLink(const TStringTable* table)
     body.replace("FULL_VERSION_URL", full);
     // The second link of the body.
     body.replace("LITE_VERSION_URL", StringOf(table, "tellafriendurl1"));
-    return str("mailto:") + str("?subject=") + subject + str("&body=") + str("<html><body>") + body +
-           str("</body></html>");
+    // Each field is percent-escaped on its own: escaping the whole link could
+    // not tell an "&" of the text from the one between the fields.
+    return str("mailto:") + str("?subject=") + cvEscapeMailField(subject) + str("&body=") +
+           cvEscapeMailField(str("<html><body>") + body + str("</body></html>"));
 }
 
 void TMainMenu::OpenTellAFriend()

@@ -76,11 +76,6 @@ public:
 TCheckOtherAudioTask* TCheckOtherAudioTask::sLive = nullptr;
 int TCheckOtherAudioTask::sCount = 0;
 
-TPrefsDB* Prefs()
-{
-    return gSettings ? gSettings->GetPrefs() : nullptr;
-}
-
 } // namespace
 
 TSettings* TSettings::CreateSettings()
@@ -131,16 +126,7 @@ void TSettings::ForgetCustomCursor(TCustomCursor* cursor)
 
 void TSettings::InitGameToSettings()
 {
-    // The start-up mode is fixed; the stored display keys only record switches.
-    TPlatform::TDisplayMode base;
-    base.mWidth = 1024;
-    base.mHeight = 768;
-    base.mThird = 0;
-    base.mFullscreen = true;
-    base.mLetterbox = false;
-    THandheldPlatform::TDisplayMode mode(base, 0, 1);
-    if (THandheldPlatform* handheld = THandheldPlatform::GetInstance())
-        handheld->SetDisplay(mode);
+    ApplyStartDisplay();
 
     SetSoundForCurrentUser();
 
@@ -188,6 +174,7 @@ void TSettings::ChangeCurrentUserName(const str& name)
     if (GetCurrentUser() < 0)
         return;
     mPrefs->SetStr(kName, name, TPrefsDB::kCurrentUser, true);
+    CheckSaving();
 }
 
 bool TSettings::IsNameInUse(const str& name)
@@ -222,6 +209,7 @@ void TSettings::SetCurrentUser(int index)
         return;
     mPrefs->SetCurrentUser(index < 0 ? -1 : index);
     mPrefs->Commit();
+    CheckSaving();
     if (index >= 0) {
         ApplyScorePlayer();
         SetSoundForCurrentUser();
@@ -289,6 +277,8 @@ int FlipMute(TPrefsDB* prefs, const char* key)
     if (TGameState* bus = TGameState::GetInstance())
         bus->SetState(TGameState::kMute, value);
     prefs->SetInt(key, value, TPrefsDB::kCurrentUser, true);
+    if (gSettings)
+        gSettings->CheckSaving();
     return value;
 }
 
@@ -312,11 +302,10 @@ void TSettings::ToggleMusicMute()
 
 namespace {
 
+// The display's mode as the platform reports it (the display's own).
 TPlatform::TDisplayMode CurrentDisplay()
 {
-    if (TPlatform* platform = TPlatform::GetInstance())
-        return platform->GetDisplay();
-    return TPlatform::TDisplayMode();
+    return THandheldPlatform::GetInstance()->GetDisplayMode();
 }
 
 } // namespace
@@ -329,6 +318,36 @@ bool TSettings::IsFullScreen()
 bool TSettings::IsLetterbox()
 {
     return CurrentDisplay().mLetterbox;
+}
+
+THandheldPlatform::TDisplayMode TSettings::StartDisplayMode()
+{
+    // 1024 x 768 landscape, full screen and not letterboxed on a first run;
+    // later runs open as the player last left the two switches. The picture
+    // is stretched over the display unless it is letterboxed (on a display of
+    // its own size the two are the same picture).
+    TPlatform::TDisplayMode base;
+    base.mWidth = 1024;
+    base.mHeight = 768;
+    base.mThird = 0;
+    base.mFullscreen = mPrefs->GetInt(kFullScreen, 1, TPrefsDB::kGlobals) != 0;
+    base.mLetterbox = mPrefs->GetInt(kLetterbox, 0, TPrefsDB::kGlobals) != 0;
+    return THandheldPlatform::TDisplayMode(base, kStretchScaling, 1);
+}
+
+void TSettings::ApplyStartDisplay()
+{
+    THandheldPlatform* handheld = THandheldPlatform::GetInstance();
+    if (!handheld)
+        return;
+    THandheldPlatform::TDisplayMode mode = StartDisplayMode();
+    handheld->SetDisplay(mode);
+    // A display that refuses the stored switches keeps its own mode (the
+    // fixed first-run one); the stored keys stay for a display that can.
+    TPlatform::TDisplayMode now = handheld->GetDisplayMode();
+    if (now.mFullscreen != mode.mFullscreen || now.mLetterbox != mode.mLetterbox)
+        cvWriteDbg("Warning: the display keeps full screen %d, letterbox %d", now.mFullscreen ? 1 : 0,
+                   now.mLetterbox ? 1 : 0);
 }
 
 bool TSettings::ToggleFullScreen()

@@ -1,12 +1,14 @@
 // TSettings: the game's one object for what is stored per player or per
 // install: player profiles and their sound settings in the preferences
-// database ("user:prefsdb.dat"), the display toggles, the other-audio check,
-// the high-score client with its identity (game modes and medal names) and the Lua
-// globals the menu scripts call. Created once at start-up (CreateSettings,
-// then InitGameToSettings) and reached through GetInstance. Main thread only.
-// Depends on cv/prefsdb.h, cv/str.h; the sound manager, the platform, the
-// window manager and the game-state bus in the .cpp files.
+// database ("user:prefsdb.dat"), the display's start-up mode and toggles,
+// the other-audio check, the high-score client with its identity (game modes
+// and medal names) and the Lua globals the menu scripts call. Created once at
+// start-up (CreateSettings, then InitGameToSettings) and reached through
+// GetInstance. Main thread only.
+// Depends on cv/handheld.h, cv/prefsdb.h, cv/str.h; the sound manager, the
+// platform, the window manager and the game-state bus in the .cpp files.
 #pragma once
+#include "cv/handheld.h"
 #include "cv/prefsdb.h"
 #include "cv/str.h"
 #include <memory>
@@ -33,6 +35,9 @@ public:
     // Sound manager groups.
     static const int kEffectsType = 0;
     static const int kMusicType = 1;
+    // Scaling of the display mode: the picture fills the display (letterboxed
+    // when the "letterbox" switch is on).
+    static constexpr int kStretchScaling = 1;
     // Period of the other-audio check.
     static const unsigned kAudioCheckMs = 250;
 
@@ -47,9 +52,12 @@ public:
     TSettings(const TSettings&) = delete;
     TSettings& operator=(const TSettings&) = delete;
 
-    // The fixed start-up display mode, the current player's sound, and the
-    // cursor overlay window.
+    // The start-up display mode, the current player's sound, and the cursor
+    // overlay window.
     void InitGameToSettings();
+    // The start-up display mode: 1024 x 768, stretched, with the stored
+    // install-wide "fullscreen" (default on) and "letterbox" (default off).
+    ZI50::THandheldPlatform::TDisplayMode StartDisplayMode();
 
     // --- players ---
     int GetNumUsers();
@@ -102,6 +110,12 @@ public:
     ZI50::TPrefsDB* GetPrefs() { return mPrefs.get(); }
     // The high-score client (scores and medals in "user:hiscore.dat").
     ZI50::TCvHiscores* GetHiscores() { return mHiscores.get(); }
+    // Tells the player once, in a message box, when changes cannot be saved
+    // (settings_notice.cpp); the database logs every failure itself.
+    void CheckSaving();
+    // Commits and closes the preferences database at shut-down, so that it is
+    // one file again; later changes stay in memory.
+    void ClosePrefs();
     TCustomCursor* GetCustomCursor() const { return mCustomCursor; }
     // Called by the cursor window when the window manager deletes it.
     void ForgetCustomCursor(TCustomCursor* cursor);
@@ -120,9 +134,11 @@ private:
     // The high-score side of a change of player (settings_scores.cpp).
     void ApplyScorePlayer();
     void ClearPlayerScores(const ZI50::str& name);
+    void ApplyStartDisplay();
 
     TCustomCursor* mCustomCursor = nullptr;  // owned by the window manager
     std::unique_ptr<ZI50::TPrefsDB> mPrefs;
     std::unique_ptr<ZI50::TCvHiscores> mHiscores;
     int mGameMode = 0;
+    bool mToldSaveFailure = false;
 };

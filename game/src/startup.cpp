@@ -137,6 +137,10 @@ void VantrelEnter(ZI50::TPlatform* platform, const char* commandLine)
 
     std::shared_ptr<KGameFlow> flow = KGameFlow::GetInstance();
     flow->loadScreensFromFile(kTransitionsFile);
+    // A missing or damaged flow would leave a blank screen: name the file.
+    if (flow->getScreenId(kInitialScreen) < 0)
+        ZI50::cvWriteDbg("ERROR: \"%s\" is missing or damaged: it leads to no screen \"%s\" (%u screens read)",
+                         kTransitionsFile, kInitialScreen, unsigned(flow->getScreenCount()));
     flow->setInitialScreen(kInitialScreen);
 
     KUpgradesManager::GetInstance()->init();
@@ -169,4 +173,7 @@ void VantrelExit(ZI50::TPlatform* platform)
     KGameInput::GetInstance();
     KGameInput::DeleteInstance();
     KGameGlobal::DeleteInstance();
+    // The players' data ends as one file, its write-ahead log folded in.
+    if (TSettings* settings = TSettings::GetInstance())
+        settings->ClosePrefs();
 }

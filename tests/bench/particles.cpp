@@ -7,6 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
 #include "cv/particlesystem.h"
 #include "cv/script.h"
 
@@ -86,6 +91,53 @@ void BM_PlainLuaPerParticle(benchmark::State& state)
 }
 BENCHMARK(BM_PlainLuaPerParticle)->Unit(benchmark::kMicrosecond);
 
+// The ratio the record-by-record machine is judged by: the same update over 2 000
+// particles as the plain Lua function, timed in alternating rounds (median of 7, each
+// round the best of 20 passes).
+void PrintRecordMachineRatio()
+{
+    TLuaParticleSystem sys;
+    sys.SetColumnMachine(false);
+    sys.Load(kEffect);
+    sys.CreateParticles(2000);
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    luaL_dostring(L, kPlain);
+    using TClock = std::chrono::steady_clock;
+    auto best = [](auto pass) {
+        double b = 1e30;
+        for (int i = 0; i < 20; ++i) {
+            auto t0 = TClock::now();
+            pass();
+            b = std::min(b, std::chrono::duration<double, std::micro>(TClock::now() - t0).count());
+        }
+        return b;
+    };
+    std::vector<double> machine, plain;
+    for (int round = 0; round < 7; ++round) {
+        machine.push_back(best([&] { sys.ProcessParticles(16); }));
+        plain.push_back(best([&] {
+            lua_getglobal(L, "Step");
+            lua_pushnumber(L, 16);
+            lua_call(L, 1, 0);
+        }));
+    }
+    lua_close(L);
+    std::sort(machine.begin(), machine.end());
+    std::sort(plain.begin(), plain.end());
+    const double a = machine[machine.size() / 2], b = plain[plain.size() / 2];
+    printf("record-by-record machine %.1f us, plain Lua %.1f us a pass of 2 000 particles "
+           "(median of 7 alternating rounds): the machine runs at %.2f x plain Lua's speed "
+           "(goal: at least 1.0)\n", a, b, b / a);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintRecordMachineRatio();
+    return 0;
+}

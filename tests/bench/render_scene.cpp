@@ -1,28 +1,41 @@
 // Draws a reference scene headless (a full-screen background, 300 sprites of 64 x 64 from
 // one atlas with alpha, 20 sprites from other textures) through the engine's renderer and
 // through SDL2's own OpenGL ES renderer (SDL_Renderer "opengles2": Debian's SDL2 is built
-// without the GLES 1 renderer), both with linear filtering, and prints the median frame
-// time of each over 120 frames and their ratio. Each frame ends with a one-pixel read-back
-// so that the rendering (llvmpipe) is inside the measured time. LP_NUM_THREADS=2 is set
-// when unset.
+// without the GLES 1 renderer), both with linear filtering. Each frame ends with a
+// one-pixel read-back so that the rendering (llvmpipe) is inside the measured time. Each
+// run is a child process drawing 120 frames (after 5 unmeasured) and reporting its median
+// frame time; the engine and SDL runs alternate, at 2 and at 8 rasteriser threads
+// (LP_NUM_THREADS), and the median of the rounds (VANTREL_BENCH_RUNS, default 5) and the
+// ratio engine / SDL are printed (goal: at most 0.9). The engine's child starts as the
+// program does (cvTuneHeap); a third child, for reference, runs the engine without that
+// heap set-up and with the renderer's fast paths off ("renderfastpaths" 0).
 #include "../../engine/src/gles/glestexturedata.h"
 #include "../../engine/src/host/egl_context.h"
 #include "cv/drawcache.h"
 #include "cv/effect.h"
+#include "cv/heap.h"
+#include "cv/platform.h"
 #include "cv/renderer.h"
 #include "cv/texture.h"
 #include "cv/vertexset.h"
 
 #include <GLES/gl.h>
 #include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
+
+extern char** environ;
 
 using namespace ZI50;
 
@@ -192,7 +205,8 @@ double SdlMedianMs(const TScene& s)
     }
     SDL_RendererInfo info;
     SDL_GetRendererInfo(ren, &info);
-    printf("peer: SDL_Renderer \"%s\"\n", info.name);
+    if (strcmp(info.name, "opengles2") != 0)
+        fprintf(stderr, "peer: SDL_Renderer \"%s\"\n", info.name);
     auto make = [&](int w, int h, const std::vector<uint32_t>& px) {
         SDL_Texture* t =
             SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -237,20 +251,81 @@ double SdlMedianMs(const TScene& s)
     return Median(times);
 }
 
+
+// One child run ("--engine" or "--sdl") at the given thread count: its median frame ms.
+double ChildRun(const char* which, int threads)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e)
+        if (strncmp(*e, "LP_NUM_THREADS=", 15) != 0)
+            envText.push_back(*e);
+    envText.push_back("LP_NUM_THREADS=" + std::to_string(threads));
+    envText.push_back("VANTREL_BENCH_FD=" + std::to_string(fds[1]));
+    std::vector<char*> env;
+    for (auto& e : envText)
+        env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+    char* argv[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>(which), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], nullptr, nullptr, argv, env.data());
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return -1;
+    }
+    char text[64] = {0};
+    ssize_t n = read(fds[0], text, sizeof(text) - 1);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return n > 0 ? atof(text) : -1;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    setenv("LP_NUM_THREADS", "2", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    TScene scene;
-    double ours = EngineMedianMs(scene);
-    double peer = SdlMedianMs(scene);
-    printf("scene: 1 background %dx%d, %d atlas sprites, %d other sprites, %d frames\n", kWidth,
-           kHeight, kAtlasSprites, kOtherSprites, kFrames);
-    printf("engine renderer: median %.3f ms per frame (goal: under 8 ms)\n", ours);
-    printf("SDL_Renderer:    median %.3f ms per frame\n", peer);
-    if (ours > 0 && peer > 0)
-        printf("ratio engine / SDL: %.3f (goal: at most 1.0)\n", ours / peer);
+    if (argc > 1) {
+        const bool plain = strcmp(argv[1], "--engine-plain") == 0;
+        const bool engine = plain || strcmp(argv[1], "--engine") == 0;
+        if (plain)
+            TPlatform::SetConfig("renderfastpaths", "0");
+        else if (engine)
+            cvTuneHeap();
+        TScene scene;
+        double ms = engine ? EngineMedianMs(scene) : SdlMedianMs(scene);
+        const char* fd = getenv("VANTREL_BENCH_FD");
+        std::string text = std::to_string(ms) + "\n";
+        if (fd && write(atoi(fd), text.c_str(), text.size()) != (ssize_t)text.size())
+            perror("write");
+        return ms > 0 ? 0 : 1;
+    }
+    int rounds = 5;
+    if (const char* r = getenv("VANTREL_BENCH_RUNS"))
+        rounds = std::max(1, atoi(r));
+    printf("scene: 1 background %dx%d, %d atlas sprites, %d other sprites, %d frames a run, "
+           "median of %d interleaved rounds\n", kWidth, kHeight, kAtlasSprites, kOtherSprites,
+           kFrames, rounds);
+    for (int threads : {2, 8}) {
+        std::vector<double> ours, peer, plain;
+        for (int i = 0; i < rounds; ++i) {
+            ours.push_back(ChildRun("--engine", threads));
+            peer.push_back(ChildRun("--sdl", threads));
+            plain.push_back(ChildRun("--engine-plain", threads));
+            if (ours.back() <= 0 || peer.back() <= 0 || plain.back() <= 0) {
+                fprintf(stderr, "round %d at %d threads failed\n", i, threads);
+                return 1;
+            }
+        }
+        double a = Median(ours), b = Median(peer);
+        const double c = Median(plain);
+        printf("LP_NUM_THREADS=%d: engine %.3f ms, SDL_Renderer %.3f ms a frame; ratio engine / "
+               "SDL %.3f (goal: at most 0.9); engine without heap set-up and fast paths %.3f ms, "
+               "ratio to SDL %.3f\n", threads, a, b, a / b, c, c / b);
+    }
     return 0;
 }

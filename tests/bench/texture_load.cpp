@@ -1,11 +1,14 @@
 // Texture loading figures, headless: 50 PNG images of 512 x 512 loaded as textures through
 // the background loader thread (decode, upload, hand-over on the main thread), against
-// decoding the same files with plain libpng in the same run (goal: at most 1.2 times);
-// then the occupancy of texture atlases built from 200 pictures of mixed sizes. Prints the
-// median of several rounds. LP_NUM_THREADS=2 is set when unset.
+// decoding the same files with plain libpng, rounds interleaved in the same run; prints the
+// medians and the loader's throughput as a ratio to libpng's (goal: at least 0.9). Then the
+// occupancy of texture atlases built from 200 pictures of mixed sizes, of their backings'
+// power-of-two storage (goal: at least 75 %). LP_NUM_THREADS=2 is set when unset; the heap
+// is set up as the program's start-up does.
 #include "../../engine/src/host/egl_context.h"
 #include "cv/assetmanager.h"
 #include "cv/file.h"
+#include "cv/heap.h"
 #include "cv/imagecodec.h"
 #include "cv/platform.h"
 #include "cv/proxytexture.h"
@@ -165,7 +168,8 @@ void AtlasOccupancy(const std::string& dir)
     }
     printf("atlas of %d mixed pictures: %d placed (%d turned) on %zu backing textures in %.1f ms\n", kPictures, placed,
            rotated, atlas->GetBackingTextures().size(), ms);
-    printf("  occupancy %.1f %% of the backing textures, %.1f %% of their power-of-two storage\n",
+    printf("  occupancy %.1f %% of the backing textures, %.1f %% of their power-of-two storage "
+           "(goal: at least 75 %%)\n",
            100.0 * double(pictureArea) / double(backingArea), 100.0 * double(pictureArea) / double(storageArea));
 }
 
@@ -174,6 +178,7 @@ void AtlasOccupancy(const std::string& dir)
 int main()
 {
     setenv("LP_NUM_THREADS", "2", 0);
+    cvTuneHeap();   // as the program starts (cvVTInit); libpng's rounds share it
     TEglContext* ctx = TEglContext::CreateHeadless(1024, 768);
     if (!ctx || !ctx->MakeCurrent()) {
         fprintf(stderr, "no GL here\n");
@@ -181,6 +186,7 @@ int main()
     }
     TRenderer::GetInstance();
     TPlatform::SetConfig("assetloaderdelay", "0");
+    TPlatform::SetConfig("loaderstartdelay", "0");
     char tmpl[] = "/tmp/vantrel-texbench-XXXXXX";
     std::string dir = mkdtemp(tmpl);
     TFile::SetUserDataDirs(str(dir.c_str()), str(dir.c_str()), str(dir.c_str()));
@@ -215,7 +221,7 @@ int main()
     printf("  plain libpng decode:        %8.1f ms\n", p);
     printf("  engine PNG decode (no GL):  %8.1f ms\n", e);
     printf("  textures via loader thread: %8.1f ms (decode, upload, hand-over)\n", l);
-    printf("  ratio %.2f (goal <= 1.20)\n", l / p);
+    printf("  loader throughput / libpng throughput: %.2f (goal: at least 0.90)\n", p / l);
 
     AtlasOccupancy(dir);
     return 0;

@@ -26,12 +26,26 @@ std::string Slurp(const std::string& path)
     return s.str();
 }
 
-TRun RunGame(const TRunSpec& spec)
+namespace {
+
+std::string LogPath(const TRunSpec& spec)
 {
-    TRun run;
+    return spec.logPath.empty() ? spec.home + "/stderr.txt" : spec.logPath;
+}
+
+} // namespace
+
+pid_t StartGame(const TRunSpec& spec)
+{
     fs::create_directories(spec.home);
-    const std::string logPath = spec.logPath.empty() ? spec.home + "/stderr.txt" : spec.logPath;
-    std::vector<std::string> args = {kProgram, "--bundle=" + spec.bundle, "--headless", "--frame-ms=16"};
+    const std::string logPath = LogPath(spec);
+    std::vector<std::string> args = {kProgram};
+    // An empty bundle leaves the program to find the one built beside it.
+    if (!spec.bundle.empty())
+        args.push_back("--bundle=" + spec.bundle);
+    if (spec.headless)
+        args.push_back("--headless");
+    args.push_back("--frame-ms=16");
     args.insert(args.end(), spec.options.begin(), spec.options.end());
     pid_t pid = fork();
     if (pid == 0) {
@@ -53,10 +67,33 @@ TRun RunGame(const TRunSpec& spec)
         execv(kProgram.c_str(), argv.data());
         _exit(127);
     }
+    return pid < 0 ? -1 : pid;
+}
+
+// How much longer than its own limit a run may take: sanitized programs are
+// several times slower, and "VANTREL_RUN_TIME_SCALE" stretches the limits on a
+// slow or busy machine.
+static int TimeScale()
+{
+    int scale = 1;
+#ifdef VANTREL_SANITIZED
+    scale = 4;
+#endif
+    if (const char* s = getenv("VANTREL_RUN_TIME_SCALE"))
+        if (atoi(s) > 0)
+            scale = atoi(s);
+    return scale;
+}
+
+TRun WaitGame(pid_t pid, const TRunSpec& spec)
+{
+    TRun run;
     if (pid < 0)
         return run;
     int wstatus = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(spec.timeoutSeconds);
+    const int limit = spec.timeoutSeconds * TimeScale();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
+    bool killed = false;
     for (;;) {
         if (waitpid(pid, &wstatus, WNOHANG) == pid) {
             run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
@@ -65,12 +102,20 @@ TRun RunGame(const TRunSpec& spec)
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &wstatus, 0);
+            killed = true;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    run.log = Slurp(logPath);
+    run.log = Slurp(LogPath(spec));
+    if (killed)
+        run.log += "\n(the run was killed after " + std::to_string(limit) + " s)\n";
     return run;
+}
+
+TRun RunGame(const TRunSpec& spec)
+{
+    return WaitGame(StartGame(spec), spec);
 }
 
 std::string OwnLeaks(const std::string& log)

@@ -6,6 +6,7 @@
 // the driver is unloaded at exit).
 #pragma once
 #include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -22,15 +23,20 @@ struct TRun
 
 struct TRunSpec
 {
-    std::string bundle = kBundle;
+    std::string bundle = kBundle;     // empty: no --bundle (the program looks for one)
     std::string home;                 // becomes XDG_DATA_HOME (created)
     std::string logPath;              // where standard error goes; home/stderr.txt when empty
     std::vector<std::string> options; // after --bundle, --headless and --frame-ms=16
     std::vector<std::pair<std::string, std::string>> env;
     int timeoutSeconds = 120;         // then the program is killed
+    bool headless = true;             // false: a window on $DISPLAY (no --headless)
 };
 
 TRun RunGame(const TRunSpec& spec);
+// RunGame in two halves, for tests that act while the program runs: the
+// program's process id (-1 when it did not start), then its end.
+pid_t StartGame(const TRunSpec& spec);
+TRun WaitGame(pid_t pid, const TRunSpec& spec);
 // The leak report of a sanitizer build when it names the engine's or the
 // game's code, else "".
 std::string OwnLeaks(const std::string& log);

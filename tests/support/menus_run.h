@@ -13,6 +13,25 @@ namespace menusrun {
 extern const std::string kProgram;  // build/game/tarrowin
 extern const std::string kBundle;   // build/bundle
 
+// Screen points of the bundle's menus (1024 x 768).
+inline constexpr int kPlayerButton[2] = {860, 175};   // main menu: create / change player
+inline constexpr int kOptionsSign[2] = {860, 430};    // main menu: Options
+inline constexpr int kHelpSign[2] = {860, 498};       // main menu: Help
+inline constexpr int kCreditsButton[2] = {512, 710};  // main menu: Credits
+inline constexpr int kMoreGames[2] = {716, 710};      // main menu: More Games
+inline constexpr int kQuitButton[2] = {920, 710};     // main menu: Quit
+inline constexpr int kNewPlayerOk[2] = {382, 468};    // name dialog: OK
+inline constexpr int kChooseOk[2] = {372, 618};       // choose player: OK
+inline constexpr int kChooseDelete[2] = {652, 538};   // choose player: Delete
+inline constexpr int kMuteMusic[2] = {320, 470};      // options: mute music
+inline constexpr int kOptionsDone[2] = {512, 560};    // options: Done
+inline constexpr int kQuitYes[2] = {382, 454};        // quit question: Quit
+
+// Golden frames: a channel may be off by 12 of 255 on at most 0.5 % of the
+// pixels (edges of scaled text and pictures).
+inline constexpr int kGoldenTolerance = 12;
+inline constexpr double kGoldenMaxFraction = 0.005;
+
 struct TRun
 {
     int status = -1;   // exit status, -1 when it did not end by itself

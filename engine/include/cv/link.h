@@ -9,8 +9,13 @@
 namespace ZI50 {
 
 // True for an absolute http or https address without blanks or control
-// characters (the only links the program hands to the browser).
+// characters, or a mail link ("mailto:" with an optional address and the
+// fields to, cc, bcc, subject and body, their values percent-escaped): the
+// only links the program hands to the desktop.
 bool cvIsOpenableUrl(const char* url);
+// Percent-escapes every byte of a mail link's field value but letters,
+// digits and "-._~".
+str cvEscapeMailField(const str& text);
 // Percent-escapes the bytes a browser would not take as they are (non-ASCII,
 // blanks, quotes, angle brackets, braces...); '%' and reserved characters stay.
 str cvEscapeUrl(const char* url);

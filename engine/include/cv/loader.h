@@ -32,7 +32,7 @@ private:
 class TLoader : public TThread {
 public:
     // Made by the asset manager; starts the thread at once. The thread waits the start
-    // delay (configuration "assetloaderdelay", default 1000 ms) before it binds its GL
+    // delay (configuration "loaderstartdelay", default 1000 ms) before it binds its GL
     // context and takes work; requests made meanwhile wait in the queue.
     TLoader();
     ~TLoader() override;
@@ -94,6 +94,7 @@ private:
     int mStartDelayMs = 1000;
     int mBindTries = 0;                                  // loader thread only
     std::chrono::steady_clock::time_point mLastBindTry;  // loader thread only
+    std::chrono::steady_clock::time_point mStarted;      // end of the start delay
     bool mDirty = false;
     int mParked = 0;          // assets re-queued by dirty steps, not yet woken for
     bool mProcessing = false; // mCurrent is being processed right now

@@ -20,6 +20,7 @@ namespace ZI50 {
 class TParticleFunction;
 class TParticleProgram;
 class TParticleColumns;
+class TParticleRecordPlan;
 
 // A Lua handle to a particle member: its first float in the record and its
 // size. A negative offset -j names the j-th data source. Exactly 4 bytes.
@@ -40,7 +41,15 @@ struct TParamSet {
 
     TParamSet(float* v, uint8_t* s, uint32_t n);
     // Count becomes pos + n; entries pos .. pos + n - 1 take the n sizes.
-    void ResetPartial(uint32_t pos, const uint8_t* newSizes, uint32_t n);
+    void ResetPartial(uint32_t pos, const uint8_t* newSizes, uint32_t n)
+    {
+        if (pos + n > 255) return;
+        count = pos + n;
+        for (uint32_t i = 0; i < n; ++i) {
+            sizes[pos + i] = newSizes[i];
+            offsets[pos + i + 1] = offsets[pos + i] + newSizes[i];
+        }
+    }
 };
 
 // The particle an operation works on.
@@ -69,7 +78,21 @@ struct TParticleMachineState {
 
     // Pushes n (1..4) floats at the write position. False (and nothing
     // written) when n is out of range or the stack is full.
-    bool Push(const float* v, uint32_t n);
+    // Inline: every operation of every particle ends here.
+    bool Push(const float* v, uint32_t n)
+    {
+        if (n < 1 || n > 4 || int32_t(writePos) >= capacity) return false;
+        const int32_t at = stack->offsets[writePos];
+        if (at + int32_t(n) > kFloats) return false;
+        stack->count = uint32_t(writePos) + 1;
+        stack->sizes[writePos] = uint8_t(n);
+        stack->offsets[writePos + 1] = at + int32_t(n);
+        float* to = stack->values + at;
+        for (uint32_t i = 0; i < n; ++i) to[i] = v[i];
+        ++writePos;
+        height = writePos;
+        return true;
+    }
     bool Push(float v) { return Push(&v, 1); }
     // The data source for a negative id (-1 is the first), or null.
     TParticleFunction* GetDataSource(int id) const;
@@ -167,6 +190,9 @@ public:
     // RunStream's result for records[i].
     void RunStreamBatch(const TStream& s, float* const* records, uint32_t n, uint32_t ms, uint32_t width,
                         bool* alive);
+    // RunStream over n records in turn, with one machine set up for them all.
+    void RunStreamRecords(const TStream& s, float* const* records, uint32_t n, uint32_t ms, uint32_t width,
+                          bool* alive);
     // Whether RunStreamBatch runs s column-wise for records of width floats.
     bool RunsColumnWise(const TStream& s, uint32_t width);
     // Off: every stream runs record by record (for comparisons).
@@ -182,6 +208,7 @@ protected:
 private:
     void Accumulate(TStream& to);
     TParticleColumns* Columns(const TStream& s, uint32_t width);
+    const TParticleRecordPlan* Records(const TStream& s);
 
     std::map<str, TParticleClassId> mOperations;
     std::vector<std::pair<str, std::shared_ptr<TParticleFunction>>> mSources;
@@ -190,6 +217,8 @@ private:
     // Column forms of the init and anim streams; rebuilt when the streams,
     // the data sources or the record width change.
     std::unique_ptr<TParticleColumns> mInitColumns, mAnimColumns;
+    // Record-by-record forms of the same streams, rebuilt when the streams change.
+    std::unique_ptr<TParticleRecordPlan> mInitRecords, mAnimRecords;
     uint32_t mGeneration = 0;
     bool mColumnMachine = true;
 };

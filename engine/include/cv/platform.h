@@ -62,7 +62,9 @@ public:
     static const char* const kFixDrawSprite;           // "fixdrawsprite"
     // Keys without a constant: "cheatcode", "memorymax" ("536870912"),
     // "stringtest", "dualresolution", "activex", "encryption",
-    // "assetloaderdelay" (default "25"), "brokenindexedverts", "lpsonescript",
+    // "assetloaderdelay" (default "25": the loading screens' progress poll sleeps
+    // this long), "loaderstartdelay" (default "1000": the loader thread's wait
+    // before it takes work), "renderfastpaths" (default "1"), "brokenindexedverts", "lpsonescript",
     // "animreadoldscript", "warnondeadsound", "assert_on_dropped_sound",
     // "current_sprite_count", "vsync", and the metrics keys "site",
     // "postsettingsparam", "portalname", "postmetricsid", "getspecs", "specs",

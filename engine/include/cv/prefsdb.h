@@ -2,7 +2,8 @@
 // install-wide values ("globals") and values per player profile, every value
 // enciphered with the engine cipher. Several installs may share one file, each
 // in its own section chosen by the install key. Nothing reaches the file until
-// a commit (and never without the commit flag).
+// a commit (and never without the commit flag); the file is locked only while
+// a commit writes, so two processes can keep it open at once.
 // Depends on: cv/str.h, cv/encrypt.h (TEncrypt).
 #pragma once
 
@@ -26,8 +27,9 @@ public:
     // Profile numbers run from 0 to kMaxProfiles - 1; higher ones are refused.
     static const int kMaxProfiles = 1000;
 
-    // Opens (or creates) the database. A file that is not a usable database is
-    // moved aside (to "prefsdb.dat.bad") and a fresh one started.
+    // Opens (or creates) the database. A damaged file is kept aside (as
+    // "prefsdb.dat.bad", or ".bad.2"... when that name is taken) and what
+    // can still be read of it goes into a fresh one.
     explicit TPrefsDB(bool commit);
     // Commits when the commit flag is set, then closes.
     ~TPrefsDB();
@@ -53,7 +55,15 @@ public:
     // The current user's cached value of a key ("" when not cached).
     str GetCachedStr(int user, const str& key) const;
     // Commits what was written since the last commit (with the commit flag).
-    void Commit();
+    // False when it could not be written: the changes are kept, written by the
+    // next commit, and GetSaveFailure tells why.
+    bool Commit();
+    // Commits, then closes the file (folding its write-ahead log into it).
+    // Later changes stay in memory.
+    void Close();
+    // Why changes are not reaching the file (the last failed opening or
+    // commit); empty while everything is saved.
+    str GetSaveFailure() const;
     // The install key of this run (the section in the file).
     str GetInstallKey() const;
 
@@ -66,6 +76,10 @@ private:
     str mCurUserKey;
     int mCurrentUser;  // -2 = not loaded
     std::map<str, str> mCache;
+    unsigned mGeneration;  // of the storage when the cache was filled
+
+    // Drops the cache when another process's commits were read in.
+    void CheckCache();
 };
 
 } // namespace ZI50

@@ -45,6 +45,7 @@ struct TAnimationChannel {
 
 class TSkeletalAnimation : public T3dAnimation {
 public:
+    typedef TSkeletalAnimation CvSelf;
     static intptr_t ClassId() { return reinterpret_cast<intptr_t>(&TSkeletalAnimation::ClassId); }
     const char* GetTypeName() const override { return "TSkeletalAnimation"; }
     bool IsKindOf(intptr_t classId) const override

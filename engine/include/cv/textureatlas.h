@@ -77,6 +77,8 @@ public:
 private:
     void Step(int32_t limitBelowTotal);
     void AddImage(TTextureImageInfo* image);
+    int32_t FitPowerOfTwoStorage(std::vector<TImageInfo*>& images, int64_t width, int64_t* height,
+                                 int32_t placed);
     void PlaceImage(TTextureImageInfo* image, const std::shared_ptr<TTexture>& backing);
 };
 

@@ -4,12 +4,14 @@
 
 #include "core/render/rendererdata.h"
 #include "cv/dbg.h"
+#include "cv/platform.h"
 #include "cv/renderer.h"
 #include "cv/texture.h"
 #include "cv/vertexset.h"
 #include "gles/glestexturedata.h"
 #include "gles/glstatecache.h"
 #include "gles/glutil.h"
+#include "gles/texelexact.h"
 
 #include <GLES/glext.h>
 
@@ -60,6 +62,7 @@ TMat4 FlipY(const TMat4& m)
 
 TGLESRendererImpl::TGLESRendererImpl(TRendererData* data) : mData(data)
 {
+    mFastPaths = TPlatform::GetConfig("renderfastpaths", "1").to_int() != 0;
     msRendererImplInstance = this;
 }
 
@@ -560,8 +563,23 @@ void TGLESRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set,
 
     if (drawable) {
         GLenum mode = kModes[type];
+        // Sprites drawn one texel to one pixel sample texel centres: nearest gives the very
+        // pixels linear would, and software GL filters linearly at several times the cost.
+        const bool nearest = mFastPaths && mode == GL_TRIANGLES && data &&
+                             cache->mDesiredTexture == data &&
+                             data->GetDesiredParameter(GL_TEXTURE_MAG_FILTER) == GL_LINEAR &&
+                             GL::SamplesTexelCentres(cache->mModelviewStack.back(),
+                                                     cache->mProjectionStack.back(),
+                                                     cache->mViewportStack.back(), vtype, v,
+                                                     set.GetCount(), indexed ? indices : nullptr,
+                                                     indexCount, data->mInternalWidth,
+                                                     data->mInternalHeight);
+        if (nearest)
+            data->SetFilteringMode(0);
         GL::DrawMesh(mode, v, set.GetCount(), mToonTextureOn ? mToonTexture.get() : nullptr,
                      indexed ? indices : nullptr, indexCount);
+        if (nearest)
+            data->SetFilteringMode(1);
         if (mOutlineOn)
             GL::DrawOutline(mode, v, set.GetCount(), TColor32(mOutlineColor).argb, mOutlineWidth,
                             indexed ? indices : nullptr, indexCount);
@@ -619,15 +637,43 @@ void TGLESRendererImpl::FillRect(int32_t left, int32_t top, int32_t right, int32
     TGLESTextureData* savedTexture = cache->mDesiredTexture;
     cache->mDesiredColor = TColor32(colour);
     cache->mDesiredTexture = nullptr;
-    GL::DrawRect((int16_t)left, (int16_t)glTop, (int16_t)(right + 1), (int16_t)(glBottom + 1));
+    const TRect quad((int32_t)left, glTop, (int32_t)right + 1, glBottom + 1);
+    if (!ClearRect(cache, quad, cache->mDesiredColor, w, h))
+        GL::DrawRect((int16_t)quad.left, (int16_t)quad.top, (int16_t)quad.right, (int16_t)quad.bottom);
     cache->mDesiredColor = savedColour;
     cache->mDesiredTexture = savedTexture;
-    if (!mRenderTarget)
-        ApplyScissor(cache, savedScissor, savedScissorOn);
+    ApplyScissor(cache, savedScissor, savedScissorOn);
     cache->mViewportStack.back() = savedViewport;
     cache->mModelviewStack.pop_back();
     cache->mProjectionStack.pop_back();
     cache->SetAttribute(GL_BLEND, blend);
+}
+
+// The fill quad replaces its pixels (blending is off, no texture, no lighting). Where no
+// test can drop its fragments (alpha, depth, stencil) and no logic op mixes them, a clear
+// limited by the scissor to the quad (and the clip) writes the same bytes: the colour is
+// given as bytes, so the clear's conversion gives them back exactly. On software GL a
+// clear costs a fraction of a drawn quad. False: the quad must be drawn.
+bool TGLESRendererImpl::ClearRect(TGlStateCache* cache, const TRect& glRect, TColor32 colour,
+                                  int32_t w, int32_t h)
+{
+    if (!mFastPaths)
+        return false;
+    for (GLenum cap : {GL_ALPHA_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_COLOR_LOGIC_OP})
+        if (cache->IsEnabled(cap))
+            return false;
+    TRect area = Intersect(glRect, TRect(0, 0, w, h));
+    if (cache->IsEnabled(GL_SCISSOR_TEST))
+        area = Intersect(area, cache->mScissorStack.back());
+    if (area.right <= area.left || area.bottom <= area.top)
+        return true;
+    cache->SetAttribute(GL_SCISSOR_TEST, true);
+    cache->mScissorStack.back() = area;
+    cache->SynchronizeVtAndGlStates();
+    glClearColor(colour.Red() / 255.0f, colour.Green() / 255.0f, colour.Blue() / 255.0f,
+                 colour.Alpha() / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return true;
 }
 
 void TGLESRendererImpl::PostEndDraw(bool capture)

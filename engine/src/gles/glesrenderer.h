@@ -81,6 +81,7 @@ private:
     void Draw(TRenderer::EDrawType type, const TVertexSet& set, const uint16_t* indices,
               uint32_t indexCount, bool indexed);
     // The clip rectangle and viewport in display GL rows for the duration of a draw.
+    bool ClearRect(TGlStateCache* cache, const TRect& glRect, TColor32 colour, int32_t w, int32_t h);
     void SetFlippedClip(TGlStateCache* cache, int32_t width, int32_t height);
     void SetFlippedViewport(TGlStateCache* cache, int32_t width, int32_t height);
     void ApplyScissor(TGlStateCache* cache, const TRect& glRect, bool enable);
@@ -110,6 +111,9 @@ private:
     int mFrontFace = -1;
     int mShadeModel = -1;
     bool mDepthClearPending = false;   // the display's depth buffer awaits its clear
+    // Nearest sampling of texel-exact draws and fills as clears (configuration
+    // "renderfastpaths", default 1; 0 draws every quad as it comes, for comparisons).
+    bool mFastPaths = true;
 };
 
 } // namespace ZI50

@@ -30,11 +30,16 @@ public:
         TRenderer* r = TRenderer::PeekInstance();
         if (!r || !r->In2d() || mLocked)
             return;
+        std::shared_ptr<T2dEffect> effect = r->GetDefault2dEffect();
+        // A text with no glyph (an empty label) is all transparent black: under the blend
+        // modes that keep the destination for such a source it would cost a draw and a
+        // texture switch for no pixel.
+        if (!mInk && KeepsDestinationForZero(effect->GetBlendMode()))
+            return;
         TVec2 corners[4], points[2];
         GetRenderVerts(spec, corners, points);
         TTransformedLitVert v[4];
         CreateVertsFromRect(v, corners, points, spec.mAlpha, spec.mColor);
-        std::shared_ptr<T2dEffect> effect = r->GetDefault2dEffect();
         effect->SetTexture(GetRef());
         r->DrawVertices(TRenderer::kTriangleFan, TVertexSet(v, 4));
     }
@@ -49,13 +54,19 @@ public:
         if (mLocked)
             return false;
         mLocked = mData.Lock(pixels, pitch, mode);
+        mWriting = mLocked && mode != kLockReadOnly;
+        mLockPixels = mLocked ? *pixels : nullptr;
+        mLockPitch = mLocked ? *pitch : 0;
         return mLocked;
     }
     void Unlock() override
     {
+        if (mLocked && mWriting)
+            mInk = AnyInk();
         if (mLocked)
             mData.Unlock();
-        mLocked = false;
+        mLocked = mWriting = false;
+        mLockPixels = nullptr;
     }
     bool IsLocked() const override { return mLocked; }
     uint32_t GetWidth() override { return mData.mWidth; }
@@ -64,7 +75,11 @@ public:
     bool IsSlow() override { return mData.IsSlow(); }
     bool IsRenderTarget() const override { return false; }
     bool HasAlpha() override { return true; }
-    void Clear() override { mData.Clear(); }
+    void Clear() override
+    {
+        mData.Clear();
+        mInk = false;
+    }
     bool Save(const str&, float) override { return false; }
     bool GetUV(float* transform, bool* rotated) override
     {
@@ -81,8 +96,32 @@ public:
     TTextureData* GetTextureData() const override { return const_cast<TGLESTextureData*>(&mData); }
 
 private:
+    static bool KeepsDestinationForZero(int32_t blend)
+    {
+        return blend == TEffect::kBlendNormal || blend == TEffect::kBlendAdditiveAlpha ||
+               blend == TEffect::kBlendSubtractive || blend == TEffect::kBlendAdditive;
+    }
+    // Any pixel of the visible part that is not transparent black (a scan of the locked
+    // copy, once per change of the text).
+    bool AnyInk() const
+    {
+        if (!mLockPixels)
+            return true;
+        for (uint32_t y = 0; y < mData.mHeight; ++y) {
+            const TColor32* row = mLockPixels + size_t(y) * mLockPitch;
+            for (uint32_t x = 0; x < mData.mWidth; ++x)
+                if (row[x].argb != 0)
+                    return true;
+        }
+        return false;
+    }
+
     TGLESTextureData mData;
     bool mLocked = false;
+    bool mWriting = false;
+    bool mInk = false;   // made cleared; set by each writing lock that leaves a pixel
+    TColor32* mLockPixels = nullptr;
+    uint32_t mLockPitch = 0;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 // EGL set-up for the whole process: the display, the main GLES 1.1 context and its surface,
 // shared contexts for worker threads and the nestable making-current behind cv/glcontext.h.
-// Depends on EGL (Mesa), and on libX11 loaded at run time only to read a window's visual.
+// Depends on EGL (Mesa), and on host/x11_query.h to read a window's visual.
 // Deleting a thread context also deletes that thread's GL state cache.
 #define EGL_NO_X11 1
 #include "host/egl_context.h"
@@ -8,10 +8,10 @@
 #include "cv/dbg.h"
 #include "cv/glcontext.h"
 #include "gles/glstatecache.h"
+#include "host/x11_query.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <dlfcn.h>
 
 #include <cstring>
 #include <mutex>
@@ -26,7 +26,6 @@
 
 namespace ZI50 {
 
-static unsigned long QueryWindowVisual(void* display, unsigned long window);
 
 class TEglContextData {
 public:
@@ -34,6 +33,8 @@ public:
     EGLConfig config = nullptr;
     EGLSurface surface = EGL_NO_SURFACE;
     EGLContext context = EGL_NO_CONTEXT;
+    EGLContext present = EGL_NO_CONTEXT;   // window only, made on first use
+    bool presentFailed = false;
     bool headless = true;
     bool surfacelessOk = false;
     int pbufferWidth = 0;
@@ -145,6 +146,8 @@ TEglContext::~TEglContext()
     TEglContextData& d = *mData;
     if (d.display != EGL_NO_DISPLAY) {
         eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (d.present != EGL_NO_CONTEXT)
+            eglDestroyContext(d.display, d.present);
         if (d.context != EGL_NO_CONTEXT)
             eglDestroyContext(d.display, d.context);
         if (d.surface != EGL_NO_SURFACE)
@@ -253,7 +256,7 @@ TEglContext* TEglContext::CreateForWindow(void* x11Display, unsigned long x11Win
         HasExtension(eglQueryString(d.display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
 
     if (visualId == 0)
-        visualId = QueryWindowVisual(x11Display, x11Window);
+        visualId = cvX11WindowVisual(x11Display, x11Window);
     // Configs of the window's own visual first; when it is unknown or none matches, every
     // 8-bit config in the driver's order until one accepts the window.
     std::vector<EGLConfig> configs;
@@ -326,6 +329,28 @@ bool TEglContext::SwapBuffers()
         return true;
     if (!eglSwapBuffers(d.display, d.surface)) {
         ReportEgl("Presenting the frame");
+        return false;
+    }
+    return true;
+}
+
+bool TEglContext::MakePresentCurrent()
+{
+    TEglContextData& d = *mData;
+    if (d.headless || d.presentFailed)
+        return false;
+    if (d.present == EGL_NO_CONTEXT) {
+        d.present = CreateEsContext(d.display, d.config, d.context);
+        if (d.present == EGL_NO_CONTEXT) {
+            ReportEgl("Creating the presenting GL context");
+            d.presentFailed = true;
+            return false;
+        }
+    }
+    if (eglGetCurrentContext() == d.present)
+        return true;
+    if (!eglMakeCurrent(d.display, d.surface, d.surface, d.present)) {
+        ReportEgl("Making the presenting GL context current");
         return false;
     }
     return true;
@@ -450,34 +475,6 @@ void* cvGLGetProcAddress(const char* name)
     if (!name)
         return nullptr;
     return (void*)eglGetProcAddress(name);
-}
-
-} // namespace ZI50
-
-// ---- the window's X visual, through libX11 loaded at run time ---------------------------
-// Xlib's macros (None, Bool, Status) clash with engine names, so it is included last.
-#include <X11/Xlib.h>
-
-namespace ZI50 {
-
-static unsigned long QueryWindowVisual(void* display, unsigned long window)
-{
-    using GetAttrsFn = Status (*)(Display*, Window, XWindowAttributes*);
-    using VisualIdFn = VisualID (*)(Visual*);
-    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!lib)
-        lib = dlopen("libX11.so.6", RTLD_NOW);
-    if (!lib)
-        return 0;
-    auto getAttrs = (GetAttrsFn)dlsym(lib, "XGetWindowAttributes");
-    auto visualId = (VisualIdFn)dlsym(lib, "XVisualIDFromVisual");
-    unsigned long id = 0;
-    XWindowAttributes attrs;
-    if (getAttrs && visualId && getAttrs((Display*)display, (Window)window, &attrs) &&
-        attrs.visual)
-        id = visualId(attrs.visual);
-    dlclose(lib);
-    return id;
 }
 
 } // namespace ZI50

@@ -37,6 +37,11 @@ public:
     static bool HasCurrentContext();
     // Presents the back buffer (a pbuffer swap does nothing).
     bool SwapBuffers();
+    // Makes the presenting context current on the window surface: a second context in the
+    // main context's share group, which shows the frame the main context drew without
+    // touching the main context's state. MakeCurrent returns to the main context. False
+    // headless, or when the context cannot be made.
+    bool MakePresentCurrent();
     // Asks for a swap interval (0 or 1); ignored where unsupported.
     void SetSwapInterval(int interval);
     // Size of the main surface in pixels (the window's current size, or the pbuffer's).

@@ -50,6 +50,8 @@ int THostApp::Run()
     msInstance = this;
     for (const std::string& err : mOptions.mErrors)
         cvWriteDbg("Warning: %s", err.c_str());
+    if (mOptions.mCheckDisplay)
+        return CheckDisplay();
 
     // "nowindow" = "1" (from "settings.xml") is a program run without a window.
     mHeadless = mOptions.mHeadless || !HasDisplayServer()
@@ -57,8 +59,10 @@ int THostApp::Run()
     if (!mHeadless) {
         setenv("SDL_VIDEODRIVER", "x11", 0);
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            cvWriteDbg("Warning: no display (%s); running headless", SDL_GetError());
+            cvWriteDbg("Warning: the display \"%s\" cannot be opened (%s); running headless at 60 frames a second",
+                       getenv("DISPLAY"), SDL_GetError());
             mHeadless = true;
+            mPaceHeadless = true;
         } else {
             mSdlStarted = true;
         }
@@ -95,7 +99,7 @@ int THostApp::Run()
             break;
         if (mActive) {
             Tick();
-            if (!mDone && !mHeadless)
+            if (!mDone && (!mHeadless || mPaceHeadless))
                 PaceFrame();
         } else if (SDL_WaitEventTimeout(&e, 100)) {
             HandleEvent(e);
@@ -117,6 +121,22 @@ int THostApp::Run()
     return mStatus;
 }
 
+int THostApp::CheckDisplay()
+{
+    const char* name = getenv("DISPLAY");
+    if (!name || !*name) {
+        cvWriteDbg("no display is named (DISPLAY is not set)");
+        return 1;
+    }
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        cvWriteDbg("the display \"%s\" cannot be opened (%s)", name, SDL_GetError());
+        return 1;
+    }
+    SDL_Quit();
+    return 0;
+}
+
 void THostApp::DidFinishLaunching()
 {
     // The display and the GL view.
@@ -124,6 +144,8 @@ void THostApp::DidFinishLaunching()
     TDisplay::SetInstance(mDisplay);
     str title = TPlatform::GetConfig(str("windowtitle"), TPlatform::GetConfig(str("gamename"), str("vantrel")));
     mDisplay->CreateView(!mHeadless, title.c_str());
+    if (!mHeadless && mDisplay->IsHeadless())
+        mPaceHeadless = true;  // the window could not be made
     mHeadless = mDisplay->IsHeadless();
 
     // The delegate's own set-up and the view controller's.
@@ -307,7 +329,11 @@ void THostApp::HandleWindowEvent(const SDL_Event& e)
         return;
     switch (e.window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        DidBecomeActive();
+        break;
     case SDL_WINDOWEVENT_RESTORED:
+        // From minimised, or from maximised back to its own size.
+        DisplayChangedOutside();
         DidBecomeActive();
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -321,12 +347,29 @@ void THostApp::HandleWindowEvent(const SDL_Event& e)
         if (!mActive && mDisplay)
             mDisplay->Redraw();
         break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        DisplayChangedOutside();
+        break;
     case SDL_WINDOWEVENT_CLOSE:
         Finish(0);
         break;
     default:
         break;
     }
+}
+
+// The window changed from outside (resized, maximised, full screen left
+// through the window manager): the display follows, and the game hears of it
+// as a display-mode event, so the stored "fullscreen" follows what is seen.
+void THostApp::DisplayChangedOutside()
+{
+    if (!mDisplay || !mDisplay->SyncWithWindow())
+        return;
+    if (!mActive)
+        mDisplay->Redraw();
+    if (TPlatformData* data = TPlatformData::GetInstance())
+        data->SendEvent(MakeTEvent(TEvent::kDisplayModeEvent, 0, TPoint(0, 0), 0));
 }
 
 // The host's contract (cv/host.h).

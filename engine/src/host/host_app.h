@@ -6,6 +6,7 @@
 // Depends on SDL2 and the host's display, options and touch script.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 #include "cv/event.h"
@@ -56,14 +57,22 @@ private:
     void HandleText(const char* utf8);
     void HandleMouse(const SDL_Event& e);
     void HandleFinger(const SDL_Event& e);
+    void DisplayChangedOutside();
     void FeedScriptedTouches();
     void Finish(int status);
     void PaceFrame();
+    // A mouse move with no button held (engine event 4).
+    void SendPointerMove(const TPoint& p);
+    // --check-display: 0 when the named display opens, 1 when not.
+    int CheckDisplay();
 
     THostOptions mOptions;
     int mArgc;
     char** mArgv;
     bool mHeadless = true;
+    // A window was asked for (a display is named) but none could be had: the
+    // run goes on headless, paced like a window at 60 frames a second.
+    bool mPaceHeadless = false;
     bool mSdlStarted = false;
     THostDisplay* mDisplay = nullptr;
     TBootstrapper* mBootstrapper = nullptr;
@@ -77,7 +86,8 @@ private:
     uint32_t mTimeOfLastEventInMs = 0;
     long mFrameCount = 0;
     double mNextFrameTime = 0.0;   // seconds on the performance counter
-    bool mMouseDown = false;       // the left button is a finger while held
+    bool mMouseDown = false;       // the left button is a finger while held (pressed on the picture)
+    std::set<uint32_t> mFingersOnPicture; // touch-screen fingers that came down on the picture
     TTouchScript mTouchScript;
     static THostApp* msInstance;
 };

@@ -1,5 +1,6 @@
 // The Linux host's display: SDL2 window + EGL window surface, or the headless
 // pbuffer; presenting frames, the handheld display mode and frame capture.
+// The window's own states (full screen, size, placement): host_window.cpp.
 #include "host/host_display.h"
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -18,6 +19,9 @@ namespace ZI50 {
 namespace {
 const int kDefaultWidth = 1024;
 const int kDefaultHeight = 768;
+const int kMinWindowWidth = 320;     // a window smaller than this shows too little
+const int kMinWindowHeight = 240;
+const uint32_t kMaxSide = 16384;     // the largest picture side a mode may ask for
 int sGLViewTag; // its address names the one GL view
 }
 
@@ -42,6 +46,10 @@ THostDisplay::~THostDisplay()
     // Destroying the display ends the GL of the process (EGL before the window:
     // SDL owns the X connection the window surface lives on).
     TDisplay::ReleaseCurrentGLContext();
+    if (mGL && mSurface.IsReady() && mGL->MakeCurrent()) {
+        mSurface.Destroy();
+        mGL->ReleaseCurrent();
+    }
     if (mGL)
         TEglContext::Destroy();
     mGL = nullptr;
@@ -53,15 +61,18 @@ THostDisplay::~THostDisplay()
 bool THostDisplay::CreateView(bool wantWindow, const char* title)
 {
     if (wantWindow) {
+        // Hidden until the first mode is applied, so that it opens as the
+        // mode asks (full screen or windowed) instead of changing at once.
         mWindow = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kDefaultWidth, kDefaultHeight, SDL_WINDOW_HIDDEN);
+                                   kDefaultWidth, kDefaultHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!mWindow) {
             cvWriteDbg("Warning: no window (%s); running headless", SDL_GetError());
         } else {
+            SDL_SetWindowMinimumSize(mWindow, kMinWindowWidth, kMinWindowHeight);
             SDL_SysWMinfo info;
             SDL_VERSION(&info.version);
             if (SDL_GetWindowWMInfo(mWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
-                SDL_ShowWindow(mWindow);
+                mX11Display = info.info.x11.display;
                 mGL = TEglContext::CreateForWindow(info.info.x11.display,
                                                    static_cast<unsigned long>(info.info.x11.window), 0);
             } else {
@@ -83,13 +94,25 @@ bool THostDisplay::CreateView(bool wantWindow, const char* title)
     // so the host paces frames itself as well.
     if (mGL->MakeCurrent()) {
         mGL->SetSwapInterval(mWindow ? 1 : 0);
-        int w = 0, h = 0;
-        mGL->GetSurfaceSize(&w, &h);
+        int w = kDefaultWidth, h = kDefaultHeight;
+        if (!mWindow)
+            mGL->GetSurfaceSize(&w, &h);
+        // In a window the game draws its picture offscreen and a second
+        // context shows it; the picture's framebuffer is bound from here on,
+        // so the renderer takes it for the display's.
+        else if (!mGL->MakePresentCurrent() || !mGL->MakeCurrent()
+                 || !mSurface.Resize(static_cast<int>(mMode.mWidth), static_cast<int>(mMode.mHeight))) {
+            cvWriteDbg("Warning: the picture is drawn straight into the window, which keeps its size");
+            SDL_SetWindowResizable(mWindow, SDL_FALSE);
+            mMode.mFullscreen = false;
+        }
         glViewport(0, 0, w, h);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         mGL->ReleaseCurrent();
     }
+    if (mWindow)
+        SDL_GetWindowSize(mWindow, &mKnownW, &mKnownH);
     return true;
 }
 
@@ -155,19 +178,16 @@ void THostDisplay::GetDeviceDimensions(bool landscape, int* width, int* height) 
 
 bool THostDisplay::SetHandheldDisplayMode(const THandheldPlatform::TDisplayMode& mode)
 {
-    if (mode.mWidth == 0xFFFFFFFFu || mode.mHeight == 0xFFFFFFFFu || mode.mWidth == 0 || mode.mHeight == 0)
+    // No rotation on a desktop: a landscape and a portrait mode of one size
+    // draw the same picture. Sizes past what a texture may hold are refused.
+    if (mode.mWidth == 0xFFFFFFFFu || mode.mHeight == 0xFFFFFFFFu || mode.mWidth == 0 || mode.mHeight == 0
+        || mode.mWidth > kMaxSide || mode.mHeight > kMaxSide)
         return false;
     if (mViews.empty() && !mGL)
         return false;
+    if (mWindow && !ApplyToWindow(mode))
+        return false;
     bool landscape = mode.mOrientation == 1;
-    // There is no rotation on a desktop: a window of the mode's size shows it
-    // as it is. A headless pbuffer keeps its size.
-    if (mWindow && mode.mScaling == 0 && mode.mWidth <= 16384 && mode.mHeight <= 16384) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(mWindow, &w, &h);
-        if (w != static_cast<int>(mode.mWidth) || h != static_cast<int>(mode.mHeight))
-            SDL_SetWindowSize(mWindow, static_cast<int>(mode.mWidth), static_cast<int>(mode.mHeight));
-    }
     int dw = 0, dh = 0;
     GetDeviceDimensions(landscape, &dw, &dh);
     float sx = 1.0f, sy = 1.0f;
@@ -183,22 +203,18 @@ bool THostDisplay::SetHandheldDisplayMode(const THandheldPlatform::TDisplayMode&
     return true;
 }
 
-TPoint THostDisplay::WindowToDisplay(float x, float y) const
-{
-    int w = kDefaultWidth, h = kDefaultHeight;
-    if (mWindow)
-        SDL_GetWindowSize(mWindow, &w, &h);
-    float fx = x, fy = y;
-    if (w > 0 && h > 0) {
-        fx = x * static_cast<float>(mMode.mWidth) / static_cast<float>(w);
-        fy = y * static_cast<float>(mMode.mHeight) / static_cast<float>(h);
-    }
-    return TPoint(static_cast<int32_t>(fx), static_cast<int32_t>(fy));
-}
-
 void THostDisplay::Redraw()
 {
     DrawView();
+}
+
+void THostDisplay::BindFramebuffer(uint32_t name)
+{
+    typedef void (*BindFramebufferFn)(GLenum, GLuint);
+    static BindFramebufferFn bind =
+        reinterpret_cast<BindFramebufferFn>(cvGLGetProcAddress("glBindFramebufferOES"));
+    if (bind)
+        bind(GL_FRAMEBUFFER_OES, name);
 }
 
 void THostDisplay::DrawView()
@@ -206,11 +222,12 @@ void THostDisplay::DrawView()
     if (!mGL)
         return;
     TDisplay::MakeGLContextCurrent();
-    typedef void (*BindFramebufferFn)(GLenum, GLuint);
-    static BindFramebufferFn bindFramebuffer =
-        reinterpret_cast<BindFramebufferFn>(cvGLGetProcAddress("glBindFramebufferOES"));
-    if (bindFramebuffer)
-        bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+    // The view's framebuffer. In a window it is the picture's, which stays
+    // bound in the main context from its making on: binding it here would
+    // pull it from under a render target the renderer has yet to put back
+    // (and the renderer would then detach the picture's texture).
+    if (!mSurface.IsReady())
+        BindFramebuffer(0);
     TPlatformData* data = TPlatformData::GetInstance();
     if (data) {
         data->HandleFrameDraw();
@@ -221,20 +238,53 @@ void THostDisplay::DrawView()
     }
     if (mCaptureArmed || (mCaptureOnExit && data && data->IsExitRequested())) {
         mCaptureArmed = false;
-        if (bindFramebuffer)
-            bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
         CaptureNow();
     }
-    mGL->SwapBuffers();
+    PresentFrame();
     TDisplay::ReleaseCurrentGLContext();
 }
 
+// Shows the frame: the offscreen picture drawn onto the window by the
+// presenting context, or the surface itself when there is no picture.
+void THostDisplay::PresentFrame()
+{
+    if (!mWindow || !mSurface.IsReady()) {
+        mGL->SwapBuffers();
+        return;
+    }
+    if (!mGL->MakePresentCurrent()) {
+        // It was made at launch; a failure now is the driver's (written by
+        // the context layer). The main context stays current.
+        mGL->MakeCurrent();
+        return;
+    }
+    int sw = 0, sh = 0;
+    mGL->GetSurfaceSize(&sw, &sh);
+    mSurface.Present(cvPlaceDisplay(mMode, sw, sh), sw, sh);
+    mPresentW = sw;
+    mPresentH = sh;
+    mGL->SwapBuffers();
+    mGL->MakeCurrent();
+}
+
+// Reads the view's framebuffer; the binding the frame left is put back.
 bool THostDisplay::CaptureNow()
 {
     int w = 0, h = 0;
-    mGL->GetSurfaceSize(&w, &h);
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+    if (mSurface.IsReady()) {
+        w = mSurface.GetWidth();
+        h = mSurface.GetHeight();
+        BindFramebuffer(mSurface.GetFramebuffer());
+    } else {
+        mGL->GetSurfaceSize(&w, &h);
+        BindFramebuffer(0);
+    }
     std::vector<uint8_t> pixels;
-    if (!ReadFramePixels(w, h, &pixels))
+    bool ok = ReadFramePixels(w, h, &pixels);
+    BindFramebuffer(static_cast<uint32_t>(bound));
+    if (!ok)
         return false;
     mCapture.swap(pixels);
     mCaptureW = w;

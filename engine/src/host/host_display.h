@@ -1,14 +1,20 @@
 // THostDisplay: the display of the Linux host. With a display server it owns
-// an SDL2 window with an EGL window surface; without one (or with --headless)
-// an EGL pbuffer of 1024 x 768 on a surfaceless display. It keeps the
-// handheld display mode, the render view stack, presents frames and can keep
-// a copy of a frame for the screenshot option.
-// Depends on SDL2, host/egl_context.h, cv/display.h, cv/handheld.h.
+// a resizable SDL2 window with an EGL window surface; the game draws its
+// mode's picture offscreen and the display shows it in the window full
+// screen (the desktop's resolution) or windowed, letterboxed, stretched or
+// 1:1 as the mode asks, and maps pointer positions back to the picture.
+// Without a display server (or with --headless) it draws into an EGL pbuffer
+// of 1024 x 768 on a surfaceless display and accepts every mode as it is.
+// It keeps the handheld display mode and the render view stack, presents
+// frames and can keep a copy of a frame for the screenshot option.
+// Depends on SDL2, host/egl_context.h, host/display_surface.h, cv/display.h.
 #pragma once
 #include <deque>
 #include <vector>
 #include "cv/display.h"
+#include "cv/displayplacement.h"
 #include "cv/handheld.h"
+#include "host/display_surface.h"
 
 struct SDL_Window;
 
@@ -33,7 +39,8 @@ public:
     // TDisplay
     bool SetDisplayMode(const TPlatform::TDisplayMode& mode) override;
     TPlatform::TDisplayMode GetDisplayMode() override;
-    bool IsWindowedOK() override { return false; }
+    // A desktop window may leave full screen (the tablet never could).
+    bool IsWindowedOK() override { return mWindow != nullptr; }
     void SetWindowTitle(const char* title) override;
     void BringDisplayToFront() override {}
     void SetCursor(std::shared_ptr<TTexture> cursor) override {}
@@ -54,8 +61,16 @@ public:
     float GetScaleX() const { return mScaleX; }
     float GetScaleY() const { return mScaleY; }
 
-    // Window pixels to display coordinates (the mode's pixels).
-    TPoint WindowToDisplay(float x, float y) const;
+    // Where the picture lies in the window now (in the pbuffer when headless).
+    TDisplayPlacement GetPlacement() const;
+    // Window pixel (x, y) in game coordinates; false when it lies on the bars
+    // around the picture (the point is still given, past the picture's edge).
+    bool WindowToDisplay(float x, float y, TPoint* out) const;
+
+    // Brings the mode up to date with the window after a change from outside
+    // (the window resized or maximised, full screen left through the window
+    // manager). True when the window's size or its full-screen state changed.
+    bool SyncWithWindow();
 
     // The identity of the main GL view pushed at launch.
     static void* GLViewHandle();
@@ -71,7 +86,14 @@ public:
 
 private:
     void DrawView();
+    void PresentFrame();
+    static void BindFramebuffer(uint32_t name);
     bool CaptureNow();
+    bool ApplyToWindow(const THandheldPlatform::TDisplayMode& mode);
+    bool IsWindowFullscreen() const;
+    bool EnterFullscreen();
+    bool LeaveFullscreen();
+    void ShowWindow();
 
     SDL_Window* mWindow = nullptr;
     TEglContext* mGL = nullptr;
@@ -80,6 +102,21 @@ private:
     TCvVectorList<TPlatform::TDisplayMode> mModes;
     float mScaleX = 1.0f;
     float mScaleY = 1.0f;
+    TDisplaySurface mSurface;      // the picture, when there is a window
+    void* mX11Display = nullptr;   // the X connection of the window (SDL's)
+    bool mShown = false;           // the window is hidden until a mode is applied
+    bool mCoveredByHand = false;   // full screen without a window manager: moved over the screen
+    int mWindowedX = 0;            // where the window was before full screen
+    int mWindowedY = 0;
+    int mWindowedW = 1024;         // the last size of the window out of full screen
+    int mWindowedH = 768;
+    int mPresentW = 0;             // the surface's size at the last frame shown
+    int mPresentH = 0;
+    int mKnownW = 0;               // the window's size when last looked at
+    int mKnownH = 0;
+    bool mCoverSeen = false;       // in full screen, the window has covered the screen
+    uint32_t mFullscreenSince = 0; // when full screen was asked for (SDL ticks)
+    uint32_t mRestoreUntil = 0;    // leaving full screen: size events until then are stale
     bool mCaptureArmed = false;
     bool mCaptureOnExit = false;
     std::vector<uint8_t> mCapture;

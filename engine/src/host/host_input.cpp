@@ -1,5 +1,6 @@
-// The Linux host's input: keys, text, the mouse as one finger, touch-screen
-// fingers and scripted touches, turned into the engine's events.
+// The Linux host's input: keys, text, the mouse as one finger (and, with no
+// button held, as a pointer that moves over buttons), touch-screen fingers and
+// scripted touches, turned into the engine's events.
 // Depends on SDL2 and the platform data.
 #include <SDL.h>
 #include "cv/dbg.h"
@@ -94,26 +95,35 @@ void THostApp::SendKeyTriple(uint32_t code)
     data->SendEvent(MakeTEvent(TEvent::kKeyUpEvent, code, TPoint(0, 0), 0));
 }
 
+// The left button is one finger on the picture. A press on the bars around
+// the picture reaches nothing; a drag that leaves the picture goes on past its
+// edge, so its release lands outside every window.
 void THostApp::HandleMouse(const SDL_Event& e)
 {
     if (!mDidFinishLaunching || !mDisplay)
         return;
     TEvent::TTouchInfo t;
     t.mIdentity = kMouseFinger;
+    TPoint p;
     if (e.type == SDL_MOUSEMOTION) {
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mMouseDown)
+        if (e.motion.which == SDL_TOUCH_MOUSEID)
             return;
-        TPoint p = mDisplay->WindowToDisplay(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        // Off the picture the point lies past its edge, over no window.
+        mDisplay->WindowToDisplay(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), &p);
+        if (!mMouseDown) {
+            // A mouse over the window with no button held: buttons hover.
+            SendPointerMove(p);
+            return;
+        }
         t.mPhase = TEvent::kTouchMoved;
-        t.mX = p.x;
-        t.mY = p.y;
     } else {
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
             return;
-        TPoint p = mDisplay->WindowToDisplay(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        t.mX = p.x;
-        t.mY = p.y;
+        bool onPicture =
+            mDisplay->WindowToDisplay(static_cast<float>(e.button.x), static_cast<float>(e.button.y), &p);
         if (e.type == SDL_MOUSEBUTTONDOWN) {
+            if (!onPicture)
+                return;
             mMouseDown = true;
             t.mPhase = TEvent::kTouchBegan;
         } else {
@@ -123,21 +133,44 @@ void THostApp::HandleMouse(const SDL_Event& e)
             t.mPhase = TEvent::kTouchEnded;
         }
     }
+    t.mX = p.x;
+    t.mY = p.y;
     SendTouches(std::vector<TEvent::TTouchInfo>(1, t));
 }
 
+void THostApp::SendPointerMove(const TPoint& p)
+{
+    if (TPlatformData* data = TPlatformData::GetInstance())
+        data->SendEvent(MakeTEvent(TEvent::kMouseMoveEvent, 0, p, 0));
+}
+
+// Fingers of a touch screen, mapped through the window as the mouse is; a
+// finger that comes down on the bars is not followed.
 void THostApp::HandleFinger(const SDL_Event& e)
 {
-    if (!mDidFinishLaunching || !mDisplay || e.tfinger.touchId == SDL_MOUSE_TOUCHID)
+    if (!mDidFinishLaunching || !mDisplay || !mDisplay->GetWindow() || e.tfinger.touchId == SDL_MOUSE_TOUCHID)
         return;
-    TPlatform::TDisplayMode mode = mDisplay->GetDisplayMode();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(mDisplay->GetWindow(), &w, &h);
     TEvent::TTouchInfo t;
     uint64_t id = static_cast<uint64_t>(e.tfinger.fingerId);
     t.mIdentity = static_cast<uint32_t>(id ^ (id >> 32)) | 0x10000u; // never the mouse's 1, never 0
     t.mPhase = e.type == SDL_FINGERDOWN ? TEvent::kTouchBegan
              : e.type == SDL_FINGERUP ? TEvent::kTouchEnded : TEvent::kTouchMoved;
-    t.mX = static_cast<int32_t>(e.tfinger.x * static_cast<float>(mode.mWidth));
-    t.mY = static_cast<int32_t>(e.tfinger.y * static_cast<float>(mode.mHeight));
+    TPoint p;
+    bool onPicture = mDisplay->WindowToDisplay(e.tfinger.x * static_cast<float>(w),
+                                               e.tfinger.y * static_cast<float>(h), &p);
+    if (t.mPhase == TEvent::kTouchBegan) {
+        if (!onPicture)
+            return;
+        mFingersOnPicture.insert(t.mIdentity);
+    } else if (!mFingersOnPicture.count(t.mIdentity)) {
+        return;
+    } else if (t.mPhase == TEvent::kTouchEnded) {
+        mFingersOnPicture.erase(t.mIdentity);
+    }
+    t.mX = p.x;
+    t.mY = p.y;
     SendTouches(std::vector<TEvent::TTouchInfo>(1, t));
 }
 
@@ -148,6 +181,12 @@ void THostApp::FeedScriptedTouches()
     for (const TScriptedTouch& s : mTouchScript.TakeFrame(mFrameCount)) {
         if (s.mPhase == kScriptedTextPhase) {
             HandleText(s.mText.c_str());
+            if (mDone)
+                return;
+            continue;
+        }
+        if (s.mPhase == kScriptedHoverPhase) {
+            SendPointerMove(TPoint(s.mX, s.mY));
             if (mDone)
                 return;
             continue;

@@ -78,6 +78,8 @@ THostOptions ParseHostOptions(int argc, const char* const* argv)
         std::string v;
         if (strcmp(a, "--headless") == 0) {
             o.mHeadless = true;
+        } else if (strcmp(a, "--check-display") == 0) {
+            o.mCheckDisplay = true;
         } else if (TakeValue(a, "--frames", &v)) {
             if (!ParseLong(v, &o.mFrames)) {
                 o.mFrames = -1;

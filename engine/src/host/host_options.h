@@ -14,6 +14,7 @@ struct THostOptions
     double mFrameMs = 0.0;       // --frame-ms=F: fixed clock, F ms per frame; 0 = real clock
     std::string mTouches;        // --touches=FILE: scripted touches (CSV) (made absolute)
     std::string mBundle;         // --bundle=DIR: the resources folder
+    bool mCheckDisplay = false;  // --check-display: status 0 when the display opens, 1 when not
     std::vector<std::string> mErrors; // options given with a value that does not parse
 };
 

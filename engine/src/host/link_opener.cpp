@@ -1,9 +1,13 @@
 // Starting the desktop's browser on a link: xdg-open (or the program named by
 // $VANTREL_BROWSER) started with posix_spawnp and an argument vector, never
-// through a shell; a detached thread reaps it so that no zombie is left.
+// through a shell; a detached thread reaps it so that no zombie is left. A
+// missing opener, or one that fails, is written to the debug log.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <cerrno>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 #include <cstdlib>
 #include <thread>
 #include "cv/dbg.h"
@@ -13,6 +17,31 @@
 extern char** environ;
 
 namespace ZI50 {
+
+namespace {
+
+// Whether the program can be found: a path as given, a bare name along $PATH.
+bool FindProgram(const char* program)
+{
+    if (strchr(program, '/'))
+        return access(program, X_OK) == 0;
+    const char* path = getenv("PATH");
+    std::string dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string full = (dir.empty() ? std::string(".") : dir) + "/" + program;
+        if (access(full.c_str(), X_OK) == 0)
+            return true;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
 
 bool cvHostLaunchBrowser(const char* url)
 {
@@ -26,6 +55,11 @@ bool cvHostLaunchBrowser(const char* url)
         }
         program = "xdg-open";
     }
+    if (!FindProgram(program)) {
+        cvWriteDbg("Warning: no link opener: \"%s\" is not installed (the package xdg-utils brings it);"
+                   " the link is not opened", program);
+        return false;
+    }
     str escaped = cvEscapeUrl(url);
     char* argv[] = {const_cast<char*>(program), const_cast<char*>(escaped.c_str()), nullptr};
     pid_t pid = 0;
@@ -34,10 +68,16 @@ bool cvHostLaunchBrowser(const char* url)
         cvWriteDbg("Warning: the browser (%s) could not be started", program);
         return false;
     }
-    std::thread([pid]() {
+    std::string name = program;
+    std::thread([pid, name]() {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        // xdg-open answers non-zero when the desktop has nothing to open
+        // the link with.
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            cvWriteDbg("Warning: the link opener (%s) could not open the link (status %d)", name.c_str(),
+                       WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }).detach();
     return true;
 }

@@ -1,7 +1,11 @@
 // Where the resources folder (the bundle) is: --bundle=DIR among the program's
-// arguments, then $VANTREL_BUNDLE, then the places next to the executable.
+// arguments, then $VANTREL_BUNDLE, then the places next to the executable
+// (the build puts it at build/bundle beside build/game/tarrowin). A folder
+// counts only when it holds the bundle's "assets" folder; when none does, one
+// debug line names every folder tried.
 #include <sys/stat.h>
 #include <cstdlib>
+#include "cv/dbg.h"
 #include "cv/host.h"
 #include "cv/platform.h"
 #include "host/host_options.h"
@@ -14,6 +18,34 @@ bool IsFolder(const std::string& path)
     struct stat st;
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+bool IsBundle(const std::string& path)
+{
+    return IsFolder(path + "/assets");
+}
+
+// A folder named relative to the folder the program was started in (the
+// lookup is made again after the resources folder became the working one).
+std::string FromLaunch(const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || HostLaunchDir().empty())
+        return path;
+    return HostLaunchDir() + "/" + path;
+}
+
+// Once per run: the lookup is made again by later callers.
+void ReportMissing(const std::vector<std::string>& tried, const char* how)
+{
+    static bool reported = false;
+    if (reported)
+        return;
+    reported = true;
+    std::string list;
+    for (const std::string& t : tried)
+        list += (list.empty() ? "'" : ", '") + t + "'";
+    cvWriteDbg("ERROR: no resources folder (a folder holding the game's \"assets\") %s: tried %s", how,
+               list.c_str());
+}
 } // namespace
 
 str cvHostResourcesDir()
@@ -24,12 +56,31 @@ str cvHostResourcesDir()
     for (const std::string& a : args)
         argv.push_back(a.c_str());
     THostOptions o = ParseHostOptions(static_cast<int>(argv.size()), argv.data());
-    if (!o.mBundle.empty())
-        return IsFolder(o.mBundle) ? str(o.mBundle.c_str()) : str();
+    if (!o.mBundle.empty()) {
+        std::string dir = FromLaunch(o.mBundle);
+        if (IsBundle(dir))
+            return str(dir.c_str());
+        ReportMissing({dir}, "given with --bundle");
+        return str();
+    }
     const char* env = getenv("VANTREL_BUNDLE");
-    if (env && IsFolder(env))
-        return str(env);
-    return cvFindBundleDir(static_cast<int>(argv.size()), argv.data());
+    if (env && *env) {
+        std::string dir = FromLaunch(env);
+        if (IsBundle(dir))
+            return str(dir.c_str());
+        ReportMissing({dir}, "named by VANTREL_BUNDLE");
+        return str();
+    }
+    std::string exe = cvGetExecutableDir().get_utf8();
+    std::vector<std::string> tried;
+    if (!exe.empty()) {
+        tried = {exe + "/bundle", exe + "/../bundle", exe + "/../share/" + cvGetBundleName().get_utf8()};
+        for (const std::string& t : tried)
+            if (IsBundle(t))
+                return str(t.c_str());
+    }
+    ReportMissing(tried, "beside the program (or give --bundle=DIR)");
+    return str();
 }
 
 } // namespace ZI50

@@ -36,8 +36,10 @@ bool ToLong(const std::string& s, long* out)
 
 bool ToPhase(const std::string& s, int* out)
 {
-    static const char* const kNames[] = {"began", "moved", "ended", "cancelled"};
-    for (int i = 0; i < 4; ++i) {
+    static const char* const kNames[] = {"began", "moved", "ended", "cancelled", "", "hover"};
+    for (int i = 0; i < 6; ++i) {
+        if (i == kScriptedTextPhase)
+            continue;
         if (s == kNames[i]) {
             *out = i;
             return true;

@@ -3,7 +3,8 @@
 // number. The host feeds them through the same path as real touches. A line
 // "frame, text, characters" types the characters instead (as a keyboard
 // would: key down, character, key up for each), so that scripted runs can
-// fill text fields.
+// fill text fields. The phase "hover" moves the pointer with no button held
+// (a mouse over the window), which touches cannot do.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,7 +15,7 @@ namespace ZI50 {
 struct TScriptedTouch
 {
     long mFrame = 0;      // frame (counted from 0) before whose update it arrives
-    int mPhase = 0;       // 0 began, 1 moved, 2 ended, 3 cancelled, 4 typed text
+    int mPhase = 0;       // 0 began, 1 moved, 2 ended, 3 cancelled, 4 typed text, 5 hover
     int mX = 0;           // display coordinates, pixels
     int mY = 0;
     uint32_t mFinger = 1; // touches of one finger share this number
@@ -23,6 +24,8 @@ struct TScriptedTouch
 
 // The phase of a typed-text line.
 const int kScriptedTextPhase = 4;
+// The phase of a pointer move with no button held.
+const int kScriptedHoverPhase = 5;
 
 class TTouchScript
 {

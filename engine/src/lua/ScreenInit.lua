@@ -286,18 +286,38 @@ local function TakeReturnValue()
     return value
 end
 
+-- Loads a dialog's file for the modal window id. A file that cannot be
+-- loaded (missing, or a syntax error) is reported and its window closed
+-- again, so that the screen below goes on answering; nil then.
+local function LoadDialog(file, id)
+    local chunk, err = loadfile(file)
+    if not chunk then
+        _ALERT(err or ('cannot load ' .. tostring(file)))
+        PopModal(id)
+    end
+    return chunk
+end
+
 function DoModal(file)
     local id = PushModal(file)
-    ReadFile(file)
+    local chunk = LoadDialog(file, id)
+    if not chunk then
+        return nil
+    end
+    chunk()
     DoFitToChildren()
     WaitForCloseMessage(id)
     return TakeReturnValue()
 end
 
 function DoMainWindow(file)
-    PushModal(file)
+    local id = PushModal(file)
     local depth = GetWindowDepth()
-    ReadFile(file)
+    local chunk = LoadDialog(file, id)
+    if not chunk then
+        return
+    end
+    chunk()
     DoFitToChildren()
     repeat
         gLastMessage = WaitForMessage()
@@ -312,7 +332,11 @@ function DisplayDialog(t)
     end
     local id = PushModal(file)
     gDialogTable = t
-    ReadFile(file)
+    local chunk = LoadDialog(file, id)
+    if not chunk then
+        return nil
+    end
+    chunk()
     WaitForCloseMessage(id)
     return TakeReturnValue()
 end

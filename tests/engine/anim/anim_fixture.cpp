@@ -82,6 +82,7 @@ void MemoryFiles::Add(const std::string& name, const std::string& bytes)
 void AnimTest::SetUp()
 {
     TPlatform::SetConfig("assetloaderdelay", "0");
+    TPlatform::SetConfig("loaderstartdelay", "0");
     mManager.reset(new TAssetManager);
     mManager->Idle();
     mSheet = std::make_shared<FakeTexture>(30, 8);

@@ -45,6 +45,7 @@ protected:
         if (!rendertest::Ready())
             GTEST_SKIP() << "no GL here";
         TPlatform::SetConfig("assetloaderdelay", "0");
+        TPlatform::SetConfig("loaderstartdelay", "0");
         static std::string root = filestest::MakeTempDir("animframes");
         TFile::SetUserDataDirs(str(root.c_str()), str(root.c_str()), str(root.c_str()));
         mkdir((root + "/anims").c_str(), 0755);

@@ -156,6 +156,7 @@ protected:
     void SetUp() override
     {
         TPlatform::SetConfig("assetloaderdelay", "0");
+        TPlatform::SetConfig("loaderstartdelay", "0");
         TDeathLog::Get().Clear();
         for (const char* ext : {"png", "jpg", "ogg"})
             TAssetManager::RegisterAssetKind(ext, [this](const str& name) { return Make(name, false); });

@@ -277,3 +277,32 @@ TEST_F(LoaderTest, WithoutGraphicsUrgentRequestsDoNotWait)
     gate.Open();
     EXPECT_TRUE(WaitLoaded(a));
 }
+
+// The loader thread's start delay and the loading screens' poll sleep are two settings:
+// a long poll sleep does not hold back the loader, and the start delay does.
+TEST_F(LoaderTest, StartDelayAndPollSleepAreSeparateSettings)
+{
+    struct TCase {
+        const char* startDelay;
+        const char* pollSleep;
+        bool loadedAfter150Ms;
+    } cases[] = {
+        {"0", "600", true},
+        {"600", "0", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.startDelay);
+        mManager.reset();
+        TPlatform::SetConfig("loaderstartdelay", c.startDelay);
+        TPlatform::SetConfig("assetloaderdelay", c.pollSleep);
+        mManager.reset(new TAssetManager);
+        mManager->Idle();
+        auto a = std::make_shared<TTestAsset>("delayed");
+        a->QueueToLoad(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(a->mLoadState.load() == TAsset::kLoaded, c.loadedAfter150Ms);
+        EXPECT_TRUE(WaitLoaded(a));
+    }
+    TPlatform::SetConfig("loaderstartdelay", "0");
+    TPlatform::SetConfig("assetloaderdelay", "0");
+}

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <fstream>
 #include "cv/bootstrap.h"
 #include "cv/platform.h"
@@ -92,6 +93,13 @@ void EnsureVTInit()
     static bool done = false;
     if (!done) {
         done = true;
+        // The host tests run on an empty bundle of their own, never on the
+        // game's bundle that the build puts beside the test programs' folder.
+        if (!getenv("VANTREL_BUNDLE")) {
+            std::string bundle = MakeTempDir();
+            mkdir((bundle + "/assets").c_str(), 0755);
+            setenv("VANTREL_BUNDLE", bundle.c_str(), 1);
+        }
         ZI50::cvVTInit();
     }
 }

@@ -1,4 +1,4 @@
-// Links: only http and https go to the browser, started without a shell;
+// Links: only http, https and mail links go to the desktop, started without a shell;
 // the loading indicator's placement; the inert Flash host.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -25,7 +25,16 @@ TEST(Links, OnlyWebLinksAreOpenable)
         {"https://", false},
         {"https:///etc/passwd", false},
         {"file:///etc/passwd", false},
-        {"mailto:a@b.c", false},
+        {"mailto:a@b.c", true},
+        {"mailto:?subject=Hi%20there&body=%3Chtml%3E%20see%20https%3A%2F%2Fx.org", true},
+        {"MAILTO:a@b.c?Subject=x&cc=c@d.e", true},
+        {"mailto:", false},
+        {"mailto:?subject=a b", false},                     // a blank left in a field
+        {"mailto:?subject=a&attach=%2Fetc%2Fpasswd", false}, // a field that attaches a file
+        {"mailto:?subject=<b>", false},                     // markup not escaped
+        {"mailto:?subject=%zz", false},
+        {"mailto:?body", false},
+        {"mailto:a@b.c;rm", false},
         {"javascript:alert(1)", false},
         {"http://exa mple.com", false},
         {"http://example.com/\n--new-window", false},
@@ -39,6 +48,8 @@ TEST(Links, OnlyWebLinksAreOpenable)
 
 TEST(Links, EscapingAndLogForm)
 {
+    EXPECT_STREQ(cvEscapeMailField(str("R&D <b>caf\xC3\xA9</b> a=b?")).c_str(),
+                 "R%26D%20%3Cb%3Ecaf%C3%A9%3C%2Fb%3E%20a%3Db%3F");
     EXPECT_STREQ(cvEscapeUrl("http://x.org/caf\xC3\xA9?q=<a>").c_str(), "http://x.org/caf%C3%A9?q=%3Ca%3E");
     EXPECT_STREQ(cvEscapeUrl("http://x.org/a%20b").c_str(), "http://x.org/a%20b");
     EXPECT_STREQ(cvUrlForLog("https://x.org/p?token=secret#frag").c_str(), "https://x.org/p");
@@ -69,6 +80,18 @@ TEST(Links, BrowserGetsTheLinkAsOneArgumentWithoutShell)
     unsetenv("VANTREL_BROWSER");
     EXPECT_EQ(got, std::string("1|") + cvEscapeUrl(url.c_str()).c_str()); // one argument, as given
     EXPECT_NE(access(marker.c_str(), F_OK), 0);
+}
+
+TEST(Links, AMissingOpenerIsReportedAndOpensNothing)
+{
+    setenv("VANTREL_BROWSER", "/nonexistent/link-opener", 1);
+    testing::internal::CaptureStderr();
+    bool started = cvHostLaunchBrowser("https://example.com/");
+    std::string log = testing::internal::GetCapturedStderr();
+    unsetenv("VANTREL_BROWSER");
+    EXPECT_FALSE(started);
+    EXPECT_NE(log.find("no link opener"), std::string::npos) << log;
+    EXPECT_NE(log.find("/nonexistent/link-opener"), std::string::npos) << log;
 }
 
 TEST(ActivityIndicator, PlacedAroundThePoint)

@@ -4,218 +4,26 @@
 // event, and closing the window ends the program with one shutdown.
 // Skipped when Xvfb or xdotool is not installed.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 #include "cv/platform.h"
 #include "cv/platformdata.h"
 #include "dialog_run.h"
 #include "host_harness.h"
-// Xlib last: its macros (None, Status, True...) must not meet the engine headers.
-#if __has_include(<X11/Xlib.h>)
-#include <X11/Xlib.h>
-#define VANTREL_HAVE_XLIB 1
-#endif
-
-#ifdef VANTREL_HAVE_XLIB
-extern char** environ;
+#include "xvfb_drive.h"
 
 using namespace ZI50;
 using hosttest::Rec;
+using xvfbtest::FindProgram;
+using xvfbtest::RunProgram;
+using xvfbtest::TEnvSwap;
+using xvfbtest::TXlib;
+using xvfbtest::TXvfb;
 
 namespace {
-
-bool FindProgram(const char* name)
-{
-    const char* path = getenv("PATH");
-    std::string p = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= p.size()) {
-        size_t end = p.find(':', start);
-        if (end == std::string::npos)
-            end = p.size();
-        std::string candidate = p.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// Runs a program to its end; its standard output in *out. The exit status.
-int RunProgram(const std::vector<std::string>& args, std::string* out = nullptr)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    std::string text;
-    if (rc == 0) {
-        char buf[256];
-        ssize_t n;
-        while ((n = read(fds[0], buf, sizeof buf)) > 0)
-            text.append(buf, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (out)
-        *out = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// An Xvfb server on a free display number, ended with the object.
-class TXvfb
-{
-public:
-    bool Start()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                              "-nolisten", "tcp", nullptr};
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addclose(&fa, fds[0]);
-        int rc = posix_spawnp(&mPid, "Xvfb", &fa, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        close(fds[1]);
-        if (rc != 0) {
-            close(fds[0]);
-            mPid = 0;
-            return false;
-        }
-        std::string number;
-        pollfd p = {fds[0], POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty())
-            return false;
-        mDisplay = ":" + number;
-        return true;
-    }
-    ~TXvfb()
-    {
-        if (mPid > 0) {
-            kill(mPid, SIGTERM);
-            waitpid(mPid, nullptr, 0);
-        }
-    }
-    const std::string& Display() const { return mDisplay; }
-
-private:
-    pid_t mPid = 0;
-    std::string mDisplay;
-};
-
-// The few Xlib calls the test makes itself, loaded at run time.
-struct TXlib
-{
-    void* lib = nullptr;
-    decltype(&XOpenDisplay) openDisplay = nullptr;
-    decltype(&XCloseDisplay) closeDisplay = nullptr;
-    decltype(&XSetInputFocus) setInputFocus = nullptr;
-    decltype(&XInternAtom) internAtom = nullptr;
-    decltype(&XSendEvent) sendEvent = nullptr;
-    decltype(&XSync) sync = nullptr;
-    Display* dpy = nullptr;
-
-    bool Open()
-    {
-        lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!lib)
-            return false;
-        openDisplay = reinterpret_cast<decltype(openDisplay)>(dlsym(lib, "XOpenDisplay"));
-        closeDisplay = reinterpret_cast<decltype(closeDisplay)>(dlsym(lib, "XCloseDisplay"));
-        setInputFocus = reinterpret_cast<decltype(setInputFocus)>(dlsym(lib, "XSetInputFocus"));
-        internAtom = reinterpret_cast<decltype(internAtom)>(dlsym(lib, "XInternAtom"));
-        sendEvent = reinterpret_cast<decltype(sendEvent)>(dlsym(lib, "XSendEvent"));
-        sync = reinterpret_cast<decltype(sync)>(dlsym(lib, "XSync"));
-        if (!openDisplay || !closeDisplay || !setInputFocus || !internAtom || !sendEvent || !sync)
-            return false;
-        dpy = openDisplay(nullptr);
-        return dpy != nullptr;
-    }
-    ~TXlib()
-    {
-        if (dpy)
-            closeDisplay(dpy);
-        if (lib)
-            dlclose(lib);
-    }
-    void Focus(unsigned long window)
-    {
-        setInputFocus(dpy, window, RevertToNone, CurrentTime);
-        sync(dpy, False);
-    }
-    // What a window manager sends when the user closes the window.
-    void Close(unsigned long window)
-    {
-        XEvent ev;
-        memset(&ev, 0, sizeof ev);
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = window;
-        ev.xclient.message_type = internAtom(dpy, "WM_PROTOCOLS", False);
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = static_cast<long>(internAtom(dpy, "WM_DELETE_WINDOW", False));
-        ev.xclient.data.l[1] = CurrentTime;
-        sendEvent(dpy, window, False, NoEventMask, &ev);
-        sync(dpy, False);
-    }
-};
-
-class TEnvSwap
-{
-public:
-    TEnvSwap(const char* name, const char* value) : mName(name)
-    {
-        const char* old = getenv(name);
-        mHad = old != nullptr;
-        if (old)
-            mOld = old;
-        setenv(name, value, 1);
-    }
-    ~TEnvSwap()
-    {
-        if (mHad)
-            setenv(mName.c_str(), mOld.c_str(), 1);
-        else
-            unsetenv(mName.c_str());
-    }
-
-private:
-    std::string mName, mOld;
-    bool mHad = false;
-};
 
 bool Has(uint32_t type, uint32_t value)
 {
@@ -253,6 +61,8 @@ TEST(HostWindow, ClickTypeFocusAndCloseUnderXvfb)
             return;
         if (n - stepStart > 600)
             return fail("step " + std::to_string(step) + " timed out");
+        if (n == 1)
+            xvfbtest::KeepGLDriverLoaded();
         switch (step) {
         case kFind: {
             std::string out;
@@ -287,7 +97,7 @@ TEST(HostWindow, ClickTypeFocusAndCloseUnderXvfb)
                 activationsBefore = hosttest::EventsOf(TEvent::kActivateEvent).size();
                 step = kFocusOut;
                 stepStart = n;
-                x.Focus(None); // the window loses the focus; frames stop until it is back
+                x.Focus(0); // the window loses the focus; frames stop until it is back
             }
             break;
         case kFocusIn:
@@ -425,4 +235,3 @@ TEST(HostWindow, DialogDrivenByXdotoolUnderXvfb)
 }
 
 } // namespace
-#endif // VANTREL_HAVE_XLIB

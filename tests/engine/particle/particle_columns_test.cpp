@@ -54,6 +54,9 @@ const Case kCases[] = {
     {"pOut:Anim(pA); pOut:Anim(fSelect(Value(1) + 5, pA, pB)); pA:Anim(pB)", true},
     {"pOut:Anim(Value(1) + pA[1]); pUp:Anim(Vec2(1, 1) / Vec2(1, 1)); pFrame:Anim(Value(4))", false},
     {"pOut:Anim(pA); Anim(fDebug(pA[1]))", false},
+    // Assignments to a fixed target: in the record and past its end (the rest is skipped).
+    {"pOut:Anim(CreateValue('assign', {pB, 8, 4})); pScale:Anim(pA[2])", true},
+    {"pOut:Anim(pB); Anim(CreateValue('assign', {pA, 1000, 4})); pScale:Anim(pA[2])", false},
 };
 
 bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }

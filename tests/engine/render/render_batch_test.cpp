@@ -6,6 +6,7 @@
 #include "cv/drawcache.h"
 #include "cv/effect.h"
 #include "cv/renderer.h"
+#include "cv/textgraphic.h"
 #include "cv/vertexset.h"
 
 #include <gtest/gtest.h>
@@ -222,4 +223,45 @@ TEST_F(RenderBatch, SetsLargerThanTheCacheAreDrawnInPiecesNotDropped)
         int x = int(500 + 90 * std::cos(a)), y = int(400 + 90 * std::sin(a));
         EXPECT_EQ(ScreenPixel(x, y), 0xFFFFFFFFu) << "angle " << deg;
     }
+}
+
+// A text cache with no glyph in it (an empty label) costs no draw where transparent black
+// leaves the screen as it is; once a pixel is written, or under a blend that would change
+// the screen, it is drawn.
+TEST_F(RenderBatch, AnEmptyTextCacheIsNotDrawnWhereItCouldShowNothing)
+{
+    std::shared_ptr<TTexture> text = cvCreateTextCacheTexture(64, 32);
+    ASSERT_TRUE(text);
+    struct Case {
+        int32_t blend;
+        bool ink;
+        int draws;
+    } cases[] = {
+        {TEffect::kBlendNormal, false, 0},
+        {TEffect::kBlendAdditive, false, 0},
+        {TEffect::kBlendMultiplicative, false, 1},
+        {TEffect::kBlendNormal, true, 1},
+    };
+    EndFrame();
+    for (const Case& c : cases) {
+        if (c.ink) {
+            TColor32* px = nullptr;
+            uint32_t pitch = 0;
+            ASSERT_TRUE(text->Lock(&px, &pitch, TTexture::kLockReadWrite));
+            px[3 * pitch + 5] = TColor32(0x80FFFFFFu);
+            text->Unlock();
+        }
+        BeginFrame(0xFF000000u);
+        glcount::Reset();
+        R()->GetDefault2dEffect()->SetBlendMode(c.blend);
+        Sprite(*text, 10, 10);
+        EndFrame();
+        EXPECT_EQ(glcount::gDraws, c.draws) << "blend " << c.blend << (c.ink ? " with ink" : "");
+    }
+    text->Clear();
+    BeginFrame(0xFF000000u);
+    glcount::Reset();
+    Sprite(*text, 10, 10);
+    EndFrame();
+    EXPECT_EQ(glcount::gDraws, 0);   // cleared again
 }

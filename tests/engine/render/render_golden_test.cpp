@@ -84,6 +84,35 @@ TEST_F(RenderGolden, FillRectOutsideTheDisplayFillsNothing)
     EXPECT_PIXEL(0, 0, kBlack);
 }
 
+// A fill replaces the pixels (no blending) inside its rectangle and the clip, in order with
+// the quads drawn around it.
+TEST_F(RenderGolden, FillRectReplacesPixelsInsideTheClipInDrawOrder)
+{
+    struct Case {
+        TURect clip;
+        int insideX, insideY, clippedX, clippedY;
+    };
+    const Case cases[] = {
+        {TURect(0, 0, 1024, 768), 150, 150, 250, 250},   // no clip: the quad's own pixels
+        {TURect(100, 100, 180, 180), 170, 170, 190, 150}, // cut by the clip
+        {TURect(300, 300, 400, 400), -1, -1, 150, 150},   // clip beside the fill: nothing
+    };
+    for (const Case& c : cases) {
+        BeginFrame(kBlack);
+        DrawQuad(0, 0, 512, 512, kRed);
+        R()->PushClippingRectangle(c.clip);
+        R()->FillRect(TURect(100, 100, 200, 200), TColor(0, 0, 1, 0.5f));
+        R()->PopClippingRectangle();
+        DrawQuad(195, 195, 10, 10, kWhite);
+        EndFrame();
+        if (c.insideX >= 0)
+            EXPECT_PIXEL(c.insideX, c.insideY, 0x7F0000FFu);
+        EXPECT_PIXEL(c.clippedX, c.clippedY, kRed);
+        EXPECT_PIXEL(198, 198, kWhite);   // drawn after the fill, over it
+        EXPECT_PIXEL(99, 99, kRed);
+    }
+}
+
 TEST_F(RenderGolden, SpriteTopTexelRowIsDrawnAtTheTop)
 {
     // 4 x 4 texture: red top half, blue bottom half, with a green top-left texel.

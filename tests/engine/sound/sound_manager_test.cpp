@@ -32,6 +32,7 @@ protected:
         TOggDataSource::Register();
         TIma4DataSource::Register();
         TPlatform::SetConfig("assetloaderdelay", "0");
+        TPlatform::SetConfig("loaderstartdelay", "0");
         sAssets = new TAssetManager();
         sAssets->Idle();
     }

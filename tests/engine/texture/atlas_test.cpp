@@ -32,6 +32,7 @@ protected:
         if (!rendertest::Ready())
             GTEST_SKIP() << "no GL here";
         TPlatform::SetConfig("assetloaderdelay", "0");
+        TPlatform::SetConfig("loaderstartdelay", "0");
         static std::string root = filestest::MakeTempDir("atlas");
         TFile::SetUserDataDirs(str(root.c_str()), str(root.c_str()), str(root.c_str()));
         ::mkdir((root + "/atl").c_str(), 0755);
@@ -219,3 +220,30 @@ TEST_F(AtlasTest, AssetGroupsPackTheirAtlasMembers)
 }
 
 } // namespace
+
+// Backings live in power-of-two storage: 24 pictures of 63 x 63 fit one 512 x 197 backing,
+// which would leave over a quarter of its 512 x 256 storage empty; they are packed into
+// backings whose storage they fill instead, every picture still placed once.
+TEST_F(AtlasTest, BackingsFillTheirPowerOfTwoStorage)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 24; ++i) {
+        std::string name = "user:atl/tile" + std::to_string(i) + ".png";
+        ASSERT_TRUE(SavePng(name, 63, 63, Solid(63, 63, 0xFF102030u + uint32_t(i))));
+        names.push_back(name.substr(0, name.size() - 4));
+    }
+    std::shared_ptr<TTextureAtlas> atlas = TTextureAtlas::Create(str("tiles"));
+    for (const std::string& n : names)
+        atlas->Add(str(n.c_str()));
+    atlas->BuildAtlas(true);
+    uint64_t storage = 0;
+    for (const auto& b : atlas->GetBackingTextures()) {
+        int32_t iw = 0, ih = 0;
+        b->GetInternalSize(&iw, &ih);
+        storage += uint64_t(iw) * uint64_t(ih);
+    }
+    ASSERT_GT(storage, 0u);
+    EXPECT_GE(24.0 * 63 * 63 / double(storage), 0.9);
+    for (const std::string& n : names)
+        EXPECT_TRUE(cvAssetCast<TProxyTexture>(TTexture::Get(str(n.c_str())))) << n;
+}

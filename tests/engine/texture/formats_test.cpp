@@ -164,6 +164,7 @@ protected:
     void SetUp() override
     {
         TPlatform::SetConfig("assetloaderdelay", "0");
+        TPlatform::SetConfig("loaderstartdelay", "0");
         static std::string root = filestest::MakeTempDir("formats");
         gRoot = root;
         TFile::SetUserDataDirs(str(root.c_str()), str(root.c_str()), str(root.c_str()));

@@ -44,6 +44,7 @@ protected:
     void SetUp() override
     {
         TPlatform::SetConfig("assetloaderdelay", "0");
+        TPlatform::SetConfig("loaderstartdelay", "0");
         mManager.reset(new TAssetManager);
         static std::string root = filestest::MakeTempDir("texture");
         TFile::SetUserDataDirs(str(root.c_str()), str(root.c_str()), str(root.c_str()));

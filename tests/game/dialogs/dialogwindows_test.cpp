@@ -166,6 +166,12 @@ TEST(SceneDialogs, ScriptsOpenThemAsLevelWindowsThatTickTheSelectedRoot)
         KWindow* level = TWindow::GetCast<KWindow>(dialog);
         ASSERT_TRUE(level);
         EXPECT_EQ(TWindow::GetCast<KDialogIntroLevel>(dialog) != nullptr, c.levelIntro);
+        // The intro dialogs empty the root "game" and select it for their
+        // preview: the counting entity joins the root they tick.
+        if (c.levelIntro) {
+            EXPECT_EQ(KGameLogic::getSelectedName(), "game");
+            KGameLogic::getInstance()->addEntity(steps);
+        }
 
         // 40 ms of the modal's clock: two 16 ms steps of the selected root.
         time.Advance(40);

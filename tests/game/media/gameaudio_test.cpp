@@ -27,6 +27,7 @@ protected:
     {
         ZI50::TOggDataSource::Register();
         ZI50::TPlatform::SetConfig("assetloaderdelay", "0");
+        ZI50::TPlatform::SetConfig("loaderstartdelay", "0");
         sAssets = new ZI50::TAssetManager();
         sAssets->Idle();
     }

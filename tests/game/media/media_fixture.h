@@ -66,6 +66,7 @@ protected:
     void SetUp() override
     {
         ZI50::TPlatform::SetConfig("assetloaderdelay", "0");
+        ZI50::TPlatform::SetConfig("loaderstartdelay", "0");
         mManager.reset(new ZI50::TAssetManager);
         mManager->Idle();
     }

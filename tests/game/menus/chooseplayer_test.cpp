@@ -6,6 +6,7 @@
 #include "customtextedit.h"
 #include "cv/button.h"
 #include "cv/event.h"
+#include "cv/widgetapi.h"
 #include "menus_world.h"
 #include "settings.h"
 #include "snd_fixtures.h"
@@ -174,6 +175,49 @@ TEST_F(ChoosePlayer, ATapClearsThePresetOnce)
     edit->SetText("Bo");
     edit->OnMouseUp(TPoint(5, 5));
     EXPECT_EQ(std::string(edit->GetText().c_str()), "Bo");
+}
+
+} // namespace
+
+namespace {
+
+// A name field that takes every character its font draws and explains a
+// refused one in the window "why".
+const char* const kNameField =
+    "MakeDialog{ Window{ name = 'dialog', x = 0, y = 0, w = 800, h = 600,"
+    " Bitmap{ name = 'line', x = 300, y = 300, w = 200, h = 30,"
+    "   TextEdit{ name = 'nameedit', x = 0, y = 0, w = 200, h = 30, length = 5, utf8 = true,"
+    "     refusedwindow = 'why', label = '' } },"
+    " Text{ name = 'why', x = 0, y = 400, w = 600, h = 30, label = '#' } } }";
+
+TEST_F(ChoosePlayer, LettersBeyondAsciiAreKeptAndARefusalSaysWhy)
+{
+    ASSERT_TRUE(world.OpenDialog("name", kNameField));
+    auto* edit = TWindow::GetCast<TCustomTextEdit>(world.Child("nameedit"));
+    TWindow* why = world.Child("why");
+    ASSERT_TRUE(edit && why);
+    why->SetFlag(TWindow::kVisible, false);
+    world.manager().SetFocus(edit);
+    auto shown = [&]() { return (why->GetFlags() & TWindow::kVisible) != 0; };
+    auto reason = [&]() { return std::string(cvTextOf(why)->GetText().c_str()); };
+
+    for (const char* c : {"Z", "o", "\xC3\xAB"})  // Zoë
+        world.Char(c);
+    EXPECT_EQ(std::string(edit->GetText().c_str()), "Zo\xC3\xAB");
+    EXPECT_FALSE(shown());
+
+    world.Char("\xE6\x97\xA5");  // a CJK character the font cannot draw
+    EXPECT_EQ(std::string(edit->GetText().c_str()), "Zo\xC3\xAB");
+    EXPECT_TRUE(shown());
+    EXPECT_NE(reason().find("character"), std::string::npos) << reason();
+
+    world.Char("\xC3\xA9");  // é: taken, the notice goes
+    EXPECT_FALSE(shown());
+    world.Char("y");
+    world.Char("z");  // the sixth character of a field of five
+    EXPECT_EQ(edit->GetText().length_u(), 5u);
+    EXPECT_TRUE(shown());
+    EXPECT_NE(reason().find("5"), std::string::npos) << reason();
 }
 
 } // namespace

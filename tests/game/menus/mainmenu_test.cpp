@@ -14,6 +14,7 @@
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/media/gamelibrary.h"
 #include "toskel/media/gamesprite.h"
+#include "cv/link.h"
 #include <gtest/gtest.h>
 
 using namespace ZI50;
@@ -186,11 +187,26 @@ TEST_F(MainMenu, WithoutPlayersTheWelcomeWindowsAreDisabled)
     }
 }
 
+TEST_F(MainMenu, TheFirstPlayerEnablesTheWelcomeWindowsAgain)
+{
+    Open();
+    ASSERT_FALSE(world.Child("changeplayer")->GetFlags() & TWindow::kEnabled);
+    // A player made on this menu (the choose-player dialog calls back).
+    settings->CreateNewUser(str("Ann"));
+    menu->SetWelcomeName();
+    for (const char* name : {"welcome1", "welcome2", "changeplayer"})
+        EXPECT_TRUE(world.Child(name)->GetFlags() & TWindow::kEnabled) << name;
+    // The last player deleted: disabled again.
+    settings->DeleteUser(0);
+    menu->SetWelcomeName();
+    EXPECT_FALSE(world.Child("changeplayer")->GetFlags() & TWindow::kEnabled);
+}
+
 TEST(TellAFriend, OnlyTheFirstTwoFullVersionLinksAreFilled)
 {
     const char* rows =
         "<Workbook><Table>"
-        "<Row><Cell><Data>tellafriendsubject</Data></Cell><Cell><Data>Play this</Data></Cell></Row>"
+        "<Row><Cell><Data>tellafriendsubject</Data></Cell><Cell><Data>Play this &amp; that</Data></Cell></Row>"
         "<Row><Cell><Data>tellafriendbody</Data></Cell><Cell><Data>IMAGE_URL a FULL_VERSION_URL b "
         "FULL_VERSION_URL c FULL_VERSION_URL d LITE_VERSION_URL</Data></Cell></Row>"
         "<Row><Cell><Data>tellafriendimage</Data></Cell><Cell><Data>img</Data></Cell></Row>"
@@ -199,9 +215,12 @@ TEST(TellAFriend, OnlyTheFirstTwoFullVersionLinksAreFilled)
         "</Table></Workbook>";
     TStringTable table;
     ASSERT_TRUE(table.MergeStringData(rows, strlen(rows)));
-    EXPECT_EQ(std::string(TMainMenu::TellAFriendLink(&table).c_str()),
-              "mailto:?subject=Play this&body=<html><body>img a full b full c FULL_VERSION_URL d lite"
-              "</body></html>");
+    // Each field is escaped on its own, so the link is one the desktop may open.
+    str link = TMainMenu::TellAFriendLink(&table);
+    EXPECT_EQ(std::string(link.c_str()),
+              "mailto:?subject=Play%20this%20%26%20that&body=%3Chtml%3E%3Cbody%3Eimg%20a%20full%20b%20full%20c%20"
+              "FULL_VERSION_URL%20d%20lite%3C%2Fbody%3E%3C%2Fhtml%3E");
+    EXPECT_TRUE(cvIsOpenableUrl(link.c_str()));
 }
 
 } // namespace

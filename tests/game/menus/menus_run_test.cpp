@@ -18,22 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Screen points of the bundle's menus (1024 x 768).
-const int kPlayerButton[2] = {860, 175};     // main menu: create / change player
-const int kOptionsSign[2] = {860, 430};      // main menu: Options
-const int kHelpSign[2] = {860, 498};         // main menu: Help
-const int kCreditsButton[2] = {512, 710};    // main menu: Credits
-const int kQuitButton[2] = {920, 710};       // main menu: Quit
-const int kNewPlayerOk[2] = {382, 468};      // name dialog: OK
-const int kChooseOk[2] = {372, 618};         // choose player: OK
-const int kMuteMusic[2] = {320, 470};        // options: mute music
-const int kOptionsDone[2] = {512, 560};      // options: Done
-const int kQuitYes[2] = {382, 454};          // quit question: Quit
-
-// Golden frames: a channel may be off by 12 of 255 on at most 0.5 % of the
-// pixels (edges of scaled text and pictures).
-const int kTolerance = 12;
-const double kMaxFraction = 0.005;
+const int kTolerance = kGoldenTolerance;
+const double kMaxFraction = kGoldenMaxFraction;
 
 class MenusRun : public ::testing::Test
 {

@@ -188,3 +188,31 @@ TEST(StageScene, LuggagePlacesAreTakenLowestFirst)
     EXPECT_EQ(stage->nextAvailableLuggagePosition(), 7);
     KGameLogic::getInstance()->removeAllEntity();
 }
+
+TEST(StageScene, ACaptionsTimerRemovesOnlyItsOwnCaption)
+{
+    LevelWorld world;
+    auto stage = loadedStage(world, 1);
+    stage->mLoading = false;
+    auto root = KGameLogic::getInstance();
+    stage->mGoal = 100;
+    stage->mExpert = 200;
+    stage->mScore = 250;
+    stage->checkGoalReached();  // passing both shows the goal caption only
+    auto goal = stage->mReachedLabel;
+    ASSERT_TRUE(goal);
+    EXPECT_FALSE(stage->mExpertReached);
+    for (int t = 0; t < 2000; t += 16)
+        root->update(16);
+    stage->checkGoalReached();
+    auto expert = stage->mReachedLabel;
+    ASSERT_NE(expert, goal);
+    EXPECT_EQ(goal->getEntityParent(), nullptr) << "the newer caption replaces the older one";
+    for (int t = 0; t < 1500; t += 16)
+        root->update(16);
+    EXPECT_EQ(expert->getEntityParent(), stage) << "the goal caption's timer leaves the expert caption up";
+    for (int t = 0; t < 1600; t += 16)
+        root->update(16);
+    EXPECT_EQ(expert->getEntityParent(), nullptr);
+    root->removeAllEntity();
+}

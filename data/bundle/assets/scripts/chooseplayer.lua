@@ -52,7 +52,7 @@ end
 
 local function DeletePlayer()
     local index = GetCurrentSelectedUser()
-    gConfirmText = GetString('chooseplayer_confirmdelete', GetSelectedPlayerName())
+    gConfirmText = GetString('chooseplayer_confirmdelete', AsTyped(GetSelectedPlayerName()))
     if DoModal('scripts/confirm.lua') == 'yes' then
         DeleteUser(index)
         SetPlayerChoices()
@@ -80,7 +80,8 @@ local function PlayerButton(i)
     return Button{ name = 'button' .. i, x = x, y = y, type = kRadio, beginGroup = (i == 0),
                    graphics = { 'buttons/player_off', 'buttons/player_on', 'buttons/player_off_over',
                                 'buttons/player_on_over' },
-                   Text{ name = 'label', x = 14, y = 0, w = 202, h = 52, label = '#',
+                   -- The name stops short of the key on the right of the button.
+                   Text{ name = 'label', x = 14, y = 0, w = 166, h = 52, label = '#',
                          font = { kFontTitle, 22, kInk }, flags = kHAlignLeft + kVAlignCenter + kNoWrap } }
 end
 

@@ -1,5 +1,6 @@
 -- Signing in a new player: a name field and two buttons. "Create" shows only
--- while the field holds a name; a name already on the list is refused.
+-- while the field holds a name; a name already on the list is refused, and
+-- a character the field cannot take is explained below it.
 ReadFile('scripts/menustyle.lua')
 
 local function Create()
@@ -8,6 +9,7 @@ local function Create()
         return
     end
     if IsNameInUse(name) then
+        SetWindowVisible('refused', false)
         SetWindowVisible('nameinuse', true)
         return
     end
@@ -22,11 +24,14 @@ MakeDialog{
         w = 560, h = 320, image = 'backgrounds/panel_small',
         TitleText{ x = 0, y = 26, w = 560, label = 'chooseplayer_entername', size = 32 },
         Bitmap{ name = 'namefield', x = 80, y = 96, image = 'backgrounds/line_in',
-                TextEdit{ name = 'nameedit', x = 16, y = 8, w = 368, h = 40, length = 16,
+                TextEdit{ name = 'nameedit', x = 16, y = 8, w = 368, h = 40, length = 16, utf8 = true,
                           label = GetString('chooseplayer_defaultname'), clearinitial = true, enablewindow = 'create',
+                          refusedwindow = 'refused',
                           font = { kFontTitle, 26, kInk }, flags = kHAlignLeft + kVAlignCenter + kNoWrap } },
         BodyText{ name = 'nameinuse', x = 40, y = 160, w = 480, h = 28, label = 'chooseplayer_nameinuse',
                   size = 18, color = kGuestColors.red },
+        BodyText{ name = 'refused', x = 40, y = 160, w = 480, h = 28, label = '#', size = 18,
+                  color = kGuestColors.red },
         MenuButton{ name = 'create', x = 50, y = 220, size = 'small', label = 'chooseplayer_ok',
                     default = true, command = Create },
         MenuButton{ name = 'cancelnew', x = 310, y = 220, size = 'small', label = 'chooseplayer_cancel',
@@ -35,5 +40,6 @@ MakeDialog{
 }
 
 SetWindowVisible('nameinuse', false)
+SetWindowVisible('refused', false)
 SetWindowVisible('create', false)
 SetFocus('nameedit')

@@ -14,7 +14,8 @@ MakeDialog{
         w = 640, h = 560, image = 'backgrounds/panel',
         TitleText{ x = 0, y = 28, w = 640, label = 'xsell_title' },
         XSellWindow{
-            name = 'xsellwindow', x = 0, y = 0, w = 640, h = 560,
+            -- The placements below are the centres of the buttons and logos.
+            name = 'xsellwindow', x = 0, y = 0, w = 640, h = 560, autoexpand = true,
             BodyText{ name = 'centertext1', x = 40, y = 88, w = 560, h = 30, label = '#', size = 20 },
             GameButton(1, 190),
             BodyText{ name = 'descrip1', x = 200, y = 150, w = 400, h = 90, label = '#', size = 18,
@@ -23,7 +24,7 @@ MakeDialog{
             BodyText{ name = 'descrip2', x = 200, y = 270, w = 400, h = 90, label = '#', size = 18,
                       flags = kHAlignLeft + kVAlignCenter },
             BodyText{ name = 'centertext2', x = 40, y = 380, w = 560, h = 30, label = '#', size = 18 },
-            Button{ name = 'gamesite', x = 320, y = 440, type = kPush,
+            Button{ name = 'gamesite', x = 320, y = 436, type = kPush,
                     graphics = { 'xsell/sitelogo', 'xsell/sitelogo', 'xsell/sitelogo' },
                     command = function() LaunchGameLink(0) end },
         },

@@ -2,6 +2,7 @@
 // "settings.xml" into the configuration), CorvaneExec with the game's
 // callbacks, and the bootstrapper that creates and destroys the services.
 #include "cv/bootstrap.h"
+#include "cv/heap.h"
 #include <unistd.h>
 #include <cstring>
 #include "core/app/services.h"
@@ -60,6 +61,7 @@ void LoadSettings()
 
 void cvVTInit()
 {
+    cvTuneHeap();
     cvSetThreadId();
     cvPlatformEarlySetup();
     cvWriteDbg("Vantrel build version %s", cvGetBuildVersion());

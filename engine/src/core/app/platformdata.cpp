@@ -270,7 +270,7 @@ void TPlatformData::OpenBrowser(const char* url)
     str escaped = cvEscapeUrl(url);
     cvWriteDbg("TPlatformData::OpenBrowser: URL = %s", cvUrlForLog(escaped.c_str()).c_str());
     if (!cvIsOpenableUrl(url)) {
-        cvWriteDbg("Warning: only http and https links are opened");
+        cvWriteDbg("Warning: only http, https and mail links are opened");
         return;
     }
     cvHostLaunchBrowser(url);

@@ -40,8 +40,10 @@ TLoader* TLoader::mInstance = nullptr;
 TLoader::TLoader()
 {
     // Before the main context exists the loader would find nothing to share with: the
-    // thread waits this long first. Read here, on the creating (main) thread.
-    mStartDelayMs = std::max(0, TPlatform::GetConfig("assetloaderdelay", "1000").to_int(0));
+    // thread waits this long first. Read here, on the creating (main) thread. A host that
+    // makes its context before the asset manager starts (ours does) can set it to 0;
+    // "assetloaderdelay" is the loading screens' poll sleep, not this.
+    mStartDelayMs = std::max(0, TPlatform::GetConfig("loaderstartdelay", "1000").to_int(0));
     mInstance = this;
     StartTask();
 }
@@ -245,11 +247,13 @@ void TLoader::ExitRequest()
 void TLoader::TryBindContext()
 {
     // Loader thread only. Without a context the loader still works (assets that need GL
-    // fail their own load); the bind is retried at most once a second.
+    // fail their own load). With no start delay the main context may come a moment after
+    // the thread: during the first second every step tries again, then once a second.
     if (mHasGL.load())
         return;
     auto now = std::chrono::steady_clock::now();
-    if (mBindTries > 0 && now - mLastBindTry < std::chrono::seconds(1))
+    if (mBindTries > 0 && now - mStarted > std::chrono::seconds(1) &&
+        now - mLastBindTry < std::chrono::seconds(1))
         return;
     mLastBindTry = now;
     mHasGL = cvGLBindThreadContext();
@@ -264,6 +268,7 @@ void TLoader::Task(TExitFlag* exitFlag)
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(mStartDelayMs);
     while (!ExitRequested() && std::chrono::steady_clock::now() < until)
         SleepMs(5);
+    mStarted = std::chrono::steady_clock::now();
     TryBindContext();
     while (!ExitRequested()) {
         mSemaphore.Acquire();

@@ -35,19 +35,45 @@ str IntText(int value)
 
 TPrefsDB::TPrefsDB(bool commit)
     : mEncrypt(ConfiguredKey(), WholeKey()), mKeyText(ConfiguredKey()), mCommit(commit),
-      mOpenTime(TPlatform::GetTime()), mCurUserKey("curuser"), mCurrentUser(-2)
+      mOpenTime(TPlatform::GetTime()), mCurUserKey("curuser"), mCurrentUser(-2), mGeneration(0)
 {
     if (mKeyText.empty())
         cvWriteDbg("ERROR: No encryption key set before TPrefsDB construction!");
     mData.reset(new TPrefsDBData(commit, mEncrypt));
     mData->Open(TFile::TranslateResource(str("user:prefsdb.dat"), false));
+    mGeneration = mData->GetGeneration();
 }
 
 TPrefsDB::~TPrefsDB()
 {
-    if (mCommit)
-        mData->Commit();
+    Close();
     mData.reset();
+}
+
+void TPrefsDB::Close()
+{
+    if (mCommit && !mData->Commit())
+        cvWriteDbg("ERROR: preferences database: %u change(s) could not be saved before closing (%s)",
+                   unsigned(mData->GetPendingCount()), mData->GetFailure().c_str());
+    mData->Close();
+    mCommit = false;
+}
+
+str TPrefsDB::GetSaveFailure() const
+{
+    return mData->GetFailure();
+}
+
+void TPrefsDB::CheckCache()
+{
+    // Reading asks the storage whether another process committed; the cache
+    // of the current player's values follows it.
+    mData->GetNumUsers();
+    if (mData->GetGeneration() != mGeneration)
+    {
+        mGeneration = mData->GetGeneration();
+        mCache.clear();
+    }
 }
 
 str TPrefsDB::GetInstallKey() const
@@ -65,6 +91,7 @@ str TPrefsDB::GetCachedStr(int user, const str& key) const
 
 str TPrefsDB::GetStr(const str& key, str def, int user)
 {
+    CheckCache();
     str cached = GetCachedStr(user, key);
     if (!cached.empty())
         return cached;
@@ -169,10 +196,9 @@ void TPrefsDB::DeleteUser(unsigned index)
         mData->Commit();
 }
 
-void TPrefsDB::Commit()
+bool TPrefsDB::Commit()
 {
-    if (mCommit)
-        mData->Commit();
+    return !mCommit || mData->Commit();
 }
 
 } // namespace ZI50

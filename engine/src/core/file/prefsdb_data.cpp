@@ -1,15 +1,13 @@
-// SQLite storage of the preferences database (see prefsdb_data.h).
+// SQLite storage of the preferences database (see prefsdb_data.h): opening,
+// the values in memory, and commits in short transactions.
 // Depends on: cv/file.h, cv/platform.h, cv/dbg.h, cv/encrypt.h, SQLite.
 #include "core/file/prefsdb_data.h"
+#include "core/file/prefsdb_sql.h"
 #include "cv/dbg.h"
 #include "cv/file.h"
 #include "cv/platform.h"
 
-#include <cstdio>
-#include <cstring>
 #include <memory>
-#include <sqlite3.h>
-#include <unistd.h>
 
 namespace ZI50 {
 
@@ -26,229 +24,377 @@ const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS uservalues(user INTEGER NOT NULL, key TEXT NOT NULL,"
     " value BLOB NOT NULL, PRIMARY KEY(user, key));";
 
-// Statement slots (prepared once, reset after every use).
-enum
-{
-    kSelMeta, kPutMeta, kSelInstall, kAddInstall, kSelGlobal, kPutGlobal, kSelUsers, kAddUser,
-    kSelUserValue, kPutUserValue, kDelUserValues, kDelUser, kShiftUsers, kStatementCount
-};
-
-const char* const kSql[kStatementCount] = {
-    "SELECT value FROM metaglobals WHERE key = ?1",
-    "INSERT OR REPLACE INTO metaglobals(key, value) VALUES(?1, ?2)",
-    "SELECT id FROM install WHERE key = ?1",
-    "INSERT INTO install(key) VALUES(?1)",
-    "SELECT value FROM globals WHERE install = ?1 AND key = ?2",
-    "INSERT OR REPLACE INTO globals(install, key, value) VALUES(?1, ?2, ?3)",
-    "SELECT id FROM users WHERE install = ?1 ORDER BY pos",
-    "INSERT INTO users(install, pos) VALUES(?1, ?2)",
-    "SELECT value FROM uservalues WHERE user = ?1 AND key = ?2",
-    "INSERT OR REPLACE INTO uservalues(user, key, value) VALUES(?1, ?2, ?3)",
-    "DELETE FROM uservalues WHERE user = ?1",
-    "DELETE FROM users WHERE id = ?1",
-    "UPDATE users SET pos = pos - 1 WHERE install = ?1 AND pos > ?2",
-};
-
-// Resets a statement when it goes out of scope.
-struct TReset
-{
-    sqlite3_stmt* s;
-    ~TReset()
-    {
-        if (s)
-        {
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-        }
-    }
-};
-
-void BindText(sqlite3_stmt* s, int i, const str& text)
-{
-    sqlite3_bind_text(s, i, text.get_utf8(), text.bytes(), SQLITE_TRANSIENT);
-}
-
-void BindBlob(sqlite3_stmt* s, int i, const std::string& bytes)
-{
-    sqlite3_bind_blob(s, i, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
-}
-
-// Moves a file that is not a usable database aside, with its journal files.
-void MoveAside(const std::string& path, const char* why)
-{
-    std::string bad = path + ".bad";
-    cvWriteDbg("Warning: preferences database '%s' cannot be used (%s); moved aside to '%s'",
-               path.c_str(), why, bad.c_str());
-    for (const char* suffix : {"", "-wal", "-shm"})
-    {
-        std::string from = path + suffix, to = bad + suffix;
-        if (access(from.c_str(), F_OK) == 0 && rename(from.c_str(), to.c_str()) != 0)
-            unlink(from.c_str());
-    }
-}
+// Another process's commit holds the file this long at most before a commit
+// attempt gives up; a commit makes this many attempts.
+const int kBusyTimeoutMs = 1000;
+const int kCommitAttempts = 3;
 
 } // namespace
 
 TPrefsDBData::TPrefsDBData(bool commit, TEncrypt& cipher)
-    : mCommit(commit), mCipher(cipher), mDb(nullptr), mInTransaction(false), mLastError(0), mInstall(0)
+    : mCommit(commit), mCipher(cipher), mDb(nullptr), mLastError(0), mDataVersion(-1), mGeneration(0)
 {
 }
 
 TPrefsDBData::~TPrefsDBData()
 {
-    Close();
+    CloseFile();
 }
 
-void TPrefsDBData::Close()
+void TPrefsDBData::CloseFile()
 {
-    if (mDb && mInTransaction)
-        Rollback();
-    for (sqlite3_stmt* s : mStatements)
-        sqlite3_finalize(s);
-    mStatements.clear();
+    // Closing the last connection checkpoints the write-ahead log into the
+    // file and removes it.
     if (mDb)
         sqlite3_close(mDb);
     mDb = nullptr;
 }
 
+void TPrefsDBData::Close()
+{
+    CloseFile();
+    mCommit = false;  // what is changed from now on stays in memory
+}
+
 bool TPrefsDBData::Exec(const char* sql)
 {
     char* error = nullptr;
-    mLastError = sqlite3_exec(mDb, sql, nullptr, nullptr, &error);
-    if (mLastError != SQLITE_OK)
-    {
-        cvWriteDbg("Warning: preferences database: %s", error ? error : sqlite3_errstr(mLastError));
-        sqlite3_free(error);
-        return false;
-    }
-    return true;
+    mLastError = mDb ? sqlite3_exec(mDb, sql, nullptr, nullptr, &error) : SQLITE_CANTOPEN;
+    if (mLastError != SQLITE_OK && error)
+        cvWriteDbg("Warning: preferences database '%s': %s", mPath.c_str(), error);
+    sqlite3_free(error);
+    return mLastError == SQLITE_OK;
 }
 
-bool TPrefsDBData::OpenFile(const std::string& path)
+int TPrefsDBData::Step(sqlite3_stmt* s)
 {
-    mLastError = sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = s ? sqlite3_step(s) : SQLITE_MISUSE;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        mLastError = rc;
+    return rc;
+}
+
+bool TPrefsDBData::Corrupt() const
+{
+    int rc = mLastError & 0xFF;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
+
+bool TPrefsDBData::Busy() const
+{
+    int rc = mLastError & 0xFF;
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+str TPrefsDBData::Reason() const
+{
+    return str(sqlite3_errstr(mLastError));
+}
+
+void TPrefsDBData::Fail(const str& why)
+{
+    // Reported once per cause, not at every commit that meets it again.
+    if (why != mFailure)
+        cvWriteDbg("ERROR: preferences database '%s': %s; changes are kept in memory until they can be saved",
+                   mPath.c_str(), why.c_str());
+    mFailure = why;
+}
+
+bool TPrefsDBData::OpenFile()
+{
+    mLastError = sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (mLastError != SQLITE_OK)
     {
-        Close();
+        CloseFile();
         return false;
     }
-    sqlite3_busy_timeout(mDb, 2000);
+    sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
     if (PrepareSchema())
         return true;
-    Close();
+    CloseFile();
     return false;
+}
+
+bool TPrefsDBData::CreateAndOpen()
+{
+    size_t slash = mPath.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        cvCreateFolders(str(mPath.substr(0, slash).c_str()));
+    return OpenFile();
 }
 
 bool TPrefsDBData::PrepareSchema()
 {
-    // WAL keeps every committed transaction through a crash of the process;
-    // NORMAL sync skips the fsync per commit that only a power loss would need.
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") || !Exec(kSchema))
+    // A file that is read-only stays readable: its values are shown, and every
+    // commit reports that it cannot be saved.
+    if (sqlite3_db_readonly(mDb, "main") == 1)
+        return true;
+    // WAL keeps every committed transaction through a crash of the process
+    // and lets readers go on while another process commits; NORMAL sync skips
+    // the fsync per commit that only a power loss would need.
+    Exec("PRAGMA journal_mode=WAL");
+    if (!Exec("PRAGMA synchronous=NORMAL"))
         return false;
-    mStatements.assign(kStatementCount, nullptr);
-    for (int i = 0; i < kStatementCount; ++i)
-    {
-        mLastError = sqlite3_prepare_v2(mDb, kSql[i], -1, &mStatements[i], nullptr);
-        if (mLastError != SQLITE_OK)
-            return false;
-    }
-    return true;
+    return Exec(kSchema);
 }
 
 bool TPrefsDBData::Open(const str& logicalPath)
 {
-    std::string path = logicalPath.get_utf8();
-    if (path.empty())
-        return false;
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0)
-        cvCreateFolders(str(path.substr(0, slash).c_str()));
-
-    if (!OpenFile(path))
+    mPath = logicalPath.get_utf8();
+    if (mPath.empty())
     {
-        // A busy or locked file belongs to another process: leave it alone.
+        Fail("no folder for the player's data");
+        return false;
+    }
+    if (!CreateAndOpen())
+    {
         int rc = mLastError & 0xFF;
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_NOMEM)
+        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT)
         {
-            cvWriteDbg("ERROR: preferences database '%s' is in use (%s)", path.c_str(), sqlite3_errstr(rc));
-            return false;
+            // Not a database at all: nothing to carry over.
+            if (sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+                CloseFile();
+            Salvage(sqlite3_errstr(rc));
         }
-        MoveAside(path, sqlite3_errstr(rc));
-        if (!OpenFile(path))
+        if (!mDb)
         {
-            cvWriteDbg("ERROR: preferences database '%s' cannot be created", path.c_str());
-            Close();
+            Fail(str::getFormatted("cannot open the file (%s)", sqlite3_errstr(rc)));
+            mInstallKey = ComputeInstallKey();
             return false;
         }
     }
+    else if (!QuickCheck())
+        Salvage("damaged pages");
+    if (mDb && sqlite3_db_readonly(mDb, "main") == 1)
+        Fail("the file is read-only");
 
     // The install key of the last run is kept file-wide, as text with a NUL.
     mInstallKey = ComputeInstallKey();
-    {
-        std::string bytes(mInstallKey.get_utf8(), size_t(mInstallKey.bytes()) + 1);
-        sqlite3_stmt* s = mStatements[kPutMeta];
-        TReset r{s};
-        if (Begin())
-        {
-            sqlite3_bind_text(s, 1, "lastkey", -1, SQLITE_STATIC);
-            BindBlob(s, 2, bytes);
-            sqlite3_step(s);
-        }
-    }
-
-    sqlite3_stmt* s = mStatements[kSelInstall];
-    {
-        TReset r{s};
-        BindText(s, 1, mInstallKey);
-        if (sqlite3_step(s) == SQLITE_ROW)
-            mInstall = sqlite3_column_int64(s, 0);
-    }
-    if (!mInstall)
-    {
-        sqlite3_stmt* add = mStatements[kAddInstall];
-        TReset r{add};
-        if (Begin())
-        {
-            BindText(add, 1, mInstallKey);
-            if (sqlite3_step(add) == SQLITE_DONE)
-                mInstall = sqlite3_last_insert_rowid(mDb);
-        }
-        if (mCommit)
-            Commit();
-    }
-
-    sqlite3_stmt* users = mStatements[kSelUsers];
-    TReset r{users};
-    sqlite3_bind_int64(users, 1, mInstall);
-    while (sqlite3_step(users) == SQLITE_ROW)
-        mUsers.push_back(sqlite3_column_int64(users, 0));
+    Push(TOp{TOp::kMeta, 0, str("lastkey"), std::string(mInstallKey.get_utf8(), size_t(mInstallKey.bytes()) + 1)});
+    if (!LoadMemory() && Corrupt() && Salvage(sqlite3_errstr(mLastError)))
+        LoadMemory();
+    if (mCommit && InstallRow(false) == 0)
+        Commit();  // a new install's section is written at once
     return true;
 }
 
-bool TPrefsDBData::Begin()
+long long TPrefsDBData::InstallRow(bool create)
+{
+    TSqlStatement find(mDb, "SELECT id FROM install WHERE key = ?1");
+    find.Bind(1, mInstallKey);
+    int rc = Step(find.Get());
+    if (rc == SQLITE_ROW)
+        return find.Int(0);
+    if (rc != SQLITE_DONE || !create)
+        return 0;
+    TSqlStatement add(mDb, "INSERT INTO install(key) VALUES(?1)");
+    add.Bind(1, mInstallKey);
+    return Step(add.Get()) == SQLITE_DONE ? sqlite3_last_insert_rowid(mDb) : 0;
+}
+
+bool TPrefsDBData::UserRows(long long install, std::vector<long long>* ids)
+{
+    ids->clear();
+    TSqlStatement s(mDb, "SELECT id FROM users WHERE install = ?1 ORDER BY pos, id");
+    s.Bind(1, install);
+    int rc;
+    while ((rc = Step(s.Get())) == SQLITE_ROW)
+        ids->push_back(s.Int(0));
+    return rc == SQLITE_DONE;
+}
+
+bool TPrefsDBData::LoadMemory()
+{
+    mGlobals.clear();
+    mUsers.clear();
+    bool ok = true;
+    if (mDb)
+    {
+        TSqlStatement version(mDb, "PRAGMA data_version");
+        if (Step(version.Get()) == SQLITE_ROW)
+            mDataVersion = version.Int(0);
+        long long install = InstallRow(false);
+        if (install)
+        {
+            TSqlStatement g(mDb, "SELECT key, value FROM globals WHERE install = ?1");
+            g.Bind(1, install);
+            int rc;
+            while ((rc = Step(g.Get())) == SQLITE_ROW)
+                mGlobals[g.Text(0)] = Decrypt(g.Bytes(1));
+            ok = rc == SQLITE_DONE;
+            std::vector<long long> ids;
+            ok = UserRows(install, &ids) && ok;
+            for (long long id : ids)
+            {
+                mUsers.emplace_back();
+                TSqlStatement u(mDb, "SELECT key, value FROM uservalues WHERE user = ?1");
+                u.Bind(1, id);
+                while ((rc = Step(u.Get())) == SQLITE_ROW)
+                    mUsers.back()[u.Text(0)] = Decrypt(u.Bytes(1));
+                ok = ok && rc == SQLITE_DONE;
+            }
+        }
+        else
+            ok = !Corrupt();
+    }
+    for (const TOp& op : mOps)
+        Replay(op);
+    return ok;
+}
+
+void TPrefsDBData::Replay(const TOp& op)
+{
+    switch (op.kind)
+    {
+    case TOp::kGlobal:
+        mGlobals[op.key] = str(op.bytes);
+        break;
+    case TOp::kUser:
+        if (int(mUsers.size()) <= op.user)
+            mUsers.resize(size_t(op.user) + 1);
+        mUsers[size_t(op.user)][op.key] = str(op.bytes);
+        break;
+    case TOp::kEnsure:
+        if (int(mUsers.size()) < op.user)
+            mUsers.resize(size_t(op.user));
+        break;
+    case TOp::kDelete:
+        if (size_t(op.user) < mUsers.size())
+            mUsers.erase(mUsers.begin() + op.user);
+        break;
+    case TOp::kMeta:
+        break;
+    }
+}
+
+void TPrefsDBData::Refresh()
 {
     if (!mDb)
+        return;
+    TSqlStatement version(mDb, "PRAGMA data_version");
+    if (Step(version.Get()) != SQLITE_ROW || version.Int(0) == mDataVersion)
+        return;
+    if (!LoadMemory() && Corrupt() && Salvage(sqlite3_errstr(mLastError)))
+        LoadMemory();
+    ++mGeneration;
+}
+
+void TPrefsDBData::Push(const TOp& op)
+{
+    Replay(op);
+    mOps.push_back(op);
+}
+
+bool TPrefsDBData::WriteOp(const TOp& op, long long install)
+{
+    std::vector<long long> ids;
+    switch (op.kind)
+    {
+    case TOp::kMeta:
+    {
+        TSqlStatement s(mDb, "INSERT OR REPLACE INTO metaglobals(key, value) VALUES(?1, ?2)");
+        s.Bind(1, op.key);
+        s.BindBlob(2, op.bytes);
+        return Step(s.Get()) == SQLITE_DONE;
+    }
+    case TOp::kGlobal:
+    {
+        TSqlStatement s(mDb, "INSERT OR REPLACE INTO globals(install, key, value) VALUES(?1, ?2, ?3)");
+        s.Bind(1, install);
+        s.Bind(2, op.key);
+        s.BindBlob(3, Encrypt(str(op.bytes)));
+        return Step(s.Get()) == SQLITE_DONE;
+    }
+    case TOp::kUser:
+    case TOp::kEnsure:
+    {
+        int count = op.kind == TOp::kUser ? op.user + 1 : op.user;
+        if (!UserRows(install, &ids))
+            return false;
+        while (int(ids.size()) < count)
+        {
+            TSqlStatement add(mDb, "INSERT INTO users(install, pos) VALUES(?1,"
+                                   " (SELECT IFNULL(MAX(pos), -1) + 1 FROM users WHERE install = ?1))");
+            add.Bind(1, install);
+            if (Step(add.Get()) != SQLITE_DONE)
+                return false;
+            ids.push_back(sqlite3_last_insert_rowid(mDb));
+        }
+        if (op.kind == TOp::kEnsure)
+            return true;
+        TSqlStatement s(mDb, "INSERT OR REPLACE INTO uservalues(user, key, value) VALUES(?1, ?2, ?3)");
+        s.Bind(1, ids[size_t(op.user)]);
+        s.Bind(2, op.key);
+        s.BindBlob(3, Encrypt(str(op.bytes)));
+        return Step(s.Get()) == SQLITE_DONE;
+    }
+    case TOp::kDelete:
+    {
+        if (!UserRows(install, &ids))
+            return false;
+        if (size_t(op.user) >= ids.size())
+            return true;  // another process removed it already
+        long long id = ids[size_t(op.user)];
+        TSqlStatement shift(mDb, "UPDATE users SET pos = pos - 1 WHERE install = ?1"
+                                 " AND pos > (SELECT pos FROM users WHERE id = ?2)");
+        shift.Bind(1, install);
+        shift.Bind(2, id);
+        TSqlStatement values(mDb, "DELETE FROM uservalues WHERE user = ?1");
+        values.Bind(1, id);
+        TSqlStatement row(mDb, "DELETE FROM users WHERE id = ?1");
+        row.Bind(1, id);
+        return Step(shift.Get()) == SQLITE_DONE && Step(values.Get()) == SQLITE_DONE &&
+               Step(row.Get()) == SQLITE_DONE;
+    }
+    }
+    return false;
+}
+
+bool TPrefsDBData::WriteOps()
+{
+    if (!Exec("BEGIN IMMEDIATE"))
         return false;
-    if (!mInTransaction)
-        mInTransaction = Exec("BEGIN IMMEDIATE");
-    return mInTransaction;
+    long long install = InstallRow(true);
+    bool ok = install != 0;
+    for (size_t i = 0; ok && i < mOps.size(); ++i)
+        ok = WriteOp(mOps[i], install);
+    if (ok && Exec("COMMIT"))
+        return true;
+    int why = mLastError;
+    sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    mLastError = why;
+    return false;
 }
 
 bool TPrefsDBData::Commit()
 {
-    if (!mDb || !mInTransaction)
+    if (!mCommit || mOps.empty())
         return true;
-    if (!Exec("COMMIT"))
-        return false;
-    mInTransaction = false;
-    return true;
-}
-
-void TPrefsDBData::Rollback()
-{
-    if (mDb && mInTransaction)
-        Exec("ROLLBACK");
-    mInTransaction = false;
+    // A file that could not be opened is tried again: the folder may have
+    // become writable. Its values join those kept in memory.
+    if (!mDb && !mPath.empty() && CreateAndOpen())
+        LoadMemory();
+    Refresh();  // another process's commits come in before ours go out
+    for (int attempt = 0; mDb && attempt < kCommitAttempts; ++attempt)
+    {
+        if (WriteOps())
+        {
+            mOps.clear();
+            if (!mFailure.empty())
+                cvWriteDbg("Warning: preferences database '%s': the kept changes are saved now", mPath.c_str());
+            mFailure = str();
+            return true;
+        }
+        if (Corrupt())
+        {
+            if (!Salvage(sqlite3_errstr(mLastError)))
+                break;
+        }
+        else if (!Busy())
+            break;
+    }
+    Fail(mDb ? Reason() : (mFailure.empty() ? str("the file cannot be opened") : mFailure));
+    return false;
 }
 
 std::string TPrefsDBData::Encrypt(const str& text)
@@ -273,29 +419,15 @@ str TPrefsDBData::Decrypt(const std::string& bytes)
     return str(out.data(), out.size());
 }
 
-bool TPrefsDBData::GetBin(sqlite3_stmt* select, std::string* bytes)
-{
-    if (sqlite3_step(select) != SQLITE_ROW)
-        return false;
-    const void* blob = sqlite3_column_blob(select, 0);
-    int n = sqlite3_column_bytes(select, 0);
-    bytes->assign(blob ? static_cast<const char*>(blob) : "", size_t(n));
-    return true;
-}
-
 str TPrefsDBData::GetMetaText(const char* key, bool* found)
 {
     *found = false;
-    if (!mDb)
-        return str();
-    sqlite3_stmt* s = mStatements[kSelMeta];
-    TReset r{s};
-    sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
-    std::string bytes;
-    if (!GetBin(s, &bytes))
+    TSqlStatement s(mDb, "SELECT value FROM metaglobals WHERE key = ?1");
+    s.Bind(1, key);
+    if (!s.Ok() || Step(s.Get()) != SQLITE_ROW)
         return str();
     *found = true;
-    return str(bytes.c_str());  // up to the NUL
+    return str(s.Bytes(0).c_str());  // up to the NUL
 }
 
 str TPrefsDBData::ComputeInstallKey()
@@ -330,101 +462,55 @@ str TPrefsDBData::ComputeInstallKey()
 
 str TPrefsDBData::GetGlobalStr(const str& key, const str& def, bool* found)
 {
+    Refresh();
+    auto it = mGlobals.find(key);
     if (found)
-        *found = false;
-    if (!mDb)
-        return def;
-    sqlite3_stmt* s = mStatements[kSelGlobal];
-    TReset r{s};
-    sqlite3_bind_int64(s, 1, mInstall);
-    BindText(s, 2, key);
-    std::string bytes;
-    if (!GetBin(s, &bytes))
-        return def;
-    if (found)
-        *found = true;
-    return Decrypt(bytes);
+        *found = it != mGlobals.end();
+    return it == mGlobals.end() ? def : it->second;
 }
 
 void TPrefsDBData::SetGlobalStr(const str& key, const str& value)
 {
-    if (!Begin())
-        return;
-    sqlite3_stmt* s = mStatements[kPutGlobal];
-    TReset r{s};
-    sqlite3_bind_int64(s, 1, mInstall);
-    BindText(s, 2, key);
-    BindBlob(s, 3, Encrypt(value));
-    if (sqlite3_step(s) != SQLITE_DONE)
-        cvWriteDbg("Warning: preferences database: %s", sqlite3_errmsg(mDb));
+    Push(TOp{TOp::kGlobal, 0, key, std::string(value.get_utf8(), size_t(value.bytes()))});
 }
 
 str TPrefsDBData::GetUserStr(int user, const str& key, const str& def, bool* found)
 {
+    Refresh();
     if (found)
         *found = false;
-    if (!mDb || user < 0 || user >= int(mUsers.size()))
+    if (user < 0 || user >= int(mUsers.size()))
         return def;
-    sqlite3_stmt* s = mStatements[kSelUserValue];
-    TReset r{s};
-    sqlite3_bind_int64(s, 1, mUsers[size_t(user)]);
-    BindText(s, 2, key);
-    std::string bytes;
-    if (!GetBin(s, &bytes))
+    auto it = mUsers[size_t(user)].find(key);
+    if (it == mUsers[size_t(user)].end())
         return def;
     if (found)
         *found = true;
-    return Decrypt(bytes);
+    return it->second;
 }
 
 void TPrefsDBData::EnsureUsers(int count)
 {
-    while (int(mUsers.size()) < count && Begin())
-    {
-        sqlite3_stmt* s = mStatements[kAddUser];
-        TReset r{s};
-        sqlite3_bind_int64(s, 1, mInstall);
-        sqlite3_bind_int64(s, 2, (long long)mUsers.size());
-        if (sqlite3_step(s) != SQLITE_DONE)
-            return;
-        mUsers.push_back(sqlite3_last_insert_rowid(mDb));
-    }
+    if (count > int(mUsers.size()))
+        Push(TOp{TOp::kEnsure, count, str(), std::string()});
 }
 
 void TPrefsDBData::SetUserStr(int user, const str& key, const str& value)
 {
-    if (user < 0)
-        return;
-    EnsureUsers(user + 1);
-    if (user >= int(mUsers.size()) || !Begin())
-        return;
-    sqlite3_stmt* s = mStatements[kPutUserValue];
-    TReset r{s};
-    sqlite3_bind_int64(s, 1, mUsers[size_t(user)]);
-    BindText(s, 2, key);
-    BindBlob(s, 3, Encrypt(value));
-    if (sqlite3_step(s) != SQLITE_DONE)
-        cvWriteDbg("Warning: preferences database: %s", sqlite3_errmsg(mDb));
+    if (user >= 0)
+        Push(TOp{TOp::kUser, user, key, std::string(value.get_utf8(), size_t(value.bytes()))});
+}
+
+int TPrefsDBData::GetNumUsers()
+{
+    Refresh();
+    return int(mUsers.size());
 }
 
 void TPrefsDBData::DeleteUser(unsigned index)
 {
-    if (index >= mUsers.size() || !Begin())
-        return;
-    long long id = mUsers[index];
-    for (int slot : {kDelUserValues, kDelUser})
-    {
-        sqlite3_stmt* s = mStatements[slot];
-        TReset r{s};
-        sqlite3_bind_int64(s, 1, id);
-        sqlite3_step(s);
-    }
-    sqlite3_stmt* shift = mStatements[kShiftUsers];
-    TReset r{shift};
-    sqlite3_bind_int64(shift, 1, mInstall);
-    sqlite3_bind_int64(shift, 2, (long long)index);
-    sqlite3_step(shift);
-    mUsers.erase(mUsers.begin() + long(index));
+    if (index < mUsers.size())
+        Push(TOp{TOp::kDelete, int(index), str(), std::string()});
 }
 
 } // namespace ZI50

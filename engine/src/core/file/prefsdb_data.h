@@ -2,13 +2,22 @@
 // preference views: file-wide pairs (metaglobals), one row per install key, the
 // install's global pairs, its profiles in row order and each profile's pairs.
 // Values are stored enciphered; keys in plain. Every statement binds its
-// parameters. Writes open one transaction that the next commit ends.
+// parameters.
+//
+// The install's values are held in memory; changes are kept in a list and
+// written at a commit in one short transaction, so the file is never locked
+// between commits and several processes can share it. A commit that cannot be
+// written keeps its changes for the next one and is reported. A damaged file
+// is found at opening (a quick integrity check) or on any corruption error:
+// the rows that can still be read go into a fresh file and the damaged one is
+// kept beside it ("prefsdb.dat.bad", then ".bad.2", ".bad.3"...).
 // Depends on: cv/str.h, cv/encrypt.h, SQLite.
 #pragma once
 
 #include "cv/encrypt.h"
 #include "cv/str.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,14 +32,16 @@ public:
     TPrefsDBData(bool commit, TEncrypt& cipher);
     ~TPrefsDBData();
 
-    // Opens the database file (moving a broken one aside) and selects the
-    // install's section, creating it when new. False when no database could be
-    // used at all (then every read gives its default and writes are dropped).
+    // Opens the database file (salvaging a damaged one) and selects the
+    // install's section, creating it when new. False when no file could be
+    // used at all: the values then live in memory only and every commit fails.
     bool Open(const str& path);
-    // Commits the open transaction; false when that failed.
+    // Writes the changes since the last commit; false when they could not be
+    // written (they are kept and written by the next commit).
     bool Commit();
-    // Drops what was written since the last commit.
-    void Rollback();
+    // Closes the file (folding its write-ahead log into it); uncommitted
+    // changes stay in memory only.
+    void Close();
 
     str GetGlobalStr(const str& key, const str& def, bool* found = nullptr);
     void SetGlobalStr(const str& key, const str& value);
@@ -38,19 +49,57 @@ public:
     void SetUserStr(int user, const str& key, const str& value);
     // Appends empty profiles until there are count of them.
     void EnsureUsers(int count);
-    int GetNumUsers() const { return int(mUsers.size()); }
+    int GetNumUsers();
     void DeleteUser(unsigned index);
 
     const str& GetInstallKey() const { return mInstallKey; }
+    // Why the last opening or commit failed; empty while every change is saved.
+    const str& GetFailure() const { return mFailure; }
+    // Changes not yet written to the file.
+    size_t GetPendingCount() const { return mOps.size(); }
+    // Counts the times another process's commits were read in.
+    unsigned GetGeneration() const { return mGeneration; }
 
 private:
-    bool OpenFile(const std::string& path);
+    // One change, replayed on the memory and written at the next commit.
+    struct TOp
+    {
+        enum EKind { kMeta, kGlobal, kUser, kEnsure, kDelete } kind;
+        int user;  // profile (kUser), count (kEnsure), index (kDelete)
+        str key;
+        std::string bytes;  // kMeta: the raw value; otherwise the plain text
+    };
+    typedef std::map<str, str> TValues;
+
+    bool OpenFile();
+    bool CreateAndOpen();
     bool PrepareSchema();
-    void Close();
+    void CloseFile();
     bool Exec(const char* sql);
-    bool Begin();
-    sqlite3_stmt* Prepare(const char* sql);
-    bool GetBin(sqlite3_stmt* select, std::string* bytes);
+    int Step(sqlite3_stmt* s);
+    bool Corrupt() const;
+    bool Busy() const;
+    str Reason() const;
+    void Fail(const str& why);
+
+    // Reads this install's values into memory and replays the pending changes.
+    bool LoadMemory();
+    void Replay(const TOp& op);
+    // Reloads when another connection committed since the last look.
+    void Refresh();
+    void Push(const TOp& op);
+    // One attempt: BEGIN IMMEDIATE, every change, COMMIT (or ROLLBACK).
+    bool WriteOps();
+    bool WriteOp(const TOp& op, long long install);
+    long long InstallRow(bool create);
+    bool UserRows(long long install, std::vector<long long>* ids);
+
+    // prefsdb_salvage.cpp
+    bool QuickCheck();
+    // Carries the readable rows of the open (damaged) file into a fresh one
+    // and keeps the damaged file beside it.
+    bool Salvage(const char* why);
+
     std::string Encrypt(const str& text);
     str Decrypt(const std::string& bytes);
     str ComputeInstallKey();
@@ -58,13 +107,16 @@ private:
 
     bool mCommit;
     TEncrypt& mCipher;
+    std::string mPath;
     sqlite3* mDb;
-    bool mInTransaction;
     int mLastError;
-    long long mInstall;                 // row id of this install's section
-    std::vector<long long> mUsers;      // profile row ids in profile order
+    long long mDataVersion;
+    unsigned mGeneration;
     str mInstallKey;
-    std::vector<sqlite3_stmt*> mStatements;
+    str mFailure;
+    TValues mGlobals;
+    std::vector<TValues> mUsers;  // profiles in row order
+    std::vector<TOp> mOps;        // changes since the last commit
 };
 
 } // namespace ZI50

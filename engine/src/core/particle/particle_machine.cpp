@@ -6,6 +6,7 @@
 #include "cv/dbg.h"
 #include "cv/particleops.h"
 #include "particle_columns.h"
+#include "particle_records.h"
 
 namespace ZI50 {
 
@@ -13,29 +14,6 @@ TParamSet::TParamSet(float* v, uint8_t* s, uint32_t n) : values(v), sizes(s), co
 {
     offsets[0] = 0;
     for (uint32_t i = 0; i < n && i < 255; ++i) offsets[i + 1] = offsets[i] + s[i];
-}
-
-void TParamSet::ResetPartial(uint32_t pos, const uint8_t* newSizes, uint32_t n)
-{
-    if (pos + n > 255) return;
-    count = pos + n;
-    for (uint32_t i = 0; i < n; ++i) {
-        sizes[pos + i] = newSizes[i];
-        offsets[pos + i + 1] = offsets[pos + i] + newSizes[i];
-    }
-}
-
-bool TParticleMachineState::Push(const float* v, uint32_t n)
-{
-    if (n < 1 || n > 4 || int32_t(writePos) >= capacity) return false;
-    if (stack->offsets[writePos] + int32_t(n) > kFloats) return false;
-    uint8_t sz = uint8_t(n);
-    stack->ResetPartial(writePos, &sz, 1);
-    float* to = stack->values + stack->offsets[writePos];
-    for (uint32_t i = 0; i < n; ++i) to[i] = v[i];
-    ++writePos;
-    height = writePos;
-    return true;
 }
 
 TParticleFunction* TParticleMachineState::GetDataSource(int id) const
@@ -178,17 +156,16 @@ void TParticleProgram::Accumulate(TStream& to)
     ++mGeneration;
 }
 
-bool TParticleProgram::RunStream(const TStream& s, float* record, uint32_t ms, uint32_t width)
+// One record through the stream with a machine set up for the pass: only the record, the
+// alive flag, the write position and the height are reset here.
+static bool RunOne(const TParticleProgram::TStream& s, TParticleState& p, TParticleMachineState& m,
+                   float* record)
 {
-    float values[TParticleMachineState::kFloats];
-    uint8_t sizes[TParticleMachineState::kEntries + 1] = {};
-    TParamSet stack(values, sizes, 0);
-    TParticleState p(record, mMemberSizes.data(), uint32_t(mMemberSizes.size()), std::min(width, mWidth));
-    p.time = ms;
-    TParticleMachineState m;
-    m.system = this;
-    m.stack = &stack;
-    for (const PInstruction& in : s) {
+    p.params.values = record;
+    p.alive = true;
+    m.writePos = 0;
+    m.height = 0;
+    for (const TParticleProgram::PInstruction& in : s) {
         if (in.argCount > m.height) break;  // never for a checked stream
         m.argCount = in.argCount;
         m.writePos = uint8_t(m.height - in.argCount);
@@ -196,6 +173,54 @@ bool TParticleProgram::RunStream(const TStream& s, float* record, uint32_t ms, u
         m.height = m.writePos;
     }
     return p.alive;
+}
+
+bool TParticleProgram::RunStream(const TStream& s, float* record, uint32_t ms, uint32_t width)
+{
+    bool alive = true;
+    RunStreamRecords(s, &record, 1, ms, width, &alive);
+    return alive;
+}
+
+// The value stack, the particle state and the machine live on the call stack for the whole
+// pass (setting them up per particle cost as much as running a short stream).
+void TParticleProgram::RunStreamRecords(const TStream& s, float* const* records, uint32_t n, uint32_t ms,
+                                        uint32_t width, bool* alive)
+{
+    float values[TParticleMachineState::kFloats];
+    uint8_t sizes[TParticleMachineState::kEntries + 1] = {};
+    TParamSet stack(values, sizes, 0);
+    TParticleState p(nullptr, mMemberSizes.data(), uint32_t(mMemberSizes.size()), std::min(width, mWidth));
+    p.time = ms;
+    TParticleMachineState m;
+    m.system = this;
+    m.stack = &stack;
+    if (const TParticleRecordPlan* plan = Records(s)) {
+        for (uint32_t i = 0; i < n; ++i) {
+            p.params.values = records[i];
+            p.alive = true;
+            m.writePos = m.height = 0;
+            alive[i] = plan->Run(p, m);
+        }
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i) alive[i] = RunOne(s, p, m, records[i]);
+}
+
+const TParticleRecordPlan* TParticleProgram::Records(const TStream& s)
+{
+    std::unique_ptr<TParticleRecordPlan>* slot =
+        &s == &mInit ? &mInitRecords : &s == &mAnim ? &mAnimRecords : nullptr;
+    if (!slot) return nullptr;
+    if (!*slot) slot->reset(new TParticleRecordPlan());
+    TParticleRecordPlan& plan = **slot;
+    if (plan.mStreamData != s.data() || plan.mStreamSize != s.size() || plan.mGeneration != mGeneration) {
+        plan.Build(s);
+        plan.mStreamData = s.data();
+        plan.mStreamSize = s.size();
+        plan.mGeneration = mGeneration;
+    }
+    return &plan;
 }
 
 TParticleColumns* TParticleProgram::Columns(const TStream& s, uint32_t width)
@@ -226,7 +251,7 @@ void TParticleProgram::RunStreamBatch(const TStream& s, float* const* records, u
     if (n == 0) return;
     TParticleColumns* c = Columns(s, width);
     if (!c) {
-        for (uint32_t i = 0; i < n; ++i) alive[i] = RunStream(s, records[i], ms, width);
+        RunStreamRecords(s, records, n, ms, width, alive);
         return;
     }
     c->BeginPass(ms);

@@ -18,6 +18,7 @@ namespace {
 
 struct TPngReadState {
     ZI50::TFile* file;
+    const char* name;  // for the debug lines: a refused file is named
 };
 
 void PngReadData(png_structp png, png_bytep data, png_size_t length)
@@ -38,7 +39,11 @@ void PngFlush(png_structp) {}
 
 void PngError(png_structp png, png_const_charp message)
 {
-    ZI50::cvWriteDbg("ERROR: PNG: %s", message ? message : "");
+    const TPngReadState* st = static_cast<const TPngReadState*>(png_get_error_ptr(png));
+    if (st && st->name)
+        ZI50::cvWriteDbg("ERROR: PNG: %s: %s", st->name, message ? message : "");
+    else
+        ZI50::cvWriteDbg("ERROR: PNG: %s", message ? message : "");
     png_longjmp(png, 1);
 }
 
@@ -54,11 +59,11 @@ long FileSize(ZI50::TFile* file)
 }
 
 // The decode proper; pixels, rows are released by the caller on failure.
-int PngDecode(ZI50::TFile* file, long fileSize, unsigned char** pixels, png_bytep** rows,
+int PngDecode(ZI50::TFile* file, const char* name, long fileSize, unsigned char** pixels, png_bytep** rows,
               int* width, int* height, int* alphaFlag)
 {
-    TPngReadState state = {file};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    TPngReadState state = {file, name};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, PngError, PngWarning);
     if (!png)
         return 0;
     png_infop info = png_create_info_struct(png);
@@ -83,7 +88,7 @@ int PngDecode(ZI50::TFile* file, long fileSize, unsigned char** pixels, png_byte
     double rawBytes = ((double)w * depth * png_get_channels(png, info) / 8.0 + 1.0) * h;
     if (w == 0 || h == 0 || (int64_t)w * h > ZI50::kMaxImagePixels ||
         rawBytes > (double)fileSize * 1100.0 + 65536.0) {
-        ZI50::cvWriteDbg("ERROR: PNG: image size %ux%u refused", (unsigned)w, (unsigned)h);
+        ZI50::cvWriteDbg("ERROR: PNG: %s: image size %ux%u refused", name ? name : "", (unsigned)w, (unsigned)h);
         png_destroy_read_struct(&png, &info, nullptr);
         return 0;
     }
@@ -179,13 +184,14 @@ int EzPngLoadImage(const char* name, unsigned char** pixels, int* width, int* he
         return 0;
     unsigned char sig[8];
     if (cv_read(file, sig, 8) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
+        ZI50::cvWriteDbg("ERROR: PNG: %s: not a PNG file", name);
         cv_close(file);
         return 0;
     }
     long size = FileSize(file);
     png_bytep* rows = nullptr;
     int alpha = 0;
-    int ok = PngDecode(file, size, pixels, &rows, width, height, &alpha);
+    int ok = PngDecode(file, name, size, pixels, &rows, width, height, &alpha);
     free(rows);
     cv_close(file);
     if (!ok) {

@@ -219,6 +219,42 @@ void TTextureAtlasData::BuildTextures()
     }
 }
 
+// GL ES keeps a texture in power-of-two storage: a backing a little taller than a power of
+// two wastes nearly half of its storage. When the packed pictures would use less than three
+// quarters of it, the backing is cut to the power of two below if that still takes some of
+// them; the rest go to the next backing, which is sized to what is left. Returns how many
+// pictures the chosen backing holds, placed (images in placed-first order).
+int32_t TTextureAtlasData::FitPowerOfTwoStorage(std::vector<TImageInfo*>& images, int64_t width,
+                                                 int64_t* height, int32_t placed)
+{
+    int64_t storage = 2;
+    while (storage < *height)
+        storage *= 2;
+    int64_t used = 0;
+    for (int32_t i = 0; i < placed; ++i)
+        used += int64_t(images[(size_t)i]->Width()) * images[(size_t)i]->Height();
+    const int64_t lower = storage / 2;
+    if (*height == storage || lower < 32 || used * 4 >= width * storage * 3)
+        return placed;
+    auto unturn = [&images]() {
+        for (TImageInfo* image : images) {
+            if (image->mRotated) {
+                std::swap(image->mRect.left, image->mRect.top);
+                std::swap(image->mRect.right, image->mRect.bottom);
+                image->mRotated = false;
+            }
+        }
+    };
+    unturn();
+    int32_t fewer = cvPackRects(TRect(0, 0, (int32_t)width, (int32_t)lower), images);
+    if (fewer > 0) {
+        *height = lower;
+        return fewer;
+    }
+    unturn();   // none fits the lower size: back to the backing found first
+    return cvPackRects(TRect(0, 0, (int32_t)width, (int32_t)*height), images);
+}
+
 bool TTextureAtlasData::FillBackingTexture()
 {
     const int64_t maxSize = std::max<int32_t>(TTexture::GetMaxTextureSize(), 32);
@@ -285,6 +321,8 @@ bool TTextureAtlasData::FillBackingTexture()
             }
         }
     }
+    if (placed > 0)
+        placed = FitPowerOfTwoStorage(images, width, &height, placed);
     for (size_t i = 0; i < images.size(); ++i)
         mImagesToPlace[i] = static_cast<TTextureImageInfo*>(images[i]);
     if (placed == 0) {

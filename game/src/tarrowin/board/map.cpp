@@ -65,14 +65,7 @@ void KMap::init()
     mRootEntity = std::make_shared<KGameEntity>();
     addEntity(mRootEntity);
     mRootEntity->setSprite(KFactory::createSprite(ZI50::str()));
-    setLobyWallLevel(0);
-    setRestLevel(0);
-    setFlowersLevel(0, false);
-    setArtLevel(0, false);
-    setLevelOrgan(0);
-    setFloorLevel(0);
-    setFloorLobyLevel(0);
-    loadWindows();
+    setDecorLevelsZero();
 }
 
 KBoardHost* KMap::getHost() const

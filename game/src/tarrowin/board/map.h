@@ -268,6 +268,8 @@ private:
                       const std::list<std::shared_ptr<KGameSprite>>& pictures);
     void addPicture(const std::shared_ptr<KGameEntity>& layer, const std::shared_ptr<KGameSprite>& picture);
     bool ambientFx() const;
+    // Every upgradable decor layer at level 0, and the windows.
+    void setDecorLevelsZero();
     // Route search helpers (route_search.cpp).
     bool findElevatorsPath(int column, int floor, int targetColumn, int targetFloor, bool ignoreBlocks,
                            elevator_path_t* path) const;

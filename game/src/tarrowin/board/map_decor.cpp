@@ -249,6 +249,19 @@ void KMap::setFloorLobyLevel(int level)
     addPicture(mLobbyLayer, floor);
 }
 
+void KMap::setDecorLevelsZero()
+{
+    // The organ after the items, which replace the items layer's sprite.
+    setLobyWallLevel(0);
+    setRestLevel(0);
+    setFlowersLevel(0, false);
+    setArtLevel(0, false);
+    setLevelOrgan(0);
+    setFloorLevel(0);
+    setFloorLobyLevel(0);
+    loadWindows();
+}
+
 // --- floor and wall ---
 
 void KMap::generateFloorAndWall()
@@ -263,14 +276,7 @@ void KMap::generateFloorAndWall()
         loadLights();
         loadVipRoom();
         loadItems();
-        setLobyWallLevel(0);
-        setRestLevel(0);
-        setFlowersLevel(0, false);
-        setArtLevel(0, false);
-        setLevelOrgan(0);
-        setFloorLevel(0);
-        setFloorLobyLevel(0);
-        loadWindows();
+        setDecorLevelsZero();
     }
     const ZI50::str wallName = fmt("wall_%d", mWallLevel);
     const ZI50::str floorName = fmt("floor_%d", mFloorLevel);

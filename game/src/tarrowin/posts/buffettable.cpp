@@ -3,6 +3,7 @@
 #include "tarrowin/posts/buffettable.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/posts/itempost.h"
 #include "tarrowin/stage/stage.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
@@ -19,17 +20,7 @@ KBuffetTable::~KBuffetTable() {}
 void KBuffetTable::init()
 {
     std::shared_ptr<KStage> stage = mStage.lock();
-    std::shared_ptr<KMap> map = stage ? stage->getMap() : std::shared_ptr<KMap>();
-    if (!map)
-        return;
-    std::shared_ptr<KGameSprite> picture = KFactory::createSprite("hotel/items/buffet");
-    if (!picture->GetTexture()) {
-        ZI50::cvWriteDbg("Warning: buffet picture \"hotel/items/buffet\" is missing; the buffet is not drawn");
-        return;
-    }
-    getSprite()->AddChild(picture);
-    ZI50::TVec2 p = map->calculatePosition((int)mLocation.x, (int)mLocation.y);
-    getSprite()->setLocation(p + ZI50::TVec2(0, (float)kScaled(75)));
+    kShowBoardPicture(*this, stage ? stage->getMap() : nullptr, mLocation, "hotel/items/buffet", ZI50::TVec2(0, 75));
 }
 
 void KBuffetTable::addDish(int dish)

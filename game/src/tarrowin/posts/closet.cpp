@@ -3,6 +3,7 @@
 #include "tarrowin/posts/closet.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/posts/itempost.h"
 #include "tarrowin/posts/pillowpost.h"
 #include "tarrowin/posts/towelpost.h"
 #include "tarrowin/stage/stage.h"
@@ -25,17 +26,7 @@ std::shared_ptr<KStage> KCloset::getStage() const
 void KCloset::init()
 {
     std::shared_ptr<KStage> stage = getStage();
-    std::shared_ptr<KMap> map = stage ? stage->getMap() : std::shared_ptr<KMap>();
-    if (!map)
-        return;
-    std::shared_ptr<KGameSprite> picture = KFactory::createSprite("hotel/items/closet");
-    if (!picture->GetTexture()) {
-        ZI50::cvWriteDbg("Warning: closet picture \"hotel/items/closet\" is missing; the closet is not drawn");
-        return;
-    }
-    getSprite()->AddChild(picture);
-    ZI50::TVec2 p = map->calculatePosition((int)mLocation.x, (int)mLocation.y);
-    getSprite()->setLocation(p + ZI50::TVec2(0, (float)kScaled(56)));
+    kShowBoardPicture(*this, stage ? stage->getMap() : nullptr, mLocation, "hotel/items/closet", ZI50::TVec2(0, 56));
 }
 
 void KCloset::setTowels()

@@ -16,6 +16,23 @@
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/screenscale.h"
+
+void kShowBoardPicture(KGameEntity& entity, const std::shared_ptr<KMap>& map, ZI50::TVec2 location,
+                       const ZI50::str& name, ZI50::TVec2 designOffset)
+{
+    if (!map || !entity.getSprite())
+        return;
+    std::shared_ptr<KGameSprite> picture = KFactory::createSprite(name);
+    if (!picture->GetTexture()) {
+        ZI50::cvWriteDbg("Warning: picture \"%s\" is missing; that object is not drawn", name.c_str());
+        return;
+    }
+    entity.getSprite()->AddChild(picture);
+    ZI50::TVec2 p = map->calculatePosition((int)location.x, (int)location.y);
+    entity.getSprite()->setLocation(
+        p + ZI50::TVec2((float)kScaled(designOffset.x), (float)kScaled(designOffset.y)));
+}
 
 namespace {
 // The cursor shown while a guest group is being dragged: posts leave it be.

@@ -24,6 +24,12 @@ class KGameSprite;
 class KMap;
 class KStage;
 
+// Shows the picture under the entity's sprite, placed at the board point of
+// the location plus the offset in design pixels; a missing picture is left
+// out with a debug line. For the posts and the plain fixed objects alike.
+void kShowBoardPicture(KGameEntity& entity, const std::shared_ptr<KMap>& map, ZI50::TVec2 location,
+                       const ZI50::str& picture, ZI50::TVec2 designOffset);
+
 class KItemPost : public KGameEntity
 {
 public:

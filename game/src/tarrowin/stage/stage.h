@@ -132,8 +132,9 @@ public:
     virtual int getRealLevel();
     virtual void doneTutorialEvent(int eventId) {}
     virtual void startTutorialEvent(int eventId, ZI50::TVec2 position) {}
-    virtual void showReachGoal() {}
-    virtual void showReachExpert() {}
+    // The goal or expert caption for three seconds.
+    virtual void showReachGoal();
+    virtual void showReachExpert();
     virtual void loadDrimsa();
     virtual void addDrimsaDisaster(drimsa_disasters kind, int seconds, int floor, ZI50::TVec2 start,
                                    ZI50::TVec2 exit, bool tutorial);
@@ -234,6 +235,13 @@ public:
                                                 const ZI50::TColor& colour, int lifetime = 1000);
     // Takes the pop-up off the topmost layer and out of the scene.
     void destroyPopUp(const std::shared_ptr<KPopUpScore>& popUp);
+    // Shows the goal caption when the score passes the goal, else the
+    // expert caption when it passes the expert score; each once.
+    void checkGoalReached();
+    // The caption of the string-table key in the middle of the screen.
+    void showReachedLabel(const ZI50::str& key);
+    // Takes that caption out of the scene (a newer one stays).
+    void endShowGoal(const std::shared_ptr<KGameEntity>& caption);
     // The heroine reached where she was sent: the next queued action starts.
     void olviOnDestiny();
     // Detaches every child sprite of the stage's own sprite.
@@ -343,9 +351,12 @@ protected:
     virtual void showArrowTutorial() {}
     void cheatKey(const ZI50::str& key);
 
-private:
-    // loadGame's venue steps (stage_scene.cpp).
+    // loadGame's venue step: the posts of venues 3 to 5 take their places
+    // (stage_scene.cpp); the level previews run it too.
     void resetVenuePostLocations();
+
+private:
+    // loadGame's venue effects (stage_scene.cpp).
     void loadAmbientEffects();
     std::shared_ptr<KGameEntity> newContainer();
     // The heroine as an entity; empty while the level has none.

@@ -1,0 +1,82 @@
+// The host's X11 questions through libX11 loaded at run time. Xlib's macros
+// (None, Bool, Status) clash with engine names, so nothing of the engine but
+// this file's own header meets them.
+#include "host/x11_query.h"
+#include <dlfcn.h>
+#include <mutex>
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+
+namespace ZI50 {
+
+namespace {
+
+struct TXlibCalls
+{
+    decltype(&XGetWindowAttributes) getWindowAttributes = nullptr;
+    decltype(&XVisualIDFromVisual) visualIdFromVisual = nullptr;
+    decltype(&XInternAtom) internAtom = nullptr;
+    decltype(&XDefaultRootWindow) defaultRootWindow = nullptr;
+    decltype(&XGetWindowProperty) getWindowProperty = nullptr;
+    decltype(&XFree) free = nullptr;
+    bool ok = false;
+};
+
+// Loaded once and kept for the life of the process.
+const TXlibCalls& Xlib()
+{
+    static TXlibCalls calls;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+        if (!lib)
+            lib = dlopen("libX11.so.6", RTLD_NOW);
+        if (!lib)
+            return;
+        calls.getWindowAttributes = (decltype(calls.getWindowAttributes))dlsym(lib, "XGetWindowAttributes");
+        calls.visualIdFromVisual = (decltype(calls.visualIdFromVisual))dlsym(lib, "XVisualIDFromVisual");
+        calls.internAtom = (decltype(calls.internAtom))dlsym(lib, "XInternAtom");
+        calls.defaultRootWindow = (decltype(calls.defaultRootWindow))dlsym(lib, "XDefaultRootWindow");
+        calls.getWindowProperty = (decltype(calls.getWindowProperty))dlsym(lib, "XGetWindowProperty");
+        calls.free = (decltype(calls.free))dlsym(lib, "XFree");
+        calls.ok = calls.getWindowAttributes && calls.visualIdFromVisual && calls.internAtom
+                   && calls.defaultRootWindow && calls.getWindowProperty && calls.free;
+    });
+    return calls;
+}
+
+} // namespace
+
+unsigned long cvX11WindowVisual(void* display, unsigned long window)
+{
+    const TXlibCalls& x = Xlib();
+    if (!x.ok || !display || !window)
+        return 0;
+    XWindowAttributes attrs;
+    if (!x.getWindowAttributes((Display*)display, (Window)window, &attrs) || !attrs.visual)
+        return 0;
+    return x.visualIdFromVisual(attrs.visual);
+}
+
+bool cvX11HasWindowManager(void* display)
+{
+    const TXlibCalls& x = Xlib();
+    if (!x.ok || !display)
+        return false;
+    Display* dpy = (Display*)display;
+    Atom check = x.internAtom(dpy, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0)
+        return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    int rc = x.getWindowProperty(dpy, x.defaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type,
+                                 &format, &count, &after, &data);
+    bool present = rc == Success && type == XA_WINDOW && count == 1;
+    if (data)
+        x.free(data);
+    return present;
+}
+
+} // namespace ZI50

@@ -1,0 +1,17 @@
+// Small questions the host asks the X server about its window, through libX11
+// loaded at run time (the host links no X library; SDL has it loaded already).
+// Depends on nothing here; the X types stay in the .cpp file.
+#pragma once
+
+namespace ZI50 {
+
+// The X visual id of a window, or 0 when it cannot be read.
+unsigned long cvX11WindowVisual(void* display, unsigned long window);
+
+// True when a window manager that follows the desktop conventions runs on the
+// display (it names its check window on the root window). Without one, a
+// window asked to be full screen keeps its size: the host covers the screen
+// with it itself.
+bool cvX11HasWindowManager(void* display);
+
+} // namespace ZI50

@@ -1,0 +1,86 @@
+// KStage: the "goal reached" and "expert reached" captions shown in the
+// middle of the screen for three seconds. A caption's timer removes only its
+// own caption: a newer caption shown meanwhile stays its full time.
+// Depends on stage.h, toskel/factory.h, toskel/logic/gamelogic.h, the
+// string table and the effect pool.
+#include "tarrowin/stage/stage.h"
+#include "addons/fxsprite/fxfactory.h"
+#include "addons/fxsprite/fxsprite.h"
+#include "cv/particlesystem.h"
+#include "cv/platform.h"
+#include "cv/script.h"
+#include "cv/stringtable.h"
+#include "toskel/factory.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/media/textsprite.h"
+#include "toskel/screenscale.h"
+
+namespace {
+const int kCaptionMs = 3000;
+}
+
+void KStage::checkGoalReached()
+{
+    if (mScore >= mGoal && !mGoalReached) {
+        mGoalReached = true;
+        showReachGoal();
+        return;
+    }
+    if (mScore >= mExpert && !mExpertReached) {
+        mExpertReached = true;
+        showReachExpert();
+    }
+}
+
+void KStage::showReachGoal()
+{
+    showReachedLabel("Goal_Reached");
+}
+
+void KStage::showReachExpert()
+{
+    showReachedLabel("Expert_Reached");
+}
+
+void KStage::showReachedLabel(const ZI50::str& key)
+{
+    if (mReachedLabel)
+        removeEntity(mReachedLabel);
+    std::shared_ptr<KGameEntity> label = KFactory::addGenericEntity(shared_from_this());
+    mReachedLabel = label;
+    ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
+    ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+    ZI50::str text = table ? table->GetString(key) : key;
+    auto caption = KFactory::createTextSprite(ZI50::str("<outline color=\"CC9933\" size=2>") + text + "</outline>",
+                                              "fonts/barmeno.mvec", kScaled(70),
+                                              ZI50::TURect(0, 0, kScaled(400), kScaled(300)), 0,
+                                              ZI50::TColor(0, 0, 0, 1));
+    label->getSprite()->AddChild(caption);
+    // The text box is centred on the middle of the screen.
+    caption->setLocation(ZI50::TVec2((float)-kScaled(200), (float)-kScaled(150)));
+    label->getSprite()->setLocation(ZI50::TVec2((float)kScaled(400), (float)kScaled(300)));
+    if (std::shared_ptr<TFxSprite> papers = KFxFactory::getInstance()->getFXSprite("hotel/fx/littlepapers.lua", false).lock()) {
+        if (papers->GetParticleSystem().GetScript())
+            papers->GetParticleSystem().GetScript()->DoLuaString("gActiveTime = 2.5;");
+        label->getSprite()->AddChild(papers);
+    }
+    // The timer holds the caption it was made for: a caption shown again
+    // before it runs is not taken away early.
+    std::weak_ptr<KGameEntity> own = label;
+    std::weak_ptr<KStage> self = mWeakThis;
+    KGameLogic::getInstance()->notify(
+        [self, own]() {
+            std::shared_ptr<KStage> stage = self.lock();
+            std::shared_ptr<KGameEntity> caption = own.lock();
+            if (stage && caption)
+                stage->endShowGoal(caption);
+        },
+        kCaptionMs, mWeakThis, 1, "endShowGoal");
+}
+
+void KStage::endShowGoal(const std::shared_ptr<KGameEntity>& caption)
+{
+    if (caption && caption->getEntityParent().get() == this)
+        removeEntity(caption);
+}

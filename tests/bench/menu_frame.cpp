@@ -1,0 +1,304 @@
+// The main menu's frame, headless: the real game on the built bundle, measured from its
+// first complete main-menu frame on (the menu's debug line) over 120 frames: GL draw
+// calls and texture binds per frame (goal: at most 8 draws) and the mean frame time
+// (goal: under 4 ms at LP_NUM_THREADS=2), and the CPU time of all threads a frame. Peer in
+// the same run, rounds interleaved: the same menu with the renderer's fast paths off
+// ("renderfastpaths" 0 in a copy of the bundle's settings: every quad filtered as set,
+// fills drawn as quads). The program runs itself as the child (the game's own callbacks, wrapped to
+// time whole frames and count GL calls, interposed here) and reports through a pipe.
+// LP_NUM_THREADS=2 and ALSOFT_DRIVERS=null are set when unset; VANTREL_BENCH_RUNS sets
+// the rounds (default 5); VANTREL_BENCH_VERBOSE=1 lists one frame's draws.
+#include "bench_bundle.h"
+#include "cv/bootstrap.h"
+#include "cv/dbg.h"
+#include "vantrel5/entry.h"
+
+#include <GLES/gl.h>
+#include <fcntl.h>
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+const int kFrames = 120;
+
+// ---- the child: the game, counted ----------------------------------------------------
+
+std::atomic<bool> sMenuReady{false};
+int sDraws = 0, sBinds = 0;
+bool sMeasuring = false, sVerbose = false, sListing = false;
+GLuint sBound = 0;
+std::vector<double> sFrameMs;
+std::vector<int> sFrameDraws, sFrameBinds;
+TClock::time_point sFrameStart;
+double sUpdateMs = 0, sDrawMs = 0;   // summed over the measured frames, for the verbose line
+double sCpuStartMs = 0;              // process CPU time (all threads) when measuring began
+
+double CpuMs()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+void Listen(const ZI50::str& line, void*)
+{
+    if (strstr(line.get_utf8(), "TMainMenu: first complete frame"))
+        sMenuReady = true;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+// Writes "ms-a-frame most-draws most-binds cpu-ms-a-frame" to the parent. The frame time is
+// the mean (the whole span over the frames): software GL queues frames and blocks now and
+// then, so single frames say little. The first frames after the menu appeared are skipped:
+// the last loads settle there.
+void Report()
+{
+    const char* fd = getenv("VANTREL_BENCH_FD");
+    if (!fd || sFrameMs.size() < 10)
+        return;
+    double ms = 0;
+    int draws = 0, binds = 0;
+    for (size_t i = 5; i < sFrameMs.size(); ++i) {
+        ms += sFrameMs[i];
+        draws = std::max(draws, sFrameDraws[i]);
+        binds = std::max(binds, sFrameBinds[i]);
+    }
+    ms /= double(sFrameMs.size() - 5);
+    char text[128];
+    int n = snprintf(text, sizeof text, "%f %d %d %f\n", ms, draws, binds,
+                     (CpuMs() - sCpuStartMs) / sFrameMs.size());
+    if (write(atoi(fd), text, (size_t)n) != n)
+        perror("write");
+}
+
+// A whole frame runs from one update to the next (update, draw, present). Once enough
+// frames are measured the child reports and ends without its shut-down.
+void Update(float seconds)
+{
+    auto now = TClock::now();
+    if (sMeasuring) {
+        sFrameMs.push_back(std::chrono::duration<double, std::milli>(now - sFrameStart).count());
+        sFrameDraws.push_back(sDraws);
+        sFrameBinds.push_back(sBinds);
+        if (sFrameMs.size() >= (size_t)kFrames) {
+            if (sVerbose) {
+                double all = 0;
+                for (double f : sFrameMs)
+                    all += f;
+                fprintf(stderr, "per frame: %.2f ms, of which update %.2f ms, draw calls %.2f ms; "
+                        "CPU %.2f ms\n", all / kFrames, sUpdateMs / kFrames, sDrawMs / kFrames,
+                        (CpuMs() - sCpuStartMs) / kFrames);
+            }
+            Report();
+            _exit(0);
+        }
+    } else if (sMenuReady) {
+        sMeasuring = true;
+        sUpdateMs = sDrawMs = 0;
+        sCpuStartMs = CpuMs();
+    }
+    sListing = sVerbose && sMeasuring && sFrameMs.size() == 10;
+    sDraws = sBinds = 0;
+    sFrameStart = now;
+    cvUpdate(seconds);
+    sUpdateMs += std::chrono::duration<double, std::milli>(TClock::now() - now).count();
+}
+
+void Draw()
+{
+    auto t0 = TClock::now();
+    cvDraw();
+    sDrawMs += std::chrono::duration<double, std::milli>(TClock::now() - t0).count();
+}
+
+int Child(int argc, char** argv)
+{
+    sVerbose = getenv("VANTREL_BENCH_VERBOSE") != nullptr;
+    ZI50::cvVTInit();
+    ZI50::cvSetDbgListener(&Listen, nullptr);
+    cvPreInit();
+    return ZI50::CorvaneExec(argc, argv, cvInit, cvEvent, Draw, Update, cvShutDown, false);
+}
+
+// ---- the parent ----------------------------------------------------------------------
+
+// One run on a bundle: median frame ms, most draws and binds in a frame, CPU ms a frame.
+bool OneRun(const std::string& bundle, double out[4])
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e)
+        envText.push_back(*e);
+    envText.push_back("VANTREL_BENCH_FD=" + std::to_string(fds[1]));
+    std::vector<char*> env;
+    for (auto& e : envText)
+        env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+    std::string b = "--bundle=" + bundle, frames = "--frames=600";
+    char* argv[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>("--child"), &b[0],
+                    const_cast<char*>("--headless"), &frames[0], nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!getenv("VANTREL_BENCH_VERBOSE"))
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return false;
+    }
+    std::string text;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        text.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return sscanf(text.c_str(), "%lf %lf %lf %lf", &out[0], &out[1], &out[2], &out[3]) == 4;
+}
+
+} // namespace
+
+// GL calls counted in the child; the verbose listing names each draw's texture and the
+// bounds of its float vertices.
+namespace {
+const void* sVertices = nullptr;
+GLint sVertexSize = 0;
+GLenum sVertexType = 0;
+GLsizei sVertexStride = 0;
+
+void ListDraw(const char* what, GLsizei count)
+{
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    if (sVertices && sVertexType == GL_FLOAT && sVertexSize >= 2) {
+        const GLsizei stride = sVertexStride ? sVertexStride : GLsizei(sVertexSize * sizeof(float));
+        for (GLsizei i = 0; i < count; ++i) {
+            const float* p = reinterpret_cast<const float*>(static_cast<const char*>(sVertices) + i * stride);
+            x0 = std::min(x0, p[0]), x1 = std::max(x1, p[0]);
+            y0 = std::min(y0, p[1]), y1 = std::max(y1, p[1]);
+        }
+    }
+    GLint filter = 0, blend = glIsEnabled(GL_BLEND);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+    fprintf(stderr, "%s %d, texture %u (%s%s), bounds %.0f,%.0f .. %.0f,%.0f\n", what, count, sBound,
+            filter == GL_NEAREST ? "nearest" : "linear", blend ? ", blended" : "", x0, y0, x1, y1);
+}
+} // namespace
+
+extern "C" void glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
+    using Fn = void (*)(GLint, GLenum, GLsizei, const void*);
+    static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glVertexPointer"));
+    sVertices = pointer;
+    sVertexSize = size;
+    sVertexType = type;
+    sVertexStride = stride;
+    real(size, type, stride, pointer);
+}
+
+extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    using Fn = void (*)(GLenum, GLint, GLsizei);
+    static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glDrawArrays"));
+    ++sDraws;
+    if (sListing)
+        ListDraw("draw arrays", count);
+    real(mode, first, count);
+}
+
+extern "C" void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    using Fn = void (*)(GLenum, GLsizei, GLenum, const void*);
+    static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glDrawElements"));
+    ++sDraws;
+    if (sListing)
+        fprintf(stderr, "draw elements %d indices, texture %u\n", count, sBound);
+    real(mode, count, type, indices);
+}
+
+extern "C" void glBindTexture(GLenum target, GLuint name)
+{
+    using Fn = void (*)(GLenum, GLuint);
+    static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glBindTexture"));
+    ++sBinds;
+    sBound = name;
+    real(target, name);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && strcmp(argv[1], "--child") == 0)
+        return Child(argc, argv);
+    setenv("LP_NUM_THREADS", "2", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    int rounds = 5;
+    if (const char* r = getenv("VANTREL_BENCH_RUNS"))
+        rounds = std::max(1, atoi(r));
+    const std::string build = benchbundle::BuildDir(), bundle = build + "/bundle";
+    char tmpl[] = "/tmp/menu_frame_XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        perror("mkdtemp");
+        return 1;
+    }
+    const std::string tmp = tmpl;
+    setenv("XDG_DATA_HOME", (tmp + "/data").c_str(), 1);
+    if (!benchbundle::CopyBundleWithSettings(bundle, tmp + "/bundle", "renderfastpaths",
+                                             "  <renderfastpaths>0</renderfastpaths>\n")) {
+        fprintf(stderr, "cannot copy %s\n", bundle.c_str());
+        return 1;
+    }
+    std::vector<double> ms[2], draws[2], binds[2], cpu[2];
+    for (int i = 0; i < rounds; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            double r[4];
+            if (!OneRun(k == 0 ? bundle : tmp + "/bundle", r)) {
+                fprintf(stderr, "round %d: no main menu measured\n", i);
+                return 1;
+            }
+            ms[k].push_back(r[0]);
+            draws[k].push_back(r[1]);
+            binds[k].push_back(r[2]);
+            cpu[k].push_back(r[3]);
+        }
+    }
+    std::string cleanup = "rm -rf '" + tmp + "'";
+    if (system(cleanup.c_str()) != 0)
+        fprintf(stderr, "cannot remove %s\n", tmp.c_str());
+    printf("main menu, headless, LP_NUM_THREADS=%s, %d frames a run, median of %d interleaved "
+           "rounds:\n", getenv("LP_NUM_THREADS"), kFrames, rounds);
+    printf("  as the game runs:    %6.2f ms a frame (%.2f ms of CPU, all threads), %2.0f draws, "
+           "%2.0f texture binds (goals: under 4 ms, at most 8 draws)\n", Median(ms[0]),
+           Median(cpu[0]), Median(draws[0]), Median(binds[0]));
+    printf("  fast paths off:      %6.2f ms a frame (%.2f ms of CPU, all threads), %2.0f draws, "
+           "%2.0f texture binds\n", Median(ms[1]), Median(cpu[1]), Median(draws[1]), Median(binds[1]));
+    printf("  ratio to fast paths off: %.2f (time), %.2f (CPU), %.2f (draws)\n",
+           Median(ms[0]) / Median(ms[1]), Median(cpu[0]) / Median(cpu[1]),
+           Median(draws[0]) / Median(draws[1]));
+    return 0;
+}

@@ -1,0 +1,139 @@
+// Start-up of the real game, headless: from spawning build/game/tarrowin on the built bundle
+// to its first complete main-menu frame (the menu's debug line "TMainMenu: first complete
+// frame"), goal under 300 ms. Peers in the same run, rounds interleaved: the same program
+// and bundle with the loader's start delay at its default of 1000 ms (a copy of the bundle
+// whose settings leave "loaderstartdelay" out), and an empty game's start to its first
+// frame (bench_host_startup's child). Prints medians and ratios. LP_NUM_THREADS=2 and
+// ALSOFT_DRIVERS=null are set when unset; VANTREL_BENCH_RUNS sets the rounds (default 7).
+#include "bench_bundle.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+
+extern char** environ;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+// Spawns argv with extra environment, reads fd until a line containing marker (or a byte
+// when marker is empty) and returns the milliseconds to it; -1 when it never came. The
+// child is killed afterwards: its shut-down is not part of the figure.
+double TimeTo(const std::vector<std::string>& args, const std::string& marker, bool viaFd)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e)
+        envText.push_back(*e);
+    if (viaFd)
+        envText.push_back("VANTREL_BENCH_FD=" + std::to_string(fds[1]));
+    std::vector<char*> env, argv;
+    for (auto& e : envText)
+        env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+    for (auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!viaFd) {
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
+    auto t0 = TClock::now();
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return -1;
+    }
+    double ms = -1;
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fds[0], buf, sizeof(buf));
+        if (n <= 0)
+            break;
+        if (viaFd || (text.append(buf, size_t(n)), text.find(marker) != std::string::npos)) {
+            ms = std::chrono::duration<double, std::milli>(TClock::now() - t0).count();
+            break;
+        }
+    }
+    close(fds[0]);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return ms;
+}
+
+} // namespace
+
+int main()
+{
+    setenv("LP_NUM_THREADS", "2", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    int rounds = 7;
+    if (const char* r = getenv("VANTREL_BENCH_RUNS"))
+        rounds = std::max(1, atoi(r));
+    const std::string build = benchbundle::BuildDir(), bundle = build + "/bundle";
+    char tmpl[] = "/tmp/startup_menu_XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        perror("mkdtemp");
+        return 1;
+    }
+    const std::string tmp = tmpl;
+    setenv("XDG_DATA_HOME", (tmp + "/data").c_str(), 1);  // a fresh player database
+    if (!benchbundle::CopyBundleWithSettings(bundle, tmp + "/bundle", "loaderstartdelay", "")) {
+        fprintf(stderr, "cannot copy %s\n", bundle.c_str());
+        return 1;
+    }
+    const std::string game = build + "/game/tarrowin", marker = "TMainMenu: first complete frame";
+    const std::vector<std::string> ours = {game, "--bundle=" + bundle, "--headless", "--frames=2000"};
+    const std::vector<std::string> slow = {game, "--bundle=" + tmp + "/bundle", "--headless", "--frames=2000"};
+    const std::vector<std::string> empty = {build + "/tests/bench_host_startup", "--child", "--headless",
+                                            "--frames=3"};
+    std::vector<double> a, b, c;
+    for (int i = 0; i < rounds; ++i) {
+        a.push_back(TimeTo(ours, marker, false));
+        b.push_back(TimeTo(slow, marker, false));
+        c.push_back(TimeTo(empty, "", true));
+        if (a.back() < 0 || b.back() < 0) {
+            fprintf(stderr, "round %d: the game never showed its main menu (%s)\n", i, game.c_str());
+            return 1;
+        }
+    }
+    std::string cleanup = "rm -rf '" + tmp + "'";
+    if (system(cleanup.c_str()) != 0)
+        fprintf(stderr, "cannot remove %s\n", tmp.c_str());
+    double ma = Median(a), mb = Median(b), mc = Median(c);
+    printf("start to the first complete main-menu frame, headless, LP_NUM_THREADS=%s, median of %d "
+           "interleaved rounds:\n", getenv("LP_NUM_THREADS"), rounds);
+    printf("  the game, bundle settings:            %7.1f ms (goal: under 300 ms, %.2f of it)\n", ma,
+           ma / 300.0);
+    printf("  the game, loader start delay 1000 ms: %7.1f ms, ratio %.2f\n", mb, ma / mb);
+    if (mc > 0)
+        printf("  an empty game to its first frame:     %7.1f ms, ratio %.2f\n", mc, ma / mc);
+    return 0;
+}
