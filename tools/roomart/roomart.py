@@ -947,15 +947,14 @@ def make_misc():
         c.line((8, -9), (14, 2), "#9aa0a6", 2)
     centred_svg("hotel/misc/dirty_dish.svg", dish, "A dirty dish left at a door.")
 
-    def bag(c, body, band):
-        c.poly([(-11, -6), (11, -6), (14, 12), (-14, 12)], body, "#6b6b6b", 1.5)
-        c.poly([(-6, -6), (6, -6), (3, -12), (-3, -12)], body, "#6b6b6b", 1.3)
-        c.poly([(-7, -7), (7, -7), (7, -4), (-7, -4)], band)
-        c.line((-8, 3), (8, 3), "#c9c9c9", 1.2)
-    centred_svg("hotel/misc/laundry_bag.svg", lambda c: bag(c, "#fbfbf7", "#3f7fd0"),
-                "A bag of linen at the door of a room to be cleaned.")
-    centred_svg("hotel/misc/laundry_bag2.svg", lambda c: bag(c, "#f6d7e6", "#c33d7a"),
-                "The bag a group leaves at its door while it is away.")
+    # The bag a group leaves at its door while it is away: the one the
+    # heroine carries off ("laundry_bag2_olvi"); the check-out bag is the
+    # heroine's own "laundry_bag".
+    write_svg("hotel/misc/laundry_bag2.svg", 34, 36,
+              '<path d="M17 8 q -14 4 -14 16 q 0 10 14 10 q 14 0 14 -10 q 0 -12 -14 -16 z" fill="#9cc3e6" '
+              'stroke="#5e2301" stroke-width="2"/><path d="M9 16 h16 M8 23 h18" stroke="#ffffff" stroke-width="2"/>'
+              '<path d="M12 4 l5 5 l5 -5" stroke="#2f5d8a" stroke-width="3" fill="none"/>',
+              "The bag a group leaves at its door while it is away.")
 
     centred_svg("hotel/fx/zzz.svg", lambda c: c.text((0, 7), "Z", 18, "#ffffff", "#394a7a"),
                 "A Z of the sleep signs.")

@@ -29,6 +29,17 @@ protected:
             },
             ZI50::TVec2(100, 100), noAdvance);
     }
+    // A sleepwalking guest of the stage, as the guests' code makes one.
+    std::shared_ptr<KCustomer> sleepwalker(float floor, float column)
+    {
+        auto guest = std::make_shared<KCustomer>(ZI50::TVec2(floor, column), stage);
+        guest->setSprite(std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1));
+        stage->addEntity(guest);
+        guest->init();
+        guest->mSleepWalking = true;
+        guest->mIgnoreBlocks = true;
+        return guest;
+    }
     std::string order() const
     {
         std::string s;
@@ -167,12 +178,7 @@ TEST_F(OlviActionsTest, OneWakeUpActionPerSleepwalkerAndReleasedWhenItWakesOrLea
         bool leaves;
     } cases[] = {{false}, {true}};
     for (const Case& c : cases) {
-        auto guest = std::make_shared<KCustomer>(ZI50::TVec2(1, 50), stage);
-        guest->setSprite(std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1));
-        stage->addEntity(guest);
-        guest->init();
-        guest->mSleepWalking = true;
-        guest->mIgnoreBlocks = true;
+        auto guest = sleepwalker(1, 50);
         olvi->addActionGoToWalkingCustomer(guest);
         olvi->addActionGoToWalkingCustomer(guest);
         tap(0, 12, "next");
@@ -201,12 +207,7 @@ TEST_F(OlviActionsTest, OneWakeUpActionPerSleepwalkerAndReleasedWhenItWakesOrLea
 
 TEST_F(OlviActionsTest, MeetingTheSleepwalkerWakesItAndGoesOn)
 {
-    auto guest = std::make_shared<KCustomer>(ZI50::TVec2(0, 30), stage);
-    guest->setSprite(std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1));
-    stage->addEntity(guest);
-    guest->init();
-    guest->mSleepWalking = true;
-    guest->mIgnoreBlocks = true;
+    auto guest = sleepwalker(0, 30);
     olvi->addActionGoToWalkingCustomer(guest);
     tap(0, 12, "next");
     steps(30);
@@ -217,4 +218,28 @@ TEST_F(OlviActionsTest, MeetingTheSleepwalkerWakesItAndGoesOn)
     EXPECT_FALSE(guest->mIgnoreBlocks) << "an awake guest respects blocks again";
     EXPECT_FALSE(olvi->hasActionWakeSleepWalker(guest));
     ASSERT_TRUE(runUntil([&] { return arrivals.size() == 1; }));
+}
+
+TEST_F(OlviActionsTest, ATapOnARoomSendsHerToServeIt)
+{
+    std::shared_ptr<KRoom> room = map->addRoom(ROOM_SINGLE, 1, 2, 40, false, {});
+    const ZI50::TVec2 door = room->getLocation();
+    EXPECT_FALSE(room->onMouseDown((int)door.x, (int)door.y - 5)) << "above the door";
+    EXPECT_FALSE(room->onMouseMove((int)door.x + 90, (int)door.y + 20)) << "beside it";
+    // A tap through the scene, as the player's finger comes in.
+    EXPECT_TRUE(stage->mouseDown((int)door.x, (int)door.y + 40));
+    EXPECT_EQ(queue->getActionCount(), 1);
+    ASSERT_TRUE(runUntil([&] { return queue->getActionCount() == 0; }));
+    EXPECT_EQ(olvi->getLocationGrid(), room->getOlviStandLoc());
+    EXPECT_EQ(olvi->getLocationGrid(), ZI50::TVec2(2, 35)) << "5 columns left of a door on a flat wall";
+
+    // Spilled water: she goes to the room's own column; a room to clean
+    // gives her its bag.
+    room->showLoadedJacuzziTimes();
+    room->getRoomStateMachine().setState(KRoom::kStateToClean);
+    EXPECT_TRUE(stage->mouseDown((int)door.x, (int)door.y + 40));
+    ASSERT_TRUE(runUntil([&] { return queue->getActionCount() == 0; }));
+    EXPECT_EQ(olvi->getLocationGrid(), ZI50::TVec2(2, 40));
+    EXPECT_TRUE(olvi->isCarryingItem(ITEM_LAUNDRY, 0)) << "no mop: the room is cleaned instead";
+    EXPECT_EQ(room->getRoomState(), KRoom::kStateFree);
 }

@@ -96,6 +96,7 @@ protected:
         stage->loadToppestLayer();
         stage->mEffectsLayer = KFactory::addGenericEntity(stage);
         stage->mHud = std::make_shared<KGameHUD>(stage);
+        stage->mHud->setSprite(KFactory::createSprite(ZI50::str()));
         stage->addEntity(stage->mHud);
         makeBoard(1);
     }

@@ -23,7 +23,6 @@
 
 namespace {
 const char* const kIdleAnimation = "hotel/characters/olvi/anim_olvi_idle.xml";
-const char* const kCartRollingSound = "audio/sfx/sfx_cart_rolling";
 
 // The body's strips in the order they are registered.
 const char* const kStrips[][2] = {
@@ -56,12 +55,6 @@ const char* const kStrips[][2] = {
 // In a cabin the body shows this frame of "Stand", still.
 const int kCabinFrame = 15;
 
-void killSound(const char* name)
-{
-    if (std::shared_ptr<KGameAssetSound> asset = KFactory::createSound(name))
-        if (std::shared_ptr<ZI50::TSound> sound = asset->getSound())
-            sound->Kill();
-}
 } // namespace
 
 ZI50::TVec3 KOlvi::offsetCart((float)kScaled(65), (float)kScaled(65), (float)kScaled(-13));
@@ -113,7 +106,7 @@ KOlvi::~KOlvi()
     mNotyOnDestiny = nullptr;
     if (mBodySprite)
         mBodySprite->Stop();
-    killSound(kCartRollingSound);
+    stopRollingSound();
 }
 
 void KOlvi::init()
@@ -208,6 +201,21 @@ void KOlvi::setNotyOnDestiny(std::function<void()> callback)
         mNotyOnDestiny = callback;
 }
 
+void KOlvi::playRollingSound()
+{
+    if (!mRollingSound)
+        mRollingSound = KFactory::createSound("audio/sfx/sfx_cart_rolling");
+    if (std::shared_ptr<ZI50::TSound> sound = mRollingSound ? mRollingSound->getSound() : nullptr)
+        sound->Play(false, 0.0f);
+}
+
+void KOlvi::stopRollingSound()
+{
+    // Every playing instance of it; nothing when it never played.
+    if (std::shared_ptr<ZI50::TSound> sound = mRollingSound ? mRollingSound->getSound() : nullptr)
+        sound->Kill();
+}
+
 void KOlvi::advanceQueue()
 {
     if (std::shared_ptr<KStage> stage = getStage())
@@ -225,7 +233,7 @@ void KOlvi::stopWalk()
 {
     if (!mHasCart)
         return;
-    killSound(kCartRollingSound);
+    stopRollingSound();
     updateCartLocStand();
 }
 
@@ -269,7 +277,7 @@ void KOlvi::onDestinyWalk()
         advanceQueue();
     // The standing cart, unless the next action has set her walking already.
     if (mHasCart && getDirection() == kDirIdle) {
-        killSound(kCartRollingSound);
+        stopRollingSound();
         updateCartLocStand();
     }
 }

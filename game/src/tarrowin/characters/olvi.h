@@ -236,6 +236,10 @@ protected:
     void detachItemSprites(const itemCarrying& item);
     // Builds the four sprites of an item (and its luggage numbers).
     void buildItemSprites(itemCarrying& item) const;
+    // The cart's rolling sound, played once at each pick-up; stopping it
+    // stops every playing instance.
+    void playRollingSound();
+    void stopRollingSound();
     // The mop post's upgrade level (0 without a post).
     int getMopLevel() const;
     // After the slots changed (a cart given or taken away): every carried
@@ -269,6 +273,7 @@ protected:
     bool mHasSleepWalkerTarget;
     int mCartSlots;
     std::shared_ptr<KGameAssetSound> mMopSound;
+    std::shared_ptr<KGameAssetSound> mRollingSound;
     std::shared_ptr<requestItem> mPendingRequest;
     bool mOnElevator;
     bool mRouteWalking;

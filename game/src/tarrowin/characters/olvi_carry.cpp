@@ -83,9 +83,7 @@ bool KOlvi::setCarry(item_t kind, int sub, bool idle)
     checkItemHighLight(kind, false);
 
     if (kind != ITEM_MOP)
-        if (std::shared_ptr<KGameAssetSound> asset = KFactory::createSound("audio/sfx/sfx_cart_rolling"))
-            if (std::shared_ptr<ZI50::TSound> sound = asset->getSound())
-                sound->Play(false, 0.0f);
+        playRollingSound();
     // A bag shows where it goes.
     if (kind == ITEM_LAUNDRY)
         if (std::shared_ptr<KMap> map = getMap())

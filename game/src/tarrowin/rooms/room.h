@@ -120,8 +120,10 @@ public:
     void setVacated(bool vacated) { mVacated = vacated; }
     // Spilled water that the mop must clean (never in the laundry).
     bool needCleanWaterJacuzzi() const { return mWaterSpilled && getRoomState() != kStateLaundry; }
-    // Whether the point lies in the room's touch area.
-    bool hitTestRoom(const ZI50::TPoint& point) const { return hitTestTouchArea(point.x, point.y); }
+    // Whether the point lies in the room: in its touch area, or, when the
+    // scripts name none for it, in the rectangle of its size from its corner.
+    bool hitTestRoomArea(int x, int y) const;
+    bool hitTestRoom(const ZI50::TPoint& point) const { return hitTestRoomArea(point.x, point.y); }
     // The group staying in the room; empty when none or gone.
     std::shared_ptr<KCustomerGroup> getCurrentCustomer() const { return mCustomerGroup.lock(); }
     std::shared_ptr<KStage> getStage() const { return mStage.lock(); }

@@ -1,7 +1,8 @@
 // KRoom: taps and hover. A tap in the room's touch area goes to the group
 // staying in it, unless that group is away at (or on its way to or back
 // from) a recreation area; otherwise it sends the heroine to the room, with
-// the action's marker at the door.
+// the action's marker at the door. A room whose touch-area table the scripts
+// lack is tapped over the rectangle of its size, so that it is never dead.
 // Depends on room.h, characters/olvi.h, guests/customergroup.h,
 // stage/stage.h, cursor/gamecursor.h.
 #include "tarrowin/characters/olvi.h"
@@ -9,6 +10,7 @@
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/stage/stage.h"
 #include "toskel/cursor/gamecursor.h"
+#include "toskel/media/gamesprite.h"
 
 namespace {
 // Group states in which its room's taps are the heroine's: walking to a
@@ -19,9 +21,23 @@ bool isAway(int groupState)
 }
 } // namespace
 
+bool KRoom::hitTestRoomArea(int x, int y) const
+{
+    const ZI50::TRect area = getTouchArea();
+    if (area.right > area.left && area.bottom > area.top)
+        return hitTestTouchArea(x, y);
+    if (!getSprite())
+        return false;
+    // From the truncated corner, as touch areas are.
+    const ZI50::TVec2 corner = getSprite()->getLocation();
+    const int left = (int)corner.x, top = (int)corner.y;
+    const ZI50::TVec2 size = getSize();
+    return x >= left && x < left + (int)size.x && y >= top && y < top + (int)size.y;
+}
+
 bool KRoom::onMouseDown(int x, int y)
 {
-    if (!hitTestTouchArea(x, y))
+    if (!hitTestRoomArea(x, y))
         return false;
     std::shared_ptr<KCustomerGroup> group = getCurrentCustomer();
     if (group && !isAway(group->getGroupState().getState())) {
@@ -48,7 +64,7 @@ bool KRoom::onMouseDown(int x, int y)
 
 bool KRoom::onMouseMove(int x, int y)
 {
-    if (!hitTestTouchArea(x, y))
+    if (!hitTestRoomArea(x, y))
         return false;
     KGameCursor::ChangeCursor(1);
     return true;
