@@ -30,6 +30,8 @@ const int kNewPlayerOk[2] = {382, 468};    // name dialog: OK
 const int kChooseOk[2] = {372, 618};       // choose player: OK
 const int kComicNext[2] = {884, 694};      // comic: Next
 const int kPlay[2] = {762, 658};           // story map: Play
+const int kIntroStart[2] = {512, 610};     // level intro: Start!
+const int kEndlessStart[2] = {512, 468};   // endless intro: Start!
 // The hotels' spots on both maps and the first row of the level trail.
 int HotelX(int venue) { const int x[] = {128, 318, 512, 704, 896}; return x[venue - 1]; }
 int HotelY(int venue) { return venue % 2 ? 375 : 203; }
@@ -162,7 +164,8 @@ TEST_F(MapsRun, ANewPlayerReadsTheComicThenStartsTheFirstLevel)
     Tap(play, 180, HotelX(2), HotelY(2));
     Tap(play, 210, LevelX(2), kLevelRowY);
     Tap(play, 240, kPlay[0], kPlay[1]);
-    gamerun::TRun run = Run(play, 330);
+    Tap(play, 330, kIntroStart[0], kIntroStart[1]);
+    gamerun::TRun run = Run(play, 420);
     EXPECT_EQ(1, CountLines(run.log, "TGame: venue 1, level 1:")) << run.log;
 }
 
@@ -182,7 +185,8 @@ TEST_F(MapsRun, AnEarlierLevelOfAnEarlierHotel)
     Tap(pick, 230, HotelX(1), HotelY(1));          // hotel 1 ...
     Tap(pick, 260, LevelX(4), kLevelRowY);         // ... its level 4
     Tap(pick, 290, kPlay[0], kPlay[1]);
-    gamerun::TRun run = Run(pick, 380);
+    Tap(pick, 380, kIntroStart[0], kIntroStart[1]);
+    gamerun::TRun run = Run(pick, 470);
     EXPECT_EQ(1, CountLines(run.log, "TGame: venue 1, level 4:")) << run.log;
 }
 
@@ -213,7 +217,8 @@ TEST_F(MapsRun, TheEndlessMapChoosesAHotelAndADifficulty)
     Tap(medium, 120, kEndlessSign[0], kEndlessSign[1]);
     Tap(medium, 180, HotelX(2), HotelY(2));
     Tap(medium, 240, kPlayMedium[0], kPlayMedium[1]);
-    gamerun::TRun run = Run(medium, 330);
+    Tap(medium, 330, kEndlessStart[0], kEndlessStart[1]);
+    gamerun::TRun run = Run(medium, 420);
     EXPECT_EQ(1, CountLines(run.log, kEndlessScreen)) << "the shift started: " << run.log;
 }
 
