@@ -10,6 +10,7 @@
 #include "toskel/gameflow/gamestate.h"
 #include "toskel/logic/gameentity.h"
 #include "toskel/media/colorindex.h"
+#include "cv/math.h"
 #include <memory>
 
 class KRoom;
@@ -63,6 +64,67 @@ public:
     // Written by the tutorial stage.
     int mForcedRoomNum;   // the only room a drop is accepted in; -1 any
     bool mHoldRequests;
+
+    // --- what the heroine asks of a group (customergroup_heroine.cpp) ---
+    // Least forms: the group's state, room, request and patience bookkeeping
+    // without its sprites, scoring or timers, until the guests' code lands.
+    const ZI50::TVec2& getLocationGrid() const { return mLocationGrid; }
+    int getPatience() const { return mPatience; }
+    // At most 10 half-hearts.
+    void setPatience(int patience);
+    // Two half-hearts more.
+    void happyCustomer();
+    std::shared_ptr<request> getActualRequest() const { return mActualRequest; }
+    // Visible and in state 5 (waiting for a request).
+    bool isWaitingRequest() const;
+    // Visible and outside the door: states 3, 5 and 13.
+    bool isOutSideDoor() const;
+    // The request shown now is a sleepwalk.
+    bool isSleepWalking() const;
+    void highlightBuble(bool on) { mBubbleHighlighted = on; }
+    bool isBubbleHighlighted() const { return mBubbleHighlighted; }
+    // One delivered item; the last one of the request sends the group into
+    // its room with 3 half-hearts more.
+    void takeRequest(const std::shared_ptr<requestItem>& item);
+    // One piece of luggage; after the last the group enters its room with 3
+    // half-hearts more.
+    void takeLuggage();
+    void removeLuggage() { mLuggagePosition = -1; }
+    // The clean-room request done: the room occupied again, the group idle inside.
+    void getCleanRoom();
+    // Answers a ringing wake-up call (true); false when none rings.
+    bool getWakeUpCall();
+    // Drinks for 800 ms (state 8), then back to the state before.
+    void takeBeverage();
+    // Checks out: state 14, the room to be cleaned.
+    void animateCheckOut();
+    void goToRoom(const std::shared_ptr<KRoom>& room);
+    void enterRoom();
+    bool isAffectedByGhost() const { return mAffectedByGhost; }
+    void setAffectedByGhost(bool affected) { mAffectedByGhost = affected; }
+    void setSelectedByGhost(bool selected) { mSelectedByGhost = selected; }
+    std::shared_ptr<KCustomerGroup> getGhostDisturbingGuest() const { return mGhostDisturbingGuest; }
+    bool isGhostDisturbingThisGuest(const std::shared_ptr<KCustomerGroup>& group) const;
+    void dirtyGhost() {}
+    void removeRequestGhost() {}
+    // Ends the group's fire-alarm disturbance when it is the active one.
+    void endFireAlarm();
+    // The guard's blocking stance towards a character from the left (true) or right.
+    void playAnimBlock(bool fromLeft);
+    void playAnimUnblock();
+
+    std::shared_ptr<request> mActualRequest;
+    std::shared_ptr<KCustomerGroup> mGhostDisturbingGuest;
+    ZI50::TVec2 mLocationGrid;
+    int mPatience = 0;
+    int mNumLuggage = 1;
+    int mLuggagePosition = -1;  // lobby luggage place, -1 none
+    int mDisaster = 2;          // drimsa_disasters on the group, 2 none
+    bool mBubbleHighlighted = false;
+    bool mWakeUpRinging = false;
+    bool mAffectedByGhost = false;
+    bool mSelectedByGhost = false;
+    bool mBlockAnimPlaying = false;
 
 protected:
     KGameState mState;

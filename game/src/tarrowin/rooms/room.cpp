@@ -6,6 +6,7 @@
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
+#include <algorithm>
 
 KRoom::KRoom(const ZI50::TVec2& position)
     : mType(ROOM_SINGLE), mColor(4), mColumn(0), mFloor(0), mAngle(ANGLE_HORIZONTAL), mNumber(0),
@@ -77,6 +78,31 @@ ZI50::TVec2 KRoom::getSize() const
 ZI50::TVec2 KRoom::getSizeGrid() const
 {
     return getSize() / KMap::TOPOLOGY_SIZE_COLUMN;
+}
+
+namespace {
+// Stand columns stay on the screen: 1024 / 12.8 columns.
+int clampStandColumn(int column)
+{
+    const int last = (int)((float)SCREEN_WIDTH / KMap::TOPOLOGY_SIZE_COLUMN);
+    return std::min(column, last);
+}
+} // namespace
+
+ZI50::TVec2 KRoom::getOlviStandLoc() const
+{
+    int column = mColumnStandOlvi;
+    if (column < 0) {
+        column = mAngle == ANGLE_HORIZONTAL ? mColumn - 5 : mColumn + (int)getSizeGrid().x;
+        column = std::max(column, 0);
+    }
+    return ZI50::TVec2((float)mFloor, (float)clampStandColumn(column));
+}
+
+ZI50::TVec2 KRoom::getOlviStandLocOnClean() const
+{
+    const int column = mColumn + (int)getSizeGrid().x / 2;
+    return ZI50::TVec2((float)mFloor, (float)clampStandColumn(std::max(column, 0)));
 }
 
 KLaundry::KLaundry(const ZI50::TVec2& position) : KRoom(position)

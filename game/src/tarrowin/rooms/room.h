@@ -47,6 +47,15 @@ public:
     explicit KRoom(const ZI50::TVec2& position);
     ~KRoom() override;
 
+    // A tap in the room: its group takes it while the group stays there,
+    // otherwise the heroine is sent to serve the room (room_input.cpp).
+    bool onMouseDown(int x, int y) override;
+    // The pointer over the room shows the hand.
+    bool onMouseMove(int x, int y) override;
+    // Whether the point lies in the room: its touch area once the rooms'
+    // art names one, else the rectangle of its size under the door.
+    bool hitTestRoomArea(int x, int y) const;
+
     // Builds the room for the wall it stands on: keeps the angle and shows
     // the venue's door picture; the rooms' code builds the rest there.
     virtual void init(angles_t angle);
@@ -87,6 +96,17 @@ public:
     // and the same in board columns.
     ZI50::TVec2 getSize() const;
     ZI50::TVec2 getSizeGrid() const;
+    // Where the heroine stands to serve the room, and to clean it (floor,
+    // column): a set stand column, else 5 columns left of the door on a
+    // flat wall and just past the room on a slope; both within 0 to 80.
+    ZI50::TVec2 getOlviStandLoc() const;
+    ZI50::TVec2 getOlviStandLocOnClean() const;
+    // Spilled jacuzzi water to mop, and mopped away (the water's pictures
+    // and sounds come with the rooms' own code).
+    void showLoadedJacuzziTimes() { mWaterSpilled = true; }
+    void cleanLoadedJacuzzi() { mWaterSpilled = false; }
+    // The room's screen location (its door; the rooms' art refines it).
+    ZI50::TVec2 getLocation() const { return mPosition; }
 
 protected:
     friend class KMap;  // the board sets type, colour, column, floor and number
@@ -114,4 +134,11 @@ class KLaundry : public KRoom
 public:
     explicit KLaundry(const ZI50::TVec2& position);
     ~KLaundry() override;
+
+    // Shows where a laundry bag goes (the pulse comes with the rooms' art).
+    void highlight(bool on) { mHighlighted = on; }
+    bool isHighlighted() const { return mHighlighted; }
+
+private:
+    bool mHighlighted = false;
 };

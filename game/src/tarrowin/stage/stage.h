@@ -17,6 +17,7 @@
 #include "cv/math.h"
 #include "cv/str.h"
 #include "tarrowin/board/boardhost.h"
+#include "tarrowin/stage/actionscores.h"
 #include "tarrowin/guests/guestkinds.h"
 #include "toskel/logic/gameentity.h"
 #include "toskel/media/colorindex.h"
@@ -117,6 +118,10 @@ public:
     // Debug keys (the pointer feedback's code); nothing here.
     virtual bool onKeyDown(const ZI50::str& key) { return false; }
     virtual void checkLevelIsDone() {}
+    // Scores one action of the player (stage_scoring.cpp: the base points
+    // only, until the scoring's own code lands).
+    virtual void scoreAction(actionScores_t action, ZI50::TVec2 position, int value, int count,
+                             customersGroup_t type, ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group);
     virtual void dialogNextLevel() {}
     // The group leaves the level's list.
     virtual void removeCustomerGroup(std::shared_ptr<KCustomerGroup> group);
