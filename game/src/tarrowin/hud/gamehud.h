@@ -22,6 +22,10 @@ public:
     void addArrivedGroup();
     void updateScore();
     void setClosed() { mClosed = true; }
+    // The last star of a room's check-out reached the star counter; the
+    // counter's own effect comes with the HUD's code, the calls are counted.
+    void showStarBucksEffect() { ++mStarBucksEffects; }
+    int getStarBucksEffects() const { return mStarBucksEffects; }
 
     int getLevel() const { return mLevel; }
     int getGoal() const { return mGoal; }
@@ -36,4 +40,5 @@ private:
     int mLevel, mGoal, mExpert, mGroups, mScore;
     ZI50::str mPlayerName;
     bool mClosed;
+    int mStarBucksEffects = 0;
 };
