@@ -23,6 +23,8 @@ OUT = "#5e2301"      # outline brown
 SKIN = "#f7cda8"
 W, H = 80, 124        # one frame
 REGX, REGY = 40, 118  # the feet
+# Guests stand a little shorter than the heroine: their hearts float above them.
+GUEST_SCALE = 0.85
 
 # Frames of a guest's sheet, in order: (name, pose, face, phase)
 FRAMES = [
@@ -375,10 +377,10 @@ def guest_frame(k, pose_name, face_name, phase, layer):
     return "".join(o)
 
 
-def sheet(name, frames, w, h, regx, regy, render):
+def sheet(name, frames, w, h, regx, regy, render, scale=1.0):
     body = []
     for i, f in enumerate(frames):
-        body.append('<g transform="translate(%d %d)">%s</g>' % (i * w + regx, regy, render(f)))
+        body.append('<g transform="translate(%d %d) scale(%g)">%s</g>' % (i * w + regx, regy, scale, render(f)))
     return svg(w * len(frames), h, "\n".join(body))
 
 
@@ -414,7 +416,7 @@ def guest(root, word, k):
         render = lambda f, layer=layer: guest_frame(k, next(x[1] for x in FRAMES if x[0] == f),
                                                       next(x[2] for x in FRAMES if x[0] == f),
                                                       next(x[3] for x in FRAMES if x[0] == f), layer)
-        write(os.path.join(folder, name + ".svg"), sheet(name, names, W, H, REGX, REGY, render))
+        write(os.path.join(folder, name + ".svg"), sheet(name, names, W, H, REGX, REGY, render, GUEST_SCALE))
         what = "tinted with the group's colour" if layer == "main" else "untinted, over the clothes"
         write(os.path.join(folder, name + ".xml"),
               anim_xml(name, "The %s guest, %s." % (word, what), names, W, H, REGX, REGY,
@@ -430,7 +432,7 @@ def guest(root, word, k):
             return (limb(-4, -36, 14, -34, k["legs"], 7, OUT) + limb(14, -34, 14, -8, k["legs"], 7, OUT)
                     + '<circle cx="0" cy="-86" r="13" fill="%s" stroke="%s" stroke-width="2"/>' % (SKIN, OUT)
                     + face("happy", 0, -85, k) + hair(k, 0, -86, False))
-        write(os.path.join(folder, suffix + ".svg"), sheet(suffix, ["read"], W, H, REGX, REGY, render))
+        write(os.path.join(folder, suffix + ".svg"), sheet(suffix, ["read"], W, H, REGX, REGY, render, GUEST_SCALE))
         write(os.path.join(folder, suffix + ".xml"),
               anim_xml(suffix, "The %s guest reading in the lounge." % word, ["read"], W, H, REGX, REGY,
                        [("main", ["read"], 1000, True)]))
@@ -453,7 +455,7 @@ def misc(root):
     frames = ["empty", "full", "half"]
     body = "".join('<g transform="translate(%d 0)">%s</g>' % (i * 24, h(f)) for i, f in enumerate(frames))
     write(os.path.join(m, "hearts.svg"), svg(72, 22, body))
-    write(os.path.join(m, "hearts.xml"), anim_xml("hearts", "Patience hearts: empty, full, half.", frames, 24, 22, 0, 0,
+    write(os.path.join(m, "hearts.xml"), anim_xml("hearts", "Patience hearts: empty, full, half.", frames, 24, 22, 0, 12,
                                                   [("main", ["full"], 100, False)]))
 
     def bubble(w, h, select=False):

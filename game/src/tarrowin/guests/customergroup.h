@@ -101,8 +101,8 @@ public:
     std::shared_ptr<request> getFirstRequest() const;
     const RequestList& getRequests() const { return mRequests; }
     std::shared_ptr<request> getActualRequest() const { return mActualRequest; }
-    // Shows the next request after its delay (tag "nextRequest"); the
-    // request's icons and timers come with the requests' own code.
+    // The next request of the queue, shown after its delay by the requests'
+    // own code; nothing is shown here.
     void sendRequest();
     // The request shown now is done.
     void doneActualRequest();

@@ -143,22 +143,9 @@ void KCustomerGroup::doneActualRequest()
 
 void KCustomerGroup::sendRequest()
 {
-    if (mRequests.empty() || mHoldRequests)
-        return;
-    std::shared_ptr<request> next = mRequests.front();
-    std::weak_ptr<KCustomerGroup> weak = mSelf;
-    KGameLogic::getInstance()->notify(
-        [weak, next] {
-            std::shared_ptr<KCustomerGroup> self = weak.lock();
-            if (!self || self->mActualRequest || self->mState.getState() != kStateIdleInRoom)
-                return;
-            self->mRequests.remove(next);
-            self->mActualRequest = next;
-            self->mTimeRequest = self->getElapsedTime();
-            self->mState.setState(kStateWaitingRequest);
-            self->outRoom();
-        },
-        next ? std::max(0, next->delay) : 0, weak, 1, "nextRequest");
+    // The requests' own code shows the next request of mRequests after its
+    // delay (tag "nextRequest") with its icons; until then the group rests
+    // in its room with its requests still queued.
 }
 
 void KCustomerGroup::walkSleep()
