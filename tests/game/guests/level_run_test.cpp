@@ -115,6 +115,7 @@ TEST(GuestsLevelRun, AGroupIsDraggedToARoomRidesUpAndGoesInWithItsLuggage)
     goldentest::TImageRGBA in = shot(bundle, dir, 700, csv, &log);
     EXPECT_EQ(luggagePixels(in), 0) << "picked up";
     EXPECT_EQ(bluePixels(in, roomBox[0], roomBox[1], roomBox[2], roomBox[3]), 0) << "gone into the room";
-    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    // The game's own error lines (the sanitizers' reports are judged apart).
+    EXPECT_EQ(("\n" + log).find("\nERROR: "), std::string::npos) << log;
     fs::remove_all(dir);
 }

@@ -155,3 +155,33 @@ TEST_F(PatienceTest, NoDrainWhileDraggedInTheRoomOrOnTheTutorialStage)
     steps(700);
     EXPECT_EQ(g->getPatience(), 10) << "the tutorial never drains";
 }
+
+TEST_F(PatienceTest, ALostGroupLeavesTheLobbyOrFreesItsRoomASecondLater)
+{
+    auto inLobby = arrived(CUSTOMER_TOURIST, 1);
+    std::shared_ptr<KRoom> r = room(ROOM_DOUBLE, 0, 1, 30);
+    auto inRoom = arrived(CUSTOMER_CLOWN, 1);
+    drag(inRoom, fingerOn(r));
+    ASSERT_TRUE(runUntil([&] { return state(inRoom) == KCustomerGroup::kStateWaitingLuggage; }, 4000));
+    ASSERT_NE(inRoom->getLuggagePosition(), -1);
+    scoring->scored.clear();
+    for (const auto& g : {inLobby, inRoom}) {
+        g->setPatience(1);
+        g->updatePatience(6000);
+        EXPECT_EQ(state(g), KCustomerGroup::kStateLeaving);
+    }
+    steps(5);
+    EXPECT_EQ(lobby->getGroups().size(), 1u) << "still there for a second";
+    steps(65);
+    EXPECT_TRUE(lobby->getGroups().empty());
+    EXPECT_TRUE(stage->getCustomerGroups().empty()) << "both left the level";
+    EXPECT_EQ(inLobby->getEntityParent(), nullptr);
+    EXPECT_EQ(r->getRoomState(), KRoom::kStateFree);
+    EXPECT_TRUE(r->isVacated()) << "open for the next group";
+    EXPECT_FALSE(r->getCurrentCustomer());
+    EXPECT_EQ(inRoom->getLuggagePosition(), -1) << "the counter place is given back";
+    EXPECT_EQ(stage->nextAvailableLuggagePosition(), 0);
+    ASSERT_EQ(scoring->scored.size(), 2u);
+    EXPECT_EQ(scoring->scored[0].action, CUSTOMERS_LOST);
+    EXPECT_EQ(scoring->scored[1].action, CUSTOMERS_LOST);
+}

@@ -5,6 +5,7 @@
 // luggage and then stays in its room; its patience runs down in half-hearts
 // while it waits and shows as five hearts and the guests' moods.
 // Files: customergroup.cpp (model, states, arrival, guests, queries),
+// customergroup_leaving.cpp (a group lost when its patience runs out),
 // customergroup_sprites.cpp (sprites and layout), customergroup_placing.cpp
 // (drag and drop, walks, entering and leaving the room),
 // customergroup_luggage.cpp, customergroup_patience.cpp (patience, hearts,
@@ -199,8 +200,12 @@ public:
     static int noiseAffects(customersGroup_t type);
     // The drain of one update before the timer: the speed times the factors.
     float currentDrain() const;
-    // The patience has run out.
-    virtual void onPatienceOut();
+    // --- losing the group (customergroup_leaving.cpp) ---
+    // The patience has run out: the group is lost (closed a second later).
+    void onPatienceOut();
+    void customersLost();
+    // Takes the group out of the level (after a loss or a check-out).
+    void customerDone();
 
     // --- disturbances, blocks, sleep (their own code builds on these) ---
     void reciveNoise(bool on) { mReceivingNoise = on; }

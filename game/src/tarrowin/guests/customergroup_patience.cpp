@@ -109,15 +109,6 @@ void KCustomerGroup::updatePatience(int dt)
     reciveNoise(false);
 }
 
-void KCustomerGroup::onPatienceOut()
-{
-    // The check-out and loss code decides between the lounge and leaving;
-    // here the group leaves: every guest shows it, and it stops draining.
-    for (const auto& guest : mCustomers)
-        guest->playAnimLooseCustomer();
-    mState.setState(kStateLeaving);
-}
-
 // --- setting the patience ---
 
 void KCustomerGroup::setPatience(int patience)

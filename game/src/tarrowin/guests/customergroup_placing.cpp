@@ -258,17 +258,13 @@ void KCustomerGroup::scorePlacement(const std::shared_ptr<KRoom>& room, bool col
     const bool floorMatch = room->getFloor() == mPrefFloor && mPrefFloor > 0;
     const ZI50::TVec2 at = room->getSprite() ? room->getSprite()->getLocation() : room->getLocation();
     const ZI50::TColor tint = KStage::getColor(mColor);
-    int i = 0;
-    if (colourMatch) {
-        const ZI50::TVec2 p = at + ZI50::TVec2((float)(i * kScaled(20) - kScaled(50)), (float)(i * kScaled(5)));
-        stage->scoreAction(MATCH_COLOR_ACTION, p, room->getMatchingColorCount(), 0, (customersGroup_t)kNoKind, tint,
-                           nullptr);
-        ++i;
-    }
-    if (floorMatch) {
-        const ZI50::TVec2 p = at + ZI50::TVec2((float)(i * kScaled(20)), (float)(i * kScaled(5)));
-        stage->scoreAction(MATCHING_FLOOR, p, 1, 0, (customersGroup_t)kNoKind, tint, nullptr);
-    }
+    // The colour match is number 0 (moved 50 units left), the floor number 1.
+    if (colourMatch)
+        stage->scoreAction(MATCH_COLOR_ACTION, at + ZI50::TVec2((float)-kScaled(50), 0.0f),
+                           room->getMatchingColorCount(), 0, (customersGroup_t)kNoKind, tint, nullptr);
+    if (floorMatch)
+        stage->scoreAction(MATCHING_FLOOR, at + ZI50::TVec2((float)kScaled(20), (float)kScaled(5)), 1, 0,
+                           (customersGroup_t)kNoKind, tint, nullptr);
 }
 
 // --- walking to the room ---
