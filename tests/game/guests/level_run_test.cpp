@@ -7,38 +7,16 @@
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
+#include "levelbundle.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A copy of the bundle whose first screen is level 2 of the first hotel.
-std::string levelBundle(const std::string& dir)
-{
-    std::string bundle = dir + "/bundle";
-    fs::copy(gamerun::kBundle, bundle, fs::copy_options::recursive);
-    std::string flow = slurp(bundle + "/assets/transitions.csv");
-    const std::string from = "start,mainmenu,mainmenu,";
-    const size_t at = flow.find(from);
-    if (at != std::string::npos)
-        flow.replace(at, from.size(), "start,mainmenu,game,");
-    std::ofstream(bundle + "/assets/transitions.csv", std::ios::binary) << flow;
-    const std::string game = slurp(bundle + "/assets/scripts/game.lua");
-    std::ofstream(bundle + "/assets/scripts/game.lua", std::ios::binary) << "vSelected = 1 gSelected = 2\n" << game;
-    return bundle;
-}
 
 // Pixels of the colour (within 40 on each channel) in the box.
 int pixels(const goldentest::TImageRGBA& image, int r, int g, int b, int x0, int y0, int x1, int y1)
@@ -85,7 +63,7 @@ goldentest::TImageRGBA shot(const std::string& bundle, const std::string& dir, i
 TEST(GuestsLevelRun, AGroupIsDraggedToARoomRidesUpAndGoesInWithItsLuggage)
 {
     const std::string dir = filestest::MakeTempDir("guestsrun");
-    const std::string bundle = levelBundle(dir);
+    const std::string bundle = levelbundle::Make(dir, 1, 2);
     // Frames of 33 ms. The drag from the tourist in the lobby to room 101's
     // door, a tap on the luggage at the counter, a tap on the group's room.
     std::ostringstream touches;

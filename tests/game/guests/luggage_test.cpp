@@ -83,21 +83,24 @@ TEST_F(LuggageTest, AFashionLoversThreePiecesKeepThePlaceUntilTheLastIsPickedUp)
 
 TEST_F(LuggageTest, LuggageComingBackStaysOnItsGroupsOwnPlace)
 {
-    auto first = placed(CUSTOMER_FASHIONLOVER, 22);
-    auto second = placed(CUSTOMER_TOURIST, 54);
+    auto first = placed(CUSTOMER_TOURIST, 22);
+    auto second = placed(CUSTOMER_FASHIONLOVER, 54);
     ASSERT_EQ(first->getLuggagePosition(), 0);
     ASSERT_EQ(second->getLuggagePosition(), 1);
-    // One piece picked up and thrown away: it comes back to the counter.
-    first->removeLuggage();
-    stage->resetCutomerLuggage(first->getRoomNum());
-    EXPECT_EQ(first->getLuggagePosition(), 0) << "no second place is taken";
-    EXPECT_EQ(visibleIcons(first), 3);
-    EXPECT_FLOAT_EQ(first->getLuggageSprites().front()->getLocation().x, KCustomerGroup::luggagePlacePosition(1, 0).x);
-    // The second group's place is untouched by the first group's comings and goings.
+    // One of the second group's pieces is picked up, thrown away and comes
+    // back to the counter while the other two still lie there.
+    second->removeLuggage();
+    stage->resetCutomerLuggage(second->getRoomNum());
+    EXPECT_EQ(second->getLuggagePosition(), 1) << "it keeps its own place: no overlap with the first group";
+    EXPECT_EQ(visibleIcons(second), 3);
+    EXPECT_FLOAT_EQ(second->getLuggageSprites().front()->getLocation().x,
+                    KCustomerGroup::luggagePlacePosition(1, 1).x);
+    // Its place is given back once, and the first group's stays taken.
     for (int i = 0; i < 3; ++i)
-        first->removeLuggage();
-    EXPECT_EQ(second->getLuggagePosition(), 1);
-    EXPECT_EQ(stage->nextAvailableLuggagePosition(), 0) << "only the first group's place is free";
+        second->removeLuggage();
+    EXPECT_EQ(second->getLuggagePosition(), -1);
+    EXPECT_EQ(first->getLuggagePosition(), 0);
+    EXPECT_EQ(stage->nextAvailableLuggagePosition(), 1) << "no place is lost";
     EXPECT_EQ(stage->nextAvailableLuggagePosition(), 2);
 }
 
