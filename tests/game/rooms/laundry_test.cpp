@@ -60,8 +60,9 @@ TEST_F(RoomTest, LaundryHighlightPulsesOnce)
     EXPECT_TRUE(laundry->isHighlighted());
     EXPECT_TRUE(highlight->IsVisible());
     EXPECT_EQ(highlight->GetParent(), laundry->getSprite().get());
-    // Venue 5, oblique wall: (22, 43) from the laundry, then (-42, 7).
-    EXPECT_EQ(highlight->getLocation(), laundry->getSprite()->getLocation() + units(22, 43) + units(-42, 7));
+    // Venue 5, oblique wall: (22, 43) from the laundry, 7 units lower: over
+    // the machine, which stays on its spot when mirrored.
+    EXPECT_EQ(highlight->getLocation(), laundry->getSprite()->getLocation() + units(22, 43) + units(0, 7));
     // One pulse: 0.035 a tick every 60 ms (three ticks in 16 steps); two
     // pulses would have risen twice as fast.
     steps(16);

@@ -158,12 +158,15 @@ TEST_F(RoomTest, DoormatLiesUnderTheDoor)
         ZI50::TVec2 expected;  // relative to the room's sprite
     } cases[] = {
         {1, ROOM_SINGLE, ANGLE_HORIZONTAL, {35, 100 + kDoormatHeight / 2}},
-        {1, ROOM_SINGLE, ANGLE_RISING, {30 + 13, 110}},
         {1, ROOM_SINGLE, ANGLE_FALLING, {30 - 6, 110 + 6}},
-        {1, ROOM_DOUBLE, ANGLE_RISING, {60 + 10, 120 - 10}},
         {1, ROOM_DOUBLE, ANGLE_FALLING, {60 - 10, 120 - 4}},
+        {3, ROOM_SINGLE, ANGLE_RISING, {30 + 13, 110}},
+        {3, ROOM_DOUBLE, ANGLE_RISING, {60 + 10, 120 - 10}},
         {4, ROOM_SINGLE, ANGLE_HORIZONTAL, {35 - 20, 100 + kDoormatHeight / 2}},
-        {4, ROOM_DOUBLE, ANGLE_FALLING, {60 - 10 - 18, 120 - 4 - 5}},
+        {4, ROOM_DOUBLE, ANGLE_RISING, {60 + 10 - 18, 120 - 10 - 5}},
+        // Venue 1 has no row for rising walls: the falling wall's doormat,
+        // mirrored about the door picture's centre (at 30 there).
+        {1, ROOM_SINGLE, ANGLE_RISING, {60 - (30 - 6), 110 + 6}},
     };
     for (const Case& c : cases) {
         makeBoard(c.venue);

@@ -81,11 +81,14 @@ void KLaundry::highlight(bool on)
     if (on) {
         getSprite()->AddChild(mLaundryHighlight);
         const int venue = getVenue();
+        // Over the machine. Venue 5's oblique laundries also moved the glow
+        // 42 units left, to where a machine mirrored about its corner stood;
+        // mirrored in place, the machine has not moved: only the 7 units down stay.
         ZI50::TVec2 offset(0, 0);
         if (venue == 3)
             offset = units(-1, 6);
         else if (venue == 5 && mAngle != ANGLE_HORIZONTAL)
-            offset = units(-42, 7);
+            offset = units(0, 7);
         mLaundryHighlight->setLocation(getSprite()->getLocation() + units(22, 43) + offset);
         mLaundryHighlight->SetVisible(true);
         spriteeffects::startFadeInOut(me, mLaundryHighlight, 60, 0.035f, 1.0f, 0.5f, -1);

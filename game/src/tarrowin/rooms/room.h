@@ -280,6 +280,10 @@ protected:
     void showSign(bool show, bool full);
     // Shows or hides a piece when it exists.
     static void setShown(const std::shared_ptr<ZI50::TSprite>& sprite, bool shown);
+    // When the room has no layout row of its own but mirrors the venue's
+    // other oblique wall: that wall's angle and twice the mirror axis's x
+    // (relative to the room's sprite, the door not yet moved). False otherwise.
+    bool mirroredLayout(int* sourceAngle, float* axis2) const;
     // One number label: the black one with its white copy as child.
     std::shared_ptr<KGameTextSprite> makeLabel(const ZI50::str& text, int layer);
 
@@ -334,6 +338,16 @@ protected:
     bool mClosePending;
     std::weak_ptr<TFxSprite> mFireAlarmWater;
     bool mVacated;
+    // Set by setPosition2 when the room mirrors the layout of the venue's
+    // other oblique wall: the source wall, where the source row puts the door
+    // base and the mirror axis (twice its x), relative to the room's sprite.
+    // The stars, placed from the door base, are mirrored the same way.
+    struct mirror_t
+    {
+        int sourceAngle = -1;  // -1: the room has a layout row of its own
+        ZI50::TVec2 sourceBase;
+        float axis2 = 0.0f;
+    } mMirror;
 };
 
 class KLaundry : public KRoom

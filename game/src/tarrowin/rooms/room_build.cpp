@@ -74,6 +74,23 @@ ZI50::TVec2 pictureSize(const std::shared_ptr<ZI50::TSprite>& sprite, const ZI50
     return ZI50::TVec2(0, 0);
 }
 
+// Where the doormat lies, relative to the room's sprite, under a door
+// picture of that size at the sprite's corner (units): by type and wall;
+// venue 4's doors stand further left, their doormats with them.
+ZI50::TVec2 doormatSpot(angles_t angle, bool isDouble, const ZI50::TVec2& door, float matHeight, int venue)
+{
+    const float w = door.x, h = door.y;
+    ZI50::TVec2 at(w * 0.5f, h + matHeight * 0.5f);
+    if (angle == ANGLE_RISING)
+        at = isDouble ? ZI50::TVec2(w * 0.5f + kScaled(8), h - kScaled(8)) : ZI50::TVec2(w * 0.5f + kScaled(10), h);
+    else if (angle == ANGLE_FALLING)
+        at = isDouble ? ZI50::TVec2(w * 0.5f - kScaled(8), h - kScaled(3))
+                      : ZI50::TVec2(w * 0.5f - kScaled(5), h + kScaled(5));
+    if (venue == 4)
+        at += angle == ANGLE_HORIZONTAL ? units(-16, 0) : isDouble ? units(-14, -4) : units(-14, 0);
+    return at;
+}
+
 } // namespace
 
 void KRoom::init(angles_t angle)
@@ -285,26 +302,23 @@ void KRoom::loadDoormat()
     mMultiplier->SetVisible(false);
     getSprite()->AddChild(mDoormat);
 
-    // Under the door picture's bottom edge, by type and wall.
+    // Under the door picture's bottom edge, by type and wall. A room that
+    // mirrors the other oblique wall's layout mirrors its doormat with it.
     const ZI50::TVec2 door = pictureSize(mDoor, "door", mNumber);
-    const float w = door.x, h = door.y;
     const float d = pictureSize(mDoormat, "doormat", mNumber).y;
-    ZI50::TVec2 at(w * 0.5f, h + d * 0.5f);
-    if (mAngle == ANGLE_RISING)
-        at = isDouble ? ZI50::TVec2(w * 0.5f + kScaled(8), h - kScaled(8)) : ZI50::TVec2(w * 0.5f + kScaled(10), h);
-    else if (mAngle == ANGLE_FALLING)
-        at = isDouble ? ZI50::TVec2(w * 0.5f - kScaled(8), h - kScaled(3))
-                      : ZI50::TVec2(w * 0.5f - kScaled(5), h + kScaled(5));
-    mDoormat->setLocation(at);
-    mGlobOffset = at + mDoor->getLocation();
-
-    if (getVenue() == 4) {
-        const ZI50::TVec2 shift = mAngle == ANGLE_HORIZONTAL ? units(-16, 0)
-                                  : isDouble                 ? units(-14, -4)
-                                                             : units(-14, 0);
-        mDoormat->setLocation(mDoormat->getLocation() + shift);
-        mGlobOffset += shift;
+    int sourceAngle = -1;
+    float axis2 = 0.0f;
+    ZI50::TVec2 at;
+    if (mirroredLayout(&sourceAngle, &axis2)) {
+        at = doormatSpot((angles_t)sourceAngle, isDouble, door, d, getVenue());
+        at.x = axis2 - at.x;
+    } else {
+        at = doormatSpot(mAngle, isDouble, door, d, getVenue());
     }
+    mDoormat->setLocation(at);
+    // The blob goes over the doormat, from the door base (the door is at the
+    // room's corner now).
+    mGlobOffset = at + mDoor->getLocation();
 }
 
 void KRoom::initStatic(angles_t angle)

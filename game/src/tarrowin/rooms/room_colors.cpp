@@ -6,6 +6,7 @@
 // Depends on room.h, stage/stage.h (tints, layers, HUD), hud/gamehud.h,
 // effects/spriteeffects.h, the effect sprites, toskel/factory.h.
 #include "addons/fxsprite/fxfactory.h"
+#include "cv/animatedtexture.h"
 #include "cv/dbg.h"
 #include "cv/drawspec.h"
 #include "tarrowin/effects/spriteeffects.h"
@@ -188,55 +189,91 @@ void KRoom::paintRoom(color_t colour)
 
 // --- stars ---
 
-void KRoom::setLevel(int level)
+namespace {
+
+// Where a room's stars stand from its door base, by venue, wall, type and
+// room (units); the door base of a mirrored wall stands at the other side.
+ZI50::TVec2 starOffset(int venue, int angle, bool isDouble, int number, int floor)
 {
-    if (mStarHolder)
-        mStarHolder->RemoveChildren();
-    mLevel = level;
-    const char* name = mAngle == ANGLE_FALLING  ? "hotel/map/generic/animstarobl.xml"
-                       : mAngle == ANGLE_RISING ? "hotel/map/generic/animstarobl_left.xml"
-                                                : "hotel/map/generic/animstar.xml";
-    const int venue = getVenue();
-    const bool isDouble = mType == ROOM_DOUBLE;
-    ZI50::TVec2 p = getLocation() + units(0, -2);
-    if (venue != 2 && mAngle == ANGLE_FALLING)
+    ZI50::TVec2 p = units(0, -2);
+    if (venue != 2 && angle == ANGLE_FALLING)
         p += units(-5, 8);
     switch (venue) {
     case 1:
         p += units(-2, -5);
         break;
     case 2:
-        p += mNumber == 303 ? units(-48, 0) : mNumber == 304 ? units(-102, 20) : units(-4, -4);
+        // The hotel's boards had their rising rooms at 303 (single) and 304
+        // (double): every oblique room of the venue takes their places.
+        if (angle != ANGLE_HORIZONTAL || number == 303 || number == 304)
+            p += (number == 304 || (number != 303 && isDouble)) ? units(-102, 20) : units(-48, 0);
+        else
+            p += units(-4, -4);
         break;
     case 3:
-        if (mNumber == 102 || mFloor == 2)
+        // Its boards had the flat rooms on floor 2 (and 102) and the rising
+        // ones on floors 1 and 3: every room takes the places of its wall.
+        if (angle == ANGLE_HORIZONTAL || number == 102)
             p += units(-2, -4);
-        else if (mFloor == 1)
-            p += isDouble ? units(-85, -10) : units(-46, -9);
-        else if (mFloor == 3)
+        else if (floor == 3)
             p += units(-46, -9);
+        else
+            p += isDouble ? units(-85, -10) : units(-46, -9);
         break;
     case 4:
-        if (mAngle == ANGLE_HORIZONTAL)
+        if (angle == ANGLE_HORIZONTAL)
             p += units(2, -5);
-        else if (mAngle == ANGLE_RISING)
+        else if (angle == ANGLE_RISING)
             p += isDouble ? units(-100, 11) : units(-50, 8);
         break;
     case 5:
-        p += mAngle == ANGLE_HORIZONTAL ? units(-4, -5) : isDouble ? units(-96, 20) : units(-50, 1);
+        p += angle == ANGLE_HORIZONTAL ? units(-4, -5) : isDouble ? units(-96, 20) : units(-50, 1);
         break;
     default:
         break;
     }
-    if (venue == 3 && mAngle == ANGLE_RISING)
+    if (venue == 3 && angle == ANGLE_RISING)
         p += isDouble ? units(-1, 21) : units(-2, 9);
+    return p;
+}
 
-    std::shared_ptr<KGameAnimatedSprite> stars = KFactory::createAnim(name);
+const char* starsName(int angle)
+{
+    return angle == ANGLE_FALLING  ? "hotel/map/generic/animstarobl.xml"
+           : angle == ANGLE_RISING ? "hotel/map/generic/animstarobl_left.xml"
+                                   : "hotel/map/generic/animstar.xml";
+}
+
+float registrationX(const std::shared_ptr<KGameAnimatedSprite>& sprite)
+{
+    std::shared_ptr<ZI50::TAnimatedTexture> texture = sprite->GetAnimatedTexture();
+    return texture ? (float)texture->GetRegistrationPoint(0).x : 0.0f;
+}
+
+} // namespace
+
+void KRoom::setLevel(int level)
+{
+    if (mStarHolder)
+        mStarHolder->RemoveChildren();
+    mLevel = level;
+    const int venue = getVenue();
+    const bool isDouble = mType == ROOM_DOUBLE;
+    std::shared_ptr<KGameAnimatedSprite> stars = KFactory::createAnim(starsName(mAngle));
+    ZI50::TVec2 p = getLocation() + starOffset(venue, mAngle, isDouble, mNumber, mFloor);
+    if (mMirror.sourceAngle >= 0 && getSprite()) {
+        // The strip covers the mirror of what it covers on the source wall.
+        std::shared_ptr<KGameAnimatedSprite> source = KFactory::createAnim(starsName(mMirror.sourceAngle));
+        const ZI50::TVec2 at = mMirror.sourceBase + starOffset(venue, mMirror.sourceAngle, isDouble, mNumber, mFloor);
+        const float left = at.x - registrationX(source);
+        const float right = left + (source->GetTexture() ? (float)source->GetTexture()->GetWidth() : 0.0f);
+        p = getSprite()->getLocation() + ZI50::TVec2(mMirror.axis2 - right + registrationX(stars), at.y);
+    }
+
     if (mStarHolder)
         mStarHolder->AddChild(stars);
     stars->SetCurrentFrame(level);
     stars->setLocation(p);
-    mLevel = level;
 }
 
 void KRoom::animateStarMatch()

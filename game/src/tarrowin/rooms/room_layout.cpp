@@ -194,6 +194,21 @@ TRow mirrorRow(const TRow& source, int angle, int type, int venue, float doorAnc
 
 } // namespace
 
+bool KRoom::mirroredLayout(int* sourceAngle, float* axis2) const
+{
+    const int venue = getVenue();
+    const int type = mType == ROOM_DOUBLE ? 1 : 0;
+    if (!mDoorFree || roomlayout::findRow(venue, mAngle, type, mFloor))
+        return false;
+    const TRow* source = roomlayout::findMirrorSource(venue, mAngle, type, mFloor);
+    if (!source)
+        return false;
+    const TRow row = mirrorRow(*source, mAngle, type, venue, anchorX(mDoorFree), widthOf(mDoorFree));
+    *sourceAngle = source->angle;
+    *axis2 = source->door.x + row.door.x;
+    return true;
+}
+
 void KRoom::setPosition2(ZI50::TVec2 position, ZI50::TVec2 doorOffset)
 {
     const int venue = getVenue();
@@ -212,10 +227,14 @@ void KRoom::setPosition2(ZI50::TVec2 position, ZI50::TVec2 doorOffset)
 
     const TRow* row = roomlayout::findRow(venue, mAngle, type, mFloor);
     TRow mirrored;
+    mMirror = mirror_t();
     if (!row && mDoorFree) {
         if (const TRow* source = roomlayout::findMirrorSource(venue, mAngle, type, mFloor)) {
             mirrored = mirrorRow(*source, mAngle, type, venue, anchorX(mDoorFree), widthOf(mDoorFree));
             row = &mirrored;
+            mMirror.sourceAngle = source->angle;
+            mMirror.sourceBase = source->door + doorOffset + source->baseFree;
+            mMirror.axis2 = source->door.x + mirrored.door.x + 2 * doorOffset.x;
         }
     }
     if (row) {
