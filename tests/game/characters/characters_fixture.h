@@ -94,7 +94,7 @@ protected:
         walker->log.clear();
         return walker;
     }
-    void steps(int n)
+    virtual void steps(int n)
     {
         for (int i = 0; i < n; ++i)
             root->update(16);

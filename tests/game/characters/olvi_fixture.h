@@ -109,7 +109,9 @@ protected:
         mFiles.Add("hotel/characters/olvi/anim_olvi_idle.xml", mediatest::AnimXml("olvi_sheet.png", 16, {"Stand"}));
     }
 
-    void steps(int n)
+    // Logic steps with the fake time and the heroine's sprites drawn, so
+    // that her strips play and end.
+    void steps(int n) override
     {
         for (int i = 0; i < n; ++i) {
             time.Advance(16);
@@ -117,15 +119,6 @@ protected:
             if (olvi && olvi->getSprite())
                 olvi->getSprite()->Draw(ZI50::TDrawSpec(), -1);
         }
-    }
-    bool runUntil(const std::function<bool()>& done, int maxSteps = 5000)
-    {
-        for (int i = 0; i < maxSteps; ++i) {
-            if (done())
-                return true;
-            steps(1);
-        }
-        return done();
     }
     ZI50::str strip() const { return olvi->getAnim()->getCurrentStrip(); }
 

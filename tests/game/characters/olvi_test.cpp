@@ -29,6 +29,17 @@ protected:
             },
             ZI50::TVec2(100, 100), noAdvance);
     }
+    // A sleepwalking guest of the stage, as the guests' code makes one.
+    std::shared_ptr<KCustomer> sleepwalker(float floor, float column)
+    {
+        auto guest = std::make_shared<KCustomer>(ZI50::TVec2(floor, column), stage);
+        guest->setSprite(std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1));
+        stage->addEntity(guest);
+        guest->init();
+        guest->mSleepWalking = true;
+        guest->mIgnoreBlocks = true;
+        return guest;
+    }
     std::string order() const
     {
         std::string s;
@@ -167,12 +178,7 @@ TEST_F(OlviActionsTest, OneWakeUpActionPerSleepwalkerAndReleasedWhenItWakesOrLea
         bool leaves;
     } cases[] = {{false}, {true}};
     for (const Case& c : cases) {
-        auto guest = std::make_shared<KCustomer>(ZI50::TVec2(1, 50), stage);
-        guest->setSprite(std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1));
-        stage->addEntity(guest);
-        guest->init();
-        guest->mSleepWalking = true;
-        guest->mIgnoreBlocks = true;
+        auto guest = sleepwalker(1, 50);
         olvi->addActionGoToWalkingCustomer(guest);
         olvi->addActionGoToWalkingCustomer(guest);
         tap(0, 12, "next");
@@ -201,12 +207,7 @@ TEST_F(OlviActionsTest, OneWakeUpActionPerSleepwalkerAndReleasedWhenItWakesOrLea
 
 TEST_F(OlviActionsTest, MeetingTheSleepwalkerWakesItAndGoesOn)
 {
-    auto guest = std::make_shared<KCustomer>(ZI50::TVec2(0, 30), stage);
-    guest->setSprite(std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1));
-    stage->addEntity(guest);
-    guest->init();
-    guest->mSleepWalking = true;
-    guest->mIgnoreBlocks = true;
+    auto guest = sleepwalker(0, 30);
     olvi->addActionGoToWalkingCustomer(guest);
     tap(0, 12, "next");
     steps(30);
