@@ -14,6 +14,7 @@
 #pragma once
 #include "cv/window.h"
 #include "tarrowin/dialogs/dialogintrolevel.h"
+#include "tarrowin/dialogs/dialogupgrade.h"
 #include "tarrowin/dialogs/dialoglose.h"
 #include "tarrowin/dialogs/dialogwin.h"
 #include "toskel/logic/kwindow.h"
@@ -33,12 +34,3 @@ class KComic : public ZI50::TWindow
     CV_WINDOW_DYNAMIC(KComic, ZI50::TWindow)
 };
 
-class KDialogUpgrade : public KWindow
-{
-    CV_WINDOW_DYNAMIC(KDialogUpgrade, KWindow)
-};
-
-class KDialogUpgradeStarFx : public KWindow
-{
-    CV_WINDOW_DYNAMIC(KDialogUpgradeStarFx, KWindow)
-};
