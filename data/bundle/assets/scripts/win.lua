@@ -1,6 +1,7 @@
 -- The won level: the DialogWin window saves the result, moves the map's
 -- choice on to the next level, shows the finished hotel behind its panel
--- and counts the score up; "next" opens the next level's intro. The top
+-- and counts the score up; "next" opens the upgrade shop, which leads on
+-- to the next level's intro. The top
 -- window is named "win" so that the VIP room gets its taps.
 ReadFile('scripts/menustyle.lua')
 
@@ -44,9 +45,9 @@ local more = {
     Text{ name = 'infoItem', x = px + 60, y = py + 300, w = 440, h = 34, label = '#',
           font = { kFontText, 20, kInk }, flags = kCentered },
     MenuButton{ name = 'next', x = px + 140, y = py + 500, label = 'win_next', default = true,
-                command = function() GoTo('goNext') end },
+                command = function() GoTo('goUpgrades') end },
     MenuButton{ name = 'continue', x = px + 140, y = py + 500, label = 'continue',
-                command = function() if doneShowRoom then doneShowRoom() end GoTo('goNext') end },
+                command = function() if doneShowRoom then doneShowRoom() end GoTo('goUpgrades') end },
     MenuButton{ name = 'skip', x = px + 180, y = py + 560, size = 'small', label = 'win_skip',
                 command = function() GoTo('goNext') end },
 }

@@ -97,6 +97,9 @@ public:
     // The tutorial's gate in front of the ordinary dispatch.
     bool mouseDown(int x, int y) override;
     bool mouseMove(int x, int y) override;
+    // A release whose press the tutorial held back is held back too (it
+    // would otherwise start a purchase from a press the shop never saw).
+    bool mouseUp(int x, int y) override;
 
     // --- the stage's steps the shop replaces (gameupgrades.cpp) ---
     using KStage::init;
@@ -285,6 +288,7 @@ private:
     std::shared_ptr<KGameSprite> mHud;
     std::shared_ptr<KGameSprite> mBuyStarsButton;
     bool mBuyStarsEnabled;
+    bool mPressGated = false;
     bool mInitialised;
     KDialogUpgrade* mDialog;  // not owned; set by the dialog, cleared when it goes
     std::shared_ptr<KGameUpgrades*> mSelf;  // the Lua functions' weak handle

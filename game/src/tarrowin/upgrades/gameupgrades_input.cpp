@@ -59,20 +59,31 @@ ZI50::str kLuaQuoted(const ZI50::str& text)
 
 // --- the tutorial's gate ---
 
+namespace {
+bool tutorialHoldsInput(int step, int subStep)
+{
+    return (step == 1 && (subStep == 5 || subStep == 6 || subStep <= 2)) || (step == 2 && subStep <= 4);
+}
+} // namespace
+
 bool KGameUpgrades::mouseDown(int x, int y)
 {
-    const bool gated = (mTutorialStep == 1 && (mTutorialSubStep == 5 || mTutorialSubStep == 6 ||
-                                              mTutorialSubStep <= 2)) ||
-                       (mTutorialStep == 2 && mTutorialSubStep <= 4);
-    return gated ? true : KStage::mouseDown(x, y);
+    mPressGated = tutorialHoldsInput(mTutorialStep, mTutorialSubStep);
+    return mPressGated ? true : KStage::mouseDown(x, y);
 }
 
 bool KGameUpgrades::mouseMove(int x, int y)
 {
-    const bool gated = (mTutorialStep == 1 && (mTutorialSubStep == 5 || mTutorialSubStep == 6 ||
-                                              mTutorialSubStep <= 2)) ||
-                       (mTutorialStep == 2 && mTutorialSubStep <= 4);
-    return gated ? false : KStage::mouseMove(x, y);
+    return tutorialHoldsInput(mTutorialStep, mTutorialSubStep) ? false : KStage::mouseMove(x, y);
+}
+
+bool KGameUpgrades::mouseUp(int x, int y)
+{
+    if (mPressGated) {
+        mPressGated = false;
+        return true;
+    }
+    return KStage::mouseUp(x, y);
 }
 
 // --- press ---
