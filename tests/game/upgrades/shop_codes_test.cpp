@@ -170,3 +170,15 @@ TEST(UpgradeShopLua, SplicedTextsStayOneLuaString)
         EXPECT_EQ(text, world.flow.Str("gQuoted"));
     }
 }
+
+TEST(UpgradeCatalogue, ARowPricedBelowZeroIsLeftOut)
+{
+    // Bought, it would pay the player: the row is dropped with a debug line.
+    KUpgradesManager manager;
+    manager.initFromRows({{"id", "venue", "price"},
+                          {"OLVI_CART1_V1", "1", "-500", "0", "0", "0", "0", "n", "d", "", "ALL", "1"},
+                          {"OLVI_CART2_V1", "1", "900", "0", "0", "0", "0", "n", "d", "", "ALL", ""}});
+    ASSERT_EQ(1u, manager.getUpgradesList(1).size());
+    EXPECT_EQ("OLVI_CART2_V1", manager.getUpgradesList(1).front().mId.std_str());
+    EXPECT_EQ("", manager.getUpgrade("OLVI_CART1_V1", 1).mId.std_str());
+}
