@@ -13,7 +13,11 @@
 #include "tarrowin/dialogs/dialogcommon.h"
 #include "tarrowin/dialogs/dialogupgrade.h"
 #include "tarrowin/stage/gameglobal.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/board/map.h"
 #include "tarrowin/stage/stats.h"
+#include "toskel/media/gamesprite.h"
+#include "cv/event.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/screenscale.h"
@@ -24,6 +28,7 @@ namespace {
 
 const char* const kCatalogue = "id,venue,price,patience,tip,c5,c6,name,desc,superiors,zone,rank\n"
                                "OLVI_CART1_V1,1,40,0,0,0,0,UPG_NAME_CART1,UPG_DESC_CART1,,ALL,1\n"
+                               "OLVI_FAST_WALK_V1,1,800,0,0,0,0,UPG_NAME_FASTWALK,UPG_DESC_FASTWALK,,ALL,\n"
                                "UPGRADE_ROOM_STARTS_V1,1,300,0,0,0,0,n,d,,FLOORS,\n";
 
 const char* const kLevel2 = "Version,2\n"
@@ -174,4 +179,90 @@ TEST(DialogUpgrade, ClickUpgradeBuysWhatThePopUpShowsAndNothingBefore)
     world.menus.Lua("ClickUpgrade('OLVI_CART1_V1\\\"); gInjected = 1; --')");
     EXPECT_EQ("<nil>", world.menus.Str("gInjected"));
     EXPECT_EQ(60, shop->getCash());
+}
+
+namespace {
+
+// A tap as the host delivers it: the windows first (a game button that takes
+// the press tells the entity tree to ignore it), then the selected root.
+void tap(DialogUpgradeWorld& world, int x, int y)
+{
+    std::shared_ptr<KGameLogic> root = KGameLogic::getInstance();
+    world.menus.Send(ZI50::TEvent::kMouseDownEvent, ZI50::TPoint(x, y));
+    root->mouseDown(x, y);
+    world.menus.Send(ZI50::TEvent::kMouseUpEvent, ZI50::TPoint(x, y));
+    root->mouseUp(x, y);
+}
+
+void tapWindow(DialogUpgradeWorld& world, const char* name)
+{
+    const ZI50::TRect r = world.Rect(name);
+    tap(world, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+KGameUpgrades::ButtonPtr buttonOf(KGameUpgrades& shop, upgrade_t kind)
+{
+    for (const KGameUpgrades::ButtonPtr& b : shop.getButtons())
+        if (b->mType == kind)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(DialogUpgrade, TheScreensButtonsBuyACartAndAStarAndCloseWithoutBuying)
+{
+    DialogUpgradeWorld world;
+    KGameGlobal::GetInstance()->setScoreLevel(1500, 1, false);
+    ASSERT_TRUE(world.Open(2));
+    std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+    world.menus.Lua("SkipTutorial()");
+    ASSERT_EQ(0, shop->getTutorialStep());
+
+    // The cart's button opens the pop-up; its confirm button buys.
+    KGameUpgrades::ButtonPtr cart = buttonOf(*shop, kUpgradeCart);
+    ASSERT_TRUE(cart && cart->mIcon);
+    tap(world, (int)cart->mIcon->getLocation().x, (int)cart->mIcon->getLocation().y);
+    ASSERT_TRUE(world.Visible("confirmupgrade"));
+    tapWindow(world, "confirmupgrade");
+    EXPECT_EQ(1460, shop->getCash());
+    EXPECT_TRUE(KUpgradesManager::GetInstance()->isUpgradePurchased("OLVI_CART1_V1", ""));
+    EXPECT_FALSE(shop->isConfirmation());
+    EXPECT_FALSE(world.Visible("message")) << "the tap that bought asks nothing more";
+
+    // A room star: the buy-stars button, a room, then "yes".
+    const ZI50::TVec2 stars = shop->getBuyStarsButton()->getLocation();
+    tap(world, (int)stars.x + 20, (int)stars.y + 20);
+    ASSERT_TRUE(shop->isChoosingRoom());
+    std::shared_ptr<KRoom> room = shop->mMap->getRoom(101);
+    ASSERT_TRUE(room);
+    bool found = false;
+    const ZI50::TVec2 p = room->getLocation();
+    for (int dy = -40; dy <= 160 && !found; dy += 4)
+        for (int dx = -40; dx <= 160 && !found; dx += 4)
+            if (shop->mMap->hitTestRooms((int)p.x + dx, (int)p.y + dy) == room) {
+                tap(world, (int)p.x + dx, (int)p.y + dy);
+                found = true;
+            }
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(world.Visible("message"));
+    EXPECT_TRUE(world.Visible("messageYes"));
+    EXPECT_FALSE(world.Visible("messageOk"));
+    tapWindow(world, "messageYes");
+    EXPECT_EQ(1, room->getLevel());
+    EXPECT_EQ(1160, shop->getCash());
+    EXPECT_FALSE(world.Visible("message"));
+    EXPECT_FALSE(shop->isChoosingRoom());
+
+    // The fast walk's pop-up closed with "Close": nothing bought, taps come back.
+    KGameUpgrades::ButtonPtr walk = buttonOf(*shop, kUpgradeFastWalk);
+    ASSERT_TRUE(walk && walk->mIcon);
+    tap(world, (int)walk->mIcon->getLocation().x, (int)walk->mIcon->getLocation().y);
+    ASSERT_TRUE(world.Visible("cancelupgrade"));
+    tapWindow(world, "cancelupgrade");
+    EXPECT_FALSE(world.Visible("cancelupgrade"));
+    EXPECT_FALSE(world.Visible("message"));
+    EXPECT_FALSE(shop->isConfirmation());
+    EXPECT_EQ(1160, shop->getCash());
+    EXPECT_FALSE(KUpgradesManager::GetInstance()->isUpgradePurchased("OLVI_FAST_WALK_V1", ""));
 }

@@ -182,3 +182,15 @@ TEST(UpgradeCatalogue, ARowPricedBelowZeroIsLeftOut)
     EXPECT_EQ("OLVI_CART2_V1", manager.getUpgradesList(1).front().mId.std_str());
     EXPECT_EQ("", manager.getUpgrade("OLVI_CART1_V1", 1).mId.std_str());
 }
+
+TEST(UpgradeShopMetrics, TheExitReportsTheHighestCartBought)
+{
+    ShopWorld world;
+    world.WinLevel(1, 3000);
+    std::shared_ptr<KGameUpgrades> shop = world.Shop(2);
+    EXPECT_EQ(0, shop->boughtCartLevel());
+    std::shared_ptr<KUpgradesManager> manager = KUpgradesManager::GetInstance();
+    manager->setUpgradePurchased("OLVI_CART2_V1", 2, -1);
+    manager->setUpgradePurchased("OLVI_CART1_V1", 2, -1);
+    EXPECT_EQ(2, shop->boughtCartLevel());
+}

@@ -2,7 +2,8 @@
 -- (the hotel of the coming level with a buy button beside each object that
 -- can be upgraded) and draws it under these widgets. A tap on a button
 -- opens the pop-up "upPop" with the upgrade's name, price and description;
--- its confirm button asks once more, then buys with ClickUpgrade. The HUD
+-- its confirm button buys with ClickUpgrade. A room star is bought by
+-- tapping the buy-stars button, then a room, and saying yes. The HUD
 -- bar at the bottom holds the cash and the buy-stars button's price. The
 -- top window is named "dialogupgrade" so that the shop gets the taps.
 -- Every message the shop opens ends with setConfirmationOff(), which lets
@@ -13,10 +14,16 @@ local function Off()
     if setConfirmationOff then setConfirmationOff() end
 end
 
+-- Shows one message of the panel (nil hides the panel): a question gets
+-- "Yes" and "No", a notice gets "OK".
 local function Message(which)
     for _, name in ipairs({ 'msgConfirm', 'msgCantAfford', 'msgFullStars', 'msgEndless' }) do
         SetWindowVisible(name, name == which)
     end
+    local question = which == 'msgConfirm'
+    SetWindowVisible('messageYes', question)
+    SetWindowVisible('messageNo', question)
+    SetWindowVisible('messageOk', which ~= nil and not question)
     SetWindowVisible('message', which ~= nil)
 end
 
@@ -58,9 +65,12 @@ local function Yes()
     Off()
 end
 
+-- Closing a pop-up or a message drops the shop's selection (and a room
+-- choice), so the release of this tap does not ask again.
 local function No()
     gPendingUpgrade = nil
     Message(nil)
+    if cancelUpgradeStartRoom then cancelUpgradeStartRoom() end
     Off()
 end
 
@@ -112,7 +122,7 @@ MakeDialog{
                   font = { kFontText, 18, kInk }, flags = kHAlignCenter + kVAlignTop },
         },
         RoundButton{ name = 'cancelupgrade', x = 364, y = 405, image = 'hotel/upgrades_gui/btn_no',
-                     label = 'upgrades_cancel', command = function() Off() end },
+                     label = 'upgrades_cancel', command = No },
         RoundButton{ name = 'confirmupgrade', x = 518, y = 405, image = 'hotel/upgrades_gui/btn_yes',
                      label = 'upgrades_buy', command = function() ClickUpgrade('') Off() end },
         Bitmap{ name = 'gBitmap0001', x = 100, y = 100, image = 'hotel/upgrades_gui/notifier',
@@ -142,9 +152,9 @@ MakeDialog{
             RoundButton{ name = 'messageNo', x = 50, y = 220, image = 'hotel/upgrades_gui/btn_no',
                          label = 'upgrades_no', command = No },
             RoundButton{ name = 'messageYes', x = 204, y = 220, image = 'hotel/upgrades_gui/btn_yes',
-                         label = 'upgrades_yes', command = function()
-                             if gPendingUpgrade then Yes() else No() end
-                         end },
+                         label = 'upgrades_yes', command = Yes },
+            RoundButton{ name = 'messageOk', x = 127, y = 220, image = 'hotel/upgrades_gui/btn_yes',
+                         label = 'upgrades_ok', command = No },
         },
     },
     DialogUpgradeStarFx{ name = 'starfx', x = 0, y = 0, w = kScreenW, h = kScreenH },
