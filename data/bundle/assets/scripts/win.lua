@@ -1,8 +1,9 @@
 -- The won level: the DialogWin window saves the result, moves the map's
 -- choice on to the next level, shows the finished hotel behind its panel
 -- and counts the score up; "next" then opens the hotel's VIP suite, where
--- star-bucks buy decorations, and "continue" goes on to the next level's
--- intro. The top window is named "win" so that the VIP suite gets its taps.
+-- star-bucks buy decorations, and "continue" goes on to the upgrade shop,
+-- which leads to the next level's intro. The top window is named "win" so
+-- that the VIP suite gets its taps.
 ReadFile('scripts/menustyle.lua')
 
 local px, py = 232, 118   -- the tall panel, under the winner's banner
@@ -49,7 +50,7 @@ local more = {
                 command = function()
                     if trackingVIPExit then trackingVIPExit() end
                     if doneShowRoom then doneShowRoom() end
-                    GoTo('goNext')
+                    GoTo('goUpgrades')
                 end },
     MenuButton{ name = 'skip', x = 804, y = 16, size = 'small', label = 'win_skip',
                 command = function() if doneTutorial then doneTutorial() end end },

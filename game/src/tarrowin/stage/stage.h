@@ -111,9 +111,9 @@ public:
     // Reads the level file of mLevel into this stage (the flag: whether
     // "Dog" rows make dogs).
     virtual void loadLevelFile(bool loadDog);
-    // Applies the player's bought upgrades (the upgrades' code); the stage
-    // itself applies none.
-    virtual void loadUpgrades() {}
+    // Applies every bought upgrade of the venue, then the room stars (not in
+    // level 1), the ice machines and the elevators' speeds (stage_upgrades.cpp).
+    virtual void loadUpgrades();
     virtual void setCloseSign() {}
     // Debug keys (the pointer feedback's code); nothing here.
     virtual bool onKeyDown(const ZI50::str& key) { return false; }
@@ -149,7 +149,14 @@ public:
     virtual bool hasLoadedCustomerAssets();
     // Bakes the still posts into the board's static background.
     virtual void mergeGamePlayItemsLayout();
-    virtual void applyRoomStartsUpgrade() {}
+    // The rooms' bought stars and the ice machines' levels.
+    virtual void applyRoomStartsUpgrade();
+    // One bought upgrade: the first base id the id contains decides.
+    void applyUpgrade(const ZI50::str& id);
+    // Each elevator's speed from the purchases recorded at its position.
+    void applyElevatorsUpgrade();
+    // Top speed of an elevator with n purchases (0.25 x scale for none or more than three).
+    static float elevatorSpeedForPurchases(int n);
 
     // --- loading phases ---
     // Phase 0, then endLoadingAssets.
@@ -205,7 +212,8 @@ public:
     void showTutorialBoxStarBucks();
     // Makes the first group that has not arrived arrive now; empty when none.
     std::shared_ptr<KCustomerGroup> forceSpawnFirstCustomer();
-    // Places the bought ice machines in the scene (the upgrades' code).
+    // Places the bought ice machines in the scene, under the phantom layer
+    // (else under the guest container), each once.
     void startBoughtDispensers();
     // Shows the reception counter of that level.
     void showLobby(int level);

@@ -1,16 +1,22 @@
--- The glow of a bought decoration's button in the VIP suite: small golden
--- glints that twinkle over the button for as long as it is shown.
-SetTexture("hotel/fx/vip_spark")
+-- Sparkles around the upgrade shop's buy-stars button while a star can be
+-- bought: a few stars that twinkle in a small ring, for ever (the shop
+-- hides the effect while the button is locked).
+gActiveTime = 0
+SetTexture("hotel/fx/star")
 pAge = Allocate(1)
-SetNumParticles(12)
-pPosition:Init(dLocus + fRange(Vec2(-16, -6), Vec2(56, 70)))
+SetNumParticles(8)
+pPosition:Init(dLocus + fRange(Vec2(-70, -22), Vec2(70, 22)))
 pUp:Init(Vec2(0, -1))
-pScale:Init(Value(0))
-pColor:Init(Color(1, 0.86, 0.35, 1))
+pScale:Init(Value(0.5))
+pColor:Init(Color(1, 0.95, 0.6, 1))
 pAge:Anim(pAge + fAge())
-pScale:Anim(fFade(pAge, 0, 450, 0.9, 450, 0))
-Anim(fExpire(fGreater(pAge, 900)))
-local rate = NewParticleGenerator()
+pScale:Anim(Value(0.15) + fFade(pAge, 0, 400, 0.5, 400, 0))
+Anim(fExpire(fGreater(pAge, 800)))
+local elapsed = 0
 function Update(dt)
-    CreateParticles(rate(5, dt * 1000))
+    elapsed = elapsed + dt
+    if elapsed > 120 and GetParticleCount() < 8 then
+        elapsed = 0
+        CreateParticles(1)
+    end
 end
