@@ -34,6 +34,11 @@ int bluePixels(const goldentest::TImageRGBA& image, int x0, int y0, int x1, int 
 {
     return pixels(image, 0, 0, 238, x0, y0, x1, y1);
 }
+// The group's hearts over room 101's door, where nothing else is red.
+int heartPixels(const goldentest::TImageRGBA& image)
+{
+    return pixels(image, 232, 51, 74, 360, 318, 480, 340);
+}
 // The suitcase at the counter.
 int luggagePixels(const goldentest::TImageRGBA& image)
 {
@@ -75,24 +80,24 @@ TEST(GuestsLevelRun, AGroupIsDraggedToARoomRidesUpAndGoesInWithItsLuggage)
     std::ofstream(csv) << touches.str();
 
     const int lobbyBox[4] = {50, 560, 150, 680};
-    const int roomBox[4] = {320, 330, 420, 445};
     std::string log;
     goldentest::TImageRGBA lobby = shot(bundle, dir, 90, csv, &log);
     ASSERT_EQ(lobby.width, 1024);
     EXPECT_GT(bluePixels(lobby, lobbyBox[0], lobbyBox[1], lobbyBox[2], lobbyBox[3]), 150) << "waiting in the lobby";
-    EXPECT_EQ(bluePixels(lobby, roomBox[0], roomBox[1], roomBox[2], roomBox[3]), 0);
+    EXPECT_EQ(heartPixels(lobby), 0);
 
     goldentest::TImageRGBA dropped = shot(bundle, dir, 125, csv, &log);
     EXPECT_GT(pixels(dropped, 0, 0, 255, 190, 385, 390, 450), 100) << "the colour match's blue score";
 
     goldentest::TImageRGBA door = shot(bundle, dir, 250, csv, &log);
-    EXPECT_GT(bluePixels(door, roomBox[0], roomBox[1], roomBox[2], roomBox[3]), 150) << "at the door of room 101";
+    // Room 101's door is blue too: the group is seen by its hearts.
+    EXPECT_GT(heartPixels(door), 150) << "at the door of room 101";
     EXPECT_EQ(bluePixels(door, lobbyBox[0], lobbyBox[1], lobbyBox[2], lobbyBox[3]), 0) << "gone from the lobby";
     EXPECT_GT(luggagePixels(door), 100) << "the luggage waits at the counter";
 
     goldentest::TImageRGBA in = shot(bundle, dir, 700, csv, &log);
     EXPECT_EQ(luggagePixels(in), 0) << "picked up";
-    EXPECT_EQ(bluePixels(in, roomBox[0], roomBox[1], roomBox[2], roomBox[3]), 0) << "gone into the room";
+    EXPECT_EQ(heartPixels(in), 0) << "gone into the room";
     // The game's own error lines (the sanitizers' reports are judged apart).
     EXPECT_EQ(("\n" + log).find("\nERROR: "), std::string::npos) << log;
     fs::remove_all(dir);
