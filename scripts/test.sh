@@ -17,6 +17,12 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# VANTREL_CLEAN_BUILDS=1 (CI sets it) removes each build tree once its tests
+# have passed, so that the disk holds one tree at a time.
+clean_tree() {
+  if [ "${VANTREL_CLEAN_BUILDS:-0}" = 1 ]; then rm -rf "$1"; fi
+}
+
 # Totals over every CTest phase, printed as the closing line.
 passed=0; failed=0
 count() {
@@ -39,15 +45,18 @@ run_ctest() {
 }
 
 echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BUNDLE_PACKS=OFF >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BUNDLE_PACKS=OFF \
+  -DVANTREL_SHARED_LIBS=ON >/dev/null
 cmake --build build -j"$jobs"
 run_ctest --test-dir build -j"$jobs" --timeout 600
+clean_tree build
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVANTREL_SANITIZE=address,undefined \
-  -DVANTREL_BENCH=OFF >/dev/null
+  -DVANTREL_BENCH=OFF -DVANTREL_SHARED_LIBS=ON >/dev/null
 cmake --build build-san -j"$jobs"
 run_ctest --test-dir build-san -j"$jobs" --timeout 900
+clean_tree build-san
 
 if [ -d tests/engine/asset ]; then
   echo "== threaded tests under ThreadSanitizer: background loader, sound manager, configuration"
@@ -57,12 +66,13 @@ if [ -d tests/engine/asset ]; then
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
   run_ctest --test-dir build-tsan -L '^(asset|sound)$' --timeout 900
   run_ctest --test-dir build-tsan -R '^Config\.ReadersOnAnotherThreadSeeWholeValues$' --timeout 900
+  clean_tree build-tsan
 fi
 
 if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*.cpp >/dev/null 2>&1; then
   echo "== fuzz smoke run"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF >/dev/null
+    -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF -DVANTREL_SHARED_LIBS=ON >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzz_all
   seconds=${VANTREL_FUZZ_SECONDS:-3}
   for bin in build-fuzz/tests/fuzz_*; do
@@ -74,6 +84,7 @@ if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*.cpp >/dev/null 2>&1; th
       || { tail -40 "$work.log"; echo "fuzz target $name failed"; exit 1; }
     rm -rf "$work" "$work.log"
   done
+  clean_tree build-fuzz
 fi
 echo "all tests passed"
 echo "$passed passed, $failed failed"
