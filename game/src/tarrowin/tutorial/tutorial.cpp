@@ -18,19 +18,29 @@ KTutorial::~KTutorial() = default;
 
 void KTutorial::init()
 {
+    createEvents();
+    KStage::init();
+    createMessageContainer();
+    loadFileEvents();
+    initEvents();
+    mHideTextBoxes = false;
+}
+
+void KTutorial::createEvents()
+{
     mEvents.clear();
     const int count = getCountEvents();
     for (int i = 0; i < count; ++i)
         mEvents.push_back(std::make_shared<sEventData>());
-    KStage::init();
+}
+
+void KTutorial::createMessageContainer()
+{
     mMessageContainer = KFactory::createSprite(ZI50::str());
     addMessageSpriteContainer(mMessageContainer);
     auto holder = std::make_shared<KGameEntity>();
     holder->setSprite(mMessageContainer);
     addEntity(holder);
-    loadFileEvents();
-    initEvents();
-    mHideTextBoxes = false;
 }
 
 void KTutorial::addMessageSpriteContainer(std::shared_ptr<KGameSprite> sprite)

@@ -107,6 +107,11 @@ public:
     virtual void initEvents() = 0;
 
     // --- the chain ---
+    // One empty record per event id.
+    void createEvents();
+    // The untextured sprite that holds what an event shows, put into the
+    // scene and carried by a child entity of the stage.
+    void createMessageContainer();
     // Reads the event file into the events and the transitions.
     void loadFileEvents();
     // The same from rows already read (tests, the fuzzer).
