@@ -165,7 +165,7 @@ TEST_F(StageTutorial, SkipEndsTheLessonAndFreesTheGroups)
         EXPECT_TRUE(g->isClickOnCustomerEnabled());
     }
     EXPECT_EQ(tutorialEnd(), "1");
-    EXPECT_EQ(stage->endChecks, (std::vector<bool>{false}));
+    EXPECT_TRUE(stage->endChecks.empty()) << "nothing blocked the end yet";
     EXPECT_EQ(screenCalls(), "skip.hide;skip.hide;");
     EXPECT_TRUE(KStageTutorial::tSkipPressed);
 
@@ -180,6 +180,28 @@ TEST_F(StageTutorial, SkipEndsTheLessonAndFreesTheGroups)
     EXPECT_FALSE(stage->mHideTextBoxes);
     world.flow.Lua("NextEventTutorial()");
     EXPECT_EQ(stage->getCurrentEventId(), IDLE);
+}
+
+TEST_F(StageTutorial, SkipOrAFinalStepLeadingToIdleLiftsTheEndBlock)
+{
+    struct Case { const char* how; } cases[] = {{"skip"}, {"final to idle"}};
+    for (const Case& c : cases) {
+        stage->doneTutorial();
+        stage->mHideTextBoxes = false;  // as Skip left it: shown again by the next Next button
+        stage->showEvent(TRY_YOU, ZI50::TVec2(-1, -1), ZI50::TVec2(-1, -1));
+        ASSERT_TRUE(stage->mEndBlocked) << c.how;
+        stage->endChecks.clear();
+        if (std::string(c.how) == "skip") {
+            world.flow.Lua("SkipTutorial()");
+        } else {
+            stage->getEventState().setTransition(FINAL_LAUNDRY, 0, IDLE);
+            stage->startTutorialEvent(FINAL_LAUNDRY, ZI50::TVec2(-1, -1));
+            EXPECT_TRUE(stage->mEndBlocked);
+            stage->nextEvent();
+        }
+        EXPECT_FALSE(stage->mEndBlocked) << c.how;
+        EXPECT_EQ(stage->endChecks, (std::vector<bool>{false})) << c.how;
+    }
 }
 
 TEST_F(StageTutorial, EndConditionsReadTheGroupsStates)

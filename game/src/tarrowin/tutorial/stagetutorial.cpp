@@ -95,13 +95,6 @@ bool KStageTutorial::onMouseMoveNoHit(int x, int y)
     return mBackground ? mBackground->onMouseMove(x, y) : false;
 }
 
-bool KStageTutorial::mouseMove(int x, int y)
-{
-    // The guests' hover feedback comes with the pointer feedback's code and
-    // runs after the filter whatever it did.
-    return KTutorial::mouseMove(x, y);
-}
-
 void KStageTutorial::dialogNextLevel()
 {
     doneTutorial();
@@ -132,6 +125,8 @@ void KStageTutorial::highlightArrow(std::shared_ptr<KGameSprite> sprite, bool on
 
 void KStageTutorial::releaseLevelEnd()
 {
+    if (!mEndBlocked)
+        return;
     mEndBlocked = false;
     checkLevelIsDone();
 }

@@ -67,7 +67,6 @@ public:
     void addMessageSpriteContainer(std::shared_ptr<KGameSprite> sprite) override;
     bool onMouseDownNoHit(int x, int y) override;
     bool onMouseMoveNoHit(int x, int y) override;
-    bool mouseMove(int x, int y) override;
     void dialogNextLevel() override;
     void removeCustomerGroup(std::shared_ptr<KCustomerGroup> group) override;
     void highlightArrow(std::shared_ptr<KGameSprite> sprite, bool on) override;
@@ -113,7 +112,7 @@ protected:
     // (the binding needs the stage's own pointer, so init makes them).
     void registerTutorialFunctions();
     // The level's end is no longer held by the tutorial: the block set by the
-    // last lesson box is lifted and the end is checked again.
+    // last lesson box (if it showed) is lifted and the end is checked again.
     void releaseLevelEnd();
     // Runs a Lua snippet that queues a call on the level screen's script.
     static void queueScreenCall(const ZI50::str& call);

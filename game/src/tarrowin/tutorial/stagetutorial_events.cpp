@@ -274,4 +274,11 @@ void KStageTutorial::bindEvents(const std::vector<Group>& groups)
     events.setStateFunction(TAKE_CUSTOMER2_LUGGAGE23, [this, g3, g4] { endPartTakeTwoLuggages(g3, g4); });
     events.setStateFunction(TRY_YOU, [this] { donePart3(); });
     events.setStateFunction(END_LEVEL, [this] { donePart4(); });
+    // An event file whose final step leads straight back to idle still lets
+    // the level end.
+    events.setStateFunction(IDLE, [this] {
+        std::shared_ptr<sEventData> final = getEvent(FINAL_LAUNDRY);
+        if (final && final->done)
+            releaseLevelEnd();
+    });
 }
