@@ -11,6 +11,7 @@
 #include "tarrowin/stage/stage.h"
 #include "tarrowin/stage/stageendless.h"
 #include "tarrowin/stage/stats.h"
+#include "tarrowin/tutorial/stagetutorial.h"
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "toskel/input/gameinput.h"
 #include "toskel/logic/gamelogic.h"
@@ -78,12 +79,13 @@ void TGame::PostChildrenInit(ZI50::TWindowStyle& style)
     mVenue = globalInt("vSelected");
     mLevel = globalInt("gSelected");
 
-    // The root is made afresh by this lookup; the stage goes into it. The
-    // tutorial level's own stage comes with the tutorial's code: until then
-    // venue 1, level 1 is played as a story level.
+    // The root is made afresh by this lookup; the stage goes into it.
     std::shared_ptr<KGameLogic> root = KGameLogic::getInstance("game");
     ZI50::cvWriteDbg("TGame: venue %d, level %d: %s stage", mVenue, mLevel, IsTutorial() ? "tutorial" : "story");
-    mStage = std::make_shared<KStage>();
+    if (IsTutorial())
+        mStage = std::make_shared<KStageTutorial>();
+    else
+        mStage = std::make_shared<KStage>();
     root->addEntity(mStage);
     mStage->mGameWindow = this;
     mStage->init();

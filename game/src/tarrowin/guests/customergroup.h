@@ -250,6 +250,13 @@ public:
     // --- tutorial hooks bound to Lua (customergroup_lua.cpp) ---
     // Where the towel tutorial's second arrow points (set when it starts).
     static ZI50::TVec2 mPosForArrow2;
+    // Open the towel (arrow point) and dog-food tutorial boxes
+    // (customergroup_tutorial.cpp).
+    void StartTutorialTowel(ZI50::TVec2 arrowPoint);
+    void StartTutorialKibble();
+    // The first level's lesson remembers the colour of a group dropped
+    // while it teaches two groups at once.
+    void noteTutorialDrop();
     void ShowArrowToTowel();
     void CloseTutorialTowel();
     void ShowArrowToKibble();

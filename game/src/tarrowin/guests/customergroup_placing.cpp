@@ -248,6 +248,7 @@ void KCustomerGroup::acceptDrop(const std::shared_ptr<KRoom>& room)
     if (stage && stage->mFruitPost && stage->getMap())
         stage->mFruitPost->highlight(stage->getMap()->areRoomsNotFruit());
     scorePlacement(room, colourMatch);
+    noteTutorialDrop();
 }
 
 void KCustomerGroup::scorePlacement(const std::shared_ptr<KRoom>& room, bool colourMatch)

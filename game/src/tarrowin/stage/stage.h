@@ -136,6 +136,13 @@ public:
     virtual void setLevel(int level);
     // The venue from "vSelected"; the level from "gSelected" (0 reads 1).
     virtual int getRealLevel();
+    // Remembers once per level the frame offset of the lesson's first arrow:
+    // 4 (blue) for colour 0, 8 (green) for colour 2, else 0.
+    void setTutorialFirstArrowColor(color_t colour)
+    {
+        if (mFirstArrowColor == -1)
+            mFirstArrowColor = colour == 0 ? 4 : colour == 2 ? 8 : 0;
+    }
     virtual void doneTutorialEvent(int eventId) {}
     virtual void startTutorialEvent(int eventId, ZI50::TVec2 position) {}
     // The goal or expert caption for three seconds.

@@ -37,7 +37,7 @@ struct Arrow
     int frame;
     float x, y;
 };
-const Arrow kArrows[KWindowItemsWin::kTutorialPages] = {{-1, 0, 0},    {-1, 0, 0},    {4, 0, -220},
+const Arrow kArrows[KWindowItemsWin::kTutorialPages] = {{-1, 0, 0},    {-1, 0, 0},    {12, 0, -220},
                                                          {1, -280, 160}, {1, -280, 160}, {-1, 0, 0}};
 
 void keepVipMedal()

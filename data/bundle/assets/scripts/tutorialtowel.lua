@@ -1,0 +1,19 @@
+-- The towel tutorial box, opened by a guest group the first time a towel is
+-- asked for: the text, an arrow at the request (gArrow1) and one towards the
+-- closet (gArrow2), placed by the group through ShowArrowToTowel. OK closes
+-- it through CloseTutorialTowel, which also lets the animations run again.
+ReadFile('scripts/menustyle.lua')
+
+MakeDialog{
+    name = 'tutorial_box',
+    Bitmap{ name = 'gArrow1', x = 0, y = 0, w = 64, h = 64 },
+    Bitmap{ name = 'gArrow2', x = 0, y = 0, w = 64, h = 64 },
+    Bitmap{ name = 'panel', x = 292, y = 250, w = 440, h = 290, image = 'hotel/tutorial/tutorial_box',
+            BodyText{ name = 'text', x = 40, y = 50, w = 360, h = 140, label = 'TUT_TOWEL', size = 24,
+                      flags = kCentered },
+            MenuButton{ name = 'ok', x = 120, y = 204, size = 'small', label = 'chooseplayer_ok', default = true,
+                        cancel = true, command = function() if CloseTutorialTowel then CloseTutorialTowel() end end },
+    },
+}
+
+if ShowArrowToTowel then ShowArrowToTowel() end

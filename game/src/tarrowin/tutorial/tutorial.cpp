@@ -1,0 +1,253 @@
+// KTutorial: life, the chain of events and the input filter. One event is
+// current at a time (the state of mEventState; the idle id means none); the
+// chain moves through nextEvent, and an event that ended once is done and
+// never started again from outside.
+// Depends on tutorial.h, toskel/factory.h, toskel/media/gamesprite.h.
+#include "tarrowin/tutorial/tutorial.h"
+#include "cv/dbg.h"
+#include "toskel/factory.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/screenscale.h"
+#include <cmath>
+
+KTutorial::KTutorial() : mHideTextBoxes(false) {}
+
+KTutorial::~KTutorial() = default;
+
+// --- life ---
+
+void KTutorial::init()
+{
+    createEvents();
+    KStage::init();
+    createMessageContainer();
+    loadFileEvents();
+    initEvents();
+    mHideTextBoxes = false;
+}
+
+void KTutorial::createEvents()
+{
+    mEvents.clear();
+    const int count = getCountEvents();
+    for (int i = 0; i < count; ++i)
+        mEvents.push_back(std::make_shared<sEventData>());
+}
+
+void KTutorial::createMessageContainer()
+{
+    mMessageContainer = KFactory::createSprite(ZI50::str());
+    addMessageSpriteContainer(mMessageContainer);
+    auto holder = std::make_shared<KGameEntity>();
+    holder->setSprite(mMessageContainer);
+    addEntity(holder);
+}
+
+void KTutorial::addMessageSpriteContainer(std::shared_ptr<KGameSprite> sprite)
+{
+    if (!getSprite())
+        setSprite(sprite);
+    else
+        getSprite()->AddChild(sprite);
+}
+
+void KTutorial::removeCustomerGroup(std::shared_ptr<KCustomerGroup> group)
+{
+    KStage::removeCustomerGroup(group);
+}
+
+// --- defaults ---
+
+std::shared_ptr<KGameSprite> KTutorial::getDefaultBoxSp()
+{
+    return KFactory::createSprite("hotel/tutorial/tutorial");
+}
+
+ZI50::TVec2 KTutorial::getDefaultTextRectSize()
+{
+    return ZI50::TVec2((float)kScaled(300), (float)kScaled(200));
+}
+
+ZI50::TVec2 KTutorial::getDefaultTextOffset()
+{
+    return ZI50::TVec2(0, 0);
+}
+
+int KTutorial::getDefaultAling()
+{
+    return 5;  // centred both ways
+}
+
+int KTutorial::getDefaultFontSize()
+{
+    return kScaled(22);
+}
+
+ZI50::str KTutorial::getDefaultFontName()
+{
+    return "fonts/barmeno.mvec";
+}
+
+ZI50::TColor KTutorial::getDefaultFontColor()
+{
+    return ZI50::TColor(0, 0, 0, 1);
+}
+
+// --- event set-up ---
+
+std::shared_ptr<sEventData> KTutorial::getEvent(int id) const
+{
+    return id >= 0 && id < (int)mEvents.size() ? mEvents[id] : nullptr;
+}
+
+std::shared_ptr<sEventData> KTutorial::setEventText(int id, const ZI50::str& text, ZI50::TVec2 position,
+                                                    std::shared_ptr<KGameSprite> box, ZI50::TVec2 rectSize,
+                                                    ZI50::TVec2 textOffset, int align, int fontSize,
+                                                    const ZI50::str& fontName, ZI50::TColor colour)
+{
+    std::shared_ptr<sEventData> event = getEvent(id);
+    if (!event)
+        return nullptr;
+    event->textBox =
+        createSpriteTextBox(text, position, box, rectSize, textOffset, align, fontSize, fontName, colour);
+    event->boxPosition = position + textOffset;
+    event->text = text;
+    return event;
+}
+
+std::shared_ptr<sEventData> KTutorial::setEnventArrows(int id, const std::list<std::shared_ptr<sArrow>>& arrows)
+{
+    std::shared_ptr<sEventData> event = getEvent(id);
+    if (event)
+        event->arrows = arrows;
+    return event;
+}
+
+void KTutorial::setEventPauseEntitys(int id, const std::list<std::weak_ptr<KGameEntity>>& entities)
+{
+    if (std::shared_ptr<sEventData> event = getEvent(id))
+        event->pauseEntities = entities;
+}
+
+void KTutorial::setEventInputEntitys(int id, const std::list<std::weak_ptr<KGameEntity>>& entities)
+{
+    if (std::shared_ptr<sEventData> event = getEvent(id))
+        event->inputEntities = entities;
+}
+
+void KTutorial::setEventEndCondition(int id, std::function<bool()> condition)
+{
+    if (std::shared_ptr<sEventData> event = getEvent(id))
+        event->endCondition = std::move(condition);
+}
+
+void KTutorial::setEventEndConditionAnyClick(int id)
+{
+    if (std::shared_ptr<sEventData> event = getEvent(id))
+        event->endOnAnyClick = true;
+}
+
+void KTutorial::setStateEntitys(const std::list<std::weak_ptr<KGameEntity>>& entities, int state)
+{
+    for (const std::weak_ptr<KGameEntity>& weak : entities)
+        if (std::shared_ptr<KGameEntity> entity = weak.lock())
+            entity->getStateMachine()->setState(state);
+}
+
+// --- the chain ---
+
+bool KTutorial::hasCurrentEvent()
+{
+    return getCurrentEventId() != getEventIdlePos();
+}
+
+void KTutorial::startTutorialEvent(int id, ZI50::TVec2 position)
+{
+    std::shared_ptr<sEventData> event = getEvent(id);
+    if (hasCurrentEvent() || !event || event->done)
+        return;
+    mEventState.setState(id);
+    initEvent(id, position);
+}
+
+void KTutorial::doneTutorialEvent(int id)
+{
+    std::shared_ptr<sEventData> event = getEvent(id);
+    if (event && id == getCurrentEventId() && !event->done)
+        nextEvent();
+}
+
+void KTutorial::nextEvent()
+{
+    hideNextBt();
+    if (std::shared_ptr<sEventData> event = getEvent(getCurrentEventId())) {
+        event->done = true;
+        setStateEntitys(event->pauseEntities, 0);
+    }
+    mEventState.doTransition(0);
+    initEvent(getCurrentEventId(), ZI50::TVec2(-1, -1));
+}
+
+void KTutorial::doneTutorial()
+{
+    if (hasCurrentEvent())
+        if (std::shared_ptr<sEventData> event = getEvent(getCurrentEventId()))
+            setStateEntitys(event->pauseEntities, 0);
+    mEventState.setState(getEventIdlePos());
+    hideNextBt();
+    showEvent(getEventIdlePos(), ZI50::TVec2(-1, -1), ZI50::TVec2(-1, -1));
+}
+
+void KTutorial::checkNextEvent()
+{
+    if (!hasCurrentEvent())
+        return;
+    std::shared_ptr<sEventData> event = getEvent(getCurrentEventId());
+    if (event && event->endCondition && event->endCondition())
+        nextEvent();
+}
+
+void KTutorial::onUpdate(int dt)
+{
+    checkNextEvent();
+    // Finished pooled effects are still freed: a lesson-long level would
+    // otherwise keep every effect it ever played.
+    KStage::onUpdate(dt);
+}
+
+// --- the input filter ---
+
+bool KTutorial::mouseDown(int x, int y)
+{
+    if (!hasCurrentEvent())
+        return KGameEntity::mouseDown(x, y);
+    std::shared_ptr<sEventData> event = getEvent(getCurrentEventId());
+    if (!event)
+        return onMouseDownNoHit(x, y);
+    if (event->endOnAnyClick) {
+        nextEvent();
+        return true;
+    }
+    // A copy: a handler may change the event's lists.
+    const std::list<std::weak_ptr<KGameEntity>> inputs = event->inputEntities;
+    for (const std::weak_ptr<KGameEntity>& weak : inputs)
+        if (std::shared_ptr<KGameEntity> entity = weak.lock())
+            if (entity->mouseDown(x, y))
+                return true;
+    return onMouseDownNoHit(x, y);
+}
+
+bool KTutorial::mouseMove(int x, int y)
+{
+    if (!hasCurrentEvent())
+        return KGameEntity::mouseMove(x, y);
+    std::shared_ptr<sEventData> event = getEvent(getCurrentEventId());
+    if (event) {
+        const std::list<std::weak_ptr<KGameEntity>> inputs = event->inputEntities;
+        for (const std::weak_ptr<KGameEntity>& weak : inputs)
+            if (std::shared_ptr<KGameEntity> entity = weak.lock())
+                if (entity->mouseMove(x, y))
+                    return true;
+    }
+    return onMouseMoveNoHit(x, y);
+}
