@@ -120,6 +120,8 @@ private:
     TRenderer& operator=(const TRenderer&) = delete;
 
     void FlushCache();
+    bool InScreenSpace2d() const;
+    void DrawInScreenSpace(EDrawType type, const TVertexSet& set);
 
     TRendererData* mData;
     TRendererImpl* mImpl;

@@ -526,6 +526,30 @@ void TGLESRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set,
         }
     }
 
+    IssueArrays(type, set, data, indices, indexCount, indexed);
+
+    if (!mRenderTarget) {
+        ApplyScissor(cache, savedScissor, savedScissorOn);
+    } else {
+        cache->mProjectionStack.back() = savedProjection;
+        if (mFrontFace != savedFrontFace && savedFrontFace >= 0) {
+            glFrontFace((GLenum)savedFrontFace);
+            mFrontFace = savedFrontFace;
+        }
+    }
+    cache->mViewportStack.back() = savedViewport;
+    // The texture stays bound: the next draw most often uses it again. Fills and copies
+    // unbind it themselves.
+}
+
+void TGLESRendererImpl::IssueArrays(TRenderer::EDrawType type, const TVertexSet& set,
+                                    TGLESTextureData* data, const uint16_t* indices,
+                                    uint32_t indexCount, bool indexed)
+{
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    const TVertexSet::EVertexType vtype = set.GetType();
+    int32_t w = 0, h = 0;
+    GetRenderTargetDims(&w, &h);
     const uint8_t* v = static_cast<const uint8_t*>(set.GetData());
     bool drawable = true;
     // Each draw states every array it needs and every one it does not; arrays stay as they
@@ -589,18 +613,41 @@ void TGLESRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set,
         cache->mProjectionStack.pop_back();
         cache->mModelviewStack.pop_back();
     }
-    if (!mRenderTarget) {
-        ApplyScissor(cache, savedScissor, savedScissorOn);
-    } else {
-        cache->mProjectionStack.back() = savedProjection;
-        if (mFrontFace != savedFrontFace && savedFrontFace >= 0) {
-            glFrontFace((GLenum)savedFrontFace);
-            mFrontFace = savedFrontFace;
-        }
-    }
+}
+
+// Screen runs: the whole display as viewport, identity transforms and the projection that
+// Begin2d sets for a viewport covering the display, so vertices already moved by their
+// window's corner land where their own viewport would have put them.
+void TGLESRendererImpl::DrawScreenTriangles(const TVertexSet& set, const TRect* scissor)
+{
+    if (set.GetCount() == 0 || mRenderTarget)
+        return;
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    ClearDepthIfUsed();
+    TGLESTextureData* data = GetGLESTextureData(mCurrentTexture);
+    cache->mDesiredTexture = (data && !data->IsSlow() && data->GetGLName()) ? data : nullptr;
+    int32_t w = 0, h = 0;
+    GetRenderTargetDims(&w, &h);
+    const TRect savedViewport = cache->mViewportStack.back();
+    const TRect savedScissor = cache->mScissorStack.back();
+    const bool savedScissorOn = cache->IsEnabled(GL_SCISSOR_TEST);
+    const TMat4 savedProjection = cache->mProjectionStack.back();
+    const TMat4 savedModelview = cache->mModelviewStack.back();
+    cache->mViewportStack.back() = TRect(0, 0, w, h);
+    TMat4 p;
+    p.Orthogonal(0.0f, (float)w, (float)h, 0.0f, 0.0f, 1.0f);
+    cache->mProjectionStack.back() = p;
+    cache->mModelviewStack.back() = TMat4::IDENTITY;
+    if (scissor)
+        ApplyScissor(cache, Intersect(TRect(scissor->left, h - scissor->bottom, scissor->right,
+                                            h - scissor->top), TRect(0, 0, w, h)), true);
+    else
+        ApplyScissor(cache, TRect(0, 0, w, h), false);
+    IssueArrays(TRenderer::kTriangleList, set, data, nullptr, 0, false);
+    ApplyScissor(cache, savedScissor, savedScissorOn);
     cache->mViewportStack.back() = savedViewport;
-    // The texture stays bound: the next draw most often uses it again. Fills and copies
-    // unbind it themselves.
+    cache->mProjectionStack.back() = savedProjection;
+    cache->mModelviewStack.back() = savedModelview;
 }
 
 void TGLESRendererImpl::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom,

@@ -62,21 +62,82 @@ TEST_F(RenderBatch, TwoQuadsOfOneTextureMakeOneDrawOfTwelveVertices)
     EXPECT_EQ(glcount::gDrawSizes[0], 12);
 }
 
-TEST_F(RenderBatch, ATextureChangeFlushesTheBatch)
+// Sprites keep their order wherever they overlap: b lies over the second a and the last a
+// over b, so each texture change is a draw of its own.
+TEST_F(RenderBatch, ATextureChangeBetweenOverlappingSpritesSeparatesTheirDraws)
 {
     auto a = TTestTexture::Solid(16, 16, 0xFFFF0000u);
     auto b = TTestTexture::Solid(16, 16, 0xFF00FF00u);
     Sprite(*a, 0, 0);
     Sprite(*a, 20, 0);
-    Sprite(*b, 40, 0);
-    EXPECT_EQ(glcount::gDraws, 1);
-    EXPECT_EQ(glcount::gDrawSizes[0], 12);
-    Sprite(*a, 60, 0);
+    Sprite(*b, 28, 0);
+    Sprite(*a, 40, 0);
     EndFrame();
     EXPECT_EQ(glcount::gDraws, 3);
+    EXPECT_EQ(glcount::gDrawSizes[0], 12);
     EXPECT_EQ(glcount::gDrawSizes[1], 6);
     EXPECT_EQ(glcount::gDrawSizes[2], 6);
+    EXPECT_EQ(ScreenPixel(30, 5), 0xFF00FF00u);   // b over the second a
+    EXPECT_EQ(ScreenPixel(42, 5), 0xFFFF0000u);   // the last a over b
 }
+
+// A sprite that overlaps nothing drawn since its texture's last draw joins that draw;
+// whether it may is decided per sprite, so a later one that overlaps starts anew.
+TEST_F(RenderBatch, SpritesThatOverlapNothingBetweenJoinTheirTexturesDraw)
+{
+    auto a = TTestTexture::Solid(16, 16, 0xFFFF0000u);
+    auto b = TTestTexture::Solid(16, 16, 0xFF00FF00u);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<char, float>> sprites;   // texture, x
+        std::vector<int> sizes;
+    } cases[] = {
+        {"apart", {{'a', 0}, {'b', 40}, {'a', 80}, {'b', 120}}, {12, 12}},
+        {"the second a lies over b", {{'a', 0}, {'b', 40}, {'a', 50}}, {6, 6, 6}},
+        {"only the last one overlaps", {{'a', 0}, {'b', 40}, {'a', 80}, {'a', 45}}, {12, 6, 6}},
+    };
+    EndFrame();
+    for (const Case& c : cases) {
+        BeginFrame(0xFF000000u);
+        glcount::Reset();
+        for (const auto& s : c.sprites)
+            Sprite(s.first == 'a' ? *a : *b, s.second, 0);
+        EndFrame();
+        ASSERT_EQ(glcount::gDraws, (int)c.sizes.size()) << c.what;
+        for (size_t i = 0; i < c.sizes.size(); ++i)
+            EXPECT_EQ(glcount::gDrawSizes[(int)i], c.sizes[i]) << c.what << ", draw " << i;
+    }
+}
+
+// Windows draw in viewports of their own: sprites of several viewports and clips share one
+// draw, each lands where its viewport puts it, and one that reaches past its clip is cut.
+TEST_F(RenderBatch, SpritesOfSeveralViewportsShareADrawAndKeepTheirPlacesAndClips)
+{
+    auto a = TTestTexture::Solid(16, 16, 0xFFFF0000u);
+    R()->End2d();
+    const TRect windows[3] = {TRect(100, 100, 200, 200), TRect(300, 100, 400, 200),
+                              TRect(500, 100, 510, 200)};
+    for (const TRect& w : windows) {
+        R()->PushViewport(w);
+        R()->PushClippingRectangle(TURect(w));
+        ASSERT_TRUE(R()->Begin2d());
+        Sprite(*a, 2, 3);
+        R()->End2d();
+        R()->PopViewport();
+        R()->PopClippingRectangle();
+    }
+    R()->Begin2d();
+    EndFrame();
+    EXPECT_EQ(glcount::gDraws, 2);   // the third window cuts its sprite: a scissor of its own
+    EXPECT_EQ(glcount::gDrawSizes[0], 12);
+    for (int x : {102, 117, 302, 317})
+        EXPECT_EQ(ScreenPixel(x, 103), 0xFFFF0000u) << x;
+    EXPECT_EQ(ScreenPixel(101, 103), 0xFF000000u);
+    EXPECT_EQ(ScreenPixel(118, 103), 0xFF000000u);
+    EXPECT_EQ(ScreenPixel(509, 103), 0xFFFF0000u);
+    EXPECT_EQ(ScreenPixel(510, 103), 0xFF000000u);   // cut at the window's edge
+}
+
 
 TEST_F(RenderBatch, SubTexturesOfOneBackingShareABatch)
 {

@@ -74,6 +74,7 @@ public:
     bool mWorldIsDefault = true;
     bool mProjectionIsDefault = false;
     bool mBackend2dReady = false;
+    bool mScreenBatching = true;   // 2D sprites gathered across viewports ("renderfastpaths")
     TRenderState mRenderState;
     TDrawCache* mDrawCache = nullptr;
     TMutex mLock;
