@@ -49,9 +49,11 @@ public:
     // viewport, drawn with the identity transforms and the default 2D projection on the
     // display: moved by the viewport's corner, cut by clip (display pixels, already within
     // the viewport and the display) only where it reaches past it, and queued in a screen
-    // run of backing, the GPU texture it samples. Other sets go to DrawVertices.
+    // run of backing, the GPU texture it samples; opaqueSource: every texel it samples is
+    // opaque. Other sets go to DrawVertices.
     void DrawScreenVertices(TRenderer::EDrawType type, const TVertexSet& set, const TRect& viewport,
-                            const TRect& clip, const std::shared_ptr<TTexture>& backing);
+                            const TRect& clip, const std::shared_ptr<TTexture>& backing,
+                            bool opaqueSource);
     // Maps the texture coordinates of count vertices of set's type at data through the
     // texture's sub-texture transform.
     static void FixUV(const TVertexSet& set, const std::shared_ptr<TTexture>& texture);
@@ -74,6 +76,7 @@ private:
         std::shared_ptr<TTexture> texture;   // bound at the draw (sub-texture maps applied)
         std::shared_ptr<TTexture> backing;   // what the draw samples: runs are told apart by it
         bool clipped = false;
+        bool opaque = false;   // every piece covers its pixels fully: drawn without blending
         TRect scissor;
         TRect bounds;
         std::vector<TRect> rects;
@@ -81,7 +84,7 @@ private:
         uint32_t count = 0;
     };
     TScreenRun* RunFor(const std::shared_ptr<TTexture>& backing, const TRect& box, bool clipped,
-                       const TRect& scissor);
+                       const TRect& scissor, bool opaque);
     void FlushRuns();
     static bool Overlaps(const TScreenRun& run, const TRect& box);
 

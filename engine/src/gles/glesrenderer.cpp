@@ -618,7 +618,8 @@ void TGLESRendererImpl::IssueArrays(TRenderer::EDrawType type, const TVertexSet&
 // Screen runs: the whole display as viewport, identity transforms and the projection that
 // Begin2d sets for a viewport covering the display, so vertices already moved by their
 // window's corner land where their own viewport would have put them.
-void TGLESRendererImpl::DrawScreenTriangles(const TVertexSet& set, const TRect* scissor)
+void TGLESRendererImpl::DrawScreenTriangles(const TVertexSet& set, const TRect* scissor,
+                                            bool opaque)
 {
     if (set.GetCount() == 0 || mRenderTarget)
         return;
@@ -643,7 +644,11 @@ void TGLESRendererImpl::DrawScreenTriangles(const TVertexSet& set, const TRect* 
                                             h - scissor->top), TRect(0, 0, w, h)), true);
     else
         ApplyScissor(cache, TRect(0, 0, w, h), false);
+    const bool blend = cache->IsEnabled(GL_BLEND);
+    if (opaque && mFastPaths)
+        cache->SetAttribute(GL_BLEND, false);
     IssueArrays(TRenderer::kTriangleList, set, data, nullptr, 0, false);
+    cache->SetAttribute(GL_BLEND, blend);
     ApplyScissor(cache, savedScissor, savedScissorOn);
     cache->mViewportStack.back() = savedViewport;
     cache->mProjectionStack.back() = savedProjection;

@@ -71,7 +71,7 @@ public:
                              const uint16_t* indices, uint32_t count) override;
     void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, const TColor& colour,
                   std::shared_ptr<TTexture> texture) override;
-    void DrawScreenTriangles(const TVertexSet& set, const TRect* scissor) override;
+    void DrawScreenTriangles(const TVertexSet& set, const TRect* scissor, bool opaque) override;
     void PostEndDraw(bool capture) override;
     // Whether 2D sprites may be gathered across viewports and reordered ("renderfastpaths").
     bool GetFastPaths() const { return mFastPaths; }

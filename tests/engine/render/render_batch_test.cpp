@@ -5,6 +5,7 @@
 #include "../../../engine/src/gles/glstatecache.h"
 #include "cv/drawcache.h"
 #include "cv/effect.h"
+#include "cv/proxytexture.h"
 #include "cv/renderer.h"
 #include "cv/textgraphic.h"
 #include "cv/vertexset.h"
@@ -325,4 +326,35 @@ TEST_F(RenderBatch, AnEmptyTextCacheIsNotDrawnWhereItCouldShowNothing)
     Sprite(*text, 10, 10);
     EndFrame();
     EXPECT_EQ(glcount::gDraws, 0);   // cleared again
+}
+
+// A picture without alpha on a backing that has alpha (an atlas area marked opaque) is
+// drawn without blending at full alpha, with the very pixels blending gives; at half
+// alpha it still blends.
+TEST_F(RenderBatch, AnOpaqueAtlasAreaDrawsWithoutBlendingAndTheSamePixels)
+{
+    std::vector<uint32_t> px(32 * 16);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = (i % 32) < 16 ? 0xFF20A040u : 0x80FF0000u;   // left half opaque
+    auto backing = TTestTexture::FromPixels(32, 16, px, true);
+    std::shared_ptr<TTexture> area = TProxyTexture::Create("opaque-area-test", TRect(0, 0, 16, 16), backing, false);
+    ASSERT_TRUE(area);
+    std::static_pointer_cast<TProxyTexture>(area)->SetOpaque(true);
+    EXPECT_FALSE(area->HasAlpha());
+    for (float alpha : {1.0f, 0.5f}) {
+        EndFrame();
+        BeginFrame(0xFF0000FFu);
+        glcount::Reset();
+        area->DrawSprite(TDrawSpec(TVec2(100, 100), alpha, 1.0f, TDrawSpec::kUseCenter));
+        EndFrame();
+        EXPECT_EQ(glcount::gDraws, 1);
+        const uint32_t got = ScreenPixel(105, 105);
+        if (alpha == 1.0f) {
+            EXPECT_EQ(got, 0xFF20A040u);
+            EXPECT_GE(glcount::Calls("glDisable"), 1);   // blending off for the draw
+        } else {
+            EXPECT_LE(ColourDistance(got, 0xBF1050A0u), 2) << std::hex << got;
+        }
+        BeginFrame(0xFF0000FFu);
+    }
 }

@@ -43,13 +43,14 @@ bool TDrawCache::Overlaps(const TScreenRun& run, const TRect& box)
 // The run a piece with these bounds may join, made when none may: the latest run of the
 // same texture and scissor, unless a run after it (drawn later) touches the piece.
 TDrawCache::TScreenRun* TDrawCache::RunFor(const std::shared_ptr<TTexture>& backing,
-                                            const TRect& box, bool clipped, const TRect& scissor)
+                                            const TRect& box, bool clipped, const TRect& scissor,
+                                            bool opaque)
 {
     for (size_t i = mRuns.size(); i-- > 0;) {
         TScreenRun& run = *mRuns[i];
         const bool sameScissor = clipped ? run.clipped && run.scissor == scissor
                                          : !run.clipped || Inside(box, run.scissor);
-        if (run.backing == backing && sameScissor &&
+        if (run.backing == backing && sameScissor && run.opaque == opaque &&
             run.count + 6 <= mVertexCapacity)
             return &run;
         if (Overlaps(run, box))
@@ -68,6 +69,7 @@ TDrawCache::TScreenRun* TDrawCache::RunFor(const std::shared_ptr<TTexture>& back
     run->texture = mBackend->GetTexture();
     run->backing = backing;
     run->clipped = clipped;
+    run->opaque = opaque;
     run->scissor = scissor;
     run->bounds = box;
     run->rects.clear();
@@ -78,7 +80,7 @@ TDrawCache::TScreenRun* TDrawCache::RunFor(const std::shared_ptr<TTexture>& back
 
 void TDrawCache::DrawScreenVertices(TRenderer::EDrawType type, const TVertexSet& set,
                                     const TRect& viewport, const TRect& clip,
-                                    const std::shared_ptr<TTexture>& backing)
+                                    const std::shared_ptr<TTexture>& backing, bool opaqueSource)
 {
     const bool quad = type == TRenderer::kTriangleFan && set.GetCount() == 4;
     if (set.GetType() != TVertexSet::kTransformedLitVert ||
@@ -138,8 +140,14 @@ void TDrawCache::DrawScreenVertices(TRenderer::EDrawType type, const TVertexSet&
         if (box.IsEmpty())
             return;
     }
-    FixUV(TVertexSet(v, count), mBackend->GetTexture());
-    TScreenRun* run = RunFor(backing, box, clipped, clip);
+    // Under the normal blend a piece of an opaque picture at full vertex alpha gives its
+    // own colour whatever lies below: it needs no blending (the same bytes, for less work).
+    const std::shared_ptr<TTexture>& texture = mBackend->GetTexture();
+    bool opaque = (opaqueSource || (texture && !texture->HasAlpha())) && mBackend->GetBlendMode() == 0;
+    for (uint32_t i = 0; opaque && i < count; ++i)
+        opaque = v[i].color.Alpha() == 255;
+    FixUV(TVertexSet(v, count), texture);
+    TScreenRun* run = RunFor(backing, box, clipped, clip, opaque);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(v);
     run->vertices.insert(run->vertices.end(), bytes, bytes + count * sizeof(TTransformedLitVert));
     run->count += count;
@@ -161,7 +169,7 @@ void TDrawCache::FlushRuns()
         TVertexSet set(reinterpret_cast<TTransformedLitVert*>(run->vertices.data()), run->count);
         mBackend->SetTexture(run->texture);
         TTextureTracker::GetInstance()->StartDrawing(run->texture);
-        mBackend->DrawScreenTriangles(set, run->clipped ? &run->scissor : nullptr);
+        mBackend->DrawScreenTriangles(set, run->clipped ? &run->scissor : nullptr, run->opaque);
         run->vertices.clear();
         run->texture.reset();
         run->backing.reset();

@@ -290,6 +290,8 @@ void TRenderer::DrawIndexedVertices(EDrawType type, const TVertexSet& set,
     }
 }
 
+void TRenderer::SetOpaqueSource(bool opaque) { mData->mOpaqueSource = opaque; }
+
 // 2D on the display with the transforms Begin2d sets: a sprite's place on the display is its
 // place in the viewport moved by the viewport's corner, so the draw cache can gather sprites
 // of several windows into one draw ("renderfastpaths" 0 keeps one batch per viewport).
@@ -310,7 +312,7 @@ void TRenderer::DrawInScreenSpace(EDrawType type, const TVertexSet& set)
     // What the viewport and the clip let through, on the display.
     TRect clip(std::max({c.left, vp.left, 0}), std::max({c.top, vp.top, 0}),
                std::min({c.right, vp.right, w}), std::min({c.bottom, vp.bottom, h}));
-    d.mDrawCache->DrawScreenVertices(type, set, vp, clip, d.mBoundBackingTexture);
+    d.mDrawCache->DrawScreenVertices(type, set, vp, clip, d.mBoundBackingTexture, d.mOpaqueSource);
 }
 
 void TRenderer::FillRect(const TURect& rect, const TColor& colour, std::shared_ptr<TTexture> texture)

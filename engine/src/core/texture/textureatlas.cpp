@@ -401,11 +401,18 @@ void TTextureAtlasData::PlaceImage(TTextureImageInfo* image, const std::shared_p
             image->mSourceTexture->CopyPixels(placed.left, placed.top, &source, backing);
         }
     }
-    mProxies.push_back(TProxyTexture::Create(ProxyName(image->mName), placed, backing, image->mRotated));
+    // A picture without alpha stays opaque on the backing: its proxies say so.
+    const bool opaque = image->mSourceTexture && !image->mSourceTexture->HasAlpha();
+    auto proxy = [&](const str& name) {
+        std::shared_ptr<TTexture> made = TProxyTexture::Create(ProxyName(name), placed, backing, image->mRotated);
+        if (made && opaque)
+            std::static_pointer_cast<TProxyTexture>(made)->SetOpaque(true);
+        return made;
+    };
+    mProxies.push_back(proxy(image->mName));
     for (auto d = mDuplicates.begin(); d != mDuplicates.end();) {
         if (d->second == image) {
-            mProxies.push_back(
-                TProxyTexture::Create(ProxyName(d->first->mName), placed, backing, image->mRotated));
+            mProxies.push_back(proxy(d->first->mName));
             delete d->first;
             d = mDuplicates.erase(d);
         } else {
@@ -480,8 +487,16 @@ void TTextureAtlas::Add(str name)
         cvWriteDbg("Warning: TTextureAtlas::Add after the build started: %s", name.c_str());
         return;
     }
+    // A name of an image file is a picture: looking for "<name>.xml" or "<name>.ani" as an
+    // animation first would only ask the file system for files that are not there.
+    std::string file = name.std_str();
+    file = file.substr(0, file.find('?'));
+    bool picture = false;
+    for (const char* ext : {".png", ".jpg", ".jp2", ".pvr", ".pvz"})
+        picture = picture || (file.size() > 4 && file.compare(file.size() - 4, 4, ext) == 0);
     std::shared_ptr<TAnimatedTexture> animation =
-        TAnimatedTexture::Get(TAsset::AddFlags(name, str("slow,alpha,proxyload,keepsurface")), false);
+        picture ? nullptr
+                : TAnimatedTexture::Get(TAsset::AddFlags(name, str("slow,alpha,proxyload,keepsurface")), false);
     if (animation) {
         TTextureAtlasData::TAnimationSource entry;
         entry.mAnimation = animation;
