@@ -70,13 +70,30 @@ pid_t StartGame(const TRunSpec& spec)
     return pid < 0 ? -1 : pid;
 }
 
+// How much longer than its own limit a run may take: sanitized programs are
+// several times slower, and "VANTREL_RUN_TIME_SCALE" stretches the limits on a
+// slow or busy machine.
+static int TimeScale()
+{
+    int scale = 1;
+#ifdef VANTREL_SANITIZED
+    scale = 4;
+#endif
+    if (const char* s = getenv("VANTREL_RUN_TIME_SCALE"))
+        if (atoi(s) > 0)
+            scale = atoi(s);
+    return scale;
+}
+
 TRun WaitGame(pid_t pid, const TRunSpec& spec)
 {
     TRun run;
     if (pid < 0)
         return run;
     int wstatus = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(spec.timeoutSeconds);
+    const int limit = spec.timeoutSeconds * TimeScale();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
+    bool killed = false;
     for (;;) {
         if (waitpid(pid, &wstatus, WNOHANG) == pid) {
             run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
@@ -85,11 +102,14 @@ TRun WaitGame(pid_t pid, const TRunSpec& spec)
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &wstatus, 0);
+            killed = true;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     run.log = Slurp(LogPath(spec));
+    if (killed)
+        run.log += "\n(the run was killed after " + std::to_string(limit) + " s)\n";
     return run;
 }
 

@@ -221,9 +221,9 @@ TEST_F(BundleRun, PackedBundleShowsTheSameMainMenu)
 
 // Every screen of the menus, visited with taps: story mode without a player
 // (choose player and its name dialog: a player signed in by name goes on to
-// the story map), change player, options (two boxes), help (every page, after
-// its loading screen), credits, high scores, more games and the quit
-// question. No data file that the program asks for on the way is missing.
+// the story map, which first shows a new player the story's comic), change
+// player, options (two boxes), help (every page, after its loading screen),
+// credits, high scores, more games and the quit question. No data file that the program asks for on the way is missing.
 TEST_F(BundleRun, EveryFileTheMenusAskForIsInTheBundle)
 {
     std::ostringstream csv;
@@ -233,8 +233,9 @@ TEST_F(BundleRun, EveryFileTheMenusAskForIsInTheBundle)
     Tap(csv, f += 40, 372, 540);    // choose player: New player
     csv << (f += 40) << ",text,Anna\n";  //   type a name
     Tap(csv, f += 20, 382, 470);    //   Create
-    Tap(csv, f += 40, 372, 620);    // choose player: OK, on to the story map
-    Tap(csv, f += 60, 512, 462);    // story map (still a notice): Main Menu
+    Tap(csv, f += 40, 372, 620);    // choose player: OK, on to the story map and its first comic
+    Tap(csv, f += 60, 140, 694);    // comic: Skip, back to the story map
+    Tap(csv, f += 60, 656, 720);    // story map: Main Menu
     Tap(csv, f += 60, 860, 174);    // Not you? Change player
     Tap(csv, f += 60, 652, 620);    // choose player: Cancel
     Tap(csv, f += 40, 860, 430);    // Options
@@ -271,7 +272,7 @@ TEST_F(BundleRun, EveryFileTheMenusAskForIsInTheBundle)
 
     // The walk reached every screen: each script was read.
     for (const char* script : {"scripts/mainmenu.lua", "scripts/chooseplayer.lua", "scripts/newplayer.lua",
-                               "scripts/metamap.lua", "scripts/placeholder.lua",
+                               "scripts/metamap.lua", "scripts/comic.lua",
                                "scripts/options.lua", "scripts/help.lua", "scripts/loading.lua",
                                "scripts/credits.lua", "scripts/hiscore.lua", "scripts/xsell.lua",
                                "scripts/quitverify.lua", "scripts/quitdialog.lua"})

@@ -1,7 +1,7 @@
 // The story level window on the sample bundle, run as a player would: the
 // map's globals choose level 2 of the first hotel, the level window builds
 // its stage and the last frame shows the baked hotel upright with the
-// rooms' doors and the elevators drawn over it.
+// rooms' doors and the elevators drawn over it, and the HUD along the bottom.
 // Set VANTREL_UPDATE_GOLDEN=1 to rewrite the golden image.
 #include "files_fixture.h"
 #include "gamerun.h"
@@ -79,9 +79,9 @@ TEST(LevelRun, SecondLevelOfTheFirstHotelShowsItsBoardUpright)
     ASSERT_TRUE(goldentest::ReadPng(shot, &frame)) << shot;
     ASSERT_EQ(1024, frame.width);
     ASSERT_EQ(768, frame.height);
-    // Upright: the marble lobby floor at the bottom, the wallpaper's wooden
-    // cornice at the top of the top floor.
-    Rgb marble = at(frame, 700, 740);
+    // Upright: the marble lobby floor above the HUD's bar, the wallpaper's
+    // wooden cornice at the top of the top floor.
+    Rgb marble = at(frame, 700, 650);
     EXPECT_GT(marble.r, 190);
     EXPECT_GT(marble.g, 180);
     Rgb cornice = at(frame, 600, 4);
@@ -91,10 +91,18 @@ TEST(LevelRun, SecondLevelOfTheFirstHotelShowsItsBoardUpright)
     // door of room 201 (floor 2, column 20).
     Rgb shaft = at(frame, 163, 200);
     EXPECT_LT(shaft.r + shaft.g + shaft.b, 200);
-    Rgb door = at(frame, 256, 220);
+    Rgb door = at(frame, 259, 220);  // its frame's casing, left of the leaf
     EXPECT_GT(door.r, 200);
     EXPECT_GT(door.g, 200);
     EXPECT_LT(door.b, 180);
+
+    // The HUD along the bottom: its cream bar and the walnut score plate.
+    Rgb bar = at(frame, 950, 700);
+    EXPECT_GT(bar.r, 230);
+    EXPECT_GT(bar.g, 220);
+    Rgb plate = at(frame, 310, 745);
+    EXPECT_GT(plate.r, plate.b + 60);
+    EXPECT_LT(plate.g, 90);
 
     std::string why;
     EXPECT_TRUE(goldentest::MatchesGoldenFile(kGolden, frame, 12, 0.005,

@@ -19,9 +19,13 @@ public:
     virtual void init() { mStarted = true; }
     bool isStarted() const { return mStarted; }
     bool isBarking() const { return false; }
+    // Fed by the heroine (the eating and leaving come with the dog's own code).
+    void eat() { mFed = true; }
+    bool isFed() const { return mFed; }
 
 protected:
     ZI50::TVec2 mStart, mBark, mExit;
     std::weak_ptr<KStage> mStage;
     bool mStarted = false;
+    bool mFed = false;
 };

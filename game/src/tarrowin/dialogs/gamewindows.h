@@ -8,53 +8,18 @@
 // selected logic root on their modal window's clock and draw its entity
 // tree under their widgets; the endless intro is a kind of level intro. What
 // a screen shows beyond the children its script gives it is added to these
-// classes by the dialog, map and shop subsystems.
+// classes by the dialog, map and shop subsystems. The level dialogs have
+// files of their own (dialogintrolevel.h, dialogwin.h, dialoglose.h); the map
+// and comic windows live in tarrowin/maps/.
 // Depends on cv/window.h, toskel/logic/kwindow.h.
 #pragma once
 #include "cv/window.h"
+#include "tarrowin/dialogs/dialogintrolevel.h"
+#include "tarrowin/dialogs/dialogupgrade.h"
+#include "tarrowin/dialogs/dialoglose.h"
+#include "tarrowin/dialogs/dialogwin.h"
+#include "tarrowin/maps/comic.h"
+#include "tarrowin/maps/metamap.h"
+#include "tarrowin/maps/metamapendless.h"
 #include "toskel/logic/kwindow.h"
 
-class KMetamap : public ZI50::TWindow
-{
-    CV_WINDOW_DYNAMIC(KMetamap, ZI50::TWindow)
-};
-
-class KMetamapEndless : public ZI50::TWindow
-{
-    CV_WINDOW_DYNAMIC(KMetamapEndless, ZI50::TWindow)
-};
-
-class KComic : public ZI50::TWindow
-{
-    CV_WINDOW_DYNAMIC(KComic, ZI50::TWindow)
-};
-
-class KDialogWin : public KWindow
-{
-    CV_WINDOW_DYNAMIC(KDialogWin, KWindow)
-};
-
-class KDialogLose : public KWindow
-{
-    CV_WINDOW_DYNAMIC(KDialogLose, KWindow)
-};
-
-class KDialogIntroLevel : public KWindow
-{
-    CV_WINDOW_DYNAMIC(KDialogIntroLevel, KWindow)
-};
-
-class KDialogIntroEndless : public KDialogIntroLevel
-{
-    CV_WINDOW_DYNAMIC(KDialogIntroEndless, KDialogIntroLevel)
-};
-
-class KDialogUpgrade : public KWindow
-{
-    CV_WINDOW_DYNAMIC(KDialogUpgrade, KWindow)
-};
-
-class KDialogUpgradeStarFx : public KWindow
-{
-    CV_WINDOW_DYNAMIC(KDialogUpgradeStarFx, KWindow)
-};

@@ -1,0 +1,35 @@
+-- The level intro: the level's picture, intro text, number, goal and
+-- expert goal over a live preview of its hotel. The DialogIntroLevel window
+-- builds the preview from vSelected and gSelected and fills the texts once
+-- the preview stands; "goNext" starts the level.
+ReadFile('scripts/menustyle.lua')
+
+local px, py = 152, 40   -- the panel's corner; the picture stands at (179, 90)
+
+local function Label(t)
+    return Text{ name = t.name, x = px + t.x, y = py + t.y, w = t.w, h = t.h, label = '#',
+                 font = { t.font or kFontTitle, t.size, t.color or kInk }, flags = t.flags or kCentered + kNoWrap }
+end
+
+MakeDialog{
+    name = 'intro',
+    DialogIntroLevel{
+        name = 'dialog', x = 0, y = 0, w = kScreenW, h = kScreenH,
+        Bitmap{ name = 'panel', x = px, y = py, image = 'hotel/dialogs/panel_intro' },
+        Label{ name = 'Level_Number', x = 0, y = 6, w = 720, h = 42, size = 32 },
+        Label{ name = 'IntroText', x = 50, y = 270, w = 620, h = 140, size = 22, font = kFontText,
+               flags = kHAlignCenter + kVAlignTop },
+        Label{ name = 'goallabel', x = 104, y = 434, w = 230, h = 36, size = 26, color = kCream,
+               flags = kHAlignLeft + kVAlignCenter + kNoWrap },
+        Label{ name = 'goal', x = 104, y = 472, w = 230, h = 40, size = 32, color = kWhite,
+               flags = kHAlignLeft + kVAlignCenter + kNoWrap },
+        Label{ name = 'expertlabel', x = 428, y = 434, w = 230, h = 36, size = 26, color = kCream,
+               flags = kHAlignLeft + kVAlignCenter + kNoWrap },
+        Label{ name = 'expert', x = 428, y = 472, w = 230, h = 40, size = 32, color = kWhite,
+               flags = kHAlignLeft + kVAlignCenter + kNoWrap },
+        MenuButton{ name = 'goNext', x = px + 220, y = py + 540, label = 'intro_start', default = true,
+                    command = function() GoTo('goGame') end },
+        MenuButton{ name = 'back', x = px + 24, y = py + 620, size = 'small', label = 'intro_back', cancel = true,
+                    command = function() GoTo('goMap') end },
+    },
+}

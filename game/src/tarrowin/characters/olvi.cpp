@@ -1,0 +1,401 @@
+// KOlvi: the heroine's body and her actions: the tap that queues an action,
+// the action that starts a walk, the arrival that runs its callback and
+// advances the queue, elevator rides, the wake-up walks to sleepwalking
+// guests and the guard that keeps a wake-up walk from holding the queue.
+// Depends on olvi.h, stage/stage.h, stage/actionsqueue.h, board/map.h,
+// board/elevator.h, guests/customer.h, posts/buffettable.h, toskel media.
+#include "tarrowin/characters/olvi.h"
+#include "cv/dbg.h"
+#include "cv/sound.h"
+#include "tarrowin/board/elevator.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/guests/customer.h"
+#include "tarrowin/posts/buffettable.h"
+#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/factory.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gameaudio.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
+#include "toskel/screenscale.h"
+#include <algorithm>
+
+namespace {
+const char* const kIdleAnimation = "hotel/characters/olvi/anim_olvi_idle.xml";
+
+// The body's strips in the order they are registered.
+const char* const kStrips[][2] = {
+    {"WalkUp", "hotel/characters/olvi/anim_olvi_walkup.xml"},
+    {"WalkDown", "hotel/characters/olvi/anim_olvi_walk_down.xml"},
+    {"WalkDownOneHand", "hotel/characters/olvi/anim_olvi_walk_down_one_hand.xml"},
+    {"WalkDownTwoHand", "hotel/characters/olvi/anim_olvi_walk_down_two_hands.xml"},
+    {"WalkDownCart", "hotel/characters/olvi/anim_olvi_walk_down_cart.xml"},
+    {"WalkRight", "hotel/characters/olvi/anim_olvi_walk.xml"},
+    {"WalkRightOneHand", "hotel/characters/olvi/anim_olvi_walk_one_hand.xml"},
+    {"WalkRightTwoHand", "hotel/characters/olvi/anim_olvi_walk_two_hands.xml"},
+    {"WalkRightCart", "hotel/characters/olvi/anim_olvi_walk_cart.xml"},
+    {"MoonWalking", "hotel/characters/olvi/anim_olvi_walk_cart.xml"},
+    {"WalkUpOneHand", "hotel/characters/olvi/anim_olvi_walkup_one_hands.xml"},
+    {"WalkUpTwoHand", "hotel/characters/olvi/anim_olvi_walkup_two_hands.xml"},
+    {"WalkUpCart", "hotel/characters/olvi/anim_olvi_walkup_cart.xml"},
+    {"Stand", kIdleAnimation},
+    {"StandOneHand", "hotel/characters/olvi/anim_olvi_stand_one_hand.xml"},
+    {"StandTwoHand", "hotel/characters/olvi/anim_olvi_stand_two_hands.xml"},
+    {"shakeHead", "hotel/characters/olvi/anim_z_shakehead.xml"},
+    {"shakeHeadTwoHand", "hotel/characters/olvi/anim_y_shakehead.xml"},
+    {"shakeHeadOneHand", "hotel/characters/olvi/anim_x_shakehead.xml"},
+    {"takePhoto", "hotel/characters/olvi/anim_olvi_picture.xml"},
+    {"TalkMusic", "hotel/characters/olvi/anim_talk_music.xml"},
+    {"mopping", "hotel/characters/olvi/anim_olvi_mopping.xml"},
+    {"mopping1", "hotel/characters/olvi/anim_olvi_mopping.xml"},
+    {"mopping2", "hotel/characters/olvi/anim_olvi_mopping.xml"},
+};
+
+// In a cabin the body shows this frame of "Stand", still.
+const int kCabinFrame = 15;
+
+} // namespace
+
+ZI50::TVec3 KOlvi::offsetCart((float)kScaled(65), (float)kScaled(65), (float)kScaled(-13));
+ZI50::TVec2 KOlvi::sOffsetFoodCartCarrying((float)kScaled(30), (float)kScaled(30));
+ZI50::TVec2 KOlvi::sOffsetLuggageCarrying((float)kScaled(55), 0.0f);
+ZI50::TVec2 KOlvi::sOffsetFoodCarrying((float)kScaled(61), 0.0f);
+const item_t KOlvi::item_throw[6] = {ITEM_FOOD, ITEM_FRUIT, ITEM_TOWEL, ITEM_PILLOW, ITEM_NEWSPAPER, ITEM_FOOD};
+
+KOlvi::KOlvi(const ZI50::TVec2& gridLocation, const std::shared_ptr<KStage>& stage)
+    : KCharacter(gridLocation, stage), mCartSide(0), mCartDir(CART_RIGHT), mHasCart(false), mCartFlipped(false),
+      mShakingHead(false), mMopping(false), mNoAdvance(false), mHasSleepWalkerTarget(false), mCartSlots(0),
+      mOnElevator(false), mRouteWalking(false)
+{
+    mSpeed = 0.3f * kGameScreenScale;
+    mBodySprite = std::make_shared<KGameMultiAnimatedSprite>(ZI50::TVec2(0, 0), 0);
+    setSprite(std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1));
+    for (const auto& strip : kStrips)
+        mBodySprite->addStrip(strip[0], strip[1], false);
+    mBodyContainer = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1);
+    getSprite()->AddChild(mBodyContainer);
+    mBodySprite->addStrip("Stand", kIdleAnimation, true);
+    mBodyContainer->AddChild(mBodySprite);
+
+    // Every event names the state it leads to.
+    const int states[] = {kHandsFree, kHandsCarrying, kHandsCleaning};
+    for (int from : states)
+        for (int to : states)
+            if (from != to)
+                mHandsState.setTransition(from, to, to);
+    mHandsState.setState(kHandsFree);
+
+    mFreeLocCarrying.assign(2, true);
+    mIgnoreBlocks = true;
+    mNoBlockRetry = true;
+
+    const int venue = getVenue();
+    if (venue == 3) {
+        mFootOffsets[ANGLE_HORIZONTAL] = ZI50::TVec2(0, (float)kScaled(112));
+        mFootOffsets[ANGLE_RISING] = ZI50::TVec2(0, (float)kScaled(107));
+        mFootOffsets[ANGLE_FALLING] = ZI50::TVec2(0, (float)kScaled(112));
+    } else if (venue == 5) {
+        for (ZI50::TVec2& foot : mFootOffsets)
+            foot = ZI50::TVec2(0, (float)kScaled(107));
+    }
+}
+
+KOlvi::~KOlvi()
+{
+    mNotyOnDestiny = nullptr;
+    if (mBodySprite)
+        mBodySprite->Stop();
+    stopRollingSound();
+}
+
+void KOlvi::init()
+{
+    KCharacter::init();
+    mElevatorPriority = false;
+    mCartDir = CART_RIGHT;
+    mOnElevator = false;
+    mRouteWalking = false;
+}
+
+void KOlvi::draw()
+{
+    KGameEntity::draw();
+}
+
+void KOlvi::onUpdate(int dt)
+{
+    KCharacter::onUpdate(dt);
+    if (mShakingHead && !mBodySprite->IsPlaying(-1))
+        doneShakeHead();
+    if (mMopping && !mBodySprite->IsPlaying(-1))
+        doneMopping();
+    checkQueuDeadLock();
+}
+
+// --- actions ---
+
+void KOlvi::setWalkByClick(int floor, int column, std::function<void()> onArrive, ZI50::TVec2 iconPos,
+                           bool noAdvance)
+{
+    column = std::max(column, kMinColumn);
+    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KActionsQueue> queue = stage ? stage->getActionsQueue() : nullptr;
+    if (!queue) {
+        ZI50::cvWriteDbg("Warning: the heroine has no actions queue; the tap is dropped");
+        return;
+    }
+    // The action holds the heroine weakly: when it starts after she was
+    // replaced or destroyed, it ends at once and the queue goes on.
+    std::weak_ptr<KOlvi> weak = selfAs<KOlvi>();
+    std::weak_ptr<KStage> weakStage = stage;
+    auto action = [weak, weakStage, floor, column, onArrive, noAdvance] {
+        if (std::shared_ptr<KOlvi> self = weak.lock()) {
+            self->walkToColumnIfValid(floor, column, onArrive, noAdvance);
+        } else if (std::shared_ptr<KStage> stage = weakStage.lock()) {
+            ZI50::cvWriteDbg("Warning: a queued action found no heroine; it is skipped");
+            stage->olviOnDestiny();
+        }
+    };
+    queue->enqueueAction(action, iconPos);
+}
+
+void KOlvi::walkToColumnIfValid(int floor, int column, std::function<void()> onArrive, bool noAdvance)
+{
+    mNoAdvance = noAdvance;
+    mNotyOnDestiny = nullptr;
+    if (onArrive)
+        mNotyOnDestiny = onArrive;
+    // A target on another floor that no elevator reaches: the action is
+    // skipped instead of leaving her on her floor with the queue waiting.
+    std::shared_ptr<KMap> map = getMap();
+    if (map && floor != (int)mLocationGrid.x &&
+        map->getElevatorsPath((int)mLocationGrid.y, (int)mLocationGrid.x, column, floor, true).empty()) {
+        ZI50::cvWriteDbg("Warning: no elevator route for the heroine to floor %d column %d; action skipped", floor,
+                         column);
+        onWalkBroken();
+        return;
+    }
+    const ZI50::TVec2 target((float)floor, (float)column);
+    if (!mRouteWalking) {
+        mDestination = target;
+        setLocationGridSprite(target);
+        setWalkIdle();
+        onDestinyWalk();
+        return;
+    }
+    walkTo(target, false, ZI50::TVec2(-1, -1), true);
+}
+
+void KOlvi::onWalkBroken()
+{
+    setWalkIdle();
+    mNotyOnDestiny = nullptr;
+    mNoAdvance = false;
+    advanceQueue();
+}
+
+void KOlvi::setNotyOnDestiny(std::function<void()> callback)
+{
+    if (callback)
+        mNotyOnDestiny = callback;
+}
+
+void KOlvi::playRollingSound()
+{
+    if (!mRollingSound)
+        mRollingSound = KFactory::createSound("audio/sfx/sfx_cart_rolling");
+    if (std::shared_ptr<ZI50::TSound> sound = mRollingSound ? mRollingSound->getSound() : nullptr)
+        sound->Play(false, 0.0f);
+}
+
+void KOlvi::stopRollingSound()
+{
+    // Every playing instance of it; nothing when it never played.
+    if (std::shared_ptr<ZI50::TSound> sound = mRollingSound ? mRollingSound->getSound() : nullptr)
+        sound->Kill();
+}
+
+void KOlvi::advanceQueue()
+{
+    if (std::shared_ptr<KStage> stage = getStage())
+        stage->olviOnDestiny();
+}
+
+// --- walking ---
+
+void KOlvi::walkTo(ZI50::TVec2 destination, bool, ZI50::TVec2 from, bool considerBlocks)
+{
+    KCharacter::walkTo(destination, true, from, considerBlocks);
+}
+
+void KOlvi::stopWalk()
+{
+    if (!mHasCart)
+        return;
+    stopRollingSound();
+    updateCartLocStand();
+}
+
+int KOlvi::getColumnWaitElevator(const std::shared_ptr<KElevator>& elevator)
+{
+    return elevator->getColumnGoOlvi() + getOffsetWaitElevator();
+}
+
+void KOlvi::onDestinyWalkColum()
+{
+    // In the lobby she faces away from the buffet, by where the venue has it.
+    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KBuffetTable> buffet = stage ? stage->getBuffetTable() : nullptr;
+    if ((int)mLegDestination.x == 0 && buffet && buffet->getSprite()) {
+        const ZI50::TVec2 b = buffet->getSprite()->getLocation();
+        int facing = -1;
+        if (b.x < (float)kScaled(100))
+            facing = kDirRight;
+        else if (b.x > (float)kScaled(600) && b.y < (float)kScaled(500))
+            facing = kDirLeft;
+        else if (b.x < (float)kScaled(300) && b.y == (float)kScaled(304))
+            facing = kDirRight;
+        if (facing >= 0) {
+            mDirectionState.setState(facing);
+            updateCartLoc();
+            updateItemsLoc();
+            showAllCarryingItems(true);
+            mDirectionState.setState(kDirIdle);
+        }
+    }
+    KCharacter::onDestinyWalkColum();
+}
+
+void KOlvi::onDestinyWalk()
+{
+    // A copy: the callback may queue or start another action.
+    std::function<void()> arrive = mNotyOnDestiny;
+    if (arrive)
+        arrive();
+    if (!mNoAdvance)
+        advanceQueue();
+    // The standing cart, unless the next action has set her walking already.
+    if (mHasCart && getDirection() == kDirIdle) {
+        stopRollingSound();
+        updateCartLocStand();
+    }
+}
+
+// --- elevators ---
+
+void KOlvi::takeElevator()
+{
+    KCharacter::takeElevator();
+}
+
+void KOlvi::onElevator()
+{
+    mBodySprite->Play("Stand");
+    mBodySprite->SetCurrentFrame(kCabinFrame);
+    mBodySprite->Stop();
+    KCharacter::onElevator();
+    mOnElevator = true;
+}
+
+void KOlvi::arriveElevator(int floor)
+{
+    mOnElevator = false;
+    KCharacter::arriveElevator(floor);
+}
+
+// --- sleepwalking guests ---
+
+bool KOlvi::hasActionWakeSleepWalker(const std::shared_ptr<KCustomer>& guest) const
+{
+    for (const auto& entry : mSleepWalkerActions)
+        if (entry.lock() == guest)
+            return true;
+    return false;
+}
+
+bool KOlvi::isNextActionWakeSleepWalker(const std::shared_ptr<KCustomer>& guest) const
+{
+    return !mSleepWalkerActions.empty() && mSleepWalkerActions.front().lock() == guest;
+}
+
+void KOlvi::actionRemoveWakeSleepWalker(const std::shared_ptr<KCustomer>& guest)
+{
+    for (auto it = mSleepWalkerActions.begin(); it != mSleepWalkerActions.end(); ++it) {
+        if (it->lock() == guest) {
+            mSleepWalkerActions.erase(it);
+            return;
+        }
+    }
+}
+
+void KOlvi::addActionGoToWalkingCustomer(const std::shared_ptr<KCustomer>& guest)
+{
+    if (!guest || hasActionWakeSleepWalker(guest))
+        return;
+    mSleepWalkerActions.push_back(guest);
+    const ZI50::TVec2 at = guest->getLocationGrid();
+    ZI50::TVec2 target = mLocationGrid;
+    if (std::shared_ptr<KMap> map = getMap()) {
+        const elevator_path_t route =
+            map->getElevatorsPath((int)mLocationGrid.y, (int)mLocationGrid.x, (int)at.y, (int)at.x, true);
+        if (!route.empty())
+            if (std::shared_ptr<KElevator> first = route.front().elevator.lock())
+                target = ZI50::TVec2(at.x, (float)first->getColumn());
+    }
+    std::weak_ptr<KOlvi> weak = selfAs<KOlvi>();
+    std::weak_ptr<KCustomer> weakGuest = guest;
+    setWalkByClick(
+        (int)target.x, (int)target.y,
+        [weak, weakGuest] {
+            std::shared_ptr<KOlvi> self = weak.lock();
+            if (!self)
+                return;
+            if (std::shared_ptr<KCustomer> guest = weakGuest.lock())
+                self->onWalkingSleepCustomerDestinyFloor(guest);
+            else
+                self->mNoAdvance = false;  // the guest is gone: the action ends here
+        },
+        guest->getLocationSprite(), true);
+}
+
+void KOlvi::onWalkingSleepCustomerDestinyFloor(const std::shared_ptr<KCustomer>& guest)
+{
+    std::shared_ptr<KMap> map = getMap();
+    const int floor = (int)mLocationGrid.x;
+    int column = (int)mLocationGrid.y;
+    if (map)
+        column = getLocationSprite().x > guest->getLocationSprite().x ? map->getFirstColumn(floor) + 1
+                                                                      : map->getLastColumn(floor) - 1;
+    mSleepWalkerTarget = guest;
+    mHasSleepWalkerTarget = true;
+    walkToColumnIfValid((int)guest->getLocationGrid().x, column, nullptr, true);
+}
+
+void KOlvi::wakeUpCustomerSleepWalk(const std::shared_ptr<KCustomer>& guest)
+{
+    if (!hasActionWakeSleepWalker(guest))
+        return;
+    actionRemoveWakeSleepWalker(guest);
+    KCharacter::stopWalk();
+    guest->wakeWalkSleep();
+    guest->mIgnoreBlocks = false;
+    mSleepWalkerTarget.reset();
+    mHasSleepWalkerTarget = false;
+    mNoAdvance = false;
+    advanceQueue();
+}
+
+void KOlvi::checkQueuDeadLock()
+{
+    if (!mHasSleepWalkerTarget)
+        return;
+    std::shared_ptr<KCustomer> target = mSleepWalkerTarget.lock();
+    // A guest that woke on its own, or that left the hotel, releases the queue.
+    if (target && target->mSleepWalking)
+        return;
+    mSleepWalkerTarget.reset();
+    mHasSleepWalkerTarget = false;
+    mNoAdvance = false;
+    advanceQueue();
+}

@@ -1,0 +1,280 @@
+// KOlvi: the heroine, the player's avatar. Every tap that asks for work
+// becomes one action of the stage's actions queue: walk to a board location,
+// then run an arrival callback; actions run one at a time and the queue
+// advances on arrival unless the arrival keeps it waiting (a head shake, a
+// mopping, a photo) and advances it itself later. She carries up to two
+// items in her hands or three to six in a cart, and hands them to guests.
+// Files: olvi.cpp (body, queueing, walking, elevators, sleepwalkers),
+// olvi_anims.cpp (strips and one-off animations), olvi_cart.cpp (the cart),
+// olvi_carry.cpp (slots, picking up and removing items), olvi_items.cpp
+// (item sprites and their places), olvi_requests.cpp (who wants what is
+// carried), olvi_deliveries.cpp (arrivals at guests and dogs),
+// olvi_arrivals.cpp (arrivals at rooms).
+// Queued actions hold the heroine weakly: a heroine replaced or destroyed
+// while actions wait lets the queue go on instead of being called.
+// Main thread only. Depends on characters/character.h, itemcarrying.h,
+// guests/request.h.
+#pragma once
+#include "tarrowin/characters/character.h"
+#include "tarrowin/characters/itemcarrying.h"
+#include "tarrowin/guests/request.h"
+#include <functional>
+#include <list>
+#include <memory>
+#include <vector>
+
+class KCustomer;
+class KCustomerDog;
+class KCustomerGroup;
+class KDog;
+class KGameAnimatedSprite;
+class KGameAssetSound;
+class KGameTextSprite;
+class KRoom;
+
+class KOlvi : public KCharacter
+{
+public:
+    // Placement of the cart around the heroine.
+    enum cartDir_t : int
+    {
+        CART_LEFT = 0,
+        CART_RIGHT = 1,
+        CART_RIGHT_UP = 2,
+        CART_RIGHT_DOWN = 3,
+        CART_LEFT_UP = 4,
+        CART_LEFT_DOWN = 5,
+    };
+    // Hands states (mHandsState).
+    enum { kHandsFree = 0, kHandsCarrying = 1, kHandsCleaning = 2 };
+    // Actions the queue accepts before refusing taps.
+    static constexpr int kMaxActions = 20;
+    // Taps never send her left of this column.
+    static constexpr int kMinColumn = 3;
+
+    // Cart distances: right side, left side (less 10 units), height.
+    static ZI50::TVec3 offsetCart;
+    // Steps between cart slots, between the two hands for luggage and for
+    // every other kind.
+    static ZI50::TVec2 sOffsetFoodCartCarrying;
+    static ZI50::TVec2 sOffsetLuggageCarrying;
+    static ZI50::TVec2 sOffsetFoodCarrying;
+    // Kinds that can be thrown into the bin (the last entry repeats 0).
+    static const item_t item_throw[6];
+
+    KOlvi(const ZI50::TVec2& gridLocation, const std::shared_ptr<KStage>& stage);
+    ~KOlvi() override;
+
+    // --- entity and walking overrides ---
+    void onUpdate(int dt) override;
+    void draw() override;
+    void init() override;
+    void walkTo(ZI50::TVec2 destination, bool ignoreBlocks, ZI50::TVec2 from, bool considerBlocks) override;
+    void stopWalk() override;
+    int getColumnWaitElevator(const std::shared_ptr<KElevator>& elevator) override;
+    void onDestinyWalkColum() override;
+    void onDestinyWalk() override;
+    void arriveElevator(int floor) override;
+    void takeElevator() override;
+    void onElevator() override;
+    void playAnimIdle() override;
+    void playAnimWalkUp() override;
+    void playAnimWalkDown() override;
+    void playAnimWalkRight(bool mirrored) override;
+    void playAnimMoonWalk() override;
+    // An action she cannot finish ends: no arrival callback, the queue goes on.
+    void onWalkBroken() override;
+    // Mirrors the cart body and swaps the mask to its mirrored picture.
+    virtual void flipAnimCart(bool flip);
+
+    // --- actions ---
+    // Queues a walk to (floor, max(column, 3)) followed by onArrive. With
+    // noAdvance the arrival leaves the queue waiting. A full queue drops the
+    // tap silently.
+    void setWalkByClick(int floor, int column, std::function<void()> onArrive, ZI50::TVec2 iconPos, bool noAdvance);
+    // Starts an action: the walk and its arrival callback. A target on
+    // another floor that no route reaches ends the action at once.
+    void walkToColumnIfValid(int floor, int column, std::function<void()> onArrive, bool noAdvance);
+    // Replaces the arrival callback; an empty one keeps the old.
+    void setNotyOnDestiny(std::function<void()> callback);
+    bool isOlviOnElevator() const { return mOnElevator; }
+    // Route walking (set by the level after init; init clears it): a started
+    // action walks the corridors and rides the elevators. Without it (a
+    // preview scene) she is put at the target at once and arrives there.
+    void setRouteWalking(bool on) { mRouteWalking = on; }
+    bool isRouteWalking() const { return mRouteWalking; }
+    bool isNoAdvance() const { return mNoAdvance; }
+    void setNoAdvance(bool noAdvance) { mNoAdvance = noAdvance; }
+    // Ends the running action and starts the next one (the stage's queue).
+    void advanceQueue();
+
+    // --- sleepwalking guests ---
+    void addActionGoToWalkingCustomer(const std::shared_ptr<KCustomer>& guest);
+    bool hasActionWakeSleepWalker(const std::shared_ptr<KCustomer>& guest) const;
+    bool isNextActionWakeSleepWalker(const std::shared_ptr<KCustomer>& guest) const;
+    void actionRemoveWakeSleepWalker(const std::shared_ptr<KCustomer>& guest);
+    void clearActionWakeSleepWalker() { mSleepWalkerActions.clear(); }
+    void onWalkingSleepCustomerDestinyFloor(const std::shared_ptr<KCustomer>& guest);
+    void wakeUpCustomerSleepWalk(const std::shared_ptr<KCustomer>& guest);
+    // Releases the queue when the guest she walks to stopped sleepwalking or is gone.
+    void checkQueuDeadLock();
+
+    // --- animations (olvi_anims.cpp) ---
+    // The strip for a base name: "Stand" in a cabin, "Cart" while walking
+    // with the cart, "OneHand"/"TwoHand" by the items in her hands.
+    ZI50::str getAnimName(const ZI50::str& base) const;
+    void resetAnims();
+    // Refuses: shakes her head, drops the actions that have not started and
+    // ends the running one when the strip ends.
+    void playAnimShakeHead();
+    void doneShakeHead();
+    // "mopping", "mopping1" or "mopping2"; the queue waits for the strip.
+    void playAnimMopping(int variant);
+    void doneMopping();
+    void playAnimTakePhoto();
+    void startTalkMusic();
+    void playAnimTalkMusic();
+    void endTalkMusic();
+    bool isShakingHead() const { return mShakingHead; }
+    bool isMopping() const { return mMopping; }
+
+    // --- cart (olvi_cart.cpp) ---
+    // A cart of max(slots, 3) places, replacing the one she has.
+    void setCart(int slots);
+    void removeCart();
+    void setOpaqueCart(float alpha);
+    void setLocationCart(const ZI50::TVec2& p);
+    void setPostionCart(cartDir_t dir);
+    void changeCartDirection(bool toLeft);
+    void setCartLeft();
+    void setCartRight();
+    void resetDirCart();
+    // The cart follows the walking direction.
+    void updateCartLoc();
+    // The standing cart turns away from a floor end and fits the slope.
+    void updateCartLocStand();
+    bool hasCart() const { return mHasCart; }
+    int getCartSlots() const { return mCartSlots; }
+    cartDir_t getCartDir() const { return mCartDir; }
+    int getCartSide() const { return mCartSide; }
+    std::shared_ptr<KGameSprite> getCartSprite() const { return mCartSprite; }
+    std::shared_ptr<KGameAnimatedSprite> getCartAnim() const { return mCartAnim; }
+    std::shared_ptr<KGameAnimatedSprite> getCartMask() const { return mCartMask; }
+
+    // --- carrying (olvi_carry.cpp, olvi_items.cpp, olvi_requests.cpp) ---
+    int getfreePosCarrying() const;
+    bool hasFreeLocCarrying() const { return getfreePosCarrying() >= 0; }
+    int countCarryingItems() const { return (int)mCarryingItems.size(); }
+    void setfreeLocCarrying(int slot);
+    // sub -1 matches any sub-kind.
+    bool isCarryingItem(item_t kind, int sub) const;
+    bool isItemToThrow(item_t kind) const;
+    // Picks an item up; without a free slot she shakes her head and false
+    // comes back.
+    bool setCarry(item_t kind, int sub, bool idle);
+    // The first item of the kind (and sub-kind, -1 any): slot freed, item
+    // removed. False when she carries none.
+    bool removeCarryingItem(item_t kind, int sub);
+    void removeCarryingItem(const std::shared_ptr<itemCarrying>& item);
+    void resetCarryingItems();
+    void showCarryingItem(const std::shared_ptr<itemCarrying>& item, bool show);
+    void showAllCarryingItems(bool show);
+    void setVisibleCarryingItem(item_t kind, bool visible);
+    void updateItemsLoc();
+    // With one item left in the hands, it moves to the first hand.
+    void resetHandCarryingItemsLocation();
+    // Offset of the item from the body sprite; marks the slot taken.
+    ZI50::TVec2 getPosLocCarrying(int slot, item_t kind, int sub);
+    ZI50::str getPathAssetItem(item_t kind, int sub) const;
+    std::shared_ptr<KGameSprite> getItemSprite(item_t kind, int sub, bool obl) const;
+    std::shared_ptr<KGameSprite> getItemHighlightSprite(item_t kind, int sub, bool obl) const;
+    std::shared_ptr<KGameTextSprite> getNumSprite(int number) const;
+    std::shared_ptr<KGameTextSprite> addLuggageNumber(const std::shared_ptr<KGameSprite>& item, int number,
+                                                      bool obl) const;
+    bool isRequestedNow(item_t kind);
+    void highligthRequestedItems(bool on, item_t kind);
+    void highligthRequesters(bool on, item_t kind);
+    void checkItemHighLight(item_t kind, bool mustCarry);
+    bool isAlrInListNotRequested(item_t kind) const;
+    void checkNotActuallyRequestedList(item_t kind);
+    void removeRequester(const std::shared_ptr<KCustomerGroup>& group);
+    // Turns the standing cart away from the end of the floor.
+    void checkOutSCar();
+    const std::list<std::shared_ptr<itemCarrying>>& getCarryingItems() const { return mCarryingItems; }
+    const std::vector<bool>& getFreeLocCarrying() const { return mFreeLocCarrying; }
+    const std::vector<item_t>& getNotRequestedList() const { return mNotRequestedList; }
+    int getHandsState() const { return mHandsState.getState(); }
+    KGameState& getHandsStateMachine() { return mHandsState; }
+
+    // --- deliveries to guests (olvi_deliveries.cpp) ---
+    void goToCustomer(const std::shared_ptr<KCustomerGroup>& group);
+    void onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group);
+    bool giveRequest(const std::shared_ptr<KCustomerGroup>& group);
+    bool giveLuggage(const std::shared_ptr<KCustomerGroup>& group);
+    void takeLuggage(const std::shared_ptr<KCustomerGroup>& group);
+    bool checkGiveCup(const std::shared_ptr<KCustomerGroup>& group);
+    void giveHappyItem(const std::shared_ptr<KCustomerGroup>& group, item_t kind);
+    void playAnimTakePicture(const std::shared_ptr<KRoom>& room);
+    void doneTakePicture(const std::shared_ptr<KRoom>& room);
+    void onCustomerDog(const std::shared_ptr<KCustomerDog>& dog);
+    void onDogDestiny(const std::shared_ptr<KDog>& dog);
+    std::shared_ptr<requestItem> getPendingRequest() const { return mPendingRequest; }
+
+    // --- arrivals at rooms (olvi_arrivals.cpp) ---
+    void onRoomDestiny(const std::shared_ptr<KRoom>& room);
+    bool endCleaningRoom(const std::shared_ptr<KRoom>& room);
+    void onLaundryRoom(const std::shared_ptr<KRoom>& room);
+    void cleanWater(const std::shared_ptr<KRoom>& room);
+    void startCleanWater(const std::shared_ptr<KRoom>& room);
+
+protected:
+    // The strip of a base name on the body.
+    void playStrip(const ZI50::str& name);
+    // The photo's body shift for the room (zero when none applies).
+    ZI50::TVec2 photoOffset(const std::shared_ptr<KRoom>& room) const;
+    // Detaches an item's two sprites from the cart and the entity sprite.
+    void detachItemSprites(const itemCarrying& item);
+    // Builds the four sprites of an item (and its luggage numbers).
+    void buildItemSprites(itemCarrying& item) const;
+    // The cart's rolling sound, played once at each pick-up; stopping it
+    // stops every playing instance.
+    void playRollingSound();
+    void stopRollingSound();
+    // The mop post's upgrade level (0 without a post).
+    int getMopLevel() const;
+    // After the slots changed (a cart given or taken away): every carried
+    // item gets a slot of the new set, its own when it still exists, and the
+    // slots in use are marked taken at once. Items beyond the new capacity
+    // stay carried without a slot (drawn at the body).
+    void reslotCarriedItems();
+
+    std::function<void()> mNotyOnDestiny;
+    int mCartSide;
+    std::list<std::shared_ptr<itemCarrying>> mCarryingItems;
+    cartDir_t mCartDir;
+    bool mHasCart;
+    std::shared_ptr<KGameAnimatedSprite> mCartAnim;
+    std::shared_ptr<KGameAnimatedSprite> mCartMask;
+    std::shared_ptr<KGameSprite> mCartSprite;
+    bool mCartFlipped;
+    std::vector<bool> mFreeLocCarrying;
+    // Groups whose first request wants a carried kind. Held weakly: a group
+    // that leaves drops out even before the stage removes it.
+    std::list<std::weak_ptr<KCustomerGroup>> mRequesters;
+    std::vector<item_t> mNotRequestedList;
+    std::list<std::weak_ptr<KCustomer>> mSleepWalkerActions;
+    bool mShakingHead;
+    bool mMopping;
+    KGameState mHandsState;
+    bool mNoAdvance;
+    std::weak_ptr<KCustomer> mSleepWalkerTarget;
+    // Set while she walks to a sleepwalker, so that a target destroyed on
+    // the way releases the queue.
+    bool mHasSleepWalkerTarget;
+    int mCartSlots;
+    std::shared_ptr<KGameAssetSound> mMopSound;
+    std::shared_ptr<KGameAssetSound> mRollingSound;
+    std::shared_ptr<requestItem> mPendingRequest;
+    bool mOnElevator;
+    bool mRouteWalking;
+};

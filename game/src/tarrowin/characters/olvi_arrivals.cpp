@@ -1,0 +1,149 @@
+// KOlvi: arrivals at rooms, in the form the rooms have today: a room to
+// clean gives her its laundry bag, the laundry takes every bag she carries
+// (each scored), a room's group gets its luggage and a beverage, and spilled
+// water is mopped when she has the mop. What needs the rooms' own pictures
+// (fruit baskets, the door, the machine's bubbles) and giving the mop back
+// to its post come with the rooms' and posts' code.
+// Depends on olvi.h, rooms/room.h, guests/customergroup.h, board/map.h,
+// stage/stage.h, posts/moppost.h, toskel media.
+#include "cv/sound.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/posts/moppost.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/factory.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gameaudio.h"
+#include "toskel/screenscale.h"
+
+namespace {
+const int kGroupWaitingRequest = 5;
+const int kGroupDrinking = 8;
+// Mopping for a guest who is drinking waits this long between tries.
+const int kMopRetryDelay = 1000;
+// Room state event: cleaned (2 to 0, 3 to 4).
+const int kEventCleaned = 2;
+} // namespace
+
+void KOlvi::onRoomDestiny(const std::shared_ptr<KRoom>& room)
+{
+    if (!room)
+        return;
+    std::shared_ptr<KCustomerGroup> group = room->getCurrentCustomer();
+    const int state = room->getRoomState();
+    if (room->needCleanWaterJacuzzi() && isCarryingItem(ITEM_MOP, -1)) {
+        cleanWater(room);
+    } else if (state == KRoom::kStateToClean || state == KRoom::kStateToCleanOccupied) {
+        if (!hasFreeLocCarrying()) {
+            playAnimShakeHead();
+        } else {
+            mHandsState.doTransition(kHandsCleaning);
+            if (state == KRoom::kStateToCleanOccupied && group &&
+                group->getGroupState().getState() == kGroupWaitingRequest) {
+                group->getCleanRoom();
+                setCarry(ITEM_LAUNDRY, 1, true);
+            } else {
+                endCleaningRoom(room);
+            }
+        }
+    } else if (state == KRoom::kStateLaundry) {
+        onLaundryRoom(room);
+    } else if (group) {
+        giveLuggage(group);
+    }
+    if (group && isCarryingItem(ITEM_BEVERAGE, -1))
+        checkGiveCup(group);
+}
+
+bool KOlvi::endCleaningRoom(const std::shared_ptr<KRoom>& room)
+{
+    mHandsState.setState(mHandsState.getLastState());
+    const int state = room->getRoomState();
+    room->getRoomStateMachine().doTransition(kEventCleaned);
+    return setCarry(ITEM_LAUNDRY, state == KRoom::kStateToCleanOccupied ? 1 : 0, true);
+}
+
+void KOlvi::onLaundryRoom(const std::shared_ptr<KRoom>& room)
+{
+    std::shared_ptr<KStage> stage = getStage();
+    const int venue = getVenue();
+    ZI50::TVec2 p = room->getLocation();
+    ZI50::TVec2 step(0, -(float)kScaled(40));
+    if (venue == 2 || venue == 3 || venue == 5) {
+        step = ZI50::TVec2(0, (float)kScaled(40));
+        p += ZI50::TVec2(0, (float)kScaled(100));
+    } else if (venue == 4) {
+        step = ZI50::TVec2(0, (float)kScaled(40));
+        p += ZI50::TVec2(-(float)kScaled(50), (float)kScaled(100));
+    }
+    // Every bag she carries, each scored, the pop-ups stacked.
+    int delivered = 0;
+    const size_t slots = mFreeLocCarrying.size();
+    for (size_t i = 0; i < slots; ++i) {
+        if (!removeCarryingItem(ITEM_LAUNDRY, -1))
+            continue;
+        if (stage)
+            stage->scoreAction(SCORE_CLEAN_ROOM, p, 0, 0, CUSTOMER_NONE, ZI50::TColor(1, 1, 1, 1), nullptr);
+        p += step;
+        ++delivered;
+    }
+    if (delivered > 0) {
+        if (auto laundry = std::dynamic_pointer_cast<KLaundry>(room))
+            laundry->highlight(false);
+        if (std::shared_ptr<KGameAssetSound> asset = KFactory::createSound("audio/sfx/sfx_laundry"))
+            if (std::shared_ptr<ZI50::TSound> sound = asset->getSound())
+                sound->Play(false, 0.0f);
+    }
+    KCharacter::setWalkIdle();
+    if (stage)
+        stage->checkLevelIsDone();
+    if (delivered == 0)
+        playAnimShakeHead();
+}
+
+void KOlvi::cleanWater(const std::shared_ptr<KRoom>& room)
+{
+    const ZI50::TVec2 stand = room->getOlviStandLocOnClean();
+    std::weak_ptr<KOlvi> weak = selfAs<KOlvi>();
+    walkToColumnIfValid((int)stand.x, (int)stand.y,
+                        [weak, room] {
+                            if (std::shared_ptr<KOlvi> self = weak.lock())
+                                self->startCleanWater(room);
+                        },
+                        false);
+    // The queue waits until the mopping ends.
+    mNoAdvance = true;
+}
+
+void KOlvi::startCleanWater(const std::shared_ptr<KRoom>& room)
+{
+    std::shared_ptr<KCustomerGroup> group = room->getCurrentCustomer();
+    if (mPendingRequest && group && group->getGroupState().getState() == kGroupDrinking) {
+        std::weak_ptr<KOlvi> weak = selfAs<KOlvi>();
+        KGameLogic::getInstance()->notify(
+            [weak, room] {
+                if (std::shared_ptr<KOlvi> self = weak.lock())
+                    self->startCleanWater(room);
+            },
+            kMopRetryDelay, weak, 1, ZI50::str());
+        return;
+    }
+    room->cleanLoadedJacuzzi();
+    if (group)
+        group->endFireAlarm();
+    std::shared_ptr<KStage> stage = getStage();
+    if (stage && stage->mMopPost)
+        stage->mMopPost->highlight(false);
+    playAnimMopping(getMopLevel());
+    mMopSound = KFactory::createSound("audio/sfx/sfx_mopup");
+    if (std::shared_ptr<ZI50::TSound> sound = mMopSound ? mMopSound->getSound() : nullptr)
+        sound->Play(true, 0.0f);
+    if (mMopSound)
+        KGameAudio::getInstance()->addLiveFxSound(mMopSound, true);
+    if (mPendingRequest && group) {
+        group->takeRequest(mPendingRequest);
+        mPendingRequest.reset();
+    }
+}

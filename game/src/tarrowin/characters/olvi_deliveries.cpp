@@ -1,0 +1,322 @@
+// KOlvi: arrivals at guests and dogs. She hands over what a group asks for
+// and what she carries (luggage, dishes of the very kind asked for, towels,
+// pillows, beverages, dog food), answers wake-up calls, takes the bag of a
+// room to clean, starts mopping, takes a photo, checks guests out and sends
+// a haunting ghost back. Arrival callbacks hold their group weakly: a group
+// gone before she arrives leaves nothing to do, and the queue goes on.
+// Depends on olvi.h, stage/stage.h, guests/customergroup.h,
+// guests/customer.h, characters/dog.h, rooms/room.h, board/map.h, posts.
+#include "cv/dbg.h"
+#include "cv/gamestate.h"
+#include "cv/sound.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/characters/dog.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/posts/wakeupphone.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/factory.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gameaudio.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
+#include "toskel/screenscale.h"
+
+namespace {
+enum
+{
+    kGhostWalking = 2,
+    kWaitingLuggage = 3,
+    kIdleInRoom = 4,
+    kWaitingRequest = 5,
+    kDrinking = 8,
+    kWaitingCheckOut = 13,
+    kLeaving = 14,
+};
+// The photo keeps the queue waiting this long.
+const int kPhotoTime = 1000;
+
+float u(float n)
+{
+    return (float)kScaled(n);
+}
+
+void playOnce(const char* name)
+{
+    if (std::shared_ptr<KGameAssetSound> asset = KFactory::createSound(name))
+        if (std::shared_ptr<ZI50::TSound> sound = asset->getSound())
+            sound->Play(false, 0.0f);
+}
+
+int stateOf(const std::shared_ptr<KCustomerGroup>& group)
+{
+    return group->getGroupState().getState();
+}
+
+// The ghost goes back to its room and the group it haunted is free again.
+void endHaunting(const std::shared_ptr<KCustomerGroup>& ghost, const std::shared_ptr<KCustomerGroup>& haunted)
+{
+    ghost->goToRoom(ghost->getRoom());
+    if (haunted) {
+        haunted->setAffectedByGhost(false);
+        haunted->setSelectedByGhost(false);
+        if (stateOf(haunted) == kIdleInRoom)
+            haunted->enterRoom();
+    }
+    ghost->getGroupState().setState(kGhostWalking);
+    ghost->dirtyGhost();
+}
+} // namespace
+
+void KOlvi::goToCustomer(const std::shared_ptr<KCustomerGroup>& group)
+{
+    std::shared_ptr<KMap> map = getMap();
+    if (!group || !map)
+        return;
+    std::weak_ptr<KOlvi> weak = selfAs<KOlvi>();
+    std::weak_ptr<KCustomerGroup> weakGroup = group;
+    auto arrive = [weak, weakGroup] {
+        std::shared_ptr<KOlvi> self = weak.lock();
+        std::shared_ptr<KCustomerGroup> group = weakGroup.lock();
+        if (self && group)
+            self->onCustomerDestiny(group);
+    };
+    // The check mark goes by the group's door, by wall and room type.
+    std::shared_ptr<KRoom> room = group->getRoom();
+    const ZI50::TVec2 at = group->getLocationGrid();
+    ZI50::TVec2 icon = map->calculatePosition((int)at.x, (int)at.y);
+    const bool twin = room && room->getType() == ROOM_DOUBLE;
+    switch (room ? room->getAngle() : ANGLE_HORIZONTAL) {
+    case ANGLE_RISING: icon += twin ? ZI50::TVec2(u(65), -u(10)) : ZI50::TVec2(u(40), -u(10)); break;
+    case ANGLE_FALLING: icon += twin ? ZI50::TVec2(u(63), u(20)) : ZI50::TVec2(u(23), u(14)); break;
+    default: icon += twin ? ZI50::TVec2(u(89), 0) : ZI50::TVec2(u(40), 0); break;
+    }
+    const ZI50::TVec2 stand = room ? room->getOlviStandLoc() : at;
+    setWalkByClick((int)stand.x, (int)stand.y, arrive, icon, false);
+}
+
+void KOlvi::onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group)
+{
+    std::shared_ptr<KStage> stage = getStage();
+    bool waterCheck = false;
+    if (group->isAffectedByGhost()) {
+        bool found = false;
+        if (stage) {
+            for (const auto& other : stage->getActiveCustomers()) {
+                if (other->isGhostDisturbingThisGuest(group)) {
+                    endHaunting(other, group);
+                    found = true;
+                }
+                group->removeRequestGhost();
+            }
+        }
+        waterCheck = !found;
+    } else if (std::shared_ptr<KCustomerGroup> haunted = group->getGhostDisturbingGuest()) {
+        endHaunting(group, haunted);
+    } else {
+        switch (stateOf(group)) {
+        case kWaitingLuggage:
+            waterCheck = !giveLuggage(group);
+            break;
+        case kWaitingRequest:
+            if (!giveRequest(group) && !checkGiveCup(group))
+                playAnimShakeHead();
+            waterCheck = true;
+            break;
+        case kWaitingCheckOut:
+            group->animateCheckOut();
+            break;
+        case kLeaving:
+            if (group->getRoom() && group->getRoom()->getRoomState() == KRoom::kStateToClean)
+                onRoomDestiny(group->getRoom());
+            else
+                waterCheck = true;
+            break;
+        default:
+            waterCheck = true;
+            break;
+        }
+    }
+    if (waterCheck && group->getRoom() && group->getRoom()->needCleanWaterJacuzzi())
+        onRoomDestiny(group->getRoom());
+    checkGiveCup(group);
+    if (mHasCart)
+        changeCartDirection(group->getLocationGrid().y > mLocationGrid.y);
+}
+
+bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
+{
+    group->highlightBuble(false);
+    std::shared_ptr<request> shown = group->getActualRequest();
+    if (!shown)
+        return false;
+    // A copy: the group drops items from its request as they come.
+    const std::list<std::shared_ptr<requestItem>> items = shown->items;
+    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KRoom> room = group->getRoom();
+    const ZI50::TVec2 p = room ? room->getLocation() : getLocationSprite();
+    const ZI50::TColor white(1, 1, 1, 1);
+
+    int count = 0;
+    actionScores_t action = GIVE_TOWELS;
+    bool delivered = false, mopping = false;
+    for (const auto& item : items) {
+        if (!item)
+            continue;
+        const item_t kind = item->kind;
+        if (kind == ITEM_LAUNDRY || kind == ITEM_DISHOUT) {
+            if (setCarry(ITEM_LAUNDRY, 1, true)) {
+                group->getCleanRoom();
+                delivered = true;
+            }
+        } else if (kind == ITEM_WAKEUP) {
+            if (stage && stage->mWakeUpPhone)
+                stage->mWakeUpPhone->wakeUpCustomer(group);
+            else
+                group->getWakeUpCall();
+            delivered = true;
+        } else if (kind == ITEM_MOP && isCarryingItem(ITEM_MOP, -1)) {
+            mPendingRequest = item;
+            if (stage)
+                stage->scoreAction(CLEAN_WATER, p, group->getPatience(), 1, group->getType(), white, group);
+            if (room)
+                cleanWater(room);
+            delivered = true;
+            mopping = true;
+        } else if (kind == ITEM_PHOTO) {
+            group->takeRequest(item);
+            if (stage)
+                stage->scoreAction(TAKE_PHOTO_ACTION, p, group->getPatience(), 0, group->getType(), white, group);
+            playAnimTakePicture(room);
+            delivered = true;
+        } else if (removeCarryingItem(kind, item->value)) {
+            group->takeRequest(item);
+            delivered = true;
+            if (kind == ITEM_FOOD) {
+                ++count;
+                action = GIVE_DISH_ACTION;
+            } else if (kind == ITEM_TOWEL || kind == ITEM_PILLOW) {
+                ++count;
+                action = GIVE_TOWELS;
+            }
+        }
+        if (!mopping)
+            KCharacter::setWalkIdle();
+    }
+    if (count > 0 && stage)
+        stage->scoreAction(action, p, group->getPatience(), count, group->getType(), white, group);
+    return delivered;
+}
+
+bool KOlvi::giveLuggage(const std::shared_ptr<KCustomerGroup>& group)
+{
+    const int room = group->getRoomNum();
+    int given = 0;
+    while (removeCarryingItem(ITEM_LUGGAGE, room)) {
+        group->takeLuggage();
+        ++given;
+    }
+    if (given > 0) {
+        KCharacter::setWalkIdle();
+        group->highlightBuble(false);
+        playOnce("audio/sfx/sfx_customer_checkin");
+    } else if (!isCarryingItem(ITEM_BEVERAGE, -1)) {
+        playAnimShakeHead();
+    }
+    return given > 0;
+}
+
+void KOlvi::takeLuggage(const std::shared_ptr<KCustomerGroup>& group)
+{
+    if (group->getPatience() > 0 && group->mLuggagePosition != -1 &&
+        setCarry(ITEM_LUGGAGE, group->getRoomNum(), true)) {
+        group->removeLuggage();
+        group->highlightBuble(true);
+    }
+    mNotyOnDestiny = nullptr;
+}
+
+bool KOlvi::checkGiveCup(const std::shared_ptr<KCustomerGroup>& group)
+{
+    const int state = stateOf(group);
+    if (!isCarryingItem(ITEM_BEVERAGE, -1) || group->isSleepWalking() ||
+        (state != kWaitingLuggage && state != kIdleInRoom && state != kWaitingRequest))
+        return false;
+    giveHappyItem(group, ITEM_BEVERAGE);
+    return true;
+}
+
+void KOlvi::giveHappyItem(const std::shared_ptr<KCustomerGroup>& group, item_t kind)
+{
+    if (stateOf(group) != kDrinking) {
+        if (kind == ITEM_BEVERAGE) {
+            if (ZI50::TGameState* bus = ZI50::TGameState::GetInstance())
+                bus->SetState("++IceBucketDelivered", 0);
+            group->takeBeverage();
+            group->happyCustomer();
+        }
+        removeCarryingItem(kind, -1);
+    }
+    if (!mBodySprite->IsPlaying(-1))
+        KCharacter::setWalkIdle();
+}
+
+// --- the photo ---
+
+ZI50::TVec2 KOlvi::photoOffset(const std::shared_ptr<KRoom>& room) const
+{
+    const int venue = getVenue();
+    // Column and floor are compared with unit counts, as the layout has it.
+    if (venue == 4 && (int)mLocationGrid.y < kScaled(27))
+        return ZI50::TVec2(0, u(12));
+    if (venue == 5 && (int)mLocationGrid.x == kScaled(3) && room && room->getType() == ROOM_DOUBLE)
+        return room->getAngle() == ANGLE_HORIZONTAL ? ZI50::TVec2(u(100), -u(5)) : ZI50::TVec2(u(110), -u(30));
+    return ZI50::TVec2(0, 0);
+}
+
+void KOlvi::playAnimTakePicture(const std::shared_ptr<KRoom>& room)
+{
+    mNoAdvance = true;
+    mIdleLocked = true;
+    mBodySprite->setLocation(mBodySprite->getLocation() + photoOffset(room));
+    playAnimTakePhoto();
+    if (!mHasCart)
+        showAllCarryingItems(false);
+    std::weak_ptr<KOlvi> weak = selfAs<KOlvi>();
+    KGameLogic::getInstance()->notify(
+        [weak, room] {
+            if (std::shared_ptr<KOlvi> self = weak.lock())
+                self->doneTakePicture(room);
+        },
+        kPhotoTime, weak, 1, ZI50::str());
+}
+
+void KOlvi::doneTakePicture(const std::shared_ptr<KRoom>& room)
+{
+    mBodySprite->setLocation(mBodySprite->getLocation() - photoOffset(room));
+    playAnimIdle();
+    mIdleLocked = false;
+    mNoAdvance = false;
+    advanceQueue();
+    showAllCarryingItems(true);
+}
+
+// --- dogs ---
+
+void KOlvi::onCustomerDog(const std::shared_ptr<KCustomerDog>& dog)
+{
+    if (dog && !dog->isEating() && removeCarryingItem(ITEM_FOOD, FOOD_DOG))
+        dog->eat();
+    else
+        playAnimShakeHead();
+}
+
+void KOlvi::onDogDestiny(const std::shared_ptr<KDog>& dog)
+{
+    if (dog && removeCarryingItem(ITEM_FOOD, FOOD_DOG))
+        dog->eat();
+    else
+        playAnimShakeHead();
+}

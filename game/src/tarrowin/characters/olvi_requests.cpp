@@ -1,0 +1,145 @@
+// KOlvi: who wants what she carries. Guests waiting with a request whose
+// first item she holds are her requesters: their bubbles light up, and a
+// carried towel or pillow shows its outline while such a guest stands at
+// the door. Throwable kinds picked up while nobody wants them are noted
+// once, and light up as soon as somebody asks. Also the cart's turn at the
+// ends of a floor.
+// Depends on olvi.h, stage/stage.h, guests/customergroup.h, board/map.h.
+#include "tarrowin/board/map.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/screenscale.h"
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+const int kFireAlarm = 1;
+
+// The kind of the first item of the group's first request still to come;
+// -1 when it has none.
+int firstRequestedKind(const KCustomerGroup& group)
+{
+    if (!group.hasOnQueueRequest())
+        return -1;
+    std::shared_ptr<request> first = group.getFirstRequest();
+    if (!first || first->items.empty() || !first->items.front())
+        return -1;
+    return first->items.front()->kind;
+}
+} // namespace
+
+bool KOlvi::isRequestedNow(item_t kind)
+{
+    std::shared_ptr<KStage> stage = getStage();
+    if (!stage)
+        return false;
+    bool requested = false;
+    for (const auto& group : stage->getActiveCustomers()) {
+        if (!group || !group->hasOnQueueRequest())
+            continue;
+        const bool wanted = firstRequestedKind(*group) == kind && group->isWaitingRequest();
+        // The mop is wanted by every group still expecting service while a
+        // fire alarm floods it.
+        const bool mop = kind == ITEM_MOP && group->mDisaster == kFireAlarm;
+        if (!wanted && !mop)
+            continue;
+        requested = true;
+        // Each group once: the list is only shrunk by removeRequester.
+        bool listed = false;
+        for (const auto& entry : mRequesters)
+            listed = listed || entry.lock() == group;
+        if (!listed)
+            mRequesters.push_back(group);
+    }
+    return requested;
+}
+
+void KOlvi::highligthRequestedItems(bool on, item_t kind)
+{
+    if (kind != ITEM_TOWEL && kind != ITEM_PILLOW)
+        return;
+    for (const auto& item : mCarryingItems) {
+        if (item->kind != kind)
+            continue;
+        if (!on) {
+            if (item->highlight)
+                item->highlight->SetVisible(false);
+            if (item->highlightObl)
+                item->highlightObl->SetVisible(false);
+            continue;
+        }
+        // The outline of the picture that is shown: the oblique one on a
+        // slope in the cart.
+        const bool oblique = mHasCart && mCartDir >= CART_RIGHT_UP && mCartDir <= CART_LEFT_DOWN;
+        if (oblique && item->highlightObl)
+            item->highlightObl->SetVisible(true);
+        else if (!oblique && item->highlight)
+            item->highlight->SetVisible(true);
+    }
+}
+
+void KOlvi::highligthRequesters(bool on, item_t kind)
+{
+    for (const auto& entry : mRequesters) {
+        std::shared_ptr<KCustomerGroup> group = entry.lock();
+        if (!group)
+            continue;
+        const int state = group->getGroupState().getState();
+        if (firstRequestedKind(*group) != kind || state <= 3 || state > 12)
+            continue;
+        group->highlightBuble(on);
+        if (group->isOutSideDoor())
+            highligthRequestedItems(on, kind);
+    }
+}
+
+void KOlvi::checkItemHighLight(item_t kind, bool mustCarry)
+{
+    if (!isItemToThrow(kind))
+        return;
+    if (!isRequestedNow(kind)) {
+        highligthRequestedItems(false, kind);
+        if (!isAlrInListNotRequested(kind))
+            mNotRequestedList.push_back(kind);
+    } else if (!mustCarry || isCarryingItem(kind, -1)) {
+        highligthRequesters(true, kind);
+        checkNotActuallyRequestedList(kind);
+    }
+}
+
+bool KOlvi::isAlrInListNotRequested(item_t kind) const
+{
+    return std::find(mNotRequestedList.begin(), mNotRequestedList.end(), kind) != mNotRequestedList.end();
+}
+
+void KOlvi::checkNotActuallyRequestedList(item_t kind)
+{
+    auto it = std::find(mNotRequestedList.begin(), mNotRequestedList.end(), kind);
+    if (it != mNotRequestedList.end())
+        mNotRequestedList.erase(it);
+}
+
+void KOlvi::removeRequester(const std::shared_ptr<KCustomerGroup>& group)
+{
+    mRequesters.remove_if([&](const std::weak_ptr<KCustomerGroup>& entry) {
+        std::shared_ptr<KCustomerGroup> live = entry.lock();
+        return !live || live == group;
+    });
+}
+
+void KOlvi::checkOutSCar()
+{
+    std::shared_ptr<KMap> map = getMap();
+    if (!mHasCart || !map)
+        return;
+    const int floor = (int)mLocationGrid.x;
+    const int column = (int)mLocationGrid.y;
+    // A distance in units, counted as columns.
+    const int nearEnd = kScaled(12);
+    if (std::abs(column - map->getLastColumn(floor)) < nearEnd)
+        changeCartDirection(true);
+    if (std::abs(column - map->getFirstColumn(floor)) < nearEnd)
+        changeCartDirection(false);
+}

@@ -1,0 +1,109 @@
+// KStageIntro and KStageEndlessIntro: the reduced scenes of the previews.
+// Depends on stageintro.h, loadlevel.h, gameglobal.h, board/map.h,
+// dialogs/dialogintrolevel.h, the sound factory and the logic root.
+#include "tarrowin/stage/stageintro.h"
+#include "cv/sound.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/dialogs/dialogintrolevel.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/stage/gameglobal.h"
+#include "tarrowin/stage/loadlevel.h"
+#include "toskel/factory.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gameaudio.h"
+
+namespace {
+// Venue asset rows are bounded as the stage's own loading bounds them.
+const int kMaxVenueAssetRows = 100000;
+} // namespace
+
+KStageIntro::KStageIntro() : mIntroLevel(0), mIntroDialog(nullptr) {}
+
+KStageIntro::~KStageIntro() {}
+
+void KStageIntro::init()
+{
+    mWeakThis = std::static_pointer_cast<KStage>(shared_from_this());
+    setLevel(getRealLevel());
+    // The venue's pictures first, as for a level: the board shows them from
+    // its first frame instead of popping them in while they load.
+    for (int rows = 0; rows < kMaxVenueAssetRows && KGameGlobal::GetInstance()->loadVenueAsset(mVenue); ++rows) {
+    }
+    starLoadingAssets();
+}
+
+void KStageIntro::loadLevelFile(bool loadDog)
+{
+    if (!mLoadLevel)
+        mLoadLevel = std::make_shared<KLoadLevel>();
+    mLoadLevel->Load(mIntroLevel, selfPointer(), ZI50::str(), loadDog);
+}
+
+std::shared_ptr<KCustomerGroup> KStageIntro::loadCustomerGroup(customersGroup_t, int, color_t, int,
+                                                               std::shared_ptr<KStage>, int)
+{
+    return std::shared_ptr<KCustomerGroup>();
+}
+
+void KStageIntro::loadGame()
+{
+    loadAnchorsTexture();
+    loadRoomSignContainer();
+    loadCustomerContainer();
+    mEffectsLayer = KFactory::addGenericEntity(shared_from_this());
+    loadObstacleContainer();
+    loadSwitchContainer();
+    loadTrashContainer();
+    loadMap(false);
+    loadDogFoodContainer();
+    mLoadLevel = std::make_shared<KLoadLevel>();
+    mLoadLevel->Load(mIntroLevel, selfPointer(), ZI50::str(), true);
+    if (mMap) {
+        mMap->buildMap("", "", "", "");
+        mMap->reorderSpritesLayers();
+    }
+    mLobbyCounter = std::make_shared<KGameEntity>();
+    addEntity(mLobbyCounter);
+    showLobby(0);
+    resetBufferTable();
+    resetFruitPost();
+    startBoughtDispensers();
+    loadTrash();
+    resetTrash();
+
+    if (std::shared_ptr<KGameAssetSound> asset = KFactory::createSound("audio/sfx/ui_transition_intro"))
+        if (std::shared_ptr<ZI50::TSound> sound = asset->getSound())
+            sound->Play(false, 0.0f);
+    std::weak_ptr<KStage> self = mWeakThis;
+    KGameLogic::getInstance()->notify(
+        [self] {
+            if (auto stage = std::dynamic_pointer_cast<KStageIntro>(self.lock()))
+                stage->showMessage();
+        },
+        0, mWeakThis, 1, ZI50::str());
+
+    if (mVenue >= 3 && mVenue <= 5)
+        resetVenuePostLocations();
+}
+
+void KStageIntro::showMessage()
+{
+    if (mIntroDialog)
+        mIntroDialog->showIntroMessage();
+}
+
+KStageEndlessIntro::KStageEndlessIntro() : mIntroDialog(nullptr) {}
+
+KStageEndlessIntro::~KStageEndlessIntro() {}
+
+void KStageEndlessIntro::loadGame()
+{
+    KStage::loadGame();
+    startFirstShift();
+}
+
+void KStageEndlessIntro::showMessage()
+{
+    if (mIntroDialog)
+        mIntroDialog->showIntroMessage();
+}

@@ -1,0 +1,224 @@
+// The heroine's arrivals at guests, dogs and rooms: only the very dish
+// asked for, towels and pillows scored together, every piece of a room's
+// luggage at once, beverages only to groups that can drink, the photo that
+// holds the queue for 1000 ms, a haunting ghost sent back, dogs fed with
+// dog food, rooms cleaned and bags delivered to the laundry.
+#include "olvi_fixture.h"
+#include "tarrowin/characters/dog.h"
+#include "tarrowin/guests/customer.h"
+
+using chartest::OlviTest;
+
+class DeliveriesTest : public OlviTest
+{
+protected:
+    // Sends her to the group and runs until the queue is empty.
+    // Whether she shook her head on the way.
+    bool serve(const std::shared_ptr<KCustomerGroup>& group)
+    {
+        olvi->goToCustomer(group);
+        bool shook = false;
+        const bool done = runUntil([&] {
+            shook = shook || olvi->isShakingHead();
+            return queue->getActionCount() == 0;
+        });
+        EXPECT_TRUE(done);
+        return shook;
+    }
+    int carried(item_t kind) const
+    {
+        int n = 0;
+        for (const auto& item : olvi->getCarryingItems())
+            n += item->kind == kind;
+        return n;
+    }
+};
+
+TEST_F(DeliveriesTest, OnlyTheDishAskedForIsHandedOver)
+{
+    auto group = groupInRoom(30, 5, {requestItem(ITEM_FOOD, 1)});
+    olvi->setCarry(ITEM_FOOD, 0, true);
+    olvi->setCarry(ITEM_FOOD, 1, true);
+    serve(group);
+    EXPECT_EQ(olvi->countCarryingItems(), 1);
+    EXPECT_TRUE(olvi->isCarryingItem(ITEM_FOOD, 0)) << "the other dish stays carried";
+    ASSERT_EQ(scoring->scored.size(), 1u);
+    EXPECT_EQ(scoring->scored[0].action, GIVE_DISH_ACTION);
+    EXPECT_EQ(scoring->scored[0].count, 1);
+    EXPECT_EQ(scoring->scored[0].value, 9) << "the group's patience, with the request done";
+    EXPECT_EQ(group->getGroupState().getState(), 4) << "the request is done: idle in the room";
+    EXPECT_EQ(group->getPatience(), 9);
+}
+
+TEST_F(DeliveriesTest, TowelsAndPillowsScoreOnceTogether)
+{
+    auto group = groupInRoom(30, 5, {requestItem(ITEM_TOWEL, 0), requestItem(ITEM_PILLOW, 0)});
+    olvi->setCarry(ITEM_PILLOW, 0, true);
+    olvi->setCarry(ITEM_TOWEL, 0, true);
+    serve(group);
+    EXPECT_EQ(olvi->countCarryingItems(), 0);
+    ASSERT_EQ(scoring->scored.size(), 1u);
+    EXPECT_EQ(scoring->scored[0].action, GIVE_TOWELS);
+    EXPECT_EQ(scoring->scored[0].count, 2);
+}
+
+TEST_F(DeliveriesTest, NothingToGiveShakesTheHeadUnlessABeverageServes)
+{
+    struct Case
+    {
+        bool beverage;
+        int state;
+        bool sleepwalking;
+        bool given;
+        bool shakes;
+    } cases[] = {
+        {false, 5, false, false, true}, {true, 5, false, true, false}, {true, 4, false, true, false},
+        {true, 5, true, false, true},   {true, 8, false, false, false},
+    };
+    int column = 20;
+    for (const Case& c : cases) {
+        std::vector<requestItem> items = {requestItem(ITEM_TOWEL, 0)};
+        if (c.sleepwalking)
+            items.push_back(requestItem(ITEM_SLEEPWALK, 1000));
+        auto group = groupInRoom(column, c.state, items);
+        column += 10;
+        if (c.beverage)
+            olvi->setCarry(ITEM_BEVERAGE, 0, true);
+        EXPECT_EQ(serve(group), c.shakes) << "state " << c.state;
+        EXPECT_EQ(carried(ITEM_BEVERAGE) == 0, c.given || !c.beverage) << "state " << c.state;
+        EXPECT_EQ(group->getPatience() > 6, c.given) << "state " << c.state;
+        EXPECT_FALSE(olvi->isShakingHead()) << "the shake is over when the queue is";
+        EXPECT_EQ(strip() == "Stand" || strip() == "StandOneHand", true);
+        while (olvi->removeCarryingItem(ITEM_BEVERAGE, -1)) {
+        }
+    }
+}
+
+TEST_F(DeliveriesTest, AllOfARoomsLuggageAtOnceFromTheCart)
+{
+    olvi->setCart(4);
+    auto group = groupInRoom(30, 3);
+    group->mNumLuggage = 3;
+    const int room = group->getRoomNum();
+    for (int i = 0; i < 3; ++i)
+        olvi->setCarry(ITEM_LUGGAGE, room, true);
+    olvi->setCarry(ITEM_LUGGAGE, room + 1, true);
+    serve(group);
+    EXPECT_EQ(carried(ITEM_LUGGAGE), 1) << "another room's luggage stays";
+    EXPECT_EQ(group->getGroupState().getState(), 4) << "in its room after the last piece";
+}
+
+TEST_F(DeliveriesTest, LuggageIsTakenAtTheCounterOnce)
+{
+    auto group = groupInRoom(30, 3);
+    group->mLuggagePosition = 2;
+    auto take = [&] {
+        std::weak_ptr<KCustomerGroup> weak = group;
+        olvi->setWalkByClick(0, 20, [this, weak] { olvi->takeLuggage(weak.lock()); }, ZI50::TVec2(0, 0), false);
+        ASSERT_TRUE(runUntil([&] { return queue->getActionCount() == 0; }));
+    };
+    take();
+    EXPECT_TRUE(olvi->isCarryingItem(ITEM_LUGGAGE, group->getRoomNum()));
+    EXPECT_EQ(group->mLuggagePosition, -1);
+    EXPECT_TRUE(group->isBubbleHighlighted());
+    take();
+    EXPECT_EQ(carried(ITEM_LUGGAGE), 1) << "nothing left at the counter";
+}
+
+TEST_F(DeliveriesTest, APhotoHoldsTheQueueForASecond)
+{
+    auto group = groupInRoom(30, 5, {requestItem(ITEM_PHOTO, 0)});
+    olvi->setCarry(ITEM_TOWEL, 0, true);
+    olvi->goToCustomer(group);
+    olvi->setWalkByClick(0, 12, nullptr, ZI50::TVec2(0, 0), false);
+    ASSERT_TRUE(runUntil([&] { return strip() == "takePhoto"; }));
+    const int start = now();
+    EXPECT_FALSE(olvi->getCarryingItems().front()->sprite->GetParent()) << "items hidden without a cart";
+    EXPECT_EQ(scoring->scored.back().action, TAKE_PHOTO_ACTION);
+    ASSERT_TRUE(runUntil([&] { return queue->getActionCount() == 1; }));
+    EXPECT_GE(now() - start, 1000);
+    EXPECT_LE(now() - start, 1040);
+    EXPECT_TRUE(olvi->getCarryingItems().front()->sprite->GetParent());
+    ASSERT_TRUE(runUntil([&] { return queue->getActionCount() == 0; }));
+    EXPECT_EQ(olvi->getLocationGrid(), ZI50::TVec2(0, 12));
+}
+
+TEST_F(DeliveriesTest, AHauntingGhostIsSentBack)
+{
+    auto victim = groupInRoom(20, 4);
+    auto ghost = groupInRoom(50, 6);
+    ghost->mGhostDisturbingGuest = victim;
+    victim->setAffectedByGhost(true);
+    olvi->setCarry(ITEM_TOWEL, 0, true);
+    serve(victim);
+    EXPECT_FALSE(victim->isAffectedByGhost());
+    EXPECT_EQ(ghost->getGroupState().getState(), 2) << "the ghost walks back";
+    EXPECT_EQ(olvi->countCarryingItems(), 1) << "nothing handed over";
+}
+
+TEST_F(DeliveriesTest, CheckOutWakeUpAndCleanRoomRequests)
+{
+    auto leaving = groupInRoom(20, 13);
+    serve(leaving);
+    EXPECT_EQ(leaving->getGroupState().getState(), 14);
+    EXPECT_EQ(leaving->getRoom()->getRoomState(), KRoom::kStateToClean);
+    // Back at the room she left to clean: she takes its bag.
+    serve(leaving);
+    EXPECT_TRUE(olvi->isCarryingItem(ITEM_LAUNDRY, 0));
+    EXPECT_EQ(leaving->getRoom()->getRoomState(), KRoom::kStateFree);
+
+    auto sleeper = groupInRoom(40, 5, {requestItem(ITEM_WAKEUP, 1000)});
+    sleeper->mWakeUpRinging = true;
+    serve(sleeper);
+    EXPECT_FALSE(sleeper->mWakeUpRinging);
+
+    auto dirty = groupInRoom(60, 5, {requestItem(ITEM_DISHOUT, 0)});
+    dirty->getRoom()->getRoomStateMachine().setState(KRoom::kStateToCleanOccupied);
+    serve(dirty);
+    EXPECT_TRUE(olvi->isCarryingItem(ITEM_LAUNDRY, 1));
+    EXPECT_EQ(dirty->getRoom()->getRoomState(), KRoom::kStateOccupied);
+}
+
+TEST_F(DeliveriesTest, BagsGoToTheLaundryEachScored)
+{
+    std::shared_ptr<KRoom> laundry = map->addRoom(ROOM_SINGLE, 0, 2, 40, true, {});
+    olvi->setCart(3);
+    olvi->setCarry(ITEM_LAUNDRY, 0, true);
+    olvi->setCarry(ITEM_LAUNDRY, 1, true);
+    olvi->setCarry(ITEM_TOWEL, 0, true);
+    EXPECT_TRUE(std::static_pointer_cast<KLaundry>(laundry)->isHighlighted()) << "a bag shows where it goes";
+    std::weak_ptr<KRoom> weak = laundry;
+    olvi->setWalkByClick(2, 40, [this, weak] { olvi->onRoomDestiny(weak.lock()); }, ZI50::TVec2(0, 0), false);
+    ASSERT_TRUE(runUntil([&] { return queue->getActionCount() == 0; }));
+    EXPECT_EQ(olvi->countCarryingItems(), 1);
+    ASSERT_EQ(scoring->scored.size(), 2u);
+    EXPECT_EQ(scoring->scored[0].action, SCORE_CLEAN_ROOM);
+    EXPECT_EQ(scoring->levelChecks, 1);
+    EXPECT_FALSE(std::static_pointer_cast<KLaundry>(laundry)->isHighlighted());
+}
+
+TEST_F(DeliveriesTest, DogsEatOnlyDogFood)
+{
+    auto dog = std::make_shared<KDog>(ZI50::TVec2(0, 30), ZI50::TVec2(0, 30), ZI50::TVec2(0, 30), stage);
+    olvi->onDogDestiny(dog);
+    EXPECT_FALSE(dog->isFed());
+    EXPECT_TRUE(olvi->isShakingHead());
+    ASSERT_TRUE(runUntil([&] { return !olvi->isShakingHead(); }, 100));
+
+    olvi->setCarry(ITEM_FOOD, FOOD_DOG, true);
+    olvi->onDogDestiny(dog);
+    EXPECT_TRUE(dog->isFed());
+    EXPECT_EQ(olvi->countCarryingItems(), 0);
+
+    auto guestDog = std::make_shared<KCustomerDog>(ZI50::TVec2(1, 20), stage);
+    stage->addEntity(guestDog);
+    olvi->setCarry(ITEM_FOOD, FOOD_DOG, true);
+    olvi->setCarry(ITEM_FOOD, FOOD_DOG, true);
+    olvi->onCustomerDog(guestDog);
+    EXPECT_TRUE(guestDog->isEating());
+    olvi->onCustomerDog(guestDog);
+    EXPECT_TRUE(olvi->isShakingHead()) << "an eating dog takes nothing more";
+    EXPECT_EQ(olvi->countCarryingItems(), 1);
+    steps(400);
+    EXPECT_FALSE(guestDog->isEating()) << "done after 5000 ms";
+}
