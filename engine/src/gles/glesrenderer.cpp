@@ -466,14 +466,17 @@ const uint8_t* TGLESRendererImpl::ConvertColours(const TVertexSet& set, uint32_t
         mColourBuffer.resize(n * 4);
     const uint8_t* src = static_cast<const uint8_t*>(set.GetData()) + offset;
     uint8_t* out = mColourBuffer.data();
+    uint32_t all = 0xFFFFFFFFu;
     for (size_t i = 0; i < n; ++i, src += stride, out += 4) {
         uint32_t argb;
         memcpy(&argb, src, 4);
+        all &= argb;
         out[0] = (uint8_t)(argb >> 16);
         out[1] = (uint8_t)(argb >> 8);
         out[2] = (uint8_t)argb;
         out[3] = (uint8_t)(argb >> 24);
     }
+    mAllWhite = all == 0xFFFFFFFFu;
     return mColourBuffer.data();
 }
 
@@ -552,6 +555,7 @@ void TGLESRendererImpl::IssueArrays(TRenderer::EDrawType type, const TVertexSet&
     GetRenderTargetDims(&w, &h);
     const uint8_t* v = static_cast<const uint8_t*>(set.GetData());
     bool drawable = true;
+    bool plain = false;   // texels drawn as they are: every vertex colour is opaque white
     // Each draw states every array it needs and every one it does not; arrays stay as they
     // are between draws, so a run of draws of one kind sends no array switches.
     const bool lit = vtype == TVertexSet::kVert;
@@ -571,6 +575,8 @@ void TGLESRendererImpl::IssueArrays(TRenderer::EDrawType type, const TVertexSet&
         glVertexPointer(3, GL_FLOAT, 24, v);
         glColorPointer(4, GL_UNSIGNED_BYTE, 0, ConvertColours(set, 24, 12));
         glTexCoordPointer(2, GL_FLOAT, 24, v + 16);
+        plain = mFastPaths && mAllWhite && data && cache->mDesiredTexture == data &&
+                !mToonTextureOn && !mOutlineOn;
         break;
     case TVertexSet::kPreScaledTransformedLitVert:
         glVertexPointer(3, GL_FLOAT, 28, v);
@@ -600,10 +606,23 @@ void TGLESRendererImpl::IssueArrays(TRenderer::EDrawType type, const TVertexSet&
                                                      data->mInternalHeight);
         if (nearest)
             data->SetFilteringMode(0);
+        // White vertices modulate nothing: without the colour array and with the texture
+        // replacing the colour, software GL runs a plain texture fetch (its copy fast path
+        // where nothing is blended), the same pixels at a fraction of the cost.
+        const TColor32 colour = cache->mDesiredColor;
+        if (plain) {
+            cache->SetAttribute(GL_COLOR_ARRAY, false);
+            cache->mDesiredColor = TColor32(0xFFFFFFFFu);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        }
         GL::DrawMesh(mode, v, set.GetCount(), mToonTextureOn ? mToonTexture.get() : nullptr,
                      indexed ? indices : nullptr, indexCount);
         if (nearest)
             data->SetFilteringMode(1);
+        if (plain) {
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            cache->mDesiredColor = colour;
+        }
         if (mOutlineOn)
             GL::DrawOutline(mode, v, set.GetCount(), TColor32(mOutlineColor).argb, mOutlineWidth,
                             indexed ? indices : nullptr, indexCount);

@@ -113,6 +113,7 @@ private:
     float mOrthoFar = 1.0f;
     float mOrthoNear = -1.0f;
     std::vector<uint8_t> mColourBuffer;   // vertex colours as red, green, blue, alpha bytes
+    bool mAllWhite = false;               // every colour ConvertColours last saw was 0xFFFFFFFF
     // Values sent straight to GL (not part of the state cache), to skip repeats.
     int mDepthMask = -1;
     int mFrontFace = -1;

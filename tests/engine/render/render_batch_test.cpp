@@ -358,3 +358,45 @@ TEST_F(RenderBatch, AnOpaqueAtlasAreaDrawsWithoutBlendingAndTheSamePixels)
         BeginFrame(0xFF0000FFu);
     }
 }
+
+// Sprites at full white draw their texels unmodulated; the ones after them (or beside them
+// in one draw) with any other vertex colour keep their colour's effect. Each sprite covers
+// 16 pixels from its x; half alpha over opaque black leaves alpha 0xBF.
+TEST_F(RenderBatch, WhiteSpritesDrawTheirTexelsAndTintedOnesStayTinted)
+{
+    auto a = TTestTexture::Solid(16, 16, 0xFFFF0000u);
+    auto b = TTestTexture::Solid(16, 16, 0xFF00FF00u);
+    struct Sprite {
+        char texture;
+        float x, alpha;
+    };
+    struct Probe {
+        int x;
+        uint32_t argb;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Sprite> sprites;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"half-alpha b over a white a", {{'a', 20, 1.0f}, {'b', 26, 0.5f}},
+         {{22, 0xFFFF0000u}, {30, 0xBF808000u}, {40, 0xBF008000u}}},
+        {"white and half-alpha in one draw", {{'a', 20, 0.5f}, {'a', 60, 1.0f}, {'b', 100, 1.0f}},
+         {{28, 0xBF800000u}, {68, 0xFFFF0000u}, {108, 0xFF00FF00u}}},
+        {"white after half-alpha", {{'b', 20, 0.5f}, {'a', 24, 1.0f}, {'b', 60, 0.5f}},
+         {{22, 0xBF008000u}, {30, 0xFFFF0000u}, {68, 0xBF008000u}}},
+    };
+    EndFrame();
+    for (const Case& c : cases) {
+        BeginFrame(0xFF000000u);
+        for (const Sprite& s : c.sprites)
+            (s.texture == 'a' ? *a : *b).DrawSprite(
+                TDrawSpec(TVec2(s.x, 20), s.alpha, 1.0f, TDrawSpec::kUseCenter));
+        EndFrame();
+        for (const Probe& p : c.probes) {
+            const uint32_t got = ScreenPixel(p.x, 28);
+            EXPECT_LE(ColourDistance(got, p.argb), 2) << c.what << " at " << p.x << ": " << std::hex << got;
+        }
+    }
+    BeginFrame(0xFF000000u);
+}
