@@ -59,6 +59,17 @@ protected:
                     << "at " << px << "," << py;
             }
     }
+    // Clears every texel of a backing, as a lost context would leave it.
+    void Wipe(TTexture& backing)
+    {
+        TColor32* px = nullptr;
+        uint32_t pitch = 0;
+        ASSERT_TRUE(backing.Lock(&px, &pitch, TTexture::kLockWriteOnly));
+        for (uint32_t y = 0; y < backing.GetHeight(); ++y)
+            for (uint32_t x = 0; x < backing.GetWidth(); ++x)
+                px[y * pitch + x].argb = 0;
+        backing.Unlock();
+    }
     std::unique_ptr<TAssetManager> mManager;
 };
 
@@ -173,14 +184,7 @@ TEST_F(AtlasTest, RestoreRefillsTheBackingFromItsSavedCopy)
     atlas->Add(str("user:atl/restore.png"));
     atlas->BuildAtlas(true);
     ASSERT_EQ(atlas->GetBackingTextures().size(), 1u);
-    std::shared_ptr<TTexture> backing = atlas->GetBackingTextures()[0];
-    TColor32* px = nullptr;
-    uint32_t pitch = 0;
-    ASSERT_TRUE(backing->Lock(&px, &pitch, TTexture::kLockWriteOnly));
-    for (uint32_t y = 0; y < backing->GetHeight(); ++y)
-        for (uint32_t x = 0; x < backing->GetWidth(); ++x)
-            px[y * pitch + x].argb = 0;
-    backing->Unlock();
+    Wipe(*atlas->GetBackingTextures()[0]);
     atlas->Restore();
     std::shared_ptr<TTexture> proxy = TTexture::Get(str("user:atl/restore"));
     ASSERT_TRUE(proxy);
@@ -205,15 +209,8 @@ TEST_F(AtlasTest, TurnedAndStraightPicturesLandInTheTextureAndItsKeptCopy)
         SCOPED_TRACE(wiped ? "restored" : "built");
         ExpectQuadrants(*tall, 10, 200, 300, 100);
         ExpectQuadrants(*wide, 100, 60, 500, 100);
-        for (const std::shared_ptr<TTexture>& backing : atlas->GetBackingTextures()) {
-            TColor32* px = nullptr;
-            uint32_t pitch = 0;
-            ASSERT_TRUE(backing->Lock(&px, &pitch, TTexture::kLockWriteOnly));
-            for (uint32_t y = 0; y < backing->GetHeight(); ++y)
-                for (uint32_t x = 0; x < backing->GetWidth(); ++x)
-                    px[y * pitch + x].argb = 0;
-            backing->Unlock();
-        }
+        for (const std::shared_ptr<TTexture>& backing : atlas->GetBackingTextures())
+            Wipe(*backing);
         atlas->Restore();
     }
 }
