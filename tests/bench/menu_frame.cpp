@@ -208,6 +208,20 @@ void ListDraw(const char* what, GLsizei count)
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
     fprintf(stderr, "%s %d, texture %u (%s%s), bounds %.0f,%.0f .. %.0f,%.0f\n", what, count, sBound,
             filter == GL_NEAREST ? "nearest" : "linear", blend ? ", blended" : "", x0, y0, x1, y1);
+    // Each quad of a batch (six vertices), with its area: the pixels the rasteriser fills.
+    if (sVertices && sVertexType == GL_FLOAT && sVertexSize >= 2 && count % 6 == 0 && count > 6) {
+        const GLsizei stride = sVertexStride ? sVertexStride : GLsizei(sVertexSize * sizeof(float));
+        for (GLsizei q = 0; q < count; q += 6) {
+            float a0 = 1e9f, b0 = 1e9f, a1 = -1e9f, b1 = -1e9f;
+            for (GLsizei i = q; i < q + 6; ++i) {
+                const float* p = reinterpret_cast<const float*>(static_cast<const char*>(sVertices) + i * stride);
+                a0 = std::min(a0, p[0]), a1 = std::max(a1, p[0]);
+                b0 = std::min(b0, p[1]), b1 = std::max(b1, p[1]);
+            }
+            fprintf(stderr, "    quad %.0f,%.0f .. %.0f,%.0f (%.0f pixels)\n", a0, b0, a1, b1,
+                    (a1 - a0) * (b1 - b0));
+        }
+    }
 }
 } // namespace
 

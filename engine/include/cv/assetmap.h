@@ -87,6 +87,9 @@ public:
     // Progress 0 to 1 by bytes; failed assets count as finished. While incomplete, sleeps
     // "assetloaderdelay" ms (default 25) so a polling loading screen gives the loader time.
     float AmountLoaded();
+    // Every started asset and atlas has finished (loaded or failed); unlike AmountLoaded it
+    // never waits, so a screen can poll it every frame at no cost.
+    bool IsLoaded() const;
 
     // The functions behind the language (also bound into the spec's Lua state).
     unsigned AddFiles(const str& prefix, bool exclude, bool recurse);

@@ -3,7 +3,10 @@
 // coordinates mapped into the bound texture's storage; the batch is drawn when the renderer
 // flushes it (before any state change) or when it runs full. Four-vertex sprite fans become
 // two triangles so that sprites batch. Sets larger than the buffer are drawn in chunks.
-// Also CreateVertsFromRect, the four vertices of a textured quad.
+// Sprites drawn in 2D with plain transforms go to screen runs instead (drawcache_screen.cpp):
+// their vertices are moved by the viewport's corner on the CPU, so that windows with viewports
+// of their own share draws, and a sprite may join an earlier run of its texture when it
+// overlaps nothing drawn since. Also CreateVertsFromRect, the four vertices of a textured quad.
 // Depends on cv/vertexset.h, cv/renderer.h, cv/math.h.
 #pragma once
 #include "cv/math.h"
@@ -12,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace ZI50 {
 
@@ -36,17 +40,54 @@ public:
     void DrawVertices(TRenderer::EDrawType type, const TVertexSet& set);
     void DrawIndexedVertices(TRenderer::EDrawType type, const TVertexSet& set,
                              const uint16_t* indices, uint32_t count);
-    // Draws the pending batch, if any.
+    // Draws everything pending: the batch, or the screen runs in their order.
     void Flush();
+    // Draws only a batch drawn with the current viewport, clip and transforms; screen runs
+    // carry their own and stay (called before those change).
+    void FlushBound();
+    // A triangle list or a four-vertex sprite fan of transformed vertices in pixels of the
+    // viewport, drawn with the identity transforms and the default 2D projection on the
+    // display: moved by the viewport's corner, cut by clip (display pixels, already within
+    // the viewport and the display) only where it reaches past it, and queued in a screen
+    // run of backing, the GPU texture it samples; opaqueSource: every texel it samples is
+    // opaque. Other sets go to DrawVertices.
+    void DrawScreenVertices(TRenderer::EDrawType type, const TVertexSet& set, const TRect& viewport,
+                            const TRect& clip, const std::shared_ptr<TTexture>& backing,
+                            bool opaqueSource);
     // Maps the texture coordinates of count vertices of set's type at data through the
     // texture's sub-texture transform.
     static void FixUV(const TVertexSet& set, const std::shared_ptr<TTexture>& texture);
 
-    bool IsPending() const { return mPending; }
+    bool IsPending() const { return mPending || !mRuns.empty(); }
+    // Screen runs waiting to be drawn (each becomes one draw).
+    size_t GetScreenRuns() const { return mRuns.size(); }
     uint32_t GetPendingVertices() const { return mPendingVertices; }
     uint32_t GetVertexCapacity() const { return mVertexCapacity; }
 
+    // At most this many screen runs wait; a further texture flushes them.
+    static const size_t kMaxRuns = 32;
+    // Rectangles kept per run for the overlap test; past it the run keeps their union.
+    static const size_t kMaxRunRects = 48;
+
 private:
+    // One draw to come: vertices in display pixels that all sample one GPU texture and
+    // share one scissor (or none), with the pixel bounds of each piece for overlap tests.
+    struct TScreenRun {
+        std::shared_ptr<TTexture> texture;   // bound at the draw (sub-texture maps applied)
+        std::shared_ptr<TTexture> backing;   // what the draw samples: runs are told apart by it
+        bool clipped = false;
+        bool opaque = false;   // every piece covers its pixels fully: drawn without blending
+        TRect scissor;
+        TRect bounds;
+        std::vector<TRect> rects;
+        std::vector<uint8_t> vertices;
+        uint32_t count = 0;
+    };
+    TScreenRun* RunFor(const std::shared_ptr<TTexture>& backing, const TRect& box, bool clipped,
+                       const TRect& scissor, bool opaque);
+    void FlushRuns();
+    static bool Overlaps(const TScreenRun& run, const TRect& box);
+
     void AppendTriangles(const TVertexSet& set);
     void DrawUnbatched(TRenderer::EDrawType type, const TVertexSet& set, const uint16_t* indices,
                        uint32_t count);
@@ -67,6 +108,8 @@ private:
     uint32_t mPendingIndices = 0;
     bool mIndexed = false;
     TVertexSet mBatch;
+    std::vector<TScreenRun*> mRuns;    // in draw order
+    std::vector<TScreenRun*> mSpareRuns;
 };
 
 // Four vertices for a triangle fan from four corners (top-left, top-right, bottom-right,

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -66,6 +67,11 @@ public:
     // Without one set, the renderer's own lock and its option "gfxnull" are used when a
     // renderer exists. For tests and special hosts.
     static void SetRendererLock(TMutex* lock, bool gfxNull = false);
+
+    // Waits on the calling thread (not the loader thread) until done answers true, the
+    // loader thread has ended or limitMs have passed, giving up the renderer lock and
+    // releasing finished loads like an urgent wait; false when it stopped without done.
+    bool WaitUntil(const std::function<bool()>& done, uint32_t limitMs);
 
     // The state change of one load step: Process when the state is 0, then 1 on success
     // and 2 on failure (unless Process set 1 itself); a state other than 0 or 1 becomes 2.

@@ -38,7 +38,10 @@ public:
     str GetName() const override { return mName; }
     bool IsSlow() override { return mBacking && mBacking->IsSlow(); }
     bool IsRenderTarget() const override { return mBacking && mBacking->IsRenderTarget(); }
-    bool HasAlpha() override { return mBacking && mBacking->HasAlpha(); }
+    bool HasAlpha() override { return !mOpaque && mBacking && mBacking->HasAlpha(); }
+    // The area holds a picture without alpha (every texel opaque) although its backing
+    // has an alpha channel; such sprites may be drawn without blending.
+    void SetOpaque(bool opaque) { mOpaque = opaque; }
     void Clear() override {}
     bool Save(const str&, float) override { return false; }
     bool IsRotated() const override { return mRotated; }
@@ -52,6 +55,7 @@ private:
     float mTransform[4] = {0.0f, 0.0f, 1.0f, 1.0f}; // u offset, v offset, u scale, v scale
     TRect mRect;
     bool mRotated = false;
+    bool mOpaque = false;
     bool mNoRotate = false;
     str mName;
 };

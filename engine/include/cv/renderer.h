@@ -100,6 +100,11 @@ public:
     void SetOption(const str& key, const str& value);
     str GetOption(const str& key) const;
 
+    // While set, draws sample only opaque texels (a picture without alpha on a backing that
+    // has alpha); under the normal blend they may then be drawn without blending. Set around
+    // one sprite's draw and cleared right after it.
+    void SetOpaqueSource(bool opaque);
+
     // Frame statistics.
     float GetFramesPerSecond() const;
     uint32_t GetLastFrameTime() const;
@@ -120,6 +125,8 @@ private:
     TRenderer& operator=(const TRenderer&) = delete;
 
     void FlushCache();
+    bool InScreenSpace2d() const;
+    void DrawInScreenSpace(EDrawType type, const TVertexSet& set);
 
     TRendererData* mData;
     TRendererImpl* mImpl;

@@ -79,7 +79,26 @@ private:
     void AddImage(TTextureImageInfo* image);
     int32_t FitPowerOfTwoStorage(std::vector<TImageInfo*>& images, int64_t width, int64_t* height,
                                  int32_t placed);
+    // A backing's pixels while its pictures are put in (width x height, rows of width), and
+    // the pictures whose sources had no pixels to read (copied onto the texture afterwards).
+    // The source being read stays locked until another is read or Release is called.
+    struct TPixelArea {
+        TColor32* pixels;
+        uint32_t width, height;
+        std::vector<TTextureImageInfo> unread;
+        std::shared_ptr<TTexture> source;
+        TColor32* sourcePixels;
+        uint32_t sourcePitch;
+        // Locks texture for reading (unlocking the one before); false when it has no pixels.
+        bool Read(const std::shared_ptr<TTexture>& texture);
+        void Release();
+    };
+    // Copies the picture's pixels to its place on the canvas.
+    void CopyImage(TTextureImageInfo* image, TPixelArea& canvas);
+    // Registers the picture's proxies (and its duplicates') over its place on backing.
     void PlaceImage(TTextureImageInfo* image, const std::shared_ptr<TTexture>& backing);
+    static bool CopyIntoCanvas(TPixelArea& canvas, const TPoint& p, bool rotated,
+                               const TRect& area, const std::shared_ptr<TTexture>& source);
 };
 
 class TTextureAtlas : public TAsset {

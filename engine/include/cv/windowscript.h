@@ -44,6 +44,10 @@ public:
     void AddWindowType(const str& typeName, TWindowClassId classId);
     bool InitWindow(TWindow* window);
     float GetAmountLoaded();
+    // Lua "WaitForAssets": blocks until every group started with Load has finished (at
+    // most ten seconds, then a debug line); the frames do not go on meanwhile, so what a
+    // screen shows does not depend on how fast the loader thread was.
+    void WaitForAssets();
     bool EnableStringTable(bool on);
     bool IsStringTableEnabled() const { return mUseStringTable; }
     void CloseRequested();

@@ -466,14 +466,17 @@ const uint8_t* TGLESRendererImpl::ConvertColours(const TVertexSet& set, uint32_t
         mColourBuffer.resize(n * 4);
     const uint8_t* src = static_cast<const uint8_t*>(set.GetData()) + offset;
     uint8_t* out = mColourBuffer.data();
+    uint32_t all = 0xFFFFFFFFu;
     for (size_t i = 0; i < n; ++i, src += stride, out += 4) {
         uint32_t argb;
         memcpy(&argb, src, 4);
+        all &= argb;
         out[0] = (uint8_t)(argb >> 16);
         out[1] = (uint8_t)(argb >> 8);
         out[2] = (uint8_t)argb;
         out[3] = (uint8_t)(argb >> 24);
     }
+    mAllWhite = all == 0xFFFFFFFFu;
     return mColourBuffer.data();
 }
 
@@ -526,8 +529,33 @@ void TGLESRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set,
         }
     }
 
+    IssueArrays(type, set, data, indices, indexCount, indexed);
+
+    if (!mRenderTarget) {
+        ApplyScissor(cache, savedScissor, savedScissorOn);
+    } else {
+        cache->mProjectionStack.back() = savedProjection;
+        if (mFrontFace != savedFrontFace && savedFrontFace >= 0) {
+            glFrontFace((GLenum)savedFrontFace);
+            mFrontFace = savedFrontFace;
+        }
+    }
+    cache->mViewportStack.back() = savedViewport;
+    // The texture stays bound: the next draw most often uses it again. Fills and copies
+    // unbind it themselves.
+}
+
+void TGLESRendererImpl::IssueArrays(TRenderer::EDrawType type, const TVertexSet& set,
+                                    TGLESTextureData* data, const uint16_t* indices,
+                                    uint32_t indexCount, bool indexed)
+{
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    const TVertexSet::EVertexType vtype = set.GetType();
+    int32_t w = 0, h = 0;
+    GetRenderTargetDims(&w, &h);
     const uint8_t* v = static_cast<const uint8_t*>(set.GetData());
     bool drawable = true;
+    bool plain = false;   // texels drawn as they are: every vertex colour is opaque white
     // Each draw states every array it needs and every one it does not; arrays stay as they
     // are between draws, so a run of draws of one kind sends no array switches.
     const bool lit = vtype == TVertexSet::kVert;
@@ -547,6 +575,8 @@ void TGLESRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set,
         glVertexPointer(3, GL_FLOAT, 24, v);
         glColorPointer(4, GL_UNSIGNED_BYTE, 0, ConvertColours(set, 24, 12));
         glTexCoordPointer(2, GL_FLOAT, 24, v + 16);
+        plain = mFastPaths && mAllWhite && data && cache->mDesiredTexture == data &&
+                !mToonTextureOn && !mOutlineOn;
         break;
     case TVertexSet::kPreScaledTransformedLitVert:
         glVertexPointer(3, GL_FLOAT, 28, v);
@@ -576,10 +606,23 @@ void TGLESRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set,
                                                      data->mInternalHeight);
         if (nearest)
             data->SetFilteringMode(0);
+        // White vertices modulate nothing: without the colour array and with the texture
+        // replacing the colour, software GL runs a plain texture fetch (its copy fast path
+        // where nothing is blended), the same pixels at a fraction of the cost.
+        const TColor32 colour = cache->mDesiredColor;
+        if (plain) {
+            cache->SetAttribute(GL_COLOR_ARRAY, false);
+            cache->mDesiredColor = TColor32(0xFFFFFFFFu);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        }
         GL::DrawMesh(mode, v, set.GetCount(), mToonTextureOn ? mToonTexture.get() : nullptr,
                      indexed ? indices : nullptr, indexCount);
         if (nearest)
             data->SetFilteringMode(1);
+        if (plain) {
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            cache->mDesiredColor = colour;
+        }
         if (mOutlineOn)
             GL::DrawOutline(mode, v, set.GetCount(), TColor32(mOutlineColor).argb, mOutlineWidth,
                             indexed ? indices : nullptr, indexCount);
@@ -589,18 +632,46 @@ void TGLESRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set,
         cache->mProjectionStack.pop_back();
         cache->mModelviewStack.pop_back();
     }
-    if (!mRenderTarget) {
-        ApplyScissor(cache, savedScissor, savedScissorOn);
-    } else {
-        cache->mProjectionStack.back() = savedProjection;
-        if (mFrontFace != savedFrontFace && savedFrontFace >= 0) {
-            glFrontFace((GLenum)savedFrontFace);
-            mFrontFace = savedFrontFace;
-        }
-    }
+}
+
+// Screen runs: the whole display as viewport, identity transforms and the projection that
+// Begin2d sets for a viewport covering the display, so vertices already moved by their
+// window's corner land where their own viewport would have put them.
+void TGLESRendererImpl::DrawScreenTriangles(const TVertexSet& set, const TRect* scissor,
+                                            bool opaque)
+{
+    if (set.GetCount() == 0 || mRenderTarget)
+        return;
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    ClearDepthIfUsed();
+    TGLESTextureData* data = GetGLESTextureData(mCurrentTexture);
+    cache->mDesiredTexture = (data && !data->IsSlow() && data->GetGLName()) ? data : nullptr;
+    int32_t w = 0, h = 0;
+    GetRenderTargetDims(&w, &h);
+    const TRect savedViewport = cache->mViewportStack.back();
+    const TRect savedScissor = cache->mScissorStack.back();
+    const bool savedScissorOn = cache->IsEnabled(GL_SCISSOR_TEST);
+    const TMat4 savedProjection = cache->mProjectionStack.back();
+    const TMat4 savedModelview = cache->mModelviewStack.back();
+    cache->mViewportStack.back() = TRect(0, 0, w, h);
+    TMat4 p;
+    p.Orthogonal(0.0f, (float)w, (float)h, 0.0f, 0.0f, 1.0f);
+    cache->mProjectionStack.back() = p;
+    cache->mModelviewStack.back() = TMat4::IDENTITY;
+    if (scissor)
+        ApplyScissor(cache, Intersect(TRect(scissor->left, h - scissor->bottom, scissor->right,
+                                            h - scissor->top), TRect(0, 0, w, h)), true);
+    else
+        ApplyScissor(cache, TRect(0, 0, w, h), false);
+    const bool blend = cache->IsEnabled(GL_BLEND);
+    if (opaque && mFastPaths)
+        cache->SetAttribute(GL_BLEND, false);
+    IssueArrays(TRenderer::kTriangleList, set, data, nullptr, 0, false);
+    cache->SetAttribute(GL_BLEND, blend);
+    ApplyScissor(cache, savedScissor, savedScissorOn);
     cache->mViewportStack.back() = savedViewport;
-    // The texture stays bound: the next draw most often uses it again. Fills and copies
-    // unbind it themselves.
+    cache->mProjectionStack.back() = savedProjection;
+    cache->mModelviewStack.back() = savedModelview;
 }
 
 void TGLESRendererImpl::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom,

@@ -71,7 +71,10 @@ public:
                              const uint16_t* indices, uint32_t count) override;
     void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, const TColor& colour,
                   std::shared_ptr<TTexture> texture) override;
+    void DrawScreenTriangles(const TVertexSet& set, const TRect* scissor, bool opaque) override;
     void PostEndDraw(bool capture) override;
+    // Whether 2D sprites may be gathered across viewports and reordered ("renderfastpaths").
+    bool GetFastPaths() const { return mFastPaths; }
 
     // The GPU storage behind a texture (loaded first when it is not yet); null for textures
     // without storage of their own.
@@ -80,6 +83,10 @@ public:
 private:
     void Draw(TRenderer::EDrawType type, const TVertexSet& set, const uint16_t* indices,
               uint32_t indexCount, bool indexed);
+    // Points the arrays at the set and issues the draw with the state cache's present state;
+    // data is the texture storage the draw samples.
+    void IssueArrays(TRenderer::EDrawType type, const TVertexSet& set, TGLESTextureData* data,
+                     const uint16_t* indices, uint32_t indexCount, bool indexed);
     // The clip rectangle and viewport in display GL rows for the duration of a draw.
     bool ClearRect(TGlStateCache* cache, const TRect& glRect, TColor32 colour, int32_t w, int32_t h);
     void SetFlippedClip(TGlStateCache* cache, int32_t width, int32_t height);
@@ -106,6 +113,7 @@ private:
     float mOrthoFar = 1.0f;
     float mOrthoNear = -1.0f;
     std::vector<uint8_t> mColourBuffer;   // vertex colours as red, green, blue, alpha bytes
+    bool mAllWhite = false;               // every colour ConvertColours last saw was 0xFFFFFFFF
     // Values sent straight to GL (not part of the state cache), to skip repeats.
     int mDepthMask = -1;
     int mFrontFace = -1;

@@ -148,7 +148,8 @@ TGLESTextureData::~TGLESTextureData()
 {
     RemoveFromLRUCache(this);
     TGlStateCache::ForgetTexture(this);
-    delete[] mLockBuffer;
+    if (mLockBuffer != mMemoryBlock)   // a slow texture's lock is its own pixels
+        std::free(mLockBuffer);
     delete[] mMemoryBlock;
     if (mGLName) {
         cvGLMakeContextCurrent();
@@ -295,8 +296,18 @@ bool TGLESTextureData::Lock(TColor32** pixels, uint32_t* pitch, TTexture::ELockM
     }
     if (!mGLName)
         return false;
-    if (!mLockBuffer)
-        mLockBuffer = new TColor32[size_t(mInternalWidth) * mInternalHeight];
+    // A read fills every texel, so only a write-only lock starts from cleared texels (the
+    // whole storage is sent back at Unlock).
+    if (!mLockBuffer) {
+        const size_t n = size_t(mInternalWidth) * mInternalHeight;
+        void* block = mode == TTexture::kLockWriteOnly ? std::calloc(n, sizeof(TColor32))
+                                                       : std::malloc(n * sizeof(TColor32));
+        if (!block) {
+            cvWriteDbg("ERROR: No memory to lock a %u x %u texture.", mInternalWidth, mInternalHeight);
+            return false;
+        }
+        mLockBuffer = static_cast<TColor32*>(block);
+    }
     if (mode != TTexture::kLockWriteOnly) {
         TGlStateCache* cache = TGlStateCache::GetInstance();
         cache->mRenderTargetStack.push_back(this);
@@ -315,7 +326,7 @@ void TGLESTextureData::Unlock()
         return;
     if (mLockMode == TTexture::kLockReadOnly) {
         if (!IsSlow())
-            delete[] mLockBuffer;
+            std::free(mLockBuffer);
         mLockBuffer = nullptr;
         return;
     }
@@ -331,7 +342,7 @@ void TGLESTextureData::Unlock()
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, (GLsizei)mInternalWidth, (GLsizei)mInternalHeight,
                         GL_BGRA_EXT, GL_UNSIGNED_BYTE, mLockBuffer);
         cache->mDesiredTexture = nullptr;
-        delete[] mLockBuffer;
+        std::free(mLockBuffer);
     }
     mLockBuffer = nullptr;
 }

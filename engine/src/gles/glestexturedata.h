@@ -30,6 +30,12 @@ public:
     bool PvrLoadImage(const str& file, const str& mask) override;
 
     bool CreateSlowTexture(uint32_t width, uint32_t height, bool clear);
+    // Sends width x height pixels (rows packed) into the storage at x, y; the part outside
+    // the storage is left out.
+    void UploadRect(int32_t x, int32_t y, int32_t width, int32_t height, const TColor32* pixels)
+    {
+        BlitMemToGPUTexture(pixels, width, height, x, y, this);
+    }
     // Fills left..right-1 x top..bottom-1 (right and bottom exclusive) with colour.
     void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, const TColor& colour);
 

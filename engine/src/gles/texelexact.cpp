@@ -32,19 +32,25 @@ bool WholePixelTransform(const TMat4& modelview, const TMat4& projection, const 
            Near(a(2, 0), 0) && Near(a(0, 1), 0) && Near(a(2, 1), 0) && Whole(ox) && Whole(oy);
 }
 
-// The texel coordinate t over a triangle, as t = a x + b y + c: true when it follows one
-// axis alone (x when alongX) one to one, with a whole offset. A triangle of no area draws
-// nothing and passes.
-bool OneToOne(const double x[3], const double y[3], const double t[3], bool alongX)
+// The texel coordinate t over a triangle, as t = a x + b y + c: 0 when it follows x alone
+// one to one with a whole offset, 1 when it follows y so, -1 otherwise (a picture stored
+// turned in an atlas has u follow y and v follow x). A triangle of no area draws nothing
+// and passes as 2.
+int OneToOneAxis(const double x[3], const double y[3], const double t[3])
 {
     const double det = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
     if (std::fabs(det) < 1e-9)
-        return true;
+        return 2;
     const double a = ((t[1] - t[0]) * (y[2] - y[0]) - (t[2] - t[0]) * (y[1] - y[0])) / det;
     const double b = ((x[1] - x[0]) * (t[2] - t[0]) - (x[2] - x[0]) * (t[1] - t[0])) / det;
     const double c = t[0] - a * x[0] - b * y[0];
-    const double along = alongX ? a : b, across = alongX ? b : a;
-    return Near(std::fabs(along), 1) && Near(across, 0) && Whole(c);
+    if (!Whole(c))
+        return -1;
+    if (Near(std::fabs(a), 1) && Near(b, 0))
+        return 0;
+    if (Near(std::fabs(b), 1) && Near(a, 0))
+        return 1;
+    return -1;
 }
 
 } // namespace
@@ -82,7 +88,10 @@ bool SamplesTexelCentres(const TMat4& modelview, const TMat4& projection, const 
             u[k] = double(uv[0]) * texWidth;
             v[k] = double(uv[1]) * texHeight;
         }
-        if (!OneToOne(x, y, u, true) || !OneToOne(x, y, v, false))
+        const int uAxis = OneToOneAxis(x, y, u), vAxis = OneToOneAxis(x, y, v);
+        if (uAxis == 2 || vAxis == 2)
+            continue;
+        if (uAxis < 0 || vAxis < 0 || uAxis == vAxis)
             return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include "cv/platformdata.h"
 #include "gles/glestexturedata.h"
 #include "host/host_display.h"
+#include "posix/openal_output.h"
 
 namespace ZI50 {
 
@@ -139,6 +140,9 @@ int THostApp::CheckDisplay()
 
 void THostApp::DidFinishLaunching()
 {
+    // The sound device opens on a thread of its own while the GL driver loads below; the
+    // sound manager, made later in its place among the services, takes it.
+    cvOpenSoundOutputEarly();
     // The display and the GL view.
     mDisplay = new THostDisplay();
     TDisplay::SetInstance(mDisplay);

@@ -16,5 +16,9 @@ void cvSetOpenAlOutputReady(bool ready);
 // failed open cannot be retried with another driver). Returns true when the
 // null driver was chosen here.
 bool cvChooseOpenAlDriver(bool headless);
+// Opens the OpenAL device and creates its context on a thread of its own, so that the
+// driver's start-up overlaps the GL driver's; the sound manager takes them when it is
+// made (and opens them itself when this was not called). Once per run; main thread.
+void cvOpenSoundOutputEarly();
 
 } // namespace ZI50

@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace ZI50 {
@@ -78,25 +79,75 @@ bool cvChooseOpenAlDriver(bool headless)
 typedef ALCvoid (*MixerOutputRateProc)(const ALdouble value);
 typedef void (*DevicePauseProc)(ALCdevice* device);
 
-TSoundManagerData::TSoundManagerData()
-{
-    TAudioSession::Initialize(&TSoundManagerData::interruptionListenerCallback, this);
-    TAudioSession::SetCategory(TAudioSession::kCategoryAmbient);
-    TAudioSession::SetActive(true);
+namespace {
 
+// The device and context opened ahead of the sound manager, and the thread doing it.
+struct TEarlyOutput {
+    std::thread thread;
+    bool started = false;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+};
+
+TEarlyOutput& Early()
+{
+    static TEarlyOutput* early = new TEarlyOutput;
+    return *early;
+}
+
+// Chooses the driver, opens the default device and creates a 22050 Hz context (not made
+// current); warnings go to the debug log.
+void OpenOutput(ALCdevice** deviceOut, ALCcontext** contextOut)
+{
     bool headless = cvSoundConfigEnabled("headless") || cvSoundConfigEnabled("nosound");
     if (cvChooseOpenAlDriver(headless))
         cvWriteDbg("Sound: no sound device in use, mixing with the null driver");
-
     TSoundLock al(cvOpenAlLock());
     ALCdevice* device = alcOpenDevice(nullptr);
+    ALCcontext* context = nullptr;
     if (device) {
         // The mixer-rate extension of some platforms; openal-soft has none and
         // takes the rate from the context attributes below.
         if (void* proc = alcGetProcAddress(device, "alcMacOSXMixerOutputRate"))
             reinterpret_cast<MixerOutputRateProc>(proc)(22050.0);
         const ALCint attributes[] = {ALC_FREQUENCY, 22050, 0};
-        ALCcontext* context = alcCreateContext(device, attributes);
+        context = alcCreateContext(device, attributes);
+    }
+    *deviceOut = device;
+    *contextOut = context;
+}
+
+} // namespace
+
+void cvOpenSoundOutputEarly()
+{
+    TEarlyOutput& early = Early();
+    if (early.started)
+        return;
+    early.started = true;
+    early.thread = std::thread([&early]() { OpenOutput(&early.device, &early.context); });
+}
+
+TSoundManagerData::TSoundManagerData()
+{
+    TAudioSession::Initialize(&TSoundManagerData::interruptionListenerCallback, this);
+    TAudioSession::SetCategory(TAudioSession::kCategoryAmbient);
+    TAudioSession::SetActive(true);
+
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    TEarlyOutput& early = Early();
+    if (early.thread.joinable()) {
+        early.thread.join();
+        device = early.device;
+        context = early.context;
+        early.device = nullptr;
+        early.context = nullptr;
+    } else {
+        OpenOutput(&device, &context);
+    }
+    TSoundLock al(cvOpenAlLock());
+    if (device) {
         if (context) {
             alcMakeContextCurrent(context);
             alDistanceModel(AL_NONE);

@@ -5,6 +5,7 @@
 #include "../../../engine/src/gles/glstatecache.h"
 #include "cv/drawcache.h"
 #include "cv/effect.h"
+#include "cv/proxytexture.h"
 #include "cv/renderer.h"
 #include "cv/textgraphic.h"
 #include "cv/vertexset.h"
@@ -62,21 +63,82 @@ TEST_F(RenderBatch, TwoQuadsOfOneTextureMakeOneDrawOfTwelveVertices)
     EXPECT_EQ(glcount::gDrawSizes[0], 12);
 }
 
-TEST_F(RenderBatch, ATextureChangeFlushesTheBatch)
+// Sprites keep their order wherever they overlap: b lies over the second a and the last a
+// over b, so each texture change is a draw of its own.
+TEST_F(RenderBatch, ATextureChangeBetweenOverlappingSpritesSeparatesTheirDraws)
 {
     auto a = TTestTexture::Solid(16, 16, 0xFFFF0000u);
     auto b = TTestTexture::Solid(16, 16, 0xFF00FF00u);
     Sprite(*a, 0, 0);
     Sprite(*a, 20, 0);
-    Sprite(*b, 40, 0);
-    EXPECT_EQ(glcount::gDraws, 1);
-    EXPECT_EQ(glcount::gDrawSizes[0], 12);
-    Sprite(*a, 60, 0);
+    Sprite(*b, 28, 0);
+    Sprite(*a, 40, 0);
     EndFrame();
     EXPECT_EQ(glcount::gDraws, 3);
+    EXPECT_EQ(glcount::gDrawSizes[0], 12);
     EXPECT_EQ(glcount::gDrawSizes[1], 6);
     EXPECT_EQ(glcount::gDrawSizes[2], 6);
+    EXPECT_EQ(ScreenPixel(30, 5), 0xFF00FF00u);   // b over the second a
+    EXPECT_EQ(ScreenPixel(42, 5), 0xFFFF0000u);   // the last a over b
 }
+
+// A sprite that overlaps nothing drawn since its texture's last draw joins that draw;
+// whether it may is decided per sprite, so a later one that overlaps starts anew.
+TEST_F(RenderBatch, SpritesThatOverlapNothingBetweenJoinTheirTexturesDraw)
+{
+    auto a = TTestTexture::Solid(16, 16, 0xFFFF0000u);
+    auto b = TTestTexture::Solid(16, 16, 0xFF00FF00u);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<char, float>> sprites;   // texture, x
+        std::vector<int> sizes;
+    } cases[] = {
+        {"apart", {{'a', 0}, {'b', 40}, {'a', 80}, {'b', 120}}, {12, 12}},
+        {"the second a lies over b", {{'a', 0}, {'b', 40}, {'a', 50}}, {6, 6, 6}},
+        {"only the last one overlaps", {{'a', 0}, {'b', 40}, {'a', 80}, {'a', 45}}, {12, 6, 6}},
+    };
+    EndFrame();
+    for (const Case& c : cases) {
+        BeginFrame(0xFF000000u);
+        glcount::Reset();
+        for (const auto& s : c.sprites)
+            Sprite(s.first == 'a' ? *a : *b, s.second, 0);
+        EndFrame();
+        ASSERT_EQ(glcount::gDraws, (int)c.sizes.size()) << c.what;
+        for (size_t i = 0; i < c.sizes.size(); ++i)
+            EXPECT_EQ(glcount::gDrawSizes[(int)i], c.sizes[i]) << c.what << ", draw " << i;
+    }
+}
+
+// Windows draw in viewports of their own: sprites of several viewports and clips share one
+// draw, each lands where its viewport puts it, and one that reaches past its clip is cut.
+TEST_F(RenderBatch, SpritesOfSeveralViewportsShareADrawAndKeepTheirPlacesAndClips)
+{
+    auto a = TTestTexture::Solid(16, 16, 0xFFFF0000u);
+    R()->End2d();
+    const TRect windows[3] = {TRect(100, 100, 200, 200), TRect(300, 100, 400, 200),
+                              TRect(500, 100, 510, 200)};
+    for (const TRect& w : windows) {
+        R()->PushViewport(w);
+        R()->PushClippingRectangle(TURect(w));
+        ASSERT_TRUE(R()->Begin2d());
+        Sprite(*a, 2, 3);
+        R()->End2d();
+        R()->PopViewport();
+        R()->PopClippingRectangle();
+    }
+    R()->Begin2d();
+    EndFrame();
+    EXPECT_EQ(glcount::gDraws, 2);   // the third window cuts its sprite: a scissor of its own
+    EXPECT_EQ(glcount::gDrawSizes[0], 12);
+    for (int x : {102, 117, 302, 317})
+        EXPECT_EQ(ScreenPixel(x, 103), 0xFFFF0000u) << x;
+    EXPECT_EQ(ScreenPixel(101, 103), 0xFF000000u);
+    EXPECT_EQ(ScreenPixel(118, 103), 0xFF000000u);
+    EXPECT_EQ(ScreenPixel(509, 103), 0xFFFF0000u);
+    EXPECT_EQ(ScreenPixel(510, 103), 0xFF000000u);   // cut at the window's edge
+}
+
 
 TEST_F(RenderBatch, SubTexturesOfOneBackingShareABatch)
 {
@@ -264,4 +326,77 @@ TEST_F(RenderBatch, AnEmptyTextCacheIsNotDrawnWhereItCouldShowNothing)
     Sprite(*text, 10, 10);
     EndFrame();
     EXPECT_EQ(glcount::gDraws, 0);   // cleared again
+}
+
+// A picture without alpha on a backing that has alpha (an atlas area marked opaque) is
+// drawn without blending at full alpha, with the very pixels blending gives; at half
+// alpha it still blends.
+TEST_F(RenderBatch, AnOpaqueAtlasAreaDrawsWithoutBlendingAndTheSamePixels)
+{
+    std::vector<uint32_t> px(32 * 16);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = (i % 32) < 16 ? 0xFF20A040u : 0x80FF0000u;   // left half opaque
+    auto backing = TTestTexture::FromPixels(32, 16, px, true);
+    std::shared_ptr<TTexture> area = TProxyTexture::Create("opaque-area-test", TRect(0, 0, 16, 16), backing, false);
+    ASSERT_TRUE(area);
+    std::static_pointer_cast<TProxyTexture>(area)->SetOpaque(true);
+    EXPECT_FALSE(area->HasAlpha());
+    for (float alpha : {1.0f, 0.5f}) {
+        EndFrame();
+        BeginFrame(0xFF0000FFu);
+        glcount::Reset();
+        area->DrawSprite(TDrawSpec(TVec2(100, 100), alpha, 1.0f, TDrawSpec::kUseCenter));
+        EndFrame();
+        EXPECT_EQ(glcount::gDraws, 1);
+        const uint32_t got = ScreenPixel(105, 105);
+        if (alpha == 1.0f) {
+            EXPECT_EQ(got, 0xFF20A040u);
+            EXPECT_GE(glcount::Calls("glDisable"), 1);   // blending off for the draw
+        } else {
+            EXPECT_LE(ColourDistance(got, 0xBF1050A0u), 2) << std::hex << got;
+        }
+        BeginFrame(0xFF0000FFu);
+    }
+}
+
+// Sprites at full white draw their texels unmodulated; the ones after them (or beside them
+// in one draw) with any other vertex colour keep their colour's effect. Each sprite covers
+// 16 pixels from its x; half alpha over opaque black leaves alpha 0xBF.
+TEST_F(RenderBatch, WhiteSpritesDrawTheirTexelsAndTintedOnesStayTinted)
+{
+    auto a = TTestTexture::Solid(16, 16, 0xFFFF0000u);
+    auto b = TTestTexture::Solid(16, 16, 0xFF00FF00u);
+    struct Sprite {
+        char texture;
+        float x, alpha;
+    };
+    struct Probe {
+        int x;
+        uint32_t argb;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Sprite> sprites;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"half-alpha b over a white a", {{'a', 20, 1.0f}, {'b', 26, 0.5f}},
+         {{22, 0xFFFF0000u}, {30, 0xBF808000u}, {40, 0xBF008000u}}},
+        {"white and half-alpha in one draw", {{'a', 20, 0.5f}, {'a', 60, 1.0f}, {'b', 100, 1.0f}},
+         {{28, 0xBF800000u}, {68, 0xFFFF0000u}, {108, 0xFF00FF00u}}},
+        {"white after half-alpha", {{'b', 20, 0.5f}, {'a', 24, 1.0f}, {'b', 60, 0.5f}},
+         {{22, 0xBF008000u}, {30, 0xFFFF0000u}, {68, 0xBF008000u}}},
+    };
+    EndFrame();
+    for (const Case& c : cases) {
+        BeginFrame(0xFF000000u);
+        for (const Sprite& s : c.sprites)
+            (s.texture == 'a' ? *a : *b).DrawSprite(
+                TDrawSpec(TVec2(s.x, 20), s.alpha, 1.0f, TDrawSpec::kUseCenter));
+        EndFrame();
+        for (const Probe& p : c.probes) {
+            const uint32_t got = ScreenPixel(p.x, 28);
+            EXPECT_LE(ColourDistance(got, p.argb), 2) << c.what << " at " << p.x << ": " << std::hex << got;
+        }
+    }
+    BeginFrame(0xFF000000u);
 }

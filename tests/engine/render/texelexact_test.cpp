@@ -59,7 +59,10 @@ TEST(TexelExact, OnlyOneTexelPerPixelAtWholeOffsetsQualifies)
         {"mirrored", Quad(10, 20, 64, 32, 64, 0, 0, 32), true},
         {"at a half pixel", Quad(10.5f, 20, 64, 32, 0, 0, 64, 32), false},
         {"scaled up twice", Quad(10, 20, 128, 64, 0, 0, 64, 32), false},
-        {"turned a quarter", Quad(10, 20, 32, 64, 0, 0, 64, 32, true), false},
+        // A picture stored turned in an atlas: u follows y and v follows x, one to one.
+        {"turned a quarter", Quad(10, 20, 32, 64, 0, 0, 64, 32, true), true},
+        {"turned and scaled", Quad(10, 20, 64, 128, 0, 0, 64, 32, true), false},
+        {"turned at a half pixel", Quad(10, 20.5f, 32, 64, 0, 0, 64, 32, true), false},
     };
     const TRect viewport(0, 0, 1024, 768);
     for (const Case& c : cases) {

@@ -59,6 +59,17 @@ protected:
                     << "at " << px << "," << py;
             }
     }
+    // Clears every texel of a backing, as a lost context would leave it.
+    void Wipe(TTexture& backing)
+    {
+        TColor32* px = nullptr;
+        uint32_t pitch = 0;
+        ASSERT_TRUE(backing.Lock(&px, &pitch, TTexture::kLockWriteOnly));
+        for (uint32_t y = 0; y < backing.GetHeight(); ++y)
+            for (uint32_t x = 0; x < backing.GetWidth(); ++x)
+                px[y * pitch + x].argb = 0;
+        backing.Unlock();
+    }
     std::unique_ptr<TAssetManager> mManager;
 };
 
@@ -173,18 +184,35 @@ TEST_F(AtlasTest, RestoreRefillsTheBackingFromItsSavedCopy)
     atlas->Add(str("user:atl/restore.png"));
     atlas->BuildAtlas(true);
     ASSERT_EQ(atlas->GetBackingTextures().size(), 1u);
-    std::shared_ptr<TTexture> backing = atlas->GetBackingTextures()[0];
-    TColor32* px = nullptr;
-    uint32_t pitch = 0;
-    ASSERT_TRUE(backing->Lock(&px, &pitch, TTexture::kLockWriteOnly));
-    for (uint32_t y = 0; y < backing->GetHeight(); ++y)
-        for (uint32_t x = 0; x < backing->GetWidth(); ++x)
-            px[y * pitch + x].argb = 0;
-    backing->Unlock();
+    Wipe(*atlas->GetBackingTextures()[0]);
     atlas->Restore();
     std::shared_ptr<TTexture> proxy = TTexture::Get(str("user:atl/restore"));
     ASSERT_TRUE(proxy);
     ExpectQuadrants(*proxy, 16, 16, 500, 400);
+}
+
+// A turned and a straight picture: both land in the texture and in the copy kept for a lost
+// context, which alone refills a wiped backing.
+TEST_F(AtlasTest, TurnedAndStraightPicturesLandInTheTextureAndItsKeptCopy)
+{
+    ASSERT_TRUE(SavePng("user:atl/tall.png", 10, 200, Quadrants(10, 200)));
+    ASSERT_TRUE(SavePng("user:atl/wide.png", 100, 60, Quadrants(100, 60)));
+    std::shared_ptr<TTextureAtlas> atlas = TTextureAtlas::Create(str());
+    atlas->Add(str("user:atl/tall.png"));
+    atlas->Add(str("user:atl/wide.png"));
+    atlas->BuildAtlas(true);
+    std::shared_ptr<TTexture> tall = TTexture::Get(str("user:atl/tall"));
+    std::shared_ptr<TTexture> wide = TTexture::Get(str("user:atl/wide"));
+    ASSERT_TRUE(tall && wide);
+    ASSERT_TRUE(tall->IsRotated());
+    for (int wiped = 0; wiped < 2; ++wiped) {
+        SCOPED_TRACE(wiped ? "restored" : "built");
+        ExpectQuadrants(*tall, 10, 200, 300, 100);
+        ExpectQuadrants(*wide, 100, 60, 500, 100);
+        for (const std::shared_ptr<TTexture>& backing : atlas->GetBackingTextures())
+            Wipe(*backing);
+        atlas->Restore();
+    }
 }
 
 TEST_F(AtlasTest, AssetGroupsPackTheirAtlasMembers)

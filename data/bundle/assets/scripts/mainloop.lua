@@ -7,6 +7,11 @@ return function()
     -- The rooms' and the laundry's touch areas, read when a level builds its board.
     ReadFile('scripts/roomareas.lua')
     PushModal('mainloop')
+    -- The menu's pictures are packed into one atlas on the loader thread; the menu's
+    -- windows take them from there once it is built (a window that asked earlier would
+    -- keep the unpacked picture), so the first screen waits for it.
+    Load('scripts/assetgroups.lua', 'mainmenu')
+    WaitForAssets()
     if doTransition then
         -- "start" leads from the main menu to itself: the flow shows the
         -- menu in this window and starts its music.

@@ -195,6 +195,18 @@ void TAssetLoaderData::StartLoading()
         mTotalSize += mAtlasSizes[mAtlasesCounted];
 }
 
+bool TAssetLoader::IsLoaded() const
+{
+    const TAssetLoaderData& d = *mData;
+    for (const std::shared_ptr<TAsset>& asset : d.mAssets)
+        if (asset->mLoadState.load() == TAsset::kNotLoaded)
+            return false;
+    for (size_t i = 0; i < d.mAtlasesCounted; ++i)
+        if (d.mAtlases[i]->AmountLoaded() < 1.0f)
+            return false;
+    return true;
+}
+
 float TAssetLoader::AmountLoaded()
 {
     const TAssetLoaderData& d = *mData;

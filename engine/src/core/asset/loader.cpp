@@ -173,6 +173,27 @@ void TLoader::WaitFor(const std::shared_ptr<TAsset>& asset)
     }
 }
 
+bool TLoader::WaitUntil(const std::function<bool()>& done, uint32_t limitMs)
+{
+    if (OnLoaderThread())
+        return done();
+    TMutex* rendererLock = sRendererLock.load();
+    if (!rendererLock)
+        if (TRenderer* renderer = TRenderer::PeekInstance())
+            rendererLock = &renderer->GetLock();
+    TReleaseAndGrabMutex grab(rendererLock);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        Idle();
+        if (done())
+            return true;
+        if (mThreadDone.load() || ExitRequested() ||
+            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
+            return false;
+        SleepMs(1);
+    }
+}
+
 bool TLoader::KeepWaiting(const std::shared_ptr<TAsset>& asset)
 {
     if (mThreadDone.load() || ExitRequested()) {

@@ -49,6 +49,10 @@ TDrawCache::~TDrawCache()
 {
     delete[] mVertexBuffer;
     delete[] mIndexBuffer;
+    for (TScreenRun* run : mRuns)
+        delete run;
+    for (TScreenRun* run : mSpareRuns)
+        delete run;
 }
 
 void TDrawCache::CheckBuffer()
@@ -73,6 +77,7 @@ void TDrawCache::CheckBuffer()
 
 void TDrawCache::CheckVertexType(TVertexSet::EVertexType type)
 {
+    FlushRuns();   // whatever comes now is drawn after the screen runs
     if (type == mBatch.GetType())
         return;
     Flush();
@@ -349,6 +354,12 @@ void TDrawCache::DrawIndexedVertices(TRenderer::EDrawType type, const TVertexSet
 }
 
 void TDrawCache::Flush()
+{
+    FlushRuns();
+    FlushBound();
+}
+
+void TDrawCache::FlushBound()
 {
     if (!mPending)
         return;

@@ -23,6 +23,7 @@ TRendererImpl* TRendererImpl::msRendererImplInstance = nullptr;
 TRenderer::TRenderer() : mData(new TRendererData), mImpl(TRendererImpl::Create(mData))
 {
     mData->mDrawCache = new TDrawCache(mData, mImpl);
+    mData->mScreenBatching = TPlatform::GetConfig("renderfastpaths", "1").to_int() != 0;
     mData->mDefault2dEffect = T2dEffect::Create();
     // Until the display layer reports a mode, the display is the surface the context has.
     int32_t w = 0, h = 0;
@@ -277,6 +278,8 @@ void TRenderer::DrawIndexedVertices(EDrawType type, const TVertexSet& set,
         if (e->Commit(mImpl, mData)) {
             if (indices)
                 d.mDrawCache->DrawIndexedVertices(type, set, indices, count);
+            else if (InScreenSpace2d() && !e->GetNext())
+                DrawInScreenSpace(type, set);
             else
                 d.mDrawCache->DrawVertices(type, set);
         } else {
@@ -285,6 +288,31 @@ void TRenderer::DrawIndexedVertices(EDrawType type, const TVertexSet& set,
         if (e->GetNext())
             FlushCache();
     }
+}
+
+void TRenderer::SetOpaqueSource(bool opaque) { mData->mOpaqueSource = opaque; }
+
+// 2D on the display with the transforms Begin2d sets: a sprite's place on the display is its
+// place in the viewport moved by the viewport's corner, so the draw cache can gather sprites
+// of several windows into one draw ("renderfastpaths" 0 keeps one batch per viewport).
+bool TRenderer::InScreenSpace2d() const
+{
+    const TRendererData& d = *mData;
+    return d.mScreenBatching && d.mIn2d && !d.mIn3d && !d.mInRenderTarget && d.mViewIsDefault &&
+           d.mWorldIsDefault && d.mProjectionIsDefault;
+}
+
+void TRenderer::DrawInScreenSpace(EDrawType type, const TVertexSet& set)
+{
+    TRendererData& d = *mData;
+    int32_t w = 0, h = 0;
+    mImpl->GetRenderTargetDims(&w, &h);
+    const TRect vp = mImpl->GetViewport();
+    const TURect& c = d.mClipStack.back();
+    // What the viewport and the clip let through, on the display.
+    TRect clip(std::max({c.left, vp.left, 0}), std::max({c.top, vp.top, 0}),
+               std::min({c.right, vp.right, w}), std::min({c.bottom, vp.bottom, h}));
+    d.mDrawCache->DrawScreenVertices(type, set, vp, clip, d.mBoundBackingTexture, d.mOpaqueSource);
 }
 
 void TRenderer::FillRect(const TURect& rect, const TColor& colour, std::shared_ptr<TTexture> texture)
@@ -341,10 +369,10 @@ void TRenderer::SetViewport(const TRect& rect)
     if (d.mViewportStack.empty()) {
         d.mViewportStack.push_back(rect);
         d.mProjectionIsDefault = false;
-        FlushCache();
+        d.mDrawCache->FlushBound();
     } else if (rect != d.mViewportStack.back()) {
         d.mProjectionIsDefault = false;
-        FlushCache();
+        d.mDrawCache->FlushBound();
         d.mViewportStack.back() = rect;
     }
     mImpl->SetViewport(rect.left, rect.top, rect.right, rect.bottom);
@@ -369,7 +397,7 @@ TRect TRenderer::GetViewport() const { return mImpl->GetViewport(); }
 
 void TRenderer::PushClippingRectangle(const TURect& rect)
 {
-    FlushCache();
+    mData->mDrawCache->FlushBound();
     mData->mClipStack.push_back(rect);
     mImpl->SetClipRectangle(rect);
 }
@@ -379,7 +407,7 @@ void TRenderer::PopClippingRectangle()
     TRendererData& d = *mData;
     if (d.mClipStack.size() < 2)
         return;
-    FlushCache();
+    d.mDrawCache->FlushBound();
     d.mClipStack.pop_back();
     mImpl->SetClipRectangle(d.mClipStack.back());
 }
@@ -393,21 +421,21 @@ TURect TRenderer::GetClippingRectangle() const
 
 void TRenderer::SetViewMatrix(const TMat4& m)
 {
-    FlushCache();
+    mData->mDrawCache->FlushBound();
     mData->mViewIsDefault = false;
     mImpl->SetViewMatrix(m);
 }
 
 void TRenderer::SetWorldMatrix(const TMat4& m)
 {
-    FlushCache();
+    mData->mDrawCache->FlushBound();
     mData->mWorldIsDefault = false;
     mImpl->SetWorldMatrix(m);
 }
 
 void TRenderer::SetProjectionMatrix(const TMat4& m)
 {
-    FlushCache();
+    mData->mDrawCache->FlushBound();
     mData->mProjectionIsDefault = false;
     mImpl->SetProjectionMatrix(m);
 }
@@ -418,7 +446,7 @@ void TRenderer::GetProjectionMatrix(TMat4* m) const { mImpl->GetProjectionMatrix
 
 void TRenderer::SetOrthogonalProjection(float nearZ, float farZ)
 {
-    FlushCache();
+    mData->mDrawCache->FlushBound();
     mData->mProjectionIsDefault = false;
     mImpl->SetOrthogonalProjection(nearZ, farZ);
 }

@@ -50,10 +50,11 @@ std::shared_ptr<TTexture> TRendererData::SetTexture(std::shared_ptr<TTexture> te
     std::shared_ptr<TTexture> backing = texture ? texture->GetBackingTexture() : nullptr;
     if (!backing)
         backing = texture;   // a texture with pixels of its own (or none) is its own backing
-    // The batch is drawn with one GPU texture: flush when it changes.
+    // A batch is drawn with one GPU texture: flush when it changes. Screen runs keep
+    // their own texture and stay.
     if (backing != mBoundBackingTexture) {
         if (mDrawCache)
-            mDrawCache->Flush();
+            mDrawCache->FlushBound();
         mBoundBackingTexture = backing;
     }
     mLastTexture = texture;

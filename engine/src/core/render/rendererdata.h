@@ -74,6 +74,8 @@ public:
     bool mWorldIsDefault = true;
     bool mProjectionIsDefault = false;
     bool mBackend2dReady = false;
+    bool mScreenBatching = true;
+    bool mOpaqueSource = false;    // the next draw samples only opaque texels (SetOpaqueSource)   // 2D sprites gathered across viewports ("renderfastpaths")
     TRenderState mRenderState;
     TDrawCache* mDrawCache = nullptr;
     TMutex mLock;

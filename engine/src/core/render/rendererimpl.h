@@ -80,6 +80,11 @@ public:
     virtual void DrawVertices(TRenderer::EDrawType type, const TVertexSet& set) = 0;
     virtual void DrawIndexedVertices(TRenderer::EDrawType type, const TVertexSet& set,
                                      const uint16_t* indices, uint32_t count) = 0;
+    // A triangle list of transformed vertices in display pixels, drawn on the display with
+    // the identity transforms and the default 2D projection over the whole display, cut to
+    // scissor (display pixels) when one is given, whatever viewport and clip are current;
+    // opaque draws without blending (the caller knows it gives the same pixels).
+    virtual void DrawScreenTriangles(const TVertexSet& set, const TRect* scissor, bool opaque) = 0;
     // Right and bottom inclusive on the current target; exclusive into a texture's pixels.
     virtual void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                           const TColor& colour, std::shared_ptr<TTexture> texture) = 0;

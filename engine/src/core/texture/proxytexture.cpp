@@ -2,6 +2,7 @@
 // and drawing through the backing with a shifted source rectangle.
 // Depends on cv/proxytexture.h, cv/assetmanager.h.
 #include "cv/proxytexture.h"
+#include "cv/renderer.h"
 
 #include "cv/assetmanager.h"
 
@@ -80,7 +81,12 @@ void TProxyTexture::DrawSprite(const TDrawSpec& spec)
     s.mFlags |= TDrawSpec::kUseSourceRect;
     if (mRotated)
         s.mFlags |= TDrawSpec::kRotatedSource;
+    TRenderer* renderer = mOpaque ? TRenderer::PeekInstance() : nullptr;
+    if (renderer)
+        renderer->SetOpaqueSource(true);
     mBacking->DrawSprite(s);
+    if (renderer)
+        renderer->SetOpaqueSource(false);
 }
 
 void TProxyTexture::GetRenderVerts(const TDrawSpec& spec, TVec2* corners, TVec2* texturePoints)

@@ -339,10 +339,13 @@ bool TTextureAtlasData::FillBackingTexture()
     }
     Step(2);
 
+    // The backing's pixels are put together in main memory (they are also the copy kept for
+    // a lost context) and sent to the texture in one upload: locking the texture for every
+    // picture would read back and send its whole storage each time.
     std::shared_ptr<TSurfaceTexture> backing;
     for (int tries = 0; !backing; ++tries) {
         backing = TSurfaceTexture::Create((uint32_t)width, (uint32_t)height, true,
-                                          TTexture::kNormalTexture, true, true, str());
+                                          TTexture::kNormalTexture, true, false, str());
         if (backing)
             break;
         if (Abort() || tries >= kCreateTries) {
@@ -353,8 +356,47 @@ bool TTextureAtlasData::FillBackingTexture()
         TPlatform::Sleep(1);
     }
     mBackingTextures.push_back(backing);
-    backing->Clear();
+    const uint32_t bw = backing->GetWidth(), bh = backing->GetHeight();
+    mSavedPixels.emplace_back(size_t(bw) * bh, TColor32());
+    TPixelArea canvas{mSavedPixels.back().data(), bw, bh, {}, {}, nullptr, 0};
 
+    // Pictures of one source (the frames of a sheet) are copied one after another, so each
+    // source is read once while it stays locked.
+    std::vector<size_t> order((size_t)placed);
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        return mImagesToPlace[a]->mSourceTexture.get() < mImagesToPlace[b]->mSourceTexture.get();
+    });
+    for (size_t i : order) {
+        CopyImage(mImagesToPlace[i], canvas);
+        if (Abort()) {
+            canvas.Release();
+            return false;
+        }
+    }
+    canvas.Release();
+
+    TColor32* pixels = nullptr;
+    uint32_t pitch = 0;
+    if (backing->Lock(&pixels, &pitch, TTexture::kLockWriteOnly)) {
+        for (uint32_t y = 0; y < bh; ++y)
+            memcpy(pixels + size_t(y) * pitch, canvas.pixels + size_t(y) * bw, bw * sizeof(TColor32));
+        backing->Unlock();
+    } else {
+        cvWriteDbg("ERROR: TTextureAtlas: the %d x %d backing texture cannot take its pictures",
+                   (int)bw, (int)bh);
+    }
+    // Sources whose pixels cannot be read (kinds without pixels of their own) copy themselves
+    // onto the texture; the kept copy lacks them.
+    for (const TTextureImageInfo& late : canvas.unread) {
+        if (late.mRotated)
+            CopyPixelsRotated(TPoint(late.mRect.left, late.mRect.top), backing, late.mSourceRect,
+                              late.mSourceTexture);
+        else
+            late.mSourceTexture->CopyPixels(late.mRect.left, late.mRect.top, &late.mSourceRect, backing);
+    }
+    // The pictures show through their proxies once their pixels are on the texture.
     for (int32_t i = 0; i < placed; ++i) {
         PlaceImage(mImagesToPlace[(size_t)i], backing);
         delete mImagesToPlace[(size_t)i];
@@ -363,23 +405,11 @@ bool TTextureAtlasData::FillBackingTexture()
         if (Abort())
             return false;
     }
-
-    // A main-memory copy of the backing, to rebuild it after a lost context.
-    const uint32_t bw = backing->GetWidth(), bh = backing->GetHeight();
-    mSavedPixels.emplace_back(size_t(bw) * bh, TColor32());
-    TColor32* pixels = nullptr;
-    uint32_t pitch = 0;
-    if (backing->Lock(&pixels, &pitch, TTexture::kLockReadOnly)) {
-        std::vector<TColor32>& saved = mSavedPixels.back();
-        for (uint32_t y = 0; y < bh; ++y)
-            memcpy(&saved[size_t(y) * bw], pixels + size_t(y) * pitch, bw * sizeof(TColor32));
-        backing->Unlock();
-    }
     mImagesToPlace.erase(mImagesToPlace.begin(), mImagesToPlace.begin() + placed);
     return true;
 }
 
-void TTextureAtlasData::PlaceImage(TTextureImageInfo* image, const std::shared_ptr<TTexture>& backing)
+void TTextureAtlasData::CopyImage(TTextureImageInfo* image, TPixelArea& canvas)
 {
     image->Validate();
     const TRect placed = image->mRect;
@@ -387,31 +417,95 @@ void TTextureAtlasData::PlaceImage(TTextureImageInfo* image, const std::shared_p
     if (image->mRotated)
         std::swap(w, h);
     const TRect source = image->mSourceRect.right != 0 ? image->mSourceRect : TRect(0, 0, w, h);
-    if (image->mSourceTexture) {
-        if (image->mRotated) {
-            TRenderer* renderer = TRenderer::PeekInstance();
-            TMutex* lock = renderer ? &renderer->GetLock() : nullptr;
-            if (!lock || lock->Lock(-1)) {
-                CopyPixelsRotated(TPoint(placed.left, placed.top), backing, source,
-                                  image->mSourceTexture);
-                if (lock)
-                    lock->Unlock();
-            }
-        } else {
-            image->mSourceTexture->CopyPixels(placed.left, placed.top, &source, backing);
-        }
+    if (image->mSourceTexture && !CopyIntoCanvas(canvas, TPoint(placed.left, placed.top),
+                                                 image->mRotated, source, image->mSourceTexture)) {
+        canvas.unread.emplace_back();
+        TTextureImageInfo& late = canvas.unread.back();
+        late.mRect = placed;
+        late.mRotated = image->mRotated;
+        late.mSourceRect = source;
+        late.mSourceTexture = image->mSourceTexture;
     }
-    mProxies.push_back(TProxyTexture::Create(ProxyName(image->mName), placed, backing, image->mRotated));
+}
+
+void TTextureAtlasData::PlaceImage(TTextureImageInfo* image, const std::shared_ptr<TTexture>& backing)
+{
+    const TRect placed = image->mRect;
+    // A picture without alpha stays opaque on the backing: its proxies say so.
+    const bool opaque = image->mSourceTexture && !image->mSourceTexture->HasAlpha();
+    auto proxy = [&](const str& name) {
+        std::shared_ptr<TTexture> made = TProxyTexture::Create(ProxyName(name), placed, backing, image->mRotated);
+        if (made && opaque)
+            std::static_pointer_cast<TProxyTexture>(made)->SetOpaque(true);
+        return made;
+    };
+    mProxies.push_back(proxy(image->mName));
     for (auto d = mDuplicates.begin(); d != mDuplicates.end();) {
         if (d->second == image) {
-            mProxies.push_back(
-                TProxyTexture::Create(ProxyName(d->first->mName), placed, backing, image->mRotated));
+            mProxies.push_back(proxy(d->first->mName));
             delete d->first;
             d = mDuplicates.erase(d);
         } else {
             ++d;
         }
     }
+}
+
+// The source area (cut to the source and the canvas) at p, turned 90 degrees
+// counter-clockwise when rotated; pictures without alpha land fully opaque. False when the
+// source's pixels cannot be read.
+bool TTextureAtlasData::CopyIntoCanvas(TPixelArea& canvas, const TPoint& p, bool rotated,
+                                       const TRect& area, const std::shared_ptr<TTexture>& source)
+{
+    if (area.left < 0 || area.top < 0 || p.x < 0 || p.y < 0)
+        return true;   // Validate and the packer keep these out
+    if (!canvas.Read(source))
+        return false;
+    const TColor32* src = canvas.sourcePixels;
+    const uint32_t srcPitch = canvas.sourcePitch;
+    const int32_t sw = (int32_t)source->GetWidth(), sh = (int32_t)source->GetHeight();
+    const int32_t w = std::min(area.right, sw) - area.left, h = std::min(area.bottom, sh) - area.top;
+    // Placed size: w x h, or h x w turned.
+    const int32_t pw = rotated ? h : w, ph = rotated ? w : h;
+    if (w <= 0 || h <= 0 || p.x + pw > (int32_t)canvas.width || p.y + ph > (int32_t)canvas.height) {
+        cvWriteDbg("Warning: TTextureAtlas: [%s] does not fit its place; its area stays empty",
+                   source->GetName().c_str());
+        return true;
+    }
+    const uint32_t alpha = source->HasAlpha() ? 0u : 0xFF000000u;
+    for (int32_t i = 0; i < h; ++i) {
+        const TColor32* row = src + size_t(area.left) + size_t(area.top + i) * srcPitch;
+        if (!rotated) {
+            TColor32* out = canvas.pixels + size_t(p.x) + size_t(p.y + i) * canvas.width;
+            for (int32_t j = 0; j < w; ++j)
+                out[j].argb = row[j].argb | alpha;
+            continue;
+        }
+        // Source row i becomes column p.x + i, read bottom to top.
+        TColor32* out = canvas.pixels + size_t(p.x + i) + size_t(p.y + w - 1) * canvas.width;
+        for (int32_t j = 0; j < w; ++j, out -= canvas.width)
+            out->argb = row[j].argb | alpha;
+    }
+    return true;
+}
+
+bool TTextureAtlasData::TPixelArea::Read(const std::shared_ptr<TTexture>& texture)
+{
+    if (source == texture)
+        return sourcePixels != nullptr;
+    Release();
+    source = texture;
+    if (!texture->Lock(&sourcePixels, &sourcePitch, TTexture::kLockReadOnly))
+        sourcePixels = nullptr;
+    return sourcePixels != nullptr;
+}
+
+void TTextureAtlasData::TPixelArea::Release()
+{
+    if (source && sourcePixels)
+        source->Unlock();
+    source.reset();
+    sourcePixels = nullptr;
 }
 
 void TTextureAtlasData::CopyPixelsRotated(const TPoint& p, const std::shared_ptr<TTexture>& target,
@@ -480,8 +574,16 @@ void TTextureAtlas::Add(str name)
         cvWriteDbg("Warning: TTextureAtlas::Add after the build started: %s", name.c_str());
         return;
     }
+    // A name of an image file is a picture: looking for "<name>.xml" or "<name>.ani" as an
+    // animation first would only ask the file system for files that are not there.
+    std::string file = name.std_str();
+    file = file.substr(0, file.find('?'));
+    bool picture = false;
+    for (const char* ext : {".png", ".jpg", ".jp2", ".pvr", ".pvz"})
+        picture = picture || (file.size() > 4 && file.compare(file.size() - 4, 4, ext) == 0);
     std::shared_ptr<TAnimatedTexture> animation =
-        TAnimatedTexture::Get(TAsset::AddFlags(name, str("slow,alpha,proxyload,keepsurface")), false);
+        picture ? nullptr
+                : TAnimatedTexture::Get(TAsset::AddFlags(name, str("slow,alpha,proxyload,keepsurface")), false);
     if (animation) {
         TTextureAtlasData::TAnimationSource entry;
         entry.mAnimation = animation;

@@ -122,6 +122,7 @@ void TWindowScript::RegisterGlobals()
     cvLuaSetGlobalFunction(L, "RandFloat", self, &TWindowScript::RandFloat);
     cvLuaSetGlobalFunction(L, "LoaderReset", self, &TWindowScript::LoaderReset);
     cvLuaSetGlobalFunction(L, "_Load", self, &TWindowScript::_Load);
+    cvLuaSetGlobalFunction(L, "WaitForAssets", self, &TWindowScript::WaitForAssets);
     cvLuaSetGlobalFunction(L, "_Unload", self, &TWindowScript::_Unload);
     cvLuaSetGlobalFunction(L, "PostCreate", self, &TWindowScript::PostCreate);
     cvLuaSetGlobalFunction(L, "GetLabel", self, &TWindowScript::GetLabel);

@@ -4,6 +4,8 @@
 // the documented not-found values); none raises a Lua error.
 #include "cv/windowscript.h"
 #include "cv/assetmap.h"
+#include "cv/dbg.h"
+#include "cv/loader.h"
 #include "cv/layeredwindow.h"
 #include "cv/link.h"
 #include "cv/luabind.h"
@@ -95,6 +97,21 @@ float TWindowScript::GetAmountLoaded()
     for (TAssetLoader* l : mProgressLoaders)
         sum += l->AmountLoaded();
     return sum / (float)mProgressLoaders.size();
+}
+
+void TWindowScript::WaitForAssets()
+{
+    auto loaded = [this]() {
+        for (TAssetLoader* l : mProgressLoaders)
+            if (!l->IsLoaded())
+                return false;
+        return true;
+    };
+    TLoader* loader = TLoader::GetInstance();
+    if (loaded() || !loader)
+        return;
+    if (!loader->WaitUntil(loaded, 10000))
+        cvWriteDbg("WaitForAssets: the asset groups did not finish loading; going on without them");
 }
 
 bool TWindowScript::EnableStringTable(bool on)

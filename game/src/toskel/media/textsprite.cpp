@@ -2,6 +2,8 @@
 // place in the rebuild registry.
 #include "toskel/media/textsprite.h"
 #include "cv/dbg.h"
+#include "cv/drawspec.h"
+#include "cv/effect.h"
 #include "cv/renderer.h"
 #include "cv/texture.h"
 #include "cv/textgraphic.h"
@@ -64,6 +66,22 @@ void KGameTextSprite::Build()
 void KGameTextSprite::Draw(const ZI50::TDrawSpec& parent, int depth)
 {
     ZI50::TSprite::Draw(parent, depth);
+}
+
+void KGameTextSprite::DrawSprite(const ZI50::TDrawSpec& spec)
+{
+    if (mText.empty()) {
+        int32_t blend = spec.mBlendMode;
+        if (blend < 0)
+            if (ZI50::TRenderer* renderer = ZI50::TRenderer::PeekInstance())
+                if (auto effect = renderer->GetDefault2dEffect())
+                    blend = effect->GetBlendMode();
+        // The texture is filled with clear white: these modes leave the destination as it is.
+        if (blend == ZI50::TEffect::kBlendNormal || blend == ZI50::TEffect::kBlendAdditiveAlpha ||
+            blend == ZI50::TEffect::kBlendMultiplicative)
+            return;
+    }
+    ZI50::TSprite::DrawSprite(spec);
 }
 
 void KGameTextSprite::setLocation(const ZI50::TVec2& p)

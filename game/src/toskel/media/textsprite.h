@@ -36,6 +36,9 @@ public:
     void Build() override;
     // Draws the rendered texture and the children, as a plain sprite.
     void Draw(const ZI50::TDrawSpec& parent, int depth) override;
+    // An empty text leaves its texture clear: under the blend modes that keep the
+    // destination for a clear pixel it costs a draw for nothing, and is skipped.
+    void DrawSprite(const ZI50::TDrawSpec& spec) override;
     // Position relative to the parent (no ancestor is taken into account).
     void setLocation(const ZI50::TVec2& p);
     ZI50::TVec2 getLocation() const;

@@ -1,0 +1,182 @@
+// TDrawCache screen runs: 2D sprites gathered across viewports and clips into one draw per
+// GPU texture where the drawing order allows it. A sprite joins the latest run of its
+// texture when nothing drawn after that run touches its pixels (so moving it earlier changes
+// no pixel); otherwise it starts a run of its own at the end. Depends on the backend's
+// DrawScreenTriangles.
+#include "cv/drawcache.h"
+
+#include "core/render/rendererimpl.h"
+#include "cv/texture.h"
+#include "cv/texturetracker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace ZI50 {
+
+namespace {
+
+bool Inside(const TRect& inner, const TRect& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool Meet(const TRect& a, const TRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+} // namespace
+
+bool TDrawCache::Overlaps(const TScreenRun& run, const TRect& box)
+{
+    if (!Meet(run.bounds, box))
+        return false;
+    for (const TRect& r : run.rects)
+        if (Meet(r, box))
+            return true;
+    return false;
+}
+
+// The run a piece with these bounds may join, made when none may: the latest run of the
+// same texture and scissor, unless a run after it (drawn later) touches the piece.
+TDrawCache::TScreenRun* TDrawCache::RunFor(const std::shared_ptr<TTexture>& backing,
+                                            const TRect& box, bool clipped, const TRect& scissor,
+                                            bool opaque)
+{
+    for (size_t i = mRuns.size(); i-- > 0;) {
+        TScreenRun& run = *mRuns[i];
+        const bool sameScissor = clipped ? run.clipped && run.scissor == scissor
+                                         : !run.clipped || Inside(box, run.scissor);
+        if (run.backing == backing && sameScissor && run.opaque == opaque &&
+            run.count + 6 <= mVertexCapacity)
+            return &run;
+        if (Overlaps(run, box))
+            break;
+    }
+    if (mRuns.size() >= kMaxRuns)
+        FlushRuns();
+    TScreenRun* run = nullptr;
+    if (!mSpareRuns.empty()) {
+        run = mSpareRuns.back();
+        mSpareRuns.pop_back();
+    } else {
+        run = new TScreenRun;
+        run->vertices.reserve(kVertexBufferSize);
+    }
+    run->texture = mBackend->GetTexture();
+    run->backing = backing;
+    run->clipped = clipped;
+    run->opaque = opaque;
+    run->scissor = scissor;
+    run->bounds = box;
+    run->rects.clear();
+    run->count = 0;
+    mRuns.push_back(run);
+    return run;
+}
+
+void TDrawCache::DrawScreenVertices(TRenderer::EDrawType type, const TVertexSet& set,
+                                    const TRect& viewport, const TRect& clip,
+                                    const std::shared_ptr<TTexture>& backing, bool opaqueSource)
+{
+    const bool quad = type == TRenderer::kTriangleFan && set.GetCount() == 4;
+    if (set.GetType() != TVertexSet::kTransformedLitVert ||
+        !(quad || (type == TRenderer::kTriangleList && set.GetCount() % 3 == 0))) {
+        DrawVertices(type, set);
+        return;
+    }
+    if (!mVertexBuffer)
+        CheckBuffer();
+    const uint32_t count = quad ? 6 : set.GetCount();
+    const uint32_t capacity = kVertexBufferSize / sizeof(TTransformedLitVert);
+    if (count == 0 || clip.IsEmpty())
+        return;
+    if (count > capacity) {
+        DrawVertices(type, set);
+        return;
+    }
+    if (mPending)
+        Flush();   // a batch of the current viewport comes first
+    mVertexSize = sizeof(TTransformedLitVert);
+    mVertexCapacity = capacity;
+    mBatch.SetType(TVertexSet::kTransformedLitVert);
+
+    TTransformedLitVert piece[6];
+    const TTransformedLitVert* src = static_cast<const TTransformedLitVert*>(set.GetData());
+    std::vector<TTransformedLitVert> list;
+    TTransformedLitVert* v = piece;
+    if (quad) {
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i < 6; ++i)
+            piece[i] = src[order[i]];
+    } else if (count <= 6) {
+        std::copy(src, src + count, piece);
+    } else {
+        list.assign(src, src + count);
+        v = list.data();
+    }
+    const float dx = (float)viewport.left, dy = (float)viewport.top;
+    float x0 = v[0].x + dx, y0 = v[0].y + dy, x1 = x0, y1 = y0;
+    for (uint32_t i = 0; i < count; ++i) {
+        v[i].x += dx;
+        v[i].y += dy;
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    }
+    if (!(x0 >= -1e6f && x1 <= 1e6f && y0 >= -1e6f && y1 <= 1e6f))
+        return;   // not a number, or far off any display
+    // Every pixel whose centre the piece covers lies in these bounds.
+    TRect box((int32_t)std::floor(x0), (int32_t)std::floor(y0), (int32_t)std::ceil(x1),
+              (int32_t)std::ceil(y1));
+    const bool clipped = !Inside(box, clip);
+    if (clipped) {
+        box.left = std::max(box.left, clip.left);
+        box.top = std::max(box.top, clip.top);
+        box.right = std::min(box.right, clip.right);
+        box.bottom = std::min(box.bottom, clip.bottom);
+        if (box.IsEmpty())
+            return;
+    }
+    // Under the normal blend a piece of an opaque picture at full vertex alpha gives its
+    // own colour whatever lies below: it needs no blending (the same bytes, for less work).
+    const std::shared_ptr<TTexture>& texture = mBackend->GetTexture();
+    bool opaque = (opaqueSource || (texture && !texture->HasAlpha())) && mBackend->GetBlendMode() == 0;
+    for (uint32_t i = 0; opaque && i < count; ++i)
+        opaque = v[i].color.Alpha() == 255;
+    FixUV(TVertexSet(v, count), texture);
+    TScreenRun* run = RunFor(backing, box, clipped, clip, opaque);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(v);
+    run->vertices.insert(run->vertices.end(), bytes, bytes + count * sizeof(TTransformedLitVert));
+    run->count += count;
+    run->bounds.Union(run->bounds, box);
+    if (run->rects.size() < kMaxRunRects) {
+        run->rects.push_back(box);
+    } else {
+        run->rects.resize(1);
+        run->rects[0] = run->bounds;
+    }
+}
+
+void TDrawCache::FlushRuns()
+{
+    if (mRuns.empty())
+        return;
+    std::shared_ptr<TTexture> current = mBackend->GetTexture();
+    for (TScreenRun* run : mRuns) {
+        TVertexSet set(reinterpret_cast<TTransformedLitVert*>(run->vertices.data()), run->count);
+        mBackend->SetTexture(run->texture);
+        TTextureTracker::GetInstance()->StartDrawing(run->texture);
+        mBackend->DrawScreenTriangles(set, run->clipped ? &run->scissor : nullptr, run->opaque);
+        run->vertices.clear();
+        run->texture.reset();
+        run->backing.reset();
+        mSpareRuns.push_back(run);
+    }
+    mRuns.clear();
+    mBackend->SetTexture(current);
+}
+
+} // namespace ZI50
