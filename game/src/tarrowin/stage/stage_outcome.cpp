@@ -20,6 +20,7 @@
 #include "tarrowin/hud/gamehud.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stage.h"
+#include "tarrowin/stage/stageendless.h"
 #include "tarrowin/stage/stats.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/factory.h"
@@ -108,9 +109,15 @@ bool KStage::isLevelOver() const
     return mCustomerGroups.empty() && !mEndBlocked;
 }
 
+// The endless shift ends by its lives and shifts, and shows no closed sign.
+static bool isEndless(const KStage* stage)
+{
+    return dynamic_cast<const KStageEndless*>(stage) != nullptr;
+}
+
 void KStage::checkLevelIsDone()
 {
-    if (mLevelDone || !isLevelOver())
+    if (mLevelDone || isEndless(this) || !isLevelOver())
         return;
     mLevelDone = true;
     notifyStage(selfPointer(), mScore >= mGoal ? &KStage::dialogNextLevel : &KStage::dialogRetryLevel, kDialogMs);
@@ -178,6 +185,8 @@ void KStage::TrackingLevelStoryExit()
 
 void KStage::setCloseSign()
 {
+    if (isEndless(this))
+        return;
     if (mCloseSign)
         removeEntity(mCloseSign);
     mCloseSign = std::make_shared<KGameEntity>();
