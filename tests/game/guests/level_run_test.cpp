@@ -95,7 +95,8 @@ TEST(GuestsLevelRun, AGroupIsDraggedToARoomRidesUpAndGoesInWithItsLuggage)
     EXPECT_EQ(bluePixels(door, lobbyBox[0], lobbyBox[1], lobbyBox[2], lobbyBox[3]), 0) << "gone from the lobby";
     EXPECT_GT(luggagePixels(door), 100) << "the luggage waits at the counter";
 
-    goldentest::TImageRGBA in = shot(bundle, dir, 700, csv, &log);
+    // In, before its first request (due 5 s after the luggage) brings it out.
+    goldentest::TImageRGBA in = shot(bundle, dir, 620, csv, &log);
     EXPECT_EQ(luggagePixels(in), 0) << "picked up";
     EXPECT_EQ(heartPixels(in), 0) << "gone into the room";
     // The game's own error lines (the sanitizers' reports are judged apart).

@@ -10,7 +10,9 @@
 // (drag and drop, walks, entering and leaving the room),
 // customergroup_luggage.cpp, customergroup_patience.cpp (patience, hearts,
 // mood, the per-update step), customergroup_heroine.cpp (what the heroine
-// hands over), customergroup_lua.cpp (the Lua functions a group publishes).
+// hands over), customergroup_requests.cpp (requests and deliveries),
+// customergroup_checkout.cpp, customergroup_cleaning.cpp (clean-ups, meals,
+// drinks), customergroup_lua.cpp (the Lua functions a group publishes).
 // Every delayed message is owned by the group's weak self pointer, so none
 // runs once the group is gone. Main thread only.
 // Depends on toskel/logic/gameentity.h, guests/request.h, guests/customer.h.
@@ -102,11 +104,41 @@ public:
     std::shared_ptr<request> getFirstRequest() const;
     const RequestList& getRequests() const { return mRequests; }
     std::shared_ptr<request> getActualRequest() const { return mActualRequest; }
-    // The next request of the queue, shown after its delay by the requests'
-    // own code; nothing is shown here.
+    // --- requests and deliveries (customergroup_requests.cpp) ---
+    // Shows the front request after its delay ("nextRequest"); a held list
+    // tries again every 2000 ms ("retryNextRequest").
     void sendRequest();
-    // The request shown now is done.
+    // Shows the request now, or again 2000 ms later while the group is busy.
+    void makeRequest(std::shared_ptr<request> r);
+    // Displays one item of the request shown (its icon at that index).
+    void makeRequestItem(std::shared_ptr<requestItem> item, int index);
+    // Shows the front request at once (the tutorial).
+    void forceNextRequest();
+    // An empty item takes every icon out of the bubble.
+    void removeRequestItem(const std::shared_ptr<requestItem>& item);
+    void addBubbleSprite(const std::shared_ptr<KGameSprite>& icon, int index);
+    // The bubble's shape for 1, 2 or 3 icons.
+    void setBubbles(int n);
+    // The request shown is done: the next is sent, or after the last one
+    // the check-out is asked mCheckOutDelay ms later.
     void doneActualRequest();
+    int getNumBubbles() const { return mNumBubbles; }
+    std::shared_ptr<KGameSprite> getBubbleContent() const { return mBubbleContent; }
+
+    // --- check-out (customergroup_checkout.cpp) ---
+    // Out with the pay icon (every 1000 ms again while drinking or the dog eats).
+    void requestCheckOut();
+    // 1000 ms after the payment: the group leaves.
+    void doCheckOut();
+
+    // --- clean-ups, meals, drinks (customergroup_cleaning.cpp) ---
+    void showDirtOut();
+    // The bubble asks for the laundry bag (2) or the dirty dishes (13).
+    void requestCleanRoom(item_t kind);
+    void setRoomCustomerState(item_t delivered, item_t next);
+    // A mop request at the front of the list, shown at once.
+    void makeRequestMop();
+    void endTakingBeverage(int before);
 
     // --- queries ---
     customersGroup_t getType() const { return mType; }
@@ -230,7 +262,8 @@ public:
     bool isSleepWalking() const;
     void highlightBuble(bool on);
     bool isBubbleHighlighted() const { return mBubbleHighlighted; }
-    void takeRequest(const std::shared_ptr<requestItem>& item);
+    // The heroine hands over one item of the request shown.
+    void takeRequest(std::shared_ptr<requestItem> item);
     void getCleanRoom();
     bool getWakeUpCall();
     void takeBeverage();
@@ -314,6 +347,15 @@ protected:
     void endDrag();
     void scorePlacement(const std::shared_ptr<KRoom>& room, bool colourMatch);
     void arriveAtRoom();
+    // The delayed return into the room after a photo or a guard's unblock:
+    // only a group still idle goes in.
+    void enterRoomIfIdle();
+    // A message that shows the request after delay ms ("nextRequest").
+    void notifyRequest(const std::shared_ptr<request>& r, int delay);
+    // The item's icon (made when needed) placed in the bubble; again: only
+    // moved, as when the icons left close up after a delivery.
+    void layOutRequestItem(const std::shared_ptr<requestItem>& item, int index, bool again);
+    std::shared_ptr<KGameSprite> requestIcon(const std::shared_ptr<requestItem>& item, bool again);
 
     KGameState mState;
     std::list<std::shared_ptr<KCustomer>> mCustomers;
@@ -346,6 +388,8 @@ protected:
     std::shared_ptr<KGameSprite> mBubbleContent;
     std::shared_ptr<KGameSprite> mHeartsSprite;
     std::shared_ptr<KGameSprite> mPrefStarsSprite, mPrefFloorSprite;
+    // The photo's icon, which the pay icon replaces.
+    std::shared_ptr<KGameSprite> mLastItemIcon;
     std::shared_ptr<KGameAnimatedSprite> mNoiseAnim;
     bool mNoiseAnimPlaying;
     int mTimeRequest;

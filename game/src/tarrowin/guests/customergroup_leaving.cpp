@@ -58,6 +58,17 @@ void KCustomerGroup::customersLost()
     KStats::GetInstance()->addCutomersLost(0);
     if (stage)
         KStats::GetInstance()->addCutomersLostScore(stage->getGlobalScore(CUSTOMERS_LOST), 0);
+    // A ghost haunting this group goes back to its own room.
+    std::shared_ptr<KCustomerGroup> self = mSelf.lock();
+    if (stage && self && (mAffectedByGhost || mSelectedByGhost)) {
+        for (const auto& ghost : stage->getActiveCustomers()) {
+            if (ghost->getType() != CUSTOMER_GHOST || ghost->getGhostDisturbingGuest() != self)
+                continue;
+            ghost->goToRoom(ghost->getRoom());
+            ghost->getGroupState().setState(kStateWalkingToRoom);
+            ghost->dirtyGhost();
+        }
+    }
     customerDone();
 }
 
@@ -77,15 +88,11 @@ void KCustomerGroup::customerDone()
             stage->removeFromToppestLayer(sprite);
         sprite->SetVisible(false);
     }
+    // The stage takes it out of its lists, the lobby and the scene, and
+    // checks a second later whether the level is over.
     std::shared_ptr<KCustomerGroup> self = mSelf.lock();
-    if (stage && self) {
-        if (std::shared_ptr<KCustomersQueue> queue = stage->getCustomerQueue())
-            queue->removeCustomerGroup(self);
+    if (stage && self)
         stage->removeCustomerGroup(self);
-        // Out of the scene at the end of this update.
-        if (std::shared_ptr<KGameEntity> parent = getEntityParent())
-            parent->tagForRemove(self);
-    }
     KFxFactory::getInstance()->resetFxUse(mHeartsFx);
     std::shared_ptr<KGameLogic> root = KGameLogic::getInstance();
     for (const auto& guest : mCustomers)

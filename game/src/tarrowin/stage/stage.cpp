@@ -167,11 +167,6 @@ std::shared_ptr<KCustomerGroup> KStage::forceSpawnFirstCustomer()
     return first;
 }
 
-void KStage::removeCustomerGroup(std::shared_ptr<KCustomerGroup> group)
-{
-    mCustomerGroups.remove(group);
-}
-
 std::list<std::shared_ptr<KCustomerGroup>> KStage::getActiveCustomers() const
 {
     std::list<std::shared_ptr<KCustomerGroup>> active;

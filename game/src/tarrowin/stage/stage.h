@@ -114,10 +114,13 @@ public:
     // Applies every bought upgrade of the venue, then the room stars (not in
     // level 1), the ice machines and the elevators' speeds (stage_upgrades.cpp).
     virtual void loadUpgrades();
-    virtual void setCloseSign() {}
+    // The closed sign slides into the lobby once the last group came (stage_outcome.cpp).
+    virtual void setCloseSign();
     // Debug keys (the pointer feedback's code); nothing here.
     virtual bool onKeyDown(const ZI50::str& key) { return false; }
-    virtual void checkLevelIsDone() {}
+    // Ends the level 1500 ms later when no group is left or to come, no room
+    // is dirty and the heroine carries no laundry bag; once per level.
+    virtual void checkLevelIsDone();
     // Scores one action of the player (stage_scoring.cpp): points from
     // "scores.csv", chains, the fast-service bonus, the check-out tip, the
     // statistics, the pop-ups and the HUD. value: the things matched or the
@@ -128,9 +131,15 @@ public:
     // Adds points and tip (a total that would reach 0 or below is dropped),
     // shows them and checks the goal.
     virtual void setScore(ZI50::TVec2 position, int points, int tip, const ZI50::str& label, ZI50::TColor colour);
-    virtual void dialogNextLevel() {}
-    // The group leaves the level's list.
+    // The win: the result saved, "goWin". The loss: "goGameOver", the
+    // upgrades bought since the last reset taken back.
+    virtual void dialogNextLevel();
+    virtual void dialogRetryLevel();
+    // A group left the hotel: counted by its mood, taken out of the level;
+    // the level's end is checked 1000 ms later.
     virtual void removeCustomerGroup(std::shared_ptr<KCustomerGroup> group);
+    // No group left or to come, no dirty room, no bag carried, not blocked.
+    bool isLevelOver() const;
     virtual void playMusic();
     // The level number; the statistics follow it.
     virtual void setLevel(int level);
@@ -387,10 +396,12 @@ protected:
     void registerLuaFunctions();
     // Lua function bodies: the level's end metrics, the troublemaker's
     // tutorial, and the debug keys (only with the developer cheat mode).
-    virtual void TrackingLevelStoryExit() {}
+    virtual void TrackingLevelStoryExit();
     virtual void closeDrimsaTutorial() {}
     virtual void showArrowTutorial() {}
     void cheatKey(const ZI50::str& key);
+    // The heroine's and the staff member's animations stop, pop-ups freeze.
+    void stopLevelActors();
 
     // loadGame's venue step: the posts of venues 3 to 5 take their places
     // (stage_scene.cpp); the level previews run it too.

@@ -310,6 +310,8 @@ void KStage::setStartBuks(int n)
     if (mTotalStartBucks == 0 && mStarBucks == 0 && n > 0 && mVenue == 1)
         showTutorialBoxStarBucks();
     mStarBucks += n;
+    if (mHud)
+        mHud->setStarBucks(mStarBucks);
 }
 
 void KStage::showTutorialBoxStarBucks()

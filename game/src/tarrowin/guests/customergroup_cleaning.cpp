@@ -1,0 +1,142 @@
+// KCustomerGroup: what a group asks to have taken away (the dirty dishes
+// after a meal, the laundry bag of a room that got dirty while it was out),
+// the mop for a spilled jacuzzi, the room occupants' state after a meal, and
+// a beverage handed over at any time (the guests celebrate for 800 ms).
+// Depends on customergroup.h, customer.h, rooms/room.h, stage/stage.h,
+// toskel/logic/gamelogic.h, toskel/media/gamesprite.h.
+#include "cv/dbg.h"
+#include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/screenscale.h"
+
+namespace {
+const int kDrinkMs = 800;
+const int kEventDirtyDish = 11;  // 4 -> 5, 9 -> 5
+const int kOccupantsAfterMeal = 2;
+
+ZI50::TVec2 scaled(float x, float y)
+{
+    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
+}
+} // namespace
+
+void KCustomerGroup::showDirtOut()
+{
+    if (mRoom)
+        mRoom->setToCleanDirtyDish();
+    mState.doTransition(kEventDirtyDish);
+    requestCleanRoom(ITEM_DISHOUT);
+    show(true);
+    if (mHeartsSprite)
+        mHeartsSprite->SetVisible(true);
+    setHeartsLocation();
+}
+
+void KCustomerGroup::requestCleanRoom(item_t kind)
+{
+    // The clean-up takes the place of the request shown (or, with none, of
+    // a request of its own at the front, which its completion takes away).
+    if (!mActualRequest) {
+        mActualRequest = std::make_shared<request>();
+        mRequests.push_front(mActualRequest);
+    }
+    auto item = std::make_shared<requestItem>(kind, 0);
+    mActualRequest->items.clear();
+    mActualRequest->items.push_back(item);
+    if (!mBubble || !mBubbleContent)
+        return;
+    mBubble->mDrawSpec.mCenter = ZI50::TVec2(0, 0);
+    mBubble->mDrawSpec.mFlags = ZI50::TDrawSpec::kUseCenter;
+    setBubbles(1);
+    mBubble->SetVisible(true);
+
+    ZI50::str name;
+    ZI50::TVec2 shift;
+    if (kind == ITEM_LAUNDRY) {
+        const bool occupied = mRoom && mRoom->getRoomState() == KRoom::kStateToCleanOccupied;
+        name = occupied ? "hotel/request/laundry2" : "hotel/misc/laundry_bag_cart";
+        if (occupied)
+            shift = scaled(-9, -12);
+    } else if (kind == ITEM_DISHOUT) {
+        name = "hotel/request/dirty_dish";
+        shift = scaled(12, 12);
+    } else {
+        ZI50::cvWriteDbg("Warning: clean-up request of kind %d has no icon", (int)kind);
+    }
+    auto icon = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1);
+    icon->SetTexture(ZI50::TTexture::Get(name));
+    icon->SetVisible(true);
+    icon->mDrawSpec.mCenter = ZI50::TVec2(0, 0);
+    icon->mDrawSpec.mFlags = ZI50::TDrawSpec::kUseCenter;
+    mBubbleContent->AddChild(icon, false);
+    item->icon = icon;
+    setLocationBubble();
+    icon->setLocation(mBubble->getLocation() + scaled(10, 12) + shift);
+    playGroupSound("audio/sfx/sfx_request");
+}
+
+void KCustomerGroup::getCleanRoom()
+{
+    if (mBubble)
+        mBubble->SetVisible(false);
+    removeRequestItem(nullptr);
+    mBubbleHighlighted = false;
+    if (mRoom)
+        mRoom->getRoomStateMachine().setState(KRoom::kStateOccupied);
+    mState.setState(kStateInRoom);
+    enterRoom();
+    doneActualRequest();
+}
+
+void KCustomerGroup::setRoomCustomerState(item_t delivered, item_t next)
+{
+    if (mRoom && delivered == ITEM_FOOD && next != ITEM_FOOD)
+        mRoom->setStateCustomer((KRoom::state_customer_t)kOccupantsAfterMeal);
+}
+
+void KCustomerGroup::makeRequestMop()
+{
+    auto mop = std::make_shared<request>();
+    mop->items.push_back(std::make_shared<requestItem>(ITEM_MOP, 0));
+    mop->delay = 0;
+    mRequests.push_front(mop);
+    makeRequest(mop);
+}
+
+void KCustomerGroup::takeBeverage()
+{
+    const int before = mState.getState();
+    if (before == kStateInRoom || isSleeping()) {
+        outRoom();
+        if (mBubble)
+            mBubble->SetVisible(false);
+    }
+    for (const auto& guest : mCustomers)
+        guest->playAnimCelebration();
+    std::weak_ptr<KCustomerGroup> weak = mSelf;
+    KGameLogic::getInstance()->notify(
+        [weak, before] {
+            if (std::shared_ptr<KCustomerGroup> self = weak.lock())
+                self->endTakingBeverage(before);
+        },
+        kDrinkMs, weak, 1, "endtakingbeverage");
+    mState.setState(kStateDrinking);
+}
+
+void KCustomerGroup::endTakingBeverage(int before)
+{
+    // A group lost or paying meanwhile stays as it is.
+    if (mState.getState() != kStateDrinking)
+        return;
+    mState.setState(before);
+    const bool asleep = before == kStateWaitingRequest && mSleepRequested;
+    if (before == kStateInRoom || asleep)
+        enterRoom();
+    mState.setState(before);
+    for (const auto& guest : mCustomers)
+        guest->playAnimIdle();
+}
