@@ -128,5 +128,6 @@ void KGameEndless::PostChildrenInit(ZI50::TWindowStyle& style)
     root->addEntity(stage);
     stage->mGameWindow = this;
     stage->init();
+    stage->setEndlessWindow(this);
     kShowCheatsButton(this, "cheats");
 }
