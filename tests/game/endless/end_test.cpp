@@ -149,4 +149,23 @@ TEST(EndlessShop, TheUpgradeButtonFollowsTheMoney)
     EXPECT_EQ(world.flow.TakeShown(), std::vector<std::string>{"upgrades:false"});
 }
 
+TEST(EndlessShop, ComingBackFromTheShopResumesTheShift)
+{
+    EndlessWorld world;
+    loadFlow(world);
+    auto stage = world.Stage(0);
+    world.Run(1100);
+    ASSERT_EQ(stage->spawns.size(), 1u);
+    // The shop selects its own root; the shift's root waits stopped.
+    std::shared_ptr<KGameLogic> endless = KGameLogic::getInstance("endless");
+    endless->getStateMachine()->setState(KGameEntity::kStateStopped);
+    KGameLogic::selectNamedInstance("upgrades");
+
+    stage->initFromUpgrades();
+    EXPECT_EQ(KGameLogic::getSelectedName(), ZI50::str("endless"));
+    EXPECT_TRUE(endless->isRunning());
+    world.Run(20000);
+    EXPECT_GT(stage->spawns.size(), 1u);
+}
+
 } // namespace

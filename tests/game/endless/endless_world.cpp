@@ -47,7 +47,10 @@ EndlessWorld::EndlessWorld(int venue) : root(filestest::MakeTempDir("endless"))
     KStats::DeleteInstance();
     KGameUpgrades::deleteInstance();
     TSettings* settings = TSettings::CreateSettings();
-    settings->CreateNewUser("Ann");
+    // A new player each time: best scores and the tutorial flag start unset
+    // even where the preferences outlive a world.
+    static int players = 0;
+    settings->CreateNewUser(ZI50::str(("Ann" + std::to_string(++players)).c_str()));
     flow.Lua("vSelected = " + std::to_string(venue) + " gSelected = 1");
     Add("levels/levelendlessshift" + std::to_string(venue) + ".csv", kShiftFile);
 }

@@ -35,7 +35,7 @@ struct EndlessWorld {
     flowtest::FlowWorld flow;
     std::string root;
 
-    // venue: "vSelected"; the player "Ann" is current.
+    // venue: "vSelected"; a new player is current.
     explicit EndlessWorld(int venue = 1);
     ~EndlessWorld();
     // Writes the file under the root and registers it by its relative name.
