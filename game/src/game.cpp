@@ -115,6 +115,9 @@ KGameEndless::~KGameEndless()
 {
     releaseLevelObjects();
     mStage.reset();
+    // The shift's shop goes with the shift (a shop kept to the end of the
+    // program would outlive the sound it plays).
+    KGameUpgrades::deleteInstance();
 }
 
 void KGameEndless::PostChildrenInit(ZI50::TWindowStyle& style)
