@@ -41,7 +41,7 @@ void LoggingEndless::spawnCustomer()
                       g->getNumCustomers()});
 }
 
-EndlessWorld::EndlessWorld(int venue) : root(filestest::MakeTempDir("endless"))
+EndlessWorld::EndlessWorld(int venue, const char* shiftFile) : root(filestest::MakeTempDir("endless"))
 {
     KGameGlobal::DeleteInstance();
     KStats::DeleteInstance();
@@ -52,7 +52,8 @@ EndlessWorld::EndlessWorld(int venue) : root(filestest::MakeTempDir("endless"))
     static int players = 0;
     settings->CreateNewUser(ZI50::str(("Ann" + std::to_string(++players)).c_str()));
     flow.Lua("vSelected = " + std::to_string(venue) + " gSelected = 1");
-    Add("levels/levelendlessshift" + std::to_string(venue) + ".csv", kShiftFile);
+    if (shiftFile)
+        Add("levels/levelendlessshift" + std::to_string(venue) + ".csv", shiftFile);
 }
 
 EndlessWorld::~EndlessWorld()

@@ -35,8 +35,9 @@ struct EndlessWorld {
     flowtest::FlowWorld flow;
     std::string root;
 
-    // venue: "vSelected"; a new player is current.
-    explicit EndlessWorld(int venue = 1);
+    // venue: "vSelected"; a new player is current; shiftFile: the text of
+    // the venue's shift file (none when null).
+    explicit EndlessWorld(int venue = 1, const char* shiftFile = kShiftFile);
     ~EndlessWorld();
     // Writes the file under the root and registers it by its relative name.
     void Add(const std::string& name, const std::string& text);

@@ -4,6 +4,8 @@
 // advancing with the score; held-back spawns while too many groups wait
 // outside the lobby.
 #include "endless_world.h"
+#include "cv/file.h"
+#include "gamerun.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/stage/loadlevel.h"
@@ -215,6 +217,32 @@ TEST(EndlessSpawns, TooManyWaitingGroupsHoldTheNextSpawnBack)
     const size_t before = stage->spawns.size();
     world.Run(32);
     EXPECT_GT(stage->spawns.size(), before);
+}
+
+TEST(EndlessBundle, TheFirstHotelsShiftsGiveEveryKindItsGuestData)
+{
+    EndlessWorld world(1, nullptr);
+    const std::string levels = gamerun::kBundle + "/assets";
+    ZI50::TFile::ScanFolderForResources(ZI50::str(levels.c_str()), ZI50::str("."));
+    auto stage = world.Stage(2);
+    ASSERT_TRUE(stage->getCurrentShift());
+    EXPECT_EQ(stage->getShifts().size() + 1, 5u);
+    std::shared_ptr<KLoadLevel> loader = stage->getLoadLevel();
+    int previous = 0;
+    std::vector<std::shared_ptr<tLevelEndless>> shifts{stage->getCurrentShift()};
+    shifts.insert(shifts.end(), stage->getShifts().begin(), stage->getShifts().end());
+    for (const auto& shift : shifts) {
+        EXPECT_GT(shift->goal, previous);
+        previous = shift->goal;
+        EXPECT_LE(shift->spawnTime.x, shift->spawnTime.y);
+        EXPECT_GE(shift->groupSize.x, 1);
+        for (customersGroup_t kind : shift->customerTypes) {
+            std::shared_ptr<customerDataLoad> data = loader->getCustomerData(kind);
+            ASSERT_TRUE(data) << "kind " << kind;
+            EXPECT_GT(data->count, 0);
+            EXPECT_FALSE(data->requests.empty());
+        }
+    }
 }
 
 } // namespace
