@@ -117,6 +117,9 @@ KGameEndless::~KGameEndless()
 {
     releaseLevelObjects();
     mStage.reset();
+    // The shift's shop goes with the shift (a shop kept to the end of the
+    // program would outlive the sound it plays).
+    KGameUpgrades::deleteInstance();
 }
 
 void KGameEndless::PostChildrenInit(ZI50::TWindowStyle& style)
@@ -130,5 +133,6 @@ void KGameEndless::PostChildrenInit(ZI50::TWindowStyle& style)
     root->addEntity(stage);
     stage->mGameWindow = this;
     stage->init();
+    stage->setEndlessWindow(this);
     kShowCheatsButton(this, "cheats");
 }

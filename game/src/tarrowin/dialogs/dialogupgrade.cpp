@@ -73,6 +73,12 @@ KDialogUpgrade::~KDialogUpgrade()
             shop->setDialog(nullptr);
 }
 
+void KDialogUpgrade::OnParentModalPopped()
+{
+    if (std::shared_ptr<KStageEndless> endless = getStageEndless())
+        endless->initFromUpgrades();
+}
+
 void KDialogUpgrade::forgetShop(KGameUpgrades* shop)
 {
     if (mGameUpgrades.expired() || mGameUpgrades.lock().get() == shop)

@@ -30,6 +30,8 @@ public:
     ~KDialogUpgrade() override;
 
     void PostChildrenInit(ZI50::TWindowStyle& style) override;
+    // Back from the shop to a running endless shift: the shift resumes.
+    void OnParentModalPopped() override;
     void PostDraw() override {}
 
     // --- what the shop asks of the dialog ---

@@ -1,12 +1,14 @@
 // KStageEndless: the scene of a shift, the shift table's progress, the
-// lives and the scheduling of spawns.
+// score as the shop's money, the lives and the scheduling of spawns.
 // Depends on stageendless.h, hud/gamehud.h, guests/customersqueue.h,
-// stage/gameglobal.h, the logic root.
+// stage/gameglobal.h, upgrades/gameupgrades.h, the logic root.
 #include "cv/dbg.h"
+#include "game.h"
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/hud/gamehud.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stageendless.h"
+#include "tarrowin/upgrades/gameupgrades.h"
 #include "toskel/logic/gamelogic.h"
 
 namespace {
@@ -21,8 +23,17 @@ int KStageEndless::livesForDifficulty(int difficulty)
     return difficulty == 0 ? 5 : difficulty == 1 ? 4 : 3;
 }
 
+void KStageEndless::init()
+{
+    mWeakThis = std::static_pointer_cast<KStage>(shared_from_this());
+    registerEndlessLuaFunctions();
+    KStage::init();
+}
+
 void KStageEndless::loadGame()
 {
+    // The shop works in endless mode for this shift: its money is the score.
+    KGameUpgrades::getInstance()->init(true);
     KStage::loadGame();
     startFirstShift();
 }
@@ -39,7 +50,8 @@ void KStageEndless::startFirstShift()
 
 void KStageEndless::notifyEndLoading()
 {
-    // The endless window's buttons need nothing from the stage yet.
+    if (mEndlessWindow)
+        mEndlessWindow->showButtons();
     showMessage();
 }
 
@@ -64,6 +76,7 @@ void KStageEndless::goNextLevel()
     setLevel(mShiftNumber + 1);
     if (mHud)
         mHud->setLevel(mShiftNumber);
+    setBagCustomers();
 }
 
 void KStageEndless::sendMessageSpawnNextCustomer(int delayMs)
@@ -82,9 +95,22 @@ void KStageEndless::sendMessageSpawnNextCustomer(int delayMs)
         delayMs, mWeakThis, 1, ZI50::str());
 }
 
+void KStageEndless::setScore(ZI50::TVec2 position, int points, int tip, const ZI50::str& label,
+                             ZI50::TColor colour)
+{
+    KStage::setScore(position, points, tip, label, colour);
+    std::shared_ptr<KGameUpgrades> shop = KGameUpgrades::getInstance();
+    shop->setCash(mScore - shop->getCashSpent(), false);
+    showUpgradeButton(shop->canBuyAnyUpgrade());
+    if (mCurrentShift && mScore >= mCurrentShift->goal)
+        goNextLevel();
+}
+
 void KStageEndless::onUpdate(int dt)
 {
     KStage::onUpdate(dt);
+    if (!mTutorialOpen)
+        KGameLogic::getInstance()->pauseClocks(false);
     if (mSpawnPending)
         sendMessageSpawnNextCustomer(0);
 }

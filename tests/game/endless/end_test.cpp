@@ -1,0 +1,171 @@
+// The end of an endless shift and its player-facing bits: losing the lives
+// of the difficulty ends it with "goGameOver", keeps the player's best
+// score and logs it with the high-score client; the venue-1 tutorial opens
+// once per player; the upgrade button follows the shop's money.
+#include "endless_world.h"
+#include "cv/cvhiscores.h"
+#include "cv/prefsdb.h"
+#include "settings.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/hud/gamehud.h"
+#include "tarrowin/playerprefs.h"
+#include "toskel/gameflow/gameflow.h"
+#include "toskel/logic/gamelogic.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+
+using namespace endlesstest;
+
+namespace {
+
+// The screen flow of the endless level, with the shown screens recorded.
+void loadFlow(EndlessWorld& world)
+{
+    world.flow.RecordScreens();
+    world.flow.Lua("function showButtonUpgrades(on) table.insert(shown, 'upgrades:' .. tostring(on)) end");
+    const std::string file = world.flow.Write("transitions.csv", "goGameOver,gameendless,gameover,yes,\n");
+    std::shared_ptr<KGameFlow> flow = KGameFlow::GetInstance();
+    flow->loadScreensFromFile(file.c_str());
+    flow->setInitialScreen("gameendless");
+}
+
+bool showed(const std::vector<std::string>& shown, const std::string& what)
+{
+    return std::any_of(shown.begin(), shown.end(),
+                       [&](const std::string& s) { return s.find(what) != std::string::npos; });
+}
+
+// A group of the stage that leaves with that patience.
+void leave(KStageEndless& stage, int patience)
+{
+    auto group = std::make_shared<KCustomerGroup>(CUSTOMER_CLOWN, 20, 0, 0, stage.getSelf(), 1);
+    stage.mCustomerGroups.push_back(group);
+    group->setPatience(patience);
+    stage.removeCustomerGroup(group);
+}
+
+int best(int difficulty)
+{
+    return kPlayerPrefs()->GetInt(ZI50::str::getFormatted("highscore_venue1_diff%d", difficulty), -1,
+                                  ZI50::TPrefsDB::kCurrentUser);
+}
+
+TEST(EndlessEnd, LosingTheLivesEndsTheShiftAndKeepsTheBestScore)
+{
+    for (int difficulty = 0; difficulty < 3; ++difficulty) {
+        EndlessWorld world;
+        loadFlow(world);
+        auto stage = world.Stage(difficulty);
+        world.flow.TakeShown();
+        const int lives = stage->getLives();
+        ASSERT_EQ(stage->mHud->getHearts().size(), (size_t)lives);
+        stage->setScore(ZI50::TVec2(100, 300), 1234, 0, ZI50::str(), ZI50::TColor(1, 1, 1, 1));
+
+        leave(*stage, 4);  // a served group takes no heart
+        for (int lost = 1; lost < lives; ++lost) {
+            leave(*stage, 0);
+            EXPECT_EQ(stage->mHud->getHearts().size(), (size_t)(lives - lost));
+            EXPECT_TRUE(stage->isRunning());
+        }
+        EXPECT_FALSE(showed(world.flow.TakeShown(), "gameover"));
+        EXPECT_EQ(best(difficulty), -1);
+
+        leave(*stage, 0);  // the last life, with groups still in the hotel
+        EXPECT_EQ(stage->getLostGroups(), lives);
+        EXPECT_TRUE(showed(world.flow.TakeShown(), "gameover")) << difficulty;
+        EXPECT_FALSE(stage->isRunning());
+        EXPECT_FALSE(KGameLogic::getInstance("endless")->isRunning());
+        EXPECT_FALSE(stage->mouseDown(500, 400));  // the board takes no more taps
+        EXPECT_EQ(best(difficulty), 1234);
+        int logged = 0;
+        ASSERT_TRUE(TSettings::GetInstance()->GetHiscores()->GetUserBestScore(ZI50::TCvHiscores::kBestLocal,
+                                                                             &logged, nullptr, nullptr));
+        EXPECT_EQ(logged, 1234);
+
+        // Groups leaving afterwards change nothing and end nothing again.
+        leave(*stage, 0);
+        EXPECT_EQ(stage->getLostGroups(), lives);
+        EXPECT_FALSE(showed(world.flow.TakeShown(), "gameover"));
+    }
+}
+
+TEST(EndlessEnd, OnlyABetterScoreReplacesTheBest)
+{
+    struct Case {
+        int stored, score, kept;
+    } cases[] = {{-1, 0, -1}, {500, 400, 500}, {500, 900, 900}};
+    for (const Case& c : cases) {
+        EndlessWorld world;
+        loadFlow(world);
+        if (c.stored >= 0)
+            kPlayerPrefs()->SetInt("highscore_venue1_diff2", c.stored, ZI50::TPrefsDB::kCurrentUser);
+        auto stage = world.Stage(2);
+        stage->mScore = c.score;
+        stage->gameEnd();
+        EXPECT_EQ(best(2), c.kept) << c.score;
+        EXPECT_TRUE(showed(world.flow.TakeShown(), "gameover"));
+    }
+}
+
+TEST(EndlessTutorial, OpensAtTheFirstSpawnUntilThePlayerClosesIt)
+{
+    EndlessWorld world;
+    loadFlow(world);
+    auto stage = world.Stage(0);
+    EXPECT_FALSE(stage->isTutorialOpen());
+    world.Run(1100);
+    EXPECT_TRUE(stage->isTutorialOpen());
+    EXPECT_EQ(world.flow.Num("gCountTutorial"), 1);
+    EXPECT_TRUE(showed(world.flow.TakeShown(), "modal:scripts/tutorialendless.lua"));
+
+    world.flow.Lua("CloseTutorialEndless()");
+    EXPECT_FALSE(stage->isTutorialOpen());
+    EXPECT_EQ(kPlayerPrefs()->GetInt("tutorialEndlessDone" + TSettings::GetInstance()->GetCurrentUserName(), 0,
+                                     ZI50::TPrefsDB::kGlobals),
+              1);
+
+    // The same player's next shift opens no box; another venue never does.
+    auto again = world.Stage(0);
+    world.Run(3000);
+    EXPECT_FALSE(again->isTutorialOpen());
+    EndlessWorld venue2(2);
+    auto other = venue2.Stage(0);
+    EXPECT_FALSE(other->getStartTutorial());
+}
+
+TEST(EndlessShop, TheUpgradeButtonFollowsTheMoney)
+{
+    EndlessWorld world;
+    loadFlow(world);
+    auto stage = world.Stage(0);
+    world.flow.TakeShown();
+    stage->setScore(ZI50::TVec2(100, 300), 10, 0, ZI50::str(), ZI50::TColor(1, 1, 1, 1));
+    const std::vector<std::string> shown = world.flow.TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0] == "upgrades:true" || shown[0] == "upgrades:false");
+    world.flow.Lua("ShowUpgradeBtn(true)");
+    EXPECT_EQ(world.flow.TakeShown(), std::vector<std::string>{"upgrades:true"});
+    world.flow.Lua("ShowUpgradeBtn(false)");
+    EXPECT_EQ(world.flow.TakeShown(), std::vector<std::string>{"upgrades:false"});
+}
+
+TEST(EndlessShop, ComingBackFromTheShopResumesTheShift)
+{
+    EndlessWorld world;
+    loadFlow(world);
+    auto stage = world.Stage(0);
+    world.Run(1100);
+    ASSERT_EQ(stage->spawns.size(), 1u);
+    // The shop selects its own root; the shift's root waits stopped.
+    std::shared_ptr<KGameLogic> endless = KGameLogic::getInstance("endless");
+    endless->getStateMachine()->setState(KGameEntity::kStateStopped);
+    KGameLogic::selectNamedInstance("upgrades");
+
+    stage->initFromUpgrades();
+    EXPECT_EQ(KGameLogic::getSelectedName(), ZI50::str("endless"));
+    EXPECT_TRUE(endless->isRunning());
+    world.Run(20000);
+    EXPECT_GT(stage->spawns.size(), 1u);
+}
+
+} // namespace
