@@ -21,7 +21,8 @@ TEST_F(BoardTest, RoomsAreNumberedPerFloorLaundryIncluded)
     EXPECT_EQ(laundry->getNumber(), 202);
     EXPECT_EQ(r203->getNumber(), 203);
     EXPECT_EQ(lobby->getNumber(), 1);
-    EXPECT_EQ(lobby->getLoadedJacuzziTimes(), (std::list<int>{5, 9}));
+    // The room's init takes the first spill time off the list (it schedules it).
+    EXPECT_EQ(lobby->getLoadedJacuzziTimes(), (std::list<int>{9}));
 
     EXPECT_EQ(map->getFirstRoom(), r201);
     EXPECT_EQ(map->getRoom(203), r203);

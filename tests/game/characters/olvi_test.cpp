@@ -225,7 +225,7 @@ TEST_F(OlviActionsTest, ATapOnARoomSendsHerToServeIt)
     std::shared_ptr<KRoom> room = map->addRoom(ROOM_SINGLE, 1, 2, 40, false, {});
     const ZI50::TVec2 door = room->getLocation();
     EXPECT_FALSE(room->onMouseDown((int)door.x, (int)door.y - 5)) << "above the door";
-    EXPECT_FALSE(room->onMouseMove((int)door.x + 60, (int)door.y + 20)) << "beside it";
+    EXPECT_FALSE(room->onMouseMove((int)door.x + 90, (int)door.y + 20)) << "beside it";
     // A tap through the scene, as the player's finger comes in.
     EXPECT_TRUE(stage->mouseDown((int)door.x, (int)door.y + 40));
     EXPECT_EQ(queue->getActionCount(), 1);

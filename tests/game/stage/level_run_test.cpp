@@ -91,7 +91,7 @@ TEST(LevelRun, SecondLevelOfTheFirstHotelShowsItsBoardUpright)
     // door of room 201 (floor 2, column 20).
     Rgb shaft = at(frame, 163, 200);
     EXPECT_LT(shaft.r + shaft.g + shaft.b, 200);
-    Rgb door = at(frame, 256, 220);
+    Rgb door = at(frame, 259, 220);  // its frame's casing, left of the leaf
     EXPECT_GT(door.r, 200);
     EXPECT_GT(door.g, 200);
     EXPECT_LT(door.b, 180);

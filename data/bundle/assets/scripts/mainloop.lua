@@ -4,6 +4,8 @@
 -- start-up; the function it returns becomes the screen coroutine.
 
 return function()
+    -- The rooms' and the laundry's touch areas, read when a level builds its board.
+    ReadFile('scripts/roomareas.lua')
     PushModal('mainloop')
     if doTransition then
         -- "start" leads from the main menu to itself: the flow shows the

@@ -1,10 +1,19 @@
 // KItemPost: construction, the picture under the main sprite and its place
-// on the board.
-// Depends on itempost.h, stage/stage.h, board/map.h, toskel/factory.h.
+// on the board or from the scripts, taps and hover, the heroine's walk to
+// the post and the highlight's pulse.
+// Depends on itempost.h, stage/stage.h, board/map.h, characters/olvi.h,
+// effects/spriteeffects.h, toskel (factory, cursor, Lua state).
 #include "tarrowin/posts/itempost.h"
 #include "cv/dbg.h"
+#include "cv/luatable.h"
+#include "cv/script.h"
+#include "cv/windowmanager.h"
+#include "cv/windowscript.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/effects/spriteeffects.h"
 #include "tarrowin/stage/stage.h"
+#include "toskel/cursor/gamecursor.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
@@ -24,6 +33,12 @@ void kShowBoardPicture(KGameEntity& entity, const std::shared_ptr<KMap>& map, ZI
     entity.getSprite()->setLocation(
         p + ZI50::TVec2((float)kScaled(designOffset.x), (float)kScaled(designOffset.y)));
 }
+
+namespace {
+// The cursor shown while a guest group is being dragged: posts leave it be.
+const int kDragCursor = 3;
+const int kHandCursor = 1;
+} // namespace
 
 KItemPost::KItemPost(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage)
     : mItemType(ITEM_FOOD), mStage(stage), mLocation(location), mHighLighted(false)
@@ -52,7 +67,7 @@ void KItemPost::init()
         }
     }
     loadMainTexture();
-    placeSprite();
+    setSpriteLocation();
 }
 
 void KItemPost::loadMainTexture()
@@ -66,8 +81,7 @@ void KItemPost::loadMainTexture()
         ZI50::cvWriteDbg("Warning: post picture \"%s\" is missing; the post is not drawn", name.c_str());
         return;
     }
-    // Drawn centred on the main sprite; each post's offset sets it on the
-    // floor line (the board point lies 128 pixels above the feet).
+    // Drawn centred on the main sprite; each post's offset lifts it onto its spot.
     mMainSprite->AddChild(picture);
 }
 
@@ -77,11 +91,107 @@ void KItemPost::disposeMainTexture()
         mMainSprite->RemoveChildren();
 }
 
-void KItemPost::placeSprite()
+void KItemPost::setSpriteLocation()
 {
     std::shared_ptr<KMap> map = getMap();
     if (!map)
         return;
     ZI50::TVec2 p = map->calculatePosition((int)mLocation.x, (int)mLocation.y);
     mMainSprite->setLocation(p + mSpriteOffset);
+}
+
+void KItemPost::resetLocation()
+{
+    const ZI50::str base = scriptTableName();
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (base.empty() || !stage || stage->mVenue < 3 || stage->mVenue > 5)
+        return;
+    const ZI50::str name = base + ZI50::str::getFormattedUnsafe("%d", stage->mVenue);
+    ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
+    ZI50::TWindowScript* script = manager ? manager->GetScript() : nullptr;
+    ZI50::TLuaTable* table = script ? script->GetGlobalTable(name) : nullptr;
+    if (!table) {
+        ZI50::cvWriteDbg("Warning: no script table %s; the post stays where the board puts it", name.c_str());
+        return;
+    }
+    const float x = (float)table->GetNumber("x", 0);
+    const float y = (float)table->GetNumber("y", 0);
+    delete table;
+    // The scripts give final screen points: no scale, no offset.
+    mMainSprite->setLocation(ZI50::TVec2(x, y));
+}
+
+std::function<void()> KItemPost::getOnDestiy()
+{
+    ZI50::cvWriteDbg("Warning: post at (%d, %d) has no arrival of its own; the heroine only walks there",
+                     (int)mLocation.x, (int)mLocation.y);
+    return {};
+}
+
+// --- input ---
+
+bool KItemPost::onMouseDown(int x, int y)
+{
+    if (!isOverMouse(x, y) || !activeInput())
+        return false;
+    onClick();
+    return true;
+}
+
+bool KItemPost::onMouseMove(int x, int y)
+{
+    if (!isOverMouse(x, y) || !activeInput())
+        return false;
+    if (KGameCursor::IsCursor(kDragCursor))
+        return false;
+    KGameCursor::ChangeCursor(kHandCursor);
+    return true;
+}
+
+void KItemPost::onClick()
+{
+    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    if (!olvi)
+        return;
+    // Fractional board locations are truncated toward zero.
+    const int floor = (int)locGoOlvi().x;
+    const int column = (int)locGoOlvi().y;
+    std::function<void()> onArrive = getOnDestiy();
+    olvi->setWalkByClick(floor, column, onArrive ? onArrive : [] {}, mMainSprite->getLocation(), false);
+}
+
+// --- highlight ---
+
+void KItemPost::setHighLightSp(const ZI50::str& name)
+{
+    // A picture shown now makes way for the new one, which keeps the state.
+    const bool shown = mHighLighted;
+    if (shown)
+        highlight(false);
+    mHighLightSp = KFactory::createSprite(name);
+    if (shown)
+        highlight(true);
+}
+
+void KItemPost::highlight(bool on)
+{
+    if (!mHighLightSp || on == mHighLighted)
+        return;
+    if (on && !activeHighLight())
+        return;
+    // The pulse belongs to the post (a post is always held by a shared pointer).
+    std::shared_ptr<KGameEntity> self = weak_from_this().lock();
+    if (on) {
+        mMainSprite->AddChild(mHighLightSp);
+        mHighLightSp->setLocation(mMainSprite->getLocation());
+        if (self)
+            spriteeffects::startFadeInOut(self, mHighLightSp, kHighlightInterval, kHighlightStep, 1.0f, kHighlightMin,
+                                          -1);
+    } else {
+        if (self)
+            spriteeffects::stopFadeInOut(self);
+        mMainSprite->RemoveChild(mHighLightSp);
+    }
+    mHighLighted = on;
 }

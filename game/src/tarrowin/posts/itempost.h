@@ -1,15 +1,23 @@
 // KItemPost: the base of the service posts, the fixed objects of the board
-// that the player taps to send the heroine there. This least form holds what
-// the stage and its scene need: the item kind, the stage link, the board
-// location, the main sprite with the post's picture placed from the board
-// location, and the highlight switch; taps, the arrival callbacks and the
-// highlight pulse come with the posts' own code.
+// that the player taps to send the heroine there (the towel and pillow posts
+// of the closet, the fruit baskets, the newspaper rack, the wake-up phone,
+// the ice machine, the dog-food bag, the mop, the radio, the bin and the two
+// switches). It holds what every post has: the item kind the common arrival
+// hands to the heroine, the stage link, the board location the heroine walks
+// to and the sprite is placed from, the main sprite with the post's picture
+// under it, and the highlight that pulses while the game wants the player's
+// attention on the post. A tap over the post's touch area queues one action
+// of the heroine that walks there and runs the post's arrival callback; the
+// pointer over it asks for cursor 1 (unless a guest group is being dragged).
+// Each post class supplies its arrival callback (getOnDestiy), its picture
+// and, for the venues that place posts from the scripts, its table name.
 // Main thread only. Depends on toskel/logic/gameentity.h, guests/guestkinds.h.
 #pragma once
 #include "cv/math.h"
 #include "cv/str.h"
 #include "tarrowin/guests/guestkinds.h"
 #include "toskel/logic/gameentity.h"
+#include <functional>
 #include <memory>
 
 class KGameSprite;
@@ -25,34 +33,73 @@ void kShowBoardPicture(KGameEntity& entity, const std::shared_ptr<KMap>& map, ZI
 class KItemPost : public KGameEntity
 {
 public:
-    // The main sprite (untextured) becomes the entity's sprite.
-    explicit KItemPost(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage = {});
+    // Pulse of every post's highlight: a tick each 60 ms, alpha between 0.5 and 1.
+    static constexpr int kHighlightInterval = 60;
+    static constexpr float kHighlightStep = 0.035f;
+    static constexpr float kHighlightMin = 0.5f;
+
+    // The main sprite (untextured) becomes the entity's sprite. The stage may
+    // be empty: init then takes the stage the post hangs under.
+    explicit KItemPost(ZI50::TVec2 location = ZI50::TVec2(0, 0), const std::shared_ptr<KStage>& stage = {});
     ~KItemPost() override;
 
-    // Takes the stage from the parent entity when none was given, then shows
-    // the post's picture at its place.
+    // --- entity hooks ---
+    // A press over the post that takes input is consumed: onClick.
+    bool onMouseDown(int x, int y) override;
+    // Cursor 1 over a post that takes input, unless a group is being dragged.
+    bool onMouseMove(int x, int y) override;
+
+    // --- set-up ---
+    // Takes the stage from the parent entities when none was given, then
+    // shows the post's picture at its place. Each post's init calls it first.
     virtual void init();
-    virtual void highlight(bool on) { mHighLighted = on; }
+    // The highlight picture, replacing any earlier one.
+    void setHighLightSp(const ZI50::str& name);
+    // Places the main sprite at the board point of the location plus the
+    // sprite offset.
+    void setSpriteLocation();
+    // In venues 3 to 5: the main sprite at the screen point of the script
+    // table named after the post and the venue ("mop3"); a missing table
+    // leaves the post where init put it (with a debug line).
+    virtual void resetLocation();
+
+    // --- the posts' virtual operations ---
+    virtual bool activeInput() { return true; }
+    virtual bool activeHighLight() { return true; }
+    // What the heroine does on arrival; every post class supplies it (the
+    // base has none: the heroine arrives and nothing happens).
+    virtual std::function<void()> getOnDestiy();
+    virtual void takeItem() {}
+    virtual void restoreItem() {}
+    // The highlight on (pulsing, when the post allows it) or off; nothing
+    // without a highlight picture or when it already is so.
+    virtual void highlight(bool on);
     virtual bool isHighlighted() const { return mHighLighted; }
+    // Where the heroine walks to (floor, column).
+    virtual ZI50::TVec2 locGoOlvi() const { return mLocation; }
+    virtual bool isOverMouse(int x, int y) { return hitTestTouchArea(x, y); }
+    // Queues the heroine's walk to the post with the arrival callback, the
+    // action's marker at the post's picture.
+    virtual void onClick();
     // Drops the post's picture (the board's background holds it then).
     virtual void disposeMainTexture();
     virtual void loadMainTexture();
-    // The venue's place of the post from its script table (venues 3 to 5);
-    // the posts' own code reads it.
-    virtual void resetLocation() {}
-    virtual ZI50::TVec2 locGoOlvi() const { return mLocation; }
 
     item_t getItemType() const { return mItemType; }
     ZI50::TVec2 getLocation() const { return mLocation; }
+    ZI50::TVec2 getSpriteOffset() const { return mSpriteOffset; }
     std::shared_ptr<KStage> getStage() const { return mStage.lock(); }
     std::shared_ptr<KGameSprite> getMainSprite() const { return mMainSprite; }
+    std::shared_ptr<KGameSprite> getHighLightSprite() const { return mHighLightSp; }
     void setStage(const std::weak_ptr<KStage>& stage) { mStage = stage; }
 
 protected:
     // The picture of this post ("hotel/items/..."); empty: none.
     virtual ZI50::str pictureName() const { return ZI50::str(); }
-    // Places the main sprite at the board point of the location + offset.
-    void placeSprite();
+    // The base name of the post's script tables ("mop"); empty: none.
+    virtual ZI50::str scriptTableName() const { return ZI50::str(); }
+    // The former name of setSpriteLocation.
+    void placeSprite() { setSpriteLocation(); }
     std::shared_ptr<KMap> getMap() const;
 
     item_t mItemType;

@@ -1,0 +1,355 @@
+// KRoom::init: the room built for its type, wall angle and venue: the free
+// and occupied door pairs, the plate with the number labels, the doormat
+// with its multiplier, the puddle, the holder of the thing at the door, the
+// sleep-sign and sign entities, the touch area, the colour-match effect and
+// the room's tint; the first jacuzzi spill is scheduled. Also the doormat,
+// the stripped form initStatic and the effect switch turnRender.
+// Pictures come from the venue's map folder ("hotel/map/venue<N>/doors/...",
+// through KMap::getPathAssetMap) and from the generic folders.
+// Depends on room.h, board/map.h, stage/stage.h, toskel/factory.h, the
+// effect sprites.
+#include "addons/fxsprite/fxfactory.h"
+#include "cv/animatedtexture.h"
+#include "cv/dbg.h"
+#include "cv/drawspec.h"
+#include "cv/texture.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/factory.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/media/textsprite.h"
+#include "toskel/screenscale.h"
+
+namespace {
+
+ZI50::TVec2 units(float x, float y)
+{
+    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
+}
+
+void setCentre(const std::shared_ptr<ZI50::TSprite>& sprite, const ZI50::TVec2& centre)
+{
+    if (!sprite)
+        return;
+    sprite->mDrawSpec.mCenter = centre;
+    sprite->mDrawSpec.mFlags |= ZI50::TDrawSpec::kUseCenter;
+}
+
+void flip(const std::shared_ptr<ZI50::TSprite>& sprite)
+{
+    if (sprite)
+        sprite->mDrawSpec.mFlags |= ZI50::TDrawSpec::kFlipHorizontal;
+}
+
+// The touch area's Lua table for the venue, type and wall; empty for none.
+ZI50::str touchAreaName(int venue, room_type_t type, angles_t angle)
+{
+    const bool isDouble = type == ROOM_DOUBLE;
+    const bool flat = angle == ANGLE_HORIZONTAL;
+    switch (venue) {
+    case 1:
+        // Venue 1 names its areas by the wall: its flat rooms are single and
+        // its falling-wall rooms double. Rising walls have none there.
+        return angle == ANGLE_HORIZONTAL ? "room_v1_single" : angle == ANGLE_FALLING ? "room_v1_double" : "";
+    case 2:
+        if (isDouble)
+            return "room_v2_double";
+        return flat ? "room_v2_single_hor" : "room_v2_single_obl";
+    default:
+        return ZI50::str::getFormattedUnsafe("room_v%d_%s_%s", venue, isDouble ? "double" : "single",
+                                             flat ? "hor" : "obl");
+    }
+}
+
+// The size of a sprite's picture (the animation's frame size); 0 x 0 with a
+// debug line when it has none.
+ZI50::TVec2 pictureSize(const std::shared_ptr<ZI50::TSprite>& sprite, const ZI50::str& what, int number)
+{
+    if (sprite && sprite->GetTexture())
+        return ZI50::TVec2((float)sprite->GetTexture()->GetWidth(), (float)sprite->GetTexture()->GetHeight());
+    ZI50::cvWriteDbg("Warning: room %d: no picture for its %s; it is placed as if it were empty", number,
+                     what.c_str());
+    return ZI50::TVec2(0, 0);
+}
+
+// Where the doormat lies, relative to the room's sprite, under a door
+// picture of that size at the sprite's corner (units): by type and wall;
+// venue 4's doors stand further left, their doormats with them.
+ZI50::TVec2 doormatSpot(angles_t angle, bool isDouble, const ZI50::TVec2& door, float matHeight, int venue)
+{
+    const float w = door.x, h = door.y;
+    ZI50::TVec2 at(w * 0.5f, h + matHeight * 0.5f);
+    if (angle == ANGLE_RISING)
+        at = isDouble ? ZI50::TVec2(w * 0.5f + kScaled(8), h - kScaled(8)) : ZI50::TVec2(w * 0.5f + kScaled(10), h);
+    else if (angle == ANGLE_FALLING)
+        at = isDouble ? ZI50::TVec2(w * 0.5f - kScaled(8), h - kScaled(3))
+                      : ZI50::TVec2(w * 0.5f - kScaled(5), h + kScaled(5));
+    if (venue == 4)
+        at += angle == ANGLE_HORIZONTAL ? units(-16, 0) : isDouble ? units(-14, -4) : units(-14, 0);
+    return at;
+}
+
+} // namespace
+
+void KRoom::init(angles_t angle)
+{
+    // 1. Angle, board and stage.
+    const ZI50::TVec2 keptPosition = mPosition;
+    mAngle = angle;
+    std::shared_ptr<KMap> map = getMap();
+    mStage = map ? std::dynamic_pointer_cast<KStage>(map->getEntityParent()) : std::shared_ptr<KStage>();
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (!map || !stage)
+        ZI50::cvWriteDbg("Warning: room %d is built outside a board under a stage; it has no signs or sleep signs",
+                         mNumber);
+    const int venue = getVenue();
+    const bool isDouble = mType == ROOM_DOUBLE;
+    const bool flat = angle == ANGLE_HORIZONTAL;
+    auto assetMap = [&](const ZI50::str& name) {
+        return map ? map->getPathAssetMap(name) : ZI50::str::getFormattedUnsafe("hotel/map/venue%d/", venue) + name;
+    };
+
+    // 2. Door art and plates.
+    if (isDouble) {
+        mPlateName = flat ? "hotel/map/generic/plate_double_hor" : "hotel/map/generic/plate_double_obl";
+        mDoorPath = assetMap(flat ? "doors/anim_double_door_hor.xml" : "doors/anim_double_door_obl.xml");
+        mDoorBasePath = assetMap(flat ? "doors/anim_double_door_hor_base.xml" : "doors/anim_double_door_obl_base.xml");
+    } else {
+        mPlateName = flat ? "hotel/map/generic/plate_hor" : "hotel/map/generic/plate_obl";
+        mDoorPath = assetMap(flat ? "doors/anim_door_hor.xml" : "doors/anim_door_obl.xml");
+        mDoorBasePath = assetMap(flat ? "doors/anim_door_hor_base.xml" : "doors/anim_door_obl_base.xml");
+    }
+    mPlateOpenName = mPlateName + "_open";
+    if (!isDouble && !flat && venue != 3)
+        mPlateOpenName += "_v2";
+
+    // 3. The occupied door base: the same picture from "doors_sign/".
+    auto signPath = [](const ZI50::str& path) {
+        const int at = path.find("doors/");
+        return ZI50::str("doors_sign/") + (at >= 0 ? path.substr(at + 6) : path);
+    };
+    mDoorSignPath = signPath(mDoorPath);
+    mDoorBaseSignPath = signPath(mDoorBasePath);
+
+    // 4-5. The two door pairs; the free one shows, closed.
+    mDoorOccupied = KFactory::createAnim(mDoorPath);
+    mDoorFree = KFactory::createAnim(mDoorPath);
+    mDoorBaseOccupied = KFactory::createAnim(assetMap(mDoorBaseSignPath));
+    mDoorBaseFree = KFactory::createAnim(mDoorBasePath);
+    mDoorFree->AddChild(mDoorBaseFree);
+    mDoorOccupied->AddChild(mDoorBaseOccupied);
+    mDoorFree->SetCurrentFrame(0);
+    mDoorOccupied->SetCurrentFrame(0);
+    mDoor = mDoorFree;
+    mDoorBase = mDoorBaseFree;
+    mDoor->RemoveChildren();
+    mDoor->AddChild(mDoorBase);
+    mDoorBase->Play("Closed");
+    setCentre(mDoorBase, ZI50::TVec2(0, 0));
+
+    // 6. Touch area.
+    const ZI50::str area = touchAreaName(venue, mType, angle);
+    if (!area.empty())
+        initTouchArea(area);
+
+    // 7. Venue 4 centres its door pictures.
+    if (venue == 4) {
+        const ZI50::TVec2 centre = flat ? units(16, 0) : isDouble ? units(14, 4) : units(14, 0);
+        for (const auto& door : {mDoorOccupied, mDoorBaseOccupied, mDoorFree, mDoorBaseFree})
+            setCentre(door, centre);
+    }
+
+    // 8. Plate.
+    mPlate = KFactory::createSprite(mPlateName);
+    mPlateHolder = KFactory::createSprite(ZI50::str());
+    mPlateHolder->AddChild(mPlate);
+    setCentre(mPlate, ZI50::TVec2(0, 0));
+    setCentre(mPlateHolder, ZI50::TVec2(0, 0));
+    if (angle == ANGLE_RISING)
+        flip(mPlateHolder);
+
+    // 9. Doormat.
+    loadDoormat();
+    mDoormat->SetTexture(ZI50::TTexture::Get(mDoormatName));
+
+    // 10-11. The doors mirrored on a rising wall; the free pair in front.
+    if (angle == ANGLE_RISING) {
+        flip(mDoorOccupied);
+        flip(mDoorFree);
+    }
+    std::shared_ptr<KGameSprite> room = getSprite();
+    room->AddChild(mDoorOccupied);
+    room->AddChild(mDoorFree);
+    mDoorBaseOccupied->SetVisible(false);
+    mDoorOccupied->SetVisible(false);
+    mDoorBaseFree->SetVisible(true);
+    mDoorFree->SetVisible(true);
+    room->AddChild(mPlateHolder);
+
+    // 12. Labels: white digits on a black copy, three characters wide.
+    const ZI50::str text = ZI50::str::getFormattedUnsafe("<outline size='1' color='000000'>%3d</outline>", mNumber);
+    mNumberClosed = makeLabel(text, 0);
+    mNumberOpen = makeLabel(text, 0);
+    if (angle == ANGLE_RISING) {
+        flip(mNumberClosed);
+        flip(mNumberOpen);
+    }
+    if (isDouble) {
+        mNumberClosed2 = makeLabel(text, 1);
+        mNumberOpen2 = makeLabel(text, 1);
+        mPlate->AddChild(mNumberClosed2);
+        mPlate->AddChild(mNumberOpen2);
+        if (angle == ANGLE_RISING) {
+            flip(mNumberClosed2);
+            flip(mNumberOpen2);
+        }
+        mNumberOpen2->SetVisible(false);
+    }
+    mNumberOpen->SetVisible(false);
+    mPlate->AddChild(mNumberClosed);
+    mPlate->AddChild(mNumberOpen);
+
+    // 13. Puddle, hidden until a spill.
+    mWater = KFactory::createAnim(flat ? "hotel/map/generic/water.xml" : "hotel/map/generic/waterobl.xml");
+    if (angle == ANGLE_RISING)
+        flip(mWater);
+    mWater->SetVisible(false);
+    mWater->SetLayer(2);
+    mWater->setLocation(isDouble ? units(40, 100) : units(30, 90));
+    room->AddChild(mWater);
+    if (venue == 2 || venue == 4) {
+        const ZI50::TVec2 nudge = !flat ? units(5, 7) : isDouble ? units(8, -3) : units(5, 2);
+        mWater->setLocation(mWater->getLocation() + nudge);
+    }
+
+    // 14. Placement.
+    if (venue >= 1 && venue <= 5)
+        setPosition2(mPosition, keptPosition - mPosition);
+    else
+        setPosition(mPosition);
+
+    // 15. The holder of the thing at the door.
+    mItemSprite = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1);
+    room->AddChild(mItemSprite);
+    mItemSprite->setLocation(room->getLocation());
+
+    // 16. The stars draw after everything of their layer.
+    room->RemoveChild(mStarHolder);
+    mStarHolder->SetLayer(1);
+    room->AddChild(mStarHolder);
+
+    // 17. First jacuzzi spill.
+    if (!mJacuzziTimes.empty()) {
+        const int seconds = mJacuzziTimes.front();
+        mJacuzziTimes.pop_front();
+        std::weak_ptr<KRoom> weak = self();
+        later(seconds * 1000, [weak] {
+            if (auto r = weak.lock())
+                r->showLoadedJacuzziTimes();
+        });
+    }
+
+    // 18. The sleep-sign entity in front of the door.
+    mSleepEntity = std::make_shared<KGameEntity>();
+    if (stage && stage->mPhantomLayer)
+        stage->mPhantomLayer->addEntity(mSleepEntity);
+    mSleepEntity->setSprite(KFactory::createSprite(ZI50::str()));
+    mSleepEntity->getSprite()->setLocation(ZI50::TVec2(room->getLocation().x, getFloorLoc().y) +
+                                           (flat ? units(48, 0) : units(35, 5)));
+
+    // 19. The sign of a full or too small room, in the stage's sign
+    // container (or under the room when the stage has none).
+    mSignEntity = std::make_shared<KGameEntity>();
+    if (stage && stage->mRoomSignContainer)
+        stage->mRoomSignContainer->addEntity(mSignEntity);
+    else
+        addEntity(mSignEntity);
+    mForbiddenSign = KFactory::createSprite(ZI50::str());
+    mSignEntity->setSprite(mForbiddenSign);
+    mForbiddenSign->AddChild(KFactory::createSprite("hotel/misc/forbiddensign2"));
+    mForbiddenSign->SetVisible(false);
+
+    // 20-21. Colour-match effect, tint. The sleep signs' effect is taken from
+    // the pool when the guests first fall asleep (setStateCustomer): made here
+    // for every room, the effects (a script state each) doubled a level's load.
+    loadColorMatchEffect();
+    paintRoom(mColor);
+}
+
+void KRoom::loadDoormat()
+{
+    const bool isDouble = mType == ROOM_DOUBLE;
+    const char* multiplier = mAngle == ANGLE_HORIZONTAL ? "hotel/map/room/doormat_numbers/anim_multx.xml"
+                                                        : "hotel/map/room/doormat_numbers/anim_multxobl.xml";
+    switch (mAngle) {
+    case ANGLE_RISING:
+        mDoormatName = isDouble ? "hotel/map/room/doormat_double_obl_left" : "hotel/map/room/doormat_single_obl_left";
+        break;
+    case ANGLE_FALLING:
+        mDoormatName = isDouble ? "hotel/map/room/doormat_doubleobl" : "hotel/map/room/doormat_singleobl";
+        break;
+    default:
+        mDoormatName = isDouble ? "hotel/map/room/doormat_double" : "hotel/map/room/doormat_single";
+        break;
+    }
+    mMultiplier = KFactory::createAnim(multiplier);
+    if (mAngle == ANGLE_RISING)
+        mMultiplier->mDrawSpec.mMatrix.Rotate(-0.628f);
+
+    mDoormat = KFactory::createSprite(mDoormatName);
+    mDoormat->AddChild(mMultiplier);
+    mMultiplier->SetVisible(false);
+    getSprite()->AddChild(mDoormat);
+
+    // Under the door picture's bottom edge, by type and wall. A room that
+    // mirrors the other oblique wall's layout mirrors its doormat with it.
+    const ZI50::TVec2 door = pictureSize(mDoor, "door", mNumber);
+    const float d = pictureSize(mDoormat, "doormat", mNumber).y;
+    int sourceAngle = -1;
+    float axis2 = 0.0f;
+    ZI50::TVec2 at;
+    if (mirroredLayout(&sourceAngle, &axis2)) {
+        at = doormatSpot((angles_t)sourceAngle, isDouble, door, d, getVenue());
+        at.x = axis2 - at.x;
+    } else {
+        at = doormatSpot(mAngle, isDouble, door, d, getVenue());
+    }
+    mDoormat->setLocation(at);
+    // The blob goes over the doormat, from the door base (the door is at the
+    // room's corner now).
+    mGlobOffset = at + mDoor->getLocation();
+}
+
+void KRoom::initStatic(angles_t angle)
+{
+    init(angle);
+    setSprite(KFactory::createSprite(ZI50::str()));
+    mNumberClosed.reset();
+    mNumberClosed2.reset();
+    mNumberOpen.reset();
+    mNumberOpen2.reset();
+    for (auto* door : {&mDoor, &mDoorBase, &mDoorOccupied, &mDoorBaseOccupied, &mDoorFree, &mDoorBaseFree, &mMultiplier})
+        if (*door)
+            *door = KFactory::createAnim(ZI50::str());
+    if (mSignEntity) {
+        if (std::shared_ptr<KGameEntity> parent = mSignEntity->getEntityParent())
+            parent->removeEntity(mSignEntity);
+        mSignEntity.reset();
+    }
+    mPlate.reset();
+    mPlateHolder.reset();
+    mDoormat.reset();
+    mItemSprite.reset();
+    mFruitBasketSprite.reset();
+    mWater.reset();
+    mGlob.reset();
+    mLaundryMachine.reset();
+    mForbiddenSign.reset();
+}
+
+void KRoom::turnRender(bool on, const std::weak_ptr<TFxSprite>& effect)
+{
+    runFx(effect.lock(), on ? "gActiveTime = 0.5;" : "gActiveTime = 0;");
+}

@@ -1,0 +1,334 @@
+// KRoom: colours. The colour-match count and the doormat multiplier, the
+// tinted colour-match effect run frame for frame with its base, the blob
+// that pulses in a repainted room's new colour, the room's tint, the star
+// level above the door and the stars that fly to the star counter at a
+// check-out. Offsets are in units.
+// Depends on room.h, stage/stage.h (tints, layers, HUD), hud/gamehud.h,
+// effects/spriteeffects.h, the effect sprites, toskel/factory.h.
+#include "addons/fxsprite/fxfactory.h"
+#include "cv/animatedtexture.h"
+#include "cv/dbg.h"
+#include "cv/drawspec.h"
+#include "tarrowin/effects/spriteeffects.h"
+#include "tarrowin/hud/gamehud.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/factory.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/screenscale.h"
+
+namespace {
+
+ZI50::TVec2 units(float x, float y)
+{
+    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
+}
+
+// The guests' ten colours (RGB), which groups and rooms share.
+const unsigned char kPalette[10][3] = {
+    {49, 78, 132},   {209, 25, 23},  {128, 217, 174}, {255, 231, 131}, {136, 243, 255},
+    {142, 180, 95},  {3, 5, 4},      {255, 153, 204}, {247, 158, 69},  {166, 126, 209},
+};
+
+} // namespace
+
+ZI50::TColor KRoom::getRoomTint(color_t colour)
+{
+    if (colour >= 0 && colour <= 4)
+        return KStage::getColor(colour);
+    if (colour >= 5 && colour <= 9) {
+        const unsigned char* c = kPalette[colour];
+        return ZI50::TColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f);
+    }
+    return ZI50::TColor(1, 1, 1, 1);
+}
+
+void KRoom::loadColorMatchEffect()
+{
+    mEffectEntity = std::make_shared<KGameEntity>();
+    addEntity(mEffectEntity);
+    mEffectEntity->setSprite(KFactory::createSprite(ZI50::str()));
+
+    const bool flat = mAngle == ANGLE_HORIZONTAL;
+    if (mType == ROOM_DOUBLE)
+        mGlobName = flat ? "hotel/door_effect/dobleglob" : "hotel/door_effect/dobleglob_obl";
+    else
+        mGlobName = flat ? "hotel/door_effect/singleglob" : "hotel/door_effect/singleglob_obl";
+
+    mColorMatchEffect = KFactory::createAnim(flat ? "hotel/door_effect/colormatcheffect_base.xml"
+                                                  : "hotel/door_effect/colormatcheffectobl_base.xml");
+    std::shared_ptr<KGameAnimatedSprite> tinted = KFactory::createAnim(
+        flat ? "hotel/door_effect/colormatcheffect.xml" : "hotel/door_effect/colormatcheffectobl.xml");
+    tinted->mDrawSpec.mColor = getRoomTint(mColor);
+    mColorMatchEffect->AddChild(tinted);
+    mColorMatchEffect->SetVisible(false);
+
+    mGlob = KFactory::createSprite(mGlobName);
+    mGlob->SetVisible(false);
+    mGlob->mDrawSpec.mColor = getRoomTint(mColor);
+    mEffectEntity->getSprite()->AddChild(mGlob);
+    mEffectEntity->getSprite()->AddChild(mColorMatchEffect);
+}
+
+void KRoom::incrementMatchingColorCount()
+{
+    if (mMatchingColorCount < kMaxMatchingColorCount)
+        mMatchingColorCount += 1;
+}
+
+void KRoom::setAnimMultFrame()
+{
+    // The multiplier has frames 0 to 4: a count of 5 keeps showing the last.
+    if (mMultiplier)
+        mMultiplier->SetCurrentFrame(mMatchingColorCount >= kMaxMatchingColorCount ? 4 : mMatchingColorCount);
+}
+
+void KRoom::showMult(bool show)
+{
+    if (!mMultiplier)
+        return;
+    if (!show)
+        mMultiplier->SetVisible(false);
+    else if (mMatchingColorCount > 0)
+        mMultiplier->SetVisible(true);
+}
+
+void KRoom::playAnimColorMatch(color_t colour)
+{
+    if (!mColorMatchEffect)
+        return;
+    if (getSprite() && !getSprite()->IsVisible())
+        getSprite()->SetVisible(true);
+    if (std::shared_ptr<KGameAnimatedSprite> tinted = mColorMatchEffect->getFirstAnimationChild())
+        tinted->mDrawSpec.mColor = getRoomTint(colour);
+
+    const int venue = getVenue();
+    const bool isDouble = mType == ROOM_DOUBLE;
+    ZI50::TVec2 offset;
+    if (venue == 1)
+        offset = mAngle == ANGLE_FALLING ? units(-35, 0) : units(-60, 0);
+    else if (venue == 2 || venue == 4)
+        offset = mAngle == ANGLE_HORIZONTAL ? (isDouble ? units(-30, -10) : units(-45, -10))
+                 : mAngle == ANGLE_RISING  ? units(130, 0)
+                                           : units(-35, -10);
+    else
+        offset = mAngle == ANGLE_HORIZONTAL ? (isDouble ? units(-40, -10) : units(-65, -10))
+                 : mAngle == ANGLE_RISING  ? (isDouble ? units(130, -10) : units(110, -10))
+                                           : units(-60, 0);
+    if (mAngle == ANGLE_RISING)
+        mColorMatchEffect->mDrawSpec.mFlags |= ZI50::TDrawSpec::kFlipHorizontal;
+
+    // The effect plays above everything, in a holder on the stage's topmost
+    // layer; the holder of the previous match is dropped.
+    std::shared_ptr<KGameSprite> holder = KFactory::createSprite(ZI50::str());
+    holder->AddChild(mColorMatchEffect);
+    if (std::shared_ptr<KGameSprite> old = mColorMatchHolder.lock())
+        if (old->GetParent())
+            old->GetParent()->RemoveChild(old);
+    mColorMatchHolder = holder;
+    if (std::shared_ptr<KStage> stage = mStage.lock())
+        stage->addToToppestLayer(holder);
+    mColorMatchEffect->Play("main");
+    mColorMatchEffect->SetVisible(true);
+
+    const ZI50::TVec2 p = (getSprite() ? getSprite()->getLocation() : mPosition) + offset;
+    if (mEffectEntity && mEffectEntity->getSprite())
+        mEffectEntity->getSprite()->setLocation(p);
+    holder->setLocation(p);
+}
+
+void KRoom::onUpdateIfStopped(int)
+{
+    if (!mColorMatchEffect)
+        return;
+    if (mColorMatchEffect->IsPlaying(-1)) {
+        if (std::shared_ptr<KGameAnimatedSprite> tinted = mColorMatchEffect->getFirstAnimationChild())
+            tinted->SetCurrentFrame(mColorMatchEffect->GetCurrentFrame());
+    } else {
+        mColorMatchEffect->SetVisible(false);
+    }
+}
+
+void KRoom::playChangeColorGlob(color_t colour)
+{
+    if (!mEffectEntity || !mEffectEntity->getSprite())
+        return;
+    std::shared_ptr<KGameSprite> layer = mEffectEntity->getSprite();
+    if (mGlob)
+        layer->RemoveChild(mGlob);
+    mGlob = KFactory::createSprite(mGlobName);
+    mGlob->SetVisible(true);
+    mGlob->mDrawSpec.mColor = getRoomTint(colour);
+    layer->AddChild(mGlob);
+    if (mAngle == ANGLE_RISING)
+        mGlob->flipH(true);
+    mGlob->setLocation(getLocation() + mGlobOffset);
+    mGlob->mDrawSpec.mAlpha = 0.0f;
+    // One flash: up to full, back to nothing.
+    spriteeffects::startFadeInOut(mEffectEntity, mGlob, 30, 0.08f, 1.0f, 0.0f, 2);
+    mMatchingColorCount = 0;
+    if (mMultiplier)
+        mMultiplier->SetVisible(false);
+}
+
+void KRoom::paintRoom(color_t colour)
+{
+    if (colour < 0 || colour > 9)
+        ZI50::cvWriteDbg("Warning: room %d painted with colour %d, which no palette has; it shows untinted",
+                         mNumber, colour);
+    mMatchingColorCount = 0;
+    mColor = colour;
+    const ZI50::TColor tint = getRoomTint(colour);
+    for (const std::shared_ptr<ZI50::TSprite>& sprite :
+         {std::shared_ptr<ZI50::TSprite>(mDoormat), std::shared_ptr<ZI50::TSprite>(mPlate),
+          std::shared_ptr<ZI50::TSprite>(mDoorFree), std::shared_ptr<ZI50::TSprite>(mDoorOccupied)})
+        if (sprite)
+            sprite->mDrawSpec.mColor = tint;
+}
+
+// --- stars ---
+
+namespace {
+
+// Where a room's stars stand from its door base, by venue, wall, type and
+// room (units); the door base of a mirrored wall stands at the other side.
+ZI50::TVec2 starOffset(int venue, int angle, bool isDouble, int number, int floor)
+{
+    ZI50::TVec2 p = units(0, -2);
+    if (venue != 2 && angle == ANGLE_FALLING)
+        p += units(-5, 8);
+    switch (venue) {
+    case 1:
+        p += units(-2, -5);
+        break;
+    case 2:
+        // The hotel's boards had their rising rooms at 303 (single) and 304
+        // (double): every oblique room of the venue takes their places.
+        if (angle != ANGLE_HORIZONTAL || number == 303 || number == 304)
+            p += (number == 304 || (number != 303 && isDouble)) ? units(-102, 20) : units(-48, 0);
+        else
+            p += units(-4, -4);
+        break;
+    case 3:
+        // Its boards had the flat rooms on floor 2 (and 102) and the rising
+        // ones on floors 1 and 3: every room takes the places of its wall.
+        if (angle == ANGLE_HORIZONTAL || number == 102)
+            p += units(-2, -4);
+        else if (floor == 3)
+            p += units(-46, -9);
+        else
+            p += isDouble ? units(-85, -10) : units(-46, -9);
+        break;
+    case 4:
+        if (angle == ANGLE_HORIZONTAL)
+            p += units(2, -5);
+        else if (angle == ANGLE_RISING)
+            p += isDouble ? units(-100, 11) : units(-50, 8);
+        break;
+    case 5:
+        p += angle == ANGLE_HORIZONTAL ? units(-4, -5) : isDouble ? units(-96, 20) : units(-50, 1);
+        break;
+    default:
+        break;
+    }
+    if (venue == 3 && angle == ANGLE_RISING)
+        p += isDouble ? units(-1, 21) : units(-2, 9);
+    return p;
+}
+
+const char* starsName(int angle)
+{
+    return angle == ANGLE_FALLING  ? "hotel/map/generic/animstarobl.xml"
+           : angle == ANGLE_RISING ? "hotel/map/generic/animstarobl_left.xml"
+                                   : "hotel/map/generic/animstar.xml";
+}
+
+float registrationX(const std::shared_ptr<KGameAnimatedSprite>& sprite)
+{
+    std::shared_ptr<ZI50::TAnimatedTexture> texture = sprite->GetAnimatedTexture();
+    return texture ? (float)texture->GetRegistrationPoint(0).x : 0.0f;
+}
+
+} // namespace
+
+void KRoom::setLevel(int level)
+{
+    if (mStarHolder)
+        mStarHolder->RemoveChildren();
+    mLevel = level;
+    const int venue = getVenue();
+    const bool isDouble = mType == ROOM_DOUBLE;
+    std::shared_ptr<KGameAnimatedSprite> stars = KFactory::createAnim(starsName(mAngle));
+    ZI50::TVec2 p = getLocation() + starOffset(venue, mAngle, isDouble, mNumber, mFloor);
+    if (mMirror.sourceAngle >= 0 && getSprite()) {
+        // The strip covers the mirror of what it covers on the source wall.
+        std::shared_ptr<KGameAnimatedSprite> source = KFactory::createAnim(starsName(mMirror.sourceAngle));
+        const ZI50::TVec2 at = mMirror.sourceBase + starOffset(venue, mMirror.sourceAngle, isDouble, mNumber, mFloor);
+        const float left = at.x - registrationX(source);
+        const float right = left + (source->GetTexture() ? (float)source->GetTexture()->GetWidth() : 0.0f);
+        p = getSprite()->getLocation() + ZI50::TVec2(mMirror.axis2 - right + registrationX(stars), at.y);
+    }
+
+    if (mStarHolder)
+        mStarHolder->AddChild(stars);
+    stars->SetCurrentFrame(level);
+    stars->setLocation(p);
+}
+
+void KRoom::animateStarMatch()
+{
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (!stage)
+        return;
+    std::shared_ptr<KFxFactory> pool = KFxFactory::getInstance();
+    // The burst at the door, under the room's own sprite. Effects of a
+    // check-out are given back to the pool once done (the stage sweeps them).
+    const bool isDouble = mType == ROOM_DOUBLE;
+    std::weak_ptr<TFxSprite> burst = pool->getFXSprite(
+        isDouble ? "hotel/fx/starmatch/starmatchdouble.lua" : "hotel/fx/starmatch/starmatch.lua", true);
+    if (std::shared_ptr<TFxSprite> fx = burst.lock()) {
+        const ZI50::TVec2 at = isDouble ? units(50, 50) : units(25, 50);
+        fx->mDrawSpec.mMatrix.SetTranslation(at.x, at.y);
+        fx->SetLayer(1);
+        if (getSprite())
+            getSprite()->AddChild(fx);
+        turnRender(true, burst);
+    }
+
+    const ZI50::TVec2 from = getLocation();
+    const ZI50::TVec2 to = units(70, 560);
+    std::weak_ptr<KStage> weakStage = stage;
+    for (int i = 0; i < mLevel; ++i) {
+        const int flight = 1000 + 500 * i;
+        std::shared_ptr<KGameEntity> star = KFactory::addGenericEntity(stage);
+        for (const char* spec : {"hotel/fx/starblur.lua", "hotel/fx/startrail.lua"}) {
+            std::weak_ptr<TFxSprite> effect = pool->getFXSprite(spec, true);
+            if (std::shared_ptr<TFxSprite> fx = effect.lock()) {
+                fx->mDrawSpec.mMatrix.SetTranslation(0, 0);
+                star->getSprite()->AddChild(fx);
+                turnRender(true, effect);
+            }
+        }
+        spriteeffects::moveTo(star, star->getSprite(), from, to, flight, 0);
+        std::weak_ptr<KGameEntity> weakStar = star;
+        KGameLogic::getInstance()->notify(
+            [weakStage, weakStar] {
+                std::shared_ptr<KStage> s = weakStage.lock();
+                std::shared_ptr<KGameEntity> e = weakStar.lock();
+                if (s && e)
+                    s->removeEntity(e);
+            },
+            flight, stage, 1, ZI50::str());
+    }
+
+    if (std::shared_ptr<KGameHUD> hud = stage->mHud) {
+        std::weak_ptr<KGameHUD> weakHud = hud;
+        KGameLogic::getInstance()->notify(
+            [weakHud] {
+                if (std::shared_ptr<KGameHUD> h = weakHud.lock())
+                    h->showStarBucksEffect();
+            },
+            mLevel > 0 ? 1000 + 500 * (mLevel - 1) : 1000, hud, 1, ZI50::str());
+    }
+}

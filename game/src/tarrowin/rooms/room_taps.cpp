@@ -1,0 +1,71 @@
+// KRoom: taps and hover. A tap in the room's touch area goes to the group
+// staying in it, unless that group is away at (or on its way to or back
+// from) a recreation area; otherwise it sends the heroine to the room, with
+// the action's marker at the door. A room whose touch-area table the scripts
+// lack is tapped over the rectangle of its size, so that it is never dead.
+// Depends on room.h, characters/olvi.h, guests/customergroup.h,
+// stage/stage.h, cursor/gamecursor.h.
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/cursor/gamecursor.h"
+#include "toskel/media/gamesprite.h"
+
+namespace {
+// Group states in which its room's taps are the heroine's: walking to a
+// recreation area, at one, back from one.
+bool isAway(int groupState)
+{
+    return groupState == 6 || groupState == 7 || groupState == 9;
+}
+} // namespace
+
+bool KRoom::hitTestRoomArea(int x, int y) const
+{
+    const ZI50::TRect area = getTouchArea();
+    if (area.right > area.left && area.bottom > area.top)
+        return hitTestTouchArea(x, y);
+    if (!getSprite())
+        return false;
+    // From the truncated corner, as touch areas are.
+    const ZI50::TVec2 corner = getSprite()->getLocation();
+    const int left = (int)corner.x, top = (int)corner.y;
+    const ZI50::TVec2 size = getSize();
+    return x >= left && x < left + (int)size.x && y >= top && y < top + (int)size.y;
+}
+
+bool KRoom::onMouseDown(int x, int y)
+{
+    if (!hitTestRoomArea(x, y))
+        return false;
+    std::shared_ptr<KCustomerGroup> group = getCurrentCustomer();
+    if (group && !isAway(group->getGroupState().getState())) {
+        group->onMouseDown(x, y);
+        return true;
+    }
+    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    if (!olvi)
+        return true;
+    // Spilled water is mopped from the room's own column.
+    const ZI50::TVec2 target = mWaterSpilled ? ZI50::TVec2((float)mFloor, (float)mColumn) : getOlviStandLoc();
+    std::weak_ptr<KOlvi> heroine = olvi;
+    std::shared_ptr<KRoom> room = self();
+    olvi->setWalkByClick(
+        (int)target.x, (int)target.y,
+        [heroine, room] {
+            if (std::shared_ptr<KOlvi> h = heroine.lock())
+                h->onRoomDestiny(room);
+        },
+        getLocation(), false);
+    return true;
+}
+
+bool KRoom::onMouseMove(int x, int y)
+{
+    if (!hitTestRoomArea(x, y))
+        return false;
+    KGameCursor::ChangeCursor(1);
+    return true;
+}
