@@ -6,6 +6,8 @@
 return function()
     -- The rooms' and the laundry's touch areas, read when a level builds its board.
     ReadFile('scripts/roomareas.lua')
+    -- The service posts' touch areas and the hotels' post positions.
+    ReadFile('scripts/postlayout.lua')
     PushModal('mainloop')
     if doTransition then
         -- "start" leads from the main menu to itself: the flow shows the

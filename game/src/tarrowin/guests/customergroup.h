@@ -125,6 +125,8 @@ public:
     bool mAffectedByGhost = false;
     bool mSelectedByGhost = false;
     bool mBlockAnimPlaying = false;
+    // While false the group's patience does not run down (the radio's music).
+    bool mUpdatePatience = true;
 
 protected:
     KGameState mState;
