@@ -180,7 +180,9 @@ private:
     uint32_t mCacheLineHeight = 0;
     uint32_t mRenderCount = 0;
 
-    static std::set<TCachedTextGraphic*> mAllInstances;
+    // Every live cache; never destroyed, so caches that outlive static
+    // destruction (entities of a logic root kept to the end) can still leave it.
+    static std::set<TCachedTextGraphic*>& AllInstances();
 };
 
 // Makes a blank texture with alpha of at least width x height pixels for a text cache

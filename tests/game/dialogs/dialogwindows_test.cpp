@@ -83,14 +83,19 @@ struct DialogCase {
     const char* typeName;
     const char* className;
     bool levelIntro;
+    // The logic root the dialog empties and selects for itself, if any.
+    const char* ownRoot;
+    // Whether the dialog's Draw draws the root's entity tree (the star effect
+    // window draws only the shop's stars).
+    bool drawsRoot;
 };
 const DialogCase kDialogs[] = {
-    {"DialogWin", "KDialogWin", false},
-    {"DialogLose", "KDialogLose", false},
-    {"DialogIntroLevel", "KDialogIntroLevel", true},
-    {"DialogIntroEndless", "KDialogIntroEndless", true},
-    {"DialogUpgrade", "KDialogUpgrade", false},
-    {"DialogUpgradeStarFx", "KDialogUpgradeStarFx", false},
+    {"DialogWin", "KDialogWin", false, nullptr, true},
+    {"DialogLose", "KDialogLose", false, nullptr, true},
+    {"DialogIntroLevel", "KDialogIntroLevel", true, "game", true},
+    {"DialogIntroEndless", "KDialogIntroEndless", true, "game", true},
+    {"DialogUpgrade", "KDialogUpgrade", false, "upgrades", true},
+    {"DialogUpgradeStarFx", "KDialogUpgradeStarFx", false, nullptr, false},
 };
 
 struct Steps : KGameEntity {
@@ -167,9 +172,10 @@ TEST(SceneDialogs, ScriptsOpenThemAsLevelWindowsThatTickTheSelectedRoot)
         ASSERT_TRUE(level);
         EXPECT_EQ(TWindow::GetCast<KDialogIntroLevel>(dialog) != nullptr, c.levelIntro);
         // The intro dialogs empty the root "game" and select it for their
-        // preview: the counting entity joins the root they tick.
-        if (c.levelIntro) {
-            EXPECT_EQ(KGameLogic::getSelectedName(), "game");
+        // preview, the upgrade dialog the root "upgrades" for its shop: the
+        // counting entity joins the root they tick.
+        if (c.ownRoot) {
+            EXPECT_EQ(KGameLogic::getSelectedName(), c.ownRoot);
             KGameLogic::getInstance()->addEntity(steps);
         }
 
@@ -179,7 +185,7 @@ TEST(SceneDialogs, ScriptsOpenThemAsLevelWindowsThatTickTheSelectedRoot)
         EXPECT_EQ(steps->steps, 2);
         // Drawing the dialog draws the root's entity tree.
         level->Draw();
-        EXPECT_EQ(steps->draws, 1);
+        EXPECT_EQ(steps->draws, c.drawsRoot ? 1 : 0);
         world.manager().PopModal(top->GetName());
         world.manager().Update(0.0f);
         KGameLogic::deleteAllInstances();

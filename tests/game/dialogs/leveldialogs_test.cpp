@@ -137,7 +137,10 @@ TEST(WinDialog, CountsUpThenOffersNextAndAPressFinishesAtOnce)
 TEST(WinDialog, TheVipRoomOpensOnceAndClosesBackToTheScores)
 {
     DialogsWorld world;
-    world.Level(Played());
+    // Level 3: the room opens without the tutorial that follows level 2.
+    Played played;
+    played.level = 3;
+    world.Level(played);
     ZI50::TWindow* top = world.Open("win", dialogstest::WinScript());
     KDialogWin* win = winOf(top);
     ASSERT_NE(nullptr, win);

@@ -3,6 +3,7 @@
 -- ticks it and draws it over the whole screen. The HUD's buttons and the
 -- pause dialog come with the HUD's own script.
 ReadFile('scripts/menustyle.lua')
+ReadFile('scripts/guests.lua')
 
 MakeDialog{
     name = 'game',

@@ -55,3 +55,9 @@ for _, w in ipairs(more) do
 end
 
 MakeDialog{ name = 'gameover', DialogLose(dialog) }
+
+-- A lost story level takes back what the shop sold before it: a retry
+-- starts with the money and the hotel the player had before the shop.
+if not Endless() and RollbackUpgrades then
+    RollbackUpgrades()
+end

@@ -1,3 +1,166 @@
--- Placeholder of the "upgrades" dialog until its own script is written.
-gPlaceholder = { name = 'upgrades', modal = true }
-ReadFile('scripts/placeholder.lua')
+-- The upgrade shop between levels: the DialogUpgrade window makes the shop
+-- (the hotel of the coming level with a buy button beside each object that
+-- can be upgraded) and draws it under these widgets. A tap on a button
+-- opens the pop-up "upPop" with the upgrade's name, price and description;
+-- its confirm button buys with ClickUpgrade. A room star is bought by
+-- tapping the buy-stars button, then a room, and saying yes. The HUD
+-- bar at the bottom holds the cash and the buy-stars button's price. The
+-- top window is named "dialogupgrade" so that the shop gets the taps.
+-- Every message the shop opens ends with setConfirmationOff(), which lets
+-- the shop take taps again.
+ReadFile('scripts/menustyle.lua')
+
+local function Off()
+    if setConfirmationOff then setConfirmationOff() end
+end
+
+-- Shows one message of the panel (nil hides the panel): a question gets
+-- "Yes" and "No", a notice gets "OK".
+local function Message(which)
+    for _, name in ipairs({ 'msgConfirm', 'msgCantAfford', 'msgFullStars', 'msgEndless' }) do
+        SetWindowVisible(name, name == which)
+    end
+    local question = which == 'msgConfirm'
+    SetWindowVisible('messageYes', question)
+    SetWindowVisible('messageNo', question)
+    SetWindowVisible('messageOk', which ~= nil and not question)
+    SetWindowVisible('message', which ~= nil)
+end
+
+-- The shop's requests, run by its Lua calls or through gCommandQueue.
+function ShowConfirmation(id, text, question)
+    gPendingUpgrade = id
+    Message('msgConfirm')
+end
+
+function ShowCanNotAfford(id, title)
+    gPendingUpgrade = nil
+    Message('msgCantAfford')
+end
+
+function ShowFullOfStars(title)
+    gPendingUpgrade = nil
+    Message('msgFullStars')
+end
+
+function ShowStarsNotOnEndless()
+    gPendingUpgrade = nil
+    Message('msgEndless')
+end
+
+function ShowNextButton() SetWindowVisible('next', true) end
+function HideNextButton() SetWindowVisible('next', false) end
+function ShowButtonSkip() SetWindowVisible('skip', true) end
+function HideButtonSkip() SetWindowVisible('skip', false) end
+function ShowGoBackButton() SetWindowVisible('backUp', true) end
+function HideGoBackButton() SetWindowVisible('backUp', false) end
+function showNotify() SetWindowVisible('gBitmap0001', true) end
+function hideNotify() SetWindowVisible('gBitmap0001', false) end
+
+local function Yes()
+    local id = gPendingUpgrade
+    gPendingUpgrade = nil
+    Message(nil)
+    if id and ClickUpgrade then ClickUpgrade(id) end
+    Off()
+end
+
+-- Closing a pop-up or a message drops the shop's selection (and a room
+-- choice), so the release of this tap does not ask again.
+local function No()
+    gPendingUpgrade = nil
+    Message(nil)
+    if cancelUpgradeStartRoom then cancelUpgradeStartRoom() end
+    Off()
+end
+
+local function Leave(transition)
+    return function()
+        if TrackingUpgradesExit then TrackingUpgradesExit() end
+        GoTo(transition)
+    end
+end
+
+-- A small round button of the pop-up and the messages.
+local function RoundButton(t)
+    return Button{
+        name = t.name, x = t.x, y = t.y, type = kPush, command = t.command,
+        graphics = { t.image, t.image, t.image },
+        Text{ name = 'label', x = 0, y = 0, w = 130, h = 48, label = t.label,
+              font = { kFontTitle, 22, kWhite }, flags = kCentered + kNoWrap },
+    }
+end
+
+local function MessageText(name, key)
+    return Text{ name = name, x = 20, y = 30, w = 344, h = 150, label = key,
+                 font = { kFontText, 22, kInk }, flags = kHAlignCenter + kVAlignCenter }
+end
+
+local mx, my = 320, 230   -- the message panel, centred over the hotel
+
+MakeDialog{
+    name = 'dialogupgrade',
+    DialogUpgrade{
+        name = 'upgrades', x = 0, y = 0, w = kScreenW, h = kScreenH,
+        starClickID = 0, starRolloverID = 1, starStandardID = 0,
+        Bitmap{ name = 'titleBanner', x = 362, y = 4, image = 'hotel/upgrades_gui/notifier',
+            Text{ name = 'title', x = 0, y = 4, w = 300, h = 52, label = 'upgrades_title',
+                  font = { kFontTitle, 32, kInk }, flags = kCentered + kNoWrap },
+        },
+        Text{ name = 'cashCaption', x = 516, y = 672, w = 160, h = 24, label = 'upgrades_cash',
+              font = { kFontTitle, 18, kInk }, flags = kHAlignLeft + kVAlignCenter + kNoWrap },
+        Text{ name = 'scoreUpgScreen', x = 516, y = 692, w = 160, h = 32, label = '#',
+              font = { kFontTitle, 26, kInk }, flags = kHAlignLeft + kVAlignCenter + kNoWrap },
+        Text{ name = 'pricestars', x = 516, y = 728, w = 166, h = 28, label = '#',
+              font = { kFontTitle, 18, kWhite }, flags = kHAlignLeft + kVAlignCenter + kNoWrap },
+        Bitmap{ name = 'upPop', x = 300, y = 200, image = 'hotel/upgrades_gui/popup',
+            Text{ name = 'upgradeName', x = 20, y = 16, w = 344, h = 44, label = '#',
+                  font = { kFontTitle, 28, kInk }, flags = kCentered + kNoWrap },
+            Text{ name = 'upgradePrice', x = 20, y = 64, w = 344, h = 34, label = '#',
+                  font = { kFontTitle, 24, Color(30, 110, 40) }, flags = kCentered + kNoWrap },
+            Text{ name = 'upgradeDescription', x = 24, y = 100, w = 336, h = 100, label = '#',
+                  font = { kFontText, 18, kInk }, flags = kHAlignCenter + kVAlignTop },
+        },
+        RoundButton{ name = 'cancelupgrade', x = 364, y = 405, image = 'hotel/upgrades_gui/btn_no',
+                     label = 'upgrades_cancel', command = No },
+        RoundButton{ name = 'confirmupgrade', x = 518, y = 405, image = 'hotel/upgrades_gui/btn_yes',
+                     label = 'upgrades_buy', command = function() ClickUpgrade('') Off() end },
+        Bitmap{ name = 'gBitmap0001', x = 100, y = 100, image = 'hotel/upgrades_gui/notifier',
+            Text{ name = 'gTextWnd0001', x = 12, y = 8, w = 276, h = 44, label = '#',
+                  font = { kFontTitle, 22, kInk }, flags = kCentered },
+        },
+        RoundButton{ name = 'CloseNewRoomAndElevator', x = 0, y = 0, image = 'hotel/upgrades_gui/btn_no',
+                     label = 'upgrades_ok', command = function() if hideNotifier then hideNotifier() end end },
+        MenuButton{ name = 'continue', x = 724, y = 688, size = 'small', label = 'upgrades_continue',
+                    command = Leave('goNext') },
+        MenuButton{ name = 'ContinueEndless', x = 724, y = 688, size = 'small', label = 'upgrades_continue',
+                    command = function()
+                        if TrackingUpgradesExit then TrackingUpgradesExit() end
+                        if closeModal then closeModal() end
+                    end },
+        MenuButton{ name = 'backUp', x = 40, y = 688, size = 'small', label = 'upgrades_back',
+                    command = function() if cancelUpgradeStartRoom then cancelUpgradeStartRoom() end end },
+        MenuButton{ name = 'skip', x = 40, y = 688, size = 'small', label = 'upgrades_skip',
+                    command = function() if SkipTutorial then SkipTutorial() end end },
+        MenuButton{ name = 'next', x = 608, y = 294, size = 'small', label = 'upgrades_next',
+                    command = function() if nextButtonTutorial then nextButtonTutorial() end end },
+        Bitmap{ name = 'message', x = mx, y = my, image = 'hotel/upgrades_gui/popup',
+            MessageText('msgConfirm', 'purchupgrade_conf'),
+            MessageText('msgCantAfford', 'purchase_title'),
+            MessageText('msgFullStars', 'fullstars_title'),
+            MessageText('msgEndless', 'stars_not_on_endless'),
+            RoundButton{ name = 'messageNo', x = 50, y = 220, image = 'hotel/upgrades_gui/btn_no',
+                         label = 'upgrades_no', command = No },
+            RoundButton{ name = 'messageYes', x = 204, y = 220, image = 'hotel/upgrades_gui/btn_yes',
+                         label = 'upgrades_yes', command = Yes },
+            RoundButton{ name = 'messageOk', x = 127, y = 220, image = 'hotel/upgrades_gui/btn_yes',
+                         label = 'upgrades_ok', command = No },
+        },
+    },
+    DialogUpgradeStarFx{ name = 'starfx', x = 0, y = 0, w = kScreenW, h = kScreenH },
+}
+SetWindowVisible('message', false)
+SetWindowVisible('backUp', false)
+SetWindowVisible('next', false)
+SetWindowVisible('gBitmap0001', false)
+SetWindowVisible('CloseNewRoomAndElevator', false)

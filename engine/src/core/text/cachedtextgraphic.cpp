@@ -13,7 +13,11 @@
 
 namespace ZI50 {
 
-std::set<TCachedTextGraphic*> TCachedTextGraphic::mAllInstances;
+std::set<TCachedTextGraphic*>& TCachedTextGraphic::AllInstances()
+{
+    static auto* all = new std::set<TCachedTextGraphic*>;
+    return *all;
+}
 
 namespace {
 uint32_t PowerOfTwo(uint32_t v)
@@ -38,12 +42,12 @@ TCachedTextGraphic::TCachedTextGraphic(const str& text, uint32_t boxWidth, uint3
     : TTextGraphic(text, boxWidth, boxHeight, flags, fontName, lineHeight, color)
 {
     SetAlphaBlend();
-    mAllInstances.insert(this);
+    AllInstances().insert(this);
 }
 
 TCachedTextGraphic::~TCachedTextGraphic()
 {
-    mAllInstances.erase(this);
+    AllInstances().erase(this);
     mCache.reset();
 }
 
@@ -139,7 +143,7 @@ void TCachedTextGraphic::ReleaseCache()
 
 void TCachedTextGraphic::ReleaseCaches()
 {
-    for (TCachedTextGraphic* g : mAllInstances)
+    for (TCachedTextGraphic* g : AllInstances())
         g->ReleaseCache();
 }
 

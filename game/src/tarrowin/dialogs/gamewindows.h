@@ -15,6 +15,7 @@
 #pragma once
 #include "cv/window.h"
 #include "tarrowin/dialogs/dialogintrolevel.h"
+#include "tarrowin/dialogs/dialogupgrade.h"
 #include "tarrowin/dialogs/dialoglose.h"
 #include "tarrowin/dialogs/dialogwin.h"
 #include "tarrowin/maps/comic.h"
@@ -22,12 +23,3 @@
 #include "tarrowin/maps/metamapendless.h"
 #include "toskel/logic/kwindow.h"
 
-class KDialogUpgrade : public KWindow
-{
-    CV_WINDOW_DYNAMIC(KDialogUpgrade, KWindow)
-};
-
-class KDialogUpgradeStarFx : public KWindow
-{
-    CV_WINDOW_DYNAMIC(KDialogUpgradeStarFx, KWindow)
-};

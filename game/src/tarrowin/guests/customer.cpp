@@ -1,19 +1,338 @@
-// KCustomer and KCustomerDog: the least forms the heroine serves.
-// Depends on customer.h, toskel/logic/gamelogic.h.
+// KCustomer: construction, the guest's looks (tinted main animation with its
+// untinted base layer, lounge and newspaper animations), the strips it plays,
+// drawing with the base layer kept on the main animation's frame, and taps
+// and hovers passed to its group. KCustomerDog's feeding.
+// Depends on customer.h, customergroup.h, stage/stage.h, board/map.h,
+// toskel media, cursor and logic.
 #include "tarrowin/guests/customer.h"
+#include "cv/dbg.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/cursor/gamecursor.h"
+#include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
+#include "toskel/screenscale.h"
+
+const int KCustomer::OFFSET_WAITING_ELEVATOR = kScaled(2);
+
+namespace {
+const char* const kCustomerFolder = "hotel/characters/customer/";
+const int kCursorHand = 1;
+const int kCursorLobbyGroup = 2;
+const int kCursorDragging = 3;
+} // namespace
 
 KCustomer::KCustomer(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStage>& stage)
-    : KCharacter(locationGrid, stage), mSleepWalking(false)
+    : KCharacter(locationGrid, stage), mSleepWalking(false), mNormalSpeed(0.0f), mMouseOver(false),
+      mNewsPaperFlipped(false), mBlocking(false)
 {
+    mSpeed = 0.3f * kGameScreenScale;
+    const int venue = stage ? stage->mVenue : 1;
+    if (venue == 3) {
+        for (ZI50::TVec2& foot : mFootOffsets)
+            foot = ZI50::TVec2(0.0f, (float)kScaled(104));
+        mSpriteOffsets[kDirLeftDown] = ZI50::TVec2(0.0f, (float)kScaled(8));
+        mSpriteOffsets[kDirRightUp] = ZI50::TVec2(0.0f, (float)kScaled(5));
+    } else if (venue == 5) {
+        for (ZI50::TVec2& foot : mFootOffsets)
+            foot = ZI50::TVec2(0.0f, (float)kScaled(95));
+    }
 }
 
-KCustomer::~KCustomer() = default;
-
-void KCustomer::wakeWalkSleep()
+KCustomer::~KCustomer()
 {
-    mSleepWalking = false;
+    if (mBodySprite)
+        mBodySprite->Stop();
+    if (mBaseAnim)
+        mBaseAnim->Stop();
 }
+
+std::shared_ptr<KCustomerGroup> KCustomer::getGroup() const
+{
+    return std::dynamic_pointer_cast<KCustomerGroup>(getEntityParent());
+}
+
+ZI50::TColor KCustomer::tintOf(color_t colour)
+{
+    if (colour >= 5 && colour < kCarColorCount)
+        return ECarColorCodes[colour];
+    return KStage::getColor(colour);
+}
+
+const char* KCustomer::touchAreaTable(customersGroup_t type)
+{
+    switch (type) {
+    case CUSTOMER_YOUNGLADIES: return "younglady";
+    case CUSTOMER_BUSINESSWOMAN: return "businesswoman";
+    case CUSTOMER_HUNGRYMAN: return "hungryman";
+    case CUSTOMER_NEWLYWEDS: return "newlyweds";
+    case CUSTOMER_FITFAN: return "fitfan";
+    case CUSTOMER_TEENBOY: return "teenboy";
+    case CUSTOMER_CLOWN: return "clown";
+    case CUSTOMER_CELLPHONEMAN: return "cellphone";
+    case CUSTOMER_SLEEPWALKER: return "sleepwalker";
+    case CUSTOMER_TOURIST: return "tourist";
+    case CUSTOMER_CELEBRITY: return "celebrity";
+    case CUSTOMER_FASHIONLOVER: return "fashionlover";
+    case CUSTOMER_GHOST: return "ghost";
+    case CUSTOMER_DOGLOVER: return "doglover";
+    default: return "";
+    }
+}
+
+// --- looks ---
+
+void KCustomer::init2()
+{
+    setSprite(std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1));
+    mBodyContainer = KFactory::createSprite(ZI50::str());
+    getSprite()->AddChild(mBodyContainer, false);
+    mNewsPaperFlipped = false;
+    mWaitingUnBlock = false;
+    mNormalSpeed = mSpeed;
+}
+
+void KCustomer::init(const ZI50::str& word, color_t colour)
+{
+    init2();
+    mWord = word;
+    const ZI50::str folder = ZI50::str(kCustomerFolder) + word + "/";
+    const ZI50::TColor tint = tintOf(colour);
+    ZI50::str baseName = folder + word + "_base.xml";
+    mBaseAnim = KFactory::createAnim(baseName);
+    mBodySprite = KFactory::createMultiAnim(baseName.replace("_base.xml", ".xml"));
+    mBodyContainer->AddChild(mBodySprite, false);
+    mBodySprite->mDrawSpec.mColor = tint;
+    mBodySprite->AddChild(mBaseAnim, false);
+
+    mLoungeAnim = KFactory::createAnim(folder + "lounge.xml");
+    mLoungeAnim->mDrawSpec.mColor = tint;
+    mLoungeBaseAnim = KFactory::createAnim(folder + "lounge_base.xml");
+    mLoungeBaseAnim->AddChild(mLoungeAnim, false);
+    mNewsPaperAnim = KFactory::createAnim(ZI50::str(kCustomerFolder) + "newspaper.xml");
+
+    KCharacter::init();
+    std::shared_ptr<KCustomerGroup> group = getGroup();
+    const char* table = group ? touchAreaTable(group->getType()) : "";
+    if (*table)
+        initTouchArea(table);
+}
+
+void KCustomer::show(bool visible)
+{
+    if (mBodySprite)
+        mBodySprite->SetVisible(visible);
+    if (mBaseAnim)
+        mBaseAnim->SetVisible(visible);
+}
+
+const ZI50::str& KCustomer::getCurrentStrip() const
+{
+    static const ZI50::str none;
+    return mBodySprite ? mBodySprite->getCurrentStrip() : none;
+}
+
+void KCustomer::playStrip(const char* name)
+{
+    if (mBodySprite)
+        mBodySprite->Play(name);
+}
+
+ZI50::str KCustomer::getAnimName() const
+{
+    std::shared_ptr<KCustomerGroup> group = getGroup();
+    switch (group ? group->getMood() : 0) {
+    case 1: return "Happy";
+    case 2: return "Mad";
+    default: return "Iddle";
+    }
+}
+
+void KCustomer::playAnimIdle()
+{
+    std::shared_ptr<KCustomerGroup> group = getGroup();
+    if (!group || group->getGroupState().getState() == KCustomerGroup::kStateDrinking || mBlocking)
+        return;
+    if (mBodySprite)
+        mBodySprite->Play(ZI50::str("Stand") + getAnimName());
+}
+
+void KCustomer::playAnimWalkUp()
+{
+    playStrip(mSleepWalking ? "WalkUpSleep" : "WalkUp");
+    flipAnim(getDirection() != kDirRightUp);
+}
+
+void KCustomer::playAnimWalkDown()
+{
+    playStrip(mSleepWalking ? "WalkDownSleep" : "WalkDown");
+}
+
+void KCustomer::playAnimWalkRight(bool)
+{
+    playStrip(mSleepWalking ? "WalkSideSleep" : "WalkSide");
+}
+
+void KCustomer::playAnimRollOver()
+{
+    playStrip("RollOver");
+}
+
+void KCustomer::playAnimLooseHeart()
+{
+    std::shared_ptr<KCustomerGroup> group = getGroup();
+    if ((group && group->getGroupState().getState() == KCustomerGroup::kStateDrinking) || mBlocking)
+        return;
+    playStrip("LooseHeart");
+}
+
+void KCustomer::playAnimLooseCustomer()
+{
+    playStrip("LooseCustomer");
+}
+
+void KCustomer::playAnimCelebration()
+{
+    if (mBodySprite)
+        mBodySprite->Stop();
+    playStrip("Celebration");
+    if (mBaseAnim)
+        mBaseAnim->Stop();
+}
+
+void KCustomer::playAnimBlock(bool mirrored)
+{
+    flipAnim(mirrored);
+    playStrip("block");
+    mBlocking = true;
+}
+
+void KCustomer::playAnimUnblock()
+{
+    flipAnim(false);
+    playStrip("unblock");
+    mBlocking = false;
+}
+
+void KCustomer::changeMood()
+{
+    if (getDirection() == kDirIdle)
+        playAnimIdle();
+}
+
+// --- the lounge ---
+
+void KCustomer::flipNewsPaperAnim(bool flip)
+{
+    const uint32_t bit = ZI50::TDrawSpec::kFlipHorizontal;
+    if (flip && !mNewsPaperFlipped) {
+        for (auto* s : {mLoungeAnim.get(), mNewsPaperAnim.get()})
+            if (s)
+                s->mDrawSpec.mFlags |= bit;
+    } else if (!flip && mNewsPaperFlipped) {
+        for (auto* s : {mLoungeAnim.get(), mNewsPaperAnim.get()})
+            if (s)
+                s->mDrawSpec.mFlags ^= bit;
+    }
+    mNewsPaperFlipped = flip;
+}
+
+void KCustomer::setBubbleSprite(const std::shared_ptr<KGameSprite>& bubble)
+{
+    std::shared_ptr<KGameSprite> root = getSprite();
+    if (root && mBubbleSprite)
+        root->RemoveChild(mBubbleSprite);
+    mBubbleSprite = bubble;
+    if (root && bubble)
+        root->AddChild(bubble, false);
+}
+
+void KCustomer::removeBubbleSprite()
+{
+    if (std::shared_ptr<KGameSprite> root = getSprite())
+        if (mBubbleSprite)
+            root->RemoveChild(mBubbleSprite);
+}
+
+// --- drawing ---
+
+void KCustomer::draw()
+{
+    // Drawing advances an animation; the base layer and the lounge animation
+    // copy the frame, so the main animation is advanced first, off screen.
+    if (mBodySprite && mBodySprite->IsPlaying(-1)) {
+        const ZI50::TDrawSpec offScreen(ZI50::TVec2(-1000.0f, 0.0f), 1.0f, 1.0f, 0);
+        mBodySprite->Draw(offScreen, 0);
+    }
+    if (mBaseAnim && mBodySprite)
+        mBaseAnim->SetCurrentFrame(mBodySprite->GetCurrentFrame());
+    if (mLoungeAnim && mLoungeBaseAnim)
+        mLoungeAnim->SetCurrentFrame(mLoungeBaseAnim->GetCurrentFrame());
+    KGameEntity::draw();
+}
+
+// --- taps and hovers ---
+
+void KCustomer::hoverHighlight()
+{
+    // The stage remembers the guest last highlighted: it goes back to idle.
+    std::shared_ptr<KStage> stage = getStage();
+    if (!stage)
+        return;
+    std::shared_ptr<KCustomer> self = selfAs<KCustomer>();
+    std::shared_ptr<KCustomer> previous = stage->mHoveredCustomer.lock();
+    if (previous && previous != self)
+        previous->playAnimIdle();
+    playAnimRollOver();
+    stage->mHoveredCustomer = self;
+}
+
+bool KCustomer::acceptsPointer(int x, int y) const
+{
+    std::shared_ptr<KCustomerGroup> group = getGroup();
+    if (!group || !group->isClickOnCustomerEnabled())
+        return false;
+    if (group->getType() == CUSTOMER_DOGLOVER && group->getDog() && group->getDog()->isBarking())
+        return false;
+    const int state = group->getGroupState().getState();
+    const bool waiting = state == KCustomerGroup::kStateLobby || state == KCustomerGroup::kStateWaitingRequest ||
+                         state == KCustomerGroup::kStateWaitingLuggage ||
+                         state == KCustomerGroup::kStateWaitingCheckOut;
+    if (!waiting && !group->isSleepWalking())
+        return false;
+    return hitTestTouchArea(x, y);
+}
+
+bool KCustomer::onMouseDown(int x, int y)
+{
+    if (!acceptsPointer(x, y))
+        return false;
+    return getGroup()->clickOnCustomer(x, y);
+}
+
+bool KCustomer::onMouseMove(int x, int y)
+{
+    if (!acceptsPointer(x, y))
+        return false;
+    if (KGameCursor::IsCursor(kCursorDragging))
+        return false;
+    std::shared_ptr<KCustomerGroup> group = getGroup();
+    if (group->getGroupState().getState() == KCustomerGroup::kStateLobby) {
+        KGameCursor::ChangeCursor(kCursorLobbyGroup);
+        group->onMouseMove(x, y);
+        hoverHighlight();
+        mMouseOver = true;
+    } else {
+        KGameCursor::ChangeCursor(kCursorHand);
+        mMouseOver = false;
+    }
+    return true;
+}
+
+// --- the dog of a dog-lover group ---
 
 KCustomerDog::KCustomerDog(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStage>& stage)
     : KCustomer(locationGrid, stage), mEating(false)

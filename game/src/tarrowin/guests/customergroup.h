@@ -1,105 +1,240 @@
-// KCustomerGroup: a party of guests handled as one unit. This is the part
-// the level loader and the stages use: the group's kind, colour, size and
-// arrival delay, its patience settings, room preferences and request list.
-// The guests themselves, the arrival in the lobby and the behaviour in the
-// hotel are the guests' code, added to this class.
-// Main thread only. Depends on toskel/logic/gameentity.h, guests/request.h.
+// KCustomerGroup: a party of guests handled as one unit. Created by the stage
+// from a level-file row, it arrives in the lobby queue after its spawn delay
+// (retrying every 1000 ms while the lobby is full), is dragged by the player
+// onto a free room, walks there with its guests, waits at the door for its
+// luggage and then stays in its room; its patience runs down in half-hearts
+// while it waits and shows as five hearts and the guests' moods.
+// Files: customergroup.cpp (model, states, arrival, guests, queries),
+// customergroup_leaving.cpp (a group lost when its patience runs out),
+// customergroup_sprites.cpp (sprites and layout), customergroup_placing.cpp
+// (drag and drop, walks, entering and leaving the room),
+// customergroup_luggage.cpp, customergroup_patience.cpp (patience, hearts,
+// mood, the per-update step), customergroup_heroine.cpp (what the heroine
+// hands over), customergroup_lua.cpp (the Lua functions a group publishes).
+// Every delayed message is owned by the group's weak self pointer, so none
+// runs once the group is gone. Main thread only.
+// Depends on toskel/logic/gameentity.h, guests/request.h, guests/customer.h.
 #pragma once
+#include "cv/math.h"
+#include "tarrowin/board/maptypes.h"
 #include "tarrowin/guests/guestkinds.h"
 #include "tarrowin/guests/request.h"
 #include "toskel/gameflow/gamestate.h"
 #include "toskel/logic/gameentity.h"
 #include "toskel/media/colorindex.h"
-#include "cv/math.h"
+#include <list>
 #include <memory>
+#include <vector>
 
+class KCustomer;
+class KCustomerDog;
+class KGameAnimatedSprite;
+class KGameSprite;
+class KGameTextSprite;
+class KProgressBar;
 class KRoom;
 class KStage;
+class TFxSprite;
 
 class KCustomerGroup : public KGameEntity
 {
 public:
+    // Behaviour states (getGroupState).
+    enum
+    {
+        kStateComing = 0,          // created, not yet arrived
+        kStateLobby = 1,           // waiting in the lobby queue
+        kStateWalkingToRoom = 2,
+        kStateWaitingLuggage = 3,  // at the door
+        kStateInRoom = 4,
+        kStateWaitingRequest = 5,  // outside the door
+        kStateToArea = 6,
+        kStateInArea = 7,
+        kStateDrinking = 8,
+        kStateFromArea = 9,
+        kStateToLounge = 10,
+        kStateInLounge = 11,
+        kStateFromLounge = 12,
+        kStateWaitingCheckOut = 13,
+        kStateLeaving = 14,
+    };
+    // Patience in half-hearts.
+    static constexpr int kMaxPatience = 10;
+    // A full lobby or held arrivals retry this often.
+    static constexpr int kArrivalRetryMs = 1000;
+    // A group waiting for its luggage place retries this often.
+    static constexpr int kLuggageRetryMs = 1000;
+    // Delay of the mood refresh after a whole heart is lost.
+    static constexpr int kMoodRefreshMs = 960;
+
     KCustomerGroup(customersGroup_t type, int secondsPerHeart, color_t colour, int spawnDelay,
                    const std::shared_ptr<KStage>& stage, int numCustomers);
+    // Takes the group's luggage icons off the stage's luggage layer.
     ~KCustomerGroup() override;
 
-    // Puts the group in state 0 (not arrived); the arrival itself is the
-    // guests' code.
+    // --- life (customergroup.cpp) ---
+    // State 0 and the arrival attempt after the spawn delay.
     void init();
-    // The group's behaviour states: 0 created, 1 in the lobby queue, ... 14
-    // leaving (apart from the entity's own run/stop machine).
+    // One arrival attempt; true when the group took a lobby place. A group
+    // that already arrived does nothing (false).
+    bool initCustomers();
     KGameState& getGroupState() { return mState; }
+    const KGameState& getGroupState() const { return mState; }
 
-    // Appends a request; the second form makes a request of one item.
+    // --- guests ---
+    void addCustomer(ZI50::TVec2 position, const ZI50::str& word, color_t colour);
+    void addGhostCustomer(ZI50::TVec2 position, const ZI50::str& word, color_t colour);
+    void addDogCustomer(ZI50::TVec2 position);
+    const std::list<std::shared_ptr<KCustomer>>& getCustomers() const { return mCustomers; }
+    std::shared_ptr<KCustomerDog> getDog() const { return mDog; }
+    // Index counted from the guest created last (0); the guest count when absent.
+    int getCustomerPosition(const std::shared_ptr<KCustomer>& guest) const;
+    void playIdle();
+    void playAnimRollOver();
+    // A guest reached its elevator; the whole party boards together.
+    void addQueueTakeElevator();
+
+    // --- requests (the heroine's side in customergroup_heroine.cpp) ---
     void addRequest(const std::shared_ptr<request>& r);
     void addRequest(item_t kind, int value, int delay);
     void setRequestList(const RequestList& requests) { mRequests = requests; }
     bool hasOnQueueRequest() const { return !mRequests.empty(); }
     std::shared_ptr<request> getFirstRequest() const;
     const RequestList& getRequests() const { return mRequests; }
+    std::shared_ptr<request> getActualRequest() const { return mActualRequest; }
+    // The next request of the queue, shown after its delay by the requests'
+    // own code; nothing is shown here.
+    void sendRequest();
+    // The request shown now is done.
+    void doneActualRequest();
 
+    // --- queries ---
     customersGroup_t getType() const { return mType; }
     color_t getColor() const { return mColor; }
     int getNumCustomers() const { return mNumCustomers; }
     int getSpawnDelay() const { return mSpawnDelay; }
     std::shared_ptr<KStage> getStage() const { return mStage.lock(); }
-
-    // The group arrives: it takes a place in the lobby queue (state 1). The
-    // walk in, the patience and the retries come with the guests' code.
-    void initCustomers();
-    // The room the group was given; empty before placement.
-    std::shared_ptr<KRoom> getRoom() const { return mRoom.lock(); }
+    std::shared_ptr<KRoom> getRoom() const { return mRoom; }
+    // Gives the group a room without the walk (tests, the tutorial's rooms).
     void setRoom(const std::shared_ptr<KRoom>& room) { mRoom = room; }
-    // The number of the group's room, 0 without one.
     int getRoomNum() const;
-    // Shows or hides the group's luggage at a lobby luggage place.
-    void showLuggageIcon(bool show) { mLuggageShown = show; }
-    bool isLuggageShown() const { return mLuggageShown; }
+    // Running time since the current request (or the luggage) appeared.
+    int getTimeRequest() const;
+    const ZI50::TVec2& getLocationGrid() const { return mLocationGrid; }
+    bool isDragging() const { return mIsDragging; }
+    float getPatienceSpeed() const { return mPatienceSpeed; }
+    float getPatienceSpeedBase() const { return mPatienceSpeedBase; }
+    float getPatienceTimer() const { return mPatienceTimer; }
+    int getLuggagePosition() const { return mLuggagePosition; }
+    std::shared_ptr<KGameSprite> getKeyIcon() const { return mKeyIcon; }
+    std::shared_ptr<KGameSprite> getBubble() const { return mBubble; }
+    std::shared_ptr<KGameSprite> getHeartsSprite() const { return mHeartsSprite; }
+    const std::vector<std::shared_ptr<KGameAnimatedSprite>>& getHearts() const { return mHearts; }
+    const std::list<std::shared_ptr<KGameSprite>>& getLuggageSprites() const { return mLuggageSprites; }
+    std::shared_ptr<KGameEntity> getLuggageEntity() const { return mLuggageEntity; }
+    std::shared_ptr<KRoom> getRoomUnderDrag() const { return mRoomUnderDrag; }
+    bool areSpritesLoaded() const { return mSpritesLoaded; }
 
-    // Written by the level loader right after the group is made.
-    int mCheckOutDelay;   // ms between a done request and the next step
-    int mMaxHearts;       // hearts of a full patience
-    int mPrefStars;       // room stars wanted; 0 none
-    int mPrefFloor;       // floor wanted; -1 none
-    // Written by the tutorial stage.
-    int mForcedRoomNum;   // the only room a drop is accepted in; -1 any
-    bool mHoldRequests;
+    // --- sprites and layout (customergroup_sprites.cpp) ---
+    void loadSprites();
+    // Lays the guests out from the screen point and moves the group's sprites.
+    void setLocation(ZI50::TVec2 p);
+    void setLocationGrid(ZI50::TVec2 g);
+    ZI50::TVec2 calucateMapPosition(ZI50::TVec2 g) const;
+    void setLocationGridSprite(ZI50::TVec2 g, bool atStart);
+    ZI50::TVec2 getLeftCustomerLocationOnPixel() const;
+    ZI50::TVec2 getRightCustomerLocationOnPixel() const;
+    void show(bool visible);
+    // The request bubble beside the leftmost guest.
+    void setLocationBubble();
+    // A room preference icon: kind 0 stars, 1 floor.
+    void setPref(int kind, int value);
+    // A ghost group's alpha swing (every update).
+    void updateGhostAlpha(int dt);
+    float getGhostAlpha() const { return mGhostAlpha; }
+
+    // --- placing (customergroup_placing.cpp) ---
+    bool onMouseDown(int x, int y) override;
+    bool onMouseMove(int x, int y) override;
+    bool onMouseUp(int x, int y) override;
+    bool clickOnCustomer(int x, int y);
+    void goToRoom(const std::shared_ptr<KRoom>& room);
+    void walkToRoom(ZI50::TVec2 destination, int delayStep, int limit);
+    // A guest ended its walk.
+    void onDestinyWalk(const std::shared_ptr<KCustomer>& guest);
+    void enterRoom();
+    void outRoom();
+    void enableClickOnLuggage(bool on) { mClickOnLuggage = on; }
+    void enableClickOnCustomer(bool on) { mClickOnCustomer = on; }
+    bool isClickOnCustomerEnabled() const { return mClickOnCustomer; }
+
+    // --- luggage (customergroup_luggage.cpp) ---
+    void showLuggageIcon(bool show);
+    void removeLuggage() { showLuggageIcon(false); }
+    void requestLuggage();
+    // The heroine hands over one piece; the last sends the group in.
+    void takeLuggage();
+    std::shared_ptr<KGameTextSprite> getNumLuggageSprite(int size);
+    void removeFromStageLayerLuggages();
+    // The screen point of a lobby luggage place in the stage's venue.
+    static ZI50::TVec2 luggagePlacePosition(int venue, int place);
+
+    // --- patience (customergroup_patience.cpp) ---
+    void onUpdate(int dt) override;
+    void updatePatience(int dt);
+    // min(p, 10), with the lost-heart and mood effects.
+    void setPatience(int patience);
+    int getPatience() const { return mPatience; }
+    // Two half-hearts more and the hearts effect.
+    void happyCustomer();
+    void UpdateHearts();
+    void updateMood();
+    void setHeartsLocation();
+    void showHearts(bool visible);
+    void turnFxRender(bool on);
+    void showFxHearts() { turnFxRender(true); }
+    // 1 happy above 6, 0 neutral above 2, 2 mad.
+    static int getPatineceToMood(int patience);
+    int getMood() const { return getPatineceToMood(mPatience); }
+    // Extra drain in percent while a noisy neighbour disturbs the group.
+    static int noiseAffects(customersGroup_t type);
+    // The drain of one update before the timer: the speed times the factors.
+    float currentDrain() const;
+    // --- losing the group (customergroup_leaving.cpp) ---
+    // The patience has run out: the group is lost (closed a second later).
+    void onPatienceOut();
+    void customersLost();
+    // Takes the group out of the level (after a loss or a check-out).
+    void customerDone();
+
+    // --- disturbances, blocks, sleep (their own code builds on these) ---
+    void reciveNoise(bool on) { mReceivingNoise = on; }
+    bool isDisturbed() const { return mDisaster != 2 || mDisturbed; }
+    bool isWaitingUnBlock() const;
+    bool isSleeping() const { return mSleeping; }
+    void setSleeping(bool on) { mSleeping = on; }
+    // The group takes part in a corridor-block wait (the blocks' code).
+    void setArriveFirstToBlock(bool first, int floor, int column);
+    void arriveToBlock() {}
+    void unblock() {}
+    bool hasCustomerPassBlock(int floor, int column) const;
+    void checkDisturbed() {}
+    // The sleepwalker walks on to the far end of its floor, and the woken
+    // group walks back to its room (the sleep requests' code starts them).
+    void walkSleep();
+    void getbackToRoomSleep();
 
     // --- what the heroine asks of a group (customergroup_heroine.cpp) ---
-    // Least forms: the group's state, room, request and patience bookkeeping
-    // without its sprites, scoring or timers, until the guests' code lands.
-    const ZI50::TVec2& getLocationGrid() const { return mLocationGrid; }
-    int getPatience() const { return mPatience; }
-    // At most 10 half-hearts.
-    void setPatience(int patience);
-    // Two half-hearts more.
-    void happyCustomer();
-    std::shared_ptr<request> getActualRequest() const { return mActualRequest; }
-    // Visible and in state 5 (waiting for a request).
     bool isWaitingRequest() const;
-    // Visible and outside the door: states 3, 5 and 13.
     bool isOutSideDoor() const;
-    // The request shown now is a sleepwalk.
     bool isSleepWalking() const;
-    void highlightBuble(bool on) { mBubbleHighlighted = on; }
+    void highlightBuble(bool on);
     bool isBubbleHighlighted() const { return mBubbleHighlighted; }
-    // One delivered item; the last one of the request sends the group into
-    // its room with 3 half-hearts more.
     void takeRequest(const std::shared_ptr<requestItem>& item);
-    // One piece of luggage; after the last the group enters its room with 3
-    // half-hearts more.
-    void takeLuggage();
-    void removeLuggage() { mLuggagePosition = -1; }
-    // The clean-room request done: the room occupied again, the group idle inside.
     void getCleanRoom();
-    // Answers a ringing wake-up call (true); false when none rings.
     bool getWakeUpCall();
-    // Drinks for 800 ms (state 8), then back to the state before.
     void takeBeverage();
-    // Checks out: state 14, the room to be cleaned.
     void animateCheckOut();
-    void goToRoom(const std::shared_ptr<KRoom>& room);
-    void enterRoom();
     bool isAffectedByGhost() const { return mAffectedByGhost; }
     void setAffectedByGhost(bool affected) { mAffectedByGhost = affected; }
     void setSelectedByGhost(bool selected) { mSelectedByGhost = selected; }
@@ -107,37 +242,118 @@ public:
     bool isGhostDisturbingThisGuest(const std::shared_ptr<KCustomerGroup>& group) const;
     void dirtyGhost() {}
     void removeRequestGhost() {}
-    // Ends the group's fire-alarm disturbance when it is the active one.
     void endFireAlarm();
-    // The guard's blocking stance towards a character from the left (true) or right.
+    // A guard's blocking stance towards a character from the left (true) or right.
     void playAnimBlock(bool fromLeft);
     void playAnimUnblock();
 
+    // --- tutorial hooks bound to Lua (customergroup_lua.cpp) ---
+    // Where the towel tutorial's second arrow points (set when it starts).
+    static ZI50::TVec2 mPosForArrow2;
+    void ShowArrowToTowel();
+    void CloseTutorialTowel();
+    void ShowArrowToKibble();
+    void CloseTutorialKibble();
+
+    // Written by the level loader right after the group is made.
+    int mCheckOutDelay;   // ms between the last done request and the check-out
+    int mMaxHearts;       // hearts of a full patience
+    int mPrefStars;       // room stars wanted; 0 none
+    int mPrefFloor;       // floor wanted; -1 none
+    // Written by the tutorial stage.
+    int mForcedRoomNum;   // the only room a drop is accepted in; -1 any
+    bool mHoldRequests;
+
+    // Shared with the other behaviours of a group (requests, disturbances,
+    // ghosts, blocks) and read by the heroine.
     std::shared_ptr<request> mActualRequest;
     std::shared_ptr<KCustomerGroup> mGhostDisturbingGuest;
     ZI50::TVec2 mLocationGrid;
-    int mPatience = 0;
-    int mNumLuggage = 1;
-    int mLuggagePosition = -1;  // lobby luggage place, -1 none
-    int mDisaster = 2;          // drimsa_disasters on the group, 2 none
-    bool mBubbleHighlighted = false;
-    bool mWakeUpRinging = false;
-    bool mAffectedByGhost = false;
-    bool mSelectedByGhost = false;
-    bool mBlockAnimPlaying = false;
-    // While false the group's patience does not run down (the radio's music).
-    bool mUpdatePatience = true;
+    int mPatience;
+    int mNumLuggage;
+    int mLuggagePosition;  // lobby luggage place, -1 none
+    int mDisaster;         // troublemaker disaster on the group, 2 none
+    bool mBubbleHighlighted;
+    bool mWakeUpRinging;
+    bool mAffectedByGhost;
+    bool mSelectedByGhost;
+    bool mBlockAnimPlaying;
+    bool mReceivingNoise;
+    bool mDisturbed;
+    bool mGhostWalk;
+    bool mSleepRequested;
+    bool mPatienceEnabled;
+    bool mIsDragging;
+    bool mGoingToLounge;
+    bool mDogEating;
+    int mCountArrived;
+    int mNumBubbles;
 
 protected:
+    // Plays an effect sound once.
+    static void playGroupSound(const char* name);
+    // The arrival attempt as a message (its result is not needed there).
+    void initCustomersMessage();
+    // A delayed call of a member on this group, owned by mSelf.
+    void notifySelf(void (KCustomerGroup::*fn)(), int delay, const char* tag);
+    // The stage's venue, 1 to 5.
+    int getVenue() const;
+    // The Lua functions every new group publishes (customergroup_lua.cpp).
+    void registerLuaFunctions();
+    // The room under the finger at (x, y): the two probes of a drag.
+    std::shared_ptr<KRoom> roomUnderFinger(int x, int y) const;
+    // The drop on a room that takes the group (customergroup_placing.cpp).
+    void acceptDrop(const std::shared_ptr<KRoom>& room);
+    void endDrag();
+    void scorePlacement(const std::shared_ptr<KRoom>& room, bool colourMatch);
+    void arriveAtRoom();
+
     KGameState mState;
+    std::list<std::shared_ptr<KCustomer>> mCustomers;
+    std::weak_ptr<KCustomer> mSleepWalker;
+    int mNumCustomers;
+    RequestList mRequests;
+    std::weak_ptr<KCustomerGroup> mSelf;
+    int mSpawnDelay;
+    float mPatienceSpeed;
+    float mPatienceSpeedBase;
+    float mPatienceTimer;
+    int mHalfHeartsToHeartLoss;
+    bool mHeartLost;
+    std::weak_ptr<TFxSprite> mHeartsFx;
     customersGroup_t mType;
     color_t mColor;
-    int mNumCustomers;
-    int mSpawnDelay;
-    float mPatienceSpeedBase;  // half-hearts lost per ms
+    bool mSpritesLoaded;
     std::weak_ptr<KStage> mStage;
-    std::weak_ptr<KCustomerGroup> mSelf;
-    RequestList mRequests;
-    std::weak_ptr<KRoom> mRoom;
-    bool mLuggageShown = false;
+    std::shared_ptr<KRoom> mRoom;
+    std::shared_ptr<KRoom> mRoomUnderDrag;
+    std::shared_ptr<KProgressBar> mWakeUpBar;
+    std::shared_ptr<KGameAnimatedSprite> mWakeUpClock;
+    std::shared_ptr<KGameEntity> mWakeUpEntity;
+    std::shared_ptr<KGameSprite> mKeyIcon;
+    std::list<std::shared_ptr<KGameSprite>> mLuggageSprites;
+    std::shared_ptr<KGameSprite> mBubble;
+    std::shared_ptr<KGameSprite> mBubbleSingle, mBubbleDouble, mBubbleTriple;
+    std::shared_ptr<KGameSprite> mBubbleSelect;
+    std::shared_ptr<KGameSprite> mBubbleSelectSingle, mBubbleSelectDouble, mBubbleSelectTriple;
+    std::shared_ptr<KGameSprite> mBubbleContent;
+    std::shared_ptr<KGameSprite> mHeartsSprite;
+    std::shared_ptr<KGameSprite> mPrefStarsSprite, mPrefFloorSprite;
+    std::shared_ptr<KGameAnimatedSprite> mNoiseAnim;
+    bool mNoiseAnimPlaying;
+    int mTimeRequest;
+    std::vector<std::shared_ptr<KGameAnimatedSprite>> mHearts;
+    float mGhostAlpha;
+    bool mGhostAlphaRising;
+    bool mHoldSleeping;
+    int mStateBeforeLounge;
+    bool mClickOnLuggage;
+    bool mClickOnCustomer;
+    std::shared_ptr<KCustomerDog> mDog;
+    std::shared_ptr<KGameAnimatedSprite> mKibbleArrow;
+    bool mArriveFirstToBlock;
+    ZI50::TVec2 mBlockLocation;
+    recreationAreas_t mRecreationArea;
+    std::shared_ptr<KGameEntity> mLuggageEntity;
+    bool mSleeping;
 };

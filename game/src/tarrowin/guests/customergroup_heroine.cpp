@@ -1,11 +1,16 @@
-// KCustomerGroup: what the heroine asks of a group when she serves it, in
-// least form: state changes, the room, the request shown and the patience,
-// without the group's sprites, scores or sounds, which come with the guests'
-// own code. Group states used: 3 waiting for luggage, 4 idle in the room,
-// 5 waiting for a request, 8 drinking, 13 waiting for check-out, 14 leaving.
+// KCustomerGroup: what the heroine asks of a group when she serves it
+// (requests, clean-ups, wake-up calls, drinks, check-out), the request queue,
+// and the hooks the corridor blocks and the sleepwalker use. The requests'
+// icons and timers, the blocks and the sleep requests build on these least
+// forms with their own code. Group states used: 3 waiting for luggage,
+// 4 idle in the room, 5 waiting for a request, 8 drinking, 13 waiting for
+// check-out, 14 leaving.
 // Depends on customergroup.h, rooms/room.h, toskel/logic/gamelogic.h.
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/guests/customer.h"
 #include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/stage.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include <algorithm>
@@ -17,21 +22,10 @@ const int kStateWaitingRequest = 5;
 const int kStateDrinking = 8;
 const int kStateCheckOut = 13;
 const int kStateLeaving = 14;
-const int kMaxPatience = 10;
 const int kDrinkTime = 800;
 const int kFireAlarm = 1;
 const int kNoDisaster = 2;
 } // namespace
-
-void KCustomerGroup::setPatience(int patience)
-{
-    mPatience = std::min(patience, kMaxPatience);
-}
-
-void KCustomerGroup::happyCustomer()
-{
-    setPatience(mPatience + 2);
-}
 
 static bool groupVisible(const KCustomerGroup& group)
 {
@@ -68,20 +62,10 @@ void KCustomerGroup::takeRequest(const std::shared_ptr<requestItem>& item)
     mActualRequest->items.remove(item);
     if (!mActualRequest->items.empty())
         return;
-    mActualRequest.reset();
-    mBubbleHighlighted = false;
-    setPatience(mPatience + 3);
+    doneActualRequest();
+    setPatience(mPatience <= 6 ? mPatience + 3 : kMaxPatience);
     enterRoom();
-}
-
-void KCustomerGroup::takeLuggage()
-{
-    if (mNumLuggage > 0)
-        --mNumLuggage;
-    if (mNumLuggage > 0)
-        return;
-    setPatience(mPatience + 3);
-    enterRoom();
+    sendRequest();
 }
 
 void KCustomerGroup::getCleanRoom()
@@ -123,16 +107,6 @@ void KCustomerGroup::animateCheckOut()
         room->getRoomStateMachine().setState(KRoom::kStateToClean);
 }
 
-void KCustomerGroup::goToRoom(const std::shared_ptr<KRoom>& room)
-{
-    setRoom(room);
-}
-
-void KCustomerGroup::enterRoom()
-{
-    mState.setState(kStateIdleInRoom);
-}
-
 bool KCustomerGroup::isGhostDisturbingThisGuest(const std::shared_ptr<KCustomerGroup>& group) const
 {
     return group && mGhostDisturbingGuest == group;
@@ -152,4 +126,67 @@ void KCustomerGroup::playAnimBlock(bool)
 void KCustomerGroup::playAnimUnblock()
 {
     mBlockAnimPlaying = false;
+}
+
+void KCustomerGroup::highlightBuble(bool on)
+{
+    mBubbleHighlighted = on;
+    if (mBubbleSelect)
+        mBubbleSelect->SetVisible(on);
+}
+
+void KCustomerGroup::doneActualRequest()
+{
+    mActualRequest.reset();
+    highlightBuble(false);
+}
+
+void KCustomerGroup::sendRequest()
+{
+    // The requests' own code shows the next request of mRequests after its
+    // delay (tag "nextRequest") with its icons; until then the group rests
+    // in its room with its requests still queued.
+}
+
+void KCustomerGroup::walkSleep()
+{
+    std::shared_ptr<KCustomer> walker = mSleepWalker.lock();
+    if (!walker && !mCustomers.empty())
+        walker = mCustomers.front();
+    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
+    if (!walker || !map)
+        return;
+    mSleepWalker = walker;
+    walker->walkSleep();
+    // To the far end of the floor from where it stands.
+    const ZI50::TVec2 at = walker->getLocationGrid();
+    const int first = map->getFirstColumn((int)at.x);
+    const int last = map->getLastColumn((int)at.x);
+    const int target = at.y - first > last - at.y ? first : last;
+    walker->walkTo(ZI50::TVec2(at.x, (float)target), false, ZI50::TVec2(-1, -1), true);
+}
+
+void KCustomerGroup::getbackToRoomSleep()
+{
+    if (!mRoom)
+        return;
+    mState.setState(kStateWalkingToRoom);
+    if (std::shared_ptr<KCustomer> walker = mSleepWalker.lock())
+        walker->walkTo(ZI50::TVec2((float)mRoom->getFloor(), (float)mRoom->getColumn() + 3), false,
+                       ZI50::TVec2(-1, -1), true);
+}
+
+void KCustomerGroup::setArriveFirstToBlock(bool first, int floor, int column)
+{
+    mArriveFirstToBlock = first;
+    mBlockLocation = ZI50::TVec2((float)floor, (float)column);
+}
+
+bool KCustomerGroup::hasCustomerPassBlock(int floor, int column) const
+{
+    for (const auto& guest : mCustomers)
+        if (guest->getDirection() != KCharacter::kDirIdle && !guest->hasOnPathBlock(floor, column))
+            return true;
+    return false;
 }

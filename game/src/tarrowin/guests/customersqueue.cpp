@@ -1,44 +1,94 @@
-// KCustomersQueue: places and the retry list.
-// Depends on customersqueue.h, hud/gamehud.h, toskel/factory.h.
+// KCustomersQueue: places, positions, the retry list and the closed sign.
+// Depends on customersqueue.h, customergroup.h, hud/gamehud.h, stage/stage.h.
 #include "tarrowin/guests/customersqueue.h"
+#include "tarrowin/guests/customergroup.h"
 #include "tarrowin/hud/gamehud.h"
-#include "toskel/factory.h"
-#include "toskel/media/gamesprite.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/screenscale.h"
 #include <algorithm>
 
 KCustomersQueue::KCustomersQueue(ZI50::TVec2 base, ZI50::TVec2 step, int lastIndex,
                                  const std::shared_ptr<KGameHUD>& hud)
-    : mBase(base), mStep(step), mHud(hud)
+    : mStep(step), mBase(base), mLastIndex(lastIndex), mHud(hud)
 {
-    mPlaces.resize(lastIndex >= 0 ? lastIndex + 1 : 0);
-    setSprite(KFactory::createSprite(ZI50::str()));
 }
 
 KCustomersQueue::~KCustomersQueue() {}
 
-ZI50::TVec2 KCustomersQueue::getPlacePosition(int i) const
+bool KCustomersQueue::isFreePosition() const
 {
-    const float k = (float)((int)mPlaces.size() - 1 - i);
+    return mLastIndex >= (int)mGroups.size();
+}
+
+ZI50::TVec2 KCustomersQueue::getLocationAt(int i) const
+{
+    const float k = (float)(mLastIndex - i);
     return ZI50::TVec2(mBase.x + k * mStep.x, mBase.y + k * mStep.y);
 }
 
-void KCustomersQueue::addCustomerGroup(const std::shared_ptr<KCustomerGroup>& group)
+ZI50::TVec2 KCustomersQueue::getFreePosition() const
 {
-    for (auto& place : mPlaces) {
-        if (!place) {
-            place = group;
-            if (std::shared_ptr<KGameHUD> hud = mHud.lock())
-                hud->addArrivedGroup();
-            return;
-        }
+    return getLocationAt((int)mGroups.size());
+}
+
+bool KCustomersQueue::addCustomerGroup(const std::shared_ptr<KCustomerGroup>& group)
+{
+    if (!group || !isFreePosition())
+        return false;
+    const ZI50::TVec2 free = getFreePosition();
+    mGroups.push_back(group);
+    removeFromRetry(group);
+    group->setLocation(free);
+    std::shared_ptr<KGameHUD> hud = mHud.lock();
+    if (hud)
+        hud->addArrivedGroup();
+    setCustomersPos();
+    std::shared_ptr<KStage> stage = std::dynamic_pointer_cast<KStage>(getEntityParent());
+    if (stage && !stage->hasComingCustomers()) {
+        stage->setCloseSign();
+        if (hud)
+            hud->setClosed();
     }
-    mRetry.push_back(group);
+    return true;
 }
 
 void KCustomersQueue::removeCustomerGroup(const std::shared_ptr<KCustomerGroup>& group)
 {
-    for (auto& place : mPlaces)
-        if (place == group)
-            place.reset();
+    mGroups.remove(group);
+    setCustomersPos();
+}
+
+void KCustomersQueue::setCustomersPos()
+{
+    const ZI50::TVec2 shift((float)kScaled(15), 0.0f);
+    int i = 0;
+    for (const auto& group : mGroups)
+        group->setLocation(getLocationAt(i++) + shift);
+}
+
+void KCustomersQueue::addToRetry(const std::shared_ptr<KCustomerGroup>& group)
+{
+    if (group && !isOnRetry(group))
+        mRetry.push_back(group);
+}
+
+bool KCustomersQueue::isOnRetry(const std::shared_ptr<KCustomerGroup>& group) const
+{
+    return std::find(mRetry.begin(), mRetry.end(), group) != mRetry.end();
+}
+
+std::shared_ptr<KCustomerGroup> KCustomersQueue::getFirstOnRetry() const
+{
+    return mRetry.empty() ? nullptr : mRetry.front();
+}
+
+void KCustomersQueue::removeFirstFromRetry()
+{
+    if (!mRetry.empty())
+        mRetry.erase(mRetry.begin());
+}
+
+void KCustomersQueue::removeFromRetry(const std::shared_ptr<KCustomerGroup>& group)
+{
     mRetry.erase(std::remove(mRetry.begin(), mRetry.end(), group), mRetry.end());
 }

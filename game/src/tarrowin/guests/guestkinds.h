@@ -1,8 +1,10 @@
 // The kinds shared by the whole game: the kind of a guest group, the kind of
 // a thing that is requested, carried or delivered, and the dish sub-kinds.
-// The colour index is color_t (toskel/media/colorindex.h).
-// Depends on nothing.
+// The colour index is color_t (toskel/media/colorindex.h); the ten-colour
+// palette of rooms and groups is ECarColorStrings / ECarColorCodes.
+// Depends on cv/math.h (TColor).
 #pragma once
+#include "cv/math.h"
 #include <cstdint>
 
 // Kind of a guest group; 4, 5 and 16 are unused, 17 is "no guest kind".
@@ -57,4 +59,23 @@ enum food_t : int32_t
     FOOD_DISH3 = 2,
     FOOD_DISH4 = 3,
     FOOD_DOG = 5,
+};
+
+// The ten colours a room or a guest group can have, by color_t: their names
+// and their draw colours (alpha 1).
+constexpr int kCarColorCount = 10;
+inline const char* const ECarColorStrings[kCarColorCount] = {
+    "blue", "red", "water_green", "yellow", "sky_blue", "green", "black", "pink", "orange", "purple",
+};
+inline const ZI50::TColor ECarColorCodes[kCarColorCount] = {
+    ZI50::TColor(49 / 255.0f, 78 / 255.0f, 132 / 255.0f, 1.0f),
+    ZI50::TColor(209 / 255.0f, 25 / 255.0f, 23 / 255.0f, 1.0f),
+    ZI50::TColor(128 / 255.0f, 217 / 255.0f, 174 / 255.0f, 1.0f),
+    ZI50::TColor(255 / 255.0f, 231 / 255.0f, 131 / 255.0f, 1.0f),
+    ZI50::TColor(136 / 255.0f, 243 / 255.0f, 255 / 255.0f, 1.0f),
+    ZI50::TColor(142 / 255.0f, 180 / 255.0f, 95 / 255.0f, 1.0f),
+    ZI50::TColor(3 / 255.0f, 5 / 255.0f, 4 / 255.0f, 1.0f),
+    ZI50::TColor(255 / 255.0f, 153 / 255.0f, 204 / 255.0f, 1.0f),
+    ZI50::TColor(247 / 255.0f, 158 / 255.0f, 69 / 255.0f, 1.0f),
+    ZI50::TColor(166 / 255.0f, 126 / 255.0f, 209 / 255.0f, 1.0f),
 };

@@ -155,7 +155,10 @@ ZI50::str KGameHUD::levelCaption(int level) const
 
 void KGameHUD::setClosed()
 {
-    if (!mSignText || isEndless())
+    if (isEndless())
+        return;
+    mClosed = true;
+    if (!mSignText)
         return;
     mSignText->setText(lookUp("game_closed_caption"));
     ZI50::TVec2 at = mSignText->getLocation();

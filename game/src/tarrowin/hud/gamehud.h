@@ -51,6 +51,8 @@ public:
     // Story levels: the sign reads "closed" and moves 7 design pixels left
     // (again at each call). Nothing in an endless shift.
     void setClosed();
+    // Whether the story level's hotel has closed (setClosed ran).
+    bool isClosed() const { return mClosed; }
     void setStarBucks(int n);
     void setGoal(int goal);
     void setLevel(int level);
@@ -121,4 +123,5 @@ private:
     ZI50::str mPlayerName;
     int mGoalSounds;
     int mStarBucksEffects;
+    bool mClosed = false;
 };

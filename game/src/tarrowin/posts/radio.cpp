@@ -226,7 +226,7 @@ void KRadio::setCustomersUpdatePatince(bool on)
         return;
     for (const std::shared_ptr<KCustomerGroup>& group : stage->mCustomerGroups)
         if (group && group->getGroupState().getState() == kGroupInLobby)
-            group->mUpdatePatience = on;
+            group->mPatienceEnabled = on;
 }
 
 void KRadio::playSound()

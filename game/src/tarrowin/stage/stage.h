@@ -111,17 +111,23 @@ public:
     // Reads the level file of mLevel into this stage (the flag: whether
     // "Dog" rows make dogs).
     virtual void loadLevelFile(bool loadDog);
-    // Applies the player's bought upgrades (the upgrades' code); the stage
-    // itself applies none.
-    virtual void loadUpgrades() {}
+    // Applies every bought upgrade of the venue, then the room stars (not in
+    // level 1), the ice machines and the elevators' speeds (stage_upgrades.cpp).
+    virtual void loadUpgrades();
     virtual void setCloseSign() {}
     // Debug keys (the pointer feedback's code); nothing here.
     virtual bool onKeyDown(const ZI50::str& key) { return false; }
     virtual void checkLevelIsDone() {}
-    // Scores one action of the player (stage_scoring.cpp: the base points
-    // only, until the scoring's own code lands).
+    // Scores one action of the player (stage_scoring.cpp): points from
+    // "scores.csv", chains, the fast-service bonus, the check-out tip, the
+    // statistics, the pop-ups and the HUD. value: the things matched or the
+    // group's patience; count: the items handed over, or the room's floor at
+    // check-out.
     virtual void scoreAction(actionScores_t action, ZI50::TVec2 position, int value, int count,
                              customersGroup_t type, ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group);
+    // Adds points and tip (a total that would reach 0 or below is dropped),
+    // shows them and checks the goal.
+    virtual void setScore(ZI50::TVec2 position, int points, int tip, const ZI50::str& label, ZI50::TColor colour);
     virtual void dialogNextLevel() {}
     // The group leaves the level's list.
     virtual void removeCustomerGroup(std::shared_ptr<KCustomerGroup> group);
@@ -143,7 +149,14 @@ public:
     virtual bool hasLoadedCustomerAssets();
     // Bakes the still posts into the board's static background.
     virtual void mergeGamePlayItemsLayout();
-    virtual void applyRoomStartsUpgrade() {}
+    // The rooms' bought stars and the ice machines' levels.
+    virtual void applyRoomStartsUpgrade();
+    // One bought upgrade: the first base id the id contains decides.
+    void applyUpgrade(const ZI50::str& id);
+    // Each elevator's speed from the purchases recorded at its position.
+    void applyElevatorsUpgrade();
+    // Top speed of an elevator with n purchases (0.25 x scale for none or more than three).
+    static float elevatorSpeedForPurchases(int n);
 
     // --- loading phases ---
     // Phase 0, then endLoadingAssets.
@@ -180,10 +193,27 @@ public:
     void loadMisteriousLady();
     void loadActionsQueue();
     void loadHud();
-    void loadScores() {}
+    // --- scoring tables (stage_scoring.cpp) ---
+    // Reads "scores.csv" (a missing file leaves every action at 0 points).
+    void loadScores();
+    // The same from rows already read (tools and tests).
+    void loadScoresFromRows(const std::list<std::vector<ZI50::str>>& rows);
+    // The action of a key, 23 when unknown; the tip mood of a key, 5 when unknown.
+    int getScoreAction(const ZI50::str& key) const;
+    int getScoreActionCustom(const ZI50::str& key) const;
+    int getGlobalScore(actionScores_t action) const;
+    int getCustomScore(actionScores_onCustomer_t mood, customersGroup_t kind) const;
+    // x: the check-out points, y: the tip of the kind for the patience's mood.
+    ZI50::TVec2 getCustomerCheckOutScore(customersGroup_t kind, int patience) const;
+    // The points, tip and label texts rising from the position.
+    void showScorePopUp(int points, ZI50::TVec2 position, int tip, const ZI50::str& label, ZI50::TColor colour);
+    // Star-bucks earned in this level; the first ever opens their tutorial box.
+    void setStartBuks(int n);
+    void showTutorialBoxStarBucks();
     // Makes the first group that has not arrived arrive now; empty when none.
     std::shared_ptr<KCustomerGroup> forceSpawnFirstCustomer();
-    // Places the bought ice machines in the scene (the upgrades' code).
+    // Places the bought ice machines in the scene, under the phantom layer
+    // (else under the guest container), each once.
     void startBoughtDispensers();
     // Shows the reception counter of that level.
     void showLobby(int level);
@@ -295,6 +325,8 @@ public:
 
     // --- the board's questions (KBoardHost) ---
     int getBoardVenue() const override { return mVenue; }
+    // The tutorial stage answers true: guests lose no patience there.
+    virtual bool isTutorialStage() const { return false; }
     bool isOlviBloqued(obstacle_t, const ZI50::TVec2&) override { return false; }
 
     // --- fields, in the order the level's code knows them ---
@@ -363,6 +395,8 @@ public:
     std::shared_ptr<KGameEntity> mBatsLayer;
     int mHauntedPeriod, mLastHaunted;
     bool mEndBlocked;
+    // The towel and dog-food tutorials were closed in this level.
+    bool mTowelTutorialClosed = false, mKibbleTutorialClosed = false;
     std::weak_ptr<TFxSprite> mSmoothMoveFx;
 
 protected:

@@ -352,7 +352,7 @@ void KStage::resetBufferTable()
         loadBufferTable(mVenue == 4 ? ZI50::TVec2(0, 68) : ZI50::TVec2(0, 53), 0, -1, -1);
 }
 
-// --- queue, HUD, lobby ---
+// --- queue and HUD ---
 
 void KStage::loadActionsQueue()
 {
@@ -370,31 +370,6 @@ void KStage::loadHud()
     mHud = std::make_shared<KGameHUD>(mWeakThis.lock());
     addEntity(mHud);
     mHud->init(mLevel, mGoal, mExpert, (int)mCustomerGroups.size(), getPlayerName(), mScore);
-}
-
-void KStage::showLobby(int level)
-{
-    if (!mLobbyCounter || !mMap)
-        return;
-    char frame[32];
-    std::snprintf(frame, sizeof frame, "counter_%d", level);
-    std::shared_ptr<KGameSprite> counter =
-        KFactory::createSpriteFromMap(mMap->getPathAssetMap("counter_buffet.xml"), frame);
-    if (!counter) {
-        ZI50::cvWriteDbg("Warning: the venue has no lobby counter frame \"%s\"; the counter is not drawn", frame);
-        return;
-    }
-    mLobbyCounter->setSprite(counter);
-}
-
-void KStage::startBoughtDispensers()
-{
-    for (const auto& dispenser : mBeverageDispensers) {
-        if (!dispenser->mBought || dispenser->getEntityParent())
-            continue;
-        addEntity(dispenser);
-        dispenser->init();
-    }
 }
 
 // --- baking the still posts ---

@@ -1,15 +1,322 @@
-// KStage: scoring in least form: an action adds its base points (from
-// "scores.csv" once the scores are read) times the count of items handed
-// over for dishes and towels. Chains, tips, pop-ups and statistics come
-// with the scoring's own code.
-// Depends on stage.h.
+// KStage: scoring. Every action that earns or costs points goes through
+// scoreAction: base points from "scores.csv", a chain count of identical
+// actions in a row, the fast-service bonus, the check-out tip by mood and
+// guest kind, the statistics, the rising pop-up texts and the HUD. Also the
+// level's star-bucks counter. A penalty that would bring the score to 0 or
+// below is dropped whole.
+// Depends on stage.h, stats.h, popupscore.h, guests/customergroup.h,
+// rooms/room.h, hud/gamehud.h, upgrades/upgradesmanager.h, toskel/dataparser.h.
+#include "cv/dbg.h"
+#include "cv/platform.h"
+#include "cv/stringtable.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/hud/gamehud.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/popupscore.h"
 #include "tarrowin/stage/stage.h"
+#include "tarrowin/stage/stats.h"
+#include "tarrowin/upgrades/upgradesmanager.h"
+#include "toskel/dataparser.h"
+#include "toskel/logic/gamelogic.h"
+#include "cv/script.h"
+#include "cv/windowmanager.h"
+#include "cv/windowscript.h"
+#include "toskel/screenscale.h"
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
-void KStage::scoreAction(actionScores_t action, ZI50::TVec2, int, int count, customersGroup_t, ZI50::TColor,
-                         std::shared_ptr<KCustomerGroup>)
+namespace {
+const int kUnknownAction = 23;
+const int kUnknownMood = 5;
+const int kTipRows = 4, kTipColumns = 16;
+const int kFastServiceMs = 5000;
+const int kDisasterFixPoints = 200;
+const int kPopUpLife = 1000;
+const char* const kLostLabel = "Customers lost!!";
+
+// The keys of "scores.csv" (actions 16, 17, 18, 20 and 21 have none).
+const struct {
+    const char* key;
+    int action;
+} kActionKeys[] = {
+    {"GIVE_LUGGAGE_ACTION", GIVE_LUGGAGE_ACTION}, {"GIVE_DISH_ACTION", GIVE_DISH_ACTION},
+    {"GIVE_TOWELS", GIVE_TOWELS},                 {"CLEAN_WATER", CLEAN_WATER},
+    {"WAKEUP_ACTION", WAKEUP_ACTION},             {"MATCH_COLOR_ACTION", MATCH_COLOR_ACTION},
+    {"CHECKOUT_ACTION", CHECKOUT_ACTION},         {"LAUNDRY_ACTION", LAUNDRY_ACTION},
+    {"TRASH_DISHES", TRASH_DISHES},               {"CUSTOMERS_LOST", CUSTOMERS_LOST},
+    {"MATCHING_FLOOR", MATCHING_FLOOR},           {"MATCHING_STAR", MATCHING_STAR},
+    {"STARTS_ON_ROOM", STARTS_ON_ROOM},           {"LUGGAGE_ACTION", LUGGAGE_ACTION},
+    {"CUSTOMER_FRUIT_BASKET_ACTION", CUSTOMER_FRUIT_BASKET_ACTION},
+    {"SCORE_CLEAN_ROOM", SCORE_CLEAN_ROOM},       {"FAST_SERVICE", FAST_SERVICE},
+};
+
+// Blanks, an optional sign and digits, up to the first other character; 0
+// when no digit follows; held within the int range.
+int readNumber(const ZI50::str& cell)
 {
-    if (action < 0 || (size_t)action >= mScores.size())
+    const char* text = cell.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text)
+        return 0;
+    if (v > INT_MAX || (errno == ERANGE && v > 0))
+        return INT_MAX;
+    if (v < INT_MIN || (errno == ERANGE && v < 0))
+        return INT_MIN;
+    return (int)v;
+}
+
+ZI50::str lookUp(const char* key, const ZI50::str& param = ZI50::str())
+{
+    ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
+    ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+    return table ? table->GetString(key, param) : ZI50::str(key);
+}
+
+ZI50::str withNumber(const char* key, int n)
+{
+    return lookUp(key, ZI50::str::getFormatted("%d", n));
+}
+
+// The label key of an action whose chain shows from 2 on.
+const char* chainLabel(int action)
+{
+    switch (action) {
+    case CLEAN_WATER: return "SCORECLEANWATER";
+    case WAKEUP_ACTION: return "SCOREWAKEUP";
+    case LUGGAGE_ACTION: return "SCORESLUGGAGE";
+    case SCORE_CLEAN_ROOM: return "SCORECLEANROOM";
+    case FOOD_DOG_ACTION: return "SCOREFOODDOG";
+    case FIX_JAR_ACTION: return "SCOREFIXJAR";
+    case TAKE_PHOTO_ACTION: return "SCORETAKEPHOTO";
+    default: return nullptr;
+    }
+}
+} // namespace
+
+// --- the tables ---
+
+void KStage::loadScores()
+{
+    KDataParser parser;
+    parser.parseFile("scores.csv");
+    std::shared_ptr<KDataParser::RowList> rows = parser.getParsedList();
+    if (!rows || rows->empty())
+        ZI50::cvWriteDbg("Warning: \"scores.csv\" is missing or empty: every action scores 0");
+    loadScoresFromRows(rows ? *rows : KDataParser::RowList());
+}
+
+void KStage::loadScoresFromRows(const std::list<std::vector<ZI50::str>>& rows)
+{
+    mScoreActionNames.clear();
+    mScoreCustomNames.clear();
+    for (const auto& k : kActionKeys)
+        mScoreActionNames[k.key] = k.action;
+    mScoreCustomNames["TIP_HAPPY"] = TIP_HAPPY;
+    mScoreCustomNames["TIP_NORMAL"] = TIP_NORMAL;
+    mScoreCustomNames["TIP_ANGRY"] = TIP_ANGRY;
+    mScores.assign(ACTION_SCORES_COUNT, 0);
+    mCustomScores.assign(kTipRows, std::vector<int>(kTipColumns, 0));
+    for (const auto& row : rows) {
+        if (row.empty())
+            continue;
+        // A missing cell reads 0.
+        auto cell = [&row](size_t i) { return i < row.size() ? readNumber(row[i]) : 0; };
+        const int action = getScoreAction(row[0]);
+        if (action != kUnknownAction) {
+            mScores[(size_t)action] = cell(1);
+            continue;
+        }
+        const int mood = getScoreActionCustom(row[0]);
+        if (mood == kUnknownMood)
+            continue;
+        // Cells 1-4: kinds 0-3; cells 5-13: kinds 6-14; kinds 4, 5, 15 tip 0.
+        std::vector<int>& tips = mCustomScores[(size_t)mood];
+        for (int kind = 0; kind < kTipColumns; ++kind) {
+            if (kind <= 3)
+                tips[(size_t)kind] = cell((size_t)kind + 1);
+            else if (kind >= 6 && kind <= 14)
+                tips[(size_t)kind] = cell((size_t)kind - 1);
+        }
+    }
+}
+
+int KStage::getScoreAction(const ZI50::str& key) const
+{
+    auto it = mScoreActionNames.find(std::string(key.c_str()));
+    return it == mScoreActionNames.end() ? kUnknownAction : it->second;
+}
+
+int KStage::getScoreActionCustom(const ZI50::str& key) const
+{
+    auto it = mScoreCustomNames.find(std::string(key.c_str()));
+    return it == mScoreCustomNames.end() ? kUnknownMood : it->second;
+}
+
+int KStage::getGlobalScore(actionScores_t action) const
+{
+    return action >= 0 && (size_t)action < mScores.size() ? mScores[(size_t)action] : 0;
+}
+
+int KStage::getCustomScore(actionScores_onCustomer_t mood, customersGroup_t kind) const
+{
+    if (mood < 0 || (size_t)mood >= mCustomScores.size() || kind < 0 || kind >= kTipColumns)
+        return 0;
+    return mCustomScores[(size_t)mood][(size_t)kind];
+}
+
+ZI50::TVec2 KStage::getCustomerCheckOutScore(customersGroup_t kind, int patience) const
+{
+    const actionScores_onCustomer_t mood = patience > 7 ? TIP_HAPPY : patience >= 4 ? TIP_NORMAL : TIP_ANGRY;
+    return ZI50::TVec2((float)getGlobalScore(CHECKOUT_ACTION), (float)getCustomScore(mood, kind));
+}
+
+// --- scoring one action ---
+
+void KStage::scoreAction(actionScores_t action, ZI50::TVec2 position, int value, int count, customersGroup_t type,
+                         ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group)
+{
+    if (action < 0 || action >= ACTION_SCORES_COUNT) {
+        ZI50::cvWriteDbg("Warning: score for an unknown action %d ignored", (int)action);
         return;
-    const int times = (action == GIVE_DISH_ACTION || action == GIVE_TOWELS) && count > 0 ? count : 1;
-    mScore += mScores[(size_t)action] * times;
+    }
+    if (mScores.size() != (size_t)ACTION_SCORES_COUNT)
+        loadScoresFromRows({});
+    if (action != MATCH_COLOR_ACTION) {
+        const bool chains = action == mLastScoredAction && action != CUSTOMERS_LOST && action != TRASH_DISHES;
+        mChainCount = chains ? mChainCount + 1 : 1;
+    }
+    int chain = mChainCount;
+    const int base = mScores[(size_t)action];
+    int bonus = 0;
+    if (group && group->getTimeRequest() <= kFastServiceMs) {
+        bonus = mScores[FAST_SERVICE];
+        KStats::GetInstance()->addFastService(bonus, 0);
+    }
+    int points = base, tip = 0;
+    ZI50::str label;
+    switch (action) {
+    case GIVE_DISH_ACTION:
+    case GIVE_TOWELS:
+        chain = chain - 1 + count;
+        mChainCount = chain;
+        if (chain > 1)
+            label = withNumber(action == GIVE_DISH_ACTION ? "SCOREDISHES" : "SCORETOWEL", chain);
+        points = base * chain;
+        break;
+    case MATCH_COLOR_ACTION:
+        points = base * value;
+        label = withNumber("SCORECOLOR", value);
+        KStats::GetInstance()->addColorMatch(points, 0);
+        break;
+    case CHECKOUT_ACTION: {
+        const ZI50::TVec2 s = getCustomerCheckOutScore(type, value);
+        const int percent = KUpgradesManager::GetInstance()->getTipMultiplicator(mLevel, mVenue, count);
+        tip = (int)((float)(int)s.y * (percent / 100.0f + 1.0f));
+        std::shared_ptr<KRoom> room = group ? group->getRoom() : nullptr;
+        if (room)
+            tip += room->getLevel() * mScores[STARTS_ON_ROOM];
+        else
+            ZI50::cvWriteDbg("Warning: a check-out scored without a group in a room: no room-star tip");
+        if (chain > 1)
+            label = withNumber("SCORECHECKOUT", chain);
+        points = (int)s.x * chain;
+        KStats::GetInstance()->addTipsRequest(tip, 0);
+        break;
+    }
+    case TRASH_DISHES:
+        points = base * value;
+        break;
+    case CUSTOMERS_LOST:
+        label = lookUp("SCORECUSTOMERLOST");
+        break;
+    case MATCHING_FLOOR:
+        label = withNumber("SCOREFLOOR", value);
+        KStats::GetInstance()->addFloorRequest(base, 0);
+        break;
+    case CUSTOMER_FRUIT_BASKET_ACTION:
+        label = lookUp("SCOREFRUITBASKET");
+        break;
+    case FIREALARM_FIXED_ACTION:
+    case BLACKOUT_FIXED_ACTION:
+        points = kDisasterFixPoints;
+        label = lookUp(action == FIREALARM_FIXED_ACTION ? "SCORE_DISASTER_FIREALARM" : "SCORE_DISASTER_BLACKOUT");
+        break;
+    default:
+        if (const char* key = chainLabel(action)) {
+            if (chain >= 2)
+                label = withNumber(key, chain);
+            points = base * chain;
+        }
+        break;
+    }
+    if (points != 0) {
+        if (mChainCount > 1)
+            KStats::GetInstance()->addChainRequest(points - points / mChainCount, 0);
+        if (bonus > 0) {
+            points += bonus;
+            label = label + " " + lookUp("SCOREFASTSERVICE");
+        }
+        setScore(position + ZI50::TVec2(0.0f, (float)kScaled(100)), points, tip, label, colour);
+        if (mHud)
+            mHud->updateScore();
+    }
+    if (action != MATCH_COLOR_ACTION)
+        mLastScoredAction = action;
+}
+
+void KStage::setScore(ZI50::TVec2 position, int points, int tip, const ZI50::str& label, ZI50::TColor colour)
+{
+    const long total = (long)mScore + points + tip;
+    if (total > 0)
+        mScore = total > INT_MAX ? INT_MAX : (int)total;
+    showScorePopUp(points, position, tip, label, colour);
+    checkGoalReached();
+}
+
+void KStage::showScorePopUp(int points, ZI50::TVec2 position, int tip, const ZI50::str& label, ZI50::TColor colour)
+{
+    if (position.y < kScaled(200))
+        position.y = (float)kScaled(200);
+    ZI50::TVec2 offset;
+    if (label == kLostLabel) {
+        offset = ZI50::TVec2((float)kScaled(50), (float)(position.y > kScaled(600) ? kScaled(20) : kScaled(65)));
+        colour = ZI50::TColor(1, 0, 0, 1);
+    } else {
+        const bool fast = label.find(" Fast Service") >= 0;
+        offset = ZI50::TVec2((float)-kScaled(5), (float)-(fast ? kScaled(45) : kScaled(15)));
+    }
+    const ZI50::str text = (points > 0 ? ZI50::str("+") : ZI50::str()) + ZI50::str::getFormatted(" %d", points);
+    showScorePopUp(text, position, colour, kPopUpLife);
+    if (tip != 0) {
+        std::shared_ptr<KPopUpScore> popUp =
+            showScorePopUp(lookUp("TIP") + ZI50::str::getFormatted("%d", tip),
+                           position + ZI50::TVec2((float)kScaled(25), (float)kScaled(30)), ZI50::TColor(0, 1, 0, 1),
+                           kPopUpLife);
+        popUp->setSize(kScaled(20));
+    }
+    if (!label.empty()) {
+        std::shared_ptr<KPopUpScore> popUp = showScorePopUp(label, position + offset, colour, kPopUpLife);
+        popUp->setSize(kScaled(20));
+    }
+}
+
+// --- star-bucks ---
+
+void KStage::setStartBuks(int n)
+{
+    if (mTotalStartBucks == 0 && mStarBucks == 0 && n > 0 && mVenue == 1)
+        showTutorialBoxStarBucks();
+    mStarBucks += n;
+}
+
+void KStage::showTutorialBoxStarBucks()
+{
+    KGameLogic::getInstance()->pauseAnimations(true);
+    ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
+    if (ZI50::TWindowScript* script = manager ? manager->GetScript() : nullptr)
+        script->DoLuaString("gTempFunction = function()   displayStarBucksInGameTutorialBox(); end; "
+                            "table.insert( gCommandQueue,gTempFunction ); ");
 }

@@ -1,6 +1,7 @@
 // KUpgradesManager: catalogue reading, purchase records kept as text in the
 // current player's preferences, the queries built on them, and rollback.
 #include "tarrowin/upgrades/upgradesmanager.h"
+#include "cv/dbg.h"
 #include "cv/prefsdb.h"
 #include "tarrowin/playerprefs.h"
 #include "tarrowin/stage/gameglobal.h"
@@ -113,6 +114,11 @@ void KUpgradesManager::initFromRows(const std::list<std::vector<ZI50::str>>& row
         info.mZone = getZone(cell(10));
         if (row.size() > 11 && !row[11].empty())
             info.mRecommendRank = toNumber(row[11], 0);
+        if (info.mPrice < 0) {
+            // A price below zero would pay the player for buying.
+            ZI50::cvWriteDbg("Warning: upgrades.csv: row \"%s\" has a price below zero; it is left out", info.mId);
+            continue;
+        }
         if (info.mVenue >= 1 && info.mVenue <= 5)
             mUpgradesByVenue[info.mVenue - 1].push_back(info);
     }

@@ -1,0 +1,93 @@
+// KCustomerGroup: a group whose patience runs out is lost. Its guests show
+// it, the loss goes to the game-state bus, and a second later the group is
+// closed: its room freed (or, lost from the lobby, its place there), the
+// loss scored and counted, and the group taken out of the level. The
+// lounge that may take a tired group in instead comes with the lounge's
+// code.
+// Depends on customergroup.h, customer.h, customersqueue.h, rooms/room.h,
+// stage/stage.h, stage/stats.h, the game-state bus and the effect pool.
+#include "addons/fxsprite/fxfactory.h"
+#include "cv/gamestate.h"
+#include "tarrowin/characters/character.h"
+#include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/customersqueue.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/stage.h"
+#include "tarrowin/stage/stats.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/screenscale.h"
+
+namespace {
+const int kLostCloseMs = 1000;
+} // namespace
+
+void KCustomerGroup::onPatienceOut()
+{
+    for (const auto& guest : mCustomers)
+        guest->playAnimLooseCustomer();
+    if (ZI50::TGameState* bus = ZI50::TGameState::GetInstance())
+        bus->SetState(mState.getState() == kStateLobby ? "++NumLostQueue" : "++NumLostHotel", 0);
+    mState.setState(kStateLeaving);
+    notifySelf(&KCustomerGroup::customersLost, kLostCloseMs, "");
+}
+
+void KCustomerGroup::customersLost()
+{
+    mState.setState(kStateLeaving);
+    std::shared_ptr<KStage> stage = mStage.lock();
+    const ZI50::TColor white(1, 1, 1, 1);
+    if (mRoom) {
+        mRoom->showMult(true);
+        mRoom->closeDoor(false);
+        mRoom->setFree();
+        mRoom->setCurrentCustomer(nullptr);
+        mRoom->setStateCustomer((KRoom::state_customer_t)0);
+        if (stage) {
+            const ZI50::TVec2 at = mRoom->getSprite() ? mRoom->getSprite()->getLocation() : mRoom->getLocation();
+            stage->scoreAction(CUSTOMERS_LOST, at, 0, 0, mType, white, nullptr);
+        }
+    } else if (stage && getSprite()) {
+        stage->scoreAction(CUSTOMERS_LOST, getSprite()->getLocation() + ZI50::TVec2(0.0f, (float)-kScaled(200)), 0,
+                           0, mType, white, nullptr);
+    }
+    // Every piece at the counter goes, and its place with it.
+    while (mLuggagePosition != -1)
+        showLuggageIcon(false);
+    KStats::GetInstance()->addCutomersLost(0);
+    if (stage)
+        KStats::GetInstance()->addCutomersLostScore(stage->getGlobalScore(CUSTOMERS_LOST), 0);
+    customerDone();
+}
+
+void KCustomerGroup::customerDone()
+{
+    show(false);
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (mRoom) {
+        mRoom->setDoorSignSprite(false);
+        mRoom->setCurrentCustomer(nullptr);
+        mRoom->setVacated(true);
+    }
+    for (const auto& sprite : {mBubble, mHeartsSprite}) {
+        if (!sprite)
+            continue;
+        if (stage)
+            stage->removeFromToppestLayer(sprite);
+        sprite->SetVisible(false);
+    }
+    std::shared_ptr<KCustomerGroup> self = mSelf.lock();
+    if (stage && self) {
+        if (std::shared_ptr<KCustomersQueue> queue = stage->getCustomerQueue())
+            queue->removeCustomerGroup(self);
+        stage->removeCustomerGroup(self);
+        // Out of the scene at the end of this update.
+        if (std::shared_ptr<KGameEntity> parent = getEntityParent())
+            parent->tagForRemove(self);
+    }
+    KFxFactory::getInstance()->resetFxUse(mHeartsFx);
+    std::shared_ptr<KGameLogic> root = KGameLogic::getInstance();
+    for (const auto& guest : mCustomers)
+        root->removeMessages(guest, KCharacter::MESSAGE_LABEL_WALKTOCOLUMN);
+}

@@ -1,0 +1,202 @@
+// KCustomerGroup: patience in half-hearts (0 to 10) and its drain, the row of
+// five hearts, the hearts effect, the mood the guests show, and the group's
+// per-update step. A group drains while it waits (lobby, luggage, request,
+// check-out) or is disturbed, haunted or held up by a blocked corridor; never
+// while the player holds it, on the tutorial stage, while it sleeps
+// undisturbed or sleepwalks. At most one half-heart goes per update.
+// Depends on customergroup.h, customer.h, stage/stage.h, the effect pool.
+#include "addons/fxsprite/fxfactory.h"
+#include "addons/fxsprite/fxsprite.h"
+#include "cv/dbg.h"
+#include "cv/script.h"
+#include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/grouplayout.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
+#include <algorithm>
+
+namespace {
+const int kHeartEmpty = 0, kHeartFull = 1, kHeartHalf = 2;
+const float kGhostFactor = 1.8f;
+const float kBlackoutFactor = 1.2f;
+const int kBlackout = 0;
+
+bool isTutorialStage(const std::shared_ptr<KStage>& stage)
+{
+    // The tutorial stage marks itself by holding the level's arrivals for
+    // its steps; until it has a class of its own its level is level 1 with
+    // the tutorial flag of the stage.
+    return stage && stage->isTutorialStage();
+}
+} // namespace
+
+int KCustomerGroup::getPatineceToMood(int patience)
+{
+    if (patience > 6)
+        return 1;
+    if (patience > 2)
+        return 0;
+    return 2;
+}
+
+int KCustomerGroup::noiseAffects(customersGroup_t type)
+{
+    switch (type) {
+    case CUSTOMER_TEENBOY:
+    case CUSTOMER_CELLPHONEMAN: return 0;
+    case CUSTOMER_NEWLYWEDS: return 80;
+    default: return 40;
+    }
+}
+
+bool KCustomerGroup::isWaitingUnBlock() const
+{
+    for (const auto& guest : mCustomers)
+        if (guest->isWaitingUnBlock())
+            return true;
+    return false;
+}
+
+float KCustomerGroup::currentDrain() const
+{
+    float drain = mPatienceSpeed;
+    if (mReceivingNoise)
+        drain *= 1.0f + noiseAffects(mType) / 100.0f;
+    if (mAffectedByGhost)
+        drain *= kGhostFactor;
+    if (mDisaster == kBlackout)
+        drain *= kBlackoutFactor;
+    return drain;
+}
+
+// --- the per-update step ---
+
+void KCustomerGroup::onUpdate(int dt)
+{
+    const int state = mState.getState();
+    const bool waiting = state == kStateLobby || state == kStateWaitingLuggage ||
+                         state == kStateWaitingRequest || state == kStateWaitingCheckOut;
+    const bool drains = (waiting || mAffectedByGhost || isDisturbed() || isWaitingUnBlock()) && !mIsDragging &&
+                        !isTutorialStage(mStage.lock()) && !(isSleeping() && !isDisturbed()) &&
+                        !isSleepWalking() && mPatienceEnabled && !mGhostWalk;
+    if (drains)
+        updatePatience(dt);
+    const int now = mState.getState();
+    if (mType == CUSTOMER_GHOST && now >= kStateLobby && now <= kStateLeaving)
+        updateGhostAlpha(dt);
+}
+
+void KCustomerGroup::updatePatience(int dt)
+{
+    if (mState.getState() == kStateLeaving)
+        return;
+    const float saved = mPatienceSpeed;
+    mPatienceSpeed = currentDrain();
+    mPatienceTimer -= dt * mPatienceSpeed;
+    if (mPatienceTimer <= 0.0f) {
+        // The overshoot is dropped: at most one half-heart per update.
+        mPatienceTimer = 1.0f;
+        // A group held up by a blocked corridor is never lost for it.
+        if (mPatience == 1 && isWaitingUnBlock())
+            mPatience = 2;
+        setPatience(mPatience - 1);
+    }
+    if (mPatience <= 0)
+        onPatienceOut();
+    mPatienceSpeed = saved;
+    reciveNoise(false);
+}
+
+// --- setting the patience ---
+
+void KCustomerGroup::setPatience(int patience)
+{
+    const int p = std::min(patience, kMaxPatience);
+    if (p == mPatience)
+        return;
+    const int newMood = getPatineceToMood(p);
+    const int oldMood = mPatience > 0 ? getPatineceToMood(mPatience) : newMood;
+    if (p < mPatience)
+        mHalfHeartsToHeartLoss -= mPatience - p;
+    else
+        mHalfHeartsToHeartLoss = 2;
+    if (mHalfHeartsToHeartLoss <= 0) {
+        mHeartLost = true;
+        for (const auto& guest : mCustomers)
+            guest->playAnimLooseHeart();
+        mHalfHeartsToHeartLoss = 2;
+    }
+    mPatience = p;
+    if (!mHearts.empty())
+        UpdateHearts();
+    if (oldMood != newMood)
+        for (const auto& guest : mCustomers)
+            guest->changeMood();
+    if (mHeartLost) {
+        notifySelf(&KCustomerGroup::updateMood, kMoodRefreshMs, "");
+        mHeartLost = false;
+    }
+}
+
+void KCustomerGroup::happyCustomer()
+{
+    setPatience(mPatience + 2);
+    turnFxRender(true);
+}
+
+void KCustomerGroup::updateMood()
+{
+    for (const auto& guest : mCustomers)
+        guest->changeMood();
+}
+
+// --- the hearts ---
+
+void KCustomerGroup::UpdateHearts()
+{
+    for (const auto& heart : mHearts)
+        heart->SetCurrentFrame(kHeartEmpty);
+    const int full = std::max(0, mPatience / 2);
+    for (int i = 0; i < full && i < (int)mHearts.size(); ++i)
+        mHearts[(size_t)i]->SetCurrentFrame(kHeartFull);
+    if (mPatience > 0 && mPatience % 2 == 1 && full < (int)mHearts.size())
+        mHearts[(size_t)full]->SetCurrentFrame(kHeartHalf);
+}
+
+void KCustomerGroup::setHeartsLocation()
+{
+    if (mHeartsSprite)
+        mHeartsSprite->setLocation(getLeftCustomerLocationOnPixel() + grouplayout::heartsOffset());
+}
+
+void KCustomerGroup::showHearts(bool visible)
+{
+    if (mHeartsSprite)
+        mHeartsSprite->SetVisible(visible);
+    setHeartsLocation();
+}
+
+void KCustomerGroup::turnFxRender(bool on)
+{
+    std::shared_ptr<KGameEntity> first = getChildren().empty() ? nullptr : getChildren().front();
+    std::shared_ptr<KGameSprite> holder = first ? first->getSprite() : nullptr;
+    if (!on) {
+        if (std::shared_ptr<TFxSprite> fx = mHeartsFx.lock())
+            if (fx->GetParticleSystem().GetScript())
+                fx->GetParticleSystem().GetScript()->DoLuaString("gActiveTime = 0.0;");
+        return;
+    }
+    if (std::shared_ptr<TFxSprite> old = mHeartsFx.lock())
+        if (holder)
+            holder->RemoveChild(old);
+    mHeartsFx = KFxFactory::getInstance()->getFXSprite("hotel/fx/hearts.lua", false);
+    std::shared_ptr<TFxSprite> fx = mHeartsFx.lock();
+    if (!fx)
+        return;
+    if (holder)
+        holder->AddChild(fx, false);
+    if (fx->GetParticleSystem().GetScript())
+        fx->GetParticleSystem().GetScript()->DoLuaString("gActiveTime = 0.5;");
+}

@@ -1,0 +1,61 @@
+// The screen layout of guest groups by venue (1 to 5): where a group starts
+// its walk from the lobby, where its luggage waits at the counter and where
+// the heroine picks it up, and the spacings of guests, hearts and bubbles.
+// Values in design pixels are already multiplied by the display scale and
+// rounded; the luggage place step is in plain pixels.
+// Depends on cv/math.h, toskel/screenscale.h.
+#pragma once
+#include "cv/math.h"
+#include "toskel/screenscale.h"
+
+namespace grouplayout {
+
+// Column spacing of guests walking to a room.
+inline int betweenCustomersOnRoom() { return kScaled(2); }
+// Bubble and hearts offsets from the leftmost guest.
+inline ZI50::TVec2 bubbleOffset() { return ZI50::TVec2((float)kScaled(-60), (float)kScaled(-80)); }
+inline ZI50::TVec2 heartsOffset() { return ZI50::TVec2((float)kScaled(-10), (float)kScaled(-90)); }
+
+inline int venueIndex(int venue) { return venue >= 1 && venue <= 5 ? venue - 1 : 0; }
+
+// Board position (floor, column) where a group leaving the lobby starts.
+inline ZI50::TVec2 locStartingGrid(int venue)
+{
+    static const int columns[5] = {5, 5, 75, 30, 75};
+    return ZI50::TVec2(0.0f, (float)columns[venueIndex(venue)]);
+}
+
+// Screen point where the guests of a group leaving the lobby appear.
+inline ZI50::TVec2 startWalkCustomer(int venue)
+{
+    static const int p[5][2] = {{130, 450}, {145, 440}, {500, 510}, {145, 460}, {500, 510}};
+    const int* q = p[venueIndex(venue)];
+    return ZI50::TVec2((float)kScaled(q[0]), (float)kScaled(q[1]));
+}
+
+// Screen point of lobby luggage place 0.
+inline ZI50::TVec2 luggageIconPosition(int venue)
+{
+    switch (venueIndex(venue)) {
+    case 0: return ZI50::TVec2((float)kScaled(280), (float)kScaled(490));
+    case 1: return ZI50::TVec2((float)kScaled(310), (float)kScaled(490));
+    case 2: return ZI50::TVec2((float)(kScaled(315) + 3 * kScaled(55)), (float)kScaled(500));
+    case 3: return ZI50::TVec2((float)kScaled(340), (float)kScaled(500));
+    default: return ZI50::TVec2((float)kScaled(270), (float)kScaled(500));
+    }
+}
+
+// Step between luggage places, plain pixels: rows of four, one row in venue 3.
+inline ZI50::TVec2 luggageIconOffset(int venue)
+{
+    return venueIndex(venue) == 2 ? ZI50::TVec2(-55.0f, -35.0f) : ZI50::TVec2(55.0f, -35.0f);
+}
+
+// Column of floor 0 where the heroine picks luggage up.
+inline int luggagePickupColumn(int venue)
+{
+    static const int columns[5] = {38, 42, 35, 43, 37};
+    return columns[venueIndex(venue)];
+}
+
+} // namespace grouplayout

@@ -1,0 +1,202 @@
+// KGameUpgrades: the two shop tutorials (buying a room star at level 2,
+// the shop explained at level 3), the hook that runs when the upgrade
+// dialog is ready, and the mask that dims the scene while the player
+// chooses the room that gets a star.
+// Depends on gameupgrades.h, dialogupgrade.h, board/map.h, the posts,
+// characters/olvi.h, the string table and the window manager.
+#include "tarrowin/upgrades/gameupgrades.h"
+#include "cv/windowmanager.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/dialogs/dialogcommon.h"
+#include "tarrowin/dialogs/dialogupgrade.h"
+#include "tarrowin/posts/beveragedispenser.h"
+#include "tarrowin/posts/buffettable.h"
+#include "tarrowin/posts/closet.h"
+#include "tarrowin/posts/fruitpost.h"
+#include "tarrowin/posts/moppost.h"
+#include "tarrowin/posts/pillowpost.h"
+#include "tarrowin/posts/towelpost.h"
+#include "tarrowin/posts/trash.h"
+#include "toskel/factory.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/media/textsprite.h"
+#include "toskel/screenscale.h"
+
+namespace {
+const char* const kShowNext =
+    "gTempFunction = function()   ShowNextButton(); end; table.insert( gCommandQueue,gTempFunction ); ";
+const char* const kHideNext =
+    "gTempFunction = function()   HideNextButton(); end; table.insert( gCommandQueue,gTempFunction ); ";
+const char* const kShowSkip =
+    "gTempFunction = function()   ShowButtonSkip(); end; table.insert( gCommandQueue,gTempFunction ); ";
+const char* const kHideSkip =
+    "gTempFunction = function()   HideButtonSkip(); end; table.insert( gCommandQueue,gTempFunction ); ";
+
+ZI50::TVec2 scaled(float x, float y)
+{
+    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
+}
+
+struct arrow_t {
+    float x, y;
+    int frame;
+};
+
+// The arrows of a step; none for the steps not listed.
+std::vector<arrow_t> arrowsFor(int mode, int step)
+{
+    if (mode == 1 && step == 3)
+        return {{286, 515, 1}};
+    if (mode == 1 && step == 4)
+        return {{480, 180, 2}, {480, 305, 2}, {320, 180, 3}, {320, 300, 3}};
+    if (mode == 2 && step == 1)
+        return {{315, 505, 2}, {445, 210, 3}, {680, 260, 0}};
+    if (mode == 2 && step == 3)
+        return {{460, 420, 3}, {80, 460, 2}};
+    if (mode == 2 && step == 4)
+        return {{300, 460, 3}};
+    return {};
+}
+
+ZI50::TWindow* topChild(const char* name)
+{
+    ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
+    ZI50::TWindow* top = manager ? manager->GetTopModalWindow() : nullptr;
+    return top ? top->GetChildWindow(name, -1) : nullptr;
+}
+} // namespace
+
+void KGameUpgrades::dondeDialogInit()
+{
+    checkDisableStartButton();
+    setPriceStars();
+    if (mTutorialStep != 1 && mTutorialStep != 2)
+        return;
+    mTutorialSubStep = 1;
+    showTutorialBubbleBuyStart(1);
+    if (mDialog)
+        mDialog->showContinueButton(false);
+    runScript(kShowNext);
+    runScript(kShowSkip);
+    if (ZI50::TWindow* next = topChild("next")) {
+        if (mTutorialStep == 2)
+            next->SetWindowPos(kScaled(140), kScaled(230));
+        else
+            next->SetWindowPos(kScaled(475), kScaled(230));
+    }
+}
+
+void KGameUpgrades::showTutorialBubbleBuyStart(int step)
+{
+    checkDisableStartButton();
+    const ZI50::str key = ZI50::str::getFormattedUnsafe(
+        mTutorialStep == 2 ? "TUTORIAL_UPGRADES_2_STEP_%d" : "TUTORIAL_UPGRADES_BUY_STARTS_%d", step);
+    std::shared_ptr<KGameSprite> bubble = KFactory::createSprite("hotel/tutorial/tutorial");
+    if (!bubble)
+        bubble = KFactory::createSprite(ZI50::str());
+    auto text = std::make_shared<KGameTextSprite>(kdialog::lookUp(key), "fonts/barmeno.mvec", kScaled(20),
+                                                  ZI50::TURect(0, 0, kScaled(200), kScaled(200)), 5,
+                                                  ZI50::TColor(0, 0, 0, 1));
+    bubble->AddChild(text);
+    text->init();
+
+    ZI50::TVec2 at = scaled(530, 150);
+    if (mTutorialStep == 2) {
+        at = scaled(200, 150);
+    } else if (step == 3) {
+        at = scaled(400, 300);
+        runScript(kHideNext);
+    } else if (step == 4) {
+        at = scaled(450, 450);
+    } else {
+        runScript(kShowNext);
+    }
+    bubble->setLocation(at);
+    if (mTutorialEntity)
+        mTutorialEntity->setSprite(bubble);
+    for (const arrow_t& a : arrowsFor(mTutorialStep, step)) {
+        std::shared_ptr<KGameAnimatedSprite> arrow = KFactory::createAnim("hotel/tutorial/anim_arrow.xml");
+        if (!arrow)
+            continue;
+        bubble->AddChild(arrow);
+        arrow->setLocation(scaled(a.x, a.y) - at);
+        arrow->SetCurrentFrame(a.frame);
+    }
+}
+
+void KGameUpgrades::nextButtonTutorial()
+{
+    if (mTutorialStep == 0)
+        return;
+    const int last = mTutorialStep == 1 ? 5 : 4;
+    if (mTutorialSubStep >= last) {
+        doneTutorialBuyStarts();
+        return;
+    }
+    mTutorialSubStep += 1;
+    showTutorialBubbleBuyStart(mTutorialSubStep);
+}
+
+void KGameUpgrades::onSkipButton()
+{
+    doneTutorialBuyStarts();
+}
+
+void KGameUpgrades::doneTutorialBuyStarts()
+{
+    if (mChoosingRoom) {
+        if (mPopUpStarsText && mToppestLayer && mToppestLayer->getSprite())
+            mToppestLayer->getSprite()->RemoveChild(mPopUpStarsText);
+        mChoosingRoom = false;
+        setMaskBuyStart(false);
+        if (mPopUpStars)
+            removeFromToppestLayer(mPopUpStars);
+        checkDisableStartButton();
+    }
+    if (mDialog) {
+        mDialog->showContinueButton(true);
+        mDialog->showSkipButton(false);
+    }
+    removeTutorialBubble();
+    mTutorialStep = 0;
+    showBuyButtons(true);
+    runScript(kHideNext);
+    runScript(kHideSkip);
+    checkDisableStartButton();
+}
+
+void KGameUpgrades::removeTutorialBubble()
+{
+    if (mTutorialEntity)
+        removeEntity(mTutorialEntity);
+}
+
+void KGameUpgrades::setMaskBuyStart(bool on)
+{
+    const float a = on ? 0.8f : 0.0f;
+    if (mMap)
+        mMap->setOpaque(a);
+    for (const ButtonPtr& button : mButtons) {
+        if (button->mIcon)
+            button->mIcon->setOpaque(a);
+        if (!button->mRecommended)
+            continue;
+        if (on) {
+            fadeRecommendedLabel(false, button);
+            button->mRecommended->SetVisible(false);
+        } else if (!button->mSold) {
+            fadeRecommendedLabel(false, button);
+            button->mRecommended->mDrawSpec.mAlpha = 0.6f;
+            button->mRecommended->SetVisible(true);
+        }
+    }
+    std::shared_ptr<KGameEntity> dispenser = mBeverageDispensers.empty() ? nullptr : mBeverageDispensers.front();
+    std::shared_ptr<KGameEntity> rest = mMap ? mMap->mRestArea : nullptr;
+    std::shared_ptr<KGameEntity> towels = mCloset ? mCloset->getTowelPost() : nullptr;
+    std::shared_ptr<KGameEntity> pillows = mCloset ? mCloset->getPillowPost() : nullptr;
+    for (const std::shared_ptr<KGameEntity>& e : std::initializer_list<std::shared_ptr<KGameEntity>>{
+             mBuffetTable, mOlvi, mFruitPost, dispenser, mLobbyCounter, rest, mTrash, mMopPost, towels, pillows})
+        if (e && e->getSprite())
+            e->getSprite()->setOpaque(a);
+}

@@ -1,0 +1,104 @@
+// Guests in the real program on the sample bundle's second level, driven by
+// scripted touches: the first group (a tourist in blue) arrives in the lobby,
+// is dragged onto the blue room 101, where the colour match shows in blue,
+// rides the elevator up and waits at the door with its luggage labelled at
+// the counter; the heroine fetches the luggage and brings it, and the tourist
+// goes in.
+#include "files_fixture.h"
+#include "gamerun.h"
+#include "golden.h"
+#include "levelbundle.h"
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Pixels of the colour (within 40 on each channel) in the box.
+int pixels(const goldentest::TImageRGBA& image, int r, int g, int b, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = &image.pixels[((size_t)y * image.width + x) * 4];
+            n += std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
+        }
+    return n;
+}
+// The tourist's clothes: light grey tinted pure blue.
+int bluePixels(const goldentest::TImageRGBA& image, int x0, int y0, int x1, int y1)
+{
+    return pixels(image, 0, 0, 238, x0, y0, x1, y1);
+}
+// The group's hearts over room 101's door, where nothing else is red.
+int heartPixels(const goldentest::TImageRGBA& image)
+{
+    return pixels(image, 232, 51, 74, 360, 318, 480, 340);
+}
+// The suitcase at the counter.
+int luggagePixels(const goldentest::TImageRGBA& image)
+{
+    return pixels(image, 181, 101, 29, 350, 615, 420, 670);
+}
+
+goldentest::TImageRGBA shot(const std::string& bundle, const std::string& dir, int frames, const std::string& touches,
+                            std::string* log)
+{
+    const std::string png = dir + "/frame" + std::to_string(frames) + ".png";
+    gamerun::TRunSpec spec;
+    spec.bundle = bundle;
+    spec.home = dir + "/home" + std::to_string(frames);
+    spec.options = {"--frames=" + std::to_string(frames), "--frame-ms=33", "--screenshot=" + png,
+                    "--touches=" + touches};
+    gamerun::TRun run = gamerun::RunGame(spec);
+    EXPECT_EQ(0, run.status) << run.log;
+    EXPECT_EQ("", gamerun::OwnLeaks(run.log));
+    *log = run.log;
+    goldentest::TImageRGBA image;
+    EXPECT_TRUE(goldentest::ReadPng(png, &image)) << png;
+    return image;
+}
+
+} // namespace
+
+TEST(GuestsLevelRun, AGroupIsDraggedToARoomRidesUpAndGoesInWithItsLuggage)
+{
+    const std::string dir = filestest::MakeTempDir("guestsrun");
+    const std::string bundle = levelbundle::Make(dir, 1, 2);
+    // Frames of 33 ms. The drag from the tourist in the lobby to room 101's
+    // door, a tap on the luggage at the counter, a tap on the group's room.
+    std::ostringstream touches;
+    touches << "100,began,95,620\n";
+    for (int i = 1; i <= 15; ++i)
+        touches << 100 + i << ",moved," << 95 + (365 - 95) * i / 15 << "," << 620 + (400 - 620) * i / 15 << "\n";
+    touches << "117,ended,365,400\n260,began,380,645\n261,ended,380,645\n420,began,330,340\n421,ended,330,340\n";
+    const std::string csv = dir + "/touches.csv";
+    std::ofstream(csv) << touches.str();
+
+    const int lobbyBox[4] = {50, 560, 150, 680};
+    std::string log;
+    goldentest::TImageRGBA lobby = shot(bundle, dir, 90, csv, &log);
+    ASSERT_EQ(lobby.width, 1024);
+    EXPECT_GT(bluePixels(lobby, lobbyBox[0], lobbyBox[1], lobbyBox[2], lobbyBox[3]), 150) << "waiting in the lobby";
+    EXPECT_EQ(heartPixels(lobby), 0);
+
+    goldentest::TImageRGBA dropped = shot(bundle, dir, 125, csv, &log);
+    EXPECT_GT(pixels(dropped, 0, 0, 255, 190, 385, 390, 450), 100) << "the colour match's blue score";
+
+    goldentest::TImageRGBA door = shot(bundle, dir, 250, csv, &log);
+    // Room 101's door is blue too: the group is seen by its hearts.
+    EXPECT_GT(heartPixels(door), 150) << "at the door of room 101";
+    EXPECT_EQ(bluePixels(door, lobbyBox[0], lobbyBox[1], lobbyBox[2], lobbyBox[3]), 0) << "gone from the lobby";
+    EXPECT_GT(luggagePixels(door), 100) << "the luggage waits at the counter";
+
+    goldentest::TImageRGBA in = shot(bundle, dir, 700, csv, &log);
+    EXPECT_EQ(luggagePixels(in), 0) << "picked up";
+    EXPECT_EQ(heartPixels(in), 0) << "gone into the room";
+    // The game's own error lines (the sanitizers' reports are judged apart).
+    EXPECT_EQ(("\n" + log).find("\nERROR: "), std::string::npos) << log;
+    fs::remove_all(dir);
+}

@@ -1,0 +1,124 @@
+// Luggage at the lobby counter: where each of the 15 places lies by venue,
+// waiting for a free place, pieces picked up one by one, a group that keeps
+// its own place when its luggage comes back, and the hand-over.
+#include "guests_fixture.h"
+#include "tarrowin/guests/grouplayout.h"
+
+using namespace guesttest;
+
+namespace {
+class LuggageTest : public GuestTest
+{
+protected:
+    // A group given the room without the walk, its luggage shown at the counter.
+    std::shared_ptr<KCustomerGroup> placed(customersGroup_t type, int column)
+    {
+        std::shared_ptr<KRoom> r = room(ROOM_DOUBLE, 0, 1, column);
+        auto g = arrived(type, 1);
+        g->setRoom(r);
+        g->showLuggageIcon(true);
+        return g;
+    }
+    int visibleIcons(const std::shared_ptr<KCustomerGroup>& g)
+    {
+        int n = 0;
+        for (const auto& icon : g->getLuggageSprites())
+            n += icon->IsVisible() ? 1 : 0;
+        return n;
+    }
+};
+} // namespace
+
+TEST_F(LuggageTest, PlacesLieInRowsOfFourOrOneRowInTheThirdHotel)
+{
+    struct Case
+    {
+        int venue, place;
+        float dx, dy;
+    } cases[] = {
+        {1, 0, 0, 0}, {1, 3, 165, 0}, {1, 5, 55, -35}, {1, 14, 110, -105}, {3, 5, -275, 0}, {3, 14, -770, 0},
+        {5, 4, 0, -35},
+    };
+    for (const Case& c : cases) {
+        const ZI50::TVec2 p = KCustomerGroup::luggagePlacePosition(c.venue, c.place);
+        const ZI50::TVec2 base = grouplayout::luggageIconPosition(c.venue);
+        EXPECT_FLOAT_EQ(p.x - base.x, c.dx) << "venue " << c.venue << " place " << c.place;
+        EXPECT_FLOAT_EQ(p.y - base.y, c.dy) << "venue " << c.venue << " place " << c.place;
+    }
+    EXPECT_FLOAT_EQ(grouplayout::luggageIconPosition(3).x, (float)(kScaled(315) + 3 * kScaled(55)));
+}
+
+TEST_F(LuggageTest, WithEveryPlaceTakenTheLuggageShowsOnceOneIsFree)
+{
+    for (int i = 0; i < KStage::sMaxCountLuggage; ++i)
+        ASSERT_EQ(stage->nextAvailableLuggagePosition(), i);
+    auto g = placed(CUSTOMER_TOURIST, 30);
+    EXPECT_EQ(g->getLuggagePosition(), -1);
+    EXPECT_EQ(visibleIcons(g), 0) << "nowhere to put it yet";
+    stage->freeLuggagePosition(6);
+    steps(64);
+    EXPECT_EQ(g->getLuggagePosition(), 6) << "shown within 1000 ms on the freed place";
+    EXPECT_EQ(visibleIcons(g), 1);
+    const ZI50::TVec2 at = g->getLuggageSprites().front()->getLocation();
+    EXPECT_FLOAT_EQ(at.x, KCustomerGroup::luggagePlacePosition(1, 6).x);
+}
+
+TEST_F(LuggageTest, AFashionLoversThreePiecesKeepThePlaceUntilTheLastIsPickedUp)
+{
+    auto g = placed(CUSTOMER_FASHIONLOVER, 30);
+    ASSERT_EQ(g->getLuggagePosition(), 0);
+    EXPECT_EQ(visibleIcons(g), 3);
+    // Staggered up and to the right.
+    auto it = g->getLuggageSprites().begin();
+    const ZI50::TVec2 first = (*it)->getLocation(), second = (*++it)->getLocation();
+    EXPECT_FLOAT_EQ(second.x - first.x, (float)kScaled(6));
+    EXPECT_FLOAT_EQ(second.y - first.y, (float)-kScaled(3));
+    for (int left = 2; left >= 0; --left) {
+        g->removeLuggage();
+        EXPECT_EQ(visibleIcons(g), left);
+        EXPECT_EQ(g->getLuggagePosition(), left > 0 ? 0 : -1) << left << " pieces left";
+    }
+    EXPECT_EQ(stage->nextAvailableLuggagePosition(), 0) << "the place was given back";
+}
+
+TEST_F(LuggageTest, LuggageComingBackStaysOnItsGroupsOwnPlace)
+{
+    auto first = placed(CUSTOMER_TOURIST, 22);
+    auto second = placed(CUSTOMER_FASHIONLOVER, 54);
+    ASSERT_EQ(first->getLuggagePosition(), 0);
+    ASSERT_EQ(second->getLuggagePosition(), 1);
+    // One of the second group's pieces is picked up, thrown away and comes
+    // back to the counter while the other two still lie there.
+    second->removeLuggage();
+    stage->resetCutomerLuggage(second->getRoomNum());
+    EXPECT_EQ(second->getLuggagePosition(), 1) << "it keeps its own place: no overlap with the first group";
+    EXPECT_EQ(visibleIcons(second), 3);
+    EXPECT_FLOAT_EQ(second->getLuggageSprites().front()->getLocation().x,
+                    KCustomerGroup::luggagePlacePosition(1, 1).x);
+    // Its place is given back once, and the first group's stays taken.
+    for (int i = 0; i < 3; ++i)
+        second->removeLuggage();
+    EXPECT_EQ(second->getLuggagePosition(), -1);
+    EXPECT_EQ(first->getLuggagePosition(), 0);
+    EXPECT_EQ(stage->nextAvailableLuggagePosition(), 1) << "no place is lost";
+    EXPECT_EQ(stage->nextAvailableLuggagePosition(), 2);
+}
+
+TEST_F(LuggageTest, OnlyTheLastHandedOverPieceSendsTheGroupIn)
+{
+    auto g = placed(CUSTOMER_FASHIONLOVER, 30);
+    g->requestLuggage();
+    ASSERT_EQ(state(g), KCustomerGroup::kStateWaitingLuggage);
+    g->setPatience(7);
+    g->takeLuggage();
+    g->takeLuggage();
+    EXPECT_EQ(state(g), KCustomerGroup::kStateWaitingLuggage);
+    EXPECT_EQ(g->getPatience(), 7);
+    EXPECT_TRUE(scoring->scored.empty());
+    g->takeLuggage();
+    EXPECT_EQ(state(g), KCustomerGroup::kStateInRoom);
+    EXPECT_EQ(g->getPatience(), 10) << "above 6: full";
+    ASSERT_EQ(scoring->scored.size(), 1u);
+    EXPECT_EQ(scoring->scored[0].action, LUGGAGE_ACTION);
+    EXPECT_FALSE(g->getBubble()->IsVisible());
+}

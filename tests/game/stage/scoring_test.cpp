@@ -1,0 +1,185 @@
+// Scoring: the points table of "scores.csv", chains of the same action,
+// penalties that would sink the score, check-out tips by mood, the
+// fast-service bonus and the pop-up texts.
+#include "level_world.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/popupscore.h"
+#include "toskel/dataparser.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/media/textsprite.h"
+#include "toskel/screenscale.h"
+#include <gtest/gtest.h>
+
+using stagetest::LevelWorld;
+
+namespace {
+const char* const kScores = "key,points\n"
+                            "LUGGAGE_ACTION,20\n"
+                            "MATCH_COLOR_ACTION,15\n"
+                            "CHECKOUT_ACTION,50\n"
+                            "CUSTOMERS_LOST,-50\n"
+                            "TRASH_DISHES,5\n"
+                            "GIVE_DISH_ACTION,30\n"
+                            "STARTS_ON_ROOM,4\n"
+                            "FAST_SERVICE,10\n"
+                            "MATCHING_FLOOR,25\n"
+                            "TIP_HAPPY,1,2,3,4,6,7,8,9,10,11,12,13,14\n"
+                            "TIP_NORMAL,21,22,23,24,26,27,28,29,30,31,32,33,34\n"
+                            "TIP_ANGRY,0,0,0,0,0,0,0,0,0,0,0,0,0\n";
+
+struct ScoringTest : ::testing::Test {
+    LevelWorld world;
+    std::shared_ptr<KStage> stage;
+    std::shared_ptr<KGameLogic> root;
+
+    void SetUp() override
+    {
+        stage = world.Stage();
+        root = KGameLogic::getInstance();
+        root->addEntity(stage);
+        stage->loadToppestLayer();
+        stage->mGoal = stage->mExpert = 1000000;
+        world.Add("scores.csv", kScores);
+        stage->loadScores();
+    }
+    void TearDown() override { root->removeAllEntity(); }
+    int score(actionScores_t action, int value = 0, int count = 0,
+              const std::shared_ptr<KCustomerGroup>& group = nullptr, customersGroup_t kind = CUSTOMER_NONE)
+    {
+        const int before = stage->mScore;
+        stage->scoreAction(action, ZI50::TVec2(300, 300), value, count, kind, ZI50::TColor(1, 1, 1, 1), group);
+        return stage->mScore - before;
+    }
+    std::vector<std::string> popUpTexts() const
+    {
+        std::vector<std::string> out;
+        for (const auto& child : stage->getChildren())
+            if (auto popUp = std::dynamic_pointer_cast<KPopUpScore>(child))
+            {
+                // The text without its outline markup.
+                std::string text = popUp->getTextSprite()->getText().std_str();
+                const size_t open = text.find('>'), close = text.rfind("</");
+                out.push_back(open != std::string::npos && close != std::string::npos
+                                  ? text.substr(open + 1, close - open - 1)
+                                  : text);
+            }
+        return out;
+    }
+};
+} // namespace
+
+TEST_F(ScoringTest, TheTableReadsActionsAndTipsByKey)
+{
+    EXPECT_EQ(stage->getGlobalScore(LUGGAGE_ACTION), 20);
+    EXPECT_EQ(stage->getGlobalScore(CUSTOMERS_LOST), -50);
+    EXPECT_EQ(stage->getGlobalScore(WAKEUP_ACTION), 0) << "no row";
+    EXPECT_EQ(stage->getScoreAction("LUGGAGE_ACTION"), LUGGAGE_ACTION);
+    EXPECT_EQ(stage->getScoreAction("key"), 23) << "the header is no action";
+    EXPECT_EQ(stage->getScoreActionCustom("TIP_NORMAL"), TIP_NORMAL);
+    EXPECT_EQ(stage->getScoreActionCustom("luggage_action"), 5) << "keys are case-sensitive";
+    // Cells 1-4 tip kinds 0-3, cells 5-13 kinds 6-14; 4, 5 and 15 have none.
+    EXPECT_EQ(stage->getCustomScore(TIP_HAPPY, CUSTOMER_YOUNGLADIES), 1);
+    EXPECT_EQ(stage->getCustomScore(TIP_HAPPY, CUSTOMER_NEWLYWEDS), 4);
+    EXPECT_EQ(stage->getCustomScore(TIP_HAPPY, CUSTOMER_FITFAN), 6);
+    EXPECT_EQ(stage->getCustomScore(TIP_HAPPY, CUSTOMER_GHOST), 14);
+    EXPECT_EQ(stage->getCustomScore(TIP_HAPPY, CUSTOMER_DOGLOVER), 0);
+
+    // Odd rows: short ones read 0 for what is missing, later rows win, junk reads 0.
+    std::list<std::vector<ZI50::str>> rows;
+    for (const char* line : {"LUGGAGE_ACTION", "CHECKOUT_ACTION,7", "CHECKOUT_ACTION, -12abc", "FAST_SERVICE,x9",
+                             "TIP_HAPPY,5", "TRASH_DISHES,99999999999"})
+        rows.push_back(KDataParser::parseString(line));
+    stage->loadScoresFromRows(rows);
+    EXPECT_EQ(stage->getGlobalScore(LUGGAGE_ACTION), 0);
+    EXPECT_EQ(stage->getGlobalScore(CHECKOUT_ACTION), -12);
+    EXPECT_EQ(stage->getGlobalScore(FAST_SERVICE), 0);
+    EXPECT_EQ(stage->getGlobalScore(TRASH_DISHES), 2147483647);
+    EXPECT_EQ(stage->getCustomScore(TIP_HAPPY, CUSTOMER_YOUNGLADIES), 5);
+    EXPECT_EQ(stage->getCustomScore(TIP_HAPPY, CUSTOMER_BUSINESSWOMAN), 0);
+}
+
+TEST_F(ScoringTest, AMissingFileScoresNothingButTheDisasterFixes)
+{
+    world.Add("scores.csv", "");
+    stage->loadScores();
+    EXPECT_EQ(score(LUGGAGE_ACTION), 0);
+    EXPECT_TRUE(popUpTexts().empty()) << "nothing shows";
+    EXPECT_EQ(score(FIREALARM_FIXED_ACTION), 200);
+}
+
+TEST_F(ScoringTest, RepeatedActionsChain)
+{
+    EXPECT_EQ(score(LUGGAGE_ACTION), 20);
+    EXPECT_EQ(score(LUGGAGE_ACTION), 40) << "the second in a row counts double";
+    EXPECT_EQ(score(MATCH_COLOR_ACTION, 2), 30) << "a colour match counts its matches";
+    EXPECT_EQ(score(LUGGAGE_ACTION), 60) << "a colour match does not break a chain";
+    EXPECT_EQ(score(GIVE_DISH_ACTION, 0, 2), 60) << "two dishes at once start at two";
+    EXPECT_EQ(score(GIVE_DISH_ACTION, 0, 1), 90);
+    EXPECT_EQ(score(LUGGAGE_ACTION), 20) << "another action starts again";
+    stage->mScore = 1000;
+    EXPECT_EQ(score(CUSTOMERS_LOST), -50);
+    EXPECT_EQ(score(CUSTOMERS_LOST), -50) << "losses never chain";
+    EXPECT_EQ(score(TRASH_DISHES, 3), 15);
+    EXPECT_EQ(score(TRASH_DISHES, 3), 15) << "nor does trash";
+}
+
+TEST_F(ScoringTest, APenaltyThatWouldSinkTheScoreIsDroppedWhole)
+{
+    stage->mScore = 30;
+    EXPECT_EQ(score(CUSTOMERS_LOST), 0);
+    EXPECT_EQ(stage->mScore, 30);
+    // Without a string table the label shows its key.
+    EXPECT_EQ(popUpTexts(), (std::vector<std::string>{" -50", "SCORECUSTOMERLOST"})) << "it still shows";
+}
+
+TEST_F(ScoringTest, CheckOutTipsGoByMoodKindAndRoomStars)
+{
+    auto group = std::make_shared<KCustomerGroup>(CUSTOMER_FITFAN, 10, 0, 0, stage, 1);
+    stage->addEntity(group);
+    group->init();
+    auto room = std::make_shared<KRoom>(ZI50::TVec2(100, 100));
+    room->setLevel(2);
+    group->setRoom(room);
+    // Served long ago: no fast-service bonus.
+    for (int i = 0; i < 400; ++i)
+        root->update(16);
+    struct Case
+    {
+        customersGroup_t kind;
+        int patience;
+        int tip;
+    } cases[] = {
+        {CUSTOMER_FITFAN, 8, 6 + 8}, {CUSTOMER_FITFAN, 4, 26 + 8}, {CUSTOMER_FITFAN, 3, 0 + 8},
+        {CUSTOMER_DOGLOVER, 10, 8},
+    };
+    for (const Case& c : cases) {
+        stage->mLastScoredAction = -1;
+        EXPECT_EQ(score(CHECKOUT_ACTION, c.patience, 1, group, c.kind), 50 + c.tip)
+            << "kind " << c.kind << " patience " << c.patience;
+    }
+}
+
+TEST_F(ScoringTest, FastServiceAddsItsBonusToThePoints)
+{
+    auto group = std::make_shared<KCustomerGroup>(CUSTOMER_TOURIST, 10, 0, 0, stage, 1);
+    stage->addEntity(group);
+    group->init();
+    EXPECT_EQ(score(LUGGAGE_ACTION, 0, 0, group), 30) << "20 and 10 for serving within 5 s";
+    const std::vector<std::string> texts = popUpTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "+ 30");
+    EXPECT_EQ(texts[1], " SCOREFASTSERVICE") << "the bonus is named after the action's own label";
+}
+
+TEST_F(ScoringTest, PopUpsRiseFromAtLeastTwoHundredUnits)
+{
+    stage->showScorePopUp(40, ZI50::TVec2(300, (float)kScaled(50)), 0, ZI50::str(), ZI50::TColor(1, 1, 1, 1));
+    std::shared_ptr<KPopUpScore> popUp;
+    for (const auto& child : stage->getChildren())
+        if ((popUp = std::dynamic_pointer_cast<KPopUpScore>(child)))
+            break;
+    ASSERT_TRUE(popUp);
+    EXPECT_FLOAT_EQ(popUp->mSprite->getLocation().y, (float)kScaled(200));
+}

@@ -1,0 +1,268 @@
+// The upgrade dialog opened from the game's own screen script: it puts a
+// fresh shop alone in the logic root "upgrades" with the money saved before
+// the level, fills the pop-up (normal or grey by the cash), places it by the
+// point tapped, buys through "ClickUpgrade" (nothing for an empty id before
+// any pop-up) and answers "isOnEndless".
+#include "cv/file.h"
+#include "cv/modalwindow.h"
+#include "cv/textwindow.h"
+#include "gamerun.h"
+#include "menus_world.h"
+#include "settings.h"
+#include "startup.h"
+#include "tarrowin/dialogs/dialogcommon.h"
+#include "tarrowin/dialogs/dialogupgrade.h"
+#include "tarrowin/stage/gameglobal.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/stage/stats.h"
+#include "toskel/media/gamesprite.h"
+#include "cv/event.h"
+#include "tarrowin/upgrades/upgradesmanager.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/screenscale.h"
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const char* const kCatalogue = "id,venue,price,patience,tip,c5,c6,name,desc,superiors,zone,rank\n"
+                               "OLVI_CART1_V1,1,40,0,0,0,0,UPG_NAME_CART1,UPG_DESC_CART1,,ALL,1\n"
+                               "OLVI_FAST_WALK_V1,1,800,0,0,0,0,UPG_NAME_FASTWALK,UPG_DESC_FASTWALK,,ALL,\n"
+                               "UPGRADE_ROOM_STARTS_V1,1,300,0,0,0,0,n,d,,FLOORS,\n";
+
+const char* const kLevel2 = "Version,2\n"
+                            "Ranges for visualization\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-\n"
+                            "Rooms\n,SINGLE,1,26,BLUE\n-\n"
+                            "Elevators\n,\"0,1\",10,NORMAL\n-\n"
+                            "Goal,1500\n-\n";
+
+struct DialogUpgradeWorld {
+    menustest::MenusWorld menus;
+    KDialogUpgrade* dialog = nullptr;
+
+    DialogUpgradeWorld()
+    {
+        TSettings::CreateSettings();
+        TSettings::GetInstance()->CreateNewUser(ZI50::str("Ann"));
+        TSettings::GetInstance()->SetCurrentUser(0);
+        VantrelRegisterWindowTypes(&menus.windows.manager);
+        KGameLogic::deleteAllInstances();
+        KGameGlobal::DeleteInstance();
+        KStats::DeleteInstance();
+        ZI50::TFile::ScanFolderForResources(ZI50::str(VANTREL_BINARY_DIR "/bundle/assets"), ZI50::str("."));
+        menus.AddFile("levels/level2.csv", kLevel2);
+        menus.AddFile("test_upgrades.csv", kCatalogue);
+        KUpgradesManager::DeleteInstance();
+        KUpgradesManager::GetInstance()->initFromFile("test_upgrades.csv");
+    }
+    ~DialogUpgradeWorld()
+    {
+        menus.windows.screen->DestroyAllChildren();
+        menus.windows.manager.ClearDestroyedWindows();
+        KGameUpgrades::deleteInstance();
+        KGameLogic::deleteAllInstances();
+        KUpgradesManager::DeleteInstance();
+        KGameGlobal::DeleteInstance();
+        KStats::DeleteInstance();
+    }
+    // The shop's screen as the flow opens it before that level.
+    KDialogUpgrade* Open(int level)
+    {
+        menus.Lua("vSelected = 1 gSelected = " + std::to_string(level));
+        std::string body = gamerun::Slurp(VANTREL_SOURCE_DIR "/data/bundle/assets/scripts/upgrades.lua");
+        menus.OpenDialog("upgrades", body);
+        dialog = ZI50::TWindow::GetCast<KDialogUpgrade>(menus.Child("upgrades"));
+        return dialog;
+    }
+    bool Visible(const char* name)
+    {
+        ZI50::TWindow* w = menus.Child(name);
+        return w && (w->GetFlags() & ZI50::TWindow::kVisible);
+    }
+    ZI50::TRect Rect(const char* name) { return menus.Child(name)->GetWindowRect(); }
+};
+
+} // namespace
+
+TEST(DialogUpgrade, OpensAFreshShopWithTheMoneySavedBeforeTheLevel)
+{
+    DialogUpgradeWorld world;
+    KGameGlobal::GetInstance()->setScoreLevel(700, 1, false);
+    ASSERT_TRUE(world.Open(2));
+    std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(700, shop->getCash());
+    EXPECT_EQ(world.dialog, shop->getDialog());
+    EXPECT_EQ("upgrades", KGameLogic::getSelectedName().std_str());
+    const auto children = KGameLogic::getInstance("upgrades")->getChildren();
+    ASSERT_EQ(1u, children.size());
+    EXPECT_EQ(shop, children.front());
+    EXPECT_EQ(0.0, world.dialog->isOnEndless());
+    world.menus.Lua("gEndless = isOnEndless()");
+    EXPECT_EQ(0, world.menus.Num("gEndless"));
+    EXPECT_FALSE(world.Visible("confirmupgrade"));
+    EXPECT_FALSE(world.Visible("cancelupgrade"));
+
+    // A second visit makes a new shop, alone in the root again.
+    auto second = std::make_unique<KDialogUpgrade>();
+    ASSERT_TRUE(second->getShop());
+    EXPECT_NE(shop, second->getShop());
+    EXPECT_EQ(1u, KGameLogic::getInstance("upgrades")->getChildren().size());
+}
+
+TEST(DialogUpgrade, PopUpFollowsTheCashAndStaysOnScreen)
+{
+    DialogUpgradeWorld world;
+    ASSERT_TRUE(world.Open(2));
+    std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+    struct Case {
+        int cash;
+        bool confirm;
+        const char* description;
+    } cases[] = {{40, true, "UPG_DESC_CART1"}, {39, false, "upgrade_cant_buy"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cash);
+        shop->setCash(c.cash, true);
+        world.dialog->setGlobalStrForUpgPopUp(kUpgradeCart, 1, false);
+        EXPECT_EQ(c.confirm, world.Visible("confirmupgrade"));
+        EXPECT_TRUE(world.Visible("cancelupgrade"));
+        EXPECT_EQ("OLVI_CART1_V1", world.dialog->getSelectedUpgradeId().std_str());
+        auto* price = ZI50::TWindow::GetCast<ZI50::TText>(world.menus.Child("upgradePrice"));
+        ASSERT_TRUE(price && price->GetGraphic());
+        const ZI50::TColor colour = price->GetGraphic()->GetColor();
+        if (c.confirm)
+            EXPECT_FLOAT_EQ(world.dialog->getPriceColor().g, colour.g);
+        else
+            EXPECT_TRUE(colour.r == 1 && colour.g == 0 && colour.b == 0) << "red price";
+        auto* description = ZI50::TWindow::GetCast<ZI50::TText>(world.menus.Child("upgradeDescription"));
+        ASSERT_TRUE(description);
+        EXPECT_EQ(kdialog::lookUp(c.description).std_str(), description->GetText().std_str());
+        world.dialog->hidePop();
+        EXPECT_FALSE(world.Visible("confirmupgrade"));
+    }
+
+    // Near the right or bottom edge the pop-up opens towards the other side.
+    const int w = kScaled(300), h = kScaled(240);
+    struct Place {
+        int x, y, px, py;
+    } places[] = {{100, 100, 100, 100}, {900, 100, 900 - w, 100}, {100, 700, 100, 700 - h}};
+    for (const Place& p : places) {
+        world.dialog->setPopPosition(p.x, p.y);
+        const ZI50::TRect pop = world.Rect("upPop");
+        const ZI50::TRect cancel = world.Rect("cancelupgrade");
+        const ZI50::TRect confirm = world.Rect("confirmupgrade");
+        EXPECT_EQ(p.px, pop.left - world.dialog->GetWindowRect().left) << p.x << "," << p.y;
+        EXPECT_EQ(p.py, pop.top - world.dialog->GetWindowRect().top) << p.x << "," << p.y;
+        EXPECT_EQ(kScaled(50), cancel.left - pop.left);
+        EXPECT_EQ(kScaled(170), confirm.left - pop.left);
+        EXPECT_EQ(kScaled(160), confirm.top - pop.top);
+    }
+}
+
+TEST(DialogUpgrade, ClickUpgradeBuysWhatThePopUpShowsAndNothingBefore)
+{
+    DialogUpgradeWorld world;
+    KGameGlobal::GetInstance()->setScoreLevel(100, 1, false);
+    ASSERT_TRUE(world.Open(2));
+    std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+    shop->onSkipButton();
+    world.menus.Lua("ClickUpgrade('')");
+    EXPECT_EQ(100, shop->getCash()) << "an empty id buys nothing";
+    EXPECT_FALSE(KUpgradesManager::GetInstance()->isUpgradePurchased("", ""));
+
+    world.dialog->setGlobalStrForUpgPopUp(kUpgradeCart, 1, false);
+    world.menus.Lua("ClickUpgrade('')");
+    EXPECT_EQ(60, shop->getCash());
+    EXPECT_TRUE(KUpgradesManager::GetInstance()->isUpgradePurchased("OLVI_CART1_V1", ""));
+    // A quote in the id reaches the shop as a plain text, never as code.
+    world.menus.Lua("ClickUpgrade('OLVI_CART1_V1\\\"); gInjected = 1; --')");
+    EXPECT_EQ("<nil>", world.menus.Str("gInjected"));
+    EXPECT_EQ(60, shop->getCash());
+}
+
+namespace {
+
+// A tap as the host delivers it: the windows first (a game button that takes
+// the press tells the entity tree to ignore it), then the selected root.
+void tap(DialogUpgradeWorld& world, int x, int y)
+{
+    std::shared_ptr<KGameLogic> root = KGameLogic::getInstance();
+    world.menus.Send(ZI50::TEvent::kMouseDownEvent, ZI50::TPoint(x, y));
+    root->mouseDown(x, y);
+    world.menus.Send(ZI50::TEvent::kMouseUpEvent, ZI50::TPoint(x, y));
+    root->mouseUp(x, y);
+}
+
+void tapWindow(DialogUpgradeWorld& world, const char* name)
+{
+    const ZI50::TRect r = world.Rect(name);
+    tap(world, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+KGameUpgrades::ButtonPtr buttonOf(KGameUpgrades& shop, upgrade_t kind)
+{
+    for (const KGameUpgrades::ButtonPtr& b : shop.getButtons())
+        if (b->mType == kind)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(DialogUpgrade, TheScreensButtonsBuyACartAndAStarAndCloseWithoutBuying)
+{
+    DialogUpgradeWorld world;
+    KGameGlobal::GetInstance()->setScoreLevel(1500, 1, false);
+    ASSERT_TRUE(world.Open(2));
+    std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+    world.menus.Lua("SkipTutorial()");
+    ASSERT_EQ(0, shop->getTutorialStep());
+
+    // The cart's button opens the pop-up; its confirm button buys.
+    KGameUpgrades::ButtonPtr cart = buttonOf(*shop, kUpgradeCart);
+    ASSERT_TRUE(cart && cart->mIcon);
+    tap(world, (int)cart->mIcon->getLocation().x, (int)cart->mIcon->getLocation().y);
+    ASSERT_TRUE(world.Visible("confirmupgrade"));
+    tapWindow(world, "confirmupgrade");
+    EXPECT_EQ(1460, shop->getCash());
+    EXPECT_TRUE(KUpgradesManager::GetInstance()->isUpgradePurchased("OLVI_CART1_V1", ""));
+    EXPECT_FALSE(shop->isConfirmation());
+    EXPECT_FALSE(world.Visible("message")) << "the tap that bought asks nothing more";
+
+    // A room star: the buy-stars button, a room, then "yes".
+    const ZI50::TVec2 stars = shop->getBuyStarsButton()->getLocation();
+    tap(world, (int)stars.x + 20, (int)stars.y + 20);
+    ASSERT_TRUE(shop->isChoosingRoom());
+    std::shared_ptr<KRoom> room = shop->mMap->getRoom(101);
+    ASSERT_TRUE(room);
+    bool found = false;
+    const ZI50::TVec2 p = room->getLocation();
+    for (int dy = -40; dy <= 160 && !found; dy += 4)
+        for (int dx = -40; dx <= 160 && !found; dx += 4)
+            if (shop->mMap->hitTestRooms((int)p.x + dx, (int)p.y + dy) == room) {
+                tap(world, (int)p.x + dx, (int)p.y + dy);
+                found = true;
+            }
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(world.Visible("message"));
+    EXPECT_TRUE(world.Visible("messageYes"));
+    EXPECT_FALSE(world.Visible("messageOk"));
+    tapWindow(world, "messageYes");
+    EXPECT_EQ(1, room->getLevel());
+    EXPECT_EQ(1160, shop->getCash());
+    EXPECT_FALSE(world.Visible("message"));
+    EXPECT_FALSE(shop->isChoosingRoom());
+
+    // The fast walk's pop-up closed with "Close": nothing bought, taps come back.
+    KGameUpgrades::ButtonPtr walk = buttonOf(*shop, kUpgradeFastWalk);
+    ASSERT_TRUE(walk && walk->mIcon);
+    tap(world, (int)walk->mIcon->getLocation().x, (int)walk->mIcon->getLocation().y);
+    ASSERT_TRUE(world.Visible("cancelupgrade"));
+    tapWindow(world, "cancelupgrade");
+    EXPECT_FALSE(world.Visible("cancelupgrade"));
+    EXPECT_FALSE(world.Visible("message"));
+    EXPECT_FALSE(shop->isConfirmation());
+    EXPECT_EQ(1160, shop->getCash());
+    EXPECT_FALSE(KUpgradesManager::GetInstance()->isUpgradePurchased("OLVI_FAST_WALK_V1", ""));
+}

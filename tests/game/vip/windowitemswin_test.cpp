@@ -1,0 +1,387 @@
+// The VIP suite opened from the win dialog: the venues' catalogue and what
+// the room shows for bought, unbought and previewed decorations; buying
+// with the star-bucks, the fireworks and the rebuilt buttons; hover, press
+// and release on the item buttons; the tutorial after level 2; the VIP
+// guest's mood and the completion messages; the medal of the whole hotel.
+#include "addons/fxsprite/fxfactory.h"
+#include "cv/cvhiscores.h"
+#include "cv/gamestate.h"
+#include "settings.h"
+#include "tarrowin/stage/gameglobal.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/media/textsprite.h"
+#include "vip_world.h"
+#include <gtest/gtest.h>
+
+using viptest::VipWorld;
+
+namespace {
+
+const int kPrices[10] = {1, 4, 8, 10, 10, 10, 25, 25, 25, 40};
+
+bool onDecor(VipWorld& w, const std::shared_ptr<ZI50::TSprite>& s)
+{
+    for (const auto& child : w.room->getDecorLayer()->mChildren)
+        if (child == s)
+            return true;
+    return false;
+}
+
+// Press and release on item i's button.
+void tap(VipWorld& w, int i)
+{
+    ZI50::TPoint p = VipWorld::Button(i);
+    w.room->onMouseDown(p.x, p.y);
+    w.room->onMouseUp(p.x, p.y);
+}
+
+bool locked(const itemData& item)
+{
+    // A locked button carries the forbidden sign and the price label.
+    return item.mButton && item.mPriceLabel && item.mPriceLabel->GetParent() == item.mButton.get();
+}
+
+} // namespace
+
+TEST(VipCatalogue, EveryVenueSellsTenItemsAtTheSamePricesWithTheirFireworks)
+{
+    const struct {
+        int level;
+        int spotsOfItem8;
+    } cases[] = {{2, 2}, {15, 2}, {23, 3}, {31, 2}, {44, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        VipWorld w;
+        w.Open(c.level);
+        ASSERT_TRUE(w.room);
+        int sum = 0;
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(kPrices[i], w.room->getItem(i)->mPrice) << i;
+            sum += w.room->getItem(i)->mPrice;
+        }
+        EXPECT_EQ(158, sum);
+        const auto& spots = w.room->getItem(8)->mFireworkSpots;
+        ASSERT_EQ((size_t)c.spotsOfItem8, spots.size());
+        // Screen points: design (550, 300) becomes (704, 384), in every venue.
+        EXPECT_TRUE(spots[0].x == 704 || spots[0].x == 384);
+        EXPECT_EQ(3u, w.room->getItem(3)->mFireworkSpots.size());
+        EXPECT_EQ(ZI50::TVec2(448, 243), w.room->getItem(0)->mFireworkSpots[0]);
+    }
+}
+
+TEST(VipCatalogue, VenueThreeItemEightBurstsThreeTimesTwiceAtOneSpot)
+{
+    VipWorld w;
+    w.Give(3, 40);
+    w.Open(25);
+    const auto& spots = w.room->getItem(8)->mFireworkSpots;
+    ASSERT_EQ(3u, spots.size());
+    EXPECT_EQ(spots[0], spots[2]);
+    w.room->onMouseDown(VipWorld::Button(8).x, VipWorld::Button(8).y);
+    w.room->onMouseUp(VipWorld::Button(8).x, VipWorld::Button(8).y);
+    w.room->buyItem();
+    EXPECT_TRUE(w.room->getFxLayer()->mChildren.empty()) << "the bursts wait for the next step";
+    w.Run(100);
+    EXPECT_EQ(3u, w.room->getFxLayer()->mChildren.size());
+}
+
+TEST(VipRoomLooks, ReplacingItemsShowTheirOldLookAddingItemsNothingUntilBought)
+{
+    VipWorld w;
+    w.Own(1, 1);  // venue 1's rug is bought
+    w.Open(3);
+    const itemData& flowers = *w.room->getItem(0);  // adds something
+    const itemData& rug = *w.room->getItem(1);      // replaces the old rug
+    const itemData& walls = *w.room->getItem(3);    // replaces the walls
+    ASSERT_EQ(2u, flowers.mBaseSprites.size());
+    ASSERT_EQ(1u, walls.mBoughtSprites.size());
+    EXPECT_FALSE(onDecor(w, flowers.mBaseSprites.front()));
+    EXPECT_TRUE(onDecor(w, rug.mBoughtSprites.front()));
+    EXPECT_FALSE(onDecor(w, rug.mBaseSprites.front()));
+    EXPECT_TRUE(onDecor(w, walls.mBaseSprites.front()));
+    EXPECT_EQ(1, walls.mBaseSprites.front()->GetLayer());
+
+    // Previews: an adding item at half alpha, a replacing one in its new look.
+    w.room->highlightItem(0, true);
+    EXPECT_TRUE(onDecor(w, flowers.mBaseSprites.front()));
+    EXPECT_FLOAT_EQ(0.5f, flowers.mBaseSprites.front()->mDrawSpec.mAlpha);
+    w.room->highlightItem(3, true);
+    EXPECT_FALSE(onDecor(w, flowers.mBaseSprites.front())) << "the earlier preview ends";
+    EXPECT_TRUE(onDecor(w, walls.mBoughtSprites.front()));
+    EXPECT_FALSE(onDecor(w, walls.mBaseSprites.front()));
+    w.room->highlightItem(3, false);
+    EXPECT_TRUE(onDecor(w, walls.mBaseSprites.front()));
+    EXPECT_EQ(-1, w.room->getHoverItem());
+}
+
+TEST(VipRoomLooks, VenueFourShowsTheUpgradedCarpetAndWallOfBoughtItemsOnly)
+{
+    VipWorld w;
+    const std::string d = "hotel/winitems/venue4/items1_";
+    w.Map(d + "0.xml", {"1_carpet_1", "1_carpet_upgrade"});
+    w.Map(d + "1.xml", {"2_wall_1"});
+    w.Map(d + "2.xml", {"3_flowervase", "4_tikihead", "5_mirrortable", "6_waterfall", "7_torch", "8_hammock",
+                        "10_pillow"});
+    w.Map(d + "3.xml", {"2_wall_Upgrade"});
+    w.Map(d + "4.xml", {"9_bed"});
+    w.Own(31, 1);
+    w.Own(33, 1);
+    w.Open(38);
+    std::vector<int> rows;
+    for (const auto& s : w.room->getDecorLayer()->mChildren)
+        rows.push_back(s->mDrawSpec.mSourceRect.top);
+    // The upgraded carpet (row 1 of map 0) and wall (row 0 of map 3); nothing else.
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(viptest::FrameRow(1), rows[0]);
+    EXPECT_EQ(viptest::FrameRow(0), rows[1]);
+    EXPECT_EQ(w.room->getItem(1)->mBoughtSprites.front(), w.room->getDecorLayer()->mChildren.front());
+    // The old carpet sits 2 design pixels higher than its map says.
+    EXPECT_FLOAT_EQ(-3.0f, w.room->getItem(1)->mBaseSprites.front()->mDrawSpec.mMatrix.GetTranslation().y);
+}
+
+TEST(VipBuying, APurchaseIsChargedStoredShownWithFireworksAndRebuildsTheButtons)
+{
+  {
+    VipWorld w;
+    w.Give(1, 30);
+    w.Open(3);
+    EXPECT_EQ(30, w.room->getStarBucks());
+    EXPECT_EQ("30", w.Text("startBuksText"));
+    EXPECT_TRUE(locked(*w.room->getItem(9)));
+    EXPECT_FALSE(locked(*w.room->getItem(6)));
+
+    tap(w, 6);
+    EXPECT_TRUE(w.room->isInfoShown());
+    EXPECT_TRUE(w.Visible("yesBuy"));
+    EXPECT_FALSE(w.Visible("ok"));
+    EXPECT_FALSE(w.Visible("continue"));
+    w.menus.Lua("buyItems()");
+
+    EXPECT_EQ(5, w.room->getStarBucks());
+    EXPECT_EQ("5", w.Text("startBuksText"));
+    EXPECT_TRUE(KGameGlobal::GetInstance()->getSpecialRoomItemBought(6));
+    EXPECT_FALSE(w.room->isInfoShown());
+    EXPECT_TRUE(w.Visible("continue"));
+    EXPECT_EQ(-1, w.room->getHoverItem());
+    EXPECT_EQ(25, w.room->getStarBucksSpent());
+    // Shown bought at once; the item's one burst comes at the next step.
+    EXPECT_TRUE(onDecor(w, w.room->getItem(6)->mBaseSprites.front()));
+    EXPECT_FLOAT_EQ(1.0f, w.room->getItem(6)->mBaseSprites.front()->mDrawSpec.mAlpha);
+    w.Run(100);
+    EXPECT_EQ(1u, w.room->getFxLayer()->mChildren.size());
+    // Every button follows the new budget: 5 buys items 0 and 1 only.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(i != 6 && kPrices[i] > 5, locked(*w.room->getItem(i))) << i;
+    EXPECT_FALSE(w.room->getItem(6)->mPriceLabel->IsVisible());
+    EXPECT_FALSE(w.room->getItem(6)->mGlow.expired()) << "a bought item's button glows";
+  }
+    // Reopening the suite on another level of the hotel shows it bought.
+    VipWorld again;
+    again.Own(6, 1);
+    again.Give(1, 30);
+    again.Open(8);
+    EXPECT_TRUE(again.room->isBoughtItem(6));
+    EXPECT_EQ(5, again.room->getStarBucks());
+}
+
+TEST(VipBuying, RefusedCancelledEarlyAndRepeatedPurchasesChangeNothing)
+{
+    VipWorld w;
+    luatest::DbgLines dbg;
+    w.Give(1, 12);
+    w.Open(5);
+    // Before any press: nothing is bought (no item -1).
+    w.menus.Lua("buyItems()");
+    EXPECT_EQ(1, dbg.Count("no item pressed"));
+    EXPECT_EQ(12, w.room->getStarBucks());
+
+    // Too dear: the pop-up offers "ok" only; closing it changes nothing.
+    tap(w, 7);
+    EXPECT_TRUE(w.Visible("ok"));
+    EXPECT_FALSE(w.Visible("yesBuy"));
+    w.menus.Lua("cancelBuyItems()");
+    w.menus.Lua("buyItems()");
+    EXPECT_EQ(12, w.room->getStarBucks());
+    EXPECT_FALSE(KGameGlobal::GetInstance()->getSpecialRoomItemBought(7));
+
+    // A budget of exactly the price buys; a second "buyItems" charges nothing.
+    tap(w, 4);
+    EXPECT_TRUE(w.Visible("yesBuy"));
+    w.menus.Lua("buyItems()");
+    w.menus.Lua("buyItems()");
+    EXPECT_EQ(2, w.room->getStarBucks());
+    EXPECT_EQ(1, dbg.Count("already bought"));
+    EXPECT_EQ(1, w.room->getCountItemPurchase());
+}
+
+TEST(VipButtons, HoverPreviewsPressOpensThePopUpOfThePressedItemAndStrayPressesCount)
+{
+    ZI50::TGameState::CreateInstance();
+    VipWorld w;
+    w.Give(1, 100);
+    w.Open(4);
+    ZI50::TPoint two = VipWorld::Button(2), five = VipWorld::Button(5);
+    EXPECT_TRUE(w.room->onMouseMove(two.x, two.y));
+    EXPECT_EQ(2, w.room->getHoverItem());
+    EXPECT_TRUE(w.room->onMouseMove(five.x, five.y));
+    EXPECT_EQ(5, w.room->getHoverItem());
+    EXPECT_FALSE(onDecor(w, w.room->getItem(2)->mBaseSprites.front())) << "item 2's preview ended";
+    EXPECT_TRUE(onDecor(w, w.room->getItem(5)->mBaseSprites.front()));
+    EXPECT_FALSE(w.room->onMouseMove(5, 5));
+    EXPECT_EQ(-1, w.room->getHoverItem());
+    EXPECT_FALSE(onDecor(w, w.room->getItem(5)->mBaseSprites.front()));
+
+    // A press outside every button is a useless click; its release does nothing.
+    EXPECT_FALSE(w.room->onMouseDown(5, 5));
+    EXPECT_FALSE(w.room->onMouseUp(5, 5));
+    EXPECT_EQ("1", ZI50::TGameState::GetInstance()->GetState("UselessClicks").std_str());
+    EXPECT_FALSE(w.room->isInfoShown());
+
+    // Press item 3, slide to item 6, release: the pop-up is item 3's.
+    ZI50::TPoint three = VipWorld::Button(3), six = VipWorld::Button(6);
+    EXPECT_TRUE(w.room->onMouseDown(three.x, three.y));
+    w.room->onMouseMove(six.x, six.y);
+    EXPECT_TRUE(w.room->onMouseUp(six.x, six.y));
+    EXPECT_EQ(3, w.room->getPressedItem());
+    EXPECT_TRUE(w.room->isInfoShown());
+    // While the pop-up is open the buttons take nothing.
+    EXPECT_FALSE(w.room->onMouseDown(two.x, two.y));
+    w.menus.Lua("buyItems()");
+    EXPECT_TRUE(w.room->isBoughtItem(3));
+    // A bought item is no longer hovered.
+    EXPECT_FALSE(w.room->onMouseMove(three.x, three.y));
+    ZI50::TGameState::Delete();
+}
+
+TEST(VipTutorial, AfterLevelTwoOnlyThePurchasePageTakesTapsAndSkipEndsIt)
+{
+    VipWorld w;
+    w.Give(1, 10);
+    w.Open(2);
+    EXPECT_EQ(0, w.room->getTutorialStep());
+    EXPECT_TRUE(w.Visible("skip"));
+    EXPECT_FALSE(w.Visible("continue"));
+    EXPECT_TRUE(w.Visible("nextTutorial"));
+    EXPECT_EQ(1u, w.room->getTutorialLayer()->mChildren.size());
+    ZI50::TPoint p = VipWorld::Button(0);
+    for (int page = 0; page < 4; ++page) {
+        EXPECT_FALSE(w.room->onMouseDown(p.x, p.y)) << page;
+        w.menus.Lua("nextPartTutorial()");
+    }
+    EXPECT_EQ(4, w.room->getTutorialStep());
+    tap(w, 0);
+    w.menus.Lua("buyItems()");
+    EXPECT_EQ(5, w.room->getTutorialStep()) << "a purchase turns to the last page";
+    w.menus.Lua("nextPartTutorial()");
+    EXPECT_EQ(-1, w.room->getTutorialStep());
+    EXPECT_TRUE(w.room->getTutorialLayer()->mChildren.empty());
+    EXPECT_TRUE(w.Visible("continue"));
+    EXPECT_FALSE(w.Visible("skip"));
+    // The page's button shows with each of the six pages, then goes.
+    EXPECT_EQ("next(true) next(true) next(true) next(true) next(true) next(true) next(false)", w.Calls());
+}
+
+TEST(VipTutorial, SkipEndsItAtOnce)
+{
+    VipWorld w;
+    w.Open(2);
+    w.menus.Lua("doneTutorial()");
+    EXPECT_EQ(-1, w.room->getTutorialStep());
+    EXPECT_TRUE(w.Visible("continue"));
+    EXPECT_FALSE(w.Visible("skip"));
+    EXPECT_TRUE(w.room->getTutorialLayer()->mChildren.empty());
+}
+
+TEST(VipGuest, TheGuestsMoodFollowsThePurchasesAndCompletionIsAnnounced)
+{
+    const struct {
+        int level;
+        int ownedBefore;   // items of the venue bought before, from item 0
+        int buy;           // the item bought now
+        int moodBefore;
+        const char* openCalls;
+        const char* buyCalls;
+    } cases[] = {
+        {20, 5, 5, 1, "all(2,1)", "all(2,2)"},
+        {20, 6, 6, 2, "all(2,2)", ""},
+        {30, 9, 9, 2, "all(3,2)", "all(3,3) all(3,3)"},
+        {7, 9, 9, 0, "", "before(1)"},
+        {10, 10, -1, 3, "all(1,3)", ""},
+        {10, 0, 0, 1, "all(1,1)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level * 100 + c.ownedBefore);
+        VipWorld w;
+        const int venue = (c.level - 1) / 10 + 1;
+        w.Give(venue, 200);
+        w.Own(10 * venue - 10, c.ownedBefore);
+        w.Open(c.level);
+        ASSERT_TRUE(w.room);
+        EXPECT_EQ(c.openCalls, w.Calls());
+        if (c.moodBefore > 0)
+            EXPECT_EQ(c.moodBefore, w.room->getStateVipGuest());
+        // The first hotel has its guest's picture (tenth levels only).
+        if (venue == 1)
+            EXPECT_EQ((size_t)(c.moodBefore > 0 ? 1 : 0), w.room->getVipGuestLayer()->mChildren.size());
+        if (c.buy >= 0) {
+            tap(w, c.buy);
+            w.menus.Lua("buyItems()");
+            EXPECT_EQ(c.buyCalls, w.Calls());
+        }
+    }
+}
+
+TEST(VipGuest, TheLastOfTheFiftyDecorationsUnlocksHardAndKeepsTheMedalOnce)
+{
+    VipWorld w;
+    w.Own(0, 49);
+    w.Give(5, 158);
+    w.Open(50);
+    w.Calls();
+    EXPECT_FALSE(KGameGlobal::GetInstance()->isUnlockedEndlessHard(5));
+    ZI50::TCvHiscores* scores = TSettings::GetInstance()->GetHiscores();
+    ASSERT_NE(nullptr, scores);
+    const int before = scores->GetNumMedalsEarned();
+    tap(w, 9);
+    w.menus.Lua("buyItems()");
+    EXPECT_TRUE(KGameGlobal::GetInstance()->isUnlockedEndlessHard(5));
+    ASSERT_EQ(before + 1, scores->GetNumMedalsEarned());
+    ZI50::str name;
+    scores->GetEarnedMedalInfo(before, &name, nullptr, nullptr, nullptr);
+    EXPECT_EQ(TSettings::GetInstance()->GetCVMedalName(1), name);
+    // Seeing the delighted guest again keeps no second medal.
+    w.room->showVipGuest();
+    EXPECT_EQ(before + 1, scores->GetNumMedalsEarned());
+}
+
+TEST(VipRoom, LevelsOutsideTheStoryReachNoItemBeyondTheCatalogue)
+{
+    for (int level : {0, 51, 9999}) {
+        SCOPED_TRACE(level);
+        VipWorld w;
+        luatest::DbgLines dbg;
+        w.Open(3);
+        w.room->loadWinItems(level);
+        EXPECT_EQ(1, dbg.Count("not a story level"));
+        EXPECT_EQ(level > 50 ? 5 : 1, w.room->getVenue());
+    }
+}
+
+TEST(VipRoom, LuaCallsAfterTheSuiteIsGoneDoNothing)
+{
+    VipWorld w;
+    w.Open(3);
+    luatest::DbgLines dbg;
+    std::weak_ptr<KWindowItemsWin> gone = w.room;
+    w.menus.windows.screen->DestroyAllChildren();
+    w.menus.windows.manager.ClearDestroyedWindows();
+    KGameLogic::deleteAllInstances();
+    w.room.reset();
+    w.dialog = nullptr;
+    ASSERT_TRUE(gone.expired());
+    for (const char* call : {"buyItems()", "cancelBuyItems()", "nextPartTutorial()", "doneTutorial()",
+                             "trackingVIPExit()", "removeItems()"})
+        w.menus.Lua(call);
+    EXPECT_EQ(6, dbg.Count("after its object was destroyed"));
+}
