@@ -14,8 +14,9 @@ namespace {
 // use (0, 86).
 const float TRASH_OFFSET_FLOOR_FIRST[5][2] = {{20, 142}, {50, 155}, {50, 150}, {90, 100}, {50, 150}};
 // Where the piles lie over the bin's picture in venues 1 and 2 (units from
-// the bin's centre): the second pile above the first.
-const float kPileOffset[2][2] = {{6, -14}, {-4, -8}};
+// the picture's centre, which lies 98 units below the drawn bin): the
+// second pile above the first.
+const float kPileOffset[2][2] = {{6, -112}, {-4, -106}};
 } // namespace
 
 KTrash::KTrash(ZI50::TVec2 location) : KItemPost(location) {}
