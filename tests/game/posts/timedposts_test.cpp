@@ -4,12 +4,15 @@
 // upgrade later; a fire-alarm switch turned off and on again keeps its new
 // alarm for the full 20 s (the old timer is gone); the bin sends the
 // heroine five columns left of it, throws only what she cannot deliver and
-// never doubles its dish piles when it is rebuilt.
+// never doubles its dish piles when it is rebuilt; the radio winds up and
+// cools down by its level, and stops winding when her next action starts.
 #include "posts_fixture.h"
 #include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/posts/newspaperpost.h"
+#include "tarrowin/posts/radio.h"
 #include "tarrowin/posts/switchpost.h"
 #include "tarrowin/posts/trash.h"
+#include "tarrowin/posts/wakeupphone.h"
 
 namespace {
 
@@ -170,4 +173,63 @@ TEST_F(TimedPostsTest, RebuildingTheBinKeepsOnePictureAndTwoHiddenPiles)
     EXPECT_FALSE(bin->mDishPiles[0]->IsVisible());
     EXPECT_FALSE(bin->mDishPiles[1]->IsVisible());
     EXPECT_EQ(bin->mFill, 0);
+}
+
+TEST_F(TimedPostsTest, RadioWindsUpAndCoolsDownByItsUpgradeLevel)
+{
+    stage->mVenue = 2;
+    struct Case {
+        int level, windUpMs, cooldownMs;
+    };
+    for (const Case& c : {Case{1, 5000, 35000}, Case{2, 3000, 25000}, Case{3, 1000, 20000}}) {
+        auto radio = make<KRadio>(ZI50::TVec2(0, 0));
+        radio->setLevel(c.level);
+        ASSERT_EQ(radio->getState(), KRadio::kReady);
+        radio->startTurnOn();
+        // Done only once the time wound exceeds the wind-up time (16 ms steps).
+        const int stepsToPlay = c.windUpMs / 16 + 1;
+        steps(stepsToPlay - 1);
+        EXPECT_EQ(radio->getState(), KRadio::kWindingUp) << "level " << c.level;
+        steps(1);
+        EXPECT_EQ(radio->getState(), KRadio::kCoolingDown) << "level " << c.level << ": the music plays";
+        wait(c.cooldownMs - 300);
+        EXPECT_EQ(radio->getState(), KRadio::kCoolingDown) << "level " << c.level;
+        wait(600);
+        EXPECT_EQ(radio->getState(), KRadio::kReady) << "level " << c.level;
+        stage->removeEntity(radio);
+    }
+}
+
+TEST_F(TimedPostsTest, TheHeroinesNextActionStopsTheWindUp)
+{
+    stage->mVenue = 2;
+    auto radio = make<KRadio>(ZI50::TVec2(0, 0));
+    radio->setLevel(1);
+    radio->startTurnOn();
+    steps(20);
+    auto rack = make<KNewspaperPost>(ZI50::TVec2(0, 0));
+    rack->onClick();
+    steps(2);
+    EXPECT_EQ(radio->getState(), KRadio::kReady) << "left half wound";
+    steps(400);
+    EXPECT_EQ(radio->getState(), KRadio::kReady) << "no music without her";
+}
+
+TEST_F(TimedPostsTest, RackAndPhoneStandPointsByHotel)
+{
+    struct Case {
+        int venue;
+        ZI50::TVec2 rack, phone;
+    };
+    const Case cases[] = {{1, {3, 15}, {0, 30}}, {2, {0, 73}, {0, 30}}, {3, {3, 40}, {0, 44}},
+                          {4, {3, 45}, {0, 30}}, {5, {2, 30}, {0, 45}}};
+    for (const Case& c : cases) {
+        stage->mVenue = c.venue;
+        auto rack = make<KNewspaperPost>(ZI50::TVec2(1, 1));
+        auto phone = make<KWakeUpPhone>(ZI50::TVec2(1, 1));
+        EXPECT_EQ(rack->locGoOlvi(), c.rack) << "venue " << c.venue;
+        EXPECT_EQ(phone->locGoOlvi(), c.phone) << "venue " << c.venue;
+        stage->removeEntity(rack);
+        stage->removeEntity(phone);
+    }
 }
