@@ -127,15 +127,6 @@ public:
                                            bool laundry, const std::list<int>& spillTimes);
     std::shared_ptr<KRoom> getRoom(int number) const;
     std::list<std::shared_ptr<KRoom>> getListRooms(int floor) const;
-    // Puts the newspaper on the lounge (true) or takes it away; true only
-    // when that changed something.
-    bool setLoungeNews(bool on)
-    {
-        const bool changed = on != mLoungeNews;
-        mLoungeNews = on;
-        return changed;
-    }
-    bool hasLoungeNews() const { return mLoungeNews; }
     std::shared_ptr<KRoom> getFirstLaundry() const;
     std::shared_ptr<KRoom> hitTestRooms(int x, int y) const;
     bool anyDirtyRoom() const;
@@ -243,7 +234,6 @@ public:
     std::shared_ptr<KGameEntity> mStaticBackground;
     std::shared_ptr<KGameEntity> mStaticOverlay;
     int mVenue;
-    bool mLoungeNews = false;
 
 protected:
     std::list<std::shared_ptr<KElevator>> mElevators;

@@ -10,7 +10,7 @@
 // (item sprites and their places), olvi_requests.cpp (who wants what is
 // carried), olvi_deliveries.cpp (arrivals at guests and dogs),
 // olvi_arrivals.cpp (arrivals at rooms), olvi_postarrivals.cpp (posts,
-// buffet, lounge, bin, vases).
+// buffet, bin, vases).
 // Queued actions hold the heroine weakly: a heroine replaced or destroyed
 // while actions wait lets the queue go on instead of being called.
 // Main thread only. Depends on characters/character.h, itemcarrying.h,
@@ -230,7 +230,7 @@ public:
     void cleanWater(const std::shared_ptr<KRoom>& room);
     void startCleanWater(const std::shared_ptr<KRoom>& room);
 
-    // --- arrivals at posts, the buffet, the lounge, the bin and vases
+    // --- arrivals at posts, the buffet, the bin and vases
     // (olvi_postarrivals.cpp) ---
     // The post's item into a free slot (a second mop is never taken).
     void onPostDestiny(const std::shared_ptr<KItemPost>& post);
@@ -239,8 +239,6 @@ public:
     // True when she has a free slot: she waits 750 ms, then takes a beverage.
     bool beverageMachine();
     void endWaitForBeverage();
-    // Leaves a newspaper on the lounge when it has none.
-    void onLoungeDestiny();
     // Throws away what she cannot deliver (never the laundry bags).
     void onGarbageDestiny();
     // Mops a fallen vase (she needs the mop), done 2880 ms later.

@@ -1,9 +1,9 @@
 // KOlvi: arrivals at the service posts, the buffet, the beverage machine,
-// the lounge, the bin and fallen vases. Every arrival that finds nothing to
-// do ends in a head shake, which drops the actions not yet started.
+// the bin and fallen vases (the lounge's is with the lounge's code). Every
+// arrival that finds nothing to do ends in a head shake, which drops the
+// actions not yet started.
 // Depends on olvi.h, posts/*, board/map.h, board/obstaclejar.h,
-// stage/stage.h, toskel (factory, logic, audio), the game-state bus.
-#include "cv/gamestate.h"
+// stage/stage.h, toskel (factory, logic, audio).
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
@@ -81,18 +81,6 @@ void KOlvi::endWaitForBeverage()
         if (std::shared_ptr<ZI50::TSound> sound = asset->getSound())
             sound->Play(false, 0.0f);
     advanceQueue();
-}
-
-void KOlvi::onLoungeDestiny()
-{
-    std::shared_ptr<KMap> map = getMap();
-    if (isCarryingItem(ITEM_NEWSPAPER, -1) && map && map->setLoungeNews(true)) {
-        removeCarryingItem(ITEM_NEWSPAPER, -1);
-        if (ZI50::TGameState* bus = ZI50::TGameState::GetInstance())
-            bus->SetState("++NewspaperDelivered", 0);
-        return;
-    }
-    playAnimShakeHead();
 }
 
 void KOlvi::onGarbageDestiny()
