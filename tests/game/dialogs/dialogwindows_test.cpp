@@ -26,6 +26,7 @@
 #include "screenfade.h"
 #include "startup.h"
 #include "tarrowin/dialogs/gamewindows.h"
+#include "tarrowin/upgrades/gameupgrades.h"
 #include "tarrowin/upgrades/upgradesbutton.h"
 #include "toskel/input/gameinput.h"
 #include "toskel/logic/gamelogic.h"
@@ -188,6 +189,9 @@ TEST(SceneDialogs, ScriptsOpenThemAsLevelWindowsThatTickTheSelectedRoot)
         EXPECT_EQ(steps->draws, c.drawsRoot ? 1 : 0);
         world.manager().PopModal(top->GetName());
         world.manager().Update(0.0f);
+        // The upgrade dialog's shop keeps the coming level's stage: it goes
+        // before the services the stage's teardown calls.
+        KGameUpgrades::deleteInstance();
         KGameLogic::deleteAllInstances();
         KGameInput::DeleteInstance();
     }
