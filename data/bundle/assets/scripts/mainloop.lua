@@ -6,6 +6,8 @@
 return function()
     -- The rooms' and the laundry's touch areas, read when a level builds its board.
     ReadFile('scripts/roomareas.lua')
+    -- The service posts' touch areas and the hotels' post positions.
+    ReadFile('scripts/postlayout.lua')
     PushModal('mainloop')
     -- The menu's pictures are packed into one atlas on the loader thread; the menu's
     -- windows take them from there once it is built (a window that asked earlier would

@@ -17,8 +17,15 @@ public:
     ~KObstacleJar() override;
     void init() {}
     ZI50::TVec2 getLocation() const { return mLocation; }
+    // Whether the vase lies broken (its water waits for the mop); the
+    // mended vase stands again. Knocking it over, its puddle, blocks and
+    // animations come with the vase's own code.
+    bool isBroken() const { return mBroken; }
+    void setBroken(bool broken) { mBroken = broken; }
+    void fix(int) { mBroken = false; }
 
 private:
+    bool mBroken = false;
     ZI50::TVec2 mLocation;
     std::weak_ptr<KStage> mStage;
 };

@@ -9,7 +9,8 @@
 // olvi_carry.cpp (slots, picking up and removing items), olvi_items.cpp
 // (item sprites and their places), olvi_requests.cpp (who wants what is
 // carried), olvi_deliveries.cpp (arrivals at guests and dogs),
-// olvi_arrivals.cpp (arrivals at rooms).
+// olvi_arrivals.cpp (arrivals at rooms), olvi_postarrivals.cpp (posts,
+// buffet, bin, vases).
 // Queued actions hold the heroine weakly: a heroine replaced or destroyed
 // while actions wait lets the queue go on instead of being called.
 // Main thread only. Depends on characters/character.h, itemcarrying.h,
@@ -30,6 +31,8 @@ class KDog;
 class KGameAnimatedSprite;
 class KGameAssetSound;
 class KGameTextSprite;
+class KItemPost;
+class KObstacleJar;
 class KRoom;
 
 class KOlvi : public KCharacter
@@ -226,6 +229,23 @@ public:
     void onLaundryRoom(const std::shared_ptr<KRoom>& room);
     void cleanWater(const std::shared_ptr<KRoom>& room);
     void startCleanWater(const std::shared_ptr<KRoom>& room);
+
+    // --- arrivals at posts, the buffet, the bin and vases
+    // (olvi_postarrivals.cpp) ---
+    // The post's item into a free slot (a second mop is never taken).
+    void onPostDestiny(const std::shared_ptr<KItemPost>& post);
+    // A copy of the buffet slot's dish.
+    void takeFood(int slot, bool keepCartDirection);
+    // True when she has a free slot: she waits 750 ms, then takes a beverage.
+    bool beverageMachine();
+    void endWaitForBeverage();
+    // Throws away what she cannot deliver (never the laundry bags).
+    void onGarbageDestiny();
+    // Mops a fallen vase (she needs the mop), done 2880 ms later.
+    void onJarDestiny(const std::shared_ptr<KObstacleJar>& jar);
+    void completeFixJar(const std::shared_ptr<KObstacleJar>& jar);
+    // Gives the mop back to its post when nothing needs it any more.
+    void returnMopWhenDone();
 
 protected:
     // The strip of a base name on the body.

@@ -1,9 +1,8 @@
-// KOlvi: arrivals at rooms, in the form the rooms have today: a room to
-// clean gives her its laundry bag, the laundry takes every bag she carries
-// (each scored), a room's group gets its luggage and a beverage, and spilled
-// water is mopped when she has the mop. What needs the rooms' own pictures
-// (fruit baskets, the door, the machine's bubbles) and giving the mop back
-// to its post come with the rooms' and posts' code.
+// KOlvi: arrivals at rooms: a room to clean gives her its laundry bag, the
+// laundry takes every bag she carries (each scored), a free room takes a
+// fruit basket, a room's group gets its luggage and a beverage, and spilled
+// water is mopped when she has the mop (the mop goes back to its post when
+// nothing else needs it).
 // Depends on olvi.h, rooms/room.h, guests/customergroup.h, board/map.h,
 // stage/stage.h, posts/moppost.h, toskel media.
 #include "cv/sound.h"
@@ -50,6 +49,10 @@ void KOlvi::onRoomDestiny(const std::shared_ptr<KRoom>& room)
         }
     } else if (state == KRoom::kStateLaundry) {
         onLaundryRoom(room);
+    } else if (isCarryingItem(ITEM_FRUIT, -1) && state == KRoom::kStateFree && !room->hasFruitBasket()) {
+        // A basket goes only into a free room that has none.
+        removeCarryingItem(ITEM_FRUIT, -1);
+        room->setFruitBasket();
     } else if (group) {
         giveLuggage(group);
     }
@@ -90,8 +93,11 @@ void KOlvi::onLaundryRoom(const std::shared_ptr<KRoom>& room)
         ++delivered;
     }
     if (delivered > 0) {
-        if (auto laundry = std::dynamic_pointer_cast<KLaundry>(room))
+        if (auto laundry = std::dynamic_pointer_cast<KLaundry>(room)) {
             laundry->highlight(false);
+            laundry->turnRenderPumpingBubbles();
+            laundry->animLaundry();
+        }
         if (std::shared_ptr<KGameAssetSound> asset = KFactory::createSound("audio/sfx/sfx_laundry"))
             if (std::shared_ptr<ZI50::TSound> sound = asset->getSound())
                 sound->Play(false, 0.0f);
@@ -136,6 +142,8 @@ void KOlvi::startCleanWater(const std::shared_ptr<KRoom>& room)
     std::shared_ptr<KStage> stage = getStage();
     if (stage && stage->mMopPost)
         stage->mMopPost->highlight(false);
+    // The last water mopped: the mop goes back before the strip ends.
+    returnMopWhenDone();
     playAnimMopping(getMopLevel());
     mMopSound = KFactory::createSound("audio/sfx/sfx_mopup");
     if (std::shared_ptr<ZI50::TSound> sound = mMopSound ? mMopSound->getSound() : nullptr)

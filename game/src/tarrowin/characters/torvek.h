@@ -9,6 +9,7 @@
 #include <memory>
 
 class KStage;
+class KSwitchPost;
 
 class KTorvek : public KGameEntity
 {
@@ -17,8 +18,15 @@ public:
     ~KTorvek() override;
     virtual void init() {}
     ZI50::TVec2 getLocationGrid() const { return mLocation; }
+    // Sent to a switch that is on: until his walk comes, he reaches it after
+    // kWalkMs, turns it off and is free again kBackMs later.
+    static constexpr int kWalkMs = 1500;
+    static constexpr int kBackMs = 1000;
+    bool isAvailable() const { return !mBusy; }
+    void goTurnOff(const std::shared_ptr<KSwitchPost>& post);
 
 protected:
     ZI50::TVec2 mLocation;
     std::weak_ptr<KStage> mStage;
+    bool mBusy = false;
 };

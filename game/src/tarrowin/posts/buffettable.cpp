@@ -1,18 +1,40 @@
-// KBuffetTable: the least form's picture and dish slots.
-// Depends on buffettable.h, stage/stage.h, board/map.h, toskel/factory.h.
+// KBuffetTable: the counter, its dish slots, the request pulse and the tap.
+// Depends on buffettable.h, postcommon.h, board/map.h, stage/stage.h,
+// characters/olvi.h, effects/spriteeffects.h, toskel (factory, sprites, cursor).
 #include "tarrowin/posts/buffettable.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/effects/spriteeffects.h"
 #include "tarrowin/posts/itempost.h"
+#include "tarrowin/posts/postcommon.h"
 #include "tarrowin/stage/stage.h"
+#include "toskel/cursor/gamecursor.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
-#include "toskel/screenscale.h"
+
+namespace {
+const int kDragCursor = 3;
+const int kHandCursor = 1;
+const int kRequestCounters = 6;
+
+// Dishes and highlights are drawn from their top-left corner.
+void topLeft(const std::shared_ptr<KGameSprite>& sprite)
+{
+    sprite->mDrawSpec.mCenter = ZI50::TVec2(0, 0);
+    sprite->mDrawSpec.mFlags |= ZI50::TDrawSpec::kUseCenter;
+}
+} // namespace
 
 KBuffetTable::KBuffetTable(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage)
-    : mLocation(location), mStage(stage), mFoodRespawnMs(6000)
+    : mLocation(location), mFoodRespawnMs(6000), mStage(stage)
 {
-    setSprite(KFactory::createSprite(ZI50::str()));
+    for (int i = 0; i < kSlots; ++i) {
+        mOccupied[i] = false;
+        mFood[i] = 0;
+        mReceiveInput[i] = true;
+    }
+    setSprite(std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 0));
 }
 
 KBuffetTable::~KBuffetTable() {}
@@ -20,17 +42,185 @@ KBuffetTable::~KBuffetTable() {}
 void KBuffetTable::init()
 {
     std::shared_ptr<KStage> stage = mStage.lock();
-    kShowBoardPicture(*this, stage ? stage->getMap() : nullptr, mLocation, "hotel/items/buffet", ZI50::TVec2(0, 75));
+    std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
+    auto root = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 0);
+    mCounterSprite = KFactory::createSpriteFromMap(map ? map->getPathAssetMap("counter_buffet.xml") : ZI50::str(),
+                                                   "buffet_0");
+    if (!mCounterSprite) {
+        ZI50::cvWriteDbg("Warning: the buffet counter's picture is missing; the counter is not drawn");
+        mCounterSprite = KFactory::createSprite(ZI50::str());
+    }
+    // The frame stands at its own place of the screen.
+    root->AddChild(mCounterSprite);
+    setSprite(root);
+    if (map) {
+        mTablePoint = map->calculatePosition((int)mLocation.x, (int)mLocation.y) +
+                      ((int)mLocation.x == 0 ? kUnits(20, 60) : kUnits(0, 64));
+    }
+    mSelf = std::static_pointer_cast<KBuffetTable>(shared_from_this());
+    mDishRequests.assign(kRequestCounters, 0);
+    initTouchArea(ZI50::str::getFormattedUnsafe("dish_v%d_area", kPostVenue(stage)));
 }
 
-void KBuffetTable::addDish(int dish)
+ZI50::str KBuffetTable::getFoodSpriteName(int food)
 {
-    if ((int)mDishes.size() < kSlots)
-        mDishes.push_back(dish);
+    switch (food) {
+    case 1: return "hotel/dishes/dish2";
+    case 2: return "hotel/dishes/dish3";
+    case 3: return "hotel/dishes/dish4";
+    case 5: return "hotel/characters/dog/dogfood";
+    default: return "hotel/dishes/dish1";
+    }
+}
+
+void KBuffetTable::addDish(int food)
+{
+    int slot = 0;
+    while (slot < kSlots && mOccupied[slot])
+        ++slot;
+    if (slot == kSlots || !mCounterSprite)
+        return;
+    mOccupied[slot] = true;
+    mFood[slot] = food;
+    const ZI50::str name = getFoodSpriteName(food);
+    auto dish = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 0);
+    dish->SetTexture(ZI50::TTexture::Get(name));
+    topLeft(dish);
+    mCounterSprite->AddChild(dish);
+    const ZI50::TVec2 shift = kPostVenue(mStage.lock()) == 2 ? kUnits(45, 50) : kUnits(-10, -5);
+    dish->setLocation(getSprite()->getLocation() + mTablePoint + shift);
+    std::shared_ptr<KGameSprite> glow = KFactory::createSprite(name + "hilight");
+    mCounterSprite->AddChild(glow);
+    topLeft(glow);
+    glow->setLocation(dish->getLocation());
+    glow->SetVisible(false);
+    mDishSprites[slot] = dish;
+    mHighlightSprites[slot] = glow;
+}
+
+void KBuffetTable::resetLocations()
+{
+    const int venue = kPostVenue(mStage.lock());
+    ZI50::TVec2 p;
+    if (venue < 3 || !mDishSprites[0] || !kScriptPoint(kVenueTable("dish", venue), &p))
+        return;
+    for (const auto& sprite : {mDishSprites[0], mHighlightSprites[0]}) {
+        sprite->setLocation(p);
+        if (venue == 4)
+            sprite->SetLayer(1000, false);
+    }
 }
 
 void KBuffetTable::disposeMainTexture()
 {
     if (getSprite())
         getSprite()->RemoveChildren();
+}
+
+int KBuffetTable::getFoodType(int slot) const
+{
+    return isSlot(slot) && mOccupied[slot] ? mFood[slot] : 0;
+}
+
+void KBuffetTable::setRecibeInput(int slot, bool on)
+{
+    if (isSlot(slot))
+        mReceiveInput[slot] = on;
+}
+
+void KBuffetTable::highlightDish(bool on, int slot)
+{
+    if (!isSlot(slot) || !mHighlightSprites[slot])
+        return;
+    std::shared_ptr<KGameEntity> self = mSelf.lock();
+    if (self)
+        spriteeffects::stopFadeInOut(self);
+    if (on && self)
+        spriteeffects::startFadeInOut(self, mHighlightSprites[slot], KItemPost::kHighlightInterval,
+                                      KItemPost::kHighlightStep, 1.0f, KItemPost::kHighlightMin, -1);
+    mHighlightSprites[slot]->SetVisible(on);
+}
+
+void KBuffetTable::incrementDishRequest(int delta, int index)
+{
+    if (index < 0 || index >= (int)mDishRequests.size())
+        return;
+    const int n = mDishRequests[index];
+    if (n + delta > 0 && n <= 0)
+        highlightDish(true, index);
+    if (n + delta <= 0 && n > 0)
+        highlightDish(false, index);
+    mDishRequests[index] = n + delta < 0 ? 0 : n + delta;
+}
+
+int KBuffetTable::getDishRequests(int index) const
+{
+    return index >= 0 && index < (int)mDishRequests.size() ? mDishRequests[index] : 0;
+}
+
+ZI50::TVec2 KBuffetTable::getOlviStandLoc() const
+{
+    ZI50::TVec2 stand = mLocation;
+    switch (kPostVenue(mStage.lock())) {
+    case 3: stand = ZI50::TVec2(3, 68); break;
+    case 4: stand.y = 73; break;
+    case 5: stand.y = 36; break;
+    default: break;
+    }
+    stand.y -= 6;
+    return stand;
+}
+
+bool KBuffetTable::onMouseDown(int x, int y)
+{
+    int slot = 0;
+    while (slot < kSlots && !(mOccupied[slot] && mReceiveInput[slot] && hitTestTouchArea(x, y)))
+        ++slot;
+    if (slot == kSlots)
+        return false;
+    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    if (!olvi)
+        return true;
+    std::weak_ptr<KOlvi> weak = olvi;
+    const ZI50::TVec2 stand = getOlviStandLoc();
+    const int column = kPostVenue(stage) == 5 ? 30 : (int)stand.y - 5;
+    olvi->setWalkByClick((int)stand.x, column,
+                         [weak, slot] {
+                             if (std::shared_ptr<KOlvi> heroine = weak.lock())
+                                 heroine->takeFood(slot, false);
+                         },
+                         mDishSprites[slot]->getLocation(), false);
+    return true;
+}
+
+bool KBuffetTable::onMouseMove(int x, int y)
+{
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (!mOccupied[slot] || !mReceiveInput[slot] || !kSpriteHit(mDishSprites[slot], x, y))
+            continue;
+        if (KGameCursor::IsCursor(kDragCursor))
+            return false;
+        KGameCursor::ChangeCursor(kHandCursor);
+        return true;
+    }
+    return false;
+}
+
+std::vector<int> KBuffetTable::getDishes() const
+{
+    std::vector<int> dishes;
+    for (int i = 0; i < kSlots && mOccupied[i]; ++i)
+        dishes.push_back(mFood[i]);
+    return dishes;
+}
+
+std::shared_ptr<KGameSprite> KBuffetTable::getDishSprite(int slot) const
+{
+    return isSlot(slot) ? mDishSprites[slot] : nullptr;
+}
+
+std::shared_ptr<KGameSprite> KBuffetTable::getHighlightSprite(int slot) const
+{
+    return isSlot(slot) ? mHighlightSprites[slot] : nullptr;
 }

@@ -1,18 +1,21 @@
-// KCloset: the closet's picture and its two shelves.
-// Depends on closet.h, towelpost.h, pillowpost.h, stage/stage.h, board/map.h.
+// KCloset: its place on the board and its two posts.
+// Depends on closet.h, closetshelf.h, postcommon.h, stage/stage.h, board/map.h.
 #include "tarrowin/posts/closet.h"
-#include "cv/dbg.h"
 #include "tarrowin/board/map.h"
-#include "tarrowin/posts/itempost.h"
-#include "tarrowin/posts/pillowpost.h"
-#include "tarrowin/posts/towelpost.h"
+#include "tarrowin/posts/closetshelf.h"
+#include "tarrowin/posts/postcommon.h"
 #include "tarrowin/stage/stage.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
-#include "toskel/screenscale.h"
+
+namespace {
+// The closet's own offset from its board point, units.
+const float kClosetOffset[2] = {50, 60};
+} // namespace
 
 KCloset::KCloset(ZI50::TVec2 location) : mLocation(location)
 {
+    // The closet draws nothing: its posts hold the pictures.
     setSprite(KFactory::createSprite(ZI50::str()));
 }
 
@@ -20,13 +23,19 @@ KCloset::~KCloset() {}
 
 std::shared_ptr<KStage> KCloset::getStage() const
 {
+    if (std::shared_ptr<KStage> stage = mStage.lock())
+        return stage;
     return std::dynamic_pointer_cast<KStage>(getEntityParent());
 }
 
 void KCloset::init()
 {
-    std::shared_ptr<KStage> stage = getStage();
-    kShowBoardPicture(*this, stage ? stage->getMap() : nullptr, mLocation, "hotel/items/closet", ZI50::TVec2(0, 56));
+    mSelf = std::static_pointer_cast<KCloset>(shared_from_this());
+    mStage = std::dynamic_pointer_cast<KStage>(getEntityParent());
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (stage && stage->getMap())
+        getSprite()->setLocation(stage->getMap()->calculatePosition((int)mLocation.x, (int)mLocation.y) +
+                                 kUnits(kClosetOffset[0], kClosetOffset[1]));
 }
 
 void KCloset::setTowels()

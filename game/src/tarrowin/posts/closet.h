@@ -1,7 +1,8 @@
-// KCloset: the closet that holds the towel post and the pillow post. Least
-// form: made at its grid location, it draws its picture when the art exists
-// and makes its two posts (setTowels, setPillows), which the stage orders
-// beside it; the shelves' own behaviour comes with the posts' code.
+// KCloset: the closet of a level's "Closet" row, an invisible entity at its
+// board location that makes the two posts guests' towels and pillows come
+// from: the towel post and the pillow post (setTowels, setPillows), both
+// children of the stage (the pillow post, made last, is drawn above and
+// offered taps first).
 // Main thread only. Depends on toskel/logic/gameentity.h, posts/*.
 #pragma once
 #include "cv/math.h"
@@ -31,6 +32,8 @@ public:
 private:
     std::shared_ptr<KStage> getStage() const;
 
+    std::weak_ptr<KStage> mStage;
+    std::weak_ptr<KCloset> mSelf;
     ZI50::TVec2 mLocation;
     std::shared_ptr<KTowelPost> mTowelPost;
     std::shared_ptr<KPillowPost> mPillowPost;

@@ -1,14 +1,48 @@
-// KDogFoodBag: the least form's construction and set-up.
-// Depends on dogfoodbag.h, toskel/screenscale.h.
+// KDogFoodBag: set-up, the walk target, the pick-up and the highlight rule.
+// Depends on dogfoodbag.h, postcommon.h, stage/stage.h, characters/olvi.h,
+// toskel (factory, sprites).
 #include "tarrowin/posts/dogfoodbag.h"
-#include "toskel/screenscale.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/posts/postcommon.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/factory.h"
+#include "toskel/media/gamesprite.h"
 
-KDogFoodBag::KDogFoodBag(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage) : KItemPost(location, stage)
-{
-    mSpriteOffset = ZI50::TVec2((float)kScaled(0), (float)kScaled(-18));
-}
+namespace {
+// The food kind of dog food (food_t).
+const int kDogFood = 5;
+} // namespace
+
+KDogFoodBag::KDogFoodBag(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage) : KItemPost(location, stage) {}
 
 void KDogFoodBag::init()
 {
     KItemPost::init();
+    mMainSprite->AddChild(KFactory::createSprite("hotel/characters/dog/dogfoodbag"));
+    mSpriteOffset = (int)mLocation.x == 0 ? kUnits(5, 72) : kUnits(0, 65);
+    setSpriteLocation();
+    setHighLightSp("hotel/characters/dog/dogfoodbaglight");
+    initTouchArea("dogfood_area");
+}
+
+ZI50::TVec2 KDogFoodBag::locGoOlvi() const
+{
+    return mLocation + ZI50::TVec2(0, kPostVenue(getStage()) == 4 ? 16.0f : 2.0f);
+}
+
+std::function<void()> KDogFoodBag::getOnDestiy()
+{
+    // The heroine of the tap, held weakly: one replaced meanwhile takes nothing.
+    std::shared_ptr<KStage> stage = getStage();
+    std::weak_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    return [olvi] {
+        if (std::shared_ptr<KOlvi> heroine = olvi.lock())
+            heroine->setCarry(ITEM_FOOD, kDogFood, true);
+    };
+}
+
+void KDogFoodBag::checkhighlight()
+{
+    std::shared_ptr<KStage> stage = getStage();
+    highlight(stage && stage->isBarkingDog());
 }

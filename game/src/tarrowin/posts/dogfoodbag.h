@@ -1,6 +1,7 @@
-// KDogFoodBag: the dog-food bag. Least form: made at its board location, in the
-// scene, drawing its picture when the art exists; taps, the heroine's arrival
-// and the venue placement come with the posts' own code.
+// KDogFoodBag: the dog-food post of a level with a dog. A tap sends the
+// heroine two columns right of the bag (sixteen in venue 4), where she
+// takes one dog food (item 0, food kind 5); the bag pulses while a dog
+// barks. In venues 3 to 5 the scripts place it ("dogfood3".."dogfood5").
 // Main thread only. Depends on posts/itempost.h.
 #pragma once
 #include "tarrowin/posts/itempost.h"
@@ -8,9 +9,14 @@
 class KDogFoodBag : public KItemPost
 {
 public:
-    explicit KDogFoodBag(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage);
+    KDogFoodBag(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage);
+
     void init() override;
+    std::function<void()> getOnDestiy() override;
+    ZI50::TVec2 locGoOlvi() const override;
+    // Highlight on while any dog of the level barks, else off.
+    void checkhighlight();
 
 protected:
-    ZI50::str pictureName() const override { return "hotel/items/dogfood"; }
+    ZI50::str scriptTableName() const override { return "dogfood"; }
 };

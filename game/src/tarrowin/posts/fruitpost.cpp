@@ -1,15 +1,77 @@
-// KFruitPost: the least form's construction and set-up.
-// Depends on fruitpost.h, toskel/screenscale.h.
+// KFruitPost: set-up, the tap on the picture and the venue placement.
+// Depends on fruitpost.h, postcommon.h, stage/stage.h, characters/olvi.h,
+// toskel (factory, sprites).
 #include "tarrowin/posts/fruitpost.h"
-#include "toskel/screenscale.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/posts/postcommon.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/factory.h"
+#include "toskel/media/gamesprite.h"
 
-KFruitPost::KFruitPost(ZI50::TVec2 location) : KItemPost(location)
-{
-    mSpriteOffset = ZI50::TVec2((float)kScaled(0), (float)kScaled(82));
-}
+namespace {
+const char* const kBasketPicture = "hotel/items/fruitbasket";
+// The heroine stands this many columns left of the post's board location.
+const int kStandColumns = 20;
+} // namespace
+
+KFruitPost::KFruitPost(ZI50::TVec2) : KItemPost(ZI50::TVec2(0, 70)) {}
 
 void KFruitPost::init()
 {
-    mItemType = ITEM_FRUIT;
+    mReady = false;
     KItemPost::init();
+    mItemType = ITEM_FRUIT;
+    mSelf = std::static_pointer_cast<KFruitPost>(shared_from_this());
+    mSpriteOffset = kUnits(35, 80);
+    mReady = true;
+    disposeMainTexture();
+    loadMainTexture();
+    setSpriteLocation();
+    // Fixed corrections from where the board places it.
+    const ZI50::TVec2 shift = kPostVenue(getStage()) == 2 ? kUnits(-38, 75) : kUnits(-93, -20);
+    mMainSprite->setLocation(mMainSprite->getLocation() + shift);
+    setHighLightSp("hotel/items/fruitbasketselect");
+    initTouchArea("fruitbasket_area");
+}
+
+void KFruitPost::loadMainTexture()
+{
+    if (mReady)
+        mMainSprite->AddChild(KFactory::createSprite(kBasketPicture));
+}
+
+bool KFruitPost::onMouseDown(int x, int y)
+{
+    if (!kSpriteHit(mMainSprite, x, y) || !activeInput())
+        return false;
+    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    if (!olvi)
+        return true;
+    switch (kPostVenue(stage)) {
+    case 3: mLocation = ZI50::TVec2(3, 88); break;
+    case 4: mLocation.y = 93; break;
+    case 5: mLocation.y = 0; break;
+    default: break;
+    }
+    // A column left of the board is raised to the first one by the queue.
+    olvi->setWalkByClick((int)mLocation.x, (int)(mLocation.y - kStandColumns), getOnDestiy(),
+                         mMainSprite->getLocation() + kUnits(0, -50), false);
+    return true;
+}
+
+std::function<void()> KFruitPost::getOnDestiy()
+{
+    return kOnPostDestiny(mSelf.lock());
+}
+
+void KFruitPost::resetLocations()
+{
+    const int venue = kPostVenue(getStage());
+    ZI50::TVec2 p;
+    if (venue < 3 || !kScriptPoint(kVenueTable("fruitbasket", venue), &p))
+        return;
+    if (venue == 3 && mHighLightSp)
+        mHighLightSp->setLocation(mHighLightSp->getLocation() + kUnits(-1, 2));
+    mMainSprite->setLocation(p);
 }

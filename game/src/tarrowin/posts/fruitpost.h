@@ -1,6 +1,9 @@
-// KFruitPost: the fruit-basket post (item 5). Least form: made at its board location, in the
-// scene, drawing its picture when the art exists; taps, the heroine's arrival
-// and the venue placement come with the posts' own code.
+// KFruitPost: the fruit-basket post (item 5) of a level's "FruitBasket" row.
+// It pulses while some free room has no basket; a tap on its picture sends
+// the heroine twenty columns left of the post, where she takes one basket
+// (KOlvi::onPostDestiny) to carry into a free room. Its board location is
+// fixed per venue, its picture moved by fixed corrections, and in venues 3
+// to 5 placed by the scripts ("fruitbasket3".."fruitbasket5").
 // Main thread only. Depends on posts/itempost.h.
 #pragma once
 #include "tarrowin/posts/itempost.h"
@@ -8,9 +11,21 @@
 class KFruitPost : public KItemPost
 {
 public:
+    // The location of the level file's row is not used: the post stands at
+    // (0, 70) of every board.
     explicit KFruitPost(ZI50::TVec2 location);
+
     void init() override;
+    // A press on the picture (the hover uses the touch area) queues the walk.
+    bool onMouseDown(int x, int y) override;
+    std::function<void()> getOnDestiy() override;
+    void loadMainTexture() override;
+    void resetLocation() override { resetLocations(); }
+    void resetLocations();
 
 protected:
-    ZI50::str pictureName() const override { return "hotel/items/fruitbasket"; }
+    ZI50::str scriptTableName() const override { return "fruitbasket"; }
+
+    std::weak_ptr<KFruitPost> mSelf;
+    bool mReady = false;
 };

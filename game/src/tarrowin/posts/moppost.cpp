@@ -1,15 +1,124 @@
-// KMopPost: the least form's construction and set-up.
-// Depends on moppost.h, toskel/screenscale.h.
+// KMopPost: set-up, lending and taking back the mop, the upgrade pictures.
+// Depends on moppost.h, postcommon.h, stage/stage.h, characters/olvi.h,
+// toskel (factory, sprites).
 #include "tarrowin/posts/moppost.h"
-#include "toskel/screenscale.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/posts/postcommon.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/factory.h"
+#include "toskel/media/gamesprite.h"
 
-KMopPost::KMopPost(ZI50::TVec2 location) : KItemPost(location)
+namespace {
+// The picture name of an upgrade level: level 0 has no suffix.
+ZI50::str levelName(const char* base, int level)
 {
-    mSpriteOffset = ZI50::TVec2((float)kScaled(0), (float)kScaled(73));
+    return level > 0 ? ZI50::str(base) + ZI50::str::getFormattedUnsafe("%d", level) : ZI50::str(base);
+}
+} // namespace
+
+KMopPost::KMopPost(ZI50::TVec2 location) : KItemPost(location) {}
+
+std::shared_ptr<KOlvi> KMopPost::heroine() const
+{
+    std::shared_ptr<KStage> stage = getStage();
+    return stage ? stage->mOlvi : nullptr;
 }
 
 void KMopPost::init()
 {
-    mItemType = ITEM_MOP;
+    mReady = false;
     KItemPost::init();
+    mSelf = std::static_pointer_cast<KMopPost>(shared_from_this());
+    mItemType = ITEM_MOP;
+    mSpriteOffset = kUnits(0, 55);
+    mMopSprite = KFactory::createSprite("hotel/items/mop");
+    mMainSprite->AddChild(mMopSprite);
+    mMopSprite->SetVisible(false);
+    setHighLightSp("hotel/items/mopselect");
+    mPictureSprite = KFactory::createSprite("hotel/items/mop_c");
+    mMainSprite->AddChild(mPictureSprite);
+    setSpriteLocation();
+    mPictureSprite->setLocation(mMainSprite->getLocation());
+    mLevel = 0;
+    initTouchArea("mop_area");
+    mReady = true;
+}
+
+bool KMopPost::onMouseDown(int x, int y)
+{
+    if (!mHighLighted)
+        return false;
+    return KItemPost::onMouseDown(x, y);
+}
+
+bool KMopPost::activeHighLight()
+{
+    std::shared_ptr<KOlvi> olvi = heroine();
+    return !olvi || !olvi->isCarryingItem(ITEM_MOP, -1);
+}
+
+std::function<void()> KMopPost::getOnDestiy()
+{
+    std::shared_ptr<KOlvi> olvi = heroine();
+    if (olvi && olvi->isCarryingItem(mItemType, -1)) {
+        std::weak_ptr<KMopPost> weak = mSelf;
+        return [weak] {
+            if (std::shared_ptr<KMopPost> post = weak.lock())
+                post->restoreItem();
+        };
+    }
+    return kOnPostDestiny(mSelf.lock());
+}
+
+void KMopPost::takeItem()
+{
+    highlight(false);
+    if (mMopSprite)
+        mMopSprite->SetVisible(false);
+    if (std::shared_ptr<KOlvi> olvi = heroine())
+        olvi->changeCartDirection(false);
+    kPlayPostSound("audio/sfx/sfx_pickup_bucket");
+}
+
+void KMopPost::restoreItem()
+{
+    if (std::shared_ptr<KOlvi> olvi = heroine())
+        olvi->removeCarryingItem(mItemType, -1);
+}
+
+ZI50::TVec2 KMopPost::locGoOlvi() const
+{
+    if (kPostVenue(getStage()) == 3)
+        const_cast<KMopPost*>(this)->mLocation = ZI50::TVec2(0, 10);
+    return mLocation + ZI50::TVec2(0, 5);
+}
+
+void KMopPost::loadMainTexture()
+{
+    if (!mReady)
+        return;
+    // Put back, not doubled: each is taken off first when it is there.
+    for (const auto& sprite : {mMopSprite, mPictureSprite}) {
+        if (!sprite)
+            continue;
+        mMainSprite->RemoveChild(sprite);
+        mMainSprite->AddChild(sprite);
+    }
+}
+
+void KMopPost::setLevel(int level)
+{
+    if (level < 0 || level > 2)
+        return;
+    mLevel = level;
+    resetSprite(level);
+}
+
+void KMopPost::resetSprite(int level)
+{
+    const std::pair<std::shared_ptr<KGameSprite>, const char*> sprites[3] = {
+        {mMopSprite, "hotel/items/mop"}, {mHighLightSp, "hotel/items/mopselect"}, {mPictureSprite, "hotel/items/mop_c"}};
+    for (const auto& s : sprites)
+        if (s.first)
+            s.first->SetTexture(KFactory::createSprite(levelName(s.second, level))->GetTexture());
 }

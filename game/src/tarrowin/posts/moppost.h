@@ -1,6 +1,8 @@
-// KMopPost: the mop and bucket (item 10); its upgrade level 0 to 2. Least form: made at its board location, in the
-// scene, drawing its picture when the art exists; taps, the heroine's arrival
-// and the venue placement come with the posts' own code.
+// KMopPost: the mop and bucket (item 10) of a level's "Mop" row. It pulses
+// while something needs the mop (a fallen vase, a room's spilled water)
+// and takes taps only then: the heroine fetches the mop, or, while she
+// still carries it, brings it back. The mop upgrades (levels 1 and 2)
+// change its pictures. In venues 3 to 5 the scripts place it ("mop3"..).
 // Main thread only. Depends on posts/itempost.h.
 #pragma once
 #include "tarrowin/posts/itempost.h"
@@ -9,19 +11,39 @@ class KMopPost : public KItemPost
 {
 public:
     explicit KMopPost(ZI50::TVec2 location);
-    void init() override;
 
-    // 0 to 2; larger levels are ignored.
-    void setLevel(int level)
-    {
-        if (level >= 0 && level <= 2)
-            mLevel = level;
-    }
+    void init() override;
+    // Taps only while highlighted.
+    bool onMouseDown(int x, int y) override;
+    bool activeInput() override { return mHighLighted; }
+    // Not while the heroine carries the mop.
+    bool activeHighLight() override;
+    // Bring the mop back when she has it, else fetch it.
+    std::function<void()> getOnDestiy() override;
+    // The heroine took the mop.
+    void takeItem() override;
+    // The heroine gives the mop back.
+    void restoreItem() override;
+    ZI50::TVec2 locGoOlvi() const override;
+    // The mop and the post's picture back under the main sprite.
+    void loadMainTexture() override;
+
+    // 0 to 2; other levels are ignored.
+    void setLevel(int level);
     int getLevel() const { return mLevel; }
+    // Gives the three sprites the pictures of that level.
+    void resetSprite(int level);
+
+    std::shared_ptr<KGameSprite> getMopSprite() const { return mMopSprite; }
+    std::shared_ptr<KGameSprite> getPictureSprite() const { return mPictureSprite; }
 
 protected:
-    ZI50::str pictureName() const override { return "hotel/items/mop"; }
+    ZI50::str scriptTableName() const override { return "mop"; }
+    std::shared_ptr<class KOlvi> heroine() const;
 
-private:
+    std::weak_ptr<KMopPost> mSelf;
+    std::shared_ptr<KGameSprite> mMopSprite;
+    std::shared_ptr<KGameSprite> mPictureSprite;
     int mLevel = 0;
+    bool mReady = false;
 };

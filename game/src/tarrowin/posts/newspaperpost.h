@@ -1,6 +1,8 @@
-// KNewspaperPost: the newspaper rack; taking a paper hands out item 14. Least form: made at its board location, in the
-// scene, drawing its picture when the art exists; taps, the heroine's arrival
-// and the venue placement come with the posts' own code.
+// KNewspaperPost: the newspaper rack of a level's "NewspPost" row. It holds
+// one paper: the heroine's arrival takes it (item 14, for the lobby
+// lounge), the rack shows empty and fills again by itself 25000 ms later;
+// an arrival at the empty rack gives nothing. Its board location is fixed
+// per venue; in venues 3 to 5 the scripts place it ("news3".."news5").
 // Main thread only. Depends on posts/itempost.h.
 #pragma once
 #include "tarrowin/posts/itempost.h"
@@ -8,9 +10,26 @@
 class KNewspaperPost : public KItemPost
 {
 public:
+    // The paper is back this long after it was taken (less 5000 per level).
+    static constexpr int kRefillMs = 25000;
+
+    // The location of the level file's row is not used: init sets the venue's.
     explicit KNewspaperPost(ZI50::TVec2 location);
+
     void init() override;
+    std::function<void()> getOnDestiy() override;
+    // The heroine's arrival: the paper into a free slot, the rack empty.
+    void takePaper();
+    // The rack full again.
+    void restorePapers();
+    bool isEmpty() const { return mEmpty != 0; }
 
 protected:
-    ZI50::str pictureName() const override { return "hotel/items/newspaperpost"; }
+    ZI50::str scriptTableName() const override { return "news"; }
+
+    int mEmpty = 0;
+    int mRefillLevel = 0;
+    std::weak_ptr<KNewspaperPost> mSelf;
+    std::shared_ptr<KGameSprite> mEmptyPicture;
+    std::shared_ptr<KGameSprite> mFullPicture;
 };

@@ -1,11 +1,203 @@
-// KSwitchPost: the least form's construction.
-// Depends on switchpost.h, toskel/screenscale.h.
+// KSwitchPost: set-up, the two disasters, their timers and the staff member.
+// Depends on switchpost.h, postcommon.h, board/map.h, stage/stage.h,
+// characters/torvek.h, toskel (factory, sprites, logic, audio).
 #include "tarrowin/posts/switchpost.h"
+#include "cv/sound.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/characters/torvek.h"
+#include "tarrowin/posts/postcommon.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/factory.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gameaudio.h"
+#include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
+
+namespace {
+const char* const kTagFirstPart = "endFirstPart";
+const char* const kTagTurnOff = "turnOff";
+// Venue 3 puts every switch in one column and its staff stand in another;
+// both are written as scaled numbers (7 and 9 design pixels).
+int venue3SwitchColumn() { return kScaled(7); }
+int venue3StaffColumn() { return kScaled(9); }
+} // namespace
 
 KSwitchPost::KSwitchPost(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage, item_t item)
     : KItemPost(location, stage)
 {
     mItemType = item;
-    mSpriteOffset = ZI50::TVec2(0, (float)kScaled(-60));
+    if (kPostVenue(stage) == 3)
+        mLocation.y = (float)venue3SwitchColumn();
+}
+
+KSwitchPost::~KSwitchPost()
+{
+    stopAlarmSound();
+}
+
+void KSwitchPost::init()
+{
+    KItemPost::init();
+    mSelf = std::static_pointer_cast<KSwitchPost>(shared_from_this());
+    mSpriteOffset = kUnits(0, 41);
+    ZI50::str name = mItemType == ITEM_SWITCH_BLACKOUT ? "switchpower" : "switchfire";
+    if (mItemType != ITEM_SWITCH_BLACKOUT) {
+        mAlarmAnim = KFactory::createAnim("hotel/misc/alarm.xml");
+        mAlarmAnim->SetVisible(false);
+        mMainSprite->AddChild(mAlarmAnim);
+    }
+    std::shared_ptr<KMap> map = getMap();
+    const angles_t angle = map ? map->getAngleForColumn((int)mLocation.y) : ANGLE_HORIZONTAL;
+    if (angle != ANGLE_HORIZONTAL)
+        name += "obl";
+    mSwitchAnim = KFactory::createAnim("hotel/map/generic/" + name + ".xml");
+    mMainSprite->AddChild(mSwitchAnim);
+    if (angle == ANGLE_RISING)
+        mSwitchAnim->flipH(true);
+    setSpriteLocation();
+    mSwitchedOn = false;
+    mSwitchAnim->Play("turnOff");
+    mStaffFace = KFactory::createAnim("hotel/map/generic/blackout/anim_torvek_face.xml");
+    mStaffFace->SetVisible(false);
+    mStaffFace->setLocation(mSwitchAnim->getLocation() +
+                            (kPostVenue(getStage()) == 3 ? kUnits(-20, -60) : kUnits(-20, 15)));
+}
+
+void KSwitchPost::turnOn(int floor)
+{
+    if (mSwitchedOn)
+        return;
+    std::shared_ptr<KStage> stage = getStage();
+    std::weak_ptr<KSwitchPost> weak = mSelf;
+    if (mItemType == ITEM_SWITCH_BLACKOUT) {
+        if (stage)
+            stage->startBlackOutDisaster(floor);
+        kPlayPostSound("audio/sfx/sfx_shortcircuit");
+        kPostNotify(mSelf, kDisasterMs, [weak] {
+            if (std::shared_ptr<KSwitchPost> post = weak.lock())
+                post->endBlackOutFirstPart();
+        }, kTagFirstPart);
+    } else {
+        if (stage)
+            stage->startFireAlarmDisaster(floor);
+        kPostNotify(mSelf, kDisasterMs, [weak] {
+            if (std::shared_ptr<KSwitchPost> post = weak.lock())
+                post->turnOff(false);
+        }, kTagTurnOff);
+        stopAlarmSound();
+        mAlarmSound = KFactory::createSound("audio/sfx/sfx_firealarm");
+        if (mAlarmSound && mAlarmSound->getSound()) {
+            mAlarmInstance = mAlarmSound->getSound()->Play(true, 0.0f);
+            KGameAudio::getInstance()->addLiveFxSound(mAlarmSound, false);
+        }
+    }
+    mFloor = floor;
+    mSwitchedOn = true;
+    mSwitchAnim->Play("turnOn");
+    if (mAlarmAnim) {
+        mAlarmAnim->SetVisible(true);
+        mAlarmAnim->Play("forSwitch");
+        mAlarmAnim->setLocation(mSwitchAnim->getLocation() - kUnits(0, 20));
+    }
+    mStaffFace->SetVisible(true);
+    mStaffFace->Play("main");
+    // One holder on the topmost layer at a time: the last one leaves first.
+    const ZI50::TVec2 face = mStaffFace->getLocation();
+    if (stage && mFaceHolder)
+        stage->removeFromToppestLayer(mFaceHolder);
+    mFaceHolder = KFactory::createSprite(ZI50::str());
+    mFaceHolder->AddChild(mStaffFace);
+    mStaffFace->setLocation(face);
+    if (stage)
+        stage->addToToppestLayer(mFaceHolder);
+}
+
+void KSwitchPost::endBlackOutFirstPart()
+{
+    // A timer of a blackout that was turned off is cancelled; this guard
+    // keeps one already due from counting for the next blackout.
+    if (!mSwitchedOn)
+        return;
+    if (std::shared_ptr<KStage> stage = getStage())
+        stage->startBlackOutCustomers(mFloor);
+    mSecondPart = true;
+}
+
+void KSwitchPost::turnOff(bool byStaff)
+{
+    if (!mSwitchedOn)
+        return;
+    mSwitchedOn = false;
+    // The disaster's timer belongs to this disaster only.
+    if (std::shared_ptr<KGameLogic> logic = KGameLogic::getInstance()) {
+        std::shared_ptr<KGameEntity> self = mSelf.lock();
+        logic->removeMessages(self, kTagTurnOff);
+        logic->removeMessages(self, kTagFirstPart);
+    }
+    stopAlarmSound();
+    std::shared_ptr<KStage> stage = getStage();
+    if (mItemType == ITEM_SWITCH_BLACKOUT) {
+        if (stage)
+            stage->endBlackOutDisaster(mFloor, !mSecondPart);
+        mSecondPart = false;
+    } else {
+        if (stage)
+            stage->endFireAlarmDisaster(mFloor, byStaff);
+        if (!byStaff)
+            kPlayPostSound("audio/sfx/sfx_sprinkler");
+    }
+    mSwitchAnim->Play("turnOff");
+    if (mAlarmAnim) {
+        mAlarmAnim->SetVisible(false);
+        mAlarmAnim->Stop();
+    }
+    mStaffFace->SetVisible(false);
+    mStaffFace->Stop();
+    if (stage && mFaceHolder)
+        stage->removeFromToppestLayer(mFaceHolder);
+    mFaceHolder.reset();
+    mFloor = -1;
+}
+
+void KSwitchPost::stopAlarmSound()
+{
+    // Stopped, not paused: a paused looping voice would be held for good.
+    if (mAlarmSound)
+        KGameAudio::getInstance()->removeLiveFxSound(mAlarmSound);
+    if (mAlarmInstance)
+        mAlarmInstance->Kill(0.0f);
+    mAlarmInstance.reset();
+    mAlarmSound.reset();
+}
+
+std::function<void()> KSwitchPost::getOnDestiy()
+{
+    std::weak_ptr<KSwitchPost> weak = mSelf;
+    return [weak] {
+        if (std::shared_ptr<KSwitchPost> post = weak.lock())
+            post->turnOff(true);
+    };
+}
+
+ZI50::TVec2 KSwitchPost::locGoOlvi() const
+{
+    if (kPostVenue(getStage()) == 3)
+        return ZI50::TVec2(mLocation.x, (float)venue3StaffColumn());
+    return mLocation;
+}
+
+bool KSwitchPost::isOverMouse(int x, int y)
+{
+    if (!mSwitchedOn)
+        return false;
+    return kSpriteHit(mMainSprite, x, y) || kSpriteHit(mStaffFace, x, y);
+}
+
+void KSwitchPost::onClick()
+{
+    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KTorvek> staff = stage ? stage->mTorvek : nullptr;
+    if (!staff || !mSwitchedOn || !staff->isAvailable())
+        return;
+    staff->goTurnOff(mSelf.lock());
 }

@@ -1,16 +1,4 @@
-// KTowelPost: the closet's towel shelf (item 11). Least form: made at its board location, in the
-// scene, drawing its picture when the art exists; taps, the heroine's arrival
-// and the venue placement come with the posts' own code.
-// Main thread only. Depends on posts/itempost.h.
+// KTowelPost: the closet's towel post (item 11), a closet shelf.
+// Main thread only. Depends on posts/closetshelf.h.
 #pragma once
-#include "tarrowin/posts/itempost.h"
-
-class KTowelPost : public KItemPost
-{
-public:
-    explicit KTowelPost(ZI50::TVec2 location);
-    void init() override;
-
-protected:
-    ZI50::str pictureName() const override { return "hotel/items/towels"; }
-};
+#include "tarrowin/posts/closetshelf.h"

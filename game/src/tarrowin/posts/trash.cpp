@@ -1,14 +1,130 @@
-// KTrash: the least form's construction and set-up.
-// Depends on trash.h, toskel/screenscale.h.
+// KTrash: set-up, placement, the walk target and the dish piles.
+// Depends on trash.h, postcommon.h, board/map.h, stage/stage.h,
+// characters/olvi.h, toskel (factory, sprites, logic).
 #include "tarrowin/posts/trash.h"
-#include "toskel/screenscale.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/posts/postcommon.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/factory.h"
+#include "toskel/media/gamesprite.h"
 
-KTrash::KTrash(ZI50::TVec2 location) : KItemPost(location)
-{
-    mSpriteOffset = ZI50::TVec2((float)kScaled(0), (float)kScaled(77));
-}
+namespace {
+// Sprite offset of a bin on the lobby floor, by venue (units); other floors
+// use (0, 86).
+const float TRASH_OFFSET_FLOOR_FIRST[5][2] = {{20, 142}, {50, 155}, {50, 150}, {90, 100}, {50, 150}};
+// Where the piles lie over the bin's picture in venues 1 and 2 (units from
+// the picture's centre, which lies 98 units below the drawn bin): the
+// second pile above the first.
+const float kPileOffset[2][2] = {{6, -112}, {-4, -106}};
+} // namespace
+
+KTrash::KTrash(ZI50::TVec2 location) : KItemPost(location) {}
 
 void KTrash::init()
 {
+    mBuilding = true;
     KItemPost::init();
+    mBuilding = false;
+    const int venue = kPostVenue(getStage());
+    mSpriteOffset = (int)mLocation.x == 0
+                        ? kUnits(TRASH_OFFSET_FLOOR_FIRST[venue - 1][0], TRASH_OFFSET_FLOOR_FIRST[venue - 1][1])
+                        : kUnits(0, 86);
+    // A rebuilt bin starts from an empty main sprite: no second set of piles.
+    mMainSprite->RemoveChildren();
+    mDishPiles.clear();
+    std::shared_ptr<KMap> map = getMap();
+    const bool straight = venue != 3 && map && map->getAngleForColumn((int)mLocation.y) == ANGLE_HORIZONTAL;
+    auto bin = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1);
+    bin->SetTexture(ZI50::TTexture::Get(straight ? "hotel/misc/trash" : "hotel/misc/trashobl"));
+    mMainSprite->AddChild(bin);
+    for (int i = 0; i < 2; ++i) {
+        std::shared_ptr<KGameSprite> pile = KFactory::createSprite("hotel/misc/trashdishesobl");
+        mDishPiles.push_back(pile);
+        mMainSprite->AddChild(pile);
+        pile->SetVisible(false);
+    }
+    setSpriteLocation();
+    for (int i = 0; i < 2; ++i)
+        mDishPiles[i]->setLocation(mMainSprite->getLocation() + kUnits(kPileOffset[i][0], kPileOffset[i][1]));
+    mFill = 0;
+    updateVisualState();
+    initTouchArea("trash_area");
+}
+
+void KTrash::resetLocation()
+{
+    const int venue = kPostVenue(getStage());
+    ZI50::TVec2 p;
+    if (venue < 3 || !kScriptPoint(kVenueTable("trash", venue), &p))
+        return;
+    mMainSprite->setLocation(p);
+    // Pile 2 (index 0) from "trashdish2N", pile 1 (index 1) from "trashdish1N".
+    for (int pile = 2; pile >= 1; --pile) {
+        ZI50::TVec2 q;
+        if (mDishPiles.size() == 2 &&
+            kScriptPoint(ZI50::str::getFormattedUnsafe("trashdish%d%d", pile, venue), &q))
+            mDishPiles[2 - pile]->setLocation(q);
+    }
+}
+
+ZI50::TVec2 KTrash::locGoOlvi() const
+{
+    if (kPostVenue(getStage()) == 3)
+        const_cast<KTrash*>(this)->mLocation.x = 3;
+    return ZI50::TVec2(mLocation.x, mLocation.y - 5);
+}
+
+std::function<void()> KTrash::getOnDestiy()
+{
+    std::shared_ptr<KStage> stage = getStage();
+    std::weak_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    return [olvi] {
+        if (std::shared_ptr<KOlvi> heroine = olvi.lock())
+            heroine->onGarbageDestiny();
+    };
+}
+
+void KTrash::loadMainTexture()
+{
+    if (mBuilding)
+        return;
+    init();
+    if (kPostVenue(getStage()) > 2)
+        resetLocation();
+}
+
+void KTrash::updateVisualState()
+{
+    if (mDishPiles.size() != 2 || mFill <= 0)
+        return;
+    if (mFill == 1) {
+        mDishPiles[1]->SetVisible(true);
+        return;
+    }
+    mDishPiles[0]->SetVisible(true);
+    std::weak_ptr<KTrash> weak = std::static_pointer_cast<KTrash>(shared_from_this());
+    kPostNotify(weak, kCleanUpMs, [weak] {
+        if (std::shared_ptr<KTrash> trash = weak.lock())
+            trash->cleanUp();
+    });
+}
+
+void KTrash::cleanUp()
+{
+    for (const auto& pile : mDishPiles)
+        pile->SetVisible(false);
+    mFill = 0;
+    updateVisualState();
+}
+
+void KTrash::addFill(int count)
+{
+    if (count <= 0)
+        return;
+    // Past two the bin is already emptying: the piles stay as they are.
+    const bool emptying = mFill >= 2;
+    mFill += count;
+    if (!emptying)
+        updateVisualState();
 }

@@ -1,16 +1,40 @@
-// KTrash: the dirty-dish bin where the heroine empties the dishes she collects. Least form: made at its board location, in the
-// scene, drawing its picture when the art exists; taps, the heroine's arrival
-// and the venue placement come with the posts' own code.
+// KTrash: the bin where the heroine throws away what she carries and
+// cannot deliver (KOlvi::onGarbageDestiny): she stands five columns left
+// of it. Two dish piles show how full it is (mFill): one dish shows the
+// first pile, two or more the second, and 3000 ms later the bin empties
+// itself. In venues 3 to 5 the scripts place the bin and its piles
+// ("trash3", "trashdish13", ...).
 // Main thread only. Depends on posts/itempost.h.
 #pragma once
 #include "tarrowin/posts/itempost.h"
+#include <vector>
 
 class KTrash : public KItemPost
 {
 public:
+    static constexpr int kCleanUpMs = 3000;
+
     explicit KTrash(ZI50::TVec2 location);
+
     void init() override;
+    void resetLocation() override;
+    std::function<void()> getOnDestiy() override;
+    ZI50::TVec2 locGoOlvi() const override;
+    // Builds the bin again (init), then the scripts' place in venues 3 to 5.
+    void loadMainTexture() override;
+    // Shows the piles of mFill; a full bin empties itself a moment later.
+    void updateVisualState();
+    void cleanUp();
+    // Dishes thrown in (the heroine's bin arrival): the piles follow.
+    void addFill(int count);
+
+    int mFill = 0;
+    // Index 1 is the first pile, index 0 the second.
+    std::vector<std::shared_ptr<KGameSprite>> mDishPiles;
 
 protected:
-    ZI50::str pictureName() const override { return "hotel/items/trash"; }
+    ZI50::str scriptTableName() const override { return "trash"; }
+
+    // Set while init runs: the base's set-up does not rebuild the bin.
+    bool mBuilding = false;
 };

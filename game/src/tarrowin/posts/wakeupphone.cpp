@@ -1,21 +1,79 @@
-// KWakeUpPhone: the least form's construction and set-up.
-// Depends on wakeupphone.h, toskel/screenscale.h.
+// KWakeUpPhone: set-up, the list of ringing groups and answering a call.
+// Depends on wakeupphone.h, postcommon.h, guests/customergroup.h,
+// toskel (factory, sprites).
 #include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/guests/customergroup.h"
-#include "toskel/screenscale.h"
+#include "tarrowin/posts/postcommon.h"
+#include "toskel/factory.h"
+#include "toskel/media/gamesprite.h"
 
-KWakeUpPhone::KWakeUpPhone(ZI50::TVec2 location) : KItemPost(location)
-{
-    mSpriteOffset = ZI50::TVec2((float)kScaled(0), (float)kScaled(-24));
-}
+namespace {
+// Sprite offset (units) by venue.
+const float kPhoneOffset[5][2] = {{-80, 145}, {-85, 152}, {-80, 145}, {-80, 145}, {10, 0}};
+} // namespace
+
+KWakeUpPhone::KWakeUpPhone(ZI50::TVec2) : KItemPost(ZI50::TVec2(0, 30)) {}
 
 void KWakeUpPhone::init()
 {
     KItemPost::init();
+    mSelf = std::static_pointer_cast<KWakeUpPhone>(shared_from_this());
+    mMainSprite->AddChild(KFactory::createSprite("hotel/items/phone"));
+    const int venue = kPostVenue(getStage());
+    mSpriteOffset = kUnits(kPhoneOffset[venue - 1][0], kPhoneOffset[venue - 1][1]);
+    setSpriteLocation();
+    setHighLightSp("hotel/items/phoneselect");
+    initTouchArea("phone_area");
+}
+
+ZI50::TVec2 KWakeUpPhone::locGoOlvi() const
+{
+    switch (kPostVenue(getStage())) {
+    case 3: return ZI50::TVec2(0, 44);
+    case 5: return ZI50::TVec2(0, 45);
+    default: return mLocation;
+    }
+}
+
+std::function<void()> KWakeUpPhone::getOnDestiy()
+{
+    std::weak_ptr<KWakeUpPhone> weak = mSelf;
+    return [weak] {
+        if (std::shared_ptr<KWakeUpPhone> phone = weak.lock())
+            phone->wakeUpCustomer(nullptr);
+    };
+}
+
+void KWakeUpPhone::addWakeCustomer(const std::shared_ptr<KCustomerGroup>& group)
+{
+    mWaitingGroups.push_back(group);
+    highlight(true);
+}
+
+void KWakeUpPhone::removeCustomer(const std::shared_ptr<KCustomerGroup>& group)
+{
+    for (auto it = mWaitingGroups.begin(); it != mWaitingGroups.end(); ++it) {
+        if (it->lock() == group) {
+            mWaitingGroups.erase(it);
+            break;
+        }
+    }
+    if (mWaitingGroups.empty())
+        highlight(false);
 }
 
 void KWakeUpPhone::wakeUpCustomer(const std::shared_ptr<KCustomerGroup>& group)
 {
-    if (group)
-        group->getWakeUpCall();
+    for (auto it = mWaitingGroups.begin(); it != mWaitingGroups.end(); ++it) {
+        // Groups gone stay listed until they are removed.
+        std::shared_ptr<KCustomerGroup> waiting = it->lock();
+        if (!waiting || (group && waiting != group))
+            continue;
+        if (waiting->getWakeUpCall()) {
+            mWaitingGroups.erase(it);
+            if (mWaitingGroups.empty())
+                highlight(false);
+            return;
+        }
+    }
 }

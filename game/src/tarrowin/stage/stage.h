@@ -293,6 +293,34 @@ public:
     // Detaches every child sprite of the stage's own sprite.
     void removeAllSprites();
 
+    // --- the service posts' highlights (stage_posts.cpp) ---
+    // The closet's posts light for the towels and pillows the groups in
+    // rooms ask for now; the mop post while something needs the mop.
+    void updateHighlightPostItems();
+    // The fruit post lights while some free room has no basket.
+    void checkHighLightFruitPost();
+    // A vase lies broken or a room's spilled water waits for the mop.
+    bool needsMop() const;
+    bool checkNeedsMop() const { return needsMop(); }
+
+    // --- disasters and dogs (stage_disasters.cpp) ---
+    // The switch of that kind whose floor is nearest (a later one wins a tie).
+    std::shared_ptr<KSwitchPost> getSwitchDisaster(drimsa_disasters kind, int floor) const;
+    // That switch is on for this floor and past its first part.
+    bool isActiveDisaster(drimsa_disasters kind, int floor) const;
+    void startBlackOutDisaster(int floor);
+    void startBlackOutCustomers(int floor);
+    // fixed: turned off in its first part (scored at the staff member).
+    void endBlackOutDisaster(int floor, bool fixed);
+    void startFireAlarmDisaster(int floor);
+    // byStaff: turned off (scored); else the floor's rooms are flooded.
+    void endFireAlarmDisaster(int floor, bool byStaff);
+    // The floor's shade on (pulsing) or off.
+    void blackOutFloor(int floor, bool on);
+    void endFadeInOutBlackOut();
+    // A dog of the level barks.
+    bool isBarkingDog() const;
+
     // --- queries ---
     std::shared_ptr<KMap> getMap() const { return mMap; }
     std::shared_ptr<KLoadLevel> getLoadLevel() const { return mLoadLevel; }

@@ -1,0 +1,76 @@
+-- Where the service posts take taps and where they stand. Touch areas are
+-- rectangles {x1, y1, x2, y2} in screen pixels from the post's picture
+-- centre (the buffet's from the screen's corner: its counter stands at a
+-- fixed place of each hotel). Positions {x, y} are screen points of the
+-- pictures' centres in the hotels that place their posts from here
+-- (venues 3 to 5; venues 1 and 2 place them from the board).
+-- The pictures are made by tools/postart/postart.py; the bin's and the
+-- rack's are drawn off their centres (the areas follow them).
+
+pillowpost_area = { x1 = -32, y1 = -61, x2 = 32, y2 = 61 }
+pillowpost_area_v5 = { x1 = -32, y1 = -61, x2 = 32, y2 = 61 }
+towelpost_area = { x1 = -30, y1 = -38, x2 = 30, y2 = 38 }
+towelpost_area_v5 = { x1 = -30, y1 = -38, x2 = 30, y2 = 38 }
+fruitbasket_area = { x1 = -26, y1 = -25, x2 = 26, y2 = 25 }
+newspaper_area = { x1 = 62, y1 = -32, x2 = 112, y2 = 32 }
+phone_area = { x1 = -24, y1 = -30, x2 = 24, y2 = 30 }
+dogfood_area = { x1 = -22, y1 = -36, x2 = 22, y2 = 36 }
+trash_area = { x1 = -24, y1 = -130, x2 = 24, y2 = -66 }
+icemachine_area = { x1 = -35, y1 = -51, x2 = 35, y2 = 51 }
+mop_area = { x1 = -30, y1 = -58, x2 = 30, y2 = 58 }
+radio_v2 = { x1 = -40, y1 = -35, x2 = 40, y2 = 35 }
+radio_v3 = { x1 = -40, y1 = -35, x2 = 40, y2 = 35 }
+radio_v4 = { x1 = -40, y1 = -35, x2 = 40, y2 = 35 }
+radio_v5 = { x1 = -40, y1 = -35, x2 = 40, y2 = 35 }
+
+-- The buffet counter of each hotel.
+dish_v1_area = { x1 = 596, y1 = 520, x2 = 752, y2 = 604 }
+dish_v2_area = { x1 = 640, y1 = 560, x2 = 800, y2 = 650 }
+dish_v3_area = { x1 = 760, y1 = 40, x2 = 920, y2 = 128 }
+dish_v4_area = { x1 = 860, y1 = 520, x2 = 1010, y2 = 604 }
+dish_v5_area = { x1 = 380, y1 = 520, x2 = 540, y2 = 604 }
+
+-- Venue 3: the posts of the upper floors' service corridor.
+mop3 = { x = 150, y = 540 }
+pillowpost3 = { x = 300, y = 220 }
+towelpost3 = { x = 240, y = 242 }
+fruitbasket3 = { x = 980, y = 80 }
+news3 = { x = 485, y = 96 }
+phone3 = { x = 600, y = 640 }
+dogfood3 = { x = 700, y = 554 }
+trash3 = { x = 1000, y = 180 }
+trashdish13 = { x = 1002, y = 84 }
+trashdish23 = { x = 996, y = 78 }
+icemachine3 = { x = 130, y = 230 }
+radio3 = { x = 430, y = 560 }
+dish3 = { x = 820, y = 60 }
+
+-- Venue 4.
+mop4 = { x = 420, y = 532 }
+pillowpost4 = { x = 640, y = 375 }
+towelpost4 = { x = 565, y = 398 }
+fruitbasket4 = { x = 980, y = 539 }
+news4 = { x = 545, y = 96 }
+phone4 = { x = 300, y = 640 }
+dogfood4 = { x = 760, y = 554 }
+trash4 = { x = 840, y = 644 }
+trashdish14 = { x = 842, y = 548 }
+trashdish24 = { x = 836, y = 542 }
+icemachine4 = { x = 200, y = 230 }
+radio4 = { x = 400, y = 560 }
+dish4 = { x = 900, y = 533 }
+
+-- Venue 5.
+mop5 = { x = 160, y = 532 }
+pillowpost5 = { x = 820, y = 68 }
+towelpost5 = { x = 745, y = 90 }
+fruitbasket5 = { x = 120, y = 539 }
+news5 = { x = 345, y = 250 }
+phone5 = { x = 640, y = 600 }
+dogfood5 = { x = 300, y = 554 }
+trash5 = { x = 560, y = 644 }
+trashdish15 = { x = 562, y = 548 }
+trashdish25 = { x = 556, y = 542 }
+icemachine5 = { x = 240, y = 230 }
+radio5 = { x = 330, y = 560 }
+dish5 = { x = 420, y = 533 }

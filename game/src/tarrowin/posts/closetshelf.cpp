@@ -1,0 +1,117 @@
+// KClosetShelf, KPillowPost, KTowelPost: the closet's two posts.
+// Depends on closetshelf.h, postcommon.h, board/map.h, stage/stage.h,
+// characters/olvi.h, toskel (factory, sprites).
+#include "tarrowin/posts/closetshelf.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/posts/postcommon.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/factory.h"
+#include "toskel/media/gamesprite.h"
+
+ZI50::TVec2 KPillowPost::mLastHighlightPosPillow(0, 0);
+ZI50::TVec2 KTowelPost::mLastHighlightPosTowel(0, 0);
+
+namespace {
+const KClosetShelf::shelf_t kPillowShelf = {
+    ITEM_PILLOW, "pillow", "pillowpost", {45, 52}, {12, -6, 0, 12, 12}, 60, &KPillowPost::mLastHighlightPosPillow};
+const KClosetShelf::shelf_t kTowelShelf = {
+    ITEM_TOWEL, "towel", "towelpost", {-13, 70}, {13, -5, 0, 13, 13}, 70, &KTowelPost::mLastHighlightPosTowel};
+
+// The board location a venue's closet posts are walked to from (venues 3
+// to 5 have their own; venues 1 and 2 keep the closet's).
+bool venueWalkLocation(int venue, ZI50::TVec2* location)
+{
+    switch (venue) {
+    case 3: *location = ZI50::TVec2(2, 21); return true;
+    case 4: *location = ZI50::TVec2(1, 45); return true;
+    case 5: *location = ZI50::TVec2(3, 60); return true;
+    default: return false;
+    }
+}
+} // namespace
+
+KPillowPost::KPillowPost(ZI50::TVec2 location) : KClosetShelf(location, kPillowShelf) {}
+KTowelPost::KTowelPost(ZI50::TVec2 location) : KClosetShelf(location, kTowelShelf) {}
+
+KClosetShelf::KClosetShelf(ZI50::TVec2 location, const shelf_t& shelf) : KItemPost(location), mShelf(shelf) {}
+
+bool KClosetShelf::isStraight() const
+{
+    std::shared_ptr<KMap> map = getMap();
+    const int venue = kPostVenue(getStage());
+    return venue == 4 || !map || map->getAngleForColumn((int)mLocation.y) == ANGLE_HORIZONTAL;
+}
+
+void KClosetShelf::init()
+{
+    mReady = false;
+    KItemPost::init();
+    mItemType = mShelf.item;
+    mSelf = std::static_pointer_cast<KClosetShelf>(shared_from_this());
+    mSpriteOffset = kUnits(mShelf.offset[0], mShelf.offset[1]);
+    mReady = true;
+    loadMainTexture();
+    const ZI50::str name = ZI50::str("hotel/items/") + mShelf.name + "_postselect" + (isStraight() ? "" : "obl");
+    setHighLightSp(name);
+    setSpriteLocation();
+    const bool venue5 = kPostVenue(getStage()) == 5;
+    if (venue5 && mHighLightSp)
+        mHighLightSp->flipH(true);
+    initTouchArea(ZI50::str(mShelf.tableBase) + (venue5 ? "_area_v5" : "_area"));
+}
+
+void KClosetShelf::loadMainTexture()
+{
+    if (!mReady)
+        return;
+    // A rebuilt picture replaces the one shown.
+    if (mItemPicture)
+        mMainSprite->RemoveChild(mItemPicture);
+    const ZI50::str name = ZI50::str("hotel/items/") + mShelf.name + "_post" + (isStraight() ? "" : "obl");
+    mItemPicture = KFactory::createSprite(name);
+    mMainSprite->AddChild(mItemPicture);
+    mItemPicture->setLocation(mMainSprite->getLocation());
+    if (kPostVenue(getStage()) == 5)
+        mItemPicture->flipH(true);
+}
+
+void KClosetShelf::disposeMainTexture()
+{
+    if (mItemPicture)
+        mMainSprite->RemoveChild(mItemPicture);
+    mItemPicture = KFactory::createSprite(ZI50::str());
+}
+
+ZI50::TVec2 KClosetShelf::locGoOlvi() const
+{
+    const int venue = kPostVenue(getStage());
+    ZI50::TVec2 location = mLocation;
+    if (venueWalkLocation(venue, &location)) {
+        // The walk location is kept: a picture rebuilt later follows its wall.
+        const_cast<KClosetShelf*>(this)->mLocation = location;
+    }
+    return location + ZI50::TVec2(0, (float)mShelf.standing[venue - 1]);
+}
+
+std::function<void()> KClosetShelf::getOnDestiy()
+{
+    return kOnPostDestiny(mSelf.lock());
+}
+
+void KClosetShelf::highlight(bool on)
+{
+    KItemPost::highlight(on);
+    if (kPostVenue(getStage()) == 5 && mHighLightSp)
+        mHighLightSp->setLocation(*mShelf.lastScriptPos + kUnits(mShelf.venue5Shift, 0));
+}
+
+void KClosetShelf::resetLocation()
+{
+    const int venue = kPostVenue(getStage());
+    ZI50::TVec2 p;
+    if (venue < 3 || !kScriptPoint(kVenueTable(mShelf.tableBase, venue), &p))
+        return;
+    mMainSprite->setLocation(p);
+    *mShelf.lastScriptPos = p;
+}

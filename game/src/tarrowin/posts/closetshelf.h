@@ -1,0 +1,63 @@
+// KClosetShelf: what the closet's two posts share, the towel post (item 11)
+// and the pillow post (item 12). Each shows its picture (straight or
+// oblique wall; always straight in venue 4; mirrored in venue 5) and a
+// pulsing highlight while some guest asks for its item; a tap sends the
+// heroine to a fixed stand point by venue, where she takes one item into a
+// free hand or cart slot (KOlvi::onPostDestiny). The twins differ only in
+// the values of their shelf_t.
+// Main thread only. Depends on posts/itempost.h.
+#pragma once
+#include "tarrowin/posts/itempost.h"
+
+class KClosetShelf : public KItemPost
+{
+public:
+    // What tells the two shelves apart.
+    struct shelf_t
+    {
+        item_t item;
+        const char* name;        // "pillow": pictures "hotel/items/pillow_post" and the others
+        const char* tableBase;   // "pillowpost": script tables "pillowpost3".."pillowpost5"
+        float offset[2];         // sprite offset, units
+        int standing[5];         // column added to the walk target, venues 1 to 5
+        float venue5Shift;       // highlight shift in venue 5, units (x)
+        ZI50::TVec2* lastScriptPos;  // shared by every shelf of the class
+    };
+
+    KClosetShelf(ZI50::TVec2 location, const shelf_t& shelf);
+
+    void init() override;
+    std::function<void()> getOnDestiy() override;
+    void highlight(bool on) override;
+    ZI50::TVec2 locGoOlvi() const override;
+    void disposeMainTexture() override;
+    void loadMainTexture() override;
+    void resetLocation() override;
+
+    std::shared_ptr<KGameSprite> getItemPicture() const { return mItemPicture; }
+
+protected:
+    ZI50::str scriptTableName() const override { return mShelf.tableBase; }
+    // Straight pictures: a horizontal wall at the location's column, or venue 4.
+    bool isStraight() const;
+
+    const shelf_t& mShelf;
+    std::weak_ptr<KClosetShelf> mSelf;
+    std::shared_ptr<KGameSprite> mItemPicture;
+    // Set once init has run: the base's set-up does not build the picture.
+    bool mReady = false;
+};
+
+class KPillowPost : public KClosetShelf
+{
+public:
+    explicit KPillowPost(ZI50::TVec2 location);
+    static ZI50::TVec2 mLastHighlightPosPillow;
+};
+
+class KTowelPost : public KClosetShelf
+{
+public:
+    explicit KTowelPost(ZI50::TVec2 location);
+    static ZI50::TVec2 mLastHighlightPosTowel;
+};

@@ -1,0 +1,100 @@
+// The closet's two posts: where each venue sends the heroine, which
+// picture each wall gets (straight in venue 4, mirrored in venue 5), the
+// pick-up on arrival (nothing with full hands) and the highlights that
+// follow the towels and pillows the groups in rooms ask for.
+#include "posts_fixture.h"
+#include "tarrowin/posts/closet.h"
+#include "tarrowin/posts/closetshelf.h"
+
+namespace {
+
+class ClosetTest : public poststest::PostsTest
+{
+protected:
+    // As the stage's loader does for the venue.
+    std::shared_ptr<KCloset> closet(int venue)
+    {
+        stage->mVenue = venue;
+        const ZI50::TVec2 at = venue == 2 ? ZI50::TVec2(3, 71) : venue == 5 ? ZI50::TVec2(2, 13) : ZI50::TVec2(0, 25);
+        auto c = std::make_shared<KCloset>(at);
+        stage->addEntity(c);
+        c->init();
+        c->setTowels();
+        c->setPillows();
+        stage->mCloset = c;
+        return c;
+    }
+};
+
+} // namespace
+
+TEST_F(ClosetTest, EachVenueSendsTheHeroineToItsStandPoints)
+{
+    struct Case {
+        int venue;
+        ZI50::TVec2 pillow, towel;
+    };
+    const Case cases[] = {
+        {1, {0, 37}, {0, 38}}, {2, {3, 65}, {3, 66}}, {3, {2, 21}, {2, 21}}, {4, {1, 57}, {1, 58}}, {5, {3, 72}, {3, 73}},
+    };
+    for (const Case& c : cases) {
+        std::shared_ptr<KCloset> made = closet(c.venue);
+        EXPECT_EQ(made->getPillowPost()->locGoOlvi(), c.pillow) << "venue " << c.venue;
+        EXPECT_EQ(made->getTowelPost()->locGoOlvi(), c.towel) << "venue " << c.venue;
+        stage->removeEntity(made->getPillowPost());
+        stage->removeEntity(made->getTowelPost());
+        stage->removeEntity(made);
+    }
+}
+
+TEST_F(ClosetTest, PicturesFollowTheWallExceptInVenueFour)
+{
+    auto straight = AddTexture("hotel/items/pillow_post", 64, 122);
+    auto oblique = AddTexture("hotel/items/pillow_postobl", 64, 141);
+    // Column 25 lies on a rising wall of the test board.
+    auto pillows = closet(1)->getPillowPost();
+    EXPECT_EQ(pillows->getItemPicture()->GetTexture(), oblique);
+    EXPECT_EQ(pillows->getItemPicture()->GetParent(), pillows->getMainSprite().get());
+    EXPECT_EQ(closet(4)->getPillowPost()->getItemPicture()->GetTexture(), straight);
+
+    // Venue 5 mirrors the picture and the highlight; a rebuilt picture too.
+    auto mirrored = closet(5)->getPillowPost();
+    EXPECT_TRUE(mirrored->getItemPicture()->isFlipped());
+    EXPECT_TRUE(mirrored->getHighLightSprite()->isFlipped());
+    mirrored->disposeMainTexture();
+    mirrored->loadMainTexture();
+    EXPECT_TRUE(mirrored->getItemPicture()->isFlipped());
+    EXPECT_EQ(mirrored->getMainSprite()->mChildren.size(), 1u) << "one picture, never two";
+}
+
+TEST_F(ClosetTest, ArrivalPutsOneItemInAFreeHand)
+{
+    auto c = closet(1);
+    c->getPillowPost()->onClick();
+    c->getTowelPost()->onClick();
+    finishActions();
+    EXPECT_TRUE(carries(ITEM_PILLOW, 0));
+    EXPECT_TRUE(carries(ITEM_TOWEL, 0));
+    EXPECT_EQ(olvi->getLocationGrid(), ZI50::TVec2(0, 38));
+
+    // Both hands full: she shakes her head and takes nothing.
+    c->getPillowPost()->onClick();
+    finishActions();
+    EXPECT_EQ(olvi->countCarryingItems(), 2);
+}
+
+TEST_F(ClosetTest, HighlightsFollowTheOpenRequests)
+{
+    auto c = closet(1);
+    auto towelGuests = groupInRoom(44, 5, {requestItem(ITEM_TOWEL, 0)});
+    auto pillowGuests = groupInRoom(50, 5, {requestItem(ITEM_PILLOW, 0)});
+    stage->updateHighlightPostItems();
+    EXPECT_TRUE(c->getTowelPost()->isHighlighted());
+    EXPECT_TRUE(c->getPillowPost()->isHighlighted());
+
+    // The towels served: that post stops, the other goes on.
+    towelGuests->mActualRequest.reset();
+    stage->updateHighlightPostItems();
+    EXPECT_FALSE(c->getTowelPost()->isHighlighted());
+    EXPECT_TRUE(c->getPillowPost()->isHighlighted());
+}
