@@ -10,7 +10,8 @@
 // stage_loading.cpp (init, loading phases, update), stage_scene.cpp
 // (loadGame, layers, containers, resetters), stage_props.cpp (post and
 // character loaders), stage_lua.cpp (the Lua functions init registers).
-// Scoring, the level's end, disasters and upgrades come with their own code.
+// stage_disasters.cpp (the troublemaker, blackouts, fire alarms, dogs).
+// Scoring, the level's end and upgrades come with their own code.
 // Main thread only.
 // Depends on toskel/logic/gameentity.h, board/boardhost.h, guests/guestkinds.h.
 #pragma once
@@ -276,6 +277,36 @@ public:
     void olviOnDestiny();
     // Detaches every child sprite of the stage's own sprite.
     void removeAllSprites();
+
+    // --- disasters and barking dogs (stage_disasters.cpp) ---
+    // The troublemaker comes first among the guests' container's children
+    // to be drawn last: she is re-added at its end.
+    void resetDrimsa();
+    // Pauses the game and opens the troublemaker's tutorial box n.
+    void startDrimsaTutorial(int n);
+    // Kept at the first colour's frame offset (4 for 0, 8 for 2, else 0).
+    void setTutorialFirstArrowColor(color_t colour);
+    // The switch of that kind nearest the floor (a later one wins a tie).
+    std::shared_ptr<KSwitchPost> getSwitchDisaster(drimsa_disasters kind, int floor) const;
+    // That switch is on for this floor and past its first part.
+    bool isActiveDisaster(drimsa_disasters kind, int floor) const;
+    void startBlackOutDisaster(int floor);
+    void startBlackOutCustomers(int floor);
+    // fixed: turned off in its first part (200 points at the staff member).
+    void endBlackOutDisaster(int floor, bool fixed);
+    void startFireAlarmDisaster(int floor);
+    // fixed: turned off by someone; else the floor's rooms are flooded.
+    void endFireAlarmDisaster(int floor, bool fixed);
+    // The floor's shade on (pulsing) or off.
+    void blackOutFloor(int floor, bool on);
+    void endFadeInOutBlackOut();
+    // A stray dog or a guest's dog barks on that floor (or anywhere).
+    bool isBarkingDog(int floor) const;
+    bool isBarkingDog() const;
+    // The groups in the floor's rooms start, or (when no dog barks there any
+    // more) end, their barking disturbance.
+    void setCustomersAngryDogBark(int floor);
+    void setCustomersEndDogBark(int floor);
 
     // --- queries ---
     std::shared_ptr<KMap> getMap() const { return mMap; }
