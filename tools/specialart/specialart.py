@@ -38,8 +38,11 @@ def sheet(root, rel, comment, w, h, regx, regy, frames, timelines):
     base = os.path.basename(rel)
     svg = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
            % (w * len(frames), h, w * len(frames), h)]
+    # Each frame is clipped to its own box, so that nothing spills into the next.
     for i, body in enumerate(frames):
-        svg.append('<g transform="translate(%d 0)">%s</g>' % (i * w, body))
+        svg.append('<clipPath id="f%d"><rect x="%d" y="0" width="%d" height="%d"/></clipPath>'
+                   '<g clip-path="url(#f%d)"><g transform="translate(%d 0)">%s</g></g>'
+                   % (i, i * w, w, h, i, i * w, body))
     svg.append("</svg>\n")
     write(root, rel + ".svg", "\n".join(svg))
     xml = ['<?xml version="1.0" encoding="UTF-8"?>', "<!-- %s -->" % comment,
@@ -164,22 +167,30 @@ def main(root):
                 'fill="#2e86c1" stroke="%s" stroke-width="2"/><path d="M12 34 h 16" stroke="#f4d03f" '
                 'stroke-width="3"/>' % OUT)
         return '<g transform="translate(%d 0) %s">%s</g>' % (6 if oblique else 0, tilt, body)
+
+    def lowered(body):
+        # The vase's place is 50 units (64 px) above the floor line its
+        # walkers stand on: the picture stands on that line.
+        return '<g transform="translate(0 64)">%s</g>' % body
     for name, oblique in (("anim_jar", False), ("anim_jarobl", True)):
         frames = [vase(0, False, oblique)] + [vase(10 * k, False, oblique) for k in range(1, 10)] + \
                  [vase(0, True, oblique), vase(0, True, oblique)]
+        frames = [lowered(f) for f in frames]
         fix = [11, 10, 9, 7, 5, 3, 1, 0]
         sheet(root, "hotel/obstacle/jar/" + name, "A vase: standing, falling and breaking, repaired.",
-              48, 64, 20, 60, frames,
+              48, 128, 20, 60, frames,
               [("main", list(range(12)), 60, False), ("fix", fix, 160, False), ("fix1", fix, 120, False),
                ("fix2", fix, 90, False)])
         xml_path = os.path.join(root, "hotel/obstacle/jar/%s.xml" % name)
-        text = open(xml_path).read().replace('regy="60"/>', 'regy="60"><anchor name="water" x="18" y="2"/></frame>')
+        text = open(xml_path).read().replace('regy="60"/>', 'regy="60"><anchor name="water" x="128" y="68"/></frame>')
         write(root, "hotel/obstacle/jar/%s.xml" % name, text)
 
     # The shades of a blacked-out floor: the floor's width, dark blue.
-    for n, (w, h) in enumerate(((1024, 150), (1024, 160), (700, 150), (1024, 150)), start=1):
+    # A shade is centred below its floor: the dark band is the upper part.
+    for n, (w, h, dark) in enumerate(((1024, 264, 160), (1024, 248, 160), (700, 264, 160), (1024, 264, 160)),
+                                     start=1):
         picture(root, "hotel/map/generic/blackout/black%d" % n, w, h,
-                '<rect width="%d" height="%d" fill="#050a1e" opacity="0.72"/>' % (w, h))
+                '<rect width="%d" height="%d" fill="#050a1e" opacity="0.72"/>' % (w, dark))
 
     # The bubble icons of the disturbances.
     icons = {

@@ -1,10 +1,9 @@
 // KDog: the stray dog's walk in, bark cycle, meal and walk out.
-// Depends on dog.h, specialhelpers.h, misteriouslady.h, board/map.h,
+// Depends on dog.h, specialhelpers.h, board/map.h,
 // posts/dogfoodbag.h, stage/stage.h, toskel (factory, sprites).
 #include "tarrowin/characters/dog.h"
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
-#include "tarrowin/characters/misteriouslady.h"
 #include "tarrowin/characters/specialhelpers.h"
 #include "tarrowin/posts/dogfoodbag.h"
 #include "tarrowin/stage/stage.h"
@@ -84,13 +83,7 @@ void KDog::startWalking()
     walkTo(mBarkLocation, false, ZI50::TVec2(-1, -1), true);
     getSprite()->SetVisible(true);
     swapSound(kSounds[0]);
-    std::shared_ptr<KStage> stage = getStage();
-    if (std::shared_ptr<KMisteriousLady> lady = stage ? stage->getMisteriousLady() : nullptr) {
-        if (mBarkLocation.y > mLocationGrid.y)
-            lady->playLeft();
-        else
-            lady->playRight();
-    }
+    specials::herald(getStage(), mBarkLocation.y, mLocationGrid.y);
 }
 
 void KDog::onUpdate(int dt) { KCharacter::onUpdate(dt); }

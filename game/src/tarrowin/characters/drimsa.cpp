@@ -13,7 +13,7 @@
 #include <algorithm>
 
 KDrimsa::KDrimsa(const std::shared_ptr<KStage>& stage)
-    : KCharacter(ZI50::TVec2((float)kScaled(-5), 0), stage), mGoingToSwitch(false), mTutorialPending(false)
+    : KSwitchWalker(ZI50::TVec2((float)kScaled(-5), 0), stage), mGoingToSwitch(false), mTutorialPending(false)
 {
     mSpeed = 0.15f * kGameScreenScale;
     setSprite(std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1));
@@ -127,38 +127,3 @@ bool KDrimsa::changedPath() const
 {
     return mGoingToSwitch && getVenue() == 3 && (int)mLocationGrid.x == 0;
 }
-
-void KDrimsa::onDestinyWalkColum()
-{
-    if (!changedPath()) {
-        KCharacter::onDestinyWalkColum();
-        return;
-    }
-    setWalkIdle();
-    onDestinyWalk();
-}
-
-void KDrimsa::setWalkLeftDown()
-{
-    if (changedPath())
-        setWalkLeft();
-    else
-        KCharacter::setWalkLeftDown();
-}
-
-void KDrimsa::setWalkLeftUp()
-{
-    KCharacter::setWalkLeftUp();
-    flipAnim(true);
-}
-
-void KDrimsa::setWalkRightUp()
-{
-    KCharacter::setWalkRightUp();
-    flipAnim(false);
-}
-
-void KDrimsa::playAnimIdle() { if (mBodySprite) mBodySprite->Play("StandIddle"); }
-void KDrimsa::playAnimWalkUp() { if (mBodySprite) mBodySprite->Play("WalkUp"); }
-void KDrimsa::playAnimWalkDown() { if (mBodySprite) mBodySprite->Play("WalkDown"); }
-void KDrimsa::playAnimWalkRight(bool) { if (mBodySprite) mBodySprite->Play("WalkSide"); }

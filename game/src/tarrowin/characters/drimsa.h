@@ -7,12 +7,12 @@
 // (with a debug line) and never holds up the later ones.
 // Main thread only. Depends on characters/character.h, stage/stage.h.
 #pragma once
-#include "tarrowin/characters/character.h"
+#include "tarrowin/characters/switchwalker.h"
 #include "tarrowin/stage/stage.h"
 
 class KSwitchPost;
 
-class KDrimsa : public KCharacter
+class KDrimsa : public KSwitchWalker
 {
 public:
     struct tDisaster
@@ -30,15 +30,7 @@ public:
     ~KDrimsa() override;
 
     void init() override;
-    void onDestinyWalkColum() override;
     void onDestinyWalk() override;
-    void setWalkLeftDown() override;
-    void setWalkLeftUp() override;
-    void setWalkRightUp() override;
-    void playAnimIdle() override;
-    void playAnimWalkUp() override;
-    void playAnimWalkDown() override;
-    void playAnimWalkRight(bool mirrored) override;
 
     // Schedules one disaster startSeconds from now; the start column is kept
     // on the board (0 to 80 design units).
@@ -48,7 +40,7 @@ public:
     void activateDisaster();
     void walkOut();
     // In venue 3 the lobby floor's first column target counts as the switch.
-    bool changedPath() const;
+    bool changedPath() const override;
 
     std::shared_ptr<tDisaster> getCurrentDisaster() const { return mCurrent; }
     bool isGoingToSwitch() const { return mGoingToSwitch; }

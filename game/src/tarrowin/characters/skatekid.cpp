@@ -1,9 +1,8 @@
 // KSkateKid: runs, the vase test, hiding and coming back.
-// Depends on skatekid.h, specialhelpers.h, misteriouslady.h,
+// Depends on skatekid.h, specialhelpers.h,
 // board/obstaclejar.h, stage/stage.h, toskel sprites.
 #include "tarrowin/characters/skatekid.h"
 #include "tarrowin/board/obstaclejar.h"
-#include "tarrowin/characters/misteriouslady.h"
 #include "tarrowin/characters/specialhelpers.h"
 #include "tarrowin/stage/stage.h"
 #include "toskel/media/gamesprite.h"
@@ -38,13 +37,7 @@ void KSkateKid::startWalk()
     walkTo(mEnd, false, ZI50::TVec2(-1, -1), true);
     getSprite()->SetVisible(true);
     mState.setState(1);
-    std::shared_ptr<KStage> stage = getStage();
-    if (std::shared_ptr<KMisteriousLady> lady = stage ? stage->getMisteriousLady() : nullptr) {
-        if (mEnd.y > mLocationGrid.y)
-            lady->playLeft();
-        else
-            lady->playRight();
-    }
+    specials::herald(getStage(), mEnd.y, mLocationGrid.y);
 }
 
 void KSkateKid::onUpdate(int dt)
@@ -63,7 +56,7 @@ void KSkateKid::collideJars()
         if (!jar || !jar->getSprite())
             continue;
         const ZI50::TVec2 at = jar->getSprite()->getLocation();
-        if (std::abs((int)at.x - (int)me.x) <= kReachX && std::abs((int)at.y - (int)me.y) <= kReachY)
+        if (std::abs((int)at.x - (int)me.x) <= reachX() && std::abs((int)at.y - (int)me.y) <= reachY())
             mStuck = !jar->drop();
     }
 }

@@ -84,3 +84,17 @@ void specials::buildBody(KCharacter& character, const char* animFile)
     character.getSprite()->AddChild(character.mBodyContainer, false);
     character.mBodyContainer->AddChild(character.mBodySprite, false);
 }
+
+#include "tarrowin/characters/misteriouslady.h"
+#include "tarrowin/stage/stage.h"
+
+void specials::herald(const std::shared_ptr<KStage>& stage, float targetColumn, float currentColumn)
+{
+    std::shared_ptr<KMisteriousLady> lady = stage ? stage->getMisteriousLady() : nullptr;
+    if (!lady)
+        return;
+    if (targetColumn > currentColumn)
+        lady->playLeft();
+    else
+        lady->playRight();
+}

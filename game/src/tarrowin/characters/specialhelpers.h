@@ -42,3 +42,10 @@ namespace specials {
 // whose texture is the animation file.
 void buildBody(KCharacter& character, const char* animFile);
 } // namespace specials
+
+class KStage;
+namespace specials {
+// The mysterious lady heralds a character entering: at the left edge when it
+// walks rightwards (the target column beyond the current one), else the right.
+void herald(const std::shared_ptr<KStage>& stage, float targetColumn, float currentColumn);
+} // namespace specials

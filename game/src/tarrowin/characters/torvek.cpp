@@ -18,7 +18,7 @@ ZI50::TVec2 KTorvek::startWalkLoc(int venue) { return kStartWalkLoc[venueIndex(v
 ZI50::TVec2 KTorvek::baseLoc(int venue) { return kBaseLoc[venueIndex(venue)]; }
 
 KTorvek::KTorvek(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage)
-    : KCharacter(location, stage), mAvailable(false)
+    : KSwitchWalker(location, stage), mAvailable(false)
 {
     mSpeed = 0.2f * kGameScreenScale;
     const ZI50::TVec2 base = baseLoc(getVenue());
@@ -93,38 +93,3 @@ void KTorvek::onElevator()
         mBodySprite->Play("Elevator");
     KCharacter::onElevator();
 }
-
-void KTorvek::onDestinyWalkColum()
-{
-    if (!changedPath()) {
-        KCharacter::onDestinyWalkColum();
-        return;
-    }
-    setWalkIdle();
-    onDestinyWalk();
-}
-
-void KTorvek::setWalkLeftDown()
-{
-    if (changedPath())
-        setWalkLeft();
-    else
-        KCharacter::setWalkLeftDown();
-}
-
-void KTorvek::setWalkLeftUp()
-{
-    KCharacter::setWalkLeftUp();
-    flipAnim(true);
-}
-
-void KTorvek::setWalkRightUp()
-{
-    KCharacter::setWalkRightUp();
-    flipAnim(false);
-}
-
-void KTorvek::playAnimIdle() { if (mBodySprite) mBodySprite->Play("StandIddle"); }
-void KTorvek::playAnimWalkUp() { if (mBodySprite) mBodySprite->Play("WalkUp"); }
-void KTorvek::playAnimWalkDown() { if (mBodySprite) mBodySprite->Play("WalkDown"); }
-void KTorvek::playAnimWalkRight(bool) { if (mBodySprite) mBodySprite->Play("WalkSide"); }

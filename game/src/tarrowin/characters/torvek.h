@@ -6,11 +6,11 @@
 // while he is busy is not served. He takes no taps himself.
 // Main thread only. Depends on characters/character.h.
 #pragma once
-#include "tarrowin/characters/character.h"
+#include "tarrowin/characters/switchwalker.h"
 
 class KSwitchPost;
 
-class KTorvek : public KCharacter
+class KTorvek : public KSwitchWalker
 {
 public:
     // The wait at the switch before he walks back.
@@ -21,16 +21,8 @@ public:
 
     void init() override;
     void walkTo(ZI50::TVec2 destination, bool ignoreBlocks, ZI50::TVec2 from, bool considerBlocks) override;
-    void onDestinyWalkColum() override;
     void onDestinyWalk() override;
     void onElevator() override;
-    void setWalkLeftDown() override;
-    void setWalkLeftUp() override;
-    void setWalkRightUp() override;
-    void playAnimIdle() override;
-    void playAnimWalkUp() override;
-    void playAnimWalkDown() override;
-    void playAnimWalkRight(bool mirrored) override;
 
     // Sends him to the switch when he is available (the switch's tap).
     void goTurnOff(const std::shared_ptr<KSwitchPost>& post);
@@ -44,7 +36,7 @@ public:
     void setLocationStartWalk();
     void flipSwitch();
     void walkBack();
-    bool changedPath() const { return getVenue() == 3; }
+    bool changedPath() const override { return getVenue() == 3; }
     // Where he enters the board, by venue 1 to 5 (floor, column).
     static ZI50::TVec2 startWalkLoc(int venue);
     // His base position on the screen, in design units, by venue.

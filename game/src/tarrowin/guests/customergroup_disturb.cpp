@@ -7,6 +7,7 @@
 // rooms/room.h, stage/stage.h, toskel (factory, sprites).
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
+#include "tarrowin/characters/skatekid.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
@@ -254,7 +255,8 @@ void KCustomerGroup::chekCollideJars()
             x += 50;
             y -= 10;
         }
-        if (std::abs(x - cx) <= 29 && std::abs(cy - y) <= 59)
+        // The reach is in design units, as the skater's.
+        if (std::abs(x - cx) <= KSkateKid::reachX() && std::abs(cy - y) <= KSkateKid::reachY())
             jar->drop();
     }
 }
