@@ -307,6 +307,10 @@ public:
     // more) end, their barking disturbance.
     void setCustomersAngryDogBark(int floor);
     void setCustomersEndDogBark(int floor);
+    // The haunted hotel's bats: each swings up and down in a rhombus and
+    // drifts left (stage_bats.cpp). Run every logic step.
+    void animateHauntedBats();
+    void romboidMoveBats(haunted_animated_sprites bat, ZI50::TVec2 step, bool flag);
 
     // --- queries ---
     std::shared_ptr<KMap> getMap() const { return mMap; }
@@ -412,8 +416,10 @@ protected:
     // Lua function bodies: the level's end metrics, the troublemaker's
     // tutorial, and the debug keys (only with the developer cheat mode).
     virtual void TrackingLevelStoryExit() {}
-    virtual void closeDrimsaTutorial() {}
-    virtual void showArrowTutorial() {}
+    // The troublemaker's tutorial box closes and the game goes on; the
+    // tutorial's arrow gets its animation (stage_disasters.cpp).
+    virtual void closeDrimsaTutorial();
+    virtual void showArrowTutorial();
     void cheatKey(const ZI50::str& key);
 
     // loadGame's venue step: the posts of venues 3 to 5 take their places

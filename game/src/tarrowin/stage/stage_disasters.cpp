@@ -6,6 +6,9 @@
 // in the rooms of a floor.
 // Depends on stage.h, board/map.h, rooms/room.h, guests (group, customer),
 // posts/switchpost.h, characters (drimsa, dog, torvek), effects/spriteeffects.h.
+#include "cv/animatedtexture.h"
+#include "cv/dbg.h"
+#include "cv/image.h"
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
 #include "tarrowin/board/map.h"
@@ -114,6 +117,28 @@ void KStage::startDrimsaTutorial(int n)
     runLua(code);
     runLua("gTempFunction = function()   DoModal('scripts/tutorialdrimsa.lua'); end; "
            "table.insert( gCommandQueue,gTempFunction ); ");
+}
+
+void KStage::closeDrimsaTutorial()
+{
+    if (ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance())
+        manager->PopModal("tutorial_box");
+    if (std::shared_ptr<KGameLogic> logic = KGameLogic::getInstance())
+        logic->pauseAnimations(false);
+}
+
+void KStage::showArrowTutorial()
+{
+    ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
+    ZI50::TWindow* focus = manager ? manager->GetFocus() : nullptr;
+    auto* arrow = focus ? dynamic_cast<ZI50::TImage*>(focus->GetChildWindow("gArrowBitmap", -1)) : nullptr;
+    std::shared_ptr<ZI50::TAnimatedTexture> texture = ZI50::TAnimatedTexture::Get("hotel/tutorial/anim_arrow.xml", true);
+    if (!arrow || !texture) {
+        ZI50::cvWriteDbg("Warning: the troublemaker tutorial has no arrow window or arrow animation");
+        return;
+    }
+    arrow->SetTexture(texture, 1.0f);
+    texture->SetCurrentFrame(0);
 }
 
 void KStage::setTutorialFirstArrowColor(color_t colour)
