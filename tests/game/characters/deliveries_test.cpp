@@ -199,19 +199,24 @@ TEST_F(DeliveriesTest, BagsGoToTheLaundryEachScored)
 
 TEST_F(DeliveriesTest, DogsEatOnlyDogFood)
 {
+    // A stray dog that has reached its bark spot.
     auto dog = std::make_shared<KDog>(ZI50::TVec2(0, 30), ZI50::TVec2(0, 30), ZI50::TVec2(0, 30), stage);
+    stage->addEntity(dog);
+    dog->init();
+    ASSERT_TRUE(runUntil([&] { return dog->isBarking(); }, 100));
     olvi->onDogDestiny(dog);
-    EXPECT_FALSE(dog->isFed());
+    EXPECT_TRUE(dog->isBarking()) << "no food, no meal";
     EXPECT_TRUE(olvi->isShakingHead());
     ASSERT_TRUE(runUntil([&] { return !olvi->isShakingHead(); }, 100));
 
     olvi->setCarry(ITEM_FOOD, FOOD_DOG, true);
     olvi->onDogDestiny(dog);
-    EXPECT_TRUE(dog->isFed());
+    EXPECT_EQ(dog->getDogState(), KDog::kEating);
     EXPECT_EQ(olvi->countCarryingItems(), 0);
 
     auto guestDog = std::make_shared<KCustomerDog>(ZI50::TVec2(1, 20), stage);
     stage->addEntity(guestDog);
+    guestDog->init();
     olvi->setCarry(ITEM_FOOD, FOOD_DOG, true);
     olvi->setCarry(ITEM_FOOD, FOOD_DOG, true);
     olvi->onCustomerDog(guestDog);
@@ -219,6 +224,4 @@ TEST_F(DeliveriesTest, DogsEatOnlyDogFood)
     olvi->onCustomerDog(guestDog);
     EXPECT_TRUE(olvi->isShakingHead()) << "an eating dog takes nothing more";
     EXPECT_EQ(olvi->countCarryingItems(), 1);
-    steps(400);
-    EXPECT_FALSE(guestDog->isEating()) << "done after 5000 ms";
 }

@@ -1,12 +1,196 @@
-// KDog: the least form's construction.
-// Depends on dog.h, toskel/factory.h.
+// KDog: the stray dog's walk in, bark cycle, meal and walk out.
+// Depends on dog.h, specialhelpers.h, board/map.h,
+// posts/dogfoodbag.h, stage/stage.h, toskel (factory, sprites).
 #include "tarrowin/characters/dog.h"
+#include "cv/sound.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/characters/specialhelpers.h"
+#include "tarrowin/posts/dogfoodbag.h"
+#include "tarrowin/stage/stage.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
+#include "toskel/screenscale.h"
 
-KDog::KDog(ZI50::TVec2 start, ZI50::TVec2 bark, ZI50::TVec2 exit, const std::shared_ptr<KStage>& stage) : mStart(start), mBark(bark), mExit(exit), mStage(stage)
+const char* const KDog::kMessageTag = "dogMessage";
+
+namespace {
+const char* const kSounds[4] = {"audio/sfx/sfx_dog_running", "audio/sfx/sfx_dog_barking",
+                                "audio/sfx/sfx_dog_panting", "audio/sfx/sfx_dog_eating"};
+ZI50::TVec2 units(float x, float y) { return ZI50::TVec2((float)kScaled(x), (float)kScaled(y)); }
+} // namespace
+
+KDog::KDog(ZI50::TVec2 start, ZI50::TVec2 barkLocation, ZI50::TVec2 exitLocation, const std::shared_ptr<KStage>& stage)
+    : KCharacter(start, stage), mBarkLocation(barkLocation), mExitLocation(exitLocation), mStarted(false)
 {
-    setSprite(KFactory::createSprite(ZI50::str()));
+    mSpeed = 0.3f * kGameScreenScale;
+    mDogState.setTransition(kRunningIn, 0, kBarking);
+    mDogState.setTransition(kRunningIn, 1, kEating);
+    mDogState.setTransition(kEating, 2, kRunningOut);
+    mDogState.setTransition(kRunningOut, 3, 4);
+    mDogState.setState(kRunningIn);
+    specials::buildBody(*this, "hotel/characters/dog/anim_dog.xml");
+    getSprite()->SetVisible(false);
 }
 
-KDog::~KDog() {}
+KDog::~KDog()
+{
+    specials::killLoop(&mSound);
+}
+
+void KDog::init()
+{
+    mStarted = true;
+    KCharacter::init();
+    mIgnoreBlocks = true;
+    // The bubble and the alarm come first: a dog that starts on its bark
+    // spot arrives at once.
+    mBubble = KFactory::createSprite("hotel/misc/bubble");
+    getSprite()->AddChild(mBubble, false);
+    mRequestBubble = KFactory::createSprite("hotel/characters/dog/requestbubble");
+    mBubble->AddChild(mRequestBubble, false);
+    mRequestBubble->setLocation(mBubble->getLocation() + units(-3, -23));
+    mBubble->SetVisible(false);
+    mAlarm = KFactory::createAnim("hotel/misc/alarm.xml");
+    getSprite()->AddChild(mAlarm, false);
+    mAlarm->setLocation(mBubble->getLocation());
+    mAlarm->SetVisible(false);
+    startWalking();
+}
+
+void KDog::swapSound(const char* name)
+{
+    specials::killLoop(&mSound);
+    for (const char* other : kSounds)
+        if (other != name)
+            specials::pauseSound(other);
+    if (name)
+        specials::playLoop(name, &mSound);
+}
+
+void KDog::checkFoodHighlight()
+{
+    std::shared_ptr<KStage> stage = getStage();
+    if (stage && stage->mDogFoodBag)
+        stage->mDogFoodBag->highlight(stage->isBarkingDog());
+}
+
+void KDog::startWalking()
+{
+    mDogState.setState(kRunningIn);
+    if (std::shared_ptr<KMap> map = getMap())
+        map->removeBlockedPosition((int)mBarkLocation.x, (int)mBarkLocation.y);
+    walkTo(mBarkLocation, false, ZI50::TVec2(-1, -1), true);
+    getSprite()->SetVisible(true);
+    swapSound(kSounds[0]);
+    specials::herald(getStage(), mBarkLocation.y, mLocationGrid.y);
+}
+
+void KDog::onUpdate(int dt) { KCharacter::onUpdate(dt); }
+
+void KDog::onDestinyWalk()
+{
+    std::shared_ptr<KStage> stage = getStage();
+    if (mDogState.getState() == kRunningOut) {
+        if (std::shared_ptr<KGameEntity> parent = getEntityParent())
+            parent->tagForRemove(shared_from_this());
+        return;
+    }
+    if (stage)
+        stage->setCustomersAngryDogBark((int)mBarkLocation.x);
+    mDogState.doTransition(0);
+    bark();
+    mBubble->SetVisible(true);
+    const ZI50::TVec2 root = getLocationSprite();
+    if (mFlipped) {
+        mBubble->setLocation(root + units(-40, -20));
+    } else {
+        mBubble->flipH(true);
+        mBubble->setLocation(root + units(40, -20));
+        mRequestBubble->setLocation(mRequestBubble->getLocation() + units(6, 0));
+    }
+}
+
+void KDog::bark()
+{
+    if (mDogState.getState() != kBarking)
+        return;
+    if (mBodySprite)
+        mBodySprite->Play("bark");
+    mAlarm->Play("main");
+    mAlarm->SetVisible(true);
+    std::weak_ptr<KDog> self = selfAs<KDog>();
+    specials::notify(self, specials::randRange(kBarkMinMs, kBarkMaxMs), [self] {
+        if (std::shared_ptr<KDog> d = self.lock())
+            d->jad();
+    }, kMessageTag);
+    swapSound(kSounds[1]);
+    std::shared_ptr<KStage> stage = getStage();
+    if (stage && stage->mDogFoodBag)
+        stage->mDogFoodBag->highlight(true);
+}
+
+void KDog::jad()
+{
+    if (mDogState.getState() != kBarking)
+        return;
+    if (mBodySprite)
+        mBodySprite->Play("jading");
+    std::weak_ptr<KDog> self = selfAs<KDog>();
+    specials::notify(self, specials::randRange(kBarkMinMs, kBarkMaxMs), [self] {
+        if (std::shared_ptr<KDog> d = self.lock())
+            d->bark();
+    }, kMessageTag);
+    swapSound(kSounds[2]);
+}
+
+void KDog::eat()
+{
+    if (mDogState.getState() != kBarking)
+        return;
+    mDogState.setState(kEating);
+    if (mBodySprite)
+        mBodySprite->Play("eat");
+    std::weak_ptr<KDog> self = selfAs<KDog>();
+    specials::notify(self, kEatMs, [self] {
+        if (std::shared_ptr<KDog> d = self.lock())
+            d->endEating();
+    });
+    specials::cancel(shared_from_this(), kMessageTag);
+    swapSound(kSounds[3]);
+    mBubble->SetVisible(false);
+    checkFoodHighlight();
+    if (std::shared_ptr<KStage> stage = getStage())
+        stage->setCustomersEndDogBark((int)mBarkLocation.x);
+}
+
+void KDog::endEating() { goOut(); }
+
+void KDog::goOut()
+{
+    mDogState.setState(kRunningOut);
+    walkTo(getLocOut(), false, ZI50::TVec2(-1, -1), true);
+    swapSound(nullptr);
+}
+
+ZI50::TVec2 KDog::getLocOut()
+{
+    if (mExitLocation.x == -1 && mExitLocation.y == -1) {
+        const int floor = (int)mLocationGrid.x;
+        std::shared_ptr<KMap> map = getMap();
+        mExitLocation = ZI50::TVec2((float)floor, mFlipped || !map ? 0.0f : (float)map->getLastColumn(floor));
+    }
+    return mExitLocation;
+}
+
+void KDog::playAnimIdle() { if (mBodySprite) mBodySprite->Play("jading"); }
+void KDog::playAnimWalkRight(bool) { if (mBodySprite) mBodySprite->Play("run"); }
+void KDog::playAnimWalkDown() { if (mBodySprite) mBodySprite->Play("runDown"); }
+
+void KDog::playAnimWalkUp()
+{
+    if (mBodySprite)
+        mBodySprite->Play("runUp");
+    // The up-running picture faces right.
+    flipAnim(getDirection() != kDirRightUp);
+}

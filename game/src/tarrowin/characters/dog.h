@@ -1,31 +1,78 @@
-// KDog: the stray dog that walks in, barks on a floor and leaves.
-// Least form: made by the stage, in its scene, with what the stage gives it;
-// walking, animations and behaviour come with the characters' code (it will
-// derive from the walking character).
-// Main thread only. Depends on toskel/logic/gameentity.h.
+// KDog: the stray dog some levels send into the hotel. After its delay it
+// runs from its start to its bark spot (riding elevators when needed) and
+// barks there: the guests in the rooms of that floor are disturbed and the
+// dog-food bag lights up. It barks and pants in turns of 1000 to 5000 ms. A
+// tap sends the heroine; with dog food she feeds it: it eats for 5000 ms,
+// the floor calms down (unless another dog still barks there) and it runs
+// out of the hotel, after which it leaves the level.
+// Files: dog.cpp (walks, barking, feeding), hoteldog_input.cpp (taps).
+// Main thread only. Depends on characters/character.h.
 #pragma once
-#include "cv/math.h"
-#include "toskel/logic/gameentity.h"
-#include <memory>
+#include "tarrowin/characters/character.h"
 
-class KStage;
+class KGameAnimatedSprite;
+namespace ZI50 {
+class TSoundInstance;
+}
 
-class KDog : public KGameEntity
+class KDog : public KCharacter
 {
 public:
-    KDog(ZI50::TVec2 start, ZI50::TVec2 bark, ZI50::TVec2 exit, const std::shared_ptr<KStage>& stage);
-    ~KDog() override;
-    // Starts the dog walking in (scheduled by the stage).
-    virtual void init() { mStarted = true; }
-    bool isStarted() const { return mStarted; }
-    bool isBarking() const { return false; }
-    // Fed by the heroine (the eating and leaving come with the dog's own code).
-    void eat() { mFed = true; }
-    bool isFed() const { return mFed; }
+    enum
+    {
+        kRunningIn = 0,
+        kBarking = 1,
+        kEating = 2,
+        kRunningOut = 3,
+    };
+    static constexpr int kEatMs = 5000;
+    static constexpr int kBarkMinMs = 1000;
+    static constexpr int kBarkMaxMs = 5000;
+    static const char* const kMessageTag;  // "dogMessage"
 
-protected:
-    ZI50::TVec2 mStart, mBark, mExit;
-    std::weak_ptr<KStage> mStage;
-    bool mStarted = false;
-    bool mFed = false;
+    KDog(ZI50::TVec2 start, ZI50::TVec2 barkLocation, ZI50::TVec2 exitLocation, const std::shared_ptr<KStage>& stage);
+    ~KDog() override;
+
+    // Starts the appearance (scheduled by the stage after the delay).
+    void init() override;
+    bool isBarking() const { return mDogState.getState() == kBarking; }
+    bool isBarking(int floor) const { return isBarking() && floor == (int)mBarkLocation.x; }
+    bool isStarted() const { return mStarted; }
+    int getDogState() const { return mDogState.getState(); }
+    // The heroine hands over dog food.
+    void eat();
+    void endEating();
+    void goOut();
+    ZI50::TVec2 getLocOut();
+    void startWalking();
+    void bark();
+    void jad();
+
+    void onUpdate(int dt) override;
+    bool onMouseDown(int x, int y) override;
+    bool onMouseMove(int x, int y) override;
+    void onDestinyWalk() override;
+    void playAnimIdle() override;
+    void playAnimWalkUp() override;
+    void playAnimWalkDown() override;
+    void playAnimWalkRight(bool mirrored) override;
+
+    std::shared_ptr<KGameSprite> getBubble() const { return mBubble; }
+    std::shared_ptr<KGameSprite> getRequestBubble() const { return mRequestBubble; }
+    ZI50::TVec2 getBarkLocation() const { return mBarkLocation; }
+
+private:
+    // The looping sound becomes name; the dog's other sounds pause.
+    void swapSound(const char* name);
+    // The dog-food bag is lit while some dog barks.
+    void checkFoodHighlight();
+
+    KGameState mDogState;
+    ZI50::TVec2 mBarkLocation;
+    ZI50::TVec2 mExitLocation;
+    std::shared_ptr<KGameSprite> mBubble;
+    std::shared_ptr<KGameSprite> mRequestBubble;
+    std::shared_ptr<ZI50::TSoundInstance> mSound;
+    std::shared_ptr<KGameAnimatedSprite> mAlarm;
+    bool mStarted;
 };

@@ -1,12 +1,129 @@
-// KDrimsa: the least form's construction.
-// Depends on drimsa.h, toskel/factory.h.
+// KDrimsa: scheduling, the walk to the switch, switching on, leaving.
+// Depends on drimsa.h, specialhelpers.h, board/map.h, posts/switchpost.h,
+// stage/stage.h, toskel (factory, sprites).
 #include "tarrowin/characters/drimsa.h"
+#include "cv/dbg.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/characters/specialhelpers.h"
+#include "tarrowin/posts/switchpost.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
+#include "toskel/screenscale.h"
+#include <algorithm>
 
-KDrimsa::KDrimsa(const std::shared_ptr<KStage>& stage) : mStage(stage)
+KDrimsa::KDrimsa(const std::shared_ptr<KStage>& stage)
+    : KSwitchWalker(ZI50::TVec2((float)kScaled(-5), 0), stage), mGoingToSwitch(false), mTutorialPending(false)
 {
-    setSprite(KFactory::createSprite(ZI50::str()));
+    mSpeed = 0.15f * kGameScreenScale;
+    setSprite(std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1));
+    mBodyContainer = KFactory::createSprite(ZI50::str());
+    getSprite()->AddChild(mBodyContainer, false);
+    mBodySprite = KFactory::createMultiAnim("hotel/characters/misterious/drimsa.xml");
+    mBodyContainer->AddChild(mBodySprite, false);
+    mBodySprite->Play("StandIddle");
 }
 
-KDrimsa::~KDrimsa() {}
+KDrimsa::~KDrimsa() = default;
+
+void KDrimsa::init() { KCharacter::init(); }
+
+void KDrimsa::addDisaster(drimsa_disasters type, int startSeconds, int floor, ZI50::TVec2 start, ZI50::TVec2 exit,
+                          bool tutorial)
+{
+    start.y = std::max(0.0f, std::min((float)kScaled(80), start.y));
+    auto d = std::make_shared<tDisaster>();
+    d->type = type;
+    d->floor = floor;
+    d->start = start;
+    d->exit = exit;
+    std::weak_ptr<KDrimsa> self = selfAs<KDrimsa>();
+    specials::notify(self, std::max(0, startSeconds) * 1000, [self, d] {
+        if (std::shared_ptr<KDrimsa> me = self.lock())
+            me->startDisaster(d);
+    });
+    mTutorialPending = tutorial;
+}
+
+void KDrimsa::startDisaster(const std::shared_ptr<tDisaster>& d)
+{
+    specials::playOnce("audio/sfx/sfx_drimsa");
+    if (mCurrent) {
+        std::weak_ptr<KDrimsa> self = selfAs<KDrimsa>();
+        specials::notify(self, kStepMs, [self, d] {
+            if (std::shared_ptr<KDrimsa> me = self.lock())
+                me->startDisaster(d);
+        });
+        return;
+    }
+    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KSwitchPost> post = stage ? stage->getSwitchDisaster(d->type, d->floor) : nullptr;
+    if (!post) {
+        // Nothing to switch on: she would walk nowhere and stay busy, holding
+        // up every later disaster.
+        ZI50::cvWriteDbg(ZI50::str::getFormatted(
+            "Warning: the troublemaker's disaster %d on floor %d has no switch on this level; skipped", (int)d->type,
+            d->floor));
+        return;
+    }
+    mCurrent = d;
+    mSwitch = post;
+    setLocationGridSprite(d->start);
+    stage->resetDrimsa();
+    ZI50::TVec2 target = post->getLocation();
+    std::shared_ptr<KMap> map = getMap();
+    if (getVenue() == 3)
+        target.y += kScaled(7);
+    else if (!map || map->getAngleForColumn((int)target.y) != ANGLE_RISING)
+        target.y -= kScaled(4);
+    walkTo(target, false, ZI50::TVec2(-1, -1), true);
+    mGoingToSwitch = true;
+}
+
+void KDrimsa::onDestinyWalk()
+{
+    if (mGoingToSwitch) {
+        std::weak_ptr<KDrimsa> self = selfAs<KDrimsa>();
+        specials::notify(self, kStepMs, [self] {
+            if (std::shared_ptr<KDrimsa> me = self.lock())
+                me->activateDisaster();
+        });
+        if (mBodySprite)
+            mBodySprite->Play("action");
+        flipAnim(false);
+        specials::playOnce("audio/sfx/sfx_switch");
+        if (changedPath())
+            flipAnim(true);
+        return;
+    }
+    mCurrent.reset();
+    mSwitch.reset();
+}
+
+void KDrimsa::activateDisaster()
+{
+    if (mSwitch && mCurrent)
+        mSwitch->turnOn(mCurrent->floor);
+    std::weak_ptr<KDrimsa> self = selfAs<KDrimsa>();
+    specials::notify(self, kStepMs, [self] {
+        if (std::shared_ptr<KDrimsa> me = self.lock())
+            me->walkOut();
+    });
+    mGoingToSwitch = false;
+    if (mTutorialPending) {
+        mTutorialPending = false;
+        if (std::shared_ptr<KStage> stage = getStage())
+            stage->startDrimsaTutorial(2);
+    }
+}
+
+void KDrimsa::walkOut()
+{
+    if (mCurrent)
+        walkTo(mCurrent->exit, false, ZI50::TVec2(-1, -1), true);
+}
+
+bool KDrimsa::changedPath() const
+{
+    return mGoingToSwitch && getVenue() == 3 && (int)mLocationGrid.x == 0;
+}

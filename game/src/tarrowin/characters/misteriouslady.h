@@ -1,21 +1,40 @@
-// KMisteriousLady: the lady who peeks out of the rooms now and then.
-// Least form: made by the stage, in its scene, with what the stage gives it;
-// walking, animations and behaviour come with the characters' code (it will
-// derive from the walking character).
+// KMisteriousLady: the lady who peeks in at the left or the right edge of the
+// screen, with a short sound, to herald a character about to enter (the hotel
+// dog, the skater). A peek plays for 5000 ms, then the figure withdraws and
+// hides 700 ms later. She does not walk and takes no input.
 // Main thread only. Depends on toskel/logic/gameentity.h.
 #pragma once
 #include "cv/math.h"
 #include "toskel/logic/gameentity.h"
 #include <memory>
 
+class KGameAnimatedSprite;
 class KStage;
 
 class KMisteriousLady : public KGameEntity
 {
 public:
+    static constexpr int kPeekMs = 5000;
+    static constexpr int kBackMs = 700;
+
     KMisteriousLady();
     ~KMisteriousLady() override;
-    // Her animations are loaded, placed and hidden by her own code.
-    virtual void init() {}
+    // Builds the two hidden figures for the stage's venue (her parent).
+    virtual void init();
+    void playLeft();
+    void playRight();
+    void playLeftBack();
+    void playRightBack();
 
+    std::shared_ptr<KGameAnimatedSprite> getPeekLeft() const { return mPeekLeft; }
+    std::shared_ptr<KGameAnimatedSprite> getPeekRight() const { return mPeekRight; }
+
+private:
+    void peek(const std::shared_ptr<KGameAnimatedSprite>& figure, bool left);
+    void withdraw(const std::shared_ptr<KGameAnimatedSprite>& figure);
+
+    std::weak_ptr<KStage> mStage;
+    std::shared_ptr<KGameAnimatedSprite> mPeekRight;
+    std::shared_ptr<KGameAnimatedSprite> mPeekLeft;
+    std::weak_ptr<KMisteriousLady> mSelf;
 };

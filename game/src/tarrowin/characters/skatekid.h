@@ -1,26 +1,50 @@
-// KSkateKid: the skater who crosses a floor and blocks it for a while.
-// Least form: made by the stage, in its scene, with what the stage gives it;
-// walking, animations and behaviour come with the characters' code (it will
-// derive from the walking character).
-// Main thread only. Depends on toskel/logic/gameentity.h.
+// KSkateKid: the boy on a skateboard who crosses the board once from a start
+// to an end location and knocks over the vases he passes close to (29 units
+// across, 59 up or down). Blocked stretches
+// never stop him. When the last vase he touched failed to fall, he hides at
+// the end of his run and skates back the other way 5000 ms later; otherwise
+// he leaves the level. The mysterious lady heralds every run.
+// Main thread only. Depends on characters/character.h, toskel/gameflow/gamestate.h.
 #pragma once
-#include "cv/math.h"
-#include "toskel/logic/gameentity.h"
-#include <memory>
+#include "tarrowin/characters/character.h"
+#include "toskel/screenscale.h"
 
-class KStage;
-
-class KSkateKid : public KGameEntity
+class KSkateKid : public KCharacter
 {
 public:
-    KSkateKid(ZI50::TVec2 start, ZI50::TVec2 target, const std::shared_ptr<KStage>& stage);
-    ~KSkateKid() override;
-    // Starts the skater (scheduled by the stage).
-    virtual void init() { mStarted = true; }
-    bool isStarted() const { return mStarted; }
+    static constexpr int kRetryMs = 5000;
+    // How near a vase must be to fall: 29 design units across and 59 up or
+    // down, in screen pixels. (As plain pixels they would miss every vase on
+    // this display: a vase stands 50 units, 64 px, above a walker's feet.)
+    static int reachX() { return kScaled(29); }
+    static int reachY() { return kScaled(59); }
 
-protected:
-    ZI50::TVec2 mStart, mTarget;
-    std::weak_ptr<KStage> mStage;
-    bool mStarted = false;
+    KSkateKid(ZI50::TVec2 start, ZI50::TVec2 end, const std::shared_ptr<KStage>& stage);
+    ~KSkateKid() override;
+
+    void init() override;
+    void startWalk();
+    void onUpdate(int dt) override;
+    bool onMouseDown(int, int) override { return false; }
+    bool onMouseMove(int, int) override { return false; }
+    void onDestinyWalk() override;
+    void playAnimIdle() override;
+    void playAnimWalkUp() override;
+    void playAnimWalkDown() override;
+    void playAnimWalkRight(bool mirrored) override;
+
+    bool isStarted() const { return mStarted; }
+    bool isStuck() const { return mStuck; }
+    int getState() const { return mState.getState(); }
+    ZI50::TVec2 getStart() const { return mStart; }
+    ZI50::TVec2 getEnd() const { return mEnd; }
+
+private:
+    void collideJars();
+
+    KGameState mState;
+    bool mStuck;
+    ZI50::TVec2 mStart;
+    ZI50::TVec2 mEnd;
+    bool mStarted;
 };

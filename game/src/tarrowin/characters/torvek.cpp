@@ -1,38 +1,95 @@
-// KTorvek: the least form's construction.
-// Depends on torvek.h, posts/switchpost.h, toskel (factory, logic).
+// KTorvek: the staff member's walk to a switch and back.
+// Depends on torvek.h, specialhelpers.h, posts/switchpost.h, toskel media.
 #include "tarrowin/characters/torvek.h"
+#include "tarrowin/characters/specialhelpers.h"
 #include "tarrowin/posts/switchpost.h"
-#include "toskel/factory.h"
-#include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
+#include "toskel/screenscale.h"
 
-KTorvek::KTorvek(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage) : mLocation(location), mStage(stage)
+namespace {
+const ZI50::TVec2 kStartWalkLoc[5] = {{0, 21}, {0, 21}, {0, 52}, {0, 1}, {0, 80}};
+const ZI50::TVec2 kStartWalkLocOffset[5] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+const ZI50::TVec2 kBaseLoc[5] = {{130, 575}, {115, 575}, {650, 580}, {115, 575}, {650, 575}};
+int venueIndex(int venue) { return venue >= 1 && venue <= 5 ? venue - 1 : 0; }
+} // namespace
+
+ZI50::TVec2 KTorvek::startWalkLoc(int venue) { return kStartWalkLoc[venueIndex(venue)]; }
+ZI50::TVec2 KTorvek::baseLoc(int venue) { return kBaseLoc[venueIndex(venue)]; }
+
+KTorvek::KTorvek(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage)
+    : KSwitchWalker(location, stage), mAvailable(false)
 {
-    setSprite(KFactory::createSprite(ZI50::str()));
+    mSpeed = 0.2f * kGameScreenScale;
+    const ZI50::TVec2 base = baseLoc(getVenue());
+    mBaseLocation = ZI50::TVec2(base.x * kGameScreenScale, base.y * kGameScreenScale);
+    specials::buildBody(*this, "hotel/characters/torvek/anim_torvek.xml");
 }
 
-KTorvek::~KTorvek() {}
+KTorvek::~KTorvek() = default;
+
+void KTorvek::init()
+{
+    KCharacter::init();
+    mAvailable = true;
+    setLocationBase();
+}
+
+void KTorvek::setLocationBase() { setLocationSprite(mBaseLocation); }
+
+void KTorvek::setLocationStartWalk()
+{
+    const int v = venueIndex(getVenue());
+    setLocationGridSprite(kStartWalkLoc[v]);
+    setLocationSprite(getLocationSprite() + kStartWalkLocOffset[v]);
+}
+
+void KTorvek::walkTo(ZI50::TVec2 destination, bool ignoreBlocks, ZI50::TVec2 from, bool considerBlocks)
+{
+    mAvailable = false;
+    KCharacter::walkTo(destination, ignoreBlocks, from, considerBlocks);
+}
 
 void KTorvek::goTurnOff(const std::shared_ptr<KSwitchPost>& post)
 {
-    std::shared_ptr<KGameLogic> logic = KGameLogic::getInstance();
-    if (!post || mBusy || !logic)
+    if (!post || !mAvailable)
         return;
-    mBusy = true;
-    std::weak_ptr<KTorvek> self = std::static_pointer_cast<KTorvek>(shared_from_this());
-    std::weak_ptr<KSwitchPost> target = post;
-    logic->notify(
-        [self, target] {
-            // A switch already off (the alarm ran out) is left as it is.
-            if (std::shared_ptr<KSwitchPost> p = target.lock())
-                p->turnOff(true);
-            if (std::shared_ptr<KGameLogic> l = KGameLogic::getInstance())
-                l->notify(
-                    [self] {
-                        if (std::shared_ptr<KTorvek> t = self.lock())
-                            t->mBusy = false;
-                    },
-                    kBackMs, self, 1, ZI50::str());
-        },
-        kWalkMs, self, 1, ZI50::str());
+    mTargetSwitch = post;
+    setLocationStartWalk();
+    walkTo(post->locGoOlvi(), false, ZI50::TVec2(-1, -1), true);
+}
+
+void KTorvek::onDestinyWalk()
+{
+    std::shared_ptr<KSwitchPost> post = mTargetSwitch.lock();
+    if (!post) {
+        // Back from a switch: he stands at his base position again.
+        mAvailable = true;
+        setLocationBase();
+        return;
+    }
+    post->turnOff(true);
+    mTargetSwitch.reset();
+    flipSwitch();
+    std::weak_ptr<KTorvek> self = selfAs<KTorvek>();
+    specials::notify(self, kTurnOffMs, [self] {
+        if (std::shared_ptr<KTorvek> t = self.lock())
+            t->walkBack();
+    }, "turnOff");
+}
+
+void KTorvek::flipSwitch()
+{
+    if (mBodySprite)
+        mBodySprite->Play("turnSwitch");
+    flipAnim(false);
+}
+
+void KTorvek::walkBack() { walkTo(startWalkLoc(getVenue()), false, ZI50::TVec2(-1, -1), true); }
+
+void KTorvek::onElevator()
+{
+    if (mBodySprite)
+        mBodySprite->Play("Elevator");
+    KCharacter::onElevator();
 }

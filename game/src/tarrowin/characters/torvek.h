@@ -1,32 +1,49 @@
-// KTorvek: the staff member who turns the switches off again.
-// Least form: made by the stage, in its scene, with what the stage gives it;
-// walking, animations and behaviour come with the characters' code (it will
-// derive from the walking character).
-// Main thread only. Depends on toskel/logic/gameentity.h.
+// KTorvek: the staff member who turns the disaster switches off. He waits at
+// his venue's base position on the screen; a tap on a switch that is on
+// sends him (goTurnOff): he appears at his venue's start location, walks to
+// the switch, turns it off, walks back 1000 ms later and, back at the start
+// location, stands at his base position again, available. A switch tapped
+// while he is busy is not served. He takes no taps himself.
+// Main thread only. Depends on characters/character.h.
 #pragma once
-#include "cv/math.h"
-#include "toskel/logic/gameentity.h"
-#include <memory>
+#include "tarrowin/characters/switchwalker.h"
 
-class KStage;
 class KSwitchPost;
 
-class KTorvek : public KGameEntity
+class KTorvek : public KSwitchWalker
 {
 public:
+    // The wait at the switch before he walks back.
+    static constexpr int kTurnOffMs = 1000;
+
     KTorvek(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage);
     ~KTorvek() override;
-    virtual void init() {}
-    ZI50::TVec2 getLocationGrid() const { return mLocation; }
-    // Sent to a switch that is on: until his walk comes, he reaches it after
-    // kWalkMs, turns it off and is free again kBackMs later.
-    static constexpr int kWalkMs = 1500;
-    static constexpr int kBackMs = 1000;
-    bool isAvailable() const { return !mBusy; }
-    void goTurnOff(const std::shared_ptr<KSwitchPost>& post);
 
-protected:
-    ZI50::TVec2 mLocation;
-    std::weak_ptr<KStage> mStage;
-    bool mBusy = false;
+    void init() override;
+    void walkTo(ZI50::TVec2 destination, bool ignoreBlocks, ZI50::TVec2 from, bool considerBlocks) override;
+    void onDestinyWalk() override;
+    void onElevator() override;
+
+    // Sends him to the switch when he is available (the switch's tap).
+    void goTurnOff(const std::shared_ptr<KSwitchPost>& post);
+    bool isAvailable() const { return mAvailable; }
+    std::shared_ptr<KSwitchPost> getTargetSwitch() const { return mTargetSwitch.lock(); }
+    void setTargetSwitch(const std::shared_ptr<KSwitchPost>& post) { mTargetSwitch = post; }
+    void setAvailable(bool available) { mAvailable = available; }
+    ZI50::TVec2 getBaseLocation() const { return mBaseLocation; }
+
+    void setLocationBase();
+    void setLocationStartWalk();
+    void flipSwitch();
+    void walkBack();
+    bool changedPath() const override { return getVenue() == 3; }
+    // Where he enters the board, by venue 1 to 5 (floor, column).
+    static ZI50::TVec2 startWalkLoc(int venue);
+    // His base position on the screen, in design units, by venue.
+    static ZI50::TVec2 baseLoc(int venue);
+
+private:
+    std::weak_ptr<KSwitchPost> mTargetSwitch;
+    bool mAvailable;
+    ZI50::TVec2 mBaseLocation;
 };

@@ -331,24 +331,3 @@ bool KCustomer::onMouseMove(int x, int y)
     }
     return true;
 }
-
-// --- the dog of a dog-lover group ---
-
-KCustomerDog::KCustomerDog(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStage>& stage)
-    : KCustomer(locationGrid, stage), mEating(false)
-{
-}
-
-KCustomerDog::~KCustomerDog() = default;
-
-void KCustomerDog::eat()
-{
-    mEating = true;
-    std::weak_ptr<KCustomerDog> weak = selfAs<KCustomerDog>();
-    KGameLogic::getInstance()->notify(
-        [weak] {
-            if (std::shared_ptr<KCustomerDog> self = weak.lock())
-                self->mEating = false;
-        },
-        kEatTime, weak, 1, ZI50::str());
-}

@@ -118,27 +118,5 @@ protected:
     ZI50::str mWord;
 };
 
-class KCustomerDog : public KCustomer
-{
-public:
-    // How long a fed dog eats.
-    static constexpr int kEatTime = 5000;
-
-    KCustomerDog(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStage>& stage);
-    ~KCustomerDog() override;
-
-    // The dog's own looks come with the dog's code; it shares the guest's
-    // root sprites.
-    void init(const ZI50::str& word, color_t colour) override { init2(); }
-    // Eats for 5000 ms.
-    void eat();
-    bool isEating() const { return mEating; }
-    // Whether the dog barks (the dog's own code sets it).
-    bool isBarking() const { return mBarking; }
-    void hit() {}
-
-    bool mBarking = false;
-
-private:
-    bool mEating;
-};
+// The dog-lover group's dog (customerdog.h) derives from KCustomer.
+#include "tarrowin/guests/customerdog.h"

@@ -4,6 +4,7 @@
 // Depends on customergroup.h, customer.h, customersqueue.h, rooms/room.h,
 // stage/stage.h, upgrades/upgradesmanager.h, toskel logic and media.
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/customerghost.h"
 #include "cv/dbg.h"
 #include "cv/sound.h"
 #include "tarrowin/guests/customer.h"
@@ -172,10 +173,11 @@ void KCustomerGroup::addCustomer(ZI50::TVec2 position, const ZI50::str& word, co
 
 void KCustomerGroup::addGhostCustomer(ZI50::TVec2 position, const ZI50::str& word, color_t colour)
 {
-    // Ghost guests behave as guests until the ghosts' own code gives them
-    // their flight; they never stop at a blocked corridor.
-    addCustomer(position, word, colour);
-    mCustomers.back()->mIgnoreBlocks = true;
+    // Ghost guests fly to their floor and never stop at a blocked corridor.
+    auto ghost = std::make_shared<KGhost>(position, mStage.lock());
+    mCustomers.push_back(ghost);
+    addEntity(ghost);
+    ghost->init(word, colour);
 }
 
 void KCustomerGroup::addDogCustomer(ZI50::TVec2 position)

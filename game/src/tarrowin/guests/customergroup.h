@@ -239,18 +239,57 @@ public:
     // Takes the group out of the level (after a loss or a check-out).
     void customerDone();
 
-    // --- disturbances, blocks, sleep (their own code builds on these) ---
-    void reciveNoise(bool on) { mReceivingNoise = on; }
+    // --- disturbances (customergroup_disturb.cpp) ---
+    // A noisy neighbour disturbs the group now (when its kind minds noise);
+    // the answer is the extra drain in percent.
+    int reciveNoise(bool on);
+    int noiseAffects() const { return noiseAffects(mType); }
+    // Teen boys and cell-phone men.
+    bool isNoisyCustomer() const;
+    // A noisy group waiting outside disturbs the waiting groups of its floor
+    // within 150 units; otherwise its alarm stops.
+    void makeNoise();
+    void playAnimNoise(bool on);
+    // A troublemaker disaster on the group, or a barking dog.
     bool isDisturbed() const { return mDisaster != 2 || mDisturbed; }
+    void setAngryDogBark();
+    void setEndDogBark();
+    void showBubbleDogDisturb(int n);
+    void startBlackOut() { startDisaster(0); }
+    void startFireAlarm() { startDisaster(1); }
+    void endBlackOut() { endDisaster(0); }
+    void startDisaster(int kind);
+    void endDisaster(int kind);
+    void showBubbleDisaster(int n, int kind);
+    // Re-applies a disturbance still going on (entering the room, asking
+    // for the luggage); true when one was.
+    bool checkDisturbed();
+    // A walking clown knocks over the vases within reach.
+    void chekCollideJars();
+    // The dog-lover's dog goes out to ask for food, and comes back in.
+    void goOutCustomerdog();
+    void endEatingCustomerDog();
+    // The bubble's shape for n icons (1 to 3), shown.
+    void setBubblesShape(int n);
+    std::shared_ptr<KGameSprite> getDogBubble() const { return mDogBubble; }
+    std::shared_ptr<KGameSprite> getDisasterBubble() const { return mDisasterBubble; }
+
+    // --- corridor blocks (customergroup_block.cpp) ---
+    // The celebrity's guard blocks (room column - 1) and (room column + 10)
+    // of its floor, retrying every 1000 ms while the board refuses.
+    void blockCorridor(ZI50::TVec2 location);
+    void notBlockCorridor();
     bool isWaitingUnBlock() const;
+    // The group takes part in a corridor-block wait.
+    void setArriveFirstToBlock(bool first, int floor, int column);
+    void arriveToBlock();
+    void unblock();
+    void showBubbleBlocked(bool show, obstacle_t kind, bool rightSide);
+    bool hasCustomerPassBlock(int floor, int column) const;
+    ZI50::TVec2 getBlockLocation() const { return mBlockLocation; }
+
     bool isSleeping() const { return mSleeping; }
     void setSleeping(bool on) { mSleeping = on; }
-    // The group takes part in a corridor-block wait (the blocks' code).
-    void setArriveFirstToBlock(bool first, int floor, int column);
-    void arriveToBlock() {}
-    void unblock() {}
-    bool hasCustomerPassBlock(int floor, int column) const;
-    void checkDisturbed() {}
     // The sleepwalker walks on to the far end of its floor, and the woken
     // group walks back to its room (the sleep requests' code starts them).
     void walkSleep();
@@ -273,8 +312,18 @@ public:
     void setSelectedByGhost(bool selected) { mSelectedByGhost = selected; }
     std::shared_ptr<KCustomerGroup> getGhostDisturbingGuest() const { return mGhostDisturbingGuest; }
     bool isGhostDisturbingThisGuest(const std::shared_ptr<KCustomerGroup>& group) const;
-    void dirtyGhost() {}
-    void removeRequestGhost() {}
+    // --- a ghost group (customerghost.cpp) ---
+    // The ghost picks the nearest free group of its floor and flies to it;
+    // without one its request is done at once.
+    void ghostDisturb();
+    void disturbGuests();
+    void makeRequestGhost();
+    void removeRequestGhost();
+    void pinkGhost();
+    void dirtyGhost();
+    // A ghost group's arrival at its victim or back at its room; true when
+    // it handled the arrival.
+    bool onGhostArrived();
     void endFireAlarm();
     // A guard's blocking stance towards a character from the left (true) or right.
     void playAnimBlock(bool fromLeft);
@@ -402,6 +451,7 @@ protected:
     bool mClickOnCustomer;
     std::shared_ptr<KCustomerDog> mDog;
     std::shared_ptr<KGameAnimatedSprite> mKibbleArrow;
+    std::shared_ptr<KGameSprite> mDogBubble, mDisasterBubble, mGhostBubble;
     bool mArriveFirstToBlock;
     ZI50::TVec2 mBlockLocation;
     recreationAreas_t mRecreationArea;

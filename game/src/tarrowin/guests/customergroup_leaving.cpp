@@ -75,6 +75,12 @@ void KCustomerGroup::customersLost()
 void KCustomerGroup::customerDone()
 {
     show(false);
+    // A dog still asking for food stops barking and calms its floor; a
+    // guard leaves the corridor.
+    if (mDog)
+        mDog->release();
+    if (mType == CUSTOMER_CELEBRITY)
+        notBlockCorridor();
     std::shared_ptr<KStage> stage = mStage.lock();
     if (mRoom) {
         mRoom->setDoorSignSprite(false);

@@ -120,6 +120,9 @@ void KCustomerGroup::showLuggageIcon(bool showIt)
 
 void KCustomerGroup::requestLuggage()
 {
+    // The celebrity's guard takes its place in the corridor.
+    if (mType == CUSTOMER_CELEBRITY)
+        blockCorridor(getLeftCustomerLocationOnPixel());
     if (mBubble) {
         anchorCorner(*mBubble);
         mBubble->SetVisible(true);

@@ -76,6 +76,10 @@ float KCustomerGroup::currentDrain() const
 void KCustomerGroup::onUpdate(int dt)
 {
     const int state = mState.getState();
+    if (isNoisyCustomer() && state >= kStateLobby && state <= kStateLeaving)
+        makeNoise();
+    if (mType == CUSTOMER_CLOWN)
+        chekCollideJars();
     const bool waiting = state == kStateLobby || state == kStateWaitingLuggage ||
                          state == kStateWaitingRequest || state == kStateWaitingCheckOut;
     const bool drains = (waiting || mAffectedByGhost || isDisturbed() || isWaitingUnBlock()) && !mIsDragging &&

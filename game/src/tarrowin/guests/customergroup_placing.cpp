@@ -353,6 +353,8 @@ void KCustomerGroup::onDestinyWalk(const std::shared_ptr<KCustomer>& guest)
     if (mCountArrived != (int)mCustomers.size())
         return;
     mCountArrived = 0;
+    if (onGhostArrived())
+        return;
     if (state == kStateWalkingToRoom)
         arriveAtRoom();
 }
@@ -392,6 +394,8 @@ void KCustomerGroup::arriveAtRoom()
 
 void KCustomerGroup::enterRoom()
 {
+    if (mType == CUSTOMER_CELEBRITY)
+        notBlockCorridor();
     mState.doTransition(1);
     if (mRoom)
         mRoom->closeDoor(false);

@@ -13,6 +13,7 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/customerghost.h"
 #include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/stage/progressbar.h"
 #include "tarrowin/stage/stage.h"
@@ -332,11 +333,12 @@ void KCustomerGroup::updateGhostAlpha(int dt)
         if (mGhostAlpha < 0.2f)
             mGhostAlphaRising = true;
     }
-    // The ghosts' own fade comes with their code; until then the guests'
-    // root sprites take the alpha.
-    for (const auto& guest : mCustomers)
-        if (guest->getSprite())
+    for (const auto& guest : mCustomers) {
+        if (auto ghost = std::dynamic_pointer_cast<KGhost>(guest))
+            ghost->fade(mGhostAlpha + 0.25f);
+        else if (guest->getSprite())
             guest->getSprite()->mDrawSpec.mAlpha = mGhostAlpha + 0.25f;
+    }
     if (mLuggagePosition != -1)
         for (const auto& icon : mLuggageSprites)
             icon->mDrawSpec.mAlpha = mGhostAlpha + 0.25f;

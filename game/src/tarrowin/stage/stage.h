@@ -10,7 +10,8 @@
 // stage_loading.cpp (init, loading phases, update), stage_scene.cpp
 // (loadGame, layers, containers, resetters), stage_props.cpp (post and
 // character loaders), stage_lua.cpp (the Lua functions init registers).
-// Scoring, the level's end, disasters and upgrades come with their own code.
+// stage_disasters.cpp (the troublemaker, blackouts, fire alarms, dogs).
+// Scoring, the level's end and upgrades come with their own code.
 // Main thread only.
 // Depends on toskel/logic/gameentity.h, board/boardhost.h, guests/guestkinds.h.
 #pragma once
@@ -303,23 +304,37 @@ public:
     bool needsMop() const;
     bool checkNeedsMop() const { return needsMop(); }
 
-    // --- disasters and dogs (stage_disasters.cpp) ---
-    // The switch of that kind whose floor is nearest (a later one wins a tie).
+    // --- disasters and barking dogs (stage_disasters.cpp) ---
+    // The troublemaker comes first among the guests' container's children
+    // to be drawn last: she is re-added at its end.
+    void resetDrimsa();
+    // Pauses the game and opens the troublemaker's tutorial box n.
+    void startDrimsaTutorial(int n);
+    // The switch of that kind nearest the floor (a later one wins a tie).
     std::shared_ptr<KSwitchPost> getSwitchDisaster(drimsa_disasters kind, int floor) const;
     // That switch is on for this floor and past its first part.
     bool isActiveDisaster(drimsa_disasters kind, int floor) const;
     void startBlackOutDisaster(int floor);
     void startBlackOutCustomers(int floor);
-    // fixed: turned off in its first part (scored at the staff member).
+    // fixed: turned off in its first part (200 points at the staff member).
     void endBlackOutDisaster(int floor, bool fixed);
     void startFireAlarmDisaster(int floor);
-    // byStaff: turned off (scored); else the floor's rooms are flooded.
-    void endFireAlarmDisaster(int floor, bool byStaff);
+    // fixed: turned off by someone; else the floor's rooms are flooded.
+    void endFireAlarmDisaster(int floor, bool fixed);
     // The floor's shade on (pulsing) or off.
     void blackOutFloor(int floor, bool on);
     void endFadeInOutBlackOut();
-    // A dog of the level barks.
+    // A stray dog or a guest's dog barks on that floor (or anywhere).
+    bool isBarkingDog(int floor) const;
     bool isBarkingDog() const;
+    // The groups in the floor's rooms start, or (when no dog barks there any
+    // more) end, their barking disturbance.
+    void setCustomersAngryDogBark(int floor);
+    void setCustomersEndDogBark(int floor);
+    // The haunted hotel's bats: each swings up and down in a rhombus and
+    // drifts left (stage_bats.cpp). Run every logic step.
+    void animateHauntedBats();
+    void romboidMoveBats(haunted_animated_sprites bat, ZI50::TVec2 step, bool flag);
 
     // --- queries ---
     std::shared_ptr<KMap> getMap() const { return mMap; }
@@ -425,8 +440,10 @@ protected:
     // Lua function bodies: the level's end metrics, the troublemaker's
     // tutorial, and the debug keys (only with the developer cheat mode).
     virtual void TrackingLevelStoryExit();
-    virtual void closeDrimsaTutorial() {}
-    virtual void showArrowTutorial() {}
+    // The troublemaker's tutorial box closes and the game goes on; the
+    // tutorial's arrow gets its animation (stage_disasters.cpp).
+    virtual void closeDrimsaTutorial();
+    virtual void showArrowTutorial();
     void cheatKey(const ZI50::str& key);
     // The heroine's and the staff member's animations stop, pop-ups freeze.
     void stopLevelActors();

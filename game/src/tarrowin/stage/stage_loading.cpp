@@ -106,4 +106,5 @@ void KStage::update(int dt)
 void KStage::onUpdate(int dt)
 {
     KFxFactory::getInstance()->freeAllDoneFx();
+    animateHauntedBats();
 }

@@ -202,22 +202,6 @@ void KStage::loadMisteriousLady()
     mMisteriousLady->init();
 }
 
-void KStage::loadDrimsa()
-{
-    if (mDrimsa)
-        return;
-    mDrimsa = std::make_shared<KDrimsa>(selfPointer());
-    addEntity(mDrimsa);
-    mDrimsa->init();
-}
-
-void KStage::addDrimsaDisaster(drimsa_disasters, int, int, ZI50::TVec2, ZI50::TVec2, bool)
-{
-    // The disasters come with their own code: the troublemaker is made and
-    // stays idle.
-    loadDrimsa();
-}
-
 void KStage::loadDog(ZI50::TVec2 start, ZI50::TVec2 bark, int seconds, ZI50::TVec2 exit)
 {
     auto dog = std::make_shared<KDog>(start, bark, exit, selfPointer());

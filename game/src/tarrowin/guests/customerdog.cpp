@@ -1,0 +1,254 @@
+// KCustomerDog: the dog-lover's dog: looks, barking cycle, meal, taps.
+// Depends on customerdog.h, customergroup.h, characters/olvi.h,
+// characters/specialhelpers.h, posts/dogfoodbag.h, rooms/room.h,
+// stage/stage.h, toskel (factory, sprites, audio, cursor).
+#include "tarrowin/guests/customerdog.h"
+#include "cv/animatedtexture.h"
+#include "cv/sound.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/characters/specialhelpers.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/posts/dogfoodbag.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/cursor/gamecursor.h"
+#include "toskel/factory.h"
+#include "toskel/media/gameaudio.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
+#include "toskel/screenscale.h"
+
+namespace {
+const char* const kTag = "dogMessage";
+const char* const kSounds[4] = {"audio/sfx/sfx_dog_running", "audio/sfx/sfx_dog_panting",
+                                "audio/sfx/sfx_dog_barking", "audio/sfx/sfx_dog_eating"};
+ZI50::TVec2 units(float x, float y) { return ZI50::TVec2((float)kScaled(x), (float)kScaled(y)); }
+} // namespace
+
+KCustomerDog::KCustomerDog(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStage>& stage)
+    : KCustomer(locationGrid, stage), mDogState(kQuiet), mShifted(false)
+{
+}
+
+KCustomerDog::~KCustomerDog()
+{
+    stopSound();
+}
+
+void KCustomerDog::init()
+{
+    init2();
+    mBodySprite = KFactory::createMultiAnim("hotel/characters/dog/anim_dog.xml");
+    mBodyContainer->AddChild(mBodySprite, false);
+    KCharacter::init();
+    mDogState = kQuiet;
+    mFoodBubble = KFactory::createSprite("hotel/misc/bubble");
+    getSprite()->AddChild(mFoodBubble, false);
+    mFoodIcon = KFactory::createSprite("hotel/characters/dog/requestbubble");
+    mFoodBubble->AddChild(mFoodIcon, false);
+    mFoodIcon->setLocation(mFoodBubble->getLocation() + units(-2, -23));
+    mFoodBubble->SetVisible(false);
+    mAlarmAnim = KFactory::createAnim("hotel/misc/alarm.xml");
+    getSprite()->AddChild(mAlarmAnim, false);
+    int ax = 0, ay = 0;
+    if (std::shared_ptr<ZI50::TAnimatedTexture> tex = mBodySprite->GetAnimatedTexture())
+        tex->GetAnchorPoint("sound", &ax, &ay);
+    mAlarmAnim->setLocation(mBodySprite->getLocation() + ZI50::TVec2((float)ax, (float)ay));
+    mAlarmAnim->SetVisible(false);
+}
+
+ZI50::TVec2 KCustomerDog::doorShift() const
+{
+    std::shared_ptr<KCustomerGroup> group = getGroup();
+    std::shared_ptr<KRoom> room = group ? group->getRoom() : nullptr;
+    if (!room)
+        return ZI50::TVec2(0, 0);
+    if (room->getAngle() == ANGLE_RISING && room->getType() == ROOM_DOUBLE)
+        return units(20, 0);
+    return units(10, 5);
+}
+
+void KCustomerDog::requestDogFood()
+{
+    show(true);
+    std::shared_ptr<KStage> stage = getStage();
+    mDogState = kAsking;
+    if (stage)
+        stage->setCustomersAngryDogBark((int)getLocationGrid().x);
+    const ZI50::TVec2 shift = doorShift();
+    if (!mShifted && mBodySprite) {
+        mBodySprite->setLocation(mBodySprite->getLocation() + shift);
+        mShifted = true;
+    }
+    bark();
+    mFoodBubble->SetVisible(true);
+    mFoodBubble->setLocation(getLocationSprite() + units(-40, -20));
+}
+
+void KCustomerDog::pauseSounds()
+{
+    for (const char* name : kSounds)
+        specials::pauseSound(name);
+}
+
+void KCustomerDog::stopSound()
+{
+    if (mSoundAsset && KGameAudio::getInstance())
+        KGameAudio::getInstance()->removeLiveFxSound(mSoundAsset);
+    specials::killLoop(&mSoundInstance);
+    mSoundAsset.reset();
+}
+
+void KCustomerDog::swapSound(const char* name)
+{
+    stopSound();
+    mSoundAsset = KFactory::createSound(name);
+    std::shared_ptr<ZI50::TSound> sound = mSoundAsset ? mSoundAsset->getSound() : nullptr;
+    if (!sound) {
+        mSoundAsset.reset();
+        return;
+    }
+    mSoundInstance = sound->Play(true, 0.0f);
+    if (KGameAudio::getInstance())
+        KGameAudio::getInstance()->addLiveFxSound(mSoundAsset, true);
+}
+
+void KCustomerDog::bark()
+{
+    if (mDogState != kAsking)
+        return;
+    pauseSounds();
+    if (mBodySprite)
+        mBodySprite->Play("bark");
+    mAlarmAnim->Play("forDog");
+    mAlarmAnim->SetVisible(true);
+    std::weak_ptr<KCustomerDog> self = selfAs<KCustomerDog>();
+    specials::notify(self, specials::randRange(1000, 5000), [self] {
+        if (std::shared_ptr<KCustomerDog> d = self.lock())
+            d->jad();
+    }, kTag);
+    swapSound("audio/sfx/sfx_dog_barking");
+    std::shared_ptr<KStage> stage = getStage();
+    if (stage && stage->mDogFoodBag)
+        stage->mDogFoodBag->highlight(true);
+}
+
+void KCustomerDog::jad()
+{
+    if (mDogState != kAsking)
+        return;
+    pauseSounds();
+    if (mBodySprite)
+        mBodySprite->Play("jading");
+    mAlarmAnim->Stop();
+    mAlarmAnim->SetVisible(false);
+    std::weak_ptr<KCustomerDog> self = selfAs<KCustomerDog>();
+    specials::notify(self, specials::randRange(1000, 5000), [self] {
+        if (std::shared_ptr<KCustomerDog> d = self.lock())
+            d->bark();
+    }, kTag);
+    swapSound("audio/sfx/sfx_dog_panting");
+}
+
+void KCustomerDog::eat()
+{
+    mDogState = kEaten;
+    if (mBodySprite)
+        mBodySprite->Play("eat");
+    mAlarmAnim->Stop();
+    mAlarmAnim->SetVisible(false);
+    std::weak_ptr<KCustomerDog> self = selfAs<KCustomerDog>();
+    specials::notify(self, kEatTime, [self] {
+        if (std::shared_ptr<KCustomerDog> d = self.lock())
+            d->endEating();
+    });
+    specials::cancel(shared_from_this(), kTag);
+    swapSound("audio/sfx/sfx_dog_eating");
+    mFoodBubble->SetVisible(false);
+    std::shared_ptr<KStage> stage = getStage();
+    if (stage && stage->mDogFoodBag)
+        stage->mDogFoodBag->highlight(stage->isBarkingDog());
+    if (stage)
+        stage->setCustomersEndDogBark((int)getLocationGrid().x);
+}
+
+void KCustomerDog::endEating()
+{
+    if (mBodySprite)
+        mBodySprite->Play("jading");
+    // The shift back is taken while the group still holds the dog.
+    const ZI50::TVec2 shift = doorShift();
+    if (std::shared_ptr<KCustomerGroup> group = getGroup())
+        group->endEatingCustomerDog();
+    if (mShifted && mBodySprite) {
+        mBodySprite->setLocation(mBodySprite->getLocation() - shift);
+        mShifted = false;
+    }
+    pauseSounds();
+    stopSound();
+}
+
+void KCustomerDog::release()
+{
+    if (mDogState != kAsking) {
+        stopSound();
+        return;
+    }
+    // Not barking any more before the stage asks who still barks.
+    mDogState = kEaten;
+    specials::cancel(shared_from_this(), kTag);
+    stopSound();
+    mAlarmAnim->SetVisible(false);
+    mFoodBubble->SetVisible(false);
+    std::shared_ptr<KStage> stage = getStage();
+    if (stage && stage->mDogFoodBag)
+        stage->mDogFoodBag->highlight(stage->isBarkingDog());
+    if (stage)
+        stage->setCustomersEndDogBark((int)getLocationGrid().x);
+}
+
+bool KCustomerDog::isHit(int x, int y) const
+{
+    const ZI50::TVec2 at = getLocationSprite();
+    const int h = kScaled(25), v = kScaled(50);
+    if (at.x - h <= x && x < at.x + h && at.y - v <= y && y < at.y)
+        return true;
+    return mFoodBubble && mFoodBubble->IsVisible() &&
+           mFoodBubble->HitTest(ZI50::TPoint(x, y), mFoodBubble->mDrawSpec, -1, -1);
+}
+
+bool KCustomerDog::checkHit(int x, int y)
+{
+    if (!isHit(x, y) || mDogState != kAsking)
+        return false;
+    hit();
+    return true;
+}
+
+bool KCustomerDog::onMouseDown(int x, int y) { return checkHit(x, y) || KCustomer::onMouseDown(x, y); }
+
+bool KCustomerDog::onMouseMove(int x, int y)
+{
+    if (isHit(x, y) && mDogState == kAsking) {
+        KGameCursor::ChangeCursor(1);
+        return true;
+    }
+    return KCustomer::onMouseMove(x, y);
+}
+
+void KCustomerDog::hit()
+{
+    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    if (!olvi)
+        return;
+    std::weak_ptr<KOlvi> weakOlvi = olvi;
+    std::weak_ptr<KCustomerDog> weakDog = selfAs<KCustomerDog>();
+    const ZI50::TVec2 at = getLocationGrid();
+    olvi->setWalkByClick((int)at.x, (int)at.y,
+                         [weakOlvi, weakDog] {
+                             if (std::shared_ptr<KOlvi> heroine = weakOlvi.lock())
+                                 heroine->onCustomerDog(weakDog.lock());
+                         },
+                         getLocationSprite() - mFootOffsets[0], false);
+}

@@ -1,0 +1,286 @@
+// KCustomerGroup: what disturbs a group in or at its room: noisy
+// neighbours, a barking dog on its floor, the troublemaker's blackouts and
+// fire alarms; the clown knocking over vases; the dog-lover's dog going out.
+// A disturbed group resting in its room (idle or asleep) steps out with the
+// cause in its bubble and goes back in when the cause ends.
+// Depends on customergroup.h, customer.h, board (map, obstaclejar),
+// rooms/room.h, stage/stage.h, toskel (factory, sprites).
+#include "tarrowin/board/map.h"
+#include "tarrowin/board/obstaclejar.h"
+#include "tarrowin/characters/skatekid.h"
+#include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/factory.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
+#include "toskel/screenscale.h"
+#include <cstdlib>
+
+namespace {
+ZI50::TVec2 scaled(float x, float y) { return ZI50::TVec2((float)kScaled(x), (float)kScaled(y)); }
+
+// The icon's offset from the bubble by the icons now in it.
+ZI50::TVec2 iconOffset(int n, float dx)
+{
+    if (n == 3)
+        return scaled(dx, dx < 0 ? 46 : 44);
+    if (n == 2)
+        return scaled(dx, dx < 0 ? 23 : 22);
+    return scaled(dx, 0);
+}
+
+bool waitsOutside(int state)
+{
+    return state == KCustomerGroup::kStateWaitingRequest || state == KCustomerGroup::kStateWaitingLuggage ||
+           state == KCustomerGroup::kStateWaitingCheckOut;
+}
+} // namespace
+
+// --- noise ---
+
+int KCustomerGroup::reciveNoise(bool on)
+{
+    const int extra = noiseAffects(mType);
+    mReceivingNoise = on && extra > 0;
+    return extra;
+}
+
+bool KCustomerGroup::isNoisyCustomer() const
+{
+    return mType == CUSTOMER_TEENBOY || mType == CUSTOMER_CELLPHONEMAN;
+}
+
+void KCustomerGroup::makeNoise()
+{
+    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
+    if (!waitsOutside(mState.getState()) || !mRoom || !map) {
+        playAnimNoise(false);
+        return;
+    }
+    playAnimNoise(true);
+    const float reach = (float)kScaled(150);
+    const float x = mRoom->getSprite() ? mRoom->getSprite()->getLocation().x : 0.0f;
+    for (const std::shared_ptr<KRoom>& room : map->getListRooms(mRoom->getFloor())) {
+        std::shared_ptr<KCustomerGroup> other = room->getCurrentCustomer();
+        const float ox = room->getSprite() ? room->getSprite()->getLocation().x : 0.0f;
+        if (other && std::abs(ox - x) < reach && waitsOutside(other->getGroupState().getState()))
+            other->reciveNoise(true);
+    }
+}
+
+void KCustomerGroup::playAnimNoise(bool on)
+{
+    std::shared_ptr<KGameSprite> root = getSprite();
+    if (on && !mNoiseAnimPlaying) {
+        if (!mNoiseAnim)
+            mNoiseAnim = KFactory::createAnim("hotel/misc/alarm.xml");
+        if (root)
+            root->AddChild(mNoiseAnim, false);
+        mNoiseAnim->Play("main");
+        if (mRoom && mRoom->getSprite())
+            mNoiseAnim->setLocation(mRoom->getSprite()->getLocation() + scaled(50, 50));
+        mNoiseAnimPlaying = true;
+    } else if (!on && mNoiseAnim && mNoiseAnimPlaying) {
+        mNoiseAnim->Stop();
+        if (root)
+            root->RemoveChild(mNoiseAnim);
+        mNoiseAnimPlaying = false;
+    }
+}
+
+// --- the bubble ---
+
+void KCustomerGroup::setBubblesShape(int n)
+{
+    if (!mBubble)
+        return;
+    const std::shared_ptr<KGameSprite>& shape = n >= 3 ? mBubbleTriple : n == 2 ? mBubbleDouble : mBubbleSingle;
+    if (shape)
+        mBubble->SetTexture(shape->GetTexture());
+    mBubble->SetVisible(true);
+}
+
+// An icon of the disturbance, centred at (0, 0), placed by the icon count.
+static std::shared_ptr<KGameSprite> disturbIcon(const std::shared_ptr<KGameSprite>& content,
+                                                const std::shared_ptr<KGameSprite>& bubble, const char* name,
+                                                int n, float dx)
+{
+    std::shared_ptr<KGameSprite> icon = KFactory::createSprite(name);
+    icon->mDrawSpec.mCenter = ZI50::TVec2(0, 0);
+    icon->mDrawSpec.mFlags |= ZI50::TDrawSpec::kUseCenter;
+    if (content)
+        content->AddChild(icon, false);
+    if (bubble)
+        icon->setLocation(bubble->getLocation() + iconOffset(n, dx));
+    return icon;
+}
+
+static void dropIcon(const std::shared_ptr<KGameSprite>& content, std::shared_ptr<KGameSprite>& icon)
+{
+    if (content && icon)
+        content->RemoveChild(icon);
+    icon.reset();
+}
+
+// --- barking dogs ---
+
+void KCustomerGroup::setAngryDogBark()
+{
+    if (mDisturbed || mType == CUSTOMER_DOGLOVER)
+        return;
+    const int state = mState.getState();
+    if (state == kStateInRoom || mSleeping) {
+        mNumBubbles = 1;
+        mDisturbed = true;
+        outRoom();
+        if (mBubbleContent)
+            mBubbleContent->RemoveChildren();
+        showBubbleDogDisturb(1);
+    } else if (waitsOutside(state)) {
+        mDisturbed = true;
+        mNumBubbles += 1;
+        showBubbleDogDisturb(mNumBubbles);
+    }
+}
+
+void KCustomerGroup::showBubbleDogDisturb(int n)
+{
+    setBubblesShape(n);
+    setLocationBubble();
+    dropIcon(mBubbleContent, mDogBubble);
+    mDogBubble = disturbIcon(mBubbleContent, mBubble, "hotel/request/dogrequest", n, 0);
+}
+
+void KCustomerGroup::setEndDogBark()
+{
+    if (!mDisturbed)
+        return;
+    mDisturbed = false;
+    dropIcon(mBubbleContent, mDogBubble);
+    mNumBubbles = std::max(0, mNumBubbles - 1);
+    // The one-item shape, also when other icons remain.
+    setBubblesShape(1);
+    if (mNumBubbles == 0 && mBubble)
+        mBubble->SetVisible(false);
+    if (mState.getState() == kStateInRoom || mSleeping)
+        enterRoom();
+}
+
+// --- the troublemaker's disasters ---
+
+void KCustomerGroup::startDisaster(int kind)
+{
+    if (mDisaster == DRIMSA_NONE)
+        mNumBubbles += 1;
+    mDisaster = kind;
+    if (mState.getState() == kStateInRoom || mSleeping) {
+        outRoom();
+        if (mBubbleContent)
+            mBubbleContent->RemoveChildren();
+        mDogBubble.reset();
+        mDisasterBubble.reset();
+    }
+    showBubbleDisaster(mNumBubbles, kind);
+}
+
+void KCustomerGroup::showBubbleDisaster(int n, int kind)
+{
+    setBubblesShape(n);
+    setLocationBubble();
+    dropIcon(mBubbleContent, mDisasterBubble);
+    mDisasterBubble = kind == DRIMSA_BLACKOUT
+                          ? disturbIcon(mBubbleContent, mBubble, "hotel/request/blackrequestrequest", n, 0)
+                          : disturbIcon(mBubbleContent, mBubble, "hotel/request/mop", n, -1);
+}
+
+void KCustomerGroup::endDisaster(int kind)
+{
+    if (mDisaster != kind)
+        return;
+    mDisaster = DRIMSA_NONE;
+    mNumBubbles = std::max(0, mNumBubbles - 1);
+    dropIcon(mBubbleContent, mDisasterBubble);
+    setBubblesShape(std::max(1, mNumBubbles));
+    if (mNumBubbles == 0 && mBubble)
+        mBubble->SetVisible(false);
+    if (mState.getState() == kStateInRoom || mSleeping)
+        enterRoom();
+}
+
+bool KCustomerGroup::checkDisturbed()
+{
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (mDisaster == DRIMSA_FIREALARM) {
+        // Re-applied: the icon count does not grow again.
+        startFireAlarm();
+        return true;
+    }
+    if (mRoom && mRoom->needCleanWaterJacuzzi()) {
+        // The mop request itself comes with the requests' code.
+        return true;
+    }
+    const int floor = mRoom ? mRoom->getFloor() : -1;
+    if (stage && mRoom && stage->isBarkingDog(floor)) {
+        setAngryDogBark();
+        return true;
+    }
+    if (stage && mRoom && stage->isActiveDisaster(DRIMSA_BLACKOUT, floor)) {
+        startBlackOut();
+        return true;
+    }
+    return false;
+}
+
+// --- the clown and the vases ---
+
+void KCustomerGroup::chekCollideJars()
+{
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (!stage || mCustomers.empty() || mState.getState() == kStateFromArea)
+        return;
+    const std::shared_ptr<KCustomer>& first = mCustomers.front();
+    if (first->getDirection() == KCharacter::kDirIdle)
+        return;
+    const ZI50::TVec2 c = first->getLocationSprite();
+    const int cx = (int)c.x, cy = (int)c.y;
+    for (const std::shared_ptr<KObstacleJar>& jar : stage->getObstacleJarList()) {
+        if (!jar || !jar->getSprite())
+            continue;
+        const ZI50::TVec2 at = jar->getSprite()->getLocation();
+        int x = (int)at.x, y = (int)at.y;
+        if (stage->mVenue == 3) {
+            x += 50;
+            y -= 10;
+        }
+        // The reach is in design units, as the skater's.
+        if (std::abs(x - cx) <= KSkateKid::reachX() && std::abs(cy - y) <= KSkateKid::reachY())
+            jar->drop();
+    }
+}
+
+// --- the dog-lover's dog ---
+
+void KCustomerGroup::goOutCustomerdog()
+{
+    if (!mDog || mCustomers.empty())
+        return;
+    if (!mDog->getEntityParent())
+        addEntity(mDog);
+    mDog->setLocationGridSprite(mCustomers.front()->getLocationGrid());
+    mDog->requestDogFood();
+    mDog->show(true);
+}
+
+void KCustomerGroup::endEatingCustomerDog()
+{
+    mDogEating = false;
+    if (mDog && mDog->getEntityParent().get() == this)
+        removeEntity(mDog);
+    if (mRoom)
+        mRoom->openAndCloseDoor();
+    if (mDog)
+        mDog->show(false);
+}
