@@ -17,6 +17,8 @@ public:
     ~KObstacleJar() override;
     void init() {}
     ZI50::TVec2 getLocation() const { return mLocation; }
+    // Knocked over and waiting for the mop (the vase's own code sets it).
+    virtual bool isBroken() const { return false; }
 
 private:
     ZI50::TVec2 mLocation;

@@ -45,16 +45,6 @@ bool KCustomerGroup::isOutSideDoor() const
            (state == kStateLuggage || state == kStateWaitingRequest || state == kStateCheckOut);
 }
 
-bool KCustomerGroup::isSleepWalking() const
-{
-    if (!mActualRequest)
-        return false;
-    for (const auto& item : mActualRequest->items)
-        if (item && item->kind == ITEM_SLEEPWALK)
-            return true;
-    return false;
-}
-
 void KCustomerGroup::takeRequest(const std::shared_ptr<requestItem>& item)
 {
     if (!mActualRequest)
@@ -75,15 +65,6 @@ void KCustomerGroup::getCleanRoom()
     if (std::shared_ptr<KRoom> room = getRoom())
         room->getRoomStateMachine().setState(KRoom::kStateOccupied);
     enterRoom();
-}
-
-bool KCustomerGroup::getWakeUpCall()
-{
-    if (!mWakeUpRinging)
-        return false;
-    mWakeUpRinging = false;
-    mActualRequest.reset();
-    return true;
 }
 
 void KCustomerGroup::takeBeverage()
@@ -146,35 +127,6 @@ void KCustomerGroup::sendRequest()
     // The requests' own code shows the next request of mRequests after its
     // delay (tag "nextRequest") with its icons; until then the group rests
     // in its room with its requests still queued.
-}
-
-void KCustomerGroup::walkSleep()
-{
-    std::shared_ptr<KCustomer> walker = mSleepWalker.lock();
-    if (!walker && !mCustomers.empty())
-        walker = mCustomers.front();
-    std::shared_ptr<KStage> stage = mStage.lock();
-    std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
-    if (!walker || !map)
-        return;
-    mSleepWalker = walker;
-    walker->walkSleep();
-    // To the far end of the floor from where it stands.
-    const ZI50::TVec2 at = walker->getLocationGrid();
-    const int first = map->getFirstColumn((int)at.x);
-    const int last = map->getLastColumn((int)at.x);
-    const int target = at.y - first > last - at.y ? first : last;
-    walker->walkTo(ZI50::TVec2(at.x, (float)target), false, ZI50::TVec2(-1, -1), true);
-}
-
-void KCustomerGroup::getbackToRoomSleep()
-{
-    if (!mRoom)
-        return;
-    mState.setState(kStateWalkingToRoom);
-    if (std::shared_ptr<KCustomer> walker = mSleepWalker.lock())
-        walker->walkTo(ZI50::TVec2((float)mRoom->getFloor(), (float)mRoom->getColumn() + 3), false,
-                       ZI50::TVec2(-1, -1), true);
 }
 
 void KCustomerGroup::setArriveFirstToBlock(bool first, int floor, int column)

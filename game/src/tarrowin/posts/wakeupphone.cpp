@@ -14,8 +14,28 @@ void KWakeUpPhone::init()
     KItemPost::init();
 }
 
+void KWakeUpPhone::addWakeCustomer(const std::shared_ptr<KCustomerGroup>& group)
+{
+    if (!group)
+        return;
+    mWaitingGroups.push_back(group);
+    highlight(true);
+}
+
+void KWakeUpPhone::removeCustomer(const std::shared_ptr<KCustomerGroup>& group)
+{
+    for (auto it = mWaitingGroups.begin(); it != mWaitingGroups.end(); ++it) {
+        if (it->lock() == group) {
+            mWaitingGroups.erase(it);
+            break;
+        }
+    }
+    if (mWaitingGroups.empty())
+        highlight(false);
+}
+
 void KWakeUpPhone::wakeUpCustomer(const std::shared_ptr<KCustomerGroup>& group)
 {
-    if (group)
-        group->getWakeUpCall();
+    if (group && group->getWakeUpCall())
+        removeCustomer(group);
 }

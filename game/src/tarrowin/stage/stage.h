@@ -115,8 +115,11 @@ public:
     // level 1), the ice machines and the elevators' speeds (stage_upgrades.cpp).
     virtual void loadUpgrades();
     virtual void setCloseSign() {}
-    // Debug keys (the pointer feedback's code); nothing here.
-    virtual bool onKeyDown(const ZI50::str& key) { return false; }
+    // The debug keys, by exact name: "P" 10000 points, "A" touch areas,
+    // "W"/"E"/"L" end the level won, expert or lost after 1500 ms, "+"/"-"
+    // the game clock's speed, "S" the heroine faster, "M"/"N" star-bucks.
+    // Always false (stage_pointer.cpp).
+    virtual bool onKeyDown(const ZI50::str& key);
     virtual void checkLevelIsDone() {}
     // Scores one action of the player (stage_scoring.cpp): points from
     // "scores.csv", chains, the fast-service bonus, the check-out tip, the
@@ -129,6 +132,7 @@ public:
     // shows them and checks the goal.
     virtual void setScore(ZI50::TVec2 position, int points, int tip, const ZI50::str& label, ZI50::TColor colour);
     virtual void dialogNextLevel() {}
+    virtual void dialogRetryLevel() {}
     // The group leaves the level's list.
     virtual void removeCustomerGroup(std::shared_ptr<KCustomerGroup> group);
     virtual void playMusic();
@@ -272,6 +276,27 @@ public:
     void showReachedLabel(const ZI50::str& key);
     // Takes that caption out of the scene (a newer one stays).
     void endShowGoal(const std::shared_ptr<KGameEntity>& caption);
+    // --- pointer feedback (stage_pointer.cpp) ---
+    // The entity dispatch, then the end of a hover the move did not renew.
+    bool mouseMove(int x, int y) override;
+    // A waiting guest under the pointer rolls over (the last one idles);
+    // over false idles the hovered guest and forgets it.
+    void mouseOverCustomer(const std::shared_ptr<KCustomer>& guest, bool over);
+    void checkOverCustomer();
+    // The closet's towel and pillow posts and the mop post, by the requests
+    // shown now and the mop's need.
+    void updateHighlightPostItems();
+    // The fruit post while a free room lacks its basket.
+    void checkHighLightFruitPost();
+    // A broken vase or spilled jacuzzi water waits for the mop.
+    bool needsMop() const;
+    bool checkNeedsMop() const;
+    // One wake-up call starts (true) or stops (false) ringing: the looped
+    // alarm plays while at least one rings; the count never goes below 0.
+    void playWakeUpSound(bool ringing);
+    int getWakeUpRinging() const { return mWakeUpRinging; }
+    // The level swallows the right button.
+    bool onMouseRightDown(int x, int y) override;
     // The heroine reached where she was sent: the next queued action starts.
     void olviOnDestiny();
     // Detaches every child sprite of the stage's own sprite.
@@ -384,6 +409,8 @@ protected:
     virtual void closeDrimsaTutorial() {}
     virtual void showArrowTutorial() {}
     void cheatKey(const ZI50::str& key);
+    // The outcome keys: the dialog after 1500 ms, and the level is done.
+    void scheduleOutcome(void (KStage::*dialog)());
 
     // loadGame's venue step: the posts of venues 3 to 5 take their places
     // (stage_scene.cpp); the level previews run it too.
