@@ -53,6 +53,7 @@ public:
     void endReadNewsPaper();
     void setBubbleSprite(const std::shared_ptr<KGameSprite>& bubble);
     void removeBubbleSprite();
+    std::shared_ptr<KGameSprite> getBubbleSprite() const { return mBubbleSprite; }
     // The draw colour of a group colour: the stage's five tints, the palette
     // for 5 to 9 (the stage's table would draw them fully transparent).
     static ZI50::TColor tintOf(color_t colour);
