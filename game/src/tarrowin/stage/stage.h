@@ -387,6 +387,9 @@ public:
     int mLoadingPhase;
     int mLoadingTime;
     int mWakeUpRinging;
+    // The looping alarm while a call rings: the live set knows it by this
+    // very asset, so it is kept until the last call stops.
+    std::shared_ptr<class KGameAssetSound> mWakeUpAlarm;
     std::vector<haunted_animated_sprites> mHauntedBats;
     bool mBatsDriftLeft, mBatsDriftRight, mBatsGoingDown, mBatsGoingUp;
     std::shared_ptr<KGameEntity> mBatsLayer;

@@ -134,15 +134,16 @@ bool KStage::checkNeedsMop() const
 
 void KStage::playWakeUpSound(bool ringing)
 {
-    std::shared_ptr<KGameAssetSound> alarm = KFactory::createSound(kAlarmSound);
-    std::shared_ptr<ZI50::TSound> sound = alarm ? alarm->getSound() : nullptr;
+    if (!mWakeUpAlarm)
+        mWakeUpAlarm = KFactory::createSound(kAlarmSound);
+    std::shared_ptr<ZI50::TSound> sound = mWakeUpAlarm ? mWakeUpAlarm->getSound() : nullptr;
     std::shared_ptr<KGameAudio> audio = KGameAudio::getInstance();
     if (ringing) {
         if (mWakeUpRinging == 0) {
             if (sound)
                 sound->Play(true, 0.0f);
-            if (alarm && audio)
-                audio->addLiveFxSound(alarm, true);
+            if (audio)
+                audio->addLiveFxSound(mWakeUpAlarm, true);
         }
         mWakeUpRinging += 1;
         return;
@@ -150,8 +151,8 @@ void KStage::playWakeUpSound(bool ringing)
     if (mWakeUpRinging == 1) {
         if (sound)
             sound->Pause(true);
-        if (alarm && audio)
-            audio->removeLiveFxSound(alarm);
+        if (audio)
+            audio->removeLiveFxSound(mWakeUpAlarm);
     }
     mWakeUpRinging = std::max(0, mWakeUpRinging - 1);
 }
