@@ -78,8 +78,9 @@ TEST_F(DeliveriesTest, NothingToGiveShakesTheHeadUnlessABeverageServes)
     int column = 20;
     for (const Case& c : cases) {
         std::vector<requestItem> items = {requestItem(ITEM_TOWEL, 0)};
+        // A group sleepwalks when its request starts with the sleepwalk.
         if (c.sleepwalking)
-            items.push_back(requestItem(ITEM_SLEEPWALK, 1000));
+            items.insert(items.begin(), requestItem(ITEM_SLEEPWALK, 1000));
         auto group = groupInRoom(column, c.state, items);
         column += 10;
         if (c.beverage)

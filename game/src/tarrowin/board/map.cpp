@@ -244,16 +244,6 @@ void KMap::setFloorLevel(int level)
 
 // --- input and drawing ---
 
-bool KMap::onMouseDown(int, int)
-{
-    return false;
-}
-
-bool KMap::onMouseMove(int, int)
-{
-    return false;
-}
-
 void KMap::draw()
 {
     if (mStaticMode && mStaticBackground)

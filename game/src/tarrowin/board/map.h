@@ -6,7 +6,7 @@
 // blocked positions of the corridors, finds routes over the elevators, and
 // holds the recreation areas and the decor layers.
 // Files: map.cpp (life, registries, drawing), map_positions.cpp (topology and
-// positions), blocked_positions.cpp, route_search.cpp, recreation_areas.cpp,
+// positions), blocked_positions.cpp, route_search.cpp, recreation_areas.cpp, lounge.cpp,
 // map_decor.cpp (the decor by venue and upgrade level), map_building.cpp
 // (the layers, their drawing order and the static background).
 // Main thread only; lookups are linear scans of short lists.
@@ -49,8 +49,8 @@ public:
     // In static mode with a background: the background and the live
     // entities in a fixed order; otherwise the children.
     void draw() override;
-    // Taps and hover on the lounge belong to the recreation areas' code;
-    // until then the board takes no input of its own.
+    // A tap on the rest area, the lounge or the fireplace sends the heroine
+    // to the lounge; hovering them shows the hand (lounge.cpp).
     bool onMouseDown(int x, int y) override;
     bool onMouseMove(int x, int y) override;
     // Texture-rebuild hook of the static background (the stage's code).
@@ -191,6 +191,26 @@ public:
     hotel_location_t getRecreationAreaLoc(recreationAreas_t type) const;
     const std::list<std::shared_ptr<hotel_recreation_area_t>>& getRecreationAreas() const { return mRecreationAreas; }
 
+    // --- the lounge (lounge.cpp) ---
+    // A lounge area with a real location and a built rest area.
+    bool hasLounge() const;
+    // The lounge exists, is free and has its newspaper.
+    bool isAvalibleLounge() const;
+    void setLoungeAvalible(bool available);
+    // Puts the newspaper on the lounge or takes it away; true when it moved.
+    bool setLoungeNews(bool on);
+    // A reader (first) and its newspaper (second) on seat 0 or 1, under the seat.
+    void setCustomerAnimNewsPaper(const std::shared_ptr<KGameAnimatedSprite>& first,
+                                  const std::shared_ptr<KGameAnimatedSprite>& second, int seat, bool side);
+    void removeCustomerAnimNewsPaper(const std::shared_ptr<KGameAnimatedSprite>& first,
+                                     const std::shared_ptr<KGameAnimatedSprite>& second);
+    // The venue-1 curtain is still opening.
+    bool isAnimatingCourtain() const;
+    // The reception counter's upgrade level, shown by the stage.
+    void setCounterLevel(int level);
+    // The rest-area upgrade level last set (0 none).
+    int getRestLevel() const { return mRestLevel; }
+
     // --- the level ---
     // The level's venue (1 to 5): the host stage's, else mVenue.
     int getStageVenue() const;
@@ -248,6 +268,7 @@ protected:
     bool mBackgroundBaked = false;
     std::list<hotel_location_t> mBlocked;  // newest first
     std::list<std::shared_ptr<hotel_recreation_area_t>> mRecreationAreas;
+    int mRestLevel = 0;
 
 private:
     void drawStatic();
@@ -260,6 +281,9 @@ private:
     void bakeBackground();
     void buildOverlay();
     void releaseBakedLayers();
+    // Lounge helpers (lounge.cpp).
+    bool hitsLounge(int x, int y) const;
+    void putNewspaperBack();
     // Decor helpers (map_decor.cpp): a frame of a venue map, with a debug
     // line when it is missing (quiet for numbered runs that end there).
     std::shared_ptr<KGameSprite> frame(const ZI50::str& mapName, const ZI50::str& frameName, bool quiet = false) const;

@@ -124,8 +124,9 @@ void KMap::setLevelOrgan(int level)
     addPicture(mItemsLayer, mOrganSprite);
 }
 
-void KMap::setRestLevel(int)
+void KMap::setRestLevel(int level)
 {
+    mRestLevel = level;
     rebuildLayer(mRestArea, {});
     rebuildLayer(mLounge, {});
     mCurtain.reset();
@@ -179,6 +180,7 @@ void KMap::setRestLevel(int)
         addPicture(mLounge, b);
         mRestSprites = {a, b};
     }
+    putNewspaperBack();
     moveToEnd(mRestArea);
 }
 

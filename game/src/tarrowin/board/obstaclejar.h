@@ -47,7 +47,7 @@ public:
 
     ZI50::TVec2 getLocation() const { return mLocation; }
     int getState() const { return mState.getState(); }
-    bool isBroken() const { return mState.getState() == kBroken; }
+    virtual bool isBroken() const { return mState.getState() == kBroken; }
     int getAngle() const { return mAngle; }
     // Where the heroine stands to mop it.
     ZI50::TVec2 getOlviTarget() const;

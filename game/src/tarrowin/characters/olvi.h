@@ -225,6 +225,9 @@ public:
 
     // --- arrivals at rooms (olvi_arrivals.cpp) ---
     void onRoomDestiny(const std::shared_ptr<KRoom>& room);
+    // At the lounge: lays a carried newspaper there, else shakes her head
+    // (olvi_lounge.cpp).
+    void onLoungeDestiny();
     bool endCleaningRoom(const std::shared_ptr<KRoom>& room);
     void onLaundryRoom(const std::shared_ptr<KRoom>& room);
     void cleanWater(const std::shared_ptr<KRoom>& room);

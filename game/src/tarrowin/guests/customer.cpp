@@ -278,16 +278,9 @@ void KCustomer::draw()
 
 void KCustomer::hoverHighlight()
 {
-    // The stage remembers the guest last highlighted: it goes back to idle.
-    std::shared_ptr<KStage> stage = getStage();
-    if (!stage)
-        return;
-    std::shared_ptr<KCustomer> self = selfAs<KCustomer>();
-    std::shared_ptr<KCustomer> previous = stage->mHoveredCustomer.lock();
-    if (previous && previous != self)
-        previous->playAnimIdle();
-    playAnimRollOver();
-    stage->mHoveredCustomer = self;
+    // The stage keeps the hovered guest: the last one goes back to idle.
+    if (std::shared_ptr<KStage> stage = getStage())
+        stage->mouseOverCustomer(selfAs<KCustomer>(), true);
 }
 
 bool KCustomer::acceptsPointer(int x, int y) const

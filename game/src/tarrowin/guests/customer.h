@@ -46,8 +46,14 @@ public:
     ZI50::str getAnimName() const;
     // Mirrors the lounge and newspaper animations (reading in seat 1).
     void flipNewsPaperAnim(bool flip);
+    // Reads on lounge seat 0 or 1 (the body hidden) and stops reading
+    // (customer_lounge.cpp).
+    void playAnimReadNewsPaper();
+    void readNewsPaper(int seat);
+    void endReadNewsPaper();
     void setBubbleSprite(const std::shared_ptr<KGameSprite>& bubble);
     void removeBubbleSprite();
+    std::shared_ptr<KGameSprite> getBubbleSprite() const { return mBubbleSprite; }
     // The draw colour of a group colour: the stage's five tints, the palette
     // for 5 to 9 (the stage's table would draw them fully transparent).
     static ZI50::TColor tintOf(color_t colour);
@@ -93,6 +99,7 @@ public:
     std::shared_ptr<KGameAnimatedSprite> getLoungeAnim() const { return mLoungeAnim; }
     bool isBlocking() const { return mBlocking; }
     bool isMouseOver() const { return mMouseOver; }
+    void setMouseOver(bool over) { mMouseOver = over; }
     bool isNewsPaperFlipped() const { return mNewsPaperFlipped; }
     // The asset word the guest's looks were loaded by.
     const ZI50::str& getWord() const { return mWord; }

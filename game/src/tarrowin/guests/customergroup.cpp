@@ -47,7 +47,7 @@ KCustomerGroup::KCustomerGroup(customersGroup_t type, int secondsPerHeart, color
       mPatienceTimer(1.0f), mHalfHeartsToHeartLoss(2), mHeartLost(false), mType(type), mColor(colour),
       mSpritesLoaded(false), mStage(stage), mNoiseAnimPlaying(false), mTimeRequest(0), mGhostAlpha(0.8f),
       mGhostAlphaRising(false), mHoldSleeping(false), mStateBeforeLounge(0), mClickOnLuggage(true),
-      mClickOnCustomer(true), mArriveFirstToBlock(false), mRecreationArea(RECREATION_NONE), mSleeping(false)
+      mClickOnCustomer(true), mArriveFirstToBlock(false), mRecreationArea(RECREATION_NONE)
 {
     for (const auto& t : kTransitions)
         mState.setTransition(t[0], t[1], t[2]);

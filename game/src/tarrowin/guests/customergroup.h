@@ -8,7 +8,8 @@
 // customergroup_leaving.cpp (a group lost when its patience runs out),
 // customergroup_sprites.cpp (sprites and layout), customergroup_placing.cpp
 // (drag and drop, walks, entering and leaving the room),
-// customergroup_luggage.cpp, customergroup_patience.cpp (patience, hearts,
+// customergroup_luggage.cpp, customergroup_sleep.cpp, customergroup_lounge.cpp,
+// customergroup_patience.cpp (patience, hearts,
 // mood, the per-update step), customergroup_heroine.cpp (what the heroine
 // hands over), customergroup_requests.cpp (requests and deliveries),
 // customergroup_checkout.cpp, customergroup_cleaning.cpp (clean-ups, meals,
@@ -33,6 +34,7 @@ class KCustomerDog;
 class KGameAnimatedSprite;
 class KGameSprite;
 class KGameTextSprite;
+class KMap;
 class KProgressBar;
 class KRoom;
 class KStage;
@@ -288,12 +290,46 @@ public:
     bool hasCustomerPassBlock(int floor, int column) const;
     ZI50::TVec2 getBlockLocation() const { return mBlockLocation; }
 
-    bool isSleeping() const { return mSleeping; }
-    void setSleeping(bool on) { mSleeping = on; }
-    // The sleepwalker walks on to the far end of its floor, and the woken
-    // group walks back to its room (the sleep requests' code starts them).
+    // Waiting (state 5) with a sleep request shown (customergroup_sleep.cpp).
+    bool isSleeping() const;
+
+    // --- sleep, sleepwalking, wake-up calls (customergroup_sleep.cpp) ---
+    // A fresh 6000 ms sleep request at the front of the list, shown at once.
+    void makeRequestSleep();
+    // Cancels the pending end of a sleep ("requestSleep").
+    void removeEndSleepMessage();
+    // The first guest sleepwalks to the far end of his floor (the last
+    // column, or the first when he stands on or past the last).
     void walkSleep();
+    // The woken sleepwalker's group walks back to its room (state 2).
     void getbackToRoomSleep();
+    // The wake-up bar is full: the call rings (red bar for 3000 ms, the
+    // phone's list, the clock, the stage's alarm).
+    void onEndTimeToWakeUp();
+    void setWakeUpBarRed();
+    // The red phase ran out: patience drains twice as fast.
+    void onStartWakeUpLosingPatience();
+    bool isWakeUpRinging() const { return mWakeUpRinging; }
+    std::shared_ptr<KProgressBar> getWakeUpBar() const { return mWakeUpBar; }
+    // The group leaves the level: off the phone's list, and its call, if it
+    // still rings, stops counting in the alarm.
+    void endWakeUpCall();
+
+    // --- outings: recreation areas and the lounge (customergroup_lounge.cpp) ---
+    // Patience ran out: true when the group leaves for the free lounge.
+    bool checkGoLounge();
+    void walkToLaunge();
+    void leaveLaunge();
+    void getBackToRoomFromLaunge();
+    // The recreation request shown now: the walk to its area and the bubble;
+    // an area the board lacks ends the request at once.
+    void goToRecreationArea();
+    // The walk to a board location (floor, column).
+    void walkToRecreationArea(ZI50::TVec2 location);
+    void showRecreationAreaBubble(bool visible, recreationAreas_t area);
+    void getbackToRoom();
+    bool isGoingToLounge() const { return mGoingToLounge; }
+    recreationAreas_t getRecreationArea() const { return mRecreationArea; }
 
     // --- what the heroine asks of a group (customergroup_heroine.cpp) ---
     bool isWaitingRequest() const;
@@ -405,6 +441,18 @@ protected:
     // moved, as when the icons left close up after a delivery.
     void layOutRequestItem(const std::shared_ptr<requestItem>& item, int index, bool again);
     std::shared_ptr<KGameSprite> requestIcon(const std::shared_ptr<requestItem>& item, bool again);
+    // The arrivals of the outings and of the sleepwalker (true: handled).
+    bool arriveOuting(int state);
+    bool arriveSleepWalker(const std::shared_ptr<KCustomer>& guest);
+    void arriveInLounge();
+    void arriveBackFromLounge();
+    void resumeAfterLounge();
+    void arriveAtArea();
+    void arriveBackFromArea();
+    void askRoomCleaned();
+    std::shared_ptr<KMap> getBoard() const;
+    // Tags a child entity (the wake-up bar or clock) for removal.
+    void dropChild(const std::shared_ptr<KGameEntity>& child);
 
     KGameState mState;
     std::list<std::shared_ptr<KCustomer>> mCustomers;
@@ -456,5 +504,4 @@ protected:
     ZI50::TVec2 mBlockLocation;
     recreationAreas_t mRecreationArea;
     std::shared_ptr<KGameEntity> mLuggageEntity;
-    bool mSleeping;
 };

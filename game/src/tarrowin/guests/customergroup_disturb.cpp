@@ -132,7 +132,7 @@ void KCustomerGroup::setAngryDogBark()
     if (mDisturbed || mType == CUSTOMER_DOGLOVER)
         return;
     const int state = mState.getState();
-    if (state == kStateInRoom || mSleeping) {
+    if (state == kStateInRoom || isSleeping()) {
         mNumBubbles = 1;
         mDisturbed = true;
         outRoom();
@@ -165,7 +165,7 @@ void KCustomerGroup::setEndDogBark()
     setBubblesShape(1);
     if (mNumBubbles == 0 && mBubble)
         mBubble->SetVisible(false);
-    if (mState.getState() == kStateInRoom || mSleeping)
+    if (mState.getState() == kStateInRoom || isSleeping())
         enterRoom();
 }
 
@@ -176,7 +176,7 @@ void KCustomerGroup::startDisaster(int kind)
     if (mDisaster == DRIMSA_NONE)
         mNumBubbles += 1;
     mDisaster = kind;
-    if (mState.getState() == kStateInRoom || mSleeping) {
+    if (mState.getState() == kStateInRoom || isSleeping()) {
         outRoom();
         if (mBubbleContent)
             mBubbleContent->RemoveChildren();
@@ -206,7 +206,7 @@ void KCustomerGroup::endDisaster(int kind)
     setBubblesShape(std::max(1, mNumBubbles));
     if (mNumBubbles == 0 && mBubble)
         mBubble->SetVisible(false);
-    if (mState.getState() == kStateInRoom || mSleeping)
+    if (mState.getState() == kStateInRoom || isSleeping())
         enterRoom();
 }
 

@@ -40,25 +40,6 @@ bool KCustomerGroup::isOutSideDoor() const
            (state == kStateLuggage || state == kStateWaitingRequest || state == kStateCheckOut);
 }
 
-bool KCustomerGroup::isSleepWalking() const
-{
-    if (!mActualRequest)
-        return false;
-    for (const auto& item : mActualRequest->items)
-        if (item && item->kind == ITEM_SLEEPWALK)
-            return true;
-    return false;
-}
-
-bool KCustomerGroup::getWakeUpCall()
-{
-    if (!mWakeUpRinging)
-        return false;
-    mWakeUpRinging = false;
-    mActualRequest.reset();
-    return true;
-}
-
 bool KCustomerGroup::isGhostDisturbingThisGuest(const std::shared_ptr<KCustomerGroup>& group) const
 {
     return group && mGhostDisturbingGuest == group;
@@ -85,35 +66,6 @@ void KCustomerGroup::highlightBuble(bool on)
     mBubbleHighlighted = on;
     if (mBubbleSelect)
         mBubbleSelect->SetVisible(on);
-}
-
-void KCustomerGroup::walkSleep()
-{
-    std::shared_ptr<KCustomer> walker = mSleepWalker.lock();
-    if (!walker && !mCustomers.empty())
-        walker = mCustomers.front();
-    std::shared_ptr<KStage> stage = mStage.lock();
-    std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
-    if (!walker || !map)
-        return;
-    mSleepWalker = walker;
-    walker->walkSleep();
-    // To the far end of the floor from where it stands.
-    const ZI50::TVec2 at = walker->getLocationGrid();
-    const int first = map->getFirstColumn((int)at.x);
-    const int last = map->getLastColumn((int)at.x);
-    const int target = at.y - first > last - at.y ? first : last;
-    walker->walkTo(ZI50::TVec2(at.x, (float)target), false, ZI50::TVec2(-1, -1), true);
-}
-
-void KCustomerGroup::getbackToRoomSleep()
-{
-    if (!mRoom)
-        return;
-    mState.setState(kStateWalkingToRoom);
-    if (std::shared_ptr<KCustomer> walker = mSleepWalker.lock())
-        walker->walkTo(ZI50::TVec2((float)mRoom->getFloor(), (float)mRoom->getColumn() + 3), false,
-                       ZI50::TVec2(-1, -1), true);
 }
 
 void KCustomerGroup::setArriveFirstToBlock(bool first, int floor, int column)

@@ -103,4 +103,7 @@ void KCustomerGroup::customerDone()
     std::shared_ptr<KGameLogic> root = KGameLogic::getInstance();
     for (const auto& guest : mCustomers)
         root->removeMessages(guest, KCharacter::MESSAGE_LABEL_WALKTOCOLUMN);
+    endWakeUpCall();
+    if (stage)
+        stage->updateHighlightPostItems();
 }

@@ -107,8 +107,13 @@ void KCustomerGroup::updatePatience(int dt)
             mPatience = 2;
         setPatience(mPatience - 1);
     }
-    if (mPatience <= 0)
-        onPatienceOut();
+    // Out of patience: the free lounge rescues the group with half a heart.
+    if (mPatience <= 0) {
+        if (checkGoLounge())
+            setPatience(1);
+        else
+            onPatienceOut();
+    }
     mPatienceSpeed = saved;
     reciveNoise(false);
 }

@@ -331,25 +331,8 @@ void KCustomerGroup::onDestinyWalk(const std::shared_ptr<KCustomer>& guest)
 {
     mCountArrived += 1;
     const int state = mState.getState();
-    const item_t first = mActualRequest && !mActualRequest->items.empty() && mActualRequest->items.front()
-                             ? mActualRequest->items.front()->kind
-                             : ITEM_LUGGAGE;
-    if (state == kStateWaitingRequest && mActualRequest && first == ITEM_SLEEPWALK) {
-        walkSleep();
-        mCountArrived = 0;
+    if (arriveSleepWalker(guest))
         return;
-    }
-    if (state == kStateWalkingToRoom && isSleepWalking()) {
-        if (guest == mSleepWalker.lock()) {
-            show(false);
-            doneActualRequest();
-            mState.setState(kStateInRoom);
-            mCountArrived = 0;
-            if (mRoom)
-                mRoom->openAndCloseDoor();
-        }
-        return;
-    }
     if (mCountArrived != (int)mCustomers.size())
         return;
     mCountArrived = 0;
@@ -357,6 +340,8 @@ void KCustomerGroup::onDestinyWalk(const std::shared_ptr<KCustomer>& guest)
         return;
     if (state == kStateWalkingToRoom)
         arriveAtRoom();
+    else
+        arriveOuting(state);
 }
 
 void KCustomerGroup::arriveAtRoom()

@@ -80,10 +80,8 @@ int KRoom::getMopLevel() const
 
 void KRoom::checkHighLightFruitPost()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
-    if (!stage || !stage->mFruitPost || !stage->getMap())
-        return;
-    stage->mFruitPost->highlight(stage->getMap()->areRoomsNotFruit());
+    if (std::shared_ptr<KStage> stage = mStage.lock())
+        stage->checkHighLightFruitPost();
 }
 
 void KRoom::playSound(const char* name)

@@ -1,7 +1,7 @@
 // KBackground: the catch-all entity of the scene. It lies below every post,
 // guest and character, so it is offered a tap last: a tap nothing else took
-// reaches it. What such a tap does (the refusal sound, the HUD's buttons)
-// comes with the pointer feedback's code; this form takes no input.
+// reaches it and is answered with the refusal click, unless it lies on one
+// of the level's HUD buttons; a move over it resets the pointer to the arrow.
 // Main thread only. Depends on toskel/logic/gameentity.h.
 #pragma once
 #include "toskel/logic/gameentity.h"
@@ -11,4 +11,12 @@ class KBackground : public KGameEntity
 public:
     KBackground();
     ~KBackground() override;
+    // Plays "audio/sfx/ui_click_negative" unless the point is on the pause
+    // button or an enabled "upgrades", "btNextTutorial" or "skip" button.
+    // Always false: the tap goes on to the windows.
+    bool onMouseDown(int x, int y) override;
+    // Requests the arrow; false.
+    bool onMouseMove(int x, int y) override;
+    // Whether the point lies on one of those buttons of the top modal window.
+    static bool isOnHudButton(int x, int y);
 };

@@ -117,8 +117,11 @@ public:
     virtual void loadUpgrades();
     // The closed sign slides into the lobby once the last group came (stage_outcome.cpp).
     virtual void setCloseSign();
-    // Debug keys (the pointer feedback's code); nothing here.
-    virtual bool onKeyDown(const ZI50::str& key) { return false; }
+    // The debug keys, by exact name: "P" 10000 points, "A" touch areas,
+    // "W"/"E"/"L" end the level won, expert or lost after 1500 ms, "+"/"-"
+    // the game clock's speed, "S" the heroine faster, "M"/"N" star-bucks.
+    // Always false (stage_pointer.cpp).
+    virtual bool onKeyDown(const ZI50::str& key);
     // Ends the level 1500 ms later when no group is left or to come, no room
     // is dirty and the heroine carries no laundry bag; once per level.
     virtual void checkLevelIsDone();
@@ -289,20 +292,31 @@ public:
     void showReachedLabel(const ZI50::str& key);
     // Takes that caption out of the scene (a newer one stays).
     void endShowGoal(const std::shared_ptr<KGameEntity>& caption);
+    // --- pointer feedback (stage_pointer.cpp) ---
+    // The entity dispatch, then the end of a hover the move did not renew.
+    bool mouseMove(int x, int y) override;
+    // A waiting guest under the pointer rolls over (the last one idles);
+    // over false idles the hovered guest and forgets it.
+    void mouseOverCustomer(const std::shared_ptr<KCustomer>& guest, bool over);
+    void checkOverCustomer();
+    // The closet's towel and pillow posts and the mop post, by the requests
+    // shown now and the mop's need.
+    void updateHighlightPostItems();
+    // The fruit post while a free room lacks its basket.
+    void checkHighLightFruitPost();
+    // A broken vase or spilled jacuzzi water waits for the mop.
+    bool needsMop() const;
+    bool checkNeedsMop() const;
+    // One wake-up call starts (true) or stops (false) ringing: the looped
+    // alarm plays while at least one rings; the count never goes below 0.
+    void playWakeUpSound(bool ringing);
+    int getWakeUpRinging() const { return mWakeUpRinging; }
+    // The level swallows the right button.
+    bool onMouseRightDown(int x, int y) override;
     // The heroine reached where she was sent: the next queued action starts.
     void olviOnDestiny();
     // Detaches every child sprite of the stage's own sprite.
     void removeAllSprites();
-
-    // --- the service posts' highlights (stage_posts.cpp) ---
-    // The closet's posts light for the towels and pillows the groups in
-    // rooms ask for now; the mop post while something needs the mop.
-    void updateHighlightPostItems();
-    // The fruit post lights while some free room has no basket.
-    void checkHighLightFruitPost();
-    // A vase lies broken or a room's spilled water waits for the mop.
-    bool needsMop() const;
-    bool checkNeedsMop() const { return needsMop(); }
 
     // --- disasters and barking dogs (stage_disasters.cpp) ---
     // The troublemaker comes first among the guests' container's children
@@ -421,6 +435,9 @@ public:
     int mLoadingPhase;
     int mLoadingTime;
     int mWakeUpRinging;
+    // The looping alarm while a call rings: the live set knows it by this
+    // very asset, so it is kept until the last call stops.
+    std::shared_ptr<class KGameAssetSound> mWakeUpAlarm;
     std::vector<haunted_animated_sprites> mHauntedBats;
     bool mBatsDriftLeft, mBatsDriftRight, mBatsGoingDown, mBatsGoingUp;
     std::shared_ptr<KGameEntity> mBatsLayer;
@@ -447,6 +464,8 @@ protected:
     void cheatKey(const ZI50::str& key);
     // The heroine's and the staff member's animations stop, pop-ups freeze.
     void stopLevelActors();
+    // The outcome keys: the dialog after 1500 ms, and the level is done.
+    void scheduleOutcome(void (KStage::*dialog)());
 
     // loadGame's venue step: the posts of venues 3 to 5 take their places
     // (stage_scene.cpp); the level previews run it too.

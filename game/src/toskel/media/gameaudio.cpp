@@ -26,15 +26,20 @@ KGameAssetSound::KGameAssetSound(const ZI50::str& name, eAssetType kind)
 
 KGameAssetSound::~KGameAssetSound() = default;
 
-std::shared_ptr<KGameAudio> KGameAudio::kgaInstance;
+std::shared_ptr<KGameAudio>& KGameAudio::kgaInstance()
+{
+    static auto* holder = new std::shared_ptr<KGameAudio>;
+    return *holder;
+}
 
 std::shared_ptr<KGameAudio> KGameAudio::getInstance()
 {
-    if (!kgaInstance) {
-        kgaInstance.reset(new KGameAudio());
-        kgaInstance->registerLuaFunctions();
+    std::shared_ptr<KGameAudio>& instance = kgaInstance();
+    if (!instance) {
+        instance.reset(new KGameAudio());
+        instance->registerLuaFunctions();
     }
-    return kgaInstance;
+    return instance;
 }
 
 KGameAudio::KGameAudio()

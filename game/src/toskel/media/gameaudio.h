@@ -79,5 +79,7 @@ private:
     std::map<std::shared_ptr<KGameAssetSound>, bool> mLiveFxSounds;
     std::weak_ptr<ZI50::TSoundInstance> mMusicInstance;
 
-    static std::shared_ptr<KGameAudio> kgaInstance;
+    // The instance's holder, never destroyed: a stage kept to the exit still
+    // finds it from its destructor.
+    static std::shared_ptr<KGameAudio>& kgaInstance();
 };

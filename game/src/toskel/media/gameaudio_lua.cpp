@@ -17,9 +17,9 @@ ZI50::str argument(lua_State* L)
 bool KGameAudio::registerLuaFunctions()
 {
     lua_State* L = kGameLuaState();
-    if (!L || !kgaInstance)
+    if (!L || !kgaInstance())
         return false;
-    std::weak_ptr<KGameAudio> self = kgaInstance;
+    std::weak_ptr<KGameAudio> self = kgaInstance();
     kLuaSetWeakGlobal<KGameAudio>(L, "setBackgroundMusic", self, [](KGameAudio& audio, lua_State* state) {
         audio.setBackgroundMusic(argument(state));
         return 0;

@@ -1,0 +1,220 @@
+// KCustomerGroup: the night's requests. A sleep request keeps the group
+// asleep in its room, a sleepwalker wanders from one end of his floor to the
+// other until the heroine wakes him, and a wake-up call fills its bar, then
+// rings (with the stage's shared alarm and the phone) until it is answered,
+// draining patience twice as fast once its red phase has run out.
+// Main thread only. Depends on customergroup.h, board/map.h, stage/stage.h,
+// stage/progressbar.h, posts/wakeupphone.h.
+#include "cv/dbg.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/posts/wakeupphone.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/progressbar.h"
+#include "tarrowin/stage/stage.h"
+#include "toskel/factory.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
+
+namespace {
+const int kStateWalkingToRoom = 2;
+const int kStateInRoom = 4;
+const int kStateWaitingRequest = 5;
+const int kEventAnswered = 1;
+const int kSleepMs = 6000;
+const int kRedPhaseMs = 3000;
+const int kWalkStep = 100;
+const char* const kEndSleepTag = "requestSleep";
+const char* const kBlinkTag = "Blink";
+const char* const kRingingBar = "hotel/request/wakeup/wakeupcallbar3";
+
+item_t firstKind(const std::shared_ptr<request>& r, bool* any)
+{
+    *any = r && !r->items.empty() && r->items.front();
+    return *any ? r->items.front()->kind : ITEM_FOOD;
+}
+} // namespace
+
+bool KCustomerGroup::isSleeping() const
+{
+    bool any = false;
+    const item_t kind = firstKind(mActualRequest, &any);
+    return any && mState.getState() == kStateWaitingRequest && kind == ITEM_SLEEP;
+}
+
+bool KCustomerGroup::isSleepWalking() const
+{
+    bool any = false;
+    const item_t kind = firstKind(mActualRequest, &any);
+    return any && kind == ITEM_SLEEPWALK;
+}
+
+// --- sleep ---
+
+void KCustomerGroup::makeRequestSleep()
+{
+    removeEndSleepMessage();
+    auto sleep = std::make_shared<request>();
+    auto item = std::make_shared<requestItem>();
+    item->kind = ITEM_SLEEP;
+    item->value = kSleepMs;
+    sleep->items.push_back(item);
+    sleep->delay = 0;
+    mRequests.push_front(sleep);
+    // Shown by the requests' code from the front of the list at once (delay 0).
+    sendRequest();
+}
+
+void KCustomerGroup::removeEndSleepMessage()
+{
+    if (std::shared_ptr<KCustomerGroup> self = mSelf.lock())
+        KGameLogic::getInstance()->removeMessages(self, kEndSleepTag);
+}
+
+// --- sleepwalking ---
+
+void KCustomerGroup::walkSleep()
+{
+    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
+    if (mCustomers.empty() || !map)
+        return;
+    std::shared_ptr<KCustomer> walker = mCustomers.front();
+    mSleepWalker = walker;
+    walker->show(true);
+    walker->walkSleep();
+    // Towards the last column while left of it, else back to the first.
+    const ZI50::TVec2 at = walker->getLocationGrid();
+    const int floor = (int)at.x;
+    const int last = map->getLastColumn(floor);
+    const int target = (int)at.y < last ? last : map->getFirstColumn(floor);
+    walker->mIgnoreBlocks = true;
+    walker->walkTo(ZI50::TVec2((float)floor, (float)target), true, at, true);
+}
+
+void KCustomerGroup::getbackToRoomSleep()
+{
+    if (!mRoom)
+        return;
+    walkToRoom(ZI50::TVec2((float)mRoom->getFloor(), (float)mRoom->getColumn()), kWalkStep, -1);
+    mState.setState(kStateWalkingToRoom);
+}
+
+bool KCustomerGroup::arriveSleepWalker(const std::shared_ptr<KCustomer>& guest)
+{
+    const int state = mState.getState();
+    if (state == kStateWaitingRequest && isSleepWalking()) {
+        // He keeps wandering to the other end until he is woken.
+        if (guest == mSleepWalker.lock())
+            walkSleep();
+        mCountArrived = 0;
+        return true;
+    }
+    if (state == kStateWalkingToRoom && isSleepWalking()) {
+        if (guest == mSleepWalker.lock()) {
+            show(false);
+            doneActualRequest();
+            mState.setState(kStateInRoom);
+            mCountArrived = 0;
+            if (mRoom)
+                mRoom->openAndCloseDoor();
+        }
+        return true;
+    }
+    return false;
+}
+
+// --- wake-up calls ---
+
+void KCustomerGroup::dropChild(const std::shared_ptr<KGameEntity>& child)
+{
+    // Tagged, not removed at once: the call may be answered while the scene
+    // walks the group's children.
+    if (child && child->getEntityParent().get() == this)
+        tagForRemove(child);
+}
+
+void KCustomerGroup::onEndTimeToWakeUp()
+{
+    setWakeUpBarRed();
+    mWakeUpRinging = true;
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (stage && stage->mWakeUpPhone)
+        stage->mWakeUpPhone->addWakeCustomer(mSelf.lock());
+    if (mWakeUpClock)
+        mWakeUpClock->Play("ring");
+    if (stage)
+        stage->playWakeUpSound(true);
+}
+
+void KCustomerGroup::setWakeUpBarRed()
+{
+    if (!mWakeUpBar)
+        return;
+    mWakeUpBar->setBarSprite(KFactory::createSprite(kRingingBar));
+    // The bar's full callback is not rerun by the new fill of 0.
+    mWakeUpBar->mOnFull = nullptr;
+    mWakeUpBar->setScale(0.0f);
+    mWakeUpBar->setDuration((float)kRedPhaseMs);
+    std::weak_ptr<KCustomerGroup> weak = mSelf;
+    mWakeUpBar->mOnFull = [weak] {
+        if (std::shared_ptr<KCustomerGroup> self = weak.lock())
+            self->onStartWakeUpLosingPatience();
+    };
+}
+
+void KCustomerGroup::onStartWakeUpLosingPatience()
+{
+    mPatienceSpeed *= 2.0f;
+    if (mWakeUpBar) {
+        mWakeUpBar->mOnFull = nullptr;
+        dropChild(mWakeUpBar);
+    }
+    showHearts(true);
+}
+
+bool KCustomerGroup::getWakeUpCall()
+{
+    if (!mWakeUpRinging)
+        return false;
+    // An answered call no longer rings: removing the group later must not
+    // silence another group's call.
+    mWakeUpRinging = false;
+    if (mWakeUpBar) {
+        KGameLogic::getInstance()->removeMessages(mWakeUpBar, kBlinkTag);
+        mWakeUpBar->mOnFull = nullptr;
+        dropChild(mWakeUpBar);
+    }
+    mState.doTransition(kEventAnswered);
+    mPatienceSpeed /= 2.0f;
+    doneActualRequest();
+    showHearts(false);
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (stage) {
+        const ZI50::TVec2 at =
+            mRoom && mRoom->getSprite() ? mRoom->getSprite()->getLocation() : getLeftCustomerLocationOnPixel();
+        stage->scoreAction(WAKEUP_ACTION, at, mPatience, 1, mType, ZI50::TColor(1, 1, 1, 1), nullptr);
+    }
+    if (mWakeUpClock)
+        mWakeUpClock->Stop();
+    dropChild(mWakeUpEntity);
+    if (stage)
+        stage->playWakeUpSound(false);
+    return true;
+}
+
+void KCustomerGroup::endWakeUpCall()
+{
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (stage && stage->mWakeUpPhone)
+        stage->mWakeUpPhone->removeCustomer(mSelf.lock());
+    // Only a call that still rings counts down the shared alarm.
+    if (mWakeUpRinging) {
+        mWakeUpRinging = false;
+        if (mWakeUpClock)
+            mWakeUpClock->Stop();
+        if (stage)
+            stage->playWakeUpSound(false);
+    }
+}
