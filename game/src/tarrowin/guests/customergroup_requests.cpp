@@ -107,10 +107,8 @@ void KCustomerGroup::makeRequest(const std::shared_ptr<request> r)
     const item_t first = items.front()->kind;
     std::shared_ptr<KStage> stage = mStage.lock();
     if (items.size() == 2 && first == ITEM_RECREATION) {
-        // The recreation areas' walk is not part of this hotel yet: the
-        // request is over at once rather than leaving the group stuck.
-        ZI50::cvWriteDbg("Warning: guest group of kind %d: recreation requests are skipped", (int)mType);
-        doneActualRequest();
+        // The walk to the area; an area the board lacks ends the request.
+        goToRecreationArea();
         return;
     }
     if (first == ITEM_SLEEPWALK) {
@@ -130,6 +128,9 @@ void KCustomerGroup::makeRequest(const std::shared_ptr<request> r)
         if (stage && stage->mOlvi)
             stage->mOlvi->checkItemHighLight(first, true);
         setLocationBubble();
+        // The closet's posts and the mop post light for what is asked now.
+        if (stage)
+            stage->updateHighlightPostItems();
     }
     mTimeRequest = getElapsedTime();
 }
@@ -291,6 +292,8 @@ void KCustomerGroup::takeRequest(const std::shared_ptr<requestItem> item)
     removeRequestItem(item);
     mNumBubbles -= 1;
     items.remove(item);
+    if (std::shared_ptr<KStage> stage = mStage.lock())
+        stage->updateHighlightPostItems();
 
     // The icons left move up into a smaller bubble; nothing is counted again.
     const int left = (int)items.size();

@@ -36,21 +36,22 @@ void blinkSprite(const std::shared_ptr<KGameEntity>& owner, std::shared_ptr<ZI50
                                       "Blink");
 }
 
-// The group shows its next request now. The requests' own code does the
-// showing; on the group it is the start of the next request.
+// A group in its room shows its next request now; one not yet in its room
+// is left alone.
 void forceNextRequest(const Group& group)
 {
-    if (group)
-        group->sendRequest();
+    const int state = stateOf(group);
+    if (state == KCustomerGroup::kStateInRoom || state == KCustomerGroup::kStateWaitingRequest)
+        group->forceNextRequest();
 }
 
-// A group resting in its room (or waiting at its door) is ready to leave:
-// the heroine's next visit checks it out.
+// A group resting in its room (or waiting at its door) asks to check out
+// now; one not yet in its room is left alone.
 void requestCheckOut(const Group& group)
 {
     const int state = stateOf(group);
     if (state == KCustomerGroup::kStateInRoom || state == KCustomerGroup::kStateWaitingRequest)
-        group->getGroupState().setState(KCustomerGroup::kStateWaitingCheckOut);
+        group->requestCheckOut();
 }
 
 } // namespace
