@@ -1,12 +1,18 @@
 // The real program on a first-hotel level with every post the level file
 // can place (postslevel.csv beside this file): each post stands at its
 // place of the first hotel, on its floor and clear of the elevator shaft,
-// and the whole frame matches its golden image.
-// Set VANTREL_UPDATE_GOLDEN=1 to rewrite the golden image.
+// and the whole frame matches its golden image. The wake-up phone is an
+// upgrade of the second hotel: a player who bought it finds it in the lobby
+// there, on the same level played in that hotel.
+// Set VANTREL_UPDATE_GOLDEN=1 to rewrite the golden images.
+#include "cv/file.h"
+#include "cv/platform.h"
+#include "cv/prefsdb.h"
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
 #include "levelbundle.h"
+#include "vantrel5/entry.h"
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -27,6 +33,28 @@ int pixels(const goldentest::TImageRGBA& image, int r, int g, int b, int x0, int
             n += std::abs(p[0] - r) < 24 && std::abs(p[1] - g) < 24 && std::abs(p[2] - b) < 24;
         }
     return n;
+}
+
+// A player, Ann, who bought the upgrade id, in the player folder of home.
+void BuyUpgrade(const std::string& home, const char* id)
+{
+    using namespace ZI50;
+    fs::create_directories(home + "/tarrowin");
+    const str oldKey = TPlatform::GetConfig(TPlatform::kEncryptionKey, str());
+    TFile::ShutDownFileSystem();
+    TFile::SetUserDataDirs(str((home + "/tarrowin").c_str()), str(), str());
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, kDefaultEncryptionKey);
+    TPlatform::SetConfig(TPlatform::kInstallKey, str());
+    {
+        TPrefsDB db(true);
+        db.SetStr("name", "Ann", 0, true);
+        db.SetCurrentUser(0);
+        db.SetStr(str::getFormatted("key_upgrade_purchase-%s", id), "1", 0);
+        db.Commit();
+    }
+    TFile::ShutDownFileSystem();
+    TFile::SetUserDataDirs(str(), str(), str());
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, oldKey);
 }
 
 } // namespace
@@ -61,6 +89,34 @@ TEST(PostsLevelRun, EveryPostOfTheFirstHotelStandsAtItsPlace)
     std::string why;
     EXPECT_TRUE(goldentest::MatchesGoldenFile(kHere + "/golden/postslevel.png", frame, 12, 0.005,
                                               std::string(VANTREL_BINARY_DIR) + "/postslevel.actual.png", &why))
+        << why;
+    fs::remove_all(dir);
+}
+
+TEST(PostsLevelRun, TheBoughtPhoneStandsInTheSecondHotelsLobby)
+{
+    const std::string dir = filestest::MakeTempDir("phonerun");
+    const std::string bundle = levelbundle::Make(dir, 2, 2);
+    fs::copy_file(kHere + "/postslevel.csv", bundle + "/assets/levels/level2.csv",
+                  fs::copy_options::overwrite_existing);
+    BuyUpgrade(dir + "/home", "UPGRADE_WAKEPHONE_V2");
+    const std::string png = dir + "/phone.png";
+    gamerun::TRunSpec spec;
+    spec.bundle = bundle;
+    spec.home = dir + "/home";
+    spec.options = {"--frames=60", "--screenshot=" + png};
+    gamerun::TRun run = gamerun::RunGame(spec);
+    ASSERT_EQ(0, run.status) << run.log;
+    EXPECT_EQ(("\n" + run.log).find("\nERROR: "), std::string::npos) << run.log;
+
+    goldentest::TImageRGBA frame;
+    ASSERT_TRUE(goldentest::ReadPng(png, &frame)) << png;
+    // Its red handset on the lobby floor, left of the heroine: (0, 30) of the
+    // board moved by the second hotel's offset.
+    EXPECT_GT(pixels(frame, 0xc0, 0x39, 0x2b, 245, 620, 305, 680), 100) << "phone in the lobby";
+    std::string why;
+    EXPECT_TRUE(goldentest::MatchesGoldenFile(kHere + "/golden/phonelevel.png", frame, 12, 0.005,
+                                              std::string(VANTREL_BINARY_DIR) + "/phonelevel.actual.png", &why))
         << why;
     fs::remove_all(dir);
 }
