@@ -1,0 +1,122 @@
+// Where the posts stand by hotel and floor, and the cases a tap sequence can
+// reach: the bin's lobby offsets by hotel against its upper-floor one, the
+// ice machine drawn higher in the second hotel and giving one cup for two
+// queued arrivals, the radio dimmed and unlit until it is bought, and the
+// switches of the third hotel gathered in one column with the staff member's
+// stand beside them; a switch takes taps only while it is on.
+#include "posts_fixture.h"
+#include "tarrowin/posts/beveragedispenser.h"
+#include "tarrowin/posts/postcommon.h"
+#include "tarrowin/posts/radio.h"
+#include "tarrowin/posts/switchpost.h"
+#include "tarrowin/posts/trash.h"
+#include "toskel/screenscale.h"
+
+namespace {
+
+class PlacementTest : public poststest::PostsTest
+{
+protected:
+    ZI50::TVec2 offsetOf(const std::shared_ptr<KItemPost>& post, ZI50::TVec2 at)
+    {
+        return post->getMainSprite()->getLocation() - map->calculatePosition((int)at.x, (int)at.y);
+    }
+};
+
+} // namespace
+
+TEST_F(PlacementTest, TheBinsLobbyOffsetFollowsTheHotel)
+{
+    struct Case {
+        int venue, floor;
+        float x, y;  // units
+    };
+    const Case cases[] = {{1, 0, 20, 142}, {2, 0, 50, 155}, {4, 0, 90, 100}, {4, 2, 0, 86}, {1, 3, 0, 86}};
+    for (const Case& c : cases) {
+        stage->mVenue = c.venue;
+        const ZI50::TVec2 at((float)c.floor, 45);
+        auto bin = make<KTrash>(at);
+        EXPECT_EQ(offsetOf(bin, at), kUnits(c.x, c.y)) << "venue " << c.venue << " floor " << c.floor;
+        stage->removeEntity(bin);
+    }
+}
+
+TEST_F(PlacementTest, TheIceMachineStandsHigherInTheSecondHotel)
+{
+    for (int venue : {1, 2, 4}) {
+        stage->mVenue = venue;
+        const ZI50::TVec2 at(1, 50);
+        auto machine = make<KBeverageDispenser>(at);
+        EXPECT_EQ(offsetOf(machine, at), venue == 2 ? kUnits(0, 50) : kUnits(0, 60)) << "venue " << venue;
+        // The heroine stands 5 units of columns right of it.
+        EXPECT_EQ(machine->locGoOlvi(), ZI50::TVec2(1, 50 + (float)kScaled(5))) << "venue " << venue;
+        stage->removeEntity(machine);
+    }
+}
+
+TEST_F(PlacementTest, TwoQueuedArrivalsAtTheIceMachineGetOneCup)
+{
+    auto machine = make<KBeverageDispenser>(ZI50::TVec2(0, 50));
+    ASSERT_TRUE(machine->isHighlighted());
+    std::function<void()> first = machine->getOnDestiy(), second = machine->getOnDestiy();
+    first();
+    EXPECT_FALSE(machine->isHighlighted()) << "refilling shows no light";
+    steps(60);
+    second();
+    steps(60);
+    EXPECT_EQ(olvi->countCarryingItems(), 1);
+    EXPECT_EQ(machine->getState(), KBeverageDispenser::kRefilling);
+}
+
+TEST_F(PlacementTest, TheRadioIsDimmedAndUnlitUntilBought)
+{
+    stage->mVenue = 2;
+    auto radio = make<KRadio>(ZI50::TVec2(0, 0));
+    EXPECT_FLOAT_EQ(radio->getMainSprite()->getOpaque(), 0.8f);
+    radio->highlight(true);
+    EXPECT_FALSE(radio->isHighlighted()) << "nothing to light before it is bought";
+
+    radio->setLevel(1);
+    EXPECT_FLOAT_EQ(radio->getMainSprite()->getOpaque(), 0.0f);
+    radio->highlight(true);
+    EXPECT_TRUE(radio->isHighlighted());
+    EXPECT_EQ(radio->locGoOlvi(), ZI50::TVec2(0, 40)) << "the second hotel's radio spot";
+}
+
+TEST_F(PlacementTest, TheThirdHotelsSwitchesShareOneColumn)
+{
+    struct Case {
+        int venue;
+        ZI50::TVec2 at, board, staff;
+    };
+    const float switchColumn = (float)kScaled(7), staffColumn = (float)kScaled(9);
+    const Case cases[] = {{1, {1, 50}, {1, 50}, {1, 50}},
+                          {3, {1, 50}, {1, switchColumn}, {1, staffColumn}},
+                          {3, {2, 70}, {2, switchColumn}, {2, staffColumn}}};
+    for (const Case& c : cases) {
+        stage->mVenue = c.venue;
+        auto power = std::make_shared<KSwitchPost>(c.at, stage, ITEM_SWITCH_BLACKOUT);
+        stage->addEntity(power);
+        power->init();
+        EXPECT_EQ(power->getLocation(), c.board) << "venue " << c.venue;
+        EXPECT_EQ(power->locGoOlvi(), c.staff) << "venue " << c.venue;
+        stage->removeEntity(power);
+    }
+}
+
+TEST_F(PlacementTest, ASwitchTakesTapsOnlyWhileOn)
+{
+    auto sheet = AddTexture("switch_sheet.png", 20, 8);
+    mFiles.Add("hotel/map/generic/switchfire.xml", mediatest::AnimXml("switch_sheet.png", 2, {"turnOn", "turnOff"}));
+    mFiles.Add("hotel/map/generic/blackout/anim_torvek_face.xml", mediatest::AnimXml("switch_sheet.png", 2, {"main"}));
+    auto alarm = std::make_shared<KSwitchPost>(ZI50::TVec2(1, 50), stage, ITEM_SWITCH_FIREALARM);
+    stage->addEntity(alarm);
+    alarm->init();
+    const ZI50::TVec2 at = alarm->getSwitchAnim()->getLocation();
+    EXPECT_FALSE(alarm->isOverMouse((int)at.x, (int)at.y)) << "an idle switch is not a post to tap";
+    alarm->turnOn(1);
+    const ZI50::TVec2 face = alarm->getStaffFace()->getLocation();
+    EXPECT_TRUE(alarm->isOverMouse((int)face.x, (int)face.y)) << "the staff face sends him";
+    alarm->turnOff(true);
+    EXPECT_FALSE(alarm->isOverMouse((int)face.x, (int)face.y));
+}
