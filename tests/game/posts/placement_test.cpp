@@ -6,11 +6,13 @@
 // stand beside them; a switch takes taps only while it is on.
 #include "posts_fixture.h"
 #include "tarrowin/posts/beveragedispenser.h"
+#include "tarrowin/posts/newspaperpost.h"
 #include "tarrowin/posts/postcommon.h"
 #include "tarrowin/posts/radio.h"
 #include "tarrowin/posts/switchpost.h"
 #include "tarrowin/posts/trash.h"
 #include "toskel/screenscale.h"
+#include <map>
 
 namespace {
 
@@ -119,4 +121,57 @@ TEST_F(PlacementTest, ASwitchTakesTapsOnlyWhileOn)
     EXPECT_TRUE(alarm->isOverMouse((int)face.x, (int)face.y)) << "the staff face sends him";
     alarm->turnOff(true);
     EXPECT_FALSE(alarm->isOverMouse((int)face.x, (int)face.y));
+}
+
+TEST_F(PlacementTest, PicturesFollowTheWallBehindThePost)
+{
+    // Held here: textures live while someone holds them.
+    std::map<std::string, std::shared_ptr<mediatest::FakeTexture>> pictures;
+    for (const char* name : {"hotel/misc/trash", "hotel/misc/trashobl", "hotel/items/beverageselect",
+                             "hotel/items/beverageselectobl", "hotel/items/newsp_post_full",
+                             "hotel/items/newsp_post_fullobl"})
+        pictures[name] = AddTexture(name, 40, 40);
+    auto sheet = AddTexture("switch_sheet.png", 20, 8);
+    for (const char* name : {"hotel/map/generic/switchpower.xml", "hotel/map/generic/switchpowerobl.xml"})
+        mFiles.Add(name, mediatest::AnimXml("switch_sheet.png", 2, {"turnOn", "turnOff"}));
+
+    struct Case {
+        int venue, column;
+        bool oblique, binOblique;
+    };
+    // Columns 0-19 and 40-59 are flat, 20-39 rise and 60-79 fall; the third
+    // hotel's bin is always the oblique one.
+    const Case cases[] = {{1, 45, false, false}, {1, 25, true, true}, {1, 65, true, true}, {3, 45, false, true}};
+    for (const Case& c : cases) {
+        stage->mVenue = c.venue;
+        const ZI50::TVec2 at(0, (float)c.column);
+        const std::string obl = c.oblique ? "obl" : "";
+        const std::string where = "venue " + std::to_string(c.venue) + " column " + std::to_string(c.column);
+        auto bin = make<KTrash>(at);
+        EXPECT_EQ(bin->getMainSprite()->mChildren.front()->GetTexture(),
+                  pictures[c.binOblique ? "hotel/misc/trashobl" : "hotel/misc/trash"])
+            << where;
+        auto machine = make<KBeverageDispenser>(at);
+        EXPECT_EQ(machine->getHighLightSprite()->GetTexture(), pictures["hotel/items/beverageselect" + obl]) << where;
+        auto power = std::make_shared<KSwitchPost>(at, stage, ITEM_SWITCH_BLACKOUT);
+        stage->addEntity(power);
+        power->init();
+        // Mirrored on a wall of angle 1 only.
+        EXPECT_EQ(power->getSwitchAnim()->isFlipped(), map->getAngleForColumn(c.column) == 1) << where;
+        for (const std::shared_ptr<KItemPost>& post : {std::shared_ptr<KItemPost>(bin),
+                                                      std::shared_ptr<KItemPost>(machine),
+                                                      std::shared_ptr<KItemPost>(power)})
+            stage->removeEntity(post);
+    }
+
+    // The rack stands where its hotel puts it: on a flat wall in the first
+    // hotel (3, 15), on a falling one in the second (0, 73).
+    for (int venue : {1, 2}) {
+        stage->mVenue = venue;
+        auto rack = make<KNewspaperPost>(ZI50::TVec2(0, 0));
+        EXPECT_EQ(rack->getMainSprite()->GetTexture(),
+                  pictures[venue == 2 ? "hotel/items/newsp_post_fullobl" : "hotel/items/newsp_post_full"])
+            << "venue " << venue;
+        stage->removeEntity(rack);
+    }
 }
