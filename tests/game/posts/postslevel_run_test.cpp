@@ -3,7 +3,9 @@
 // place of the first hotel, on its floor and clear of the elevator shaft,
 // and the whole frame matches its golden image. The wake-up phone is an
 // upgrade of the second hotel: a player who bought it finds it in the lobby
-// there, on the same level played in that hotel.
+// there, on the same level played in that hotel. A tap on the newspaper rack
+// sends the heroine up to it; she comes away with the paper and leaves the
+// rack empty.
 // Set VANTREL_UPDATE_GOLDEN=1 to rewrite the golden images.
 #include "cv/file.h"
 #include "cv/platform.h"
@@ -14,6 +16,7 @@
 #include "levelbundle.h"
 #include "vantrel5/entry.h"
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -118,5 +121,29 @@ TEST(PostsLevelRun, TheBoughtPhoneStandsInTheSecondHotelsLobby)
     EXPECT_TRUE(goldentest::MatchesGoldenFile(kHere + "/golden/phonelevel.png", frame, 12, 0.005,
                                               std::string(VANTREL_BINARY_DIR) + "/phonelevel.actual.png", &why))
         << why;
+    fs::remove_all(dir);
+}
+
+TEST(PostsLevelRun, ATapOnTheRackSendsTheHeroineUpForItsPaper)
+{
+    const std::string dir = filestest::MakeTempDir("rackrun");
+    const std::string bundle = levelbundle::Make(dir, 1, 2);
+    fs::copy_file(kHere + "/postslevel.csv", bundle + "/assets/levels/level2.csv",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream(dir + "/touches.csv") << "70,began,240,95\n72,ended,240,95\n";
+    const std::string png = dir + "/rack.png";
+    gamerun::TRunSpec spec;
+    spec.bundle = bundle;
+    spec.home = dir + "/home";
+    spec.options = {"--frames=800", "--touches=" + dir + "/touches.csv", "--screenshot=" + png};
+    gamerun::TRun run = gamerun::RunGame(spec);
+    ASSERT_EQ(0, run.status) << run.log;
+
+    goldentest::TImageRGBA frame;
+    ASSERT_TRUE(goldentest::ReadPng(png, &frame)) << png;
+    EXPECT_LT(pixels(frame, 0xfb, 0xfb, 0xf5, 222, 60, 262, 110), 20) << "the paper is still on the rack";
+    // Her red dress beside the rack on the top floor, with the paper in hand.
+    EXPECT_GT(pixels(frame, 0xd1, 0x19, 0x17, 150, 10, 222, 130), 100) << "the heroine is not at the rack";
+    EXPECT_GT(pixels(frame, 0xfb, 0xf6, 0xee, 130, 30, 222, 80), 100) << "no paper in her hands";
     fs::remove_all(dir);
 }
