@@ -3,7 +3,8 @@
 // ice machine drawn higher in the second hotel and giving one cup for two
 // queued arrivals, the radio dimmed and unlit until it is bought, and the
 // switches of the third hotel gathered in one column with the staff member's
-// stand beside them; a switch takes taps only while it is on.
+// stand beside them; a switch takes taps only while it is on; what the
+// heroine throws away piles up in the bin until it empties itself.
 #include "posts_fixture.h"
 #include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/posts/newspaperpost.h"
@@ -174,4 +175,29 @@ TEST_F(PlacementTest, PicturesFollowTheWallBehindThePost)
             << "venue " << venue;
         stage->removeEntity(rack);
     }
+}
+
+TEST_F(PlacementTest, ThrownItemsPileUpInTheBinUntilItEmptiesItself)
+{
+    stage->loadTrash(ZI50::TVec2(0, 43));
+    std::shared_ptr<KTrash> bin = stage->mTrash;
+    ASSERT_TRUE(bin);
+    ASSERT_TRUE(olvi->setCarry(ITEM_TOWEL, 0, true));
+    bin->getOnDestiy()();
+    EXPECT_TRUE(bin->mDishPiles[1]->IsVisible()) << "the first pile";
+    EXPECT_FALSE(bin->mDishPiles[0]->IsVisible());
+
+    ASSERT_TRUE(olvi->setCarry(ITEM_PILLOW, 0, true));
+    bin->getOnDestiy()();
+    EXPECT_TRUE(bin->mDishPiles[0]->IsVisible()) << "the second pile";
+    steps((KTrash::kCleanUpMs - 200) / 16);
+    EXPECT_TRUE(bin->mDishPiles[0]->IsVisible());
+    steps(400 / 16);
+    EXPECT_FALSE(bin->mDishPiles[0]->IsVisible()) << "emptied after 3 s";
+    EXPECT_FALSE(bin->mDishPiles[1]->IsVisible());
+    EXPECT_EQ(bin->mFill, 0);
+
+    // Nothing to throw: no pile.
+    bin->getOnDestiy()();
+    EXPECT_FALSE(bin->mDishPiles[1]->IsVisible());
 }
