@@ -3,7 +3,8 @@
 // the phone pulses while any call waits); the radio's music gives every
 // group waiting in the lobby four half-hearts and holds their patience for
 // its 4.5 s, then cools down; a fire alarm's looping sound is stopped when
-// the switch goes off, never left paused.
+// the switch goes off, never left paused, and the sprinklers are heard only
+// when nobody turned the alarm off.
 #include "../lounge/lounge_fixture.h"
 #include "tarrowin/posts/radio.h"
 #include "tarrowin/posts/switchpost.h"
@@ -17,9 +18,11 @@ protected:
     void SetUp() override
     {
         LoungeTest::SetUp();
-        std::vector<unsigned char> ogg = sndMakeOgg(1, 22050, 0.2, sndSine(440, 0.5f));
-        for (const char* name : {"audio/sfx/sfx_firealarm.ogg", "audio/sfx/sfx_sprinkler.ogg"})
-            mFiles.Add(name, std::string(ogg.begin(), ogg.end()));
+        // The sprinkler lasts long enough to be heard when the test looks.
+        std::vector<unsigned char> alarm = sndMakeOgg(1, 22050, 0.2, sndSine(440, 0.5f));
+        std::vector<unsigned char> water = sndMakeOgg(1, 22050, 5.0, sndSine(220, 0.5f));
+        mFiles.Add("audio/sfx/sfx_firealarm.ogg", std::string(alarm.begin(), alarm.end()));
+        mFiles.Add("audio/sfx/sfx_sprinkler.ogg", std::string(water.begin(), water.end()));
     }
     // Runs the heroine's queued actions to their end.
     void finishActions()
@@ -165,7 +168,7 @@ TEST_F(CallsAndMusicTest, TheFireAlarmSoundStopsWithTheSwitch)
         EXPECT_EQ(KGameAudio::getInstance()->getLiveFxSoundCount(), 0u) << c.how;
         steps(20);
         mixer->UpdateSoundInstances();
-        // The sprinkler's short sound may still be playing after a run-out.
-        EXPECT_LE(mixer->GetInstanceCount(), before + (c.byStaff ? 0 : 1)) << c.how << ": the alarm voice is held";
+        // No alarm voice left; the sprinklers are heard only when it ran out.
+        EXPECT_EQ(mixer->GetInstanceCount(), before + (c.byStaff ? 0 : 1)) << c.how;
     }
 }
