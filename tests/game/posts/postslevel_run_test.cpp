@@ -1,13 +1,22 @@
 // The real program on a first-hotel level with every post the level file
 // can place (postslevel.csv beside this file): each post stands at its
 // place of the first hotel, on its floor and clear of the elevator shaft,
-// and the whole frame matches its golden image.
-// Set VANTREL_UPDATE_GOLDEN=1 to rewrite the golden image.
+// and the whole frame matches its golden image. The wake-up phone is an
+// upgrade of the second hotel: a player who bought it finds it in the lobby
+// there, on the same level played in that hotel. A tap on the newspaper rack
+// sends the heroine up to it; she comes away with the paper and leaves the
+// rack empty.
+// Set VANTREL_UPDATE_GOLDEN=1 to rewrite the golden images.
+#include "cv/file.h"
+#include "cv/platform.h"
+#include "cv/prefsdb.h"
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
 #include "levelbundle.h"
+#include "vantrel5/entry.h"
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -29,27 +38,79 @@ int pixels(const goldentest::TImageRGBA& image, int r, int g, int b, int x0, int
     return n;
 }
 
+// A player, Ann, who bought the upgrade id, in the player folder of home.
+void BuyUpgrade(const std::string& home, const char* id)
+{
+    using namespace ZI50;
+    fs::create_directories(home + "/tarrowin");
+    const str oldKey = TPlatform::GetConfig(TPlatform::kEncryptionKey, str());
+    TFile::ShutDownFileSystem();
+    TFile::SetUserDataDirs(str((home + "/tarrowin").c_str()), str(), str());
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, kDefaultEncryptionKey);
+    TPlatform::SetConfig(TPlatform::kInstallKey, str());
+    {
+        TPrefsDB db(true);
+        db.SetStr("name", "Ann", 0, true);
+        db.SetCurrentUser(0);
+        db.SetStr(str::getFormatted("key_upgrade_purchase-%s", id), "1", 0);
+        db.Commit();
+    }
+    TFile::ShutDownFileSystem();
+    TFile::SetUserDataDirs(str(), str(), str());
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, oldKey);
+}
+
+// The level beside this file played in a hotel for frames, with the
+// touches given (a touches file's lines), up to its last frame.
+class PostsLevelRun : public ::testing::Test
+{
+protected:
+    void SetUp() override { dir = filestest::MakeTempDir("postsrun"); }
+    void TearDown() override
+    {
+        if (!HasFailure())
+            fs::remove_all(dir);
+    }
+    void play(int venue, long frames, const std::string& touches = "")
+    {
+        const std::string bundle = levelbundle::Make(dir, venue, 2);
+        fs::copy_file(kHere + "/postslevel.csv", bundle + "/assets/levels/level2.csv",
+                      fs::copy_options::overwrite_existing);
+        const std::string png = dir + "/last.png";
+        gamerun::TRunSpec spec;
+        spec.bundle = bundle;
+        spec.home = home();
+        spec.options = {"--frames=" + std::to_string(frames), "--screenshot=" + png};
+        if (!touches.empty()) {
+            std::ofstream(dir + "/touches.csv") << touches;
+            spec.options.push_back("--touches=" + dir + "/touches.csv");
+        }
+        gamerun::TRun run = gamerun::RunGame(spec);
+        ASSERT_EQ(0, run.status) << run.log;
+        EXPECT_EQ(("\n" + run.log).find("\nERROR: "), std::string::npos) << run.log;
+        EXPECT_EQ("", gamerun::OwnLeaks(run.log));
+        ASSERT_TRUE(goldentest::ReadPng(png, &frame)) << png;
+        ASSERT_EQ(1024, frame.width);
+    }
+    std::string home() const { return dir + "/home"; }
+    void expectGolden(const std::string& name)
+    {
+        std::string why;
+        EXPECT_TRUE(goldentest::MatchesGoldenFile(kHere + "/golden/" + name + ".png", frame, 12, 0.005,
+                                                  std::string(VANTREL_BINARY_DIR) + "/" + name + ".actual.png",
+                                                  &why))
+            << why;
+    }
+
+    std::string dir;
+    goldentest::TImageRGBA frame;
+};
+
 } // namespace
 
-TEST(PostsLevelRun, EveryPostOfTheFirstHotelStandsAtItsPlace)
+TEST_F(PostsLevelRun, EveryPostOfTheFirstHotelStandsAtItsPlace)
 {
-    const std::string dir = filestest::MakeTempDir("postsrun");
-    const std::string bundle = levelbundle::Make(dir, 1, 2);
-    fs::copy_file(kHere + "/postslevel.csv", bundle + "/assets/levels/level2.csv",
-                  fs::copy_options::overwrite_existing);
-    const std::string png = dir + "/posts.png";
-    gamerun::TRunSpec spec;
-    spec.bundle = bundle;
-    spec.home = dir + "/home";
-    spec.options = {"--frames=60", "--screenshot=" + png};
-    gamerun::TRun run = gamerun::RunGame(spec);
-    ASSERT_EQ(0, run.status) << run.log;
-    EXPECT_EQ(("\n" + run.log).find("\nERROR: "), std::string::npos) << run.log;
-    EXPECT_EQ("", gamerun::OwnLeaks(run.log));
-
-    goldentest::TImageRGBA frame;
-    ASSERT_TRUE(goldentest::ReadPng(png, &frame)) << png;
-    ASSERT_EQ(1024, frame.width);
+    ASSERT_NO_FATAL_FAILURE(play(1, 60));
     // The bin's grey body stands on the lobby floor, not in front of it.
     EXPECT_GT(pixels(frame, 0x6d, 0x7b, 0x86, 540, 520, 610, 590), 300) << "bin on the floor";
     EXPECT_EQ(pixels(frame, 0x6d, 0x7b, 0x86, 540, 600, 610, 690), 0) << "bin below the floor";
@@ -57,10 +118,24 @@ TEST(PostsLevelRun, EveryPostOfTheFirstHotelStandsAtItsPlace)
     EXPECT_GT(pixels(frame, 0xfb, 0xfb, 0xf5, 210, 60, 270, 110), 100) << "rack with its paper";
     // The mop's blue bucket upstairs.
     EXPECT_GT(pixels(frame, 0x2e, 0x86, 0xc1, 740, 230, 800, 280), 100) << "mop bucket";
+    expectGolden("postslevel");
+}
 
-    std::string why;
-    EXPECT_TRUE(goldentest::MatchesGoldenFile(kHere + "/golden/postslevel.png", frame, 12, 0.005,
-                                              std::string(VANTREL_BINARY_DIR) + "/postslevel.actual.png", &why))
-        << why;
-    fs::remove_all(dir);
+TEST_F(PostsLevelRun, TheBoughtPhoneStandsInTheSecondHotelsLobby)
+{
+    BuyUpgrade(home(), "UPGRADE_WAKEPHONE_V2");
+    ASSERT_NO_FATAL_FAILURE(play(2, 60));
+    // Its red handset on the lobby floor, left of the heroine: (0, 30) of the
+    // board moved by the second hotel's offset.
+    EXPECT_GT(pixels(frame, 0xc0, 0x39, 0x2b, 245, 620, 305, 680), 100) << "phone in the lobby";
+    expectGolden("phonelevel");
+}
+
+TEST_F(PostsLevelRun, ATapOnTheRackSendsTheHeroineUpForItsPaper)
+{
+    ASSERT_NO_FATAL_FAILURE(play(1, 800, "70,began,240,95\n72,ended,240,95\n"));
+    EXPECT_LT(pixels(frame, 0xfb, 0xfb, 0xf5, 222, 60, 262, 110), 20) << "the paper is still on the rack";
+    // Her red dress beside the rack on the top floor, with the paper in hand.
+    EXPECT_GT(pixels(frame, 0xd1, 0x19, 0x17, 150, 10, 222, 130), 100) << "the heroine is not at the rack";
+    EXPECT_GT(pixels(frame, 0xfb, 0xf6, 0xee, 130, 30, 222, 80), 100) << "no paper in her hands";
 }

@@ -14,9 +14,10 @@ namespace {
 // use (0, 86).
 const float TRASH_OFFSET_FLOOR_FIRST[5][2] = {{20, 142}, {50, 155}, {50, 150}, {90, 100}, {50, 150}};
 // Where the piles lie over the bin's picture in venues 1 and 2 (units from
-// the picture's centre, which lies 98 units below the drawn bin): the
-// second pile above the first.
-const float kPileOffset[2][2] = {{6, -112}, {-4, -106}};
+// the picture's centre, which lies 98 units below the drawn bin): both rest
+// on the lid, the second a little right of the first, so that either one
+// alone or both together sit on the bin.
+const float kPileOffset[2][2] = {{6, -100}, {-4, -100}};
 } // namespace
 
 KTrash::KTrash(ZI50::TVec2 location) : KItemPost(location) {}
