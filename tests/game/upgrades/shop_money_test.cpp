@@ -5,7 +5,6 @@
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/posts/beveragedispenser.h"
-#include "toskel/media/gamesprite.h"
 #include <gtest/gtest.h>
 
 using upgradestest::ShopWorld;
@@ -20,13 +19,7 @@ TEST(UpgradeShopMoney, ElevatorsAndIceMachinesAreBoughtOnlyWithTheCashForThem)
 
     // The elevator is chosen as a player chooses it: a tap on its button.
     std::shared_ptr<KElevator> elevator = shop->mMap->getElevators().back();
-    KGameUpgrades::ButtonPtr lift;
-    for (const KGameUpgrades::ButtonPtr& b : shop->getButtons())
-        if (b->mEntity == elevator)
-            lift = b;
-    ASSERT_TRUE(lift && lift->mIcon);
-    const ZI50::TVec2 at = lift->mIcon->getLocation();
-    world.Tap((int)at.x, (int)at.y);
+    ASSERT_TRUE(world.TapButtonOf(*shop, elevator));
     ASSERT_EQ(elevator, shop->getSelectedElevator());
     const int speedLevel = elevator->getLevel();
     auto machine = std::make_shared<KBeverageDispenser>(ZI50::TVec2(30, 0));
@@ -42,7 +35,7 @@ TEST(UpgradeShopMoney, ElevatorsAndIceMachinesAreBoughtOnlyWithTheCashForThem)
         shop->setCash(s.cash, false);
         EXPECT_EQ(s.elevatorBought, shop->purchaseUpgradeElevator());
         if (s.elevatorBought) {
-            world.Tap((int)at.x, (int)at.y);  // a purchase closes the choice: choose again
+            world.TapButtonOf(*shop, elevator);  // a purchase closes the choice: choose again
             spent += 400;
         }
         EXPECT_EQ(s.machineBought, shop->purchaseUpgradeBeverage(machine));
