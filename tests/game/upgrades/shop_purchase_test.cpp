@@ -159,13 +159,7 @@ TEST(UpgradeShop, PurchasesTheCashOrTheSelectionDoNotAllowBuyNothing)
     // An elevator: bought at its place in the board's list, refused past its top speed.
     std::shared_ptr<KElevator> elevator = shop->mMap->getElevators().back();
     const int before = elevator->getLevel();
-    KGameUpgrades::ButtonPtr lift;
-    for (const KGameUpgrades::ButtonPtr& b : shop->getButtons())
-        if (b->mEntity == elevator)
-            lift = b;
-    ASSERT_TRUE(lift && lift->mIcon);
-    const ZI50::TVec2 at = lift->mIcon->getLocation();
-    world.Tap((int)at.x, (int)at.y);
+    ASSERT_TRUE(world.TapButtonOf(*shop, elevator));
     ASSERT_EQ(elevator, shop->getSelectedElevator());
     EXPECT_TRUE(shop->purchaseUpgradeElevator());
     EXPECT_EQ(before + 1, elevator->getLevel());

@@ -8,6 +8,7 @@
 #include "tarrowin/stage/stats.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
 
 namespace upgradestest {
 
@@ -115,6 +116,17 @@ void ShopWorld::Tap(int x, int y)
     std::shared_ptr<KGameLogic> root = KGameLogic::getInstance();
     root->mouseDown(x, y);
     root->mouseUp(x, y);
+}
+
+bool ShopWorld::TapButtonOf(KGameUpgrades& shop, const std::shared_ptr<KGameEntity>& entity)
+{
+    for (const KGameUpgrades::ButtonPtr& b : shop.getButtons())
+        if (b->mEntity == entity && b->mIcon) {
+            const ZI50::TVec2 at = b->mIcon->getLocation();
+            Tap((int)at.x, (int)at.y);
+            return true;
+        }
+    return false;
 }
 
 } // namespace upgradestest

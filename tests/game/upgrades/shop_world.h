@@ -32,6 +32,8 @@ struct ShopWorld {
     std::shared_ptr<KStage> Level(int level);
     // A press and a release through the selected logic root's input path.
     void Tap(int x, int y);
+    // Taps the buy button of a scene object; false when it has none.
+    bool TapButtonOf(KGameUpgrades& shop, const std::shared_ptr<KGameEntity>& entity);
 };
 
 } // namespace upgradestest

@@ -2,10 +2,11 @@
 // mood and taken out of the level; a second later the stage checks whether
 // the level is over (no group left, to come or in the hotel, no room left
 // dirty, no laundry bag in the heroine's hands); a second and a half later it
-// is won when the score reached the goal ("goWin", the result saved) and lost
-// otherwise ("goGameOver", the upgrades bought since the last reset taken
-// back). Also the closed sign that slides in once the last group came, and
-// the level's exit record on the game-state bus.
+// is won when the score reached the goal ("goWin", the result and the
+// upgrades bought for the level kept) and lost otherwise ("goGameOver", the
+// upgrades bought since the last reset taken back). Also the closed sign
+// that slides in once the last group came, and the level's exit record on the
+// game-state bus.
 // Depends on stage.h, stats.h, gameglobal.h, guests/customergroup.h,
 // characters/olvi.h, board/map.h, upgrades/upgradesmanager.h, the game flow.
 #include "cv/dbg.h"
@@ -144,6 +145,9 @@ void KStage::dialogNextLevel()
     if (mLevel == 2 && mStarBucks == 0)
         mStarBucks = 1;
     KGameGlobal::GetInstance()->setStartBucks(mStarBucks, mLevel);
+    // What the shop sold for this level is kept now: neither quitting before
+    // the next shop nor losing a later level may take it back.
+    KUpgradesManager::GetInstance()->resetTmpUpgradesList();
     stopLevelActors();
     if (std::shared_ptr<KGameFlow> flow = KGameFlow::GetInstance())
         flow->doTransition("goWin", false);

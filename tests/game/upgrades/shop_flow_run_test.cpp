@@ -1,0 +1,266 @@
+// The upgrade shop between two story levels, played by the built game with
+// scripted touches on a bundle whose levels 3 and 4 are our own: Ann, with
+// 1200 earned in the first two levels of the first hotel, wins level 3, goes
+// through the VIP suite to the shop, buys the first cart and a star for room
+// 101 and starts level 4, where the heroine pushes the cart and the room
+// shows its star (a golden image; VANTREL_UPDATE_GOLDEN=1 rewrites it). The
+// purchases are read from her saved records while the level runs. Losing
+// level 4 and retrying it takes them back: the retried level has neither.
+// Depends on gamerun.h, levelbundle.h, golden.h and the preferences database.
+#include "cv/file.h"
+#include "cv/platform.h"
+#include "cv/prefsdb.h"
+#include "files_fixture.h"
+#include "gamerun.h"
+#include "golden.h"
+#include "levelbundle.h"
+#include "vantrel5/entry.h"
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace ZI50;
+
+namespace {
+
+const char* const kCartFlag = "key_upgrade_purchase-OLVI_CART1_V1";
+const char* const kCartLevel = "key_upgrade_purchase_level-OLVI_CART1_V1";
+const char* const kStars = "key_upgrade_purchase-UPGRADE_ROOM_STARTS_V1key_upgrade_type_loc";
+
+// Three floors over the lobby, two elevators; one tourist who runs out of
+// patience in the lobby, so the level ends by itself: won with a goal of 0,
+// lost with a goal of 100.
+std::string Level(int goal)
+{
+    std::ostringstream out;
+    out << "Version,2\n"
+           "Ranges for visualization,,\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-,-,-\n"
+           "Rooms\n,SINGLE,1,26,BLUE\n,DOUBLE,1,40,RED\n,SINGLE,1,56,GREEN\n,SINGLE,2,20,YELLOW\n"
+           ",SINGLE,2,32,RED\n,DOUBLE,2,46,BLUE\n,SINGLE,2,60,GREEN\n,SINGLE,3,42,GREEN\n,SINGLE,3,54,YELLOW\n"
+           ",SINGLE,3,64,WHITE\n-\n"
+           "Elevators\n,\"0,1,2,3\",10,NORMAL\n,\"0,1,2,3\",72,NORMAL\n-\n"
+           "BuffetTable\n,0,53,0,1,-1\n-\nTrash\n,0,43\n-\nCloset\n-\nMop\n,0,36\n-\n"
+           "Goal,"
+        << goal
+        << "\n-\nExpert,2200\n-\nMusic\n,tw_venue1_1\n-\n"
+           "Customers Group\n,0,2,TOURIST,BLUE,1,1,,,2,photo,0\n-\n";
+    return out.str();
+}
+
+// Opens the player folder's preferences database as the game keeps it; the
+// game may have it open at the same time.
+void WithPrefs(const std::string& home, bool commit, const std::function<void(TPrefsDB&)>& use)
+{
+    const str oldKey = TPlatform::GetConfig(TPlatform::kEncryptionKey, str());
+    TFile::ShutDownFileSystem();
+    TFile::SetUserDataDirs(str((home + "/tarrowin").c_str()), str(), str());
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, kDefaultEncryptionKey);
+    TPlatform::SetConfig(TPlatform::kInstallKey, str());
+    {
+        TPrefsDB db(commit);
+        use(db);
+        if (commit)
+            db.Commit();
+    }
+    TFile::ShutDownFileSystem();
+    TFile::SetUserDataDirs(str(), str(), str());
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, oldKey);
+}
+
+struct TRecords
+{
+    std::string cart, cartLevel, stars;
+};
+
+TRecords ReadRecords(const std::string& home)
+{
+    TRecords r;
+    WithPrefs(home, false, [&](TPrefsDB& db) {
+        r.cart = db.GetStr(kCartFlag, str(), 0).c_str();
+        r.cartLevel = db.GetStr(kCartLevel, str(), 0).c_str();
+        r.stars = db.GetStr(kStars, str(), 0).c_str();
+    });
+    return r;
+}
+
+// Whether the program still runs (an ended one waits, a zombie, to be reaped).
+bool Running(pid_t pid)
+{
+    if (pid <= 0)
+        return false;
+    const std::string stat = gamerun::Slurp("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// Screen points (1024 x 768) of the screens on the way.
+const int kAnywhere[2] = {100, 100};   // finishes the win dialog's count-up
+const int kWinNext[2] = {512, 650};    // the win dialog's "next": the VIP suite
+const int kVipNext[2] = {870, 40};     // the suite's "Next Level": the shop
+const int kCart[2] = {205, 500};       // the cart's buy button beside the heroine
+const int kConfirm[2] = {488, 421};    // the pop-up's "Buy"
+const int kBuyStars[2] = {415, 722};   // the HUD's buy-stars button
+const int kRoom101[2] = {367, 380};
+const int kYes[2] = {589, 474};        // the message's "Yes"
+const int kContinue[2] = {823, 712};   // the shop's "Continue": the intro of level 4
+const int kStart[2] = {500, 610};      // the intro's "start"
+const int kRetry[2] = {650, 642};      // the game-over dialog's "retry"
+
+// Gold pixels of the star row over room 101's door (the first star is gold
+// once bought; unbought stars are grey).
+int GoldStarPixels(const goldentest::TImageRGBA& image)
+{
+    int gold = 0;
+    for (int y = 300; y < 332 && y < image.height; ++y)
+        for (int x = 330; x < 405 && x < image.width; ++x) {
+            const unsigned char* p = &image.pixels[((size_t)y * image.width + x) * 4];
+            gold += p[0] > 200 && p[1] > 150 && p[2] < 90;
+        }
+    return gold;
+}
+
+// The frame at the end of a run, compared with its golden image.
+void ExpectGolden(const std::string& shot, const std::string& name, goldentest::TImageRGBA* frame)
+{
+    ASSERT_TRUE(goldentest::ReadPng(shot, frame)) << shot;
+    std::string why;
+    EXPECT_TRUE(goldentest::MatchesGoldenFile(std::string(VANTREL_SOURCE_DIR) + "/tests/game/upgrades/golden/" +
+                                                  name + ".png",
+                                              *frame, 12, 0.01,
+                                              std::string(VANTREL_BINARY_DIR) + "/" + name + ".actual.png", &why))
+        << why;
+}
+
+class ShopFlowRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(gamerun::kProgram))
+            GTEST_SKIP() << "the program is not built: " << gamerun::kProgram;
+        dir = filestest::MakeTempDir("shopflow");
+        home = dir + "/home";
+        bundle = levelbundle::Make(dir, 1, 3);
+        // The game screen starts on level 3 the first time only; later visits
+        // play the level the flow chose.
+        const std::string game = bundle + "/assets/scripts/game.lua";
+        std::string script = gamerun::Slurp(game);
+        const std::string first = "vSelected = 1 gSelected = 3\n";
+        ASSERT_EQ(0u, script.find(first));
+        script.replace(0, first.size(), "if not gFlowStarted then gFlowStarted = true vSelected = 1 gSelected = 3 end\n");
+        std::ofstream(game, std::ios::binary) << script;
+        std::ofstream(bundle + "/assets/levels/level3.csv", std::ios::binary) << Level(0);
+        std::ofstream(bundle + "/assets/levels/level4.csv", std::ios::binary) << Level(100);
+        fs::create_directories(home + "/tarrowin");
+        WithPrefs(home, true, [](TPrefsDB& db) {
+            db.SetStr("name", "Ann", 0, true);
+            db.SetCurrentUser(0);
+            for (int level = 1; level <= 2; ++level) {
+                db.SetInt(str::getFormatted("key_level_score-%d", level), 600, 0);
+                db.SetInt(str::getFormatted("level_result-%d", level), 2, 0);
+            }
+            db.SetInt("key_global_score", 1200, 0);
+        });
+    }
+    void TearDown() override
+    {
+        if (!dir.empty() && !HasFailure())
+            fs::remove_all(dir);
+    }
+    static void Tap(std::ostringstream& csv, long frame, const int* p)
+    {
+        csv << frame << ",began," << p[0] << "," << p[1] << "\n" << frame + 2 << ",ended," << p[0] << "," << p[1]
+            << "\n";
+    }
+    // Level 3 won, the suite passed, the cart and the star bought, level 4
+    // started (about frame 1040 at 33 ms a frame).
+    static void WinBuyAndStart(std::ostringstream& csv)
+    {
+        Tap(csv, 620, kAnywhere);
+        Tap(csv, 650, kWinNext);
+        Tap(csv, 680, kVipNext);
+        Tap(csv, 800, kCart);
+        Tap(csv, 830, kConfirm);
+        Tap(csv, 860, kBuyStars);
+        Tap(csv, 890, kRoom101);
+        Tap(csv, 920, kYes);
+        Tap(csv, 950, kContinue);
+        Tap(csv, 1010, kStart);
+    }
+    // Starts the program; while it runs, reads the records until both
+    // purchases are saved (or the program ends).
+    gamerun::TRun Run(const std::ostringstream& touches, long frames, const std::string& shot, TRecords* seen)
+    {
+        const std::string file = dir + "/touches.csv";
+        std::ofstream(file) << touches.str();
+        gamerun::TRunSpec spec;
+        spec.bundle = bundle;
+        spec.home = home;
+        spec.timeoutSeconds = 240;
+        spec.options = {"--frames=" + std::to_string(frames), "--frame-ms=33", "--touches=" + file,
+                        "--screenshot=" + shot};
+        const pid_t pid = gamerun::StartGame(spec);
+        while (seen && Running(pid)) {
+            *seen = ReadRecords(home);
+            if (seen->cart == "1" && !seen->stars.empty())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        gamerun::TRun run = gamerun::WaitGame(pid, spec);
+        EXPECT_EQ(0, run.status) << run.log;
+        EXPECT_EQ(std::string::npos, run.log.find("Lua error")) << run.log;
+        EXPECT_EQ(std::string::npos, run.log.find("Lua Error")) << run.log;
+        EXPECT_EQ(("\n" + run.log).find("\nERROR: "), std::string::npos) << run.log;
+        EXPECT_EQ("", gamerun::OwnLeaks(run.log));
+        return run;
+    }
+
+    std::string dir, home, bundle;
+};
+
+} // namespace
+
+TEST_F(ShopFlowRun, UpgradesBoughtAfterAWinShowInTheNextLevel)
+{
+    std::ostringstream touches;
+    WinBuyAndStart(touches);
+    const std::string shot = dir + "/level4.png";
+    TRecords seen;
+    const gamerun::TRun run = Run(touches, 1100, shot, &seen);
+    EXPECT_NE(run.log.find("Level 3 won"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("Level 4 lost"), std::string::npos) << run.log;
+
+    // Saved as bought for level 4: the cart, and one star on room 101.
+    EXPECT_EQ("1", seen.cart);
+    EXPECT_EQ("4", seen.cartLevel);
+    EXPECT_EQ("4,101", seen.stars);
+
+    goldentest::TImageRGBA frame;
+    ExpectGolden(shot, "shop_flow_level4", &frame);
+    EXPECT_GT(GoldStarPixels(frame), 20) << "room 101 shows its star";
+}
+
+TEST_F(ShopFlowRun, ALostLevelRetriedHasThePurchasesTakenBack)
+{
+    std::ostringstream touches;
+    WinBuyAndStart(touches);
+    Tap(touches, 1650, kAnywhere);
+    Tap(touches, 1680, kRetry);
+    const std::string shot = dir + "/retried.png";
+    TRecords seen;
+    const gamerun::TRun run = Run(touches, 1800, shot, &seen);
+    EXPECT_NE(run.log.find("Level 4 lost"), std::string::npos) << run.log;
+    EXPECT_EQ("1", seen.cart);
+    EXPECT_EQ("4,101", seen.stars);
+
+    // The retried level is built from the records as they were before the
+    // shop: the heroine walks without a cart and room 101 has no star.
+    goldentest::TImageRGBA frame;
+    ExpectGolden(shot, "shop_flow_retried", &frame);
+    EXPECT_EQ(0, GoldStarPixels(frame));
+}
