@@ -34,6 +34,12 @@ item_t firstKind(const std::shared_ptr<request>& r, bool* any)
     *any = r && !r->items.empty() && r->items.front();
     return *any ? r->items.front()->kind : ITEM_FOOD;
 }
+
+// The group's room number for the debug lines, 0 without a room.
+int roomNumber(const std::shared_ptr<KRoom>& room)
+{
+    return room ? room->getNumber() : 0;
+}
 } // namespace
 
 bool KCustomerGroup::isSleeping() const
@@ -82,6 +88,8 @@ void KCustomerGroup::walkSleep()
         return;
     std::shared_ptr<KCustomer> walker = mCustomers.front();
     mSleepWalker = walker;
+    if (!walker->mSleepWalking)
+        ZI50::cvWriteDbg("A guest of room %d starts sleepwalking", roomNumber(mRoom));
     walker->show(true);
     walker->walkSleep();
     // Towards the last column while left of it, else back to the first.
@@ -97,6 +105,7 @@ void KCustomerGroup::getbackToRoomSleep()
 {
     if (!mRoom)
         return;
+    ZI50::cvWriteDbg("The sleepwalker of room %d is awake and walks back", roomNumber(mRoom));
     walkToRoom(ZI50::TVec2((float)mRoom->getFloor(), (float)mRoom->getColumn()), kWalkStep, -1);
     mState.setState(kStateWalkingToRoom);
 }
@@ -113,6 +122,7 @@ bool KCustomerGroup::arriveSleepWalker(const std::shared_ptr<KCustomer>& guest)
     }
     if (state == kStateWalkingToRoom && isSleepWalking()) {
         if (guest == mSleepWalker.lock()) {
+            ZI50::cvWriteDbg("The sleepwalker of room %d is back in his room", roomNumber(mRoom));
             show(false);
             doneActualRequest();
             mState.setState(kStateInRoom);
@@ -139,6 +149,7 @@ void KCustomerGroup::onEndTimeToWakeUp()
 {
     setWakeUpBarRed();
     mWakeUpRinging = true;
+    ZI50::cvWriteDbg("The wake-up call of room %d rings", roomNumber(mRoom));
     std::shared_ptr<KStage> stage = mStage.lock();
     if (stage && stage->mWakeUpPhone)
         stage->mWakeUpPhone->addWakeCustomer(mSelf.lock());
@@ -181,6 +192,7 @@ bool KCustomerGroup::getWakeUpCall()
     // An answered call no longer rings: removing the group later must not
     // silence another group's call.
     mWakeUpRinging = false;
+    ZI50::cvWriteDbg("The wake-up call of room %d is answered", roomNumber(mRoom));
     if (mWakeUpBar) {
         KGameLogic::getInstance()->removeMessages(mWakeUpBar, kBlinkTag);
         mWakeUpBar->mOnFull = nullptr;
@@ -212,6 +224,7 @@ void KCustomerGroup::endWakeUpCall()
     // Only a call that still rings counts down the shared alarm.
     if (mWakeUpRinging) {
         mWakeUpRinging = false;
+        ZI50::cvWriteDbg("The wake-up call of room %d stops: its group leaves", roomNumber(mRoom));
         if (mWakeUpClock)
             mWakeUpClock->Stop();
         if (stage)
