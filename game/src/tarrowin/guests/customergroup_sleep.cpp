@@ -27,6 +27,7 @@ const int kRedPhaseMs = 3000;
 const int kWalkStep = 100;
 const char* const kEndSleepTag = "requestSleep";
 const char* const kBlinkTag = "Blink";
+const char* const kWaitingBar = "hotel/request/wakeup/wakeupcallbar1";
 const char* const kRingingBar = "hotel/request/wakeup/wakeupcallbar3";
 
 item_t firstKind(const std::shared_ptr<request>& r, bool* any)
@@ -143,6 +144,36 @@ void KCustomerGroup::dropChild(const std::shared_ptr<KGameEntity>& child)
     // walks the group's children.
     if (child && child->getEntityParent().get() == this)
         tagForRemove(child);
+}
+
+void KCustomerGroup::startWakeUpWait(const std::shared_ptr<requestItem>& item)
+{
+    if (!mWakeUpBar || !item)
+        return;
+    // A call asked again (after the lounge) starts over: the bar may still
+    // be a child from before.
+    if (mWakeUpBar->getEntityParent().get() != this)
+        addEntity(mWakeUpBar);
+    mWakeUpBar->mOnFull = nullptr;
+    mWakeUpBar->setScale(0.0f);
+    mWakeUpBar->setDuration((float)std::max(1, item->value));
+    const ZI50::TVec2 at = mRoom && mRoom->getSprite() ? mRoom->getSprite()->getLocation() : ZI50::TVec2(0, 0);
+    mWakeUpBar->setLocation(at);
+    mWakeUpBar->setBarSprite(KFactory::createSprite(kWaitingBar));
+    if (mWakeUpClock) {
+        mWakeUpClock->setLocation(at + ZI50::TVec2(100, 0));
+        mWakeUpClock->Play("ring");
+        mWakeUpClock->Stop();
+    }
+    if (mWakeUpEntity && mWakeUpEntity->getEntityParent().get() != this)
+        addEntity(mWakeUpEntity);
+    mWakeUpRinging = false;
+    std::weak_ptr<KCustomerGroup> weak = mSelf;
+    mWakeUpBar->mOnFull = [weak] {
+        if (std::shared_ptr<KCustomerGroup> self = weak.lock())
+            self->onEndTimeToWakeUp();
+    };
+    ZI50::cvWriteDbg("Guest group of room %d asks for a wake-up call in %d ms", roomNumber(mRoom), item->value);
 }
 
 void KCustomerGroup::onEndTimeToWakeUp()
