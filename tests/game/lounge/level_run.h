@@ -21,7 +21,8 @@ namespace loungerun {
 // Guest rows: spawn second, seconds per heart, kind, colour, guests,
 // check-out delay, hearts, floor, then requests (delay in seconds, word,
 // value).
-inline std::string Level(const std::string& guestRows, const std::string& extraSections = std::string())
+// Recreation rows: name, floor, column (or "right", "left").
+inline std::string Level(const std::string& guestRows, const std::string& areaRows = std::string())
 {
     return "Version,2\n"
            "Ranges for visualization,,\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-,-,-\n"
@@ -31,12 +32,22 @@ inline std::string Level(const std::string& guestRows, const std::string& extraS
            "Elevators\n,\"0,1,2,3\",10,NORMAL\n,\"0,1,2,3\",72,NORMAL\n-\n"
            "BuffetTable\n,0,53,0,1,-1\n-\nTrash\n,0,43\n-\nCloset\n-\nMop\n,0,36\n-\n"
            "NewspPost\n,2,68\n-\nWakeUpPhone\n,0,30\n-\n"
-           "RecreationAreas\n,lounge,3,24\n-\n" +
-           extraSections +
+           "RecreationAreas\n,lounge,3,24\n" +
+           areaRows + "-\n" +
            "Goal,100\n-\nExpert,2200\n-\nMusic\n,tw_venue1_1\n-\n"
            "Customers Group\n" +
            guestRows + "-\n";
 }
+
+// Screen points of the board: the first place of the lobby queue, the rooms
+// 101 and 102 (their doors), the bags of their luggage on the lobby floor,
+// the newspaper rack and the lounge's sofa on the top floor.
+const int kLobbyX = 95, kLobbyY = 620;
+const int kRoom101X = 365, kRoom102X = 540, kRoomY = 400;
+const int kDoor101X = 330, kDoor102X = 540, kDoorY = 340;
+const int kBag101X = 380, kBag102X = 435, kBagY = 645;
+const int kRackX = 240, kRackY = 95;
+const int kSofaX = 400, kSofaY = 80;
 
 class Touches
 {
@@ -55,15 +66,14 @@ public:
         out << frame + 17 << ",ended," << x1 << "," << y1 << "\n";
         return *this;
     }
+    // The group first in the lobby queue goes to room 101 (or 102).
+    Touches& toRoom(int frame, int roomX) { return drag(frame, kLobbyX, kLobbyY, roomX, kRoomY); }
     std::string text() const { return out.str(); }
 
 private:
     std::ostringstream out;
 };
 
-// The first guest of the lobby queue, dragged onto room 101 or 102.
-const int kLobbyX = 95, kLobbyY = 620;
-const int kRoom101X = 365, kRoom102X = 540, kFloor1Y = 400;
 
 struct TRunResult
 {
