@@ -83,47 +83,54 @@ const std::string kTiredGuest = ",0,5,TOURIST,BLUE,1,1,,,30,photo,0\n";
 
 } // namespace
 
-TEST_F(LoungeVisitRun, AGroupOutOfPatienceReadsInTheLoungeOrLeaves)
+// A group out of patience: rescued when the heroine has laid a newspaper on
+// the lounge, lost without one. Each case is a run of its own.
+struct TiredCase
 {
-    struct Case
-    {
-        const char* name;
-        bool newspaper;  // the heroine fetches one from the rack for the lounge
-        int frames;
-        const char* expected[4];
-        const char* absent;
-    } cases[] = {
-        {"rescued",
-         true,
-         1500,
-         {"The heroine lays a newspaper on the lounge",
-          "Guest group of room 101 is out of patience and goes to the lounge",
-          "Guest group of room 101 reads the newspaper in the lounge (patience 2)",
-          "Guest group of room 101 is back from the lounge and waits again (state 3)"},
-         "leaves the hotel"},
-        {"lost",
-         false,
-         1100,
-         {"Guest group of room 101 is out of patience and leaves the hotel", "", "", ""},
-         "goes to the lounge"},
-    };
-    for (const Case& c : cases) {
-        Touches touches;
-        if (c.newspaper)
-            touches.tap(20, loungerun::kRackX, loungerun::kRackY).tap(40, loungerun::kSofaX, loungerun::kSofaY);
-        touches.toRoom(100, loungerun::kRoom101X);
-        const std::string log = Play(loungerun::Level(kTiredGuest), touches, c.frames, c.name).run.log;
-        std::string last;
-        for (const char* line : c.expected) {
-            if (!*line)
-                break;
-            EXPECT_TRUE(last.empty() ? Count(log, line) == 1 : Before(log, last, line)) << c.name << ": " << line
-                                                                                        << "\n" << log;
-            last = line;
-        }
-        EXPECT_EQ(Count(log, c.absent), 0) << c.name << "\n" << log;
+    const char* name;
+    bool newspaper;  // the heroine fetches one from the rack for the lounge
+    int frames;
+    const char* expected[4];
+    const char* absent;
+};
+
+const TiredCase kTiredCases[] = {
+    {"rescued",
+     true,
+     1500,
+     {"The heroine lays a newspaper on the lounge", "Guest group of room 101 is out of patience and goes to the lounge",
+      "Guest group of room 101 reads the newspaper in the lounge (patience 2)",
+      "Guest group of room 101 is back from the lounge and waits again (state 3)"},
+     "leaves the hotel"},
+    {"lost", false, 1100, {"Guest group of room 101 is out of patience and leaves the hotel", "", "", ""},
+     "goes to the lounge"},
+};
+
+class TiredGroupRun : public loungerun::LevelRun, public ::testing::WithParamInterface<TiredCase>
+{
+};
+
+TEST_P(TiredGroupRun, AGroupOutOfPatienceReadsInTheLoungeOrLeaves)
+{
+    const TiredCase& c = GetParam();
+    Touches touches;
+    if (c.newspaper)
+        touches.tap(20, loungerun::kRackX, loungerun::kRackY).tap(40, loungerun::kSofaX, loungerun::kSofaY);
+    touches.toRoom(100, loungerun::kRoom101X);
+    const std::string log = Play(loungerun::Level(kTiredGuest), touches, c.frames, c.name).run.log;
+    std::string last;
+    for (const char* line : c.expected) {
+        if (!*line)
+            break;
+        EXPECT_TRUE(last.empty() ? Count(log, line) == 1 : Before(log, last, line)) << c.name << ": " << line << "\n"
+                                                                                    << log;
+        last = line;
     }
+    EXPECT_EQ(Count(log, c.absent), 0) << c.name << "\n" << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(LoungeVisitRun, TiredGroupRun, ::testing::ValuesIn(kTiredCases),
+                         [](const ::testing::TestParamInfo<TiredCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LoungeVisitRun, TheRescuedGroupReadsOnTheSofa)
 {
