@@ -1,7 +1,7 @@
 // Shared helpers of the lounge, outing and night tests: the guests' test
 // level (see guests_fixture.h) with a lounge whose sofa can be tapped, rooms
 // and groups placed in them without the walk from the lobby, requests built
-// in place, a wake-up call's waiting phase as the requests start it, and a
+// in place, a wake-up call's waiting phase started as a request starts it, and a
 // sound manager with the alarm and the refusal click as short sounds.
 #pragma once
 #include "../guests/guests_fixture.h"
@@ -71,15 +71,7 @@ protected:
     {
         g->mActualRequest = makeRequest({{ITEM_WAKEUP, ms}});
         g->getGroupState().setState(KCustomerGroup::kStateWaitingRequest);
-        std::shared_ptr<KProgressBar> bar = g->getWakeUpBar();
-        g->addEntity(bar);
-        bar->setScale(0.0f);
-        bar->setDuration((float)ms);
-        std::weak_ptr<KCustomerGroup> weak = g;
-        bar->mOnFull = [weak] {
-            if (auto group = weak.lock())
-                group->onEndTimeToWakeUp();
-        };
+        g->startWakeUpWait(g->mActualRequest->items.front());
     }
     bool isChild(const std::shared_ptr<KGameEntity>& parent, const std::shared_ptr<KGameEntity>& child) const
     {

@@ -155,3 +155,23 @@ TEST_F(LoungeTest, AnsweringHalvesTheDrainThatTheRedPhaseDoubled)
     }
     EXPECT_EQ(stage->getWakeUpRinging(), 0);
 }
+
+TEST_F(LoungeTest, AWakeUpRequestWaitsBesideTheRoomThenRings)
+{
+    // The request a level gives, shown as any request is: its bar fills
+    // over the asked time at the room, with the clock, before it rings.
+    std::shared_ptr<KRoom> r = room(ROOM_DOUBLE, 0, 0, 30);
+    auto g = inRoom(r, KCustomerGroup::kStateInRoom);
+    g->makeRequest(makeRequest({{ITEM_WAKEUP, 200}}));
+    EXPECT_EQ(g->getGroupState().getState(), KCustomerGroup::kStateWaitingRequest);
+    ASSERT_TRUE(isChild(g, g->getWakeUpBar()));
+    EXPECT_EQ(g->getWakeUpBar()->getSprite()->getLocation(), r->getSprite()->getLocation());
+    EXPECT_FALSE(g->isWakeUpRinging());
+    steps(5);
+    EXPECT_GT(g->getWakeUpBar()->getScale(), 0.0f);
+    EXPECT_FALSE(g->isWakeUpRinging()) << "200 ms are not over";
+    ASSERT_TRUE(runUntil([&] { return g->isWakeUpRinging(); }, 30));
+    EXPECT_EQ(stage->getWakeUpRinging(), 1);
+    EXPECT_TRUE(g->getWakeUpCall());
+    EXPECT_EQ(stage->getWakeUpRinging(), 0);
+}

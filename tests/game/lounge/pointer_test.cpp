@@ -3,6 +3,7 @@
 // the waiting guest under the pointer, the posts lit while they are needed,
 // the alarm count, the swallowed right button and the debug keys.
 #include "lounge_fixture.h"
+#include "cv/platform.h"
 #include "cv/window.h"
 #include "cv/windowmanager.h"
 #include "tarrowin/board/obstaclejar.h"
@@ -19,6 +20,13 @@ public:
     using KObstacleJar::KObstacleJar;
     bool isBroken() const override { return broken; }
     bool broken = true;
+};
+
+// Registers the stage's Lua functions, as a level's start does.
+class LuaFunctions : public KStage
+{
+public:
+    static void Register(KStage& stage) { (stage.*(&LuaFunctions::registerLuaFunctions))(); }
 };
 
 class RightButtonCounter : public KGameEntity
@@ -186,4 +194,27 @@ TEST_F(LoungeTest, DebugKeysActOnlyOnTheirExactName)
     stage->onKeyDown("A");
     EXPECT_NE(KGameEntity::mDebugTouchArea, outlines);
     stage->onKeyDown("A");
+}
+
+TEST_F(LoungeTest, ScriptsReachTheDebugKeysOnlyInCheatMode)
+{
+    // The keys win levels and add saved star-bucks: a player's script call
+    // must not reach them.
+    stage->mGoal = 5000;
+    stage->mScore = 100;
+    const int bucks = stage->mStarBucks;
+    LuaFunctions::Register(*stage);
+    ZI50::TPlatform::SetConfig("cheatsenabled", "0");
+    script()->DoLuaString("CheatKey('W') CheatKey('M')", -1, 0);
+    EXPECT_FALSE(stage->mLevelDone);
+    EXPECT_EQ(stage->mScore, 100);
+    EXPECT_EQ(stage->mStarBucks, bucks);
+
+    ZI50::TPlatform::SetConfig("cheatsenabled", "1");
+    script()->DoLuaString("CheatKey('M')", -1, 0);
+    EXPECT_EQ(stage->mStarBucks, bucks + 10);
+    script()->DoLuaString("CheatKey('W')", -1, 0);
+    EXPECT_TRUE(stage->mLevelDone);
+    EXPECT_EQ(stage->mScore, 5000);
+    ZI50::TPlatform::SetConfig("cheatsenabled", "0");
 }

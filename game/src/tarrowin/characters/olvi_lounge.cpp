@@ -4,6 +4,7 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/stage/stage.h"
+#include "cv/dbg.h"
 #include "cv/gamestate.h"
 
 void KOlvi::onLoungeDestiny()
@@ -12,6 +13,7 @@ void KOlvi::onLoungeDestiny()
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     if (map && isCarryingItem(ITEM_NEWSPAPER, -1) && map->setLoungeNews(true)) {
         removeCarryingItem(ITEM_NEWSPAPER, -1);
+        ZI50::cvWriteDbg("The heroine lays a newspaper on the lounge");
         if (ZI50::TGameState* bus = ZI50::TGameState::GetInstance())
             bus->SetState("++NewspaperDelivered", 0);
         return;

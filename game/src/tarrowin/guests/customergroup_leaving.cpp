@@ -7,6 +7,7 @@
 // Depends on customergroup.h, customer.h, customersqueue.h, rooms/room.h,
 // stage/stage.h, stage/stats.h, the game-state bus and the effect pool.
 #include "addons/fxsprite/fxfactory.h"
+#include "cv/dbg.h"
 #include "cv/gamestate.h"
 #include "tarrowin/characters/character.h"
 #include "tarrowin/guests/customer.h"
@@ -25,6 +26,8 @@ const int kLostCloseMs = 1000;
 
 void KCustomerGroup::onPatienceOut()
 {
+    ZI50::cvWriteDbg("Guest group of room %d is out of patience and leaves the hotel",
+                     mRoom ? mRoom->getNumber() : 0);
     for (const auto& guest : mCustomers)
         guest->playAnimLooseCustomer();
     if (ZI50::TGameState* bus = ZI50::TGameState::GetInstance())

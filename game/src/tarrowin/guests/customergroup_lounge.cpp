@@ -38,6 +38,12 @@ ZI50::TVec2 scaled(float x, float y)
 {
     return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
 }
+
+// The group's room number for the debug lines, 0 without a room.
+int roomNumber(const std::shared_ptr<KRoom>& room)
+{
+    return room ? room->getNumber() : 0;
+}
 } // namespace
 
 std::shared_ptr<KMap> KCustomerGroup::getBoard() const
@@ -60,6 +66,7 @@ bool KCustomerGroup::checkGoLounge()
     notifySelf(&KCustomerGroup::walkToLaunge, 0, kGoToLoungeTag);
     map->setLoungeAvalible(false);
     mStateBeforeLounge = state;
+    ZI50::cvWriteDbg("Guest group of room %d is out of patience and goes to the lounge", roomNumber(mRoom));
     return true;
 }
 
@@ -106,6 +113,8 @@ void KCustomerGroup::arriveInLounge()
     }
     if (map)
         map->setLoungeNews(false);
+    ZI50::cvWriteDbg("Guest group of room %d reads the newspaper in the lounge (patience %d)", roomNumber(mRoom),
+                     mPatience);
     notifySelf(&KCustomerGroup::leaveLaunge, kLoungeStayMs, "");
 }
 
@@ -149,6 +158,8 @@ void KCustomerGroup::arriveBackFromLounge()
 
 void KCustomerGroup::resumeAfterLounge()
 {
+    ZI50::cvWriteDbg("Guest group of room %d is back from the lounge and waits again (state %d)",
+                     roomNumber(mRoom), mStateBeforeLounge);
     // The bubble kept its icons (luggage, request or payment) while the
     // group was away: showing it again with the state the group left in
     // lets the heroine serve it as before.
@@ -191,6 +202,7 @@ void KCustomerGroup::goToRecreationArea()
         mRoom->setToCleanCustomerBack();
     }
     show(true);
+    ZI50::cvWriteDbg("Guest group of room %d walks to recreation area %d", roomNumber(mRoom), (int)area);
     walkToRecreationArea(ZI50::TVec2((float)at.floor, (float)at.column));
     showRecreationAreaBubble(true, area);
 }
@@ -235,6 +247,8 @@ void KCustomerGroup::arriveAtArea()
         mActualRequest && mActualRequest->items.size() == 2 ? mActualRequest->items.back()->value : 0;
     notifySelf(&KCustomerGroup::getbackToRoom, std::max(0, seconds) * 1000, "");
     showRecreationAreaBubble(false, mRecreationArea);
+    ZI50::cvWriteDbg("Guest group of room %d stays %d s at recreation area %d", roomNumber(mRoom), seconds,
+                     (int)mRecreationArea);
 }
 
 void KCustomerGroup::getbackToRoom()
@@ -249,6 +263,7 @@ void KCustomerGroup::getbackToRoom()
 
 void KCustomerGroup::arriveBackFromArea()
 {
+    ZI50::cvWriteDbg("Guest group of room %d is back from its recreation area", roomNumber(mRoom));
     if (mRoom)
         mRoom->setCurrentCustomer(mSelf.lock());
     if (mRoom && mRoom->getRoomState() == KRoom::kStateToCleanOccupied) {

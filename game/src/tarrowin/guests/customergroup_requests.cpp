@@ -227,6 +227,9 @@ void KCustomerGroup::makeRequestItem(const std::shared_ptr<requestItem> item, in
         if (!stage || !stage->getBuffetTable())
             ZI50::cvWriteDbg("Warning: a food request on a level without a buffet table");
         break;
+    case ITEM_WAKEUP:
+        startWakeUpWait(item);
+        break;
     case ITEM_PHOTO:
         mLastItemIcon = item->icon;
         break;

@@ -27,12 +27,19 @@ const int kRedPhaseMs = 3000;
 const int kWalkStep = 100;
 const char* const kEndSleepTag = "requestSleep";
 const char* const kBlinkTag = "Blink";
+const char* const kWaitingBar = "hotel/request/wakeup/wakeupcallbar1";
 const char* const kRingingBar = "hotel/request/wakeup/wakeupcallbar3";
 
 item_t firstKind(const std::shared_ptr<request>& r, bool* any)
 {
     *any = r && !r->items.empty() && r->items.front();
     return *any ? r->items.front()->kind : ITEM_FOOD;
+}
+
+// The group's room number for the debug lines, 0 without a room.
+int roomNumber(const std::shared_ptr<KRoom>& room)
+{
+    return room ? room->getNumber() : 0;
 }
 } // namespace
 
@@ -82,6 +89,8 @@ void KCustomerGroup::walkSleep()
         return;
     std::shared_ptr<KCustomer> walker = mCustomers.front();
     mSleepWalker = walker;
+    if (!walker->mSleepWalking)
+        ZI50::cvWriteDbg("A guest of room %d starts sleepwalking", roomNumber(mRoom));
     walker->show(true);
     walker->walkSleep();
     // Towards the last column while left of it, else back to the first.
@@ -97,6 +106,7 @@ void KCustomerGroup::getbackToRoomSleep()
 {
     if (!mRoom)
         return;
+    ZI50::cvWriteDbg("The sleepwalker of room %d is awake and walks back", roomNumber(mRoom));
     walkToRoom(ZI50::TVec2((float)mRoom->getFloor(), (float)mRoom->getColumn()), kWalkStep, -1);
     mState.setState(kStateWalkingToRoom);
 }
@@ -113,6 +123,7 @@ bool KCustomerGroup::arriveSleepWalker(const std::shared_ptr<KCustomer>& guest)
     }
     if (state == kStateWalkingToRoom && isSleepWalking()) {
         if (guest == mSleepWalker.lock()) {
+            ZI50::cvWriteDbg("The sleepwalker of room %d is back in his room", roomNumber(mRoom));
             show(false);
             doneActualRequest();
             mState.setState(kStateInRoom);
@@ -135,10 +146,41 @@ void KCustomerGroup::dropChild(const std::shared_ptr<KGameEntity>& child)
         tagForRemove(child);
 }
 
+void KCustomerGroup::startWakeUpWait(const std::shared_ptr<requestItem>& item)
+{
+    if (!mWakeUpBar || !item)
+        return;
+    // A call asked again (after the lounge) starts over: the bar may still
+    // be a child from before.
+    if (mWakeUpBar->getEntityParent().get() != this)
+        addEntity(mWakeUpBar);
+    mWakeUpBar->mOnFull = nullptr;
+    mWakeUpBar->setScale(0.0f);
+    mWakeUpBar->setDuration((float)std::max(1, item->value));
+    const ZI50::TVec2 at = mRoom && mRoom->getSprite() ? mRoom->getSprite()->getLocation() : ZI50::TVec2(0, 0);
+    mWakeUpBar->setLocation(at);
+    mWakeUpBar->setBarSprite(KFactory::createSprite(kWaitingBar));
+    if (mWakeUpClock) {
+        mWakeUpClock->setLocation(at + ZI50::TVec2(100, 0));
+        mWakeUpClock->Play("ring");
+        mWakeUpClock->Stop();
+    }
+    if (mWakeUpEntity && mWakeUpEntity->getEntityParent().get() != this)
+        addEntity(mWakeUpEntity);
+    mWakeUpRinging = false;
+    std::weak_ptr<KCustomerGroup> weak = mSelf;
+    mWakeUpBar->mOnFull = [weak] {
+        if (std::shared_ptr<KCustomerGroup> self = weak.lock())
+            self->onEndTimeToWakeUp();
+    };
+    ZI50::cvWriteDbg("Guest group of room %d asks for a wake-up call in %d ms", roomNumber(mRoom), item->value);
+}
+
 void KCustomerGroup::onEndTimeToWakeUp()
 {
     setWakeUpBarRed();
     mWakeUpRinging = true;
+    ZI50::cvWriteDbg("The wake-up call of room %d rings", roomNumber(mRoom));
     std::shared_ptr<KStage> stage = mStage.lock();
     if (stage && stage->mWakeUpPhone)
         stage->mWakeUpPhone->addWakeCustomer(mSelf.lock());
@@ -181,6 +223,7 @@ bool KCustomerGroup::getWakeUpCall()
     // An answered call no longer rings: removing the group later must not
     // silence another group's call.
     mWakeUpRinging = false;
+    ZI50::cvWriteDbg("The wake-up call of room %d is answered", roomNumber(mRoom));
     if (mWakeUpBar) {
         KGameLogic::getInstance()->removeMessages(mWakeUpBar, kBlinkTag);
         mWakeUpBar->mOnFull = nullptr;
@@ -212,6 +255,7 @@ void KCustomerGroup::endWakeUpCall()
     // Only a call that still rings counts down the shared alarm.
     if (mWakeUpRinging) {
         mWakeUpRinging = false;
+        ZI50::cvWriteDbg("The wake-up call of room %d stops: its group leaves", roomNumber(mRoom));
         if (mWakeUpClock)
             mWakeUpClock->Stop();
         if (stage)

@@ -1,6 +1,7 @@
 // KBackground: the refusal click of an empty tap and the arrow pointer.
 // Depends on background.h, cv/windowmanager.h, toskel/factory.h.
 #include "tarrowin/stage/background.h"
+#include "cv/dbg.h"
 #include "cv/sound.h"
 #include "cv/modalwindow.h"
 #include "cv/windowmanager.h"
@@ -44,6 +45,7 @@ bool KBackground::onMouseDown(int x, int y)
 {
     if (isOnHudButton(x, y))
         return false;
+    ZI50::cvWriteDbg("Tap at (%d, %d) on nothing: negative click", x, y);
     std::shared_ptr<KGameAssetSound> click = KFactory::createSound(kNegativeClick);
     if (std::shared_ptr<ZI50::TSound> sound = click ? click->getSound() : nullptr)
         sound->Play(false, 0.0f);

@@ -3,6 +3,7 @@
 // fruit basket), the looping wake-up alarm shared by every ringing call, the
 // swallowed right button and the debug keys.
 // Main thread only. Depends on stage.h, guests/*, posts/*, board/map.h.
+#include "cv/dbg.h"
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
@@ -140,6 +141,7 @@ void KStage::playWakeUpSound(bool ringing)
     std::shared_ptr<KGameAudio> audio = KGameAudio::getInstance();
     if (ringing) {
         if (mWakeUpRinging == 0) {
+            ZI50::cvWriteDbg("The wake-up alarm starts ringing");
             if (sound)
                 sound->Play(true, 0.0f);
             if (audio)
@@ -149,6 +151,7 @@ void KStage::playWakeUpSound(bool ringing)
         return;
     }
     if (mWakeUpRinging == 1) {
+        ZI50::cvWriteDbg("The wake-up alarm stops: no call rings any more");
         if (sound)
             sound->Pause(true);
         if (audio)
