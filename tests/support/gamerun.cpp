@@ -1,5 +1,10 @@
 // Runs of the built game program (see gamerun.h).
 #include "gamerun.h"
+#include "cv/file.h"
+#include "cv/platform.h"
+#include "cv/prefsdb.h"
+#include "golden.h"
+#include "vantrel5/entry.h"
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -128,6 +133,70 @@ std::string OwnLeaks(const std::string& log)
         if (report.find(ours) != std::string::npos)
             return report;
     return std::string();
+}
+
+void Tap(std::ostringstream& csv, long frame, int x, int y)
+{
+    csv << frame << ",began," << x << "," << y << "\n";
+    csv << frame + 2 << ",ended," << x << "," << y << "\n";
+}
+
+void Type(std::ostringstream& csv, long frame, const std::string& text)
+{
+    csv << frame << ",text," << text << "\n";
+}
+
+std::string WriteTouches(const std::string& dir, const std::ostringstream& csv, const std::string& name)
+{
+    const std::string path = dir + "/" + name;
+    std::ofstream(path) << "frame,phase,x,y\n" << csv.str();
+    return path;
+}
+
+std::string TempDir(const std::string& prefix)
+{
+    std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
+    char* made = mkdtemp(&tmpl[0]);
+    return made ? std::string(made) : std::string("/tmp");
+}
+
+int CountLines(const std::string& log, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+bool ShotMatchesGolden(const std::string& shot, const std::string& goldenDir, const std::string& name,
+                       int tolerance, double maxFraction, const std::string& actualPath, std::string* why)
+{
+    goldentest::TImageRGBA frame;
+    if (!goldentest::ReadPng(shot, &frame)) {
+        *why = "no frame " + shot;
+        return false;
+    }
+    return goldentest::MatchesGoldenFile(std::string(VANTREL_SOURCE_DIR) + "/" + goldenDir + "/" + name + ".png",
+                                         frame, tolerance, maxFraction, actualPath, why);
+}
+
+void WithPlayerPrefs(const std::string& home, const std::function<void(ZI50::TPrefsDB&)>& change)
+{
+    using namespace ZI50;
+    const str oldKey = TPlatform::GetConfig(TPlatform::kEncryptionKey, str());
+    TFile::ShutDownFileSystem();
+    fs::create_directories(home + "/tarrowin");
+    TFile::SetUserDataDirs(str((home + "/tarrowin").c_str()), str(), str());
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, kDefaultEncryptionKey);
+    TPlatform::SetConfig(TPlatform::kInstallKey, str());
+    {
+        TPrefsDB db(true);
+        change(db);
+        db.Commit();
+    }
+    TFile::ShutDownFileSystem();
+    TFile::SetUserDataDirs(str(), str(), str());
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, oldKey);
 }
 
 } // namespace gamerun

@@ -5,10 +5,16 @@
 // (the GL driver's allocations are freed nowhere and lose their names when
 // the driver is unloaded at exit).
 #pragma once
+#include <functional>
+#include <sstream>
 #include <string>
 #include <sys/types.h>
 #include <utility>
 #include <vector>
+
+namespace ZI50 {
+class TPrefsDB;
+}
 
 namespace gamerun {
 
@@ -41,5 +47,30 @@ TRun WaitGame(pid_t pid, const TRunSpec& spec);
 // game's code, else "".
 std::string OwnLeaks(const std::string& log);
 std::string Slurp(const std::string& path);
+
+// Scripted touches ("--touches=FILE"): a tap is a press and, two frames
+// later, its release; typed text arrives in one frame.
+void Tap(std::ostringstream& csv, long frame, int x, int y);
+void Type(std::ostringstream& csv, long frame, const std::string& text);
+// Writes the touches to dir/touches.csv (or dir/<name>); returns the path.
+std::string WriteTouches(const std::string& dir, const std::ostringstream& csv,
+                         const std::string& name = "touches.csv");
+// A new empty folder /tmp/<prefix>-XXXXXX.
+std::string TempDir(const std::string& prefix);
+// How many times part occurs in the log.
+int CountLines(const std::string& log, const std::string& part);
+
+// Golden frames of the runs: a channel may be off by 12 of 255 on at most
+// 0.5 % of the pixels (edges of scaled text and pictures).
+inline constexpr int kGoldenTolerance = 12;
+inline constexpr double kGoldenMaxFraction = 0.005;
+// Compares the PNG a run wrote at shot with <goldenDir>/<name>.png (a path
+// under the source tree), writing the frame to actualPath when it differs.
+bool ShotMatchesGolden(const std::string& shot, const std::string& goldenDir, const std::string& name,
+                       int tolerance, double maxFraction, const std::string& actualPath, std::string* why);
+
+// Opens the preferences database of the player folder home (XDG_DATA_HOME)
+// as the game keeps it, for change to read or write; committed afterwards.
+void WithPlayerPrefs(const std::string& home, const std::function<void(ZI50::TPrefsDB&)>& change);
 
 } // namespace gamerun

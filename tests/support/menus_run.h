@@ -4,14 +4,15 @@
 // against golden images kept in tests/game/menus/golden/ (rewritten instead
 // when VANTREL_UPDATE_GOLDEN=1).
 #pragma once
+#include "gamerun.h"
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace menusrun {
 
-extern const std::string kProgram;  // build/game/tarrowin
-extern const std::string kBundle;   // build/bundle
+using gamerun::kBundle;   // build/bundle
+using gamerun::kProgram;  // build/game/tarrowin
 
 // Screen points of the bundle's menus (1024 x 768).
 inline constexpr int kPlayerButton[2] = {860, 175};   // main menu: create / change player
@@ -27,10 +28,9 @@ inline constexpr int kMuteMusic[2] = {320, 470};      // options: mute music
 inline constexpr int kOptionsDone[2] = {512, 560};    // options: Done
 inline constexpr int kQuitYes[2] = {382, 454};        // quit question: Quit
 
-// Golden frames: a channel may be off by 12 of 255 on at most 0.5 % of the
-// pixels (edges of scaled text and pictures).
-inline constexpr int kGoldenTolerance = 12;
-inline constexpr double kGoldenMaxFraction = 0.005;
+// Golden frames: the runs' common tolerance (see gamerun.h).
+using gamerun::kGoldenMaxFraction;
+using gamerun::kGoldenTolerance;
 
 struct TRun
 {
@@ -42,17 +42,15 @@ struct TRun
 std::string TempDir(const char* tag);
 // Runs the program; home becomes XDG_DATA_HOME. Killed after two minutes.
 TRun RunGame(const std::string& home, const std::vector<std::string>& options);
-// Appends a tap (down, then up two frames later) to a touches file.
-void Tap(std::ostringstream& csv, long frame, int x, int y);
-// Appends typed text.
-void Type(std::ostringstream& csv, long frame, const std::string& text);
-// Writes the touches to a file in dir; returns its path.
-std::string WriteTouches(const std::string& dir, const std::ostringstream& csv);
+// Taps, typed text and the touches file (see gamerun.h).
+using gamerun::Tap;
+using gamerun::Type;
+using gamerun::WriteTouches;
 // Compares the PNG at shot with golden/<name>.png: a pixel differs when a
 // colour channel is off by more than tolerance; passes while at most
 // maxFraction of the pixels differ. *why tells what failed.
 bool MatchesGolden(const std::string& shot, const std::string& name, int tolerance, double maxFraction,
                    std::string* why);
-int CountLines(const std::string& log, const std::string& part);
+using gamerun::CountLines;
 
 } // namespace menusrun

@@ -27,14 +27,17 @@ struct Scored
 class ScoringStage : public KStage
 {
 public:
-    void scoreAction(actionScores_t action, ZI50::TVec2, int value, int count, customersGroup_t, ZI50::TColor,
-                     std::shared_ptr<KCustomerGroup> group) override
+    void scoreAction(actionScores_t action, ZI50::TVec2, int value, int count, customersGroup_t kind,
+                     ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group) override
     {
         scored.push_back(Scored{action, value, count, group});
+        if (scores)
+            KStage::scoreAction(action, ZI50::TVec2(0, 0), value, count, kind, colour, group);
     }
     void checkLevelIsDone() override { ++levelChecks; }
     std::vector<Scored> scored;
     int levelChecks = 0;
+    bool scores = false;  // also scores the actions as the level does
 };
 
 class OlviTest : public CharacterTest

@@ -6,13 +6,9 @@
 // while the hotel's VIP room is not complete. Frames of the comic, the story
 // map (fresh and with progress), the endless map and its difficulty panel
 // are compared with golden images (VANTREL_UPDATE_GOLDEN=1 rewrites them).
-#include "cv/file.h"
-#include "cv/platform.h"
 #include "cv/prefsdb.h"
 #include "gamerun.h"
-#include "golden.h"
 #include "menus_run.h"
-#include "vantrel5/entry.h"
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,8 +22,6 @@ namespace {
 // Screen points (1024 x 768).
 const int kStorySign[2] = {860, 256};      // main menu: Story Mode
 const int kEndlessSign[2] = {860, 348};    // main menu: Endless Shift
-const int kNewPlayerOk[2] = {382, 468};    // name dialog: OK
-const int kChooseOk[2] = {372, 618};       // choose player: OK
 const int kComicNext[2] = {884, 694};      // comic: Next
 const int kPlay[2] = {762, 658};           // story map: Play
 const int kIntroStart[2] = {512, 610};     // level intro: Start!
@@ -43,10 +37,6 @@ const int kPlayHard[2] = {342, 440};
 
 // The endless shift's screen, read when the flow opens it.
 const char* const kEndlessScreen = "File lookup: found scripts/gameendless.lua";
-
-// A channel may be off by 12 of 255 on at most 0.5 % of the pixels.
-const int kTolerance = 12;
-const double kMaxFraction = 0.005;
 
 class MapsRun : public ::testing::Test
 {
@@ -83,32 +73,12 @@ protected:
     }
     void ExpectGolden(const std::string& shot, const char* name)
     {
-        goldentest::TImageRGBA frame;
-        ASSERT_TRUE(goldentest::ReadPng(shot, &frame)) << shot;
         std::string why;
-        const std::string golden = std::string(VANTREL_SOURCE_DIR) + "/tests/game/maps/golden/" + name + ".png";
-        EXPECT_TRUE(goldentest::MatchesGoldenFile(golden, frame, kTolerance, kMaxFraction,
-                                                  dir + "/" + name + ".actual.png", &why))
+        EXPECT_TRUE(gamerun::ShotMatchesGolden(shot, "tests/game/maps/golden", name, kGoldenTolerance,
+                                               kGoldenMaxFraction, dir + "/" + name + ".actual.png", &why))
             << name << ": " << why;
     }
-    // Opens the player folder's preferences database as the game keeps it.
-    void WithPrefs(const std::function<void(TPrefsDB&)>& change)
-    {
-        const str oldKey = TPlatform::GetConfig(TPlatform::kEncryptionKey, str());
-        TFile::ShutDownFileSystem();
-        fs::create_directories(home + "/tarrowin");
-        TFile::SetUserDataDirs(str((home + "/tarrowin").c_str()), str(), str());
-        TPlatform::SetConfig(TPlatform::kEncryptionKey, kDefaultEncryptionKey);
-        TPlatform::SetConfig(TPlatform::kInstallKey, str());
-        {
-            TPrefsDB db(true);
-            change(db);
-            db.Commit();
-        }
-        TFile::ShutDownFileSystem();
-        TFile::SetUserDataDirs(str(), str(), str());
-        TPlatform::SetConfig(TPlatform::kEncryptionKey, oldKey);
-    }
+    void WithPrefs(const std::function<void(TPrefsDB&)>& change) { gamerun::WithPlayerPrefs(home, change); }
     // Ann on duty, the first comic seen, lastLevel won; results and scores of
     // the levels won (every third at the expert goal).
     void SeedPlayer(int lastLevel)

@@ -5,13 +5,10 @@
 // restart the suite shows the bed bought while she points at the piano she
 // cannot afford; that frame is a golden image (VANTREL_UPDATE_GOLDEN=1
 // rewrites it).
-#include "cv/file.h"
-#include "cv/platform.h"
 #include "cv/prefsdb.h"
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
-#include "vantrel5/entry.h"
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,19 +32,7 @@ const int kItemY = 700;
 // Opens the player folder's preferences database as the game keeps it.
 void WithPrefs(const std::string& home, const std::function<void(TPrefsDB&)>& use)
 {
-    const str oldKey = TPlatform::GetConfig(TPlatform::kEncryptionKey, str());
-    TFile::ShutDownFileSystem();
-    TFile::SetUserDataDirs(str((home + "/tarrowin").c_str()), str(), str());
-    TPlatform::SetConfig(TPlatform::kEncryptionKey, kDefaultEncryptionKey);
-    TPlatform::SetConfig(TPlatform::kInstallKey, str());
-    {
-        TPrefsDB db(true);
-        use(db);
-        db.Commit();
-    }
-    TFile::ShutDownFileSystem();
-    TFile::SetUserDataDirs(str(), str(), str());
-    TPlatform::SetConfig(TPlatform::kEncryptionKey, oldKey);
+    gamerun::WithPlayerPrefs(home, use);
 }
 
 void edit(const std::string& path, const std::string& from, const std::string& to, const std::string& prefix,

@@ -41,6 +41,10 @@ void KCustomerGroup::customersLost()
     mState.setState(kStateLeaving);
     std::shared_ptr<KStage> stage = mStage.lock();
     const ZI50::TColor white(1, 1, 1, 1);
+    // The score drops a penalty that would take it to 0 or below; the
+    // statistics keep only what the score really lost, so that the level's
+    // count-up adds up without inventing hotel-service points.
+    const int scoreBefore = stage ? stage->mScore : 0;
     if (mRoom) {
         mRoom->showMult(true);
         mRoom->closeDoor(false);
@@ -60,7 +64,7 @@ void KCustomerGroup::customersLost()
         showLuggageIcon(false);
     KStats::GetInstance()->addCutomersLost(0);
     if (stage)
-        KStats::GetInstance()->addCutomersLostScore(stage->getGlobalScore(CUSTOMERS_LOST), 0);
+        KStats::GetInstance()->addCutomersLostScore(stage->mScore - scoreBefore, 0);
     // A ghost haunting this group goes back to its own room.
     std::shared_ptr<KCustomerGroup> self = mSelf.lock();
     if (stage && self && (mAffectedByGhost || mSelectedByGhost)) {
