@@ -237,9 +237,11 @@ TEST_F(OlviActionsTest, ATapOnARoomSendsHerToServeIt)
     // gives her its bag.
     room->showLoadedJacuzziTimes();
     room->getRoomStateMachine().setState(KRoom::kStateToClean);
+    room->showLaundryBag(0);
     EXPECT_TRUE(stage->mouseDown((int)door.x, (int)door.y + 40));
     ASSERT_TRUE(runUntil([&] { return queue->getActionCount() == 0; }));
     EXPECT_EQ(olvi->getLocationGrid(), ZI50::TVec2(2, 40));
     EXPECT_TRUE(olvi->isCarryingItem(ITEM_LAUNDRY, 0)) << "no mop: the room is cleaned instead";
     EXPECT_EQ(room->getRoomState(), KRoom::kStateFree);
+    EXPECT_FALSE(room->getItemSprite()->IsVisible()) << "the bag left the door with her";
 }

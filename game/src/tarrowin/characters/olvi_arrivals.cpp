@@ -22,8 +22,6 @@ const int kGroupWaitingRequest = 5;
 const int kGroupDrinking = 8;
 // Mopping for a guest who is drinking waits this long between tries.
 const int kMopRetryDelay = 1000;
-// Room state event: cleaned (2 to 0, 3 to 4).
-const int kEventCleaned = 2;
 } // namespace
 
 void KOlvi::onRoomDestiny(const std::shared_ptr<KRoom>& room)
@@ -64,7 +62,8 @@ bool KOlvi::endCleaningRoom(const std::shared_ptr<KRoom>& room)
 {
     mHandsState.setState(mHandsState.getLastState());
     const int state = room->getRoomState();
-    room->getRoomStateMachine().doTransition(kEventCleaned);
+    // Through the room, so its door closes and the bag on it goes too.
+    room->setCleaned();
     return setCarry(ITEM_LAUNDRY, state == KRoom::kStateToCleanOccupied ? 1 : 0, true);
 }
 

@@ -166,6 +166,7 @@ void KTutorial::startTutorialEvent(int id, ZI50::TVec2 position)
     std::shared_ptr<sEventData> event = getEvent(id);
     if (hasCurrentEvent() || !event || event->done)
         return;
+    logEventStart(id);
     mEventState.setState(id);
     initEvent(id, position);
 }
@@ -184,8 +185,19 @@ void KTutorial::nextEvent()
         event->done = true;
         setStateEntitys(event->pauseEntities, 0);
     }
+    const int next = mEventState.getTransition(getCurrentEventId(), 0);
+    if (next >= 0)
+        logEventStart(next);
     mEventState.doTransition(0);
     initEvent(getCurrentEventId(), ZI50::TVec2(-1, -1));
+}
+
+void KTutorial::logEventStart(int id)
+{
+    // Logged before the entry action runs: an event whose action ends the
+    // tutorial at once is still seen in the run's log.
+    if (id != getEventIdlePos())
+        ZI50::cvWriteDbg("Tutorial: event %d", id);
 }
 
 void KTutorial::doneTutorial()

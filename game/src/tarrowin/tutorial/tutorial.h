@@ -141,6 +141,8 @@ public:
 
     // --- display ---
     void initEvent(int id, ZI50::TVec2 position);
+    // "Tutorial: event N" in the log as event N (not idle) becomes current.
+    void logEventStart(int id);
     void showEvent(int id, ZI50::TVec2 boxPosition, ZI50::TVec2 arrowPosition);
     void showTextBox(int id, ZI50::TVec2 position);
     void showArrows(int id, ZI50::TVec2 position);

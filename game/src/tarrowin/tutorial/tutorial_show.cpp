@@ -4,7 +4,6 @@
 // are 0-3 up, down, right, left, 4-7 the same in blue and 8-11 in green.
 // Depends on tutorial.h, toskel/factory.h, toskel/media/*, stage/actionsqueue.h.
 #include "tarrowin/tutorial/tutorial.h"
-#include "cv/dbg.h"
 #include "tarrowin/stage/actionsqueue.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
@@ -85,8 +84,6 @@ std::shared_ptr<KGameTextSprite> KTutorial::getSpriteText(const ZI50::str& text,
 
 void KTutorial::initEvent(int id, ZI50::TVec2 position)
 {
-    if (id != getEventIdlePos())
-        ZI50::cvWriteDbg("Tutorial: event %d", id);
     showEvent(id, position, ZI50::TVec2(-1, -1));
     if (std::shared_ptr<sEventData> event = getEvent(id))
         setStateEntitys(event->pauseEntities, 1);
