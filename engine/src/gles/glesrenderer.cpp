@@ -776,7 +776,10 @@ uint64_t TGLESRendererImpl::GetScreenRunKey()
     memcpy(&ref, &cache->mDesiredAlphaRef, sizeof ref);
     mix(ref);
     mix(uint64_t(mBlendMode));
-    if (TGLESTextureData* data = GetGLESTextureData(mCurrentTexture))
+    // The storage sampled: an animation's current frame, a sub-texture's backing.
+    TGLESTextureData* data = GetGLESTextureData(mCurrentTexture);
+    mix(uint64_t(reinterpret_cast<uintptr_t>(data)));
+    if (data)
         for (GLenum name : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S,
                             GL_TEXTURE_WRAP_T})
             mix(uint64_t(uint32_t(data->GetDesiredParameter(name))));

@@ -231,11 +231,13 @@ TEST_F(KeptFrames, AFillHiddenByAFullDisplayPictureIsNotSent)
     mDisplay.mPicture = 0;   // every frame whole
     auto picture = TTestTexture::FromPixels(kW, kH, std::vector<uint32_t>(size_t(kW) * kH, kBlue),
                                             false);
-    glcount::Reset();
-    BeginFrame(kRed);
-    picture->DrawSprite(TDrawSpec(TVec2(0, 0), 1.0f, 1.0f, TDrawSpec::kUseCenter));
-    Sprite(*mGreen, 300, 300);
-    EndFrame();
+    for (int i = 0; i < 2; ++i) {   // the first frame of a process also clears its depth
+        glcount::Reset();
+        BeginFrame(kRed);
+        picture->DrawSprite(TDrawSpec(TVec2(0, 0), 1.0f, 1.0f, TDrawSpec::kUseCenter));
+        Sprite(*mGreen, 300, 300);
+        EndFrame();
+    }
     EXPECT_EQ(glcount::Calls("glClear"), 0);
     EXPECT_EQ(glcount::gDraws, 2);
     EXPECT_EQ(ScreenPixel(10, 10), kBlue);

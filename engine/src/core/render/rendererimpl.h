@@ -95,8 +95,9 @@ public:
     // Changes whenever pixels may change outside the frame's own draws: a texture's pixels
     // uploaded, drawn into or freed. Equal values: no such change between the two reads.
     virtual uint32_t GetOutsideChanges() const { return 0; }
-    // The state the next screen run would draw with (blending, tests, writes, the current
-    // texture's filtering and wrapping); 0 when partial redraws are off.
+    // The state the next screen run would draw with (blending, tests, writes, the storage
+    // the current texture samples with its filtering and wrapping); 0 when partial redraws
+    // are off.
     virtual uint64_t GetScreenRunKey() { return 0; }
     // Sets the display pixels of rect (display pixels, top row first) to colour as an
     // unblended fill would; false when only a drawn quad gives the fill's pixels.
