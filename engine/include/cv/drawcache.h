@@ -75,6 +75,9 @@ public:
     // Drops the kept frame: the next one is drawn whole.
     void ForgetFrame() { mKeptValid = false; }
 
+    // Draws the queued screen runs now: a draw that reaches GL another way comes after them.
+    void FlushScreenRuns() { FlushRuns(); }
+
     bool IsPending() const { return mPending || !mRuns.empty(); }
     // Screen runs waiting to be drawn (each becomes one draw).
     size_t GetScreenRuns() const { return mRuns.size(); }

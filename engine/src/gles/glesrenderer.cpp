@@ -3,6 +3,7 @@
 #include "gles/glesrenderer.h"
 
 #include "core/render/rendererdata.h"
+#include "cv/drawcache.h"
 #include "cv/dbg.h"
 #include "cv/platform.h"
 #include "cv/renderer.h"
@@ -504,6 +505,8 @@ void TGLESRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set,
                    (int)type);
         return;
     }
+    if (mData && mData->mDrawCache)
+        mData->mDrawCache->FlushScreenRuns();   // queued sprites and fills come first
     ++mFrameDraws;
     TGlStateCache* cache = TGlStateCache::GetInstance();
     ClearDepthIfUsed();
@@ -690,6 +693,8 @@ void TGLESRendererImpl::FillRect(int32_t left, int32_t top, int32_t right, int32
         cache->SetAttribute(GL_BLEND, blend);
         return;
     }
+    if (mData && mData->mDrawCache)
+        mData->mDrawCache->FlushScreenRuns();
     ++mFrameDraws;
     ClearDepthIfUsed();
     int32_t w = 0, h = 0;

@@ -84,6 +84,7 @@ public:
         static uint32_t sPictures = 100;
         mDisplay.mPicture = ++sPictures;   // a picture of its own: nothing kept from other tests
         TDisplay::SetInstance(&mDisplay);
+        TPlatform::SetConfig("renderqueuedfills", "1");
         mRed = TTestTexture::Solid(16, 16, kRed);
         mGreen = TTestTexture::Solid(16, 16, kGreen);
     }
@@ -92,6 +93,7 @@ public:
         if (Renderer()->In2d())
             EndFrame();
         TDisplay::SetInstance(nullptr);
+        TPlatform::SetConfig("renderqueuedfills", "0");
     }
 
     // The scene: black, a red square with its top-left corner at (redX, 100) and a green one at (300, 300);
@@ -228,10 +230,10 @@ TEST_F(KeptFrames, AFrameNotCoveredByAnOpaquePictureIsDrawnWhole)
 // A full-display opaque picture over a fill: the fill is never sent, the picture shows.
 TEST_F(KeptFrames, AFillHiddenByAFullDisplayPictureIsNotSent)
 {
-    mDisplay.mPicture = 0;   // every frame whole
     auto picture = TTestTexture::FromPixels(kW, kH, std::vector<uint32_t>(size_t(kW) * kH, kBlue),
                                             false);
     for (int i = 0; i < 2; ++i) {   // the first frame of a process also clears its depth
+        ++mDisplay.mPicture;         // a new picture each time: drawn whole
         glcount::Reset();
         BeginFrame(kRed);
         picture->DrawSprite(TDrawSpec(TVec2(0, 0), 1.0f, 1.0f, TDrawSpec::kUseCenter));

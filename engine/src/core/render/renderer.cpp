@@ -368,7 +368,11 @@ void TRenderer::FillRect(const TURect& rect, const TColor& colour, std::shared_p
     top = std::max(top, 0);
     right = std::min(right, w - 1);
     bottom = std::min(bottom, h - 1);
-    if (d.mScreenBatching && !d.mInRenderTarget && !d.mIn3d && d.mInDraw) {
+    // Queued fills are asked for by the bundle ("renderqueuedfills" 1): a window drawn by
+    // the widget library's dialogs was seen covered by its screen's fill with them.
+    TDisplay* display = TDisplay::GetInstance();
+    if (d.mKeptFrames && display && display->GetKeptPicture() && !d.mInRenderTarget && !d.mIn3d &&
+        d.mInDraw && TPlatform::GetConfig("renderqueuedfills", "0").to_int() != 0) {
         // Queued with the sprites: a fill that a later picture hides is never drawn.
         const TURect& c = d.mClipStack.back();
         d.mDrawCache->DrawScreenFill(TRect(std::max(left, c.left), std::max(top, c.top),
