@@ -1,11 +1,14 @@
 // The main menu's frame, headless: the real game on the built bundle, measured from its
 // first complete main-menu frame on (the menu's debug line) over 120 frames: GL draw
 // calls and texture binds per frame (goal: at most 8 draws) and the mean frame time
-// (goal: under 4 ms at LP_NUM_THREADS=2), and the CPU time of all threads a frame. Peer in
-// the same run, rounds interleaved: the same menu with the renderer's fast paths off
-// ("renderfastpaths" 0 in a copy of the bundle's settings: every quad filtered as set,
-// fills drawn as quads). The program runs itself as the child (the game's own callbacks, wrapped to
-// time whole frames and count GL calls, interposed here) and reports through a pipe.
+// (goal: under 4 ms at LP_NUM_THREADS=2), and the CPU time of all threads a frame. Peers in
+// the same run, rounds interleaved: the same menu drawn whole every frame
+// ("renderkeptframes" 0 in a copy of the bundle's settings: the cost of a frame in which
+// everything changed, where the still menu otherwise redraws nothing), and the menu with the
+// renderer's fast paths off ("renderfastpaths" 0: every quad filtered as set, fills drawn
+// as quads, every frame whole). The program runs itself as the child (the game's own
+// callbacks, wrapped to time whole frames and count GL calls, interposed here) and reports
+// through a pipe.
 // LP_NUM_THREADS=2 and ALSOFT_DRIVERS=null are set when unset; VANTREL_BENCH_RUNS sets
 // the rounds (default 5); VANTREL_BENCH_VERBOSE=1 lists one frame's draws.
 #include "bench_bundle.h"
@@ -158,7 +161,7 @@ bool OneRun(const std::string& bundle, double out[4])
     for (auto& e : envText)
         env.push_back(const_cast<char*>(e.c_str()));
     env.push_back(nullptr);
-    std::string b = "--bundle=" + bundle, frames = "--frames=600";
+    std::string b = "--bundle=" + bundle, frames = "--frames=1000000";
     char* argv[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>("--child"), &b[0],
                     const_cast<char*>("--headless"), &frames[0], nullptr};
     posix_spawn_file_actions_t actions;
@@ -282,16 +285,21 @@ int main(int argc, char** argv)
     }
     const std::string tmp = tmpl;
     setenv("XDG_DATA_HOME", (tmp + "/data").c_str(), 1);
-    if (!benchbundle::CopyBundleWithSettings(bundle, tmp + "/bundle", "renderfastpaths",
+    // Peers: every frame drawn whole, and the renderer's fast paths off.
+    const std::string whole = tmp + "/whole", slow = tmp + "/bundle";
+    if (!benchbundle::CopyBundleWithSettings(bundle, whole, "renderkeptframes",
+                                             "  <renderkeptframes>0</renderkeptframes>\n") ||
+        !benchbundle::CopyBundleWithSettings(bundle, slow, "renderfastpaths",
                                              "  <renderfastpaths>0</renderfastpaths>\n")) {
         fprintf(stderr, "cannot copy %s\n", bundle.c_str());
         return 1;
     }
-    std::vector<double> ms[2], draws[2], binds[2], cpu[2];
+    const std::string bundles[3] = {bundle, whole, slow};
+    std::vector<double> ms[3], draws[3], binds[3], cpu[3];
     for (int i = 0; i < rounds; ++i) {
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 0; k < 3; ++k) {
             double r[4];
-            if (!OneRun(k == 0 ? bundle : tmp + "/bundle", r)) {
+            if (!OneRun(bundles[k], r)) {
                 fprintf(stderr, "round %d: no main menu measured\n", i);
                 return 1;
             }
@@ -306,13 +314,15 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot remove %s\n", tmp.c_str());
     printf("main menu, headless, LP_NUM_THREADS=%s, %d frames a run, median of %d interleaved "
            "rounds:\n", getenv("LP_NUM_THREADS"), kFrames, rounds);
-    printf("  as the game runs:    %6.2f ms a frame (%.2f ms of CPU, all threads), %2.0f draws, "
-           "%2.0f texture binds (goals: under 4 ms, at most 8 draws)\n", Median(ms[0]),
-           Median(cpu[0]), Median(draws[0]), Median(binds[0]));
-    printf("  fast paths off:      %6.2f ms a frame (%.2f ms of CPU, all threads), %2.0f draws, "
-           "%2.0f texture binds\n", Median(ms[1]), Median(cpu[1]), Median(draws[1]), Median(binds[1]));
-    printf("  ratio to fast paths off: %.2f (time), %.2f (CPU), %.2f (draws)\n",
-           Median(ms[0]) / Median(ms[1]), Median(cpu[0]) / Median(cpu[1]),
-           Median(draws[0]) / Median(draws[1]));
+    const char* names[3] = {"as the game runs:    ", "every frame whole:   ", "fast paths off:      "};
+    for (int k = 0; k < 3; ++k)
+        printf("  %s%6.2f ms a frame (%.2f ms of CPU, all threads), %2.0f draws, %2.0f texture "
+               "binds%s\n", names[k], Median(ms[k]), Median(cpu[k]), Median(draws[k]),
+               Median(binds[k]), k == 0 ? " (goals: under 4 ms, at most 8 draws)" : "");
+    printf("  ratio to fast paths off: %.2f (time), %.2f (CPU), %.2f (draws); every frame whole: "
+           "%.2f (time), %.2f (CPU), %.2f (draws)\n",
+           Median(ms[0]) / Median(ms[2]), Median(cpu[0]) / Median(cpu[2]),
+           Median(draws[0]) / Median(draws[2]), Median(ms[1]) / Median(ms[2]),
+           Median(cpu[1]) / Median(cpu[2]), Median(draws[1]) / Median(draws[2]));
     return 0;
 }

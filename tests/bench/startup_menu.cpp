@@ -110,8 +110,8 @@ int main()
         return 1;
     }
     const std::string game = build + "/game/tarrowin", marker = "TMainMenu: first complete frame";
-    const std::vector<std::string> ours = {game, "--bundle=" + bundle, "--headless", "--frames=2000"};
-    const std::vector<std::string> slow = {game, "--bundle=" + tmp + "/bundle", "--headless", "--frames=2000"};
+    const std::vector<std::string> ours = {game, "--bundle=" + bundle, "--headless", "--frames=1000000"};
+    const std::vector<std::string> slow = {game, "--bundle=" + tmp + "/bundle", "--headless", "--frames=1000000"};
     const std::vector<std::string> empty = {build + "/tests/bench_host_startup", "--child", "--headless",
                                             "--frames=3"};
     std::vector<double> a, b, c;

@@ -41,6 +41,10 @@ public:
     virtual void ClearAllInputEvents() {}
     virtual bool IsRadeonX1600() { return false; }
     virtual bool IsIntelGma950() { return false; }
+    // Names the picture frames are drawn into when it keeps its pixels from one frame to the
+    // next (an offscreen picture); another value once it is made anew. 0: not kept (a
+    // window's back buffer), every frame must be drawn whole.
+    virtual uint32_t GetKeptPicture() const { return 0; }
     // The handheld mode (with scaling and orientation); true when applied.
     virtual bool SetHandheldDisplayMode(const THandheldPlatform::TDisplayMode& mode) = 0;
     virtual THandheldPlatform::TDisplayMode GetHandheldDisplayMode() const = 0;

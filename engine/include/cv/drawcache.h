@@ -54,9 +54,29 @@ public:
     void DrawScreenVertices(TRenderer::EDrawType type, const TVertexSet& set, const TRect& viewport,
                             const TRect& clip, const std::shared_ptr<TTexture>& backing,
                             bool opaqueSource);
+    // A fill of display pixels (box, already cut to the clip and the display) with colour,
+    // replacing what lies there, queued among the screen runs: a fill that a later opaque
+    // picture covers is then never drawn.
+    void DrawScreenFill(const TRect& box, TColor32 colour);
     // Maps the texture coordinates of count vertices of set's type at data through the
     // texture's sub-texture transform.
     static void FixUV(const TVertexSet& set, const std::shared_ptr<TTexture>& texture);
+
+    // Frames of the display. BeginFrame starts one; EndFrame draws what is pending. When the
+    // display keeps its picture between frames (keptPicture names that picture, 0 when it
+    // is not kept) and the whole frame was one set of screen runs over an opaque full-display
+    // run, EndFrame compares them with the last frame's and draws them only inside the
+    // rectangles that changed (nothing when none did). Any doubt (other draws, texture
+    // pixels changed, another size or state) draws the whole frame.
+    void BeginFrame();
+    void EndFrame(uint32_t keptPicture, int32_t width, int32_t height);
+    // Rectangles drawn by the last EndFrame: -1 for the whole frame, 0 when nothing changed.
+    int GetLastFrameRects() const { return mLastFrameRects; }
+    // Drops the kept frame: the next one is drawn whole.
+    void ForgetFrame() { mKeptValid = false; }
+
+    // Draws the queued screen runs now: a draw that reaches GL another way comes after them.
+    void FlushScreenRuns() { FlushRuns(); }
 
     bool IsPending() const { return mPending || !mRuns.empty(); }
     // Screen runs waiting to be drawn (each becomes one draw).
@@ -77,6 +97,8 @@ private:
         std::shared_ptr<TTexture> backing;   // what the draw samples: runs are told apart by it
         bool clipped = false;
         bool opaque = false;   // every piece covers its pixels fully: drawn without blending
+        bool fill = false;     // pieces are fills (axis-aligned, one colour each): cleared
+        uint32_t cover = UINT32_MAX;   // first vertex of the last piece hiding the whole display
         TRect scissor;
         TRect bounds;
         std::vector<TRect> rects;
@@ -84,8 +106,18 @@ private:
         uint32_t count = 0;
     };
     TScreenRun* RunFor(const std::shared_ptr<TTexture>& backing, const TRect& box, bool clipped,
-                       const TRect& scissor, bool opaque);
+                       const TRect& scissor, bool opaque, bool fill = false);
+    // Switches the batch to screen vertices (flushing a pending batch first).
+    void StartScreenPiece();
+    // Drops the runs and pieces that the last piece hiding the whole display covers.
+    void DropHiddenRuns();
     void FlushRuns();
+    // One run's draw, limited to scissor when given.
+    void DrawRun(TScreenRun& run, const TRect* scissor);
+    void ReleaseRuns();
+    // The rectangles whose pixels differ from the kept frame (false: draw it all).
+    bool ChangedRects(std::vector<TRect>* out, int32_t width, int32_t height);
+    void KeepFrame(uint32_t keptPicture, int32_t width, int32_t height);
     static bool Overlaps(const TScreenRun& run, const TRect& box);
 
     void AppendTriangles(const TVertexSet& set);
@@ -110,6 +142,25 @@ private:
     TVertexSet mBatch;
     std::vector<TScreenRun*> mRuns;    // in draw order
     std::vector<TScreenRun*> mSpareRuns;
+
+    // The last frame of the display, kept for EndFrame's comparison.
+    struct TKeptRun {
+        const TTexture* texture = nullptr;
+        uint64_t state = 0;   // the backend's state key for the run's draw
+        bool clipped = false;
+        bool opaque = false;
+        bool fill = false;
+        TRect scissor;
+        std::vector<uint8_t> vertices;
+    };
+    std::vector<TKeptRun> mKept;
+    std::vector<uint64_t> mRunStates;   // this frame's state keys, one per run
+    bool mKeptValid = false;
+    uint32_t mKeptPicture = 0;
+    uint32_t mKeptChanges = 0;
+    int32_t mKeptWidth = 0, mKeptHeight = 0;
+    uint32_t mFrameFlushes = 0;   // draws sent before the frame's end since BeginFrame
+    int mLastFrameRects = -1;
 };
 
 // Four vertices for a triangle fan from four corners (top-left, top-right, bottom-right,

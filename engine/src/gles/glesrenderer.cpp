@@ -3,6 +3,7 @@
 #include "gles/glesrenderer.h"
 
 #include "core/render/rendererdata.h"
+#include "cv/drawcache.h"
 #include "cv/dbg.h"
 #include "cv/platform.h"
 #include "cv/renderer.h"
@@ -375,6 +376,7 @@ void TGLESRendererImpl::GetSurfaceSize(int32_t* width, int32_t* height)
 // every later state change costly. The depth a draw sees is the same either way.
 bool TGLESRendererImpl::BeginDraw()
 {
+    mFrameDraws = 0;
     if (!mRenderTarget)
         mDepthClearPending = true;
     return true;
@@ -433,6 +435,7 @@ bool TGLESRendererImpl::BeginRenderTarget(std::shared_ptr<TTexture> texture)
         return false;
     }
     TGlStateCache::GetInstance()->mRenderTargetStack.push_back(data);
+    TGLESTextureData::NotePixelChange();
     TRenderer* renderer = TRenderer::PeekInstance();
     int32_t w = (int32_t)texture->GetWidth(), h = (int32_t)texture->GetHeight();
     if (renderer) {
@@ -502,6 +505,9 @@ void TGLESRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set,
                    (int)type);
         return;
     }
+    if (mData && mData->mDrawCache)
+        mData->mDrawCache->FlushScreenRuns();   // queued sprites and fills come first
+    ++mFrameDraws;
     TGlStateCache* cache = TGlStateCache::GetInstance();
     ClearDepthIfUsed();
     TGLESTextureData* data = GetGLESTextureData(mCurrentTexture);
@@ -687,6 +693,9 @@ void TGLESRendererImpl::FillRect(int32_t left, int32_t top, int32_t right, int32
         cache->SetAttribute(GL_BLEND, blend);
         return;
     }
+    if (mData && mData->mDrawCache)
+        mData->mDrawCache->FlushScreenRuns();
+    ++mFrameDraws;
     ClearDepthIfUsed();
     int32_t w = 0, h = 0;
     GetRenderTargetDims(&w, &h);
@@ -745,6 +754,58 @@ bool TGLESRendererImpl::ClearRect(TGlStateCache* cache, const TRect& glRect, TCo
                  colour.Alpha() / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     return true;
+}
+
+uint32_t TGLESRendererImpl::GetOutsideChanges() const
+{
+    return TGLESTextureData::GetPixelChanges();
+}
+
+// Everything DrawScreenTriangles reads besides its vertices and its texture's pixels.
+uint64_t TGLESRendererImpl::GetScreenRunKey()
+{
+    if (!mFastPaths || mToonTextureOn || mOutlineOn)
+        return 0;
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](uint64_t value) { key = (key ^ value) * 1099511628211ull; };
+    for (GLenum cap : {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_COLOR_LOGIC_OP,
+                       GL_CULL_FACE, GL_DITHER, GL_SAMPLE_ALPHA_TO_COVERAGE})
+        mix(cache->IsEnabled(cap));
+    mix(cache->mDesiredBlendSrc);
+    mix(cache->mDesiredBlendDst);
+    mix(cache->mDesiredColorWrite);
+    mix(cache->mDesiredAlphaWrite);
+    mix(cache->mDesiredAlphaFunc);
+    uint32_t ref = 0;
+    memcpy(&ref, &cache->mDesiredAlphaRef, sizeof ref);
+    mix(ref);
+    mix(uint64_t(mBlendMode));
+    // The storage sampled: an animation's current frame, a sub-texture's backing.
+    TGLESTextureData* data = GetGLESTextureData(mCurrentTexture);
+    mix(uint64_t(reinterpret_cast<uintptr_t>(data)));
+    if (data)
+        for (GLenum name : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S,
+                            GL_TEXTURE_WRAP_T})
+            mix(uint64_t(uint32_t(data->GetDesiredParameter(name))));
+    return key | 1;
+}
+
+bool TGLESRendererImpl::ClearScreenRect(const TRect& rect, TColor32 colour)
+{
+    if (mRenderTarget)
+        return false;
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    ClearDepthIfUsed();
+    int32_t w = 0, h = 0;
+    GetRenderTargetDims(&w, &h);
+    const TRect savedScissor = cache->mScissorStack.back();
+    const bool savedScissorOn = cache->IsEnabled(GL_SCISSOR_TEST);
+    cache->SetAttribute(GL_SCISSOR_TEST, false);
+    const bool done = ClearRect(cache, TRect(rect.left, h - rect.bottom, rect.right, h - rect.top),
+                                colour, w, h);
+    ApplyScissor(cache, savedScissor, savedScissorOn);
+    return done;
 }
 
 void TGLESRendererImpl::PostEndDraw(bool capture)

@@ -73,6 +73,10 @@ public:
                   std::shared_ptr<TTexture> texture) override;
     void DrawScreenTriangles(const TVertexSet& set, const TRect* scissor, bool opaque) override;
     void PostEndDraw(bool capture) override;
+    uint32_t GetFrameDraws() const override { return mFrameDraws; }
+    uint32_t GetOutsideChanges() const override;
+    uint64_t GetScreenRunKey() override;
+    bool ClearScreenRect(const TRect& rect, TColor32 colour) override;
     // Whether 2D sprites may be gathered across viewports and reordered ("renderfastpaths").
     bool GetFastPaths() const { return mFastPaths; }
 
@@ -122,6 +126,7 @@ private:
     // Nearest sampling of texel-exact draws and fills as clears (configuration
     // "renderfastpaths", default 1; 0 draws every quad as it comes, for comparisons).
     bool mFastPaths = true;
+    uint32_t mFrameDraws = 0;   // draws and fills on the display since BeginDraw, runs aside
 };
 
 } // namespace ZI50

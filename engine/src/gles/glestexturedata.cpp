@@ -13,6 +13,7 @@
 #include <GLES/glext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -155,6 +156,7 @@ TGLESTextureData::~TGLESTextureData()
         cvGLMakeContextCurrent();
         glDeleteTextures(1, &mGLName);
         cvGLReleaseCurrentContext();
+        NotePixelChange();
     }
 }
 
@@ -167,6 +169,7 @@ void TGLESTextureData::CheckGLError()
 
 bool TGLESTextureData::CreateTexture(uint32_t w, uint32_t h, bool clear)
 {
+    NotePixelChange();
     mWidth = w;
     mHeight = h;
     if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
@@ -220,6 +223,7 @@ bool TGLESTextureData::CreateSlowTexture(uint32_t w, uint32_t h, bool clear)
 
 bool TGLESTextureData::FillSurface(uint32_t w, uint32_t h, const TColor32* pixels)
 {
+    NotePixelChange();
     if (!pixels)
         return false;
     if (IsSlow()) {
@@ -322,6 +326,7 @@ bool TGLESTextureData::Lock(TColor32** pixels, uint32_t* pitch, TTexture::ELockM
 
 void TGLESTextureData::Unlock()
 {
+    NotePixelChange();
     if (!mLockBuffer)
         return;
     if (mLockMode == TTexture::kLockReadOnly) {
@@ -501,6 +506,7 @@ void TGLESTextureData::FillRect(int32_t left, int32_t top, int32_t right, int32_
 
 void TGLESTextureData::FillRectWithColor(const TRect& r, const TColor& colour)
 {
+    NotePixelChange();
     if (!mGLName)
         return;
     TGlStateCache* cache = TGlStateCache::GetInstance();
@@ -580,6 +586,7 @@ void TGLESTextureData::CopyPixels(int32_t x, int32_t y, const TRect* source,
 void TGLESTextureData::BlitMemToGPUTexture(const TColor32* pixels, int32_t width, int32_t height,
                                            int32_t x, int32_t y, TGLESTextureData* target)
 {
+    NotePixelChange();
     if (!pixels || !target->mGLName)
         return;
     // Only the part that lands inside the target's storage is uploaded.
@@ -647,6 +654,7 @@ void TGLESTextureData::CopyGpuTextureToGpuTexture(int32_t x, int32_t y, const TR
 void TGLESTextureData::CopyGpuTextureToCurrentRenderTarget(int32_t x, int32_t y, const TRect& r,
                                                            uint32_t tw, uint32_t th)
 {
+    NotePixelChange();
     // The destination is cut to the target; the source coordinates move with the cut so
     // that every pixel lands where it belongs.
     TRect c = ClipRectToRect(TRect(x, y, x + r.Width(), y + r.Height()),
@@ -677,5 +685,13 @@ void TGLESTextureData::CopyGpuTextureToCurrentRenderTarget(int32_t x, int32_t y,
     cache->mProjectionStack.pop_back();
     cache->mModelviewStack.pop_back();
 }
+
+namespace {
+std::atomic<uint32_t> sPixelChanges{1};
+} // namespace
+
+void TGLESTextureData::NotePixelChange() { sPixelChanges.fetch_add(1, std::memory_order_relaxed); }
+
+uint32_t TGLESTextureData::GetPixelChanges() { return sPixelChanges.load(std::memory_order_relaxed); }
 
 } // namespace ZI50

@@ -63,6 +63,11 @@ public:
     // The first GL error seen by the last creation or upload (GL_NO_ERROR when it went well).
     GLenum GetLastError() const { return mLastError; }
 
+    // Counts changes of texture pixels made by any thread (uploads, draws into a texture,
+    // deletions), so that a kept picture knows when what it shows may be stale.
+    static void NotePixelChange();
+    static uint32_t GetPixelChanges();
+
     // Storage side for an image side: the smallest power of two >= size and >= 2.
     static uint32_t StorageSize(uint32_t size);
 

@@ -104,6 +104,7 @@ TPVRTexture* TPVRTexture::LoadFromFile(const str& file, const str& mask, bool sl
             }
             break;
         }
+        TGLESTextureData::NotePixelChange();
         glTexImage2D(GL_TEXTURE_2D, index, GL_BGRA_EXT, (GLsizei)w, (GLsizei)h, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
                      level.data());
         GLenum error = glGetError();
@@ -153,6 +154,7 @@ bool TGLESTextureData::PvrLoadImage(const str& file, const str& mask)
     if (mGLName)
         glDeleteTextures(1, &mGLName);
     mGLName = t->mGLName;
+    NotePixelChange();
     // Only the levels in the file exist: sample without mipmaps, clamped, as every other
     // texture of the store (sent at the first binding).
     SetFilteringMode(1);

@@ -217,6 +217,13 @@ void THostDisplay::BindFramebuffer(uint32_t name)
         bind(GL_FRAMEBUFFER_OES, name);
 }
 
+uint32_t THostDisplay::GetKeptPicture() const
+{
+    if (!mGL || (mWindow && !mSurface.IsReady()))
+        return 0;
+    return mPictureId;
+}
+
 void THostDisplay::DrawView()
 {
     if (!mGL)

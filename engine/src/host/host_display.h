@@ -52,6 +52,8 @@ public:
     void Redraw() override;
     TCvVectorList<TPlatform::TDisplayMode>& GetDisplayModes() override { return mModes; }
     void ClearAllInputEvents() override;
+    // The offscreen picture of a window, or the pbuffer, keeps its pixels between frames.
+    uint32_t GetKeptPicture() const override;
 
     bool SetHandheldDisplayMode(const THandheldPlatform::TDisplayMode& mode) override;
     THandheldPlatform::TDisplayMode GetHandheldDisplayMode() const override { return mMode; }
@@ -85,6 +87,7 @@ public:
     bool SaveCapture(const std::string& path);
 
 private:
+    uint32_t mPictureId = 1;   // changes whenever the kept picture is made anew
     void DrawView();
     void PresentFrame();
     static void BindFramebuffer(uint32_t name);

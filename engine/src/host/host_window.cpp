@@ -76,6 +76,7 @@ bool THostDisplay::ApplyToWindow(const THandheldPlatform::TDisplayMode& mode)
     auto resizePicture = [this](int width, int height) {
         TDisplay::MakeGLContextCurrent();
         bool ok = mSurface.Resize(width, height);
+        ++mPictureId;
         TDisplay::ReleaseCurrentGLContext();
         return ok;
     };

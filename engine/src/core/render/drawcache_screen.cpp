@@ -44,13 +44,13 @@ bool TDrawCache::Overlaps(const TScreenRun& run, const TRect& box)
 // same texture and scissor, unless a run after it (drawn later) touches the piece.
 TDrawCache::TScreenRun* TDrawCache::RunFor(const std::shared_ptr<TTexture>& backing,
                                             const TRect& box, bool clipped, const TRect& scissor,
-                                            bool opaque)
+                                            bool opaque, bool fill)
 {
     for (size_t i = mRuns.size(); i-- > 0;) {
         TScreenRun& run = *mRuns[i];
         const bool sameScissor = clipped ? run.clipped && run.scissor == scissor
                                          : !run.clipped || Inside(box, run.scissor);
-        if (run.backing == backing && sameScissor && run.opaque == opaque &&
+        if (run.backing == backing && sameScissor && run.opaque == opaque && run.fill == fill &&
             run.count + 6 <= mVertexCapacity)
             return &run;
         if (Overlaps(run, box))
@@ -66,10 +66,15 @@ TDrawCache::TScreenRun* TDrawCache::RunFor(const std::shared_ptr<TTexture>& back
         run = new TScreenRun;
         run->vertices.reserve(kVertexBufferSize);
     }
-    run->texture = mBackend->GetTexture();
+    if (fill)
+        run->texture.reset();
+    else
+        run->texture = mBackend->GetTexture();
     run->backing = backing;
     run->clipped = clipped;
     run->opaque = opaque;
+    run->fill = fill;
+    run->cover = UINT32_MAX;
     run->scissor = scissor;
     run->bounds = box;
     run->rects.clear();
@@ -98,11 +103,7 @@ void TDrawCache::DrawScreenVertices(TRenderer::EDrawType type, const TVertexSet&
         DrawVertices(type, set);
         return;
     }
-    if (mPending)
-        Flush();   // a batch of the current viewport comes first
-    mVertexSize = sizeof(TTransformedLitVert);
-    mVertexCapacity = capacity;
-    mBatch.SetType(TVertexSet::kTransformedLitVert);
+    StartScreenPiece();
 
     TTransformedLitVert piece[6];
     const TTransformedLitVert* src = static_cast<const TTransformedLitVert*>(set.GetData());
@@ -148,9 +149,60 @@ void TDrawCache::DrawScreenVertices(TRenderer::EDrawType type, const TVertexSet&
         opaque = v[i].color.Alpha() == 255;
     FixUV(TVertexSet(v, count), texture);
     TScreenRun* run = RunFor(backing, box, clipped, clip, opaque);
+    int32_t w = 0, h = 0;
+    mBackend->GetRenderTargetDims(&w, &h);
+    // An opaque upright rectangle over the whole display hides all drawn before it.
+    if (quad && opaque && !clipped && box.left <= 0 && box.top <= 0 && box.right >= w &&
+        box.bottom >= h && ((v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[5].y && v[5].x == v[0].x) ||
+                            (v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[5].x && v[5].y == v[0].y)))
+        run->cover = run->count;
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(v);
     run->vertices.insert(run->vertices.end(), bytes, bytes + count * sizeof(TTransformedLitVert));
     run->count += count;
+    run->bounds.Union(run->bounds, box);
+    if (run->rects.size() < kMaxRunRects) {
+        run->rects.push_back(box);
+    } else {
+        run->rects.resize(1);
+        run->rects[0] = run->bounds;
+    }
+}
+
+void TDrawCache::StartScreenPiece()
+{
+    if (!mVertexBuffer)
+        CheckBuffer();
+    if (mPending)
+        Flush();   // a batch of the current viewport comes first
+    mVertexSize = sizeof(TTransformedLitVert);
+    mVertexCapacity = kVertexBufferSize / sizeof(TTransformedLitVert);
+    mBatch.SetType(TVertexSet::kTransformedLitVert);
+}
+
+void TDrawCache::DrawScreenFill(const TRect& box, TColor32 colour)
+{
+    if (box.right <= box.left || box.bottom <= box.top)
+        return;
+    StartScreenPiece();
+    TTransformedLitVert v[6] = {};
+    const float x[6] = {(float)box.left, (float)box.right, (float)box.right,
+                        (float)box.left, (float)box.right, (float)box.left};
+    const float y[6] = {(float)box.top, (float)box.top, (float)box.bottom,
+                        (float)box.top, (float)box.bottom, (float)box.bottom};
+    for (int i = 0; i < 6; ++i) {
+        v[i].x = x[i];
+        v[i].y = y[i];
+        v[i].z = 0.1f;
+        v[i].color = colour;
+    }
+    TScreenRun* run = RunFor(std::shared_ptr<TTexture>(), box, false, box, true, true);
+    int32_t w = 0, h = 0;
+    mBackend->GetRenderTargetDims(&w, &h);
+    if (box.left <= 0 && box.top <= 0 && box.right >= w && box.bottom >= h)
+        run->cover = run->count;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(v);
+    run->vertices.insert(run->vertices.end(), bytes, bytes + sizeof v);
+    run->count += 6;
     run->bounds.Union(run->bounds, box);
     if (run->rects.size() < kMaxRunRects) {
         run->rects.push_back(box);
@@ -164,19 +216,50 @@ void TDrawCache::FlushRuns()
 {
     if (mRuns.empty())
         return;
+    ++mFrameFlushes;
     std::shared_ptr<TTexture> current = mBackend->GetTexture();
+    for (TScreenRun* run : mRuns)
+        DrawRun(*run, nullptr);
+    ReleaseRuns();
+    mBackend->SetTexture(current);
+}
+
+void TDrawCache::DrawRun(TScreenRun& run, const TRect* scissor)
+{
+    TTransformedLitVert* all = reinterpret_cast<TTransformedLitVert*>(run.vertices.data());
+    if (run.fill) {
+        // Each piece is cleared; where the backend cannot (tests that drop fragments), its
+        // quad is drawn without blending.
+        mBackend->SetTexture(std::shared_ptr<TTexture>());
+        for (uint32_t at = 0; at + 6 <= run.count; at += 6) {
+            const TTransformedLitVert* v = all + at;
+            TRect box((int32_t)v[0].x, (int32_t)v[0].y, (int32_t)v[2].x, (int32_t)v[2].y);
+            if (scissor)
+                box = TRect(std::max(box.left, scissor->left), std::max(box.top, scissor->top),
+                            std::min(box.right, scissor->right), std::min(box.bottom, scissor->bottom));
+            if (box.right <= box.left || box.bottom <= box.top)
+                continue;
+            if (!mBackend->ClearScreenRect(box, v[0].color))
+                mBackend->DrawScreenTriangles(TVertexSet(all + at, 6), &box, true);
+        }
+        return;
+    }
+    TVertexSet set(all, run.count);
+    mBackend->SetTexture(run.texture);
+    TTextureTracker::GetInstance()->StartDrawing(run.texture);
+    mBackend->DrawScreenTriangles(set, scissor ? scissor : run.clipped ? &run.scissor : nullptr,
+                                  run.opaque);
+}
+
+void TDrawCache::ReleaseRuns()
+{
     for (TScreenRun* run : mRuns) {
-        TVertexSet set(reinterpret_cast<TTransformedLitVert*>(run->vertices.data()), run->count);
-        mBackend->SetTexture(run->texture);
-        TTextureTracker::GetInstance()->StartDrawing(run->texture);
-        mBackend->DrawScreenTriangles(set, run->clipped ? &run->scissor : nullptr, run->opaque);
         run->vertices.clear();
         run->texture.reset();
         run->backing.reset();
         mSpareRuns.push_back(run);
     }
     mRuns.clear();
-    mBackend->SetTexture(current);
 }
 
 } // namespace ZI50

@@ -5,6 +5,7 @@
 #include "core/render/rendererdata.h"
 #include "core/render/rendererimpl.h"
 #include "cv/dbg.h"
+#include "cv/display.h"
 #include "cv/drawcache.h"
 #include "cv/effect.h"
 #include "cv/platform.h"
@@ -24,6 +25,8 @@ TRenderer::TRenderer() : mData(new TRendererData), mImpl(TRendererImpl::Create(m
 {
     mData->mDrawCache = new TDrawCache(mData, mImpl);
     mData->mScreenBatching = TPlatform::GetConfig("renderfastpaths", "1").to_int() != 0;
+    mData->mKeptFrames = mData->mScreenBatching &&
+                         TPlatform::GetConfig("renderkeptframes", "1").to_int() != 0;
     mData->mDefault2dEffect = T2dEffect::Create();
     // Until the display layer reports a mode, the display is the surface the context has.
     int32_t w = 0, h = 0;
@@ -69,6 +72,7 @@ bool TRenderer::BeginDraw()
     TTextureTracker::GetInstance()->StartFrame();
     mData->mLock.Lock(-1);
     mData->mInDraw = mImpl->BeginDraw();
+    mData->mDrawCache->BeginFrame();
     if (!mData->mInDraw)
         mData->mLock.Unlock();
     if (mData->mTextureSwitchLog)
@@ -79,6 +83,12 @@ bool TRenderer::BeginDraw()
 void TRenderer::EndDraw(bool capture)
 {
     TRendererData& d = *mData;
+    // A display that keeps its picture is redrawn only where the frame changed.
+    TDisplay* display = TDisplay::GetInstance();
+    int32_t w = 0, h = 0;
+    mImpl->GetRenderTargetDims(&w, &h);
+    d.mDrawCache->EndFrame(display && d.mKeptFrames && !d.mInRenderTarget ? display->GetKeptPicture() : 0,
+                           w, h);
     FlushCache();
     uint32_t now = TPlatform::GetTime();
     d.mLastFrameTime = now - d.mFrameTimeRing[(d.mRingIndex + 59) % TRendererData::kRingSize];
@@ -318,7 +328,8 @@ void TRenderer::DrawInScreenSpace(EDrawType type, const TVertexSet& set)
 void TRenderer::FillRect(const TURect& rect, const TColor& colour, std::shared_ptr<TTexture> texture)
 {
     TRendererData& d = *mData;
-    FlushCache();
+    if (texture)
+        FlushCache();
     if (texture && texture->IsRenderTarget()) {
         int32_t w = (int32_t)texture->GetWidth(), h = (int32_t)texture->GetHeight();
         PushViewport(TRect(0, 0, w, h));
@@ -357,6 +368,19 @@ void TRenderer::FillRect(const TURect& rect, const TColor& colour, std::shared_p
     top = std::max(top, 0);
     right = std::min(right, w - 1);
     bottom = std::min(bottom, h - 1);
+    // Queued fills are asked for by the bundle ("renderqueuedfills" 1): a window drawn by
+    // the widget library's dialogs was seen covered by its screen's fill with them.
+    TDisplay* display = TDisplay::GetInstance();
+    if (d.mKeptFrames && display && display->GetKeptPicture() && !d.mInRenderTarget && !d.mIn3d &&
+        d.mInDraw && TPlatform::GetConfig("renderqueuedfills", "0").to_int() != 0) {
+        // Queued with the sprites: a fill that a later picture hides is never drawn.
+        const TURect& c = d.mClipStack.back();
+        d.mDrawCache->DrawScreenFill(TRect(std::max(left, c.left), std::max(top, c.top),
+                                           std::min(right + 1, c.right), std::min(bottom + 1, c.bottom)),
+                                     TColor32(colour));
+        return;
+    }
+    FlushCache();
     mImpl->FillRect(left, top, right, bottom, colour, std::shared_ptr<TTexture>());
     d.mProjectionIsDefault = false;
 }

@@ -75,6 +75,7 @@ public:
     bool mProjectionIsDefault = false;
     bool mBackend2dReady = false;
     bool mScreenBatching = true;
+    bool mKeptFrames = true;   // a display that keeps its picture is redrawn where it changed
     bool mOpaqueSource = false;    // the next draw samples only opaque texels (SetOpaqueSource)   // 2D sprites gathered across viewports ("renderfastpaths")
     TRenderState mRenderState;
     TDrawCache* mDrawCache = nullptr;

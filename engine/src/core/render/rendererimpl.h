@@ -89,6 +89,19 @@ public:
     virtual void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                           const TColor& colour, std::shared_ptr<TTexture> texture) = 0;
     virtual void PostEndDraw(bool capture) = 0;
+    // For redrawing only what changed. Draws and fills sent to the display since BeginDraw,
+    // screen runs not counted.
+    virtual uint32_t GetFrameDraws() const { return 1; }
+    // Changes whenever pixels may change outside the frame's own draws: a texture's pixels
+    // uploaded, drawn into or freed. Equal values: no such change between the two reads.
+    virtual uint32_t GetOutsideChanges() const { return 0; }
+    // The state the next screen run would draw with (blending, tests, writes, the storage
+    // the current texture samples with its filtering and wrapping); 0 when partial redraws
+    // are off.
+    virtual uint64_t GetScreenRunKey() { return 0; }
+    // Sets the display pixels of rect (display pixels, top row first) to colour as an
+    // unblended fill would; false when only a drawn quad gives the fill's pixels.
+    virtual bool ClearScreenRect(const TRect& rect, TColor32 colour) { return false; }
 
 protected:
     static TRendererImpl* msRendererImplInstance;

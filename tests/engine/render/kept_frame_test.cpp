@@ -1,0 +1,253 @@
+// Frames on a display that keeps its picture: only what changed is redrawn, the picture is
+// the one a whole redraw gives, and whatever may make the kept picture stale draws the frame
+// whole. Fills hidden by a full-display picture are never sent. Counted at the GL entry
+// points (gl_counter.cpp); pixels read back from the headless display.
+#include "gl_counter.h"
+#include "render_gl.h"
+
+#include "cv/display.h"
+#include "cv/effect.h"
+#include "cv/drawcache.h"
+#include "cv/renderer.h"
+#include "cv/vertexset.h"
+
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace ZI50;
+using namespace ZI50::rendertest;
+
+namespace {
+
+const int kW = 1024, kH = 768;
+const uint32_t kBlack = 0xFF000000u, kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u,
+               kBlue = 0xFF0000FFu;
+
+// A display whose picture stays from one frame to the next (as the offscreen picture does).
+class TKeptDisplay : public TDisplay
+{
+public:
+    uint32_t mPicture = 0;
+    THandheldPlatform::TDisplayMode mMode;
+
+    bool SetDisplayMode(const TPlatform::TDisplayMode&) override { return false; }
+    TPlatform::TDisplayMode GetDisplayMode() override { return mMode; }
+    bool IsWindowedOK() override { return false; }
+    void SetWindowTitle(const char*) override {}
+    void BringDisplayToFront() override {}
+    void SetCursor(std::shared_ptr<TTexture>) override {}
+    void ShowMouseCursor(bool) override {}
+    bool IsShowingMouseCursor() override { return false; }
+    void SetMousePosition(TPoint) override {}
+    void PushRenderView(const TRenderView&) override {}
+    TRenderView PopRenderView() override { return TRenderView(); }
+    void Redraw() override {}
+    TCvVectorList<TPlatform::TDisplayMode>& GetDisplayModes() override { return mModes; }
+    bool SetHandheldDisplayMode(const THandheldPlatform::TDisplayMode&) override { return false; }
+    THandheldPlatform::TDisplayMode GetHandheldDisplayMode() const override { return mMode; }
+    uint32_t GetKeptPicture() const override { return mPicture; }
+
+private:
+    TCvVectorList<TPlatform::TDisplayMode> mModes;
+};
+
+// Writes a 4 x 4 square at engine x, y straight into the display, behind the renderer's
+// back (its GL state is put back as it was): a kept picture keeps it, a whole redraw that
+// covers it does not.
+void Poke(int x, int y, uint32_t argb)
+{
+    GLint box[4];
+    GLfloat clear[4];
+    const GLboolean on = glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, kH - y - 4, 4, 4);
+    glClearColor(((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
+                 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(box[0], box[1], box[2], box[3]);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    if (!on)
+        glDisable(GL_SCISSOR_TEST);
+}
+
+class KeptFrames : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        if (!Ready())
+            GTEST_SKIP() << "no GL";
+        static uint32_t sPictures = 100;
+        mDisplay.mPicture = ++sPictures;   // a picture of its own: nothing kept from other tests
+        TDisplay::SetInstance(&mDisplay);
+        TPlatform::SetConfig("renderqueuedfills", "1");
+        mRed = TTestTexture::Solid(16, 16, kRed);
+        mGreen = TTestTexture::Solid(16, 16, kGreen);
+    }
+    void TearDown() override
+    {
+        if (Renderer()->In2d())
+            EndFrame();
+        TDisplay::SetInstance(nullptr);
+        TPlatform::SetConfig("renderqueuedfills", "0");
+    }
+
+    // The scene: black, a red square with its top-left corner at (redX, 100) and a green one at (300, 300);
+    // extra runs inside the frame before it ends.
+    void Scene(float redX, const std::function<void()>& extra = nullptr)
+    {
+        BeginFrame(kBlack);
+        Sprite(*mRed, redX, 100);
+        Sprite(*mGreen, 300, 300);
+        if (extra)
+            extra();
+        EndFrame();
+    }
+    static void Sprite(TTexture& texture, float x, float y)
+    {
+        texture.DrawSprite(TDrawSpec(TVec2(x, y), 1.0f, 1.0f, TDrawSpec::kUseCenter));
+    }
+    // Draws and sends the frames for the count; counts start at the last one.
+    void StillFrames(int count, float redX = 100)
+    {
+        for (int i = 0; i < count; ++i) {
+            glcount::Reset();
+            Scene(redX);
+        }
+    }
+
+    TKeptDisplay mDisplay;
+    std::shared_ptr<TTestTexture> mRed, mGreen;
+};
+
+} // namespace
+
+TEST_F(KeptFrames, AStillFrameSendsNothingAndThePictureStays)
+{
+    StillFrames(2);
+    Poke(600, 600, kBlue);
+    glcount::Reset();
+    Scene(100);
+    EXPECT_EQ(glcount::gDraws, 0);
+    EXPECT_EQ(glcount::Calls("glClear"), 0);
+    EXPECT_EQ(ScreenPixel(601, 601), kBlue);
+    EXPECT_EQ(ScreenPixel(100, 100), kRed);
+    EXPECT_EQ(ScreenPixel(300, 300), kGreen);
+}
+
+// The square moves by 40 pixels: its old place shows the background again, its new place
+// the square, the rest of the picture is not touched, and the result equals a whole redraw.
+TEST_F(KeptFrames, AMovedSpriteRedrawsOnlyWhereItWasAndIs)
+{
+    StillFrames(2);
+    Poke(600, 600, kBlue);
+    glcount::Reset();
+    Scene(140);
+    EXPECT_GT(glcount::gDraws, 0);
+    EXPECT_EQ(ScreenPixel(601, 601), kBlue);   // far from the change: kept
+    EXPECT_EQ(ScreenPixel(105, 105), kBlack);   // the old place
+    EXPECT_EQ(ScreenPixel(145, 105), kRed);
+    EXPECT_EQ(ScreenPixel(300, 300), kGreen);
+    std::vector<uint32_t> partial = ScreenRect(0, 0, kW, kH);
+
+    ++mDisplay.mPicture;   // a new picture: drawn whole
+    Scene(140);
+    std::vector<uint32_t> whole = ScreenRect(0, 0, kW, kH);
+    ASSERT_EQ(partial.size(), whole.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i)
+        differing += partial[i] != whole[i];
+    EXPECT_EQ(differing, 16u);   // the poked square alone
+}
+
+// Whatever may make the kept picture stale, or the frame not a pure function of its runs,
+// draws the still frame whole again.
+TEST_F(KeptFrames, DoubtfulFramesAreDrawnWhole)
+{
+    struct Case {
+        const char* what;
+        std::function<void(KeptFrames&)> before;   // between the kept frame and the next
+        std::function<void()> extra;               // inside the next frame
+        bool pokeErased;                           // the whole redraw covers the poke
+    } cases[] = {
+        {"the picture is not kept", [](KeptFrames& t) { t.mDisplay.mPicture = 0; }, nullptr, true},
+        {"the picture was made anew", [](KeptFrames& t) { ++t.mDisplay.mPicture; }, nullptr, true},
+        {"a texture's pixels changed",
+         [](KeptFrames& t) {
+             TColor32* px = nullptr;
+             uint32_t pitch = 0;
+             if (t.mGreen->Lock(&px, &pitch, TTexture::kLockReadWrite))
+                 t.mGreen->Unlock();
+         },
+         nullptr, true},
+        {"a draw outside the screen runs", nullptr,
+         [] {
+             TTransformedLitVert quad[4] = {
+                 {500, 500, 0.1f, TColor32(0xFFFFFFFFu), 0, 0}, {510, 500, 0.1f, TColor32(0xFFFFFFFFu), 1, 0},
+                 {510, 510, 0.1f, TColor32(0xFFFFFFFFu), 1, 1}, {500, 510, 0.1f, TColor32(0xFFFFFFFFu), 0, 1}};
+             const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+             Renderer()->GetDefault2dEffect()->SetTexture(nullptr);
+             Renderer()->DrawIndexedVertices(TRenderer::kTriangleList, TVertexSet(quad, 4), idx, 6);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        const uint32_t picture = mDisplay.mPicture;
+        StillFrames(2);
+        Poke(600, 600, kBlue);
+        if (c.before)
+            c.before(*this);
+        glcount::Reset();
+        Scene(100, c.extra);
+        EXPECT_GT(glcount::gDraws, 0) << c.what;
+        if (c.pokeErased)
+            EXPECT_EQ(ScreenPixel(601, 601), kBlack) << c.what;
+        EXPECT_EQ(ScreenPixel(100, 100), kRed) << c.what;
+        mDisplay.mPicture = picture + 1;
+        StillFrames(1);   // leaves the next case a fresh start
+    }
+}
+
+// Nothing hides the whole display (no fill, a translucent square over the poke): a kept
+// picture would blend the square again over its own last result, so the frame is whole.
+TEST_F(KeptFrames, AFrameNotCoveredByAnOpaquePictureIsDrawnWhole)
+{
+    auto veil = TTestTexture::Solid(16, 16, 0x80FFFFFFu);
+    for (int i = 0; i < 3; ++i) {
+        glcount::Reset();
+        Renderer()->BeginDraw();
+        Renderer()->Begin2d();
+        Sprite(*veil, 50, 50);
+        EndFrame();
+        EXPECT_EQ(glcount::gDraws, 1) << "frame " << i;
+    }
+}
+
+// A full-display opaque picture over a fill: the fill is never sent, the picture shows.
+TEST_F(KeptFrames, AFillHiddenByAFullDisplayPictureIsNotSent)
+{
+    auto picture = TTestTexture::FromPixels(kW, kH, std::vector<uint32_t>(size_t(kW) * kH, kBlue),
+                                            false);
+    for (int i = 0; i < 2; ++i) {   // the first frame of a process also clears its depth
+        ++mDisplay.mPicture;         // a new picture each time: drawn whole
+        glcount::Reset();
+        BeginFrame(kRed);
+        picture->DrawSprite(TDrawSpec(TVec2(0, 0), 1.0f, 1.0f, TDrawSpec::kUseCenter));
+        Sprite(*mGreen, 300, 300);
+        EndFrame();
+    }
+    EXPECT_EQ(glcount::Calls("glClear"), 0);
+    EXPECT_EQ(glcount::gDraws, 2);
+    EXPECT_EQ(ScreenPixel(10, 10), kBlue);
+    EXPECT_EQ(ScreenPixel(300, 300), kGreen);
+    // Without the picture the fill is sent, as a clear.
+    glcount::Reset();
+    BeginFrame(kRed);
+    EndFrame();
+    EXPECT_EQ(glcount::Calls("glClear"), 1);
+    EXPECT_EQ(ScreenPixel(10, 10), kRed);
+}
