@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the GoogleTest suite
-# through CTest, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then (when clang is present) each fuzz target for a short smoke run.
+# through CTest, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer
+# with (when clang is present) each fuzz target for a short smoke run, and the
+# threaded tests under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -45,37 +46,32 @@ run_ctest() {
 }
 
 echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BUNDLE_PACKS=OFF \
-  -DVANTREL_SHARED_LIBS=ON >/dev/null
+# Line tables only (-g1): backtraces keep their file and line, and the
+# compiler spends a third less time on debug information.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DVANTREL_BUNDLE_PACKS=OFF -DVANTREL_SHARED_LIBS=ON >/dev/null
 cmake --build build -j"$jobs"
 run_ctest --test-dir build -j"$jobs" --timeout 600
 clean_tree build
 
+# One sanitizer tree serves the suite and the fuzz targets: with clang it
+# carries libFuzzer's coverage too (without clang, no fuzz targets).
+fuzz=OFF
+compilers=()
+if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*.cpp >/dev/null 2>&1; then
+  fuzz=ON
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+fi
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVANTREL_SANITIZE=address,undefined \
-  -DVANTREL_BENCH=OFF -DVANTREL_SHARED_LIBS=ON >/dev/null
+cmake -S . -B build-san -G Ninja "${compilers[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
+  -DVANTREL_SANITIZE=address,undefined -DVANTREL_FUZZ=$fuzz -DVANTREL_BENCH=OFF -DVANTREL_SHARED_LIBS=ON >/dev/null
 cmake --build build-san -j"$jobs"
 run_ctest --test-dir build-san -j"$jobs" --timeout 900
-clean_tree build-san
 
-if [ -d tests/engine/asset ]; then
-  echo "== threaded tests under ThreadSanitizer: background loader, sound manager, configuration"
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=thread \
-    -DVANTREL_BENCH=OFF -DVANTREL_BUNDLE=OFF >/dev/null
-  cmake --build build-tsan -j"$jobs" --target test_asset test_sound test_file
-  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
-  run_ctest --test-dir build-tsan -L '^(asset|sound)$' --timeout 900
-  run_ctest --test-dir build-tsan -R '^Config\.ReadersOnAnotherThreadSeeWholeValues$' --timeout 900
-  clean_tree build-tsan
-fi
-
-if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*.cpp >/dev/null 2>&1; then
+if [ "$fuzz" = ON ]; then
   echo "== fuzz smoke run"
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF -DVANTREL_SHARED_LIBS=ON >/dev/null
-  cmake --build build-fuzz -j"$jobs" --target fuzz_all
   seconds=${VANTREL_FUZZ_SECONDS:-3}
-  for bin in build-fuzz/tests/fuzz_*; do
+  for bin in build-san/tests/fuzz_*; do
     name=$(basename "$bin"); name=${name#fuzz_}
     work=$(mktemp -d)
     [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$work/"
@@ -84,7 +80,19 @@ if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*.cpp >/dev/null 2>&1; th
       || { tail -40 "$work.log"; echo "fuzz target $name failed"; exit 1; }
     rm -rf "$work" "$work.log"
   done
-  clean_tree build-fuzz
 fi
+clean_tree build-san
+
+if [ -d tests/engine/asset ]; then
+  echo "== threaded tests under ThreadSanitizer: background loader, sound manager, configuration"
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DVANTREL_SANITIZE=thread \
+    -DVANTREL_BENCH=OFF -DVANTREL_BUNDLE=OFF >/dev/null
+  cmake --build build-tsan -j"$jobs" --target test_asset test_sound test_file
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
+  run_ctest --test-dir build-tsan -L '^(asset|sound)$' --timeout 900
+  run_ctest --test-dir build-tsan -R '^Config\.ReadersOnAnotherThreadSeeWholeValues$' --timeout 900
+  clean_tree build-tsan
+fi
+
 echo "all tests passed"
 echo "$passed passed, $failed failed"

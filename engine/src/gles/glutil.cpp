@@ -11,10 +11,28 @@
 namespace ZI50 {
 namespace GL {
 
+namespace {
+
+bool gDisplayDrawsDropped = false;
+
+bool Dropped(TGlStateCache* cache)
+{
+    if (!gDisplayDrawsDropped)
+        return false;
+    return cache->mRenderTargetStack.empty() || cache->mRenderTargetStack.back() == nullptr;
+}
+
+} // namespace
+
+void SetDisplayDrawsDropped(bool on) { gDisplayDrawsDropped = on; }
+
 void DrawMesh(GLenum mode, const void*, uint32_t count, const void*, const uint16_t* indices,
               uint32_t indexCount)
 {
-    TGlStateCache::GetInstance()->SynchronizeVtAndGlStates();
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    cache->SynchronizeVtAndGlStates();
+    if (Dropped(cache))
+        return;
     if (indices)
         glDrawElements(mode, (GLsizei)indexCount, GL_UNSIGNED_SHORT, indices);
     else
@@ -39,6 +57,8 @@ void DrawQuad(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool textured)
     cache->SetAttribute(GL_LIGHTING, false);
     glVertexPointer(2, GL_SHORT, 0, verts);
     cache->SynchronizeVtAndGlStates();
+    if (Dropped(cache))
+        return;
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 

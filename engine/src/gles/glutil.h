@@ -20,6 +20,11 @@ void DrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // The same quad with texture coordinates left..right, top..bottom.
 void DrawTexturedRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, float left, float top,
                       float right, float bottom);
+// While on, draws into the display (not into a texture) are dropped after the
+// state is synchronised: headless test runs step such frames without paying
+// for rasterising them. Clears and draws into textures still happen.
+void SetDisplayDrawsDropped(bool on);
+
 // Reads width x height pixels at GL x, y (blue, green, red, alpha) into dest whose rows are
 // pitch pixels apart.
 void ReadPixelsIntoSubImage(int32_t x, int32_t y, int32_t width, int32_t height,

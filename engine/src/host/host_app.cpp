@@ -151,6 +151,7 @@ void THostApp::DidFinishLaunching()
     if (!mHeadless && mDisplay->IsHeadless())
         mPaceHeadless = true;  // the window could not be made
     mHeadless = mDisplay->IsHeadless();
+    mDisplay->SetDrawEvery(mOptions.mDrawEvery);
 
     // The delegate's own set-up and the view controller's.
     mBootstrapper = new TBootstrapper();
@@ -216,8 +217,15 @@ void THostApp::WillTerminate()
         return;
     mTerminated = true;
     SetActive(false);
-    if (!mOptions.mScreenshot.empty() && mDisplay && !mDisplay->HasCapture())
-        mDisplay->ReadCurrentFrame();
+    if (!mOptions.mScreenshot.empty() && mDisplay && !mDisplay->HasCapture()) {
+        if (mDisplay->SkippedLastRedraw()) {
+            // The last frame's draws were dropped: draw it again, whole.
+            mDisplay->ArmCapture();
+            mDisplay->Redraw();
+        }
+        if (!mDisplay->HasCapture())
+            mDisplay->ReadCurrentFrame();
+    }
     if (mBootstrapper) {
         if (mBootstrapper->mPlatformData)
             mBootstrapper->mPlatformData->HandleAppShutdown();

@@ -11,6 +11,7 @@
 #include "cv/glcontext.h"
 #include "cv/platform.h"
 #include "cv/platformdata.h"
+#include "gles/glutil.h"
 #include "host/egl_context.h"
 #include "host/screenshot.h"
 
@@ -205,7 +206,26 @@ bool THostDisplay::SetHandheldDisplayMode(const THandheldPlatform::TDisplayMode&
 
 void THostDisplay::Redraw()
 {
+    mSkippedLast = SkipsThisRedraw();
+    GL::SetDisplayDrawsDropped(mSkippedLast);
     DrawView();
+    GL::SetDisplayDrawsDropped(false);
+    // The picture did not take this frame: the next one drawn is drawn whole.
+    if (mSkippedLast)
+        ++mPictureId;
+}
+
+bool THostDisplay::SkipsThisRedraw()
+{
+    if (mDrawEvery <= 1 || !IsHeadless())
+        return false;
+    long index = mRedraws++;
+    if (mCaptureArmed)
+        return false;
+    TPlatformData* data = TPlatformData::GetInstance();
+    if (mCaptureOnExit && data && data->IsExitRequested())
+        return false;
+    return index % mDrawEvery != 0;
 }
 
 void THostDisplay::BindFramebuffer(uint32_t name)

@@ -86,8 +86,18 @@ public:
     bool ReadCurrentFrame();
     bool SaveCapture(const std::string& path);
 
+    // Headless test runs spend most of their time rasterising: with n > 1 only
+    // every nth Redraw reaches the pixels. The others run the game's drawing
+    // (animations advance and their actions fire as in every frame) with the
+    // draws into the display dropped; a frame to be captured is always drawn.
+    // Windows draw every frame.
+    void SetDrawEvery(long n) { mDrawEvery = n < 1 ? 1 : n; }
+    // Whether the last Redraw dropped its draws (the surface holds no picture).
+    bool SkippedLastRedraw() const { return mSkippedLast; }
+
 private:
     uint32_t mPictureId = 1;   // changes whenever the kept picture is made anew
+    bool SkipsThisRedraw();
     void DrawView();
     void PresentFrame();
     static void BindFramebuffer(uint32_t name);
@@ -122,6 +132,9 @@ private:
     uint32_t mRestoreUntil = 0;    // leaving full screen: size events until then are stale
     bool mCaptureArmed = false;
     bool mCaptureOnExit = false;
+    long mDrawEvery = 1;
+    long mRedraws = 0;
+    bool mSkippedLast = false;
     std::vector<uint8_t> mCapture;
     int mCaptureW = 0;
     int mCaptureH = 0;

@@ -1,5 +1,5 @@
 // Parsing of the host options: --headless, --frames, --screenshot, --frame-ms,
-// --touches, --bundle. Values must be complete numbers; anything else is an error.
+// --touches, --bundle, --draw-every. Values must be complete numbers; anything else is an error.
 #include "host/host_options.h"
 #include <cerrno>
 #include <cmath>
@@ -71,6 +71,13 @@ const std::string& HostLaunchDir()
 THostOptions ParseHostOptions(int argc, const char* const* argv)
 {
     THostOptions o;
+    if (const char* every = getenv("VANTREL_DRAW_EVERY")) {
+        long n = 0;
+        if (ParseLong(every, &n) && n >= 1)
+            o.mDrawEvery = n;
+        else
+            o.mErrors.push_back(std::string("bad VANTREL_DRAW_EVERY value \"") + every + "\"");
+    }
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (!a)
@@ -94,6 +101,12 @@ THostOptions ParseHostOptions(int argc, const char* const* argv)
             o.mScreenshot = FromLaunchDir(v);
         } else if (TakeValue(a, "--touches", &v)) {
             o.mTouches = FromLaunchDir(v);
+        } else if (TakeValue(a, "--draw-every", &v)) {
+            long n = 0;
+            if (ParseLong(v, &n) && n >= 1)
+                o.mDrawEvery = n;
+            else
+                o.mErrors.push_back(std::string("bad --draw-every value \"") + v + "\"");
         } else if (TakeValue(a, "--bundle", &v)) {
             o.mBundle = v;
         }

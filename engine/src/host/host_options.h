@@ -1,5 +1,5 @@
 // Options the host reads from the command line (the game still receives the
-// whole command line). Plain C++, no windowing types.
+// whole command line) and from the environment (VANTREL_DRAW_EVERY). Plain C++, no windowing types.
 #pragma once
 #include <string>
 #include <vector>
@@ -15,6 +15,8 @@ struct THostOptions
     std::string mTouches;        // --touches=FILE: scripted touches (CSV) (made absolute)
     std::string mBundle;         // --bundle=DIR: the resources folder
     bool mCheckDisplay = false;  // --check-display: status 0 when the display opens, 1 when not
+    long mDrawEvery = 1;         // --draw-every=N: headless, draw every Nth frame and the captured
+                                 // one; VANTREL_DRAW_EVERY when the option is not given
     std::vector<std::string> mErrors; // options given with a value that does not parse
 };
 

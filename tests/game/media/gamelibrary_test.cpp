@@ -66,7 +66,7 @@ protected:
     }
     std::shared_ptr<KGameLibrary> lib() { return KGameLibrary::getInstance(); }
     std::shared_ptr<mediatest::FakeTexture> mLogo;
-    const std::vector<color_t> mNoColours;
+    const std::vector<color_t> mNoColours{};
 };
 
 TEST_F(LibraryTest, WholeFileTakesUnlabelledRowsAndTheRowsOfItsLabel)

@@ -96,7 +96,7 @@ TEST_F(QueueTest, AnActionThatEndsItselfLeavesTheQueueConsistent)
 
 TEST_F(QueueTest, TapsOnOneSpotStepSidewaysAtMostThreeTimes)
 {
-    struct Case { float x; float step; } cases[] = {{200, 1}, {kScaled(700), -1}};
+    struct Case { float x; float step; } cases[] = {{200, 1}, {static_cast<float>(kScaled(700)), -1}};
     for (const Case& c : cases) {
         auto q = std::make_shared<KActionsQueue>();
         q->init();
