@@ -120,7 +120,7 @@ LevelWorld::LevelWorld()
     mFlow.Lua("ReadFile('scripts/roomareas.lua') ReadFile('scripts/postlayout.lua') "
               "ReadFile('scripts/guests.lua')");
     mFlow.Lua("gCommandQueue = {} function ShowButtonSkip() end function HideButtonSkip() end "
-              "function ShowButtonNext() end function HideButtonNext() end");
+              "function ShowButtonNext() end function HideButtonNext() end function showButtonUpgrades() end");
 }
 
 LevelWorld::~LevelWorld()

@@ -361,7 +361,39 @@ bool Autoplayer::planHeroine()
             if (room && room->getRoomState() == KRoom::kStateLaundry && !coolingDown("laundry"))
                 return tapRoom(room);
     }
-    return planLeftovers();
+    return planLeftovers() || planFruitBaskets();
+}
+
+bool Autoplayer::planFruitBaskets()
+{
+    // With nothing else to do, a basket for a free room: a guest who finds
+    // one scores and gains patience.
+    const std::shared_ptr<KStage> stage = mWorld.stage();
+    const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
+    const std::shared_ptr<KFruitPost> post = stage->mFruitPost;
+    if (!post || !post->getMainSprite())
+        return false;
+    std::shared_ptr<KRoom> bare;
+    for (const auto& room : stage->getMap()->getRooms())
+        if (room && room->getRoomState() == KRoom::kStateFree && !room->hasFruitBasket() && room->isVacated())
+            bare = bare ? bare : room;
+    if (!bare)
+        return false;
+    if (carried(*olvi, ITEM_FRUIT, -1) > 0)
+        return !coolingDown("basket " + std::to_string(bare->getNumber())) && tapRoom(bare);
+    if (!olvi->hasFreeLocCarrying() || coolingDown("fruit"))
+        return false;
+    KGameSprite* picture = post->getMainSprite().get();
+    int x, y;
+    const HitTest onPicture = [picture](int px, int py) {
+        return picture->HitTest(ZI50::TPoint(px, py), ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1);
+    };
+    const ZI50::TVec2 at = picture->getLocation();
+    if (!pointIn((int)at.x - 60, (int)at.y - 60, (int)at.x + 100, (int)at.y + 100, onPicture, &x, &y)) {
+        ++mCounts.noPoint;
+        return false;
+    }
+    return tapAt(x, y, "fruit post");
 }
 
 bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group)
@@ -463,7 +495,7 @@ bool Autoplayer::planLeftovers()
         return false;
     // Items no shown request asks for and no group's luggage: into the bin.
     for (const auto& item : olvi->getCarryingItems()) {
-        if (!item || item->kind == ITEM_LAUNDRY || item->kind == ITEM_LUGGAGE)
+        if (!item || item->kind == ITEM_LAUNDRY || item->kind == ITEM_LUGGAGE || item->kind == ITEM_FRUIT)
             continue;
         bool asked = false;
         for (const auto& g : stage->getActiveCustomers()) {

@@ -5,7 +5,8 @@
 // pointer events on the logic root, as a finger on the screen would: it
 // drags lobby groups onto fitting free rooms (the group's colour first),
 // fetches luggage and requested items, answers requests, checks groups out,
-// cleans rooms, carries the bags to the laundry and answers disasters.
+// cleans rooms, carries the bags to the laundry, answers disasters and,
+// when idle, puts fruit baskets into free rooms.
 // The heroine's work is planned only while her actions queue is empty, so
 // one plan (a few taps) runs at a time; drags go on meanwhile.
 // Depends on autoplay_world.h, tarrowin guests/rooms/posts/characters.
@@ -57,6 +58,7 @@ private:
     bool planCleaning();
     bool planDisasters();
     bool planLeftovers();
+    bool planFruitBaskets();
     // Queues a tap on the entity at a point its hit test accepts. False
     // when no such point was found.
     bool tap(const KGameEntity& entity, const HitTest& hit);
