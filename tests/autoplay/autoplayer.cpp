@@ -1,4 +1,6 @@
-// Autoplayer: the plan and the pointer (see autoplayer.h).
+// Autoplayer: the pointer, the points it taps, the drags and the moment of
+// each decision (see autoplayer.h); the heroine's plans are in
+// autoplayer_heroine.cpp.
 #include "autoplayer.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
@@ -38,13 +40,6 @@ const int kDragMoves = 4;      // moves between the press and the release of a d
 const int kRetryWindowMs = 8000;
 const int kRetriesInWindow = 4;
 
-// Kinds the heroine fetches from a post before she hands them over.
-bool fetched(int kind)
-{
-    return kind == ITEM_FOOD || kind == ITEM_TOWEL || kind == ITEM_PILLOW || kind == ITEM_FRUIT ||
-           kind == ITEM_NEWSPAPER || kind == ITEM_BEVERAGE || kind == ITEM_MOP;
-}
-
 bool fits(const KRoom& room, int guests)
 {
     return room.getType() == ROOM_DOUBLE || guests <= 2;
@@ -73,14 +68,6 @@ bool boxOf(const KGameEntity& e, int* x0, int* y0, int* x1, int* y1)
     return true;
 }
 
-int carried(const KOlvi& olvi, int kind, int sub)
-{
-    int n = 0;
-    for (const auto& item : olvi.getCarryingItems())
-        if (item && item->kind == kind && (sub < 0 || item->subKind == sub))
-            ++n;
-    return n;
-}
 
 } // namespace
 
@@ -329,187 +316,6 @@ bool Autoplayer::planDrag()
         mPending.push_back({kFrameBreak, 0, 0});
         ++mCounts.drags;
         return true;
-    }
-    return false;
-}
-
-bool Autoplayer::planHeroine()
-{
-    const std::shared_ptr<KStage> stage = mWorld.stage();
-    const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
-    if (planDisasters())
-        return true;
-    // Bags go to the laundry once her hands are full or nobody waits.
-    if (carried(*olvi, ITEM_LAUNDRY, -1) > 0 && !olvi->hasFreeLocCarrying()) {
-        for (const auto& room : stage->getMap()->getRooms())
-            if (room && room->getRoomState() == KRoom::kStateLaundry && !coolingDown("laundry"))
-                return tapRoom(room);
-    }
-    std::vector<std::shared_ptr<KCustomerGroup>> groups;
-    for (const auto& g : stage->getActiveCustomers())
-        groups.push_back(g);
-    // The least patient first.
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const auto& a, const auto& b) { return a->getPatience() < b->getPatience(); });
-    for (const auto& g : groups)
-        if (planForGroup(g))
-            return true;
-    if (planCleaning())
-        return true;
-    if (carried(*olvi, ITEM_LAUNDRY, -1) > 0) {
-        for (const auto& room : stage->getMap()->getRooms())
-            if (room && room->getRoomState() == KRoom::kStateLaundry && !coolingDown("laundry"))
-                return tapRoom(room);
-    }
-    return planLeftovers() || planFruitBaskets();
-}
-
-bool Autoplayer::planFruitBaskets()
-{
-    // With nothing else to do, a basket for a free room: a guest who finds
-    // one scores and gains patience.
-    const std::shared_ptr<KStage> stage = mWorld.stage();
-    const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
-    const std::shared_ptr<KFruitPost> post = stage->mFruitPost;
-    if (!post || !post->getMainSprite())
-        return false;
-    std::shared_ptr<KRoom> bare;
-    for (const auto& room : stage->getMap()->getRooms())
-        if (room && room->getRoomState() == KRoom::kStateFree && !room->hasFruitBasket() && room->isVacated())
-            bare = bare ? bare : room;
-    if (!bare)
-        return false;
-    if (carried(*olvi, ITEM_FRUIT, -1) > 0)
-        return !coolingDown("basket " + std::to_string(bare->getNumber())) && tapRoom(bare);
-    if (!olvi->hasFreeLocCarrying() || coolingDown("fruit"))
-        return false;
-    KGameSprite* picture = post->getMainSprite().get();
-    int x, y;
-    const HitTest onPicture = [picture](int px, int py) {
-        return picture->HitTest(ZI50::TPoint(px, py), ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1);
-    };
-    const ZI50::TVec2 at = picture->getLocation();
-    if (!pointIn((int)at.x - 60, (int)at.y - 60, (int)at.x + 100, (int)at.y + 100, onPicture, &x, &y)) {
-        ++mCounts.noPoint;
-        return false;
-    }
-    return tapAt(x, y, "fruit post");
-}
-
-bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group)
-{
-    const std::shared_ptr<KStage> stage = mWorld.stage();
-    const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
-    const std::shared_ptr<KRoom> room = group->getRoom();
-    const int state = group->getGroupState().getState();
-    const std::string key = std::to_string((long)group.get()) + " " + std::to_string(state);
-    if (!room)
-        return false;
-    const int number = room->getNumber();
-    const std::shared_ptr<KGameEntity> luggage = group->getLuggageEntity();
-    bool luggageShown = false;
-    for (const auto& icon : group->getLuggageSprites())
-        luggageShown = luggageShown || (icon && icon->IsVisible());
-    if (state == G::kStateWaitingCheckOut && !coolingDown(key))
-        return tapRoom(room);
-    if (state == G::kStateWaitingLuggage && carried(*olvi, ITEM_LUGGAGE, number) > 0 && !coolingDown(key))
-        return tapRoom(room);
-    if ((state == G::kStateWaitingLuggage || state == G::kStateWalkingToRoom) && luggageShown && luggage &&
-        olvi->hasFreeLocCarrying() && carried(*olvi, ITEM_LUGGAGE, number) == 0 && !coolingDown(key + " bag")) {
-        KGameEntity* l = luggage.get();
-        return tap(*luggage, [l](int x, int y) { return l->hitTestTouchArea(x, y); });
-    }
-    if (state != G::kStateWaitingRequest)
-        return false;
-    const std::shared_ptr<request> shown = group->getActualRequest();
-    if (!shown)
-        return false;
-    // The first item she still lacks, counting repeats of a kind.
-    std::map<std::pair<int, int>, int> wanted;
-    for (const auto& item : shown->items) {
-        if (!item || !fetched(item->kind))
-            continue;
-        const int sub = item->kind == ITEM_FOOD ? item->value : -1;
-        const int need = ++wanted[std::make_pair((int)item->kind, sub)];
-        if (carried(*olvi, item->kind, sub) >= need)
-            continue;
-        if (!olvi->hasFreeLocCarrying() || coolingDown(key + " fetch " + std::to_string(item->kind)))
-            return false;
-        return tapPostFor(item->kind, sub);
-    }
-    if (coolingDown(key + " give"))
-        return false;
-    return tapRoom(room);
-}
-
-bool Autoplayer::planCleaning()
-{
-    const std::shared_ptr<KStage> stage = mWorld.stage();
-    if (!stage->mOlvi->hasFreeLocCarrying())
-        return false;
-    for (const auto& room : stage->getMap()->getRooms()) {
-        if (!room || room->getRoomState() != KRoom::kStateToClean)
-            continue;
-        if (!coolingDown("clean " + std::to_string(room->getNumber())))
-            return tapRoom(room);
-    }
-    return false;
-}
-
-bool Autoplayer::planDisasters()
-{
-    const std::shared_ptr<KStage> stage = mWorld.stage();
-    for (const auto* list : {&stage->mBlackOutSwitches, &stage->mFireAlarmSwitches}) {
-        for (const auto& sw : *list) {
-            if (!sw || !sw->isOn() || coolingDown("switch " + std::to_string((long)sw.get())))
-                continue;
-            KSwitchPost* s = sw.get();
-            return tap(*sw, [s](int x, int y) { return s->isOverMouse(x, y); });
-        }
-    }
-    const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
-    const bool mop = carried(*olvi, ITEM_MOP, -1) > 0;
-    for (const auto& vase : stage->getObstacleJarList()) {
-        if (!vase || !vase->isBroken() || coolingDown("vase " + std::to_string((long)vase.get())))
-            continue;
-        if (!mop)
-            return olvi->hasFreeLocCarrying() && tapPostFor(ITEM_MOP, -1);
-        KObstacleJar* v = vase.get();
-        return tap(*vase, [v](int x, int y) { return v->hitTestTouchArea(x, y); });
-    }
-    for (const auto& room : stage->getMap()->getRooms()) {
-        if (!room || !room->needCleanWaterJacuzzi() || coolingDown("water " + std::to_string(room->getNumber())))
-            continue;
-        if (!mop)
-            return olvi->hasFreeLocCarrying() && tapPostFor(ITEM_MOP, -1);
-        return tapRoom(room);
-    }
-    return false;
-}
-
-bool Autoplayer::planLeftovers()
-{
-    const std::shared_ptr<KStage> stage = mWorld.stage();
-    const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
-    if (olvi->countCarryingItems() == 0 || !stage->mTrash)
-        return false;
-    // Items no shown request asks for and no group's luggage: into the bin.
-    for (const auto& item : olvi->getCarryingItems()) {
-        if (!item || item->kind == ITEM_LAUNDRY || item->kind == ITEM_LUGGAGE || item->kind == ITEM_FRUIT)
-            continue;
-        bool asked = false;
-        for (const auto& g : stage->getActiveCustomers()) {
-            const std::shared_ptr<request> shown = g->getActualRequest();
-            if (!shown || g->getGroupState().getState() != G::kStateWaitingRequest)
-                continue;
-            for (const auto& want : shown->items)
-                asked = asked || (want && want->kind == item->kind &&
-                                  (item->kind != ITEM_FOOD || want->value == item->subKind));
-        }
-        if (asked || coolingDown("trash"))
-            continue;
-        KItemPost* t = stage->mTrash.get();
-        return tap(*stage->mTrash, [t](int x, int y) { return t->isOverMouse(x, y); });
     }
     return false;
 }
