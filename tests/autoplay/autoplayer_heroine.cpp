@@ -1,16 +1,19 @@
 // Autoplayer: the heroine's plans (see autoplayer.h): disasters, the
-// groups' luggage, requests and check-outs, cleaning, the laundry, the bin
-// and fruit baskets. Each plan queues one or two taps.
+// groups' luggage, requests, wake-up calls and check-outs, barking dogs,
+// cleaning, the laundry, the bin and fruit baskets. Each plan queues one or two taps.
 #include "autoplayer.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
+#include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/itemcarrying.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/request.h"
+#include "tarrowin/posts/dogfoodbag.h"
 #include "tarrowin/posts/fruitpost.h"
 #include "tarrowin/posts/switchpost.h"
 #include "tarrowin/posts/trash.h"
+#include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
 #include "toskel/media/gamesprite.h"
 #include <algorithm>
@@ -22,6 +25,8 @@ namespace autoplay {
 namespace {
 
 typedef KCustomerGroup G;
+// The dish number of dog food.
+const int kDogFood = 5;
 
 // Kinds the heroine fetches from a post before she hands them over.
 bool fetched(int kind)
@@ -133,6 +138,14 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group)
     const std::shared_ptr<request> shown = group->getActualRequest();
     if (!shown)
         return false;
+    // A wake-up call is answered at the phone, where there is one.
+    const std::shared_ptr<requestItem> first = shown->items.empty() ? nullptr : shown->items.front();
+    if (first && first->kind == ITEM_WAKEUP && stage->mWakeUpPhone) {
+        if (coolingDown(key + " phone"))
+            return false;
+        KItemPost* phone = stage->mWakeUpPhone.get();
+        return tap(*phone, [phone](int x, int y) { return phone->isOverMouse(x, y); });
+    }
     // The first item she still lacks, counting repeats of a kind.
     std::map<std::pair<int, int>, int> wanted;
     for (const auto& item : shown->items) {
@@ -177,6 +190,24 @@ bool Autoplayer::planDisasters()
         }
     }
     const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
+    // A barking dog is fed from the dog-food bag.
+    for (const auto& dog : stage->mDogs) {
+        if (!dog || !dog->isBarking() || coolingDown("dog " + std::to_string((long)dog.get())))
+            continue;
+        if (carried(*olvi, ITEM_FOOD, kDogFood) == 0) {
+            if (!stage->mDogFoodBag || !olvi->hasFreeLocCarrying())
+                continue;
+            KItemPost* bag = stage->mDogFoodBag.get();
+            return tap(*bag, [bag](int x, int y) { return bag->isOverMouse(x, y); });
+        }
+        const std::shared_ptr<KGameSprite> body = dog->getSprite();
+        if (!body)
+            continue;
+        KGameSprite* b = body.get();
+        return tap(*dog, [b](int x, int y) {
+            return b->HitTest(ZI50::TPoint(x, y), ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1);
+        });
+    }
     const bool mop = carried(*olvi, ITEM_MOP, -1) > 0;
     for (const auto& vase : stage->getObstacleJarList()) {
         if (!vase || !vase->isBroken() || coolingDown("vase " + std::to_string((long)vase.get())))
