@@ -67,14 +67,14 @@ TEST_P(LevelsRun, EveryFileALevelAsksForIsInTheBundle)
     const std::vector<levelplayer::TRoomSpot> rooms = levelplayer::GuestRooms(levelFile);
     ASSERT_FALSE(rooms.empty()) << levelFile;
 
-    // 66 ms a frame: 2400 frames are 158 seconds of play.
-    const long frames = 2400;
+    // 100 ms a frame: 1600 frames are 160 seconds of play.
+    const long frames = 1600;
     const std::string touches = dir + "/touches.csv";
-    std::ofstream(touches) << levelplayer::Script(rooms, frames);
+    std::ofstream(touches) << levelplayer::Script(rooms, frames, 40, 80);
     gamerun::TRunSpec spec;
     spec.bundle = bundle;
     spec.home = dir + "/home";
-    spec.options = {"--frames=" + std::to_string(frames), "--frame-ms=66", "--touches=" + touches};
+    spec.options = {"--frames=" + std::to_string(frames), "--frame-ms=100", "--touches=" + touches};
     spec.env = {{"VANTREL_LOG_LOOKUPS", "1"}};
     spec.timeoutSeconds = 600;
     gamerun::TRun run = gamerun::RunGame(spec);
