@@ -39,7 +39,7 @@ run_ctest() {
   local log
   log=$(mktemp)
   local rc=0
-  ctest "$@" 2>&1 | tee "$log" || rc=1
+  ctest -LE soak "$@" 2>&1 | tee "$log" || rc=1  # the soak run (an hour of play) is run apart
   count "$log"
   rm -f "$log"
   return $rc

@@ -6,6 +6,7 @@
 #include "posts_fixture.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/moppost.h"
+#include <cmath>
 
 namespace {
 
@@ -114,4 +115,19 @@ TEST_F(ServingPostsTest, ATapTakesTheLowestDishThatTakesTaps)
     finishActions();
     EXPECT_TRUE(carries(ITEM_FOOD, FOOD_DISH3));
     EXPECT_EQ(table->getFoodType(0), FOOD_DISH2) << "dishes are never used up";
+}
+
+TEST_F(ServingPostsTest, EachDishHasItsOwnPlaceOnTheTable)
+{
+    // Dishes laid on one another could not be told apart: the player's tap
+    // on the second one would always take the first (the level tests of the
+    // autoplayer serve second dishes by tapping them).
+    auto table = buffet({FOOD_DISH1, FOOD_DISH2, FOOD_DISH3});
+    const ZI50::TVec2 first = table->getDishSprite(0)->getLocation();
+    for (int slot = 1; slot < 3; ++slot) {
+        const ZI50::TVec2 at = table->getDishSprite(slot)->getLocation();
+        EXPECT_GE(std::abs(first.x - at.x), 40.0f * slot) << "slot " << slot;
+        EXPECT_EQ(first.y, at.y) << "one row on the table";
+        EXPECT_EQ(table->getHighlightSprite(slot)->getLocation(), at) << "the glow follows its dish";
+    }
 }

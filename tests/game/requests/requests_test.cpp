@@ -258,3 +258,25 @@ TEST_F(RequestsTest, RequestsThatCannotBeServedLeaveTheGroupSane)
     EXPECT_EQ(state(g), KCustomerGroup::kStateInRoom);
     EXPECT_EQ(g->getNumBubbles(), 0);
 }
+
+TEST_F(RequestsTest, AListedRequestWithNothingInItIsPassedAndTheGroupGoesOn)
+{
+    // A request word the level file does not know leaves a request without
+    // items in the group's list: the group must not rest in its room for good.
+    auto g = inRoom(30, 8);
+    g->addRequest(std::make_shared<request>());
+    g->addRequest(ask({{ITEM_TOWEL, 0}}, 500));
+    g->sendRequest();
+    wait(100);
+    EXPECT_EQ(state(g), KCustomerGroup::kStateInRoom);
+    wait(600);
+    ASSERT_EQ(state(g), KCustomerGroup::kStateWaitingRequest) << "the next request shows";
+    EXPECT_EQ(g->getActualRequest()->items.front()->kind, ITEM_TOWEL);
+
+    // An empty last request: the check-out follows.
+    auto h = inRoom(50, 8);
+    h->addRequest(std::make_shared<request>());
+    h->sendRequest();
+    wait(1100);
+    EXPECT_EQ(state(h), KCustomerGroup::kStateWaitingCheckOut);
+}

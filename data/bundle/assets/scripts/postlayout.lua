@@ -18,6 +18,11 @@ dogfood_area = { x1 = -22, y1 = -36, x2 = 22, y2 = 36 }
 trash_area = { x1 = -24, y1 = -130, x2 = 24, y2 = -66 }
 icemachine_area = { x1 = -35, y1 = -51, x2 = 35, y2 = 51 }
 mop_area = { x1 = -30, y1 = -58, x2 = 30, y2 = 58 }
+-- The vase standing in the corridor (its picture's registration point is
+-- near the vase's foot); the fallen vase's puddle is tapped through the
+-- corridor.
+jar_area = { x1 = -20, y1 = -52, x2 = 28, y2 = 8 }
+jar_area_v3 = { x1 = -20, y1 = -52, x2 = 28, y2 = 8 }
 radio_v2 = { x1 = -40, y1 = -35, x2 = 40, y2 = 35 }
 radio_v3 = { x1 = -40, y1 = -35, x2 = 40, y2 = 35 }
 radio_v4 = { x1 = -40, y1 = -35, x2 = 40, y2 = 35 }

@@ -94,6 +94,11 @@ void KCustomerGroup::makeRequest(const std::shared_ptr<request> r)
             mState.setState(kStateInRoom);
             enterRoom();
         }
+        // A listed request with nothing in it (an unknown word in the level
+        // file) is over at once: the group goes on to its next request or its
+        // check-out instead of resting in its room for good.
+        if (r && !mRequests.empty() && mRequests.front() == r)
+            doneActualRequest();
         return;
     }
     const int state = mState.getState();

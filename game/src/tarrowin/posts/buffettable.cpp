@@ -17,6 +17,8 @@ namespace {
 const int kDragCursor = 3;
 const int kHandCursor = 1;
 const int kRequestCounters = 6;
+// Units between the places of two dishes on the table.
+const float kDishStep = -46.0f;
 
 // Dishes and highlights are drawn from their top-left corner.
 void topLeft(const std::shared_ptr<KGameSprite>& sprite)
@@ -88,7 +90,10 @@ void KBuffetTable::addDish(int food)
     topLeft(dish);
     mCounterSprite->AddChild(dish);
     const ZI50::TVec2 shift = kPostVenue(mStage.lock()) == 2 ? kUnits(45, 50) : kUnits(-10, -5);
-    dish->setLocation(getSprite()->getLocation() + mTablePoint + shift);
+    // Each dish has its own place on the table: dishes laid
+    // on one another could not be told apart nor tapped one by one. Later
+    // dishes go leftwards: the first one sits at the table's right end.
+    dish->setLocation(getSprite()->getLocation() + mTablePoint + shift + kUnits(kDishStep * slot, 0));
     std::shared_ptr<KGameSprite> glow = KFactory::createSprite(name + "hilight");
     mCounterSprite->AddChild(glow);
     topLeft(glow);
@@ -173,9 +178,17 @@ ZI50::TVec2 KBuffetTable::getOlviStandLoc() const
 
 bool KBuffetTable::onMouseDown(int x, int y)
 {
+    // The dish under the finger; elsewhere on the table the lowest dish that
+    // takes taps (the table has one touch area: without this a second dish
+    // could never be taken, as dishes are never used up).
     int slot = 0;
-    while (slot < kSlots && !(mOccupied[slot] && mReceiveInput[slot] && hitTestTouchArea(x, y)))
+    while (slot < kSlots && !(mOccupied[slot] && mReceiveInput[slot] && kSpriteHit(mDishSprites[slot], x, y)))
         ++slot;
+    if (slot == kSlots) {
+        slot = 0;
+        while (slot < kSlots && !(mOccupied[slot] && mReceiveInput[slot] && hitTestTouchArea(x, y)))
+            ++slot;
+    }
     if (slot == kSlots)
         return false;
     std::shared_ptr<KStage> stage = mStage.lock();

@@ -1,0 +1,209 @@
+// LevelWorld: the in-process level of the autoplayer (see autoplay_world.h).
+#include "autoplay_world.h"
+#include "cv/dbg.h"
+#include "cv/file.h"
+#include "cv/gamestate.h"
+#include "render_gl.h"
+#include "settings.h"
+#include "tarrowin/stage/gameglobal.h"
+#include "tarrowin/stage/stageendless.h"
+#include "tarrowin/stage/stats.h"
+#include "tarrowin/tutorial/stagetutorial.h"
+#include "tarrowin/upgrades/gameupgrades.h"
+#include "toskel/input/gameinput.h"
+#include "toskel/logic/gamelogic.h"
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <map>
+
+namespace autoplay {
+
+namespace {
+
+// The outcome each stage of ours reached, by stage.
+std::map<const KStage*, Outcome>& outcomes()
+{
+    static std::map<const KStage*, Outcome> table;
+    return table;
+}
+
+// A level window's stage whose end is noted before the end's own work
+// (results saved, the screen flow asked for the end dialog) runs.
+template <class Base>
+class Played : public Base
+{
+public:
+    ~Played() override { outcomes().erase(this); }
+    void dialogNextLevel() override
+    {
+        outcomes()[this] = Outcome::kWon;
+        Base::dialogNextLevel();
+    }
+    void scoreAction(actionScores_t action, ZI50::TVec2 position, int value, int count, customersGroup_t type,
+                     ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group) override
+    {
+        const int before = this->mScore;
+        Base::scoreAction(action, position, value, count, type, colour, group);
+        if (traceOn())
+            ZI50::cvWriteDbg("autoplay: %d ms: action %d scored %d", KGameLogic::getInstance()->getElapsedTime(),
+                             (int)action, this->mScore - before);
+    }
+    void dialogRetryLevel() override
+    {
+        outcomes()[this] = Outcome::kLost;
+        Base::dialogRetryLevel();
+    }
+};
+
+// The number of a story level file name ("level12.csv" gives 12), else 0.
+int levelNumber(const std::string& name)
+{
+    const std::string head = "level", tail = ".csv";
+    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return 0;
+    const std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+    if (digits.empty() || digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+        return 0;
+    return std::stoi(digits);
+}
+
+} // namespace
+
+bool traceOn()
+{
+    static const bool on = getenv("AUTOPLAY_TRACE") != nullptr;
+    return on;
+}
+
+std::string BundleAssets()
+{
+    return std::string(VANTREL_BINARY_DIR) + "/bundle/assets";
+}
+
+std::vector<int> BundleLevels()
+{
+    std::vector<int> levels;
+    const std::string folder = std::string(VANTREL_SOURCE_DIR) + "/data/bundle/assets/levels";
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* e = readdir(dir))
+            if (int n = levelNumber(e->d_name))
+                levels.push_back(n);
+        closedir(dir);
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+LevelWorld::LevelWorld()
+{
+    // The pictures are loaded as the game loads them (the taps on posts and
+    // dishes test their pixels); nothing is drawn. Without GL they are
+    // missing and only touch areas answer taps.
+    if (!ZI50::rendertest::Ready())
+        ZI50::cvWriteDbg("Warning: no headless GL: the level's pictures are not loaded");
+    KGameGlobal::DeleteInstance();
+    KStats::DeleteInstance();
+    KGameUpgrades::deleteInstance();
+    ZI50::TGameState::CreateInstance();
+    TSettings* settings = TSettings::CreateSettings();
+    if (settings && settings->GetNumUsers() == 0)
+        settings->CreateNewUser(ZI50::str("Auto"));
+    if (settings)
+        settings->SetCurrentUser(0);
+    ZI50::TFile::ScanFolderForResources(ZI50::str(BundleAssets().c_str()), ZI50::str("."));
+    // The end dialogs and screens the flow asks for are only recorded.
+    mFlow.RecordScreens();
+    // What the main loop and the level screens read before a level builds
+    // its board: the touch areas of rooms, posts and guests.
+    mFlow.Lua("ReadFile('scripts/roomareas.lua') ReadFile('scripts/postlayout.lua') "
+              "ReadFile('scripts/guests.lua')");
+    mFlow.Lua("gCommandQueue = {} function ShowButtonSkip() end function HideButtonSkip() end "
+              "function ShowButtonNext() end function HideButtonNext() end function showButtonUpgrades() end");
+}
+
+LevelWorld::~LevelWorld()
+{
+    Close();
+    KGameUpgrades::deleteInstance();
+    KGameGlobal::DeleteInstance();
+    KStats::DeleteInstance();
+    TSettings::DeleteSettings();
+    ZI50::TGameState::Delete();
+}
+
+std::shared_ptr<KStage> LevelWorld::Story(int level, uint32_t seed)
+{
+    Close();
+    mFlow.Lua("vSelected = 1 gSelected = " + std::to_string(level));
+    KGameInput::GetInstance()->setSeed(seed);
+    KGameUpgrades::deleteInstance();
+    mRootName = "game";
+    KGameLogic::deleteInstance(mRootName.c_str());
+    KGameLogic::selectNamedInstance(mRootName.c_str());
+    if (level == 1) {
+        KStageTutorial::tSkipPressed = false;
+        mStage = std::make_shared<Played<KStageTutorial>>();
+    } else {
+        mStage = std::make_shared<Played<KStage>>();
+    }
+    KGameLogic::getInstance()->addEntity(mStage);
+    mStage->init();
+    // The lesson's Skip button: the player plays the first level alone.
+    if (level == 1)
+        mFlow.Lua("if SkipTutorial then SkipTutorial() end");
+    return mStage;
+}
+
+std::shared_ptr<KStage> LevelWorld::Endless(int venue, int difficulty, uint32_t seed)
+{
+    Close();
+    mFlow.Lua("vSelected = " + std::to_string(venue) + " gSelected = 1");
+    KGameGlobal::GetInstance()->setEndlessDificult(difficulty);
+    KGameInput::GetInstance()->setSeed(seed);
+    KGameUpgrades::deleteInstance();
+    mRootName = "endless";
+    KGameLogic::deleteInstance(mRootName.c_str());
+    KGameLogic::selectNamedInstance(mRootName.c_str());
+    mStage = std::make_shared<Played<KStageEndless>>();
+    KGameLogic::getInstance()->addEntity(mStage);
+    mStage->init();
+    return mStage;
+}
+
+void LevelWorld::Close()
+{
+    if (!mStage)
+        return;
+    mFlow.TakeShown();
+    std::shared_ptr<KGameLogic> root = KGameLogic::getInstance(mRootName.c_str());
+    root->removeAllMessages();
+    root->removeAllEntity();
+    mStage.reset();
+    KGameLogic::deleteInstance(mRootName.c_str());
+    KGameUpgrades::deleteInstance();
+    KStats::DeleteInstance();
+    if (KGameGlobal::ValidInstance())
+        KGameGlobal::GetInstance()->resetData();
+    mElapsed = 0;
+}
+
+void LevelWorld::Step()
+{
+    KGameLogic::getInstance()->update(KGameLogic::kStepTime);
+    mElapsed += KGameLogic::kStepTime;
+}
+
+Outcome LevelWorld::outcome() const
+{
+    auto it = outcomes().find(mStage.get());
+    if (it != outcomes().end())
+        return it->second;
+    if (auto endless = std::dynamic_pointer_cast<KStageEndless>(mStage))
+        if (endless->getLives() <= 0 || !endless->isRunning())
+            return Outcome::kLost;
+    return Outcome::kRunning;
+}
+
+} // namespace autoplay

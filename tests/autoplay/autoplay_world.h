@@ -1,0 +1,60 @@
+// The level an autoplayer plays, in process and without drawing: the screen
+// flow's window manager and Lua state, a player of our own, the built
+// bundle's files, and a story stage (or the endless shift) made the way the
+// level windows make theirs, in the logic root they use. The level's end is
+// recorded instead of opening the end dialogs.
+// Depends on tests/support/flow_world.h, tarrowin/stage, toskel/logic.
+#pragma once
+#include "flow_world.h"
+#include "tarrowin/stage/stage.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace autoplay {
+
+// How a level ended (none while it runs).
+enum class Outcome { kRunning, kWon, kLost };
+
+// With AUTOPLAY_TRACE set in the environment, the player's taps and the
+// points of each scored action are written to the debug log (for tuning
+// levels).
+bool traceOn();
+
+// The built bundle's folder of assets, and the level files of the sources
+// ("level<N>.csv", N ascending; the endless shift files excluded).
+std::string BundleAssets();
+std::vector<int> BundleLevels();
+
+class LevelWorld
+{
+public:
+    LevelWorld();
+    ~LevelWorld();
+    LevelWorld(const LevelWorld&) = delete;
+    LevelWorld& operator=(const LevelWorld&) = delete;
+
+    // A story level of venue 1 (level 1 is the lesson, which the player
+    // skips with its Skip button), loaded and ready to play. Null when the
+    // stage could not be made.
+    std::shared_ptr<KStage> Story(int level, uint32_t seed = 1);
+    // The venue's endless shift at a difficulty (0 easy to 2 hard).
+    std::shared_ptr<KStage> Endless(int venue, int difficulty, uint32_t seed = 1);
+    // Ends the level being played and frees its scene.
+    void Close();
+
+    // One fixed logic step of the selected root (16 ms of game time).
+    void Step();
+    Outcome outcome() const;
+    std::shared_ptr<KStage> stage() const { return mStage; }
+    // Game time of the level in ms.
+    int elapsed() const { return mElapsed; }
+
+private:
+    flowtest::FlowWorld mFlow;
+    std::string mRootName;
+    std::shared_ptr<KStage> mStage;
+    int mElapsed = 0;
+};
+
+} // namespace autoplay

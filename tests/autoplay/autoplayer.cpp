@@ -1,0 +1,323 @@
+// Autoplayer: the pointer, the points it taps, the drags and the moment of
+// each decision (see autoplayer.h); the heroine's plans are in
+// autoplayer_heroine.cpp.
+#include "autoplayer.h"
+#include "cv/dbg.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/board/obstaclejar.h"
+#include "tarrowin/characters/itemcarrying.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/request.h"
+#include "tarrowin/posts/beveragedispenser.h"
+#include "tarrowin/posts/buffettable.h"
+#include "tarrowin/posts/closet.h"
+#include "tarrowin/posts/closetshelf.h"
+#include "tarrowin/posts/fruitpost.h"
+#include "tarrowin/posts/moppost.h"
+#include "tarrowin/posts/newspaperpost.h"
+#include "tarrowin/posts/switchpost.h"
+#include "tarrowin/posts/trash.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/actionsqueue.h"
+#include "toskel/input/gameevent.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
+#include <algorithm>
+#include <typeinfo>
+#include <cmath>
+#include <vector>
+
+namespace autoplay {
+
+namespace {
+
+typedef KCustomerGroup G;
+const int kFrameBreak = 0;     // ends the pointer events of one step
+const int kDecideEveryMs = 96; // the player looks at the board this often
+const int kDragMoves = 4;      // moves between the press and the release of a drag
+const int kRetryWindowMs = 8000;
+const int kRetriesInWindow = 4;
+
+bool fits(const KRoom& room, int guests)
+{
+    return room.getType() == ROOM_DOUBLE || guests <= 2;
+}
+
+// The screen box where an entity takes taps: its touch area at its sprite,
+// else a generous box around the sprite's corner.
+bool boxOf(const KGameEntity& e, int* x0, int* y0, int* x1, int* y1)
+{
+    const std::shared_ptr<KGameSprite> sprite = e.getSprite();
+    if (!sprite)
+        return false;
+    const ZI50::TVec2 at = sprite->getLocation();
+    const ZI50::TRect area = e.getTouchArea();
+    if (area.right > area.left && area.bottom > area.top) {
+        *x0 = (int)at.x + area.left;
+        *y0 = (int)at.y + area.top;
+        *x1 = (int)at.x + area.right;
+        *y1 = (int)at.y + area.bottom;
+    } else {
+        *x0 = (int)at.x - 80;
+        *y0 = (int)at.y - 120;
+        *x1 = (int)at.x + 200;
+        *y1 = (int)at.y + 160;
+    }
+    return true;
+}
+
+
+} // namespace
+
+void Autoplayer::Step()
+{
+    if (mPending.empty() && mWorld.elapsed() >= mNextDecision) {
+        mNextDecision = mWorld.elapsed() + kDecideEveryMs;
+        decide();
+    }
+    while (!mPending.empty()) {
+        const Pointer p = mPending.front();
+        mPending.pop_front();
+        if (p.kind == kFrameBreak)
+            break;
+        send(p);
+    }
+    mWorld.Step();
+}
+
+Outcome Autoplayer::Play(int maxMs)
+{
+    const int end = mWorld.elapsed() + maxMs;
+    while (mWorld.outcome() == Outcome::kRunning && mWorld.elapsed() < end)
+        Step();
+    return mWorld.outcome();
+}
+
+void Autoplayer::send(const Pointer& p)
+{
+    KGameMouseEvent event(p.x, p.y, (eInputEventType)p.kind, mWorld.elapsed());
+    event.InvokeEvent();
+}
+
+bool Autoplayer::coolingDown(const std::string& key)
+{
+    const int now = mWorld.elapsed();
+    auto& entry = mTries[key];
+    if (entry.second == 0 || now - entry.first > kRetryWindowMs)
+        entry = std::make_pair(now, 0);
+    if (entry.second >= kRetriesInWindow)
+        return true;
+    ++entry.second;
+    return false;
+}
+
+bool Autoplayer::pointOf(const KGameEntity& e, const HitTest& hit, int* x, int* y) const
+{
+    int x0, y0, x1, y1;
+    return boxOf(e, &x0, &y0, &x1, &y1) && pointIn(x0, y0, x1, y1, hit, x, y);
+}
+
+bool Autoplayer::pointIn(int x0, int y0, int x1, int y1, const HitTest& hit, int* x, int* y)
+{
+    const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    // Rings around the middle, 4 units apart.
+    const int reach = std::max(x1 - x0, y1 - y0) / 2 + 4;
+    for (int r = 0; r <= reach; r += 4) {
+        for (int dy = -r; dy <= r; dy += 4) {
+            for (int dx = -r; dx <= r; dx += 4) {
+                if (std::max(std::abs(dx), std::abs(dy)) != r)
+                    continue;
+                const int px = cx + dx, py = cy + dy;
+                if (px < 0 || py < 0 || !hit(px, py))
+                    continue;
+                *x = px;
+                *y = py;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool Autoplayer::tapAt(int x, int y, const char* what)
+{
+    if (traceOn())
+        ZI50::cvWriteDbg("autoplay: %d ms: tap %s at %d, %d", mWorld.elapsed(), what, x, y);
+    mPending.push_back({kEventMouseMove, x, y});
+    mPending.push_back({kEventMouseDown, x, y});
+    mPending.push_back({kEventMouseUp, x, y});
+    mPending.push_back({kFrameBreak, 0, 0});
+    ++mCounts.taps;
+    return true;
+}
+
+bool Autoplayer::tap(const KGameEntity& entity, const HitTest& hit)
+{
+    int x, y;
+    if (!pointOf(entity, hit, &x, &y)) {
+        ++mCounts.noPoint;
+        return false;
+    }
+    return tapAt(x, y, typeid(entity).name());
+}
+
+bool Autoplayer::tapRoom(const std::shared_ptr<KRoom>& room)
+{
+    if (!room)
+        return false;
+    KRoom* r = room.get();
+    // A group at its door takes the taps of its room's touch area only.
+    return tap(*room, [r](int x, int y) {
+        const ZI50::TRect a = r->getTouchArea();
+        const bool area = a.right > a.left && a.bottom > a.top;
+        return r->hitTestRoomArea(x, y) && (!area || r->hitTestTouchArea(x, y));
+    });
+}
+
+bool Autoplayer::tapPostFor(int kind, int sub)
+{
+    const std::shared_ptr<KStage> stage = mWorld.stage();
+    std::shared_ptr<KItemPost> post;
+    switch (kind) {
+    case ITEM_FOOD:
+        if (const auto buffet = stage->getBuffetTable()) {
+            // The dish asked for, tapped on its picture.
+            const std::vector<int> dishes = buffet->getDishes();
+            for (int slot = 0; slot < (int)dishes.size() && slot < KBuffetTable::kSlots; ++slot) {
+                const std::shared_ptr<KGameSprite> dish = buffet->getDishSprite(slot);
+                // A dish of -1 (a request without a dish) takes any.
+                if (!dish || (sub >= 0 && buffet->getFoodType(slot) != sub))
+                    continue;
+                const ZI50::TVec2 at = dish->getLocation();
+                KBuffetTable* b = buffet.get();
+                int x, y;
+                // On this dish and on no lower one (the lowest dish hit is taken).
+                const HitTest onDish = [b, slot](int px, int py) {
+                    for (int lower = 0; lower <= slot; ++lower) {
+                        const std::shared_ptr<KGameSprite> d = b->getDishSprite(lower);
+                        const bool hit = d && d->HitTest(ZI50::TPoint(px, py),
+                                                         ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1);
+                        if (hit != (lower == slot))
+                            return false;
+                    }
+                    return true;
+                };
+                if (pointIn((int)at.x - 60, (int)at.y - 60, (int)at.x + 60, (int)at.y + 60, onDish, &x, &y))
+                    return tapAt(x, y, "dish");
+            }
+            ++mCounts.noPoint;
+        }
+        return false;
+    case ITEM_TOWEL:
+        if (stage->mCloset)
+            post = stage->mCloset->getTowelPost();
+        break;
+    case ITEM_PILLOW:
+        if (stage->mCloset)
+            post = stage->mCloset->getPillowPost();
+        break;
+    case ITEM_FRUIT: post = stage->mFruitPost; break;
+    case ITEM_NEWSPAPER: post = stage->mNewspaperPost; break;
+    case ITEM_BEVERAGE:
+        if (!stage->mBeverageDispensers.empty())
+            post = stage->mBeverageDispensers.front();
+        break;
+    case ITEM_MOP: post = stage->mMopPost; break;
+    default: break;
+    }
+    if (!post)
+        return false;
+    KItemPost* p = post.get();
+    return tap(*post, [p](int x, int y) { return p->isOverMouse(x, y); });
+}
+
+void Autoplayer::decide()
+{
+    const std::shared_ptr<KStage> stage = mWorld.stage();
+    if (!stage || stage->isLoading() || mWorld.outcome() != Outcome::kRunning || !stage->isRunning())
+        return;
+    const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
+    const int queued = queue ? queue->getActionCount() : 0;
+    if (mPlanRunning) {
+        mPlanRunning = false;
+        if (queued <= mQueuedBefore)
+            ++mCounts.missedTaps;
+    }
+    if (planDrag())
+        return;
+    const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
+    if (!olvi || queued > 0 || olvi->isShakingHead() || olvi->isMopping())
+        return;
+    mQueuedBefore = queued;
+    if (planHeroine()) {
+        mPlanRunning = true;
+        ++mCounts.plans;
+    }
+}
+
+bool Autoplayer::planDrag()
+{
+    const std::shared_ptr<KStage> stage = mWorld.stage();
+    const std::shared_ptr<KMap> map = stage->getMap();
+    if (!map)
+        return false;
+    for (const auto& group : stage->getCustomerGroups()) {
+        if (group->getGroupState().getState() != G::kStateLobby || !group->isClickOnCustomerEnabled() ||
+            group->getCustomers().empty())
+            continue;
+        const int guests = (int)group->getCustomers().size();
+        std::shared_ptr<KRoom> best;
+        int bestScore = -1;
+        for (const auto& room : map->getRooms()) {
+            if (!room || room->getRoomState() != KRoom::kStateFree || !room->isVacated() ||
+                room->needCleanWaterJacuzzi() || !fits(*room, guests))
+                continue;
+            // The points of the group's colour and wished floor, then a room
+            // no bigger than needed, then the lower floors.
+            const bool floorWished = group->mPrefFloor > 0 && room->getFloor() == group->mPrefFloor;
+            const int score = (room->getColor() == group->getColor() ? 200 : 0) + (floorWished ? 250 : 0) +
+                              (room->getType() == ROOM_DOUBLE && guests <= 2 ? 0 : 10) + (5 - room->getFloor());
+            if (score > bestScore) {
+                bestScore = score;
+                best = room;
+            }
+        }
+        if (!best)
+            return false;
+        const std::string key = "drag " + std::to_string((long)group.get());
+        if (coolingDown(key))
+            continue;
+        const std::shared_ptr<KCustomer> guest = group->getCustomers().front();
+        KCustomer* g = guest.get();
+        int gx, gy;
+        if (!pointOf(*guest, [g](int x, int y) { return g->hitTestTouchArea(x, y); }, &gx, &gy)) {
+            ++mCounts.noPoint;
+            continue;
+        }
+        // The group drops on the room a fifth of the key's lift above the finger.
+        KRoom* r = best.get();
+        KMap* m = map.get();
+        int rx, ry;
+        if (!pointOf(*best, [r, m](int x, int y) { return m->hitTestRooms(x, y).get() == r; }, &rx, &ry)) {
+            ++mCounts.noPoint;
+            continue;
+        }
+        ry += 10;
+        mPending.push_back({kEventMouseMove, gx, gy});
+        mPending.push_back({kEventMouseDown, gx, gy});
+        mPending.push_back({kFrameBreak, 0, 0});
+        for (int i = 1; i <= kDragMoves; ++i) {
+            mPending.push_back({kEventMouseMove, gx + (rx - gx) * i / kDragMoves, gy + (ry - gy) * i / kDragMoves});
+            mPending.push_back({kFrameBreak, 0, 0});
+        }
+        mPending.push_back({kEventMouseUp, rx, ry});
+        mPending.push_back({kFrameBreak, 0, 0});
+        ++mCounts.drags;
+        return true;
+    }
+    return false;
+}
+
+} // namespace autoplay

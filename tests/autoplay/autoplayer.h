@@ -1,0 +1,84 @@
+// Autoplayer: a simple greedy player of one level, for tests and benchmarks.
+// It reads the board (groups in the lobby and at their doors, the requests
+// their bubbles show, free and dirty rooms, the heroine's hands, the posts,
+// switched-on disasters, broken vases, spilled water) and plays only through
+// pointer events on the logic root, as a finger on the screen would: it
+// drags lobby groups onto fitting free rooms (the group's colour first),
+// fetches luggage and requested items, answers requests, checks groups out,
+// cleans rooms, carries the bags to the laundry, answers disasters and,
+// when idle, puts fruit baskets into free rooms.
+// The heroine's work is planned only while her actions queue is empty, so
+// one plan (a few taps) runs at a time; drags go on meanwhile.
+// Depends on autoplay_world.h, tarrowin guests/rooms/posts/characters.
+#pragma once
+#include "autoplay_world.h"
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class KCustomerGroup;
+class KGameEntity;
+class KRoom;
+
+namespace autoplay {
+
+// What the player did, for reports and tests.
+struct PlayCounts {
+    int drags = 0;          // groups dropped on a room
+    int plans = 0;          // plans given to the heroine
+    int taps = 0;           // taps sent (the presses of drags excluded)
+    int missedTaps = 0;     // heroine taps that queued nothing
+    int noPoint = 0;        // targets no screen point of which answered
+};
+
+class Autoplayer
+{
+public:
+    explicit Autoplayer(LevelWorld& world) : mWorld(world) {}
+
+    // Plays one 16 ms step: pointer events due now, then the logic step.
+    void Step();
+    // Plays until the level ends or maxMs of game time passed; the outcome.
+    Outcome Play(int maxMs);
+    const PlayCounts& counts() const { return mCounts; }
+
+private:
+    struct Pointer {
+        int kind;  // kEventMouseDown, kEventMouseMove or kEventMouseUp
+        int x, y;
+    };
+    typedef std::function<bool(int, int)> HitTest;
+
+    void decide();
+    bool planDrag();
+    bool planHeroine();
+    bool planForGroup(const std::shared_ptr<KCustomerGroup>& group);
+    bool planCleaning();
+    bool planDisasters();
+    bool planLeftovers();
+    bool planFruitBaskets();
+    // Queues a tap on the entity at a point its hit test accepts. False
+    // when no such point was found.
+    bool tap(const KGameEntity& entity, const HitTest& hit);
+    bool tapRoom(const std::shared_ptr<KRoom>& room);
+    bool tapPostFor(int kind, int sub);
+    // A point of the entity's touch area (or of the box around its sprite
+    // when it has none) that hit accepts, nearest the middle first.
+    bool pointOf(const KGameEntity& entity, const HitTest& hit, int* x, int* y) const;
+    static bool pointIn(int x0, int y0, int x1, int y1, const HitTest& hit, int* x, int* y);
+    bool tapAt(int x, int y, const char* what);
+    void send(const Pointer& p);
+    bool coolingDown(const std::string& key);
+
+    LevelWorld& mWorld;
+    std::deque<Pointer> mPending;  // one pointer event per step
+    int mQueuedBefore = 0;         // the heroine's actions when a plan started
+    bool mPlanRunning = false;
+    int mNextDecision = 0;
+    std::map<std::string, std::pair<int, int>> mTries;  // key: (first try time, tries)
+    PlayCounts mCounts;
+};
+
+} // namespace autoplay

@@ -1,0 +1,257 @@
+// Autoplayer: the heroine's plans (see autoplayer.h): disasters, the
+// groups' luggage, requests, wake-up calls and check-outs, barking dogs,
+// cleaning, the laundry, the bin and fruit baskets. Each plan queues one or two taps.
+#include "autoplayer.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/board/obstaclejar.h"
+#include "tarrowin/characters/dog.h"
+#include "tarrowin/characters/itemcarrying.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/request.h"
+#include "tarrowin/posts/dogfoodbag.h"
+#include "tarrowin/posts/fruitpost.h"
+#include "tarrowin/posts/switchpost.h"
+#include "tarrowin/posts/trash.h"
+#include "tarrowin/posts/wakeupphone.h"
+#include "tarrowin/rooms/room.h"
+#include "toskel/media/gamesprite.h"
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace autoplay {
+
+namespace {
+
+typedef KCustomerGroup G;
+// The dish number of dog food.
+const int kDogFood = 5;
+
+// Kinds the heroine fetches from a post before she hands them over.
+bool fetched(int kind)
+{
+    return kind == ITEM_FOOD || kind == ITEM_TOWEL || kind == ITEM_PILLOW || kind == ITEM_FRUIT ||
+           kind == ITEM_NEWSPAPER || kind == ITEM_BEVERAGE || kind == ITEM_MOP;
+}
+
+int carried(const KOlvi& olvi, int kind, int sub)
+{
+    int n = 0;
+    for (const auto& item : olvi.getCarryingItems())
+        if (item && item->kind == kind && (sub < 0 || item->subKind == sub))
+            ++n;
+    return n;
+}
+
+} // namespace
+
+
+bool Autoplayer::planHeroine()
+{
+    const std::shared_ptr<KStage> stage = mWorld.stage();
+    const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
+    if (planDisasters())
+        return true;
+    // Bags go to the laundry once her hands are full or nobody waits.
+    if (carried(*olvi, ITEM_LAUNDRY, -1) > 0 && !olvi->hasFreeLocCarrying()) {
+        for (const auto& room : stage->getMap()->getRooms())
+            if (room && room->getRoomState() == KRoom::kStateLaundry && !coolingDown("laundry"))
+                return tapRoom(room);
+    }
+    std::vector<std::shared_ptr<KCustomerGroup>> groups;
+    for (const auto& g : stage->getActiveCustomers())
+        groups.push_back(g);
+    // The least patient first.
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const auto& a, const auto& b) { return a->getPatience() < b->getPatience(); });
+    for (const auto& g : groups)
+        if (planForGroup(g))
+            return true;
+    if (planCleaning())
+        return true;
+    if (carried(*olvi, ITEM_LAUNDRY, -1) > 0) {
+        for (const auto& room : stage->getMap()->getRooms())
+            if (room && room->getRoomState() == KRoom::kStateLaundry && !coolingDown("laundry"))
+                return tapRoom(room);
+    }
+    return planLeftovers() || planFruitBaskets();
+}
+
+bool Autoplayer::planFruitBaskets()
+{
+    // With nothing else to do, a basket for a free room: a guest who finds
+    // one scores and gains patience.
+    const std::shared_ptr<KStage> stage = mWorld.stage();
+    const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
+    const std::shared_ptr<KFruitPost> post = stage->mFruitPost;
+    if (!post || !post->getMainSprite())
+        return false;
+    std::shared_ptr<KRoom> bare;
+    for (const auto& room : stage->getMap()->getRooms())
+        if (room && room->getRoomState() == KRoom::kStateFree && !room->hasFruitBasket() && room->isVacated())
+            bare = bare ? bare : room;
+    if (!bare)
+        return false;
+    if (carried(*olvi, ITEM_FRUIT, -1) > 0)
+        return !coolingDown("basket " + std::to_string(bare->getNumber())) && tapRoom(bare);
+    if (!olvi->hasFreeLocCarrying() || coolingDown("fruit"))
+        return false;
+    KGameSprite* picture = post->getMainSprite().get();
+    int x, y;
+    const HitTest onPicture = [picture](int px, int py) {
+        return picture->HitTest(ZI50::TPoint(px, py), ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1);
+    };
+    const ZI50::TVec2 at = picture->getLocation();
+    if (!pointIn((int)at.x - 60, (int)at.y - 60, (int)at.x + 100, (int)at.y + 100, onPicture, &x, &y)) {
+        ++mCounts.noPoint;
+        return false;
+    }
+    return tapAt(x, y, "fruit post");
+}
+
+bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group)
+{
+    const std::shared_ptr<KStage> stage = mWorld.stage();
+    const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
+    const std::shared_ptr<KRoom> room = group->getRoom();
+    const int state = group->getGroupState().getState();
+    const std::string key = std::to_string((long)group.get()) + " " + std::to_string(state);
+    if (!room)
+        return false;
+    const int number = room->getNumber();
+    const std::shared_ptr<KGameEntity> luggage = group->getLuggageEntity();
+    bool luggageShown = false;
+    for (const auto& icon : group->getLuggageSprites())
+        luggageShown = luggageShown || (icon && icon->IsVisible());
+    if (state == G::kStateWaitingCheckOut && !coolingDown(key))
+        return tapRoom(room);
+    if (state == G::kStateWaitingLuggage && carried(*olvi, ITEM_LUGGAGE, number) > 0 && !coolingDown(key))
+        return tapRoom(room);
+    if ((state == G::kStateWaitingLuggage || state == G::kStateWalkingToRoom) && luggageShown && luggage &&
+        olvi->hasFreeLocCarrying() && carried(*olvi, ITEM_LUGGAGE, number) == 0 && !coolingDown(key + " bag")) {
+        KGameEntity* l = luggage.get();
+        return tap(*luggage, [l](int x, int y) { return l->hitTestTouchArea(x, y); });
+    }
+    if (state != G::kStateWaitingRequest)
+        return false;
+    const std::shared_ptr<request> shown = group->getActualRequest();
+    if (!shown)
+        return false;
+    // A wake-up call is answered at the phone, where there is one.
+    const std::shared_ptr<requestItem> first = shown->items.empty() ? nullptr : shown->items.front();
+    if (first && first->kind == ITEM_WAKEUP && stage->mWakeUpPhone) {
+        if (coolingDown(key + " phone"))
+            return false;
+        KItemPost* phone = stage->mWakeUpPhone.get();
+        return tap(*phone, [phone](int x, int y) { return phone->isOverMouse(x, y); });
+    }
+    // The first item she still lacks, counting repeats of a kind.
+    std::map<std::pair<int, int>, int> wanted;
+    for (const auto& item : shown->items) {
+        if (!item || !fetched(item->kind))
+            continue;
+        const int sub = item->kind == ITEM_FOOD ? item->value : -1;
+        const int need = ++wanted[std::make_pair((int)item->kind, sub)];
+        if (carried(*olvi, item->kind, sub) >= need)
+            continue;
+        if (!olvi->hasFreeLocCarrying() || coolingDown(key + " fetch " + std::to_string(item->kind)))
+            return false;
+        return tapPostFor(item->kind, sub);
+    }
+    if (coolingDown(key + " give"))
+        return false;
+    return tapRoom(room);
+}
+
+bool Autoplayer::planCleaning()
+{
+    const std::shared_ptr<KStage> stage = mWorld.stage();
+    if (!stage->mOlvi->hasFreeLocCarrying())
+        return false;
+    for (const auto& room : stage->getMap()->getRooms()) {
+        if (!room || room->getRoomState() != KRoom::kStateToClean)
+            continue;
+        if (!coolingDown("clean " + std::to_string(room->getNumber())))
+            return tapRoom(room);
+    }
+    return false;
+}
+
+bool Autoplayer::planDisasters()
+{
+    const std::shared_ptr<KStage> stage = mWorld.stage();
+    for (const auto* list : {&stage->mBlackOutSwitches, &stage->mFireAlarmSwitches}) {
+        for (const auto& sw : *list) {
+            if (!sw || !sw->isOn() || coolingDown("switch " + std::to_string((long)sw.get())))
+                continue;
+            KSwitchPost* s = sw.get();
+            return tap(*sw, [s](int x, int y) { return s->isOverMouse(x, y); });
+        }
+    }
+    const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
+    // A barking dog is fed from the dog-food bag.
+    for (const auto& dog : stage->mDogs) {
+        if (!dog || !dog->isBarking() || coolingDown("dog " + std::to_string((long)dog.get())))
+            continue;
+        if (carried(*olvi, ITEM_FOOD, kDogFood) == 0) {
+            if (!stage->mDogFoodBag || !olvi->hasFreeLocCarrying())
+                continue;
+            KItemPost* bag = stage->mDogFoodBag.get();
+            return tap(*bag, [bag](int x, int y) { return bag->isOverMouse(x, y); });
+        }
+        const std::shared_ptr<KGameSprite> body = dog->getSprite();
+        if (!body)
+            continue;
+        KGameSprite* b = body.get();
+        return tap(*dog, [b](int x, int y) {
+            return b->HitTest(ZI50::TPoint(x, y), ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1);
+        });
+    }
+    const bool mop = carried(*olvi, ITEM_MOP, -1) > 0;
+    for (const auto& vase : stage->getObstacleJarList()) {
+        if (!vase || !vase->isBroken() || coolingDown("vase " + std::to_string((long)vase.get())))
+            continue;
+        if (!mop)
+            return olvi->hasFreeLocCarrying() && tapPostFor(ITEM_MOP, -1);
+        KObstacleJar* v = vase.get();
+        return tap(*vase, [v](int x, int y) { return v->hitTestTouchArea(x, y); });
+    }
+    for (const auto& room : stage->getMap()->getRooms()) {
+        if (!room || !room->needCleanWaterJacuzzi() || coolingDown("water " + std::to_string(room->getNumber())))
+            continue;
+        if (!mop)
+            return olvi->hasFreeLocCarrying() && tapPostFor(ITEM_MOP, -1);
+        return tapRoom(room);
+    }
+    return false;
+}
+
+bool Autoplayer::planLeftovers()
+{
+    const std::shared_ptr<KStage> stage = mWorld.stage();
+    const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
+    if (olvi->countCarryingItems() == 0 || !stage->mTrash)
+        return false;
+    // Items no shown request asks for and no group's luggage: into the bin.
+    for (const auto& item : olvi->getCarryingItems()) {
+        if (!item || item->kind == ITEM_LAUNDRY || item->kind == ITEM_LUGGAGE || item->kind == ITEM_FRUIT)
+            continue;
+        bool asked = false;
+        for (const auto& g : stage->getActiveCustomers()) {
+            const std::shared_ptr<request> shown = g->getActualRequest();
+            if (!shown || g->getGroupState().getState() != G::kStateWaitingRequest)
+                continue;
+            for (const auto& want : shown->items)
+                asked = asked || (want && want->kind == item->kind &&
+                                  (item->kind != ITEM_FOOD || want->value == item->subKind));
+        }
+        if (asked || coolingDown("trash"))
+            continue;
+        KItemPost* t = stage->mTrash.get();
+        return tap(*stage->mTrash, [t](int x, int y) { return t->isOverMouse(x, y); });
+    }
+    return false;
+}
+
+} // namespace autoplay

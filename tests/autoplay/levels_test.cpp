@@ -1,0 +1,88 @@
+// Every story level of the bundle (the level files found when the test runs,
+// so levels added later are played too) and the first hotel's endless shift,
+// played by the autoplayer through the pointer from the first arrival to the
+// end. A level it cannot win fails with its score and goal, so that the
+// level's data can be tuned; a level that does not end names the groups that
+// are stuck and their states.
+#include "autoplayer.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/stage/stageendless.h"
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using autoplay::Outcome;
+
+// A story level lasts a few minutes of game time; twenty is a stuck level.
+const int kLevelLimitMs = 20 * 60 * 1000;
+// The endless shift is played this long.
+const int kEndlessMs = 8 * 60 * 1000;
+
+std::string groupStates(const KStage& stage)
+{
+    std::string out;
+    for (const auto& g : stage.getCustomerGroups())
+        out += " kind " + std::to_string((int)g->getType()) + " state " +
+               std::to_string(g->getGroupState().getState()) + ";";
+    return out;
+}
+
+class AutoplayStory : public ::testing::TestWithParam<int>
+{
+};
+
+std::string levelName(const ::testing::TestParamInfo<int>& info)
+{
+    return "level" + std::to_string(info.param);
+}
+
+} // namespace
+
+TEST(AutoplayBundle, HasStoryLevels)
+{
+    const std::vector<int> levels = autoplay::BundleLevels();
+    ASSERT_FALSE(levels.empty()) << "no level*.csv in the bundle's sources";
+    EXPECT_EQ(1, levels.front()) << "the lesson is the first level";
+}
+
+TEST_P(AutoplayStory, ReachesTheGoal)
+{
+    const int level = GetParam();
+    autoplay::LevelWorld world;
+    const std::shared_ptr<KStage> stage = world.Story(level);
+    ASSERT_TRUE(stage);
+    autoplay::Autoplayer player(world);
+    const Outcome outcome = player.Play(kLevelLimitMs);
+    const autoplay::PlayCounts& n = player.counts();
+    const std::string summary = "level " + std::to_string(level) + ": score " + std::to_string(stage->mScore) +
+                                ", goal " + std::to_string(stage->mGoal) + " (" + std::to_string(n.drags) +
+                                " drags, " + std::to_string(n.plans) + " plans, " +
+                                std::to_string(world.elapsed() / 1000) + " s of play)";
+    ASSERT_NE(Outcome::kRunning, outcome) << summary << ": did not end; groups:" << groupStates(*stage);
+    EXPECT_EQ(Outcome::kWon, outcome) << summary << ": not won";
+    EXPECT_GE(stage->mScore, stage->mGoal) << summary;
+    EXPECT_GT(n.drags, 0) << summary;
+    std::printf("[ autoplay ] %s\n", summary.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundle, AutoplayStory, ::testing::ValuesIn(autoplay::BundleLevels()), levelName);
+
+TEST(AutoplayEndless, TheFirstHotelsShiftReachesItsFirstGoal)
+{
+    autoplay::LevelWorld world;
+    const auto stage = std::dynamic_pointer_cast<KStageEndless>(world.Endless(1, 0));
+    ASSERT_TRUE(stage);
+    ASSERT_TRUE(stage->getCurrentShift()) << "the shift file has no shifts";
+    const int firstGoal = stage->getCurrentShift()->goal;
+    autoplay::Autoplayer player(world);
+    player.Play(kEndlessMs);
+    const std::string summary = "endless shift of venue 1: score " + std::to_string(stage->mScore) +
+                                ", first goal " + std::to_string(firstGoal) + ", shift " +
+                                std::to_string(stage->getShiftNumber()) + ", lives " +
+                                std::to_string(stage->getLives()) + " after " +
+                                std::to_string(world.elapsed() / 1000) + " s";
+    EXPECT_GE(stage->mScore, firstGoal) << summary;
+    EXPECT_GT(stage->getShiftNumber(), 1) << summary << ": the next shift never started";
+    std::printf("[ autoplay ] %s\n", summary.c_str());
+}

@@ -1,0 +1,136 @@
+// The first hotel's busiest level (level 10) as the player sees it, against
+// golden images: the hotel in play a minute in (guests in the rooms and in
+// the lobby, requests over the doors, every post on the board), its HUD, and
+// the level's intro, win and lose dialogs. VANTREL_UPDATE_GOLDEN=1 rewrites
+// the golden images.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "files_fixture.h"
+#include "gamerun.h"
+#include "golden.h"
+#include "levelbundle.h"
+#include "levelplayer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kGoldenDir = std::string(VANTREL_SOURCE_DIR) + "/tests/game/bundle/golden/";
+
+// Runs the program on the bundle and returns its last frame.
+goldentest::TImageRGBA Shot(const std::string& dir, const std::string& bundle, const std::vector<std::string>& options)
+{
+    const std::string png = dir + "/shot.png";
+    gamerun::TRunSpec spec;
+    spec.bundle = bundle;
+    spec.home = dir + "/home";
+    spec.options = options;
+    spec.options.push_back("--screenshot=" + png);
+    spec.timeoutSeconds = 300;
+    gamerun::TRun run = gamerun::RunGame(spec);
+    EXPECT_EQ(0, run.status) << run.log;
+    EXPECT_EQ("", gamerun::OwnLeaks(run.log));
+    EXPECT_EQ(std::string::npos, run.log.find("Lua error"));
+    goldentest::TImageRGBA frame;
+    EXPECT_TRUE(goldentest::ReadPng(png, &frame)) << png;
+    return frame;
+}
+
+goldentest::TImageRGBA Crop(const goldentest::TImageRGBA& image, int x, int y, int w, int h)
+{
+    goldentest::TImageRGBA part;
+    part.width = w;
+    part.height = h;
+    for (int row = y; row < y + h; ++row) {
+        const unsigned char* from = &image.pixels[((size_t)row * image.width + x) * 4];
+        part.pixels.insert(part.pixels.end(), from, from + (size_t)w * 4);
+    }
+    return part;
+}
+
+void ExpectGolden(const std::string& name, const goldentest::TImageRGBA& frame)
+{
+    std::string why;
+    EXPECT_TRUE(goldentest::MatchesGoldenFile(kGoldenDir + name + ".png", frame, 12, 0.005,
+                                              std::string(VANTREL_BINARY_DIR) + "/" + name + ".actual.png", &why))
+        << why;
+}
+
+// Replaces the first `from` of a bundle file by `to`, and puts `prefix`
+// before its text and `suffix` after it.
+void Edit(const std::string& path, const std::string& from, const std::string& to, const std::string& prefix,
+          const std::string& suffix)
+{
+    std::string text = levelbundle::Slurp(path);
+    const size_t at = from.empty() ? std::string::npos : text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::binary) << prefix << text << suffix;
+}
+
+class GoldenRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(gamerun::kProgram))
+            GTEST_SKIP() << "the program is not built: " << gamerun::kProgram;
+    }
+};
+
+} // namespace
+
+// A minute into level 10 with a player at work: rooms taken on every floor,
+// groups waiting in the lobby, the heroine on her way; and the HUD under it.
+TEST_F(GoldenRun, BusiestLevelInPlayAndItsHud)
+{
+    const std::string dir = filestest::MakeTempDir("golden-play");
+    const std::string bundle = levelbundle::Make(dir, 1, 10);
+    const auto rooms = levelplayer::GuestRooms(bundle + "/assets/levels/level10.csv");
+    ASSERT_FALSE(rooms.empty());
+    const long frames = 900;
+    std::ofstream(dir + "/touches.csv") << levelplayer::Script(rooms, frames);
+    goldentest::TImageRGBA frame =
+        Shot(dir, bundle, {"--frames=" + std::to_string(frames), "--frame-ms=66", "--touches=" + dir + "/touches.csv"});
+    ASSERT_EQ(1024, frame.width);
+    ASSERT_EQ(768, frame.height);
+    ExpectGolden("play_level10", frame);
+    ExpectGolden("hud_level10", Crop(frame, 0, 676, 1024, 92));
+    if (!HasFailure())
+        fs::remove_all(dir);
+}
+
+// The intro of level 10 over its preview, and the win and lose dialogs over
+// the level once their count-up has ended.
+TEST_F(GoldenRun, LevelDialogsOfTheBusiestLevel)
+{
+    struct Case {
+        const char* name;
+        const char* firstScreen;  // the screen "start" opens
+        const char* then;         // a transition queued once that screen stands, or ""
+        int frames;
+    };
+    const Case cases[] = {{"intro_level10", "intro", "", 60},
+                          {"win_level10", "game", "goWin", 420},
+                          {"lose_level10", "game", "goGameOver", 420}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = filestest::MakeTempDir(c.name);
+        const std::string bundle = dir + "/bundle";
+        fs::copy(gamerun::kBundle, bundle, fs::copy_options::recursive);
+        Edit(bundle + "/assets/transitions.csv", "start,mainmenu,mainmenu,",
+             std::string("start,mainmenu,") + c.firstScreen + ",", "", "");
+        const std::string after =
+            *c.then ? std::string("\ntable.insert(gCommandQueue, function() GoTo('") + c.then + "') end)\n" : "";
+        Edit(bundle + "/assets/scripts/" + c.firstScreen + ".lua", "", "", "vSelected = 1 gSelected = 10\n", after);
+        goldentest::TImageRGBA frame = Shot(dir, bundle, {"--frames=" + std::to_string(c.frames)});
+        ASSERT_EQ(1024, frame.width);
+        ExpectGolden(c.name, frame);
+        if (!HasFailure())
+            fs::remove_all(dir);
+    }
+}
