@@ -205,11 +205,6 @@ bool OneRun(const std::string& copy, double out[3])
     return sscanf(text.c_str(), "%lf %lf", &out[0], &out[1]) == 2;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
 
 } // namespace
 
@@ -219,16 +214,11 @@ int main(int argc, char** argv)
         return Child(argc, argv);
     setenv("LP_NUM_THREADS", "2", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    int rounds = 3;
-    if (const char* r = getenv("VANTREL_BENCH_RUNS"))
-        rounds = std::max(1, atoi(r));
+    const int rounds = benchbundle::Rounds(3);
     const std::string build = benchbundle::BuildDir(), bundle = build + "/bundle";
-    char tmpl[] = "/tmp/level_play_XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        perror("mkdtemp");
+    const std::string tmp = benchbundle::MakeTempDir("level_play");
+    if (tmp.empty())
         return 1;
-    }
-    const std::string tmp = tmpl;
     const int levels[2] = {10, 2};
     for (int level : levels)
         if (!LevelBundle(bundle, tmp + "/level" + std::to_string(level), level)) {
@@ -256,13 +246,13 @@ int main(int argc, char** argv)
     printf("first hotel, level 10 played headless, LP_NUM_THREADS=%s, median of %d interleaved rounds "
            "(peer: level 2):\n", getenv("LP_NUM_THREADS"), rounds);
     printf("  level load to the first frame of play: %7.1f ms (goal: under 400 ms, %.2f of it); level 2 "
-           "%.1f ms, ratio %.2f\n", Median(load[0]), Median(load[0]) / 400.0, Median(load[1]),
-           Median(load[0]) / Median(load[1]));
+           "%.1f ms, ratio %.2f\n", benchbundle::Median(load[0]), benchbundle::Median(load[0]) / 400.0, benchbundle::Median(load[1]),
+           benchbundle::Median(load[0]) / benchbundle::Median(load[1]));
     printf("  frame time, busy hotel:                %7.2f ms (goal: under 16 ms, %.2f of it); level 2 "
-           "%.2f ms, ratio %.2f\n", Median(frame[0]), Median(frame[0]) / 16.0, Median(frame[1]),
-           Median(frame[0]) / Median(frame[1]));
+           "%.2f ms, ratio %.2f\n", benchbundle::Median(frame[0]), benchbundle::Median(frame[0]) / 16.0, benchbundle::Median(frame[1]),
+           benchbundle::Median(frame[0]) / benchbundle::Median(frame[1]));
     printf("  peak memory:                           %7.1f MB (goal: under 160 MB, %.2f of it); level 2 "
-           "%.1f MB, ratio %.2f\n", Median(peak[0]), Median(peak[0]) / 160.0, Median(peak[1]),
-           Median(peak[0]) / Median(peak[1]));
+           "%.1f MB, ratio %.2f\n", benchbundle::Median(peak[0]), benchbundle::Median(peak[0]) / 160.0, benchbundle::Median(peak[1]),
+           benchbundle::Median(peak[0]) / benchbundle::Median(peak[1]));
     return 0;
 }

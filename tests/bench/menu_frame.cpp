@@ -66,11 +66,6 @@ void Listen(const ZI50::str& line, void*)
         sMenuReady = true;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
 
 // Writes "ms-a-frame most-draws most-binds cpu-ms-a-frame" to the parent. The frame time is
 // the mean (the whole span over the frames): software GL queues frames and blocks now and
@@ -274,16 +269,11 @@ int main(int argc, char** argv)
         return Child(argc, argv);
     setenv("LP_NUM_THREADS", "2", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    int rounds = 5;
-    if (const char* r = getenv("VANTREL_BENCH_RUNS"))
-        rounds = std::max(1, atoi(r));
+    const int rounds = benchbundle::Rounds(5);
     const std::string build = benchbundle::BuildDir(), bundle = build + "/bundle";
-    char tmpl[] = "/tmp/menu_frame_XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        perror("mkdtemp");
+    const std::string tmp = benchbundle::MakeTempDir("menu_frame");
+    if (tmp.empty())
         return 1;
-    }
-    const std::string tmp = tmpl;
     setenv("XDG_DATA_HOME", (tmp + "/data").c_str(), 1);
     // Peers: every frame drawn whole, and the renderer's fast paths off.
     const std::string whole = tmp + "/whole", slow = tmp + "/bundle";
@@ -317,12 +307,12 @@ int main(int argc, char** argv)
     const char* names[3] = {"as the game runs:    ", "every frame whole:   ", "fast paths off:      "};
     for (int k = 0; k < 3; ++k)
         printf("  %s%6.2f ms a frame (%.2f ms of CPU, all threads), %2.0f draws, %2.0f texture "
-               "binds%s\n", names[k], Median(ms[k]), Median(cpu[k]), Median(draws[k]),
-               Median(binds[k]), k == 0 ? " (goals: under 4 ms, at most 8 draws)" : "");
+               "binds%s\n", names[k], benchbundle::Median(ms[k]), benchbundle::Median(cpu[k]), benchbundle::Median(draws[k]),
+               benchbundle::Median(binds[k]), k == 0 ? " (goals: under 4 ms, at most 8 draws)" : "");
     printf("  ratio to fast paths off: %.2f (time), %.2f (CPU), %.2f (draws); every frame whole: "
            "%.2f (time), %.2f (CPU), %.2f (draws)\n",
-           Median(ms[0]) / Median(ms[2]), Median(cpu[0]) / Median(cpu[2]),
-           Median(draws[0]) / Median(draws[2]), Median(ms[1]) / Median(ms[2]),
-           Median(cpu[1]) / Median(cpu[2]), Median(draws[1]) / Median(draws[2]));
+           benchbundle::Median(ms[0]) / benchbundle::Median(ms[2]), benchbundle::Median(cpu[0]) / benchbundle::Median(cpu[2]),
+           benchbundle::Median(draws[0]) / benchbundle::Median(draws[2]), benchbundle::Median(ms[1]) / benchbundle::Median(ms[2]),
+           benchbundle::Median(cpu[1]) / benchbundle::Median(cpu[2]), benchbundle::Median(draws[1]) / benchbundle::Median(draws[2]));
     return 0;
 }

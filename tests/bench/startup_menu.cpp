@@ -28,11 +28,6 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
 
 // Spawns argv with extra environment, reads fd until a line containing marker (or a byte
 // when marker is empty) and returns the milliseconds to it; -1 when it never came. The
@@ -94,16 +89,11 @@ int main()
 {
     setenv("LP_NUM_THREADS", "2", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    int rounds = 7;
-    if (const char* r = getenv("VANTREL_BENCH_RUNS"))
-        rounds = std::max(1, atoi(r));
+    const int rounds = benchbundle::Rounds(7);
     const std::string build = benchbundle::BuildDir(), bundle = build + "/bundle";
-    char tmpl[] = "/tmp/startup_menu_XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        perror("mkdtemp");
+    const std::string tmp = benchbundle::MakeTempDir("startup_menu");
+    if (tmp.empty())
         return 1;
-    }
-    const std::string tmp = tmpl;
     setenv("XDG_DATA_HOME", (tmp + "/data").c_str(), 1);  // a fresh player database
     if (!benchbundle::CopyBundleWithSettings(bundle, tmp + "/bundle", "loaderstartdelay", "")) {
         fprintf(stderr, "cannot copy %s\n", bundle.c_str());
@@ -127,7 +117,7 @@ int main()
     std::string cleanup = "rm -rf '" + tmp + "'";
     if (system(cleanup.c_str()) != 0)
         fprintf(stderr, "cannot remove %s\n", tmp.c_str());
-    double ma = Median(a), mb = Median(b), mc = Median(c);
+    double ma = benchbundle::Median(a), mb = benchbundle::Median(b), mc = benchbundle::Median(c);
     printf("start to the first complete main-menu frame, headless, LP_NUM_THREADS=%s, median of %d "
            "interleaved rounds:\n", getenv("LP_NUM_THREADS"), rounds);
     printf("  the game, bundle settings:            %7.1f ms (goal: under 300 ms, %.2f of it)\n", ma,

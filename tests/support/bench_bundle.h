@@ -1,14 +1,18 @@
 // Helpers of the benchmarks that run the real program: the build folder of the running
-// benchmark, and a copy of the built bundle (links to its files) whose "settings.xml"
-// differs. Header only: the benchmarks do not link the test support library.
+// benchmark, the rounds asked for, a fresh work folder, the median of a figure, and a
+// copy of the built bundle (links to its files) whose "settings.xml" differs. Header only: the benchmarks do not link the test support library.
 #pragma once
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace benchbundle {
 
@@ -23,6 +27,31 @@ inline std::string BuildDir()
     std::string p(path);
     p = p.substr(0, p.rfind('/'));
     return p.substr(0, p.rfind('/'));
+}
+
+// The rounds to run: VANTREL_BENCH_RUNS when set (at least 1), else fallback.
+inline int Rounds(int fallback)
+{
+    const char* r = getenv("VANTREL_BENCH_RUNS");
+    return r ? std::max(1, atoi(r)) : fallback;
+}
+
+// A fresh folder /tmp/<tag>_XXXXXX; "" (with the reason written) when it cannot be made.
+inline std::string MakeTempDir(const std::string& tag)
+{
+    std::string path = "/tmp/" + tag + "_XXXXXX";
+    if (!mkdtemp(&path[0])) {
+        perror("mkdtemp");
+        return "";
+    }
+    return path;
+}
+
+// The middle value (-1 for none).
+inline double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
 }
 
 // copy/assets links every entry of bundle/assets but "settings.xml", which is written
