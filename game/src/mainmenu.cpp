@@ -199,16 +199,32 @@ void TMainMenu::loadButtons()
             normal = KFactory::createSprite(str());
             rollover = KFactory::createSprite(str());
         }
-        // The pictures carry the words: the labels stay empty.
-        std::shared_ptr<KGameTextSprite> label = KFactory::createTextSprite(
-            str(), kLabelFont, kScaled(20), TURect(0, 0, kScaled(300), kScaled(100)), 0, TColor(0, 0, 0, 1));
+        std::shared_ptr<KGameTextSprite> label;
+        if ((size_t)i < mPreparedLabels.size())
+            label = mPreparedLabels[(size_t)i];
+        else
+            label = MakeLabel();
         rollover->SetVisible(false);
         normal->initTouchArea(str::getFormatted("mainmenu_button%d", i + 1));
         mButtonImages.push_back(normal);
         mButtonRollovers.push_back(rollover);
         mButtonLabels.push_back(label);
     }
+    mPreparedLabels.clear();
     PostLuaCall(this, "AfterLoading");
+}
+
+std::shared_ptr<KGameTextSprite> TMainMenu::MakeLabel()
+{
+    // The pictures carry the words: the labels stay empty.
+    return KFactory::createTextSprite(str(), kLabelFont, kScaled(20), TURect(0, 0, kScaled(300), kScaled(100)), 0,
+                                      TColor(0, 0, 0, 1));
+}
+
+void TMainMenu::PrepareLabel()
+{
+    if (mPreparedLabels.size() < (size_t)kButtonCount)
+        mPreparedLabels.push_back(MakeLabel());
 }
 
 bool TMainMenu::IsTopScreen() const
@@ -243,6 +259,10 @@ bool TMainMenu::OnTaskAnimate()
         ClearHover();
     if (!mAssetsReady) {
         --mLoadingCountdown;
+        // The wait ticks cost next to nothing: the labels are made here, one a tick, so
+        // that the tick the buttons appear on does not pay for them.
+        if (mLoadingCountdown > 0)
+            PrepareLabel();
         if (mLoadingCountdown <= 0) {
             std::shared_ptr<KGameGlobal> global = KGameGlobal::GetInstance();
             int loaded = 0;

@@ -73,6 +73,8 @@ public:
     int GetHoveredButton() const { return mHoveredButton; }
     int GetLoadingCountdown() const { return mLoadingCountdown; }
     size_t GetButtonCount() const { return mButtonImages.size(); }
+    size_t GetPreparedLabelCount() const { return mPreparedLabels.size(); }
+    const std::shared_ptr<KGameTextSprite>& GetButtonLabel(int i) const { return mButtonLabels[i]; }
     const std::shared_ptr<KGameSprite>& GetButtonImage(int i) const { return mButtonImages[i]; }
     const std::shared_ptr<KGameSprite>& GetButtonRollover(int i) const { return mButtonRollovers[i]; }
     const std::shared_ptr<ZI50::TAnimatedSprite>& GetHeroineHead() const { return mHeroineHead; }
@@ -84,11 +86,17 @@ private:
     bool IsInert(int i, bool endlessUnlocked) const;
     bool EndlessUnlocked() const;
     void RegisterLua();
+    // One button label made ahead while the menu waits to load (the first one readies the
+    // text drawing, about 20 ms on software GL); loadButtons takes them instead of making
+    // them when the buttons appear.
+    void PrepareLabel();
+    static std::shared_ptr<KGameTextSprite> MakeLabel();
 
     std::shared_ptr<ZI50::TSprite> mBackground;
     std::vector<std::shared_ptr<KGameSprite>> mButtonImages;
     std::vector<std::shared_ptr<KGameSprite>> mButtonRollovers;
     std::vector<std::shared_ptr<KGameTextSprite>> mButtonLabels;
+    std::vector<std::shared_ptr<KGameTextSprite>> mPreparedLabels;
     int32_t mHoveredButton = -1;
     bool mAssetsReady = false;
     int32_t mLoadingCountdown = 0;

@@ -3,7 +3,10 @@
 // frame"), goal under 300 ms. Peers in the same run, rounds interleaved: the same program
 // and bundle with the loader's start delay at its default of 1000 ms (a copy of the bundle
 // whose settings leave "loaderstartdelay" out), and an empty game's start to its first
-// frame (bench_host_startup's child). Prints medians and ratios. LP_NUM_THREADS=2 and
+// frame (bench_host_startup's child). Prints medians and ratios, and the part of the figure
+// the menu's design fixes: the menu waits 12 animation ticks of 16 ms after it is set up,
+// then loads 10 rows of the common asset list "assets.csv" a tick and is complete on the
+// tick that finds fewer than 10 left (12 + rows / 10 ticks in all). LP_NUM_THREADS=2 and
 // ALSOFT_DRIVERS=null are set when unset; VANTREL_BENCH_RUNS sets the rounds (default 7).
 #include "bench_bundle.h"
 
@@ -21,12 +24,29 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <fstream>
 
 extern char** environ;
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
+
+// Rows of the asset list as the game reads them: lines with a cell that is not empty,
+// whose first cell does not start with "*" (a comment).
+int AssetListRows(const std::string& path)
+{
+    std::ifstream in(path);
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '*' || line.find_first_not_of(", \t") == std::string::npos)
+            continue;
+        ++rows;
+    }
+    return rows;
+}
 
 
 // Spawns argv with extra environment, reads fd until a line containing marker (or a byte
@@ -125,5 +145,9 @@ int main()
     printf("  the game, loader start delay 1000 ms: %7.1f ms, ratio %.2f\n", mb, ma / mb);
     if (mc > 0)
         printf("  an empty game to its first frame:     %7.1f ms, ratio %.2f\n", mc, ma / mc);
+    const int rows = AssetListRows(bundle + "/assets/assets.csv"), ticks = 12 + rows / 10;
+    printf("  of which the menu's own wait: %d ticks of 16 ms (12, then %d asset rows, 10 a tick) = %d ms;\n"
+           "  start to the menu's set-up and its late ticks: about %.0f ms\n", ticks, rows, ticks * 16,
+           ma - ticks * 16.0);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "cv/thread.h"
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -86,6 +87,10 @@ private:
     void EndDirty();                                          // queue mutex held
     void WaitFor(const std::shared_ptr<TAsset>& asset);
     bool KeepWaiting(const std::shared_ptr<TAsset>& asset);
+    // A waiting thread sleeps until the loader finishes a step (or 1 ms at most, for
+    // changes that come without one): a waiter is woken the moment its asset is done.
+    uint64_t StepsFinished();
+    void PauseUntilStepAfter(uint64_t seen);
     bool OnLoaderThread() const;
     void TryBindContext();
 
@@ -94,6 +99,8 @@ private:
     std::recursive_mutex mProcessMutex; // held by the loader thread around each step
     std::mutex mQueueMutex;             // guards the fields below
     TCvSemaphore mSemaphore;            // one release per request
+    std::condition_variable mStepDone;  // notified at the end of every loader step
+    uint64_t mStepsFinished = 0;
     std::atomic<int> mThreadId{-1};
     std::atomic<bool> mThreadDone{false};
     std::atomic<bool> mHasGL{false};

@@ -105,6 +105,29 @@ TEST_F(MainMenu, FirstMenuLoadsTenAssetsPerTickAfterTwelveTicks)
     EXPECT_FALSE(world.Child("btn_xsell")->GetFlags() & TWindow::kVisible);
 }
 
+// The labels are made during the wait, one a tick; the buttons still appear only when the
+// list runs out, each with its own label.
+TEST_F(MainMenu, LabelsMadeWhileWaitingGoToTheButtonsWhenTheyAppear)
+{
+    Open();
+    std::vector<size_t> prepared;
+    for (int tick = 1; tick <= 11; ++tick) {
+        menu->OnTaskAnimate();
+        prepared.push_back(menu->GetPreparedLabelCount());
+    }
+    EXPECT_EQ(prepared, (std::vector<size_t>{1, 2, 3, 4, 5, 6, 6, 6, 6, 6, 6}));
+    EXPECT_EQ(menu->GetButtonCount(), 0u);
+    for (int tick = 12; tick <= 14; ++tick)
+        menu->OnTaskAnimate();
+    ASSERT_EQ(menu->GetButtonCount(), 6u);
+    EXPECT_EQ(menu->GetPreparedLabelCount(), 0u);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(menu->GetButtonLabel(i)) << i;
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(menu->GetButtonLabel(i), menu->GetButtonLabel(j)) << i << " " << j;
+    }
+}
+
 TEST_F(MainMenu, ALaterMenuBuildsItsButtonsAtOnce)
 {
     Open();

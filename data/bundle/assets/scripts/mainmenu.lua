@@ -4,6 +4,13 @@
 -- functions the menu calls when a sign is pressed.
 ReadFile('scripts/menustyle.lua')
 
+-- The menu asks for its six signs when its buttons appear, after its wait of 12 ticks:
+-- their atlas is packed in the background meanwhile, once a run.
+if not gMenuSignsAsked then
+    gMenuSignsAsked = true
+    Load('scripts/assetgroups.lua', 'mainmenusigns')
+end
+
 -- Touch areas of the six signs (screen pixels), in the order of their frames:
 -- story, endless shift, options, the hotel's star plaque (no action), help,
 -- tell a friend.

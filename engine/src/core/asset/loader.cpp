@@ -166,11 +166,24 @@ void TLoader::WaitFor(const std::shared_ptr<TAsset>& asset)
     // the main thread holds it for the whole frame: give it up while waiting.
     TReleaseAndGrabMutex grab(rendererLock);
     for (;;) {
+        const uint64_t seen = StepsFinished();
         Idle(); // finished loads are released while the caller waits
         if (!KeepWaiting(asset))
             break;
-        SleepMs(1);
+        PauseUntilStepAfter(seen);
     }
+}
+
+uint64_t TLoader::StepsFinished()
+{
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    return mStepsFinished;
+}
+
+void TLoader::PauseUntilStepAfter(uint64_t seen)
+{
+    std::unique_lock<std::mutex> lock(mQueueMutex);
+    mStepDone.wait_for(lock, std::chrono::milliseconds(1), [&] { return mStepsFinished != seen; });
 }
 
 bool TLoader::WaitUntil(const std::function<bool()>& done, uint32_t limitMs)
@@ -184,13 +197,14 @@ bool TLoader::WaitUntil(const std::function<bool()>& done, uint32_t limitMs)
     TReleaseAndGrabMutex grab(rendererLock);
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
+        const uint64_t seen = StepsFinished();
         Idle();
         if (done())
             return true;
         if (mThreadDone.load() || ExitRequested() ||
             std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
             return false;
-        SleepMs(1);
+        PauseUntilStepAfter(seen);
     }
 }
 
@@ -327,6 +341,8 @@ void TLoader::LoadNextFile()
     std::lock_guard<std::mutex> lock(mQueueMutex);
     mProcessing = false;
     mCurrent.reset();
+    ++mStepsFinished;
+    mStepDone.notify_all();
     if (mDirty) {
         // Produced while the display was being changed: load again after the next request.
         asset->mLoadState = TAsset::kNotLoaded;

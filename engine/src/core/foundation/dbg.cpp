@@ -3,7 +3,9 @@
 #include "cv/dbg.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -13,6 +15,14 @@ namespace {
 std::mutex gDbgMutex;
 TDbgListener gListener = nullptr;
 void* gListenerUser = nullptr;
+
+// VANTREL_DBG_TIMES set: each line on standard error starts with the monotonic clock in
+// milliseconds, so that a start-up can be laid out against the time the program was spawned.
+bool TimesWanted()
+{
+    static const bool wanted = getenv("VANTREL_DBG_TIMES") != nullptr;
+    return wanted;
+}
 }  // namespace
 
 void cvWriteDbg(const str& text)
@@ -23,6 +33,11 @@ void cvWriteDbg(const str& text)
         memcpy(line.data(), text.get_utf8(), n);
     line[n] = '\n';
     std::lock_guard<std::mutex> lock(gDbgMutex);
+    if (TimesWanted()) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        fprintf(stderr, "[%.1f] ", (double)now.tv_sec * 1000.0 + (double)now.tv_nsec / 1e6);
+    }
     fwrite(line.data(), 1, line.size(), stderr);
     fflush(stderr);
     if (gListener)
