@@ -16,13 +16,12 @@ void cvTuneHeap()
         return;
 #if defined(__GLIBC__)
     // Up to 64 MB of freed memory stays with the process (the default gives back anything
-    // over 128 KB at the top of the heap), so the driver's per-draw buffers (tens of KB)
-    // are reused, not mapped and unmapped each time. Blocks of 256 KB and more (texture
-    // storage, decoded images, sound) get mappings of their own and go back to the system
-    // when freed: kept in the heap they would hold the peak of every load for good.
+    // over 128 KB at the top of the heap). Blocks below 32 MB (the largest threshold glibc
+    // takes) come from the heap, so the driver's per-draw buffers are reused, not mapped
+    // and unmapped each time; only larger blocks get mappings of their own.
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_TOP_PAD, 1024 * 1024);
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 #endif
 }
 
