@@ -11,7 +11,8 @@
 //   under 160 MB).
 // The program runs itself as the child (the game's own callbacks, wrapped to time frames)
 // and reports through a pipe. LP_NUM_THREADS=2 and ALSOFT_DRIVERS=null are set when
-// unset; VANTREL_BENCH_RUNS sets the rounds (default 3).
+// unset; VANTREL_BENCH_RUNS sets the rounds (default 3), VANTREL_BENCH_KEEP=1 keeps the
+// level bundles (their folder is printed).
 #include "bench_bundle.h"
 #include "cv/bootstrap.h"
 #include "cv/dbg.h"
@@ -240,9 +241,14 @@ int main(int argc, char** argv)
             frame[k].push_back(r[1]);
             peak[k].push_back(r[2]);
         }
-    std::string cleanup = "rm -rf '" + tmp + "'";
-    if (system(cleanup.c_str()) != 0)
-        fprintf(stderr, "cannot remove %s\n", tmp.c_str());
+    // VANTREL_BENCH_KEEP=1 keeps the bundles, to run one level again under a profiler.
+    if (getenv("VANTREL_BENCH_KEEP")) {
+        fprintf(stderr, "bundles kept in %s\n", tmp.c_str());
+    } else {
+        std::string cleanup = "rm -rf '" + tmp + "'";
+        if (system(cleanup.c_str()) != 0)
+            fprintf(stderr, "cannot remove %s\n", tmp.c_str());
+    }
     printf("first hotel, level 10 played headless, LP_NUM_THREADS=%s, median of %d interleaved rounds "
            "(peer: level 2):\n", getenv("LP_NUM_THREADS"), rounds);
     printf("  level load to the first frame of play: %7.1f ms (goal: under 400 ms, %.2f of it); level 2 "

@@ -2,8 +2,9 @@
 // loaded on the background loader, packs all their pictures (every frame of every
 // animation) into as few GPU backing textures as possible and registers one proxy texture
 // per picture under the picture's name, so that later lookups draw from the shared backing.
-// Pictures may be stored turned by 90 degrees. A copy of each backing stays in main memory
-// to rebuild it after the GL context is lost. Depends on cv/asset.h, cv/rectpack.h,
+// Pictures may be stored turned by 90 degrees. With "atlaskeepcopies" 1 a copy of each
+// backing stays in main memory to rebuild it after the GL context is lost (off by default:
+// contexts are not lost here). Depends on cv/asset.h, cv/rectpack.h,
 // cv/texture.h, cv/thread.h.
 #pragma once
 #include "cv/asset.h"
@@ -67,7 +68,7 @@ public:
     std::vector<TTextureImageInfo*> mImagesToPlace;   // owned
     std::list<std::pair<TTextureImageInfo*, TTextureImageInfo*>> mDuplicates; // (dup, first)
     std::vector<std::shared_ptr<TTexture>> mBackingTextures;
-    std::vector<std::vector<TColor32>> mSavedPixels;
+    std::vector<std::vector<TColor32>> mSavedPixels;   // one per backing; empty when not kept
     TMutex mLock;
     // Progress, read by the main thread while the loader builds.
     std::atomic<int32_t> mTotalSteps{0};

@@ -22,6 +22,7 @@ public:
         kAlphaFromFile = 0x08,  // the loader decides kAlpha from the image file
         kMipmap = 0x10,         // requested, recorded only
         kSlow = 0x20,           // memory-only storage, never drawn
+        kExactStorage = 0x40,   // storage of the image's own size where the driver allows
         kNoReload = 0x80,       // Restore does not reload the file
     };
     // Bits of mState.
@@ -53,7 +54,7 @@ public:
     // textures answers false with a debug line.
     virtual bool PvrLoadImage(const str& file, const str& mask);
 
-    // Storage size (a power of two for GPU storage).
+    // Storage size (a power of two for GPU storage, unless kExactStorage was granted).
     void InternalSize(uint32_t* width, uint32_t* height) const
     {
         if (width)

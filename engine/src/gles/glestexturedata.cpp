@@ -6,6 +6,7 @@
 #include "cv/dbg.h"
 #include "cv/thread.h"
 #include "cv/glcontext.h"
+#include "cv/platform.h"
 #include "cv/texture.h"
 #include "gles/glstatecache.h"
 #include "gles/glutil.h"
@@ -139,6 +140,18 @@ uint32_t TGLESTextureData::StorageSize(uint32_t size)
     return s;
 }
 
+bool TGLESTextureData::ExactStorageAllowed()
+{
+    // 0 unknown, 1 yes, 2 no: the driver's answer, asked once with a context current.
+    static std::atomic<int> npot{0};
+    if (npot.load() == 0) {
+        const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (list)
+            npot = strstr(list, "GL_OES_texture_npot") ? 1 : 2;
+    }
+    return npot.load() == 1 && TPlatform::GetConfig("textureexactsize", "1").to_int() != 0;
+}
+
 TGLESTextureData::TGLESTextureData()
 {
     for (int i = 0; i < 4; ++i)
@@ -191,8 +204,9 @@ bool TGLESTextureData::CreateTexture(uint32_t w, uint32_t h, bool clear)
     SetFilteringMode(1);
     SetTextureMapMode(0, 0);
     cache->SynchronizeVtAndGlStates();
-    mInternalWidth = StorageSize(w);
-    mInternalHeight = StorageSize(h);
+    const bool exact = HasFlag(kExactStorage) && ExactStorageAllowed();
+    mInternalWidth = exact ? w : StorageSize(w);
+    mInternalHeight = exact ? h : StorageSize(h);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, (GLsizei)mInternalWidth,
                  (GLsizei)mInternalHeight, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
     CheckGLError();

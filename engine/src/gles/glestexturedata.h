@@ -1,5 +1,6 @@
 // TGLESTextureData: the OpenGL ES 1.1 texture store behind surface textures. GPU storage is
-// a GL texture of power-of-two sides (at least 2); memory-only ("slow") storage is a block of
+// a GL texture of power-of-two sides (at least 2), or of the image's own size for images
+// read from files where the driver takes any size; memory-only ("slow") storage is a block of
 // pixels of exactly the image size that is never drawn. Pixels move as blue, green, red,
 // alpha bytes (GL_BGRA). Texture parameters are cached per texture and sent at binding.
 // TRawMemoryCache is the shared scratch buffer for staging sub-rectangles.
@@ -70,6 +71,9 @@ public:
 
     // Storage side for an image side: the smallest power of two >= size and >= 2.
     static uint32_t StorageSize(uint32_t size);
+    // Whether storage of an image's own size may be made (kExactStorage): the driver takes
+    // any side (GL_OES_texture_npot) and "textureexactsize" is not 0.
+    static bool ExactStorageAllowed();
 
 private:
     void CopyGpuTextureToGpuTexture(int32_t x, int32_t y, const TRect& r, TGLESTextureData* target);

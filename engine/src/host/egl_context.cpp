@@ -40,6 +40,11 @@ public:
     int pbufferWidth = 0;
     int pbufferHeight = 0;
     unsigned long window = 0;   // kept alive: EGL may hold the pointer to it
+    // Headless frames in flight: the fence of the last frame presented (see SwapBuffers).
+    PFNEGLCREATESYNCKHRPROC createSync = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC waitSync = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC destroySync = nullptr;
+    EGLSyncKHR lastFrame = EGL_NO_SYNC_KHR;
 };
 
 namespace {
@@ -137,6 +142,42 @@ bool HasExtension(const char* list, const char* name)
     return false;
 }
 
+// A pbuffer has no swap that waits for the picture, and software GL rasterises on threads
+// of its own: left alone, the frame loop runs ahead of them and every frame queued holds
+// its binned draws (several MB), hundreds of MB within seconds. So the headless present
+// keeps at most one frame in flight, as a double-buffered window does: it fences this frame
+// and waits for the previous frame's fence. Without fences it waits for this frame.
+bool PaceHeadlessFrame(TEglContextData& d)
+{
+    if (!d.createSync) {
+        glFinish();
+        return true;
+    }
+    EGLSyncKHR frame = d.createSync(d.display, EGL_SYNC_FENCE_KHR, nullptr);
+    if (frame == EGL_NO_SYNC_KHR) {
+        glFinish();
+        return true;
+    }
+    glFlush();
+    if (d.lastFrame != EGL_NO_SYNC_KHR) {
+        d.waitSync(d.display, d.lastFrame, 0, EGL_FOREVER_KHR);
+        d.destroySync(d.display, d.lastFrame);
+    }
+    d.lastFrame = frame;
+    return true;
+}
+
+void LoadFenceFunctions(TEglContextData& d)
+{
+    if (!HasExtension(eglQueryString(d.display, EGL_EXTENSIONS), "EGL_KHR_fence_sync"))
+        return;
+    d.createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+    d.waitSync = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+    d.destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+    if (!d.createSync || !d.waitSync || !d.destroySync)
+        d.createSync = nullptr;
+}
+
 } // namespace
 
 TEglContext::TEglContext() : mData(new TEglContextData) {}
@@ -145,6 +186,8 @@ TEglContext::~TEglContext()
 {
     TEglContextData& d = *mData;
     if (d.display != EGL_NO_DISPLAY) {
+        if (d.lastFrame != EGL_NO_SYNC_KHR)
+            d.destroySync(d.display, d.lastFrame);
         eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (d.present != EGL_NO_CONTEXT)
             eglDestroyContext(d.display, d.present);
@@ -189,6 +232,7 @@ TEglContext* TEglContext::CreateHeadless(int width, int height)
     eglBindAPI(EGL_OPENGL_ES_API);
     d.surfacelessOk =
         HasExtension(eglQueryString(d.display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
+    LoadFenceFunctions(d);
     std::vector<EGLConfig> configs = FindConfigs(d.display, EGL_PBUFFER_BIT, 0, true);
     if (configs.empty()) {
         cvWriteDbg("ERROR: No EGL config with 8-bit RGBA and GLES 1.1 for a pbuffer.");
@@ -326,7 +370,7 @@ bool TEglContext::SwapBuffers()
 {
     TEglContextData& d = *mData;
     if (d.headless)
-        return true;
+        return PaceHeadlessFrame(d);
     if (!eglSwapBuffers(d.display, d.surface)) {
         ReportEgl("Presenting the frame");
         return false;

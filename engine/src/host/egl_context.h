@@ -35,7 +35,8 @@ public:
     bool IsCurrent() const;
     // True when any EGL context is current on the calling thread.
     static bool HasCurrentContext();
-    // Presents the back buffer (a pbuffer swap does nothing).
+    // Presents the back buffer. Headless (a pbuffer) it only paces the frame loop: at most
+    // one frame stays queued for the rasteriser, so its binned draws do not pile up.
     bool SwapBuffers();
     // Makes the presenting context current on the window surface: a second context in the
     // main context's share group, which shows the frame the main context drew without

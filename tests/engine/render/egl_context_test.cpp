@@ -96,3 +96,28 @@ TEST(EglContext, ReleaseKeepsAContextTheThreadAlreadyHad)
     cvGLReleaseCurrentContext();
     EXPECT_TRUE(ctx->IsCurrent());
 }
+
+// The headless present paces the frame loop with fences: frames drawn across presents,
+// presents with nothing drawn and a present made while another thread owns no context all
+// leave the last frame's pixels in the pbuffer.
+TEST(EglContext, HeadlessPresentsKeepTheLastFrame)
+{
+    TEglContext* ctx = Headless();
+    ASSERT_NE(ctx, nullptr);
+    const GLfloat colours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (const auto& c : colours) {
+        glClearColor(c[0], c[1], c[2], 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_TRUE(ctx->SwapBuffers());
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(ctx->SwapBuffers());
+    unsigned char px[4] = {};
+    glReadPixels(512, 384, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[0], 0);
+    EXPECT_EQ(px[1], 0);
+    EXPECT_EQ(px[2], 255);
+    std::thread other([&] { EXPECT_TRUE(ctx->SwapBuffers()); });
+    other.join();
+    EXPECT_TRUE(ctx->IsCurrent());
+}

@@ -42,6 +42,7 @@ protected:
     void TearDown() override
     {
         TTexture::SetMaxTextureSize(-1);
+        TPlatform::SetConfig("atlaskeepcopies", "0");
         mManager.reset();
     }
     // Draws texture at x, y and checks the four quadrant colours of a w x h quadrant image.
@@ -179,6 +180,7 @@ TEST_F(AtlasTest, OversizedPicturesAreLeftOutAndTheBuildEnds)
 
 TEST_F(AtlasTest, RestoreRefillsTheBackingFromItsSavedCopy)
 {
+    TPlatform::SetConfig("atlaskeepcopies", "1");
     ASSERT_TRUE(SavePng("user:atl/restore.png", 16, 16, Quadrants(16, 16)));
     std::shared_ptr<TTextureAtlas> atlas = TTextureAtlas::Create(str());
     atlas->Add(str("user:atl/restore.png"));
@@ -195,6 +197,7 @@ TEST_F(AtlasTest, RestoreRefillsTheBackingFromItsSavedCopy)
 // context, which alone refills a wiped backing.
 TEST_F(AtlasTest, TurnedAndStraightPicturesLandInTheTextureAndItsKeptCopy)
 {
+    TPlatform::SetConfig("atlaskeepcopies", "1");
     ASSERT_TRUE(SavePng("user:atl/tall.png", 10, 200, Quadrants(10, 200)));
     ASSERT_TRUE(SavePng("user:atl/wide.png", 100, 60, Quadrants(100, 60)));
     std::shared_ptr<TTextureAtlas> atlas = TTextureAtlas::Create(str());
@@ -213,6 +216,24 @@ TEST_F(AtlasTest, TurnedAndStraightPicturesLandInTheTextureAndItsKeptCopy)
             Wipe(*backing);
         atlas->Restore();
     }
+}
+
+// By default no main-memory copy of a backing is kept: the pictures draw from the texture
+// alone, and a Restore without a copy leaves the backing as it is.
+TEST_F(AtlasTest, BackingsKeepNoMainMemoryCopyUnlessAskedTo)
+{
+    ASSERT_TRUE(SavePng("user:atl/nocopy.png", 16, 16, Quadrants(16, 16)));
+    std::shared_ptr<TTextureAtlas> atlas = TTextureAtlas::Create(str());
+    atlas->Add(str("user:atl/nocopy.png"));
+    atlas->BuildAtlas(true);
+    ASSERT_EQ(atlas->GetBackingTextures().size(), 1u);
+    ASSERT_EQ(atlas->GetData()->mSavedPixels.size(), 1u);
+    EXPECT_TRUE(atlas->GetData()->mSavedPixels[0].empty());
+    std::shared_ptr<TTexture> proxy = TTexture::Get(str("user:atl/nocopy"));
+    ASSERT_TRUE(proxy);
+    ExpectQuadrants(*proxy, 16, 16, 500, 400);
+    atlas->Restore();
+    ExpectQuadrants(*proxy, 16, 16, 500, 400);
 }
 
 TEST_F(AtlasTest, AssetGroupsPackTheirAtlasMembers)

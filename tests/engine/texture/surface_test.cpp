@@ -10,6 +10,7 @@
 #include "cv/imagecodec.h"
 #include "cv/platform.h"
 #include "cv/surfacetexture.h"
+#include "../../../engine/src/gles/glestexturedata.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,11 @@ protected:
         TFile::SetUserDataDirs(str(root.c_str()), str(root.c_str()), str(root.c_str()));
         ::mkdir((root + "/tex").c_str(), 0755);
     }
-    void TearDown() override { mManager.reset(); }
+    void TearDown() override
+    {
+        TPlatform::SetConfig("textureexactsize", "1");
+        mManager.reset();
+    }
     std::unique_ptr<TAssetManager> mManager;
 };
 
@@ -131,6 +136,8 @@ TEST_F(TextureTest, LoadsDrawsAndLocksImages)
     mManager.reset();
     mManager.reset(new TAssetManager);
     mManager->Idle();
+    // Power-of-two storage for every texture, as drivers without any-size textures give.
+    TPlatform::SetConfig("textureexactsize", "0");
 
     std::vector<unsigned char> px = HalfImage(100, 60, 255);
     ASSERT_EQ(EzPngSaveImage("user:tex/pic.png", 0, 100, 60, 400, px.data()), 1);
@@ -206,6 +213,47 @@ TEST_F(TextureTest, LoadsDrawsAndLocksImages)
     EXPECT_FALSE(target->Lock(&pixels, &pitch, TTexture::kLockReadWrite));
     EXPECT_TRUE(target->Lock(&pixels, &pitch, TTexture::kLockReadOnly));
     target->Unlock();
+}
+
+// Images read from files take storage of their own size where the driver allows it, and
+// draw whole through the plain texture coordinates; blank textures keep power-of-two sides.
+TEST_F(TextureTest, FileImagesTakeStorageOfTheirOwnSize)
+{
+    if (!rendertest::Ready())
+        GTEST_SKIP() << "no GL here";
+    mManager->Idle();
+    rendertest::BeginFrame(0xFF00FF00);   // the GL context current for the driver's answer
+    rendertest::EndFrame();
+    if (!TGLESTextureData::ExactStorageAllowed())
+        GTEST_SKIP() << "the driver takes only power-of-two textures";
+    std::vector<unsigned char> px = HalfImage(100, 60, 255);
+    ASSERT_EQ(EzPngSaveImage("user:tex/exact.png", 0, 100, 60, 400, px.data()), 1);
+    std::shared_ptr<TSurfaceTexture> pic = TSurfaceTexture::Get(str("user:tex/exact"), true);
+    ASSERT_TRUE(pic);
+    int32_t iw = 0, ih = 0;
+    pic->GetInternalSize(&iw, &ih);
+    EXPECT_EQ(iw, 100);
+    EXPECT_EQ(ih, 60);
+    float uv[4];
+    EXPECT_FALSE(pic->GetUV(uv, nullptr));
+
+    rendertest::BeginFrame(0xFF00FF00);
+    pic->DrawSprite(TDrawSpec(TVec2(200, 200), 1.0f, 1.0f, TDrawSpec::kUseCenter));
+    rendertest::EndFrame();
+    // The image covers 200..299 x 200..259: its first and last columns and rows are its
+    // own, and nothing beyond it is drawn.
+    const struct { int x, y; uint32_t colour; } cases[] = {
+        {200, 200, 0xFFFF0000}, {200, 259, 0xFFFF0000}, {299, 200, 0xFF0000FF},
+        {299, 259, 0xFF0000FF}, {300, 230, 0xFF00FF00}, {250, 260, 0xFF00FF00}};
+    for (const auto& c : cases)
+        EXPECT_LE(rendertest::ColourDistance(rendertest::ScreenPixel(c.x, c.y), c.colour), 4)
+            << c.x << "," << c.y;
+
+    std::shared_ptr<TTexture> blank = TTexture::Create(100, 60, true, TTexture::kNormalTexture);
+    ASSERT_TRUE(blank);
+    blank->GetInternalSize(&iw, &ih);
+    EXPECT_EQ(iw, 128);
+    EXPECT_EQ(ih, 64);
 }
 
 } // namespace

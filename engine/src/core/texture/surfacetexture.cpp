@@ -572,6 +572,10 @@ bool cvTextureDataLoadFile(TTextureData* data, const char* nameArg, const char* 
     }
     data->mName = str(nameArg);
     data->mMaskName = str(maskName.c_str());
+    // An image read from a file takes no more storage than its own size where the driver
+    // allows (a 1100 x 128 strip in 2048 x 128 would waste 42 percent); sampling at its
+    // edges then clamps to its own texels, not to storage never written.
+    data->SetFlag(TTextureData::kExactStorage, true);
     bool ok = data->CreateTexture((uint32_t)width, (uint32_t)height, false);
     if (ok) {
         data->mWidth = (uint32_t)width;

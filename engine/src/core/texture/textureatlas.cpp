@@ -396,6 +396,11 @@ bool TTextureAtlasData::FillBackingTexture()
         else
             late.mSourceTexture->CopyPixels(late.mRect.left, late.mRect.top, &late.mSourceRect, backing);
     }
+    // The main-memory copy serves only Restore after a lost GL context. Contexts here are
+    // never lost, so it is dropped unless "atlaskeepcopies" is 1 (a 1024 x 1024 backing
+    // costs 4 MB).
+    if (TPlatform::GetConfig("atlaskeepcopies", "0").to_int() != 1)
+        std::vector<TColor32>().swap(mSavedPixels.back());
     // The pictures show through their proxies once their pixels are on the texture.
     for (int32_t i = 0; i < placed; ++i) {
         PlaceImage(mImagesToPlace[(size_t)i], backing);
@@ -641,9 +646,12 @@ void TTextureAtlas::Restore()
     for (size_t i = 0; i < d.mBackingTextures.size(); ++i) {
         const std::shared_ptr<TTexture>& backing = d.mBackingTextures[i];
         backing->Restore();
-        if (i >= d.mSavedPixels.size())
-            continue;
         const uint32_t w = backing->GetWidth(), h = backing->GetHeight();
+        if (i >= d.mSavedPixels.size() || d.mSavedPixels[i].size() < size_t(w) * h) {
+            cvWriteDbg("Warning: TTextureAtlas: backing %d restored without its pictures (no "
+                       "copy kept: \"atlaskeepcopies\" is 0)", (int)i);
+            continue;
+        }
         const std::vector<TColor32>& saved = d.mSavedPixels[i];
         TColor32* pixels = nullptr;
         uint32_t pitch = 0;
