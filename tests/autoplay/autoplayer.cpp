@@ -14,11 +14,13 @@
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
 #include "tarrowin/posts/closetshelf.h"
+#include "tarrowin/posts/dogfoodbag.h"
 #include "tarrowin/posts/fruitpost.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/posts/newspaperpost.h"
 #include "tarrowin/posts/switchpost.h"
 #include "tarrowin/posts/trash.h"
+#include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/stage/actionsqueue.h"
 #include "toskel/input/gameevent.h"
@@ -153,10 +155,40 @@ bool Autoplayer::tapAt(int x, int y, const char* what)
     return true;
 }
 
+bool Autoplayer::underOtherPost(int x, int y, const KGameEntity* target) const
+{
+    const std::shared_ptr<KStage> stage = mWorld.stage();
+    std::vector<std::shared_ptr<KItemPost>> posts = {stage->mFruitPost, stage->mNewspaperPost, stage->mMopPost,
+                                                     stage->mWakeUpPhone, stage->mTrash, stage->mDogFoodBag};
+    if (stage->mCloset) {
+        posts.push_back(stage->mCloset->getTowelPost());
+        posts.push_back(stage->mCloset->getPillowPost());
+    }
+    for (const auto& d : stage->mBeverageDispensers)
+        posts.push_back(d);
+    for (const auto& post : posts)
+        if (post && post.get() != target && post->isOverMouse(x, y))
+            return true;
+    const std::shared_ptr<KBuffetTable> buffet = stage->getBuffetTable();
+    if (!buffet || buffet.get() == target)
+        return false;
+    for (int slot = 0; slot < KBuffetTable::kSlots; ++slot) {
+        const std::shared_ptr<KGameSprite> dish = buffet->getDishSprite(slot);
+        if (dish && dish->HitTest(ZI50::TPoint(x, y), ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1))
+            return true;
+    }
+    return false;
+}
+
 bool Autoplayer::tap(const KGameEntity& entity, const HitTest& hit)
 {
     int x, y;
-    if (!pointOf(entity, hit, &x, &y)) {
+    // A post drawn over the target would take the tap.
+    const KGameEntity* target = &entity;
+    const HitTest free = [this, target, &hit](int px, int py) {
+        return hit(px, py) && !underOtherPost(px, py, target);
+    };
+    if (!pointOf(entity, free, &x, &y)) {
         ++mCounts.noPoint;
         return false;
     }
@@ -204,7 +236,10 @@ bool Autoplayer::tapPostFor(int kind, int sub)
                     }
                     return true;
                 };
-                if (pointIn((int)at.x - 60, (int)at.y - 60, (int)at.x + 60, (int)at.y + 60, onDish, &x, &y))
+                const HitTest free = [this, b, &onDish](int px, int py) {
+                    return onDish(px, py) && !underOtherPost(px, py, b);
+                };
+                if (pointIn((int)at.x - 60, (int)at.y - 60, (int)at.x + 60, (int)at.y + 60, free, &x, &y))
                     return tapAt(x, y, "dish");
             }
             ++mCounts.noPoint;
