@@ -155,7 +155,7 @@ bool Autoplayer::tapAt(int x, int y, const char* what)
     return true;
 }
 
-bool Autoplayer::underOtherPost(int x, int y, const KGameEntity* target) const
+bool Autoplayer::takenByOther(int x, int y, const KGameEntity* target) const
 {
     const std::shared_ptr<KStage> stage = mWorld.stage();
     std::vector<std::shared_ptr<KItemPost>> posts = {stage->mFruitPost, stage->mNewspaperPost, stage->mMopPost,
@@ -169,6 +169,19 @@ bool Autoplayer::underOtherPost(int x, int y, const KGameEntity* target) const
     for (const auto& post : posts)
         if (post && post.get() != target && post->isOverMouse(x, y))
             return true;
+    // A group staying in a room takes the taps of the room's touch area, a
+    // group in the lobby those on its guests.
+    if (const std::shared_ptr<KMap> map = stage->getMap())
+        for (const auto& room : map->getRooms())
+            if (room && room.get() != target && room->getCurrentCustomer() && room->hitTestTouchArea(x, y))
+                return true;
+    for (const auto& group : stage->getCustomerGroups()) {
+        if (group->getGroupState().getState() != G::kStateLobby)
+            continue;
+        for (const auto& guest : group->getCustomers())
+            if (guest && guest.get() != target && guest->hitTestTouchArea(x, y))
+                return true;
+    }
     const std::shared_ptr<KBuffetTable> buffet = stage->getBuffetTable();
     if (!buffet || buffet.get() == target)
         return false;
@@ -186,7 +199,7 @@ bool Autoplayer::tap(const KGameEntity& entity, const HitTest& hit)
     // A post drawn over the target would take the tap.
     const KGameEntity* target = &entity;
     const HitTest free = [this, target, &hit](int px, int py) {
-        return hit(px, py) && !underOtherPost(px, py, target);
+        return hit(px, py) && !takenByOther(px, py, target);
     };
     if (!pointOf(entity, free, &x, &y)) {
         ++mCounts.noPoint;
@@ -237,7 +250,7 @@ bool Autoplayer::tapPostFor(int kind, int sub)
                     return true;
                 };
                 const HitTest free = [this, b, &onDish](int px, int py) {
-                    return onDish(px, py) && !underOtherPost(px, py, b);
+                    return onDish(px, py) && !takenByOther(px, py, b);
                 };
                 if (pointIn((int)at.x - 60, (int)at.y - 60, (int)at.x + 60, (int)at.y + 60, free, &x, &y))
                     return tapAt(x, y, "dish");

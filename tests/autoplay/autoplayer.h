@@ -68,9 +68,9 @@ private:
     // when it has none) that hit accepts, nearest the middle first.
     bool pointOf(const KGameEntity& entity, const HitTest& hit, int* x, int* y) const;
     static bool pointIn(int x0, int y0, int x1, int y1, const HitTest& hit, int* x, int* y);
-    // True when a post other than the target (or a dish of the buffet)
-    // takes a tap at the point.
-    bool underOtherPost(int x, int y, const KGameEntity* target) const;
+    // True when something other than the target takes a tap at the point
+    // first: a post, a dish of the buffet, a room's group, a guest in the lobby.
+    bool takenByOther(int x, int y, const KGameEntity* target) const;
     bool tapAt(int x, int y, const char* what);
     void send(const Pointer& p);
     bool coolingDown(const std::string& key);
