@@ -173,8 +173,14 @@ bool Autoplayer::takenByOther(int x, int y, const KGameEntity* target) const
     // group in the lobby those on its guests.
     if (const std::shared_ptr<KMap> map = stage->getMap())
         for (const auto& room : map->getRooms())
-            if (room && room.get() != target && room->getCurrentCustomer() && room->hitTestTouchArea(x, y))
-                return true;
+            if (room && room.get() != target && room->hitTestTouchArea(x, y))
+                if (const std::shared_ptr<KCustomerGroup> group = room->getCurrentCustomer()) {
+                    const int state = group->getGroupState().getState();
+                    if (group->isClickOnCustomerEnabled() &&
+                        (state == G::kStateWaitingLuggage || state == G::kStateInRoom ||
+                         state == G::kStateWaitingRequest || state == G::kStateWaitingCheckOut))
+                        return true;
+                }
     for (const auto& group : stage->getCustomerGroups()) {
         if (group->getGroupState().getState() != G::kStateLobby)
             continue;

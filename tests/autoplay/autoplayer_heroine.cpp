@@ -2,6 +2,7 @@
 // groups' luggage, requests, wake-up calls and check-outs, barking dogs,
 // cleaning, the laundry, the bin and fruit baskets. Each plan queues one or two taps.
 #include "autoplayer.h"
+#include "cv/dbg.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/dog.h"
@@ -120,6 +121,14 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group)
     if (!room)
         return false;
     const int number = room->getNumber();
+    if (traceOn()) {
+        std::string items;
+        if (const std::shared_ptr<request> asked = group->getActualRequest())
+            for (const auto& item : asked->items)
+                if (item)
+                    items += " " + std::to_string((int)item->kind) + "/" + std::to_string(item->value);
+        ZI50::cvWriteDbg("autoplay: group of room %d in state %d asks%s", number, state, items.c_str());
+    }
     const std::shared_ptr<KGameEntity> luggage = group->getLuggageEntity();
     bool luggageShown = false;
     for (const auto& icon : group->getLuggageSprites())
@@ -159,6 +168,9 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group)
             return false;
         return tapPostFor(item->kind, sub);
     }
+    // Cleaning the room (a laundry request) takes a free hand for the bag.
+    if (first && first->kind == ITEM_LAUNDRY && !olvi->hasFreeLocCarrying())
+        return false;
     if (coolingDown(key + " give"))
         return false;
     return tapRoom(room);

@@ -6,6 +6,7 @@
 // are stuck and their states.
 #include "autoplayer.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/itemcarrying.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customergroup.h"
@@ -22,7 +23,7 @@ using autoplay::Outcome;
 
 // Levels the autoplayer does not win yet: each is played and reported with
 // its score and goal, and passes as soon as it is won.
-const std::set<int> kNotWonYet = {8, 9, 10};
+const std::set<int> kNotWonYet = {9, 10};
 
 // A story level lasts a few minutes of game time; twenty is a stuck level.
 const int kLevelLimitMs = 20 * 60 * 1000;
@@ -36,7 +37,15 @@ std::string groupStates(const KStage& stage)
     std::string out;
     for (const auto& g : stage.getCustomerGroups())
         out += " kind " + std::to_string((int)g->getType()) + " state " +
-               std::to_string(g->getGroupState().getState()) + ";";
+               std::to_string(g->getGroupState().getState()) + " at " + std::to_string((int)g->mLocationGrid.x) +
+               ":" + std::to_string((int)g->mLocationGrid.y) + ";";
+    for (const auto& vase : stage.getObstacleJarList())
+        if (vase && vase->isBroken())
+            out += " a broken vase;";
+    if (const auto map = stage.getMap())
+        for (const auto& b : map->getBlockedPositions())
+            out += " blocked " + std::to_string(b.floor) + ":" + std::to_string(b.column) + " kind " +
+                   std::to_string((int)b.type) + ";";
     if (const auto map = stage.getMap())
         for (const auto& room : map->getRooms())
             if (room && room->getRoomState() != KRoom::kStateFree && room->getRoomState() != KRoom::kStateLaundry)
