@@ -169,20 +169,25 @@ bool Autoplayer::takenByOther(int x, int y, const KGameEntity* target) const
     for (const auto& post : posts)
         if (post && post.get() != target && post->isOverMouse(x, y))
             return true;
-    // A group staying in a room takes the taps of the room's touch area, a
-    // group in the lobby those on its guests.
-    if (const std::shared_ptr<KMap> map = stage->getMap())
-        for (const auto& room : map->getRooms())
-            if (room && room.get() != target && room->hitTestTouchArea(x, y))
-                if (const std::shared_ptr<KCustomerGroup> group = room->getCurrentCustomer()) {
-                    const int state = group->getGroupState().getState();
-                    if (group->isClickOnCustomerEnabled() &&
-                        (state == G::kStateWaitingLuggage || state == G::kStateInRoom ||
-                         state == G::kStateWaitingRequest || state == G::kStateWaitingCheckOut))
-                        return true;
-                }
+    // A group staying in a room takes the taps of the room's touch area and
+    // of its bubble.
     for (const auto& group : stage->getCustomerGroups()) {
-        if (group->getGroupState().getState() != G::kStateLobby)
+        const std::shared_ptr<KRoom> room = group->getRoom();
+        const int state = group->getGroupState().getState();
+        if (!room || room.get() == target || !group->isClickOnCustomerEnabled() ||
+            (state != G::kStateWaitingLuggage && state != G::kStateInRoom && state != G::kStateWaitingRequest &&
+             state != G::kStateWaitingCheckOut))
+            continue;
+        const std::shared_ptr<KGameSprite> bubble = group->getBubble();
+        if (room->hitTestTouchArea(x, y) || (bubble && bubble->IsVisible() && bubble->hitTestTouchArea(x, y)))
+            return true;
+    }
+    // Guests take taps while they wait (in the lobby, at their door) or sleepwalk.
+    for (const auto& group : stage->getCustomerGroups()) {
+        const int state = group->getGroupState().getState();
+        const bool waiting = state == G::kStateLobby || state == G::kStateWaitingRequest ||
+                             state == G::kStateWaitingLuggage || state == G::kStateWaitingCheckOut;
+        if (!group->isClickOnCustomerEnabled() || (!waiting && !group->isSleepWalking()))
             continue;
         for (const auto& guest : group->getCustomers())
             if (guest && guest.get() != target && guest->hitTestTouchArea(x, y))
@@ -208,6 +213,8 @@ bool Autoplayer::tap(const KGameEntity& entity, const HitTest& hit)
         return hit(px, py) && !takenByOther(px, py, target);
     };
     if (!pointOf(entity, free, &x, &y)) {
+        if (traceOn())
+            ZI50::cvWriteDbg("autoplay: %d ms: no free point on %s", mWorld.elapsed(), typeid(entity).name());
         ++mCounts.noPoint;
         return false;
     }
@@ -294,6 +301,27 @@ void Autoplayer::decide()
         return;
     const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
     const int queued = queue ? queue->getActionCount() : 0;
+    if (traceOn() && mWorld.elapsed() >= mNextSummary) {
+        mNextSummary = mWorld.elapsed() + 5000;
+        std::string board;
+        for (const auto& g : stage->getCustomerGroups())
+            board += " " + std::to_string(g->getRoom() ? g->getRoom()->getNumber() : 0) + ":" +
+                     std::to_string(g->getGroupState().getState()) + "/" + std::to_string(g->getPatience());
+        board += " |";
+        for (const auto& room : stage->getMap()->getRooms())
+            if (room && room->getRoomState() == KRoom::kStateToClean)
+                board += " dirty " + std::to_string(room->getNumber());
+        for (const auto& room : stage->getMap()->getRooms())
+            if (room && room->needCleanWaterJacuzzi())
+                board += " water " + std::to_string(room->getNumber());
+        for (const auto& vase : stage->getObstacleJarList())
+            if (vase && vase->isBroken())
+                board += " vase " + std::to_string((int)vase->getLocation().x) + ":" +
+                         std::to_string((int)vase->getLocation().y);
+        for (const auto& item : stage->mOlvi->getCarryingItems())
+            board += " holds " + std::to_string((int)item->kind);
+        ZI50::cvWriteDbg("autoplay: %d ms: board%s", mWorld.elapsed(), board.c_str());
+    }
     if (mPlanRunning) {
         mPlanRunning = false;
         if (queued <= mQueuedBefore)

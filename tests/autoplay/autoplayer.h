@@ -54,7 +54,10 @@ private:
     void decide();
     bool planDrag();
     bool planHeroine();
-    bool planForGroup(const std::shared_ptr<KCustomerGroup>& group);
+    // A trip for a group: fetching what it waits for (a bag, an item), or
+    // serving it at its room (what she carries, a check-out, a call).
+    enum class Trip { kFetch, kServe };
+    bool planForGroup(const std::shared_ptr<KCustomerGroup>& group, Trip trip);
     bool planCleaning();
     bool planDisasters();
     bool planLeftovers();
@@ -69,7 +72,7 @@ private:
     bool pointOf(const KGameEntity& entity, const HitTest& hit, int* x, int* y) const;
     static bool pointIn(int x0, int y0, int x1, int y1, const HitTest& hit, int* x, int* y);
     // True when something other than the target takes a tap at the point
-    // first: a post, a dish of the buffet, a room's group, a guest in the lobby.
+    // first: a post, a dish of the buffet, a room's group, a waiting guest.
     bool takenByOther(int x, int y, const KGameEntity* target) const;
     bool tapAt(int x, int y, const char* what);
     void send(const Pointer& p);
@@ -80,6 +83,7 @@ private:
     int mQueuedBefore = 0;         // the heroine's actions when a plan started
     bool mPlanRunning = false;
     int mNextDecision = 0;
+    int mNextSummary = 0;          // the next board summary of the trace
     std::map<std::string, std::pair<int, int>> mTries;  // key: (first try time, tries)
     PlayCounts mCounts;
 };

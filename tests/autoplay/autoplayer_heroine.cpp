@@ -28,6 +28,8 @@ namespace {
 typedef KCustomerGroup G;
 // The dish number of dog food.
 const int kDogFood = 5;
+// A group this close to leaving (in half-hearts) is served before fetching.
+const int kUrgentPatience = 3;
 
 // Kinds the heroine fetches from a post before she hands them over.
 bool fetched(int kind)
@@ -63,11 +65,20 @@ bool Autoplayer::planHeroine()
     std::vector<std::shared_ptr<KCustomerGroup>> groups;
     for (const auto& g : stage->getActiveCustomers())
         groups.push_back(g);
-    // The least patient first.
+    // The least patient first. Her two hands save trips: while one is free
+    // she fetches what the groups wait for (bags at the counter, requested
+    // items at their posts), then serves them; a group about to leave is
+    // served first.
     std::stable_sort(groups.begin(), groups.end(),
                      [](const auto& a, const auto& b) { return a->getPatience() < b->getPatience(); });
     for (const auto& g : groups)
-        if (planForGroup(g))
+        if (g->getPatience() <= kUrgentPatience && planForGroup(g, Trip::kServe))
+            return true;
+    for (const auto& g : groups)
+        if (planForGroup(g, Trip::kFetch))
+            return true;
+    for (const auto& g : groups)
+        if (planForGroup(g, Trip::kServe))
             return true;
     if (planCleaning())
         return true;
@@ -111,7 +122,7 @@ bool Autoplayer::planFruitBaskets()
     return tapAt(x, y, "fruit post");
 }
 
-bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group)
+bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group, Trip trip)
 {
     const std::shared_ptr<KStage> stage = mWorld.stage();
     const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
@@ -121,7 +132,7 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group)
     if (!room)
         return false;
     const int number = room->getNumber();
-    if (traceOn()) {
+    if (traceOn() && trip == Trip::kServe) {
         std::string items;
         if (const std::shared_ptr<request> asked = group->getActualRequest())
             for (const auto& item : asked->items)
@@ -129,16 +140,20 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group)
                     items += " " + std::to_string((int)item->kind) + "/" + std::to_string(item->value);
         ZI50::cvWriteDbg("autoplay: group of room %d in state %d asks%s", number, state, items.c_str());
     }
-    const std::shared_ptr<KGameEntity> luggage = group->getLuggageEntity();
-    bool luggageShown = false;
-    for (const auto& icon : group->getLuggageSprites())
-        luggageShown = luggageShown || (icon && icon->IsVisible());
-    if (state == G::kStateWaitingCheckOut && !coolingDown(key))
-        return tapRoom(room);
-    if (state == G::kStateWaitingLuggage && carried(*olvi, ITEM_LUGGAGE, number) > 0 && !coolingDown(key))
-        return tapRoom(room);
-    if ((state == G::kStateWaitingLuggage || state == G::kStateWalkingToRoom) && luggageShown && luggage &&
-        olvi->hasFreeLocCarrying() && carried(*olvi, ITEM_LUGGAGE, number) == 0 && !coolingDown(key + " bag")) {
+    const bool serve = trip == Trip::kServe;
+    if (state == G::kStateWaitingCheckOut)
+        return serve && !coolingDown(key) && tapRoom(room);
+    const bool bagCarried = carried(*olvi, ITEM_LUGGAGE, number) > 0;
+    if (state == G::kStateWaitingLuggage && bagCarried)
+        return serve && !coolingDown(key) && tapRoom(room);
+    if (state == G::kStateWaitingLuggage || state == G::kStateWalkingToRoom) {
+        const std::shared_ptr<KGameEntity> luggage = group->getLuggageEntity();
+        bool luggageShown = false;
+        for (const auto& icon : group->getLuggageSprites())
+            luggageShown = luggageShown || (icon && icon->IsVisible());
+        if (serve || !luggageShown || !luggage || bagCarried || !olvi->hasFreeLocCarrying() ||
+            coolingDown(key + " bag"))
+            return false;
         KGameEntity* l = luggage.get();
         return tap(*luggage, [l](int x, int y) { return l->hitTestTouchArea(x, y); });
     }
@@ -150,7 +165,7 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group)
     // A wake-up call is answered at the phone, where there is one.
     const std::shared_ptr<requestItem> first = shown->items.empty() ? nullptr : shown->items.front();
     if (first && first->kind == ITEM_WAKEUP && stage->mWakeUpPhone) {
-        if (coolingDown(key + " phone"))
+        if (!serve || coolingDown(key + " phone"))
             return false;
         KItemPost* phone = stage->mWakeUpPhone.get();
         return tap(*phone, [phone](int x, int y) { return phone->isOverMouse(x, y); });
@@ -164,12 +179,12 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group)
         const int need = ++wanted[std::make_pair((int)item->kind, sub)];
         if (carried(*olvi, item->kind, sub) >= need)
             continue;
-        if (!olvi->hasFreeLocCarrying() || coolingDown(key + " fetch " + std::to_string(item->kind)))
+        if (serve || !olvi->hasFreeLocCarrying() || coolingDown(key + " fetch " + std::to_string(item->kind)))
             return false;
         return tapPostFor(item->kind, sub);
     }
     // Cleaning the room (a laundry request) takes a free hand for the bag.
-    if (first && first->kind == ITEM_LAUNDRY && !olvi->hasFreeLocCarrying())
+    if (!serve || (first && first->kind == ITEM_LAUNDRY && !olvi->hasFreeLocCarrying()))
         return false;
     if (coolingDown(key + " give"))
         return false;
@@ -198,7 +213,8 @@ bool Autoplayer::planDisasters()
             if (!sw || !sw->isOn() || coolingDown("switch " + std::to_string((long)sw.get())))
                 continue;
             KSwitchPost* s = sw.get();
-            return tap(*sw, [s](int x, int y) { return s->isOverMouse(x, y); });
+            if (tap(*sw, [s](int x, int y) { return s->isOverMouse(x, y); }))
+                return true;
         }
     }
     const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
@@ -210,31 +226,39 @@ bool Autoplayer::planDisasters()
             if (!stage->mDogFoodBag || !olvi->hasFreeLocCarrying())
                 continue;
             KItemPost* bag = stage->mDogFoodBag.get();
-            return tap(*bag, [bag](int x, int y) { return bag->isOverMouse(x, y); });
+            if (tap(*bag, [bag](int x, int y) { return bag->isOverMouse(x, y); }))
+                return true;
+            continue;
         }
         const std::shared_ptr<KGameSprite> body = dog->getSprite();
         if (!body)
             continue;
         KGameSprite* b = body.get();
-        return tap(*dog, [b](int x, int y) {
-            return b->HitTest(ZI50::TPoint(x, y), ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1);
-        });
+        if (tap(*dog, [b](int x, int y) {
+                return b->HitTest(ZI50::TPoint(x, y), ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1);
+            }))
+            return true;
     }
+    // A spill is mopped with the mop from its post; a tap that finds no
+    // free point leaves the next disaster its turn.
     const bool mop = carried(*olvi, ITEM_MOP, -1) > 0;
+    const auto fetchMop = [&] { return olvi->hasFreeLocCarrying() && tapPostFor(ITEM_MOP, -1); };
     for (const auto& vase : stage->getObstacleJarList()) {
         if (!vase || !vase->isBroken() || coolingDown("vase " + std::to_string((long)vase.get())))
             continue;
         if (!mop)
-            return olvi->hasFreeLocCarrying() && tapPostFor(ITEM_MOP, -1);
+            return fetchMop();
         KObstacleJar* v = vase.get();
-        return tap(*vase, [v](int x, int y) { return v->hitTestTouchArea(x, y); });
+        if (tap(*vase, [v](int x, int y) { return v->hitTestTouchArea(x, y); }))
+            return true;
     }
     for (const auto& room : stage->getMap()->getRooms()) {
         if (!room || !room->needCleanWaterJacuzzi() || coolingDown("water " + std::to_string(room->getNumber())))
             continue;
         if (!mop)
-            return olvi->hasFreeLocCarrying() && tapPostFor(ITEM_MOP, -1);
-        return tapRoom(room);
+            return fetchMop();
+        if (tapRoom(room))
+            return true;
     }
     return false;
 }
