@@ -5,6 +5,7 @@
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
+#include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/itemcarrying.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customer.h"
@@ -41,6 +42,10 @@ const int kDecideEveryMs = 96; // the player looks at the board this often
 const int kDragMoves = 4;      // moves between the press and the release of a drag
 const int kRetryWindowMs = 8000;
 const int kRetriesInWindow = 4;
+// The heroine is busy with this many groups waiting for her; a lobby group
+// is then placed only once its patience fell to kLobbyPatience half-hearts.
+const int kBusyGroups = 4;
+const int kLobbyPatience = 4;
 
 bool fits(const KRoom& room, int guests)
 {
@@ -204,7 +209,7 @@ bool Autoplayer::takenByOther(int x, int y, const KGameEntity* target) const
     return false;
 }
 
-bool Autoplayer::tap(const KGameEntity& entity, const HitTest& hit)
+bool Autoplayer::tap(const KGameEntity& entity, const HitTest& hit, const std::string& what)
 {
     int x, y;
     // A post drawn over the target would take the tap.
@@ -218,7 +223,7 @@ bool Autoplayer::tap(const KGameEntity& entity, const HitTest& hit)
         ++mCounts.noPoint;
         return false;
     }
-    return tapAt(x, y, typeid(entity).name());
+    return tapAt(x, y, what.empty() ? typeid(entity).name() : what.c_str());
 }
 
 bool Autoplayer::tapRoom(const std::shared_ptr<KRoom>& room)
@@ -231,7 +236,7 @@ bool Autoplayer::tapRoom(const std::shared_ptr<KRoom>& room)
         const ZI50::TRect a = r->getTouchArea();
         const bool area = a.right > a.left && a.bottom > a.top;
         return r->hitTestRoomArea(x, y) && (!area || r->hitTestTouchArea(x, y));
-    });
+    }, "room " + std::to_string(r->getNumber()));
 }
 
 bool Autoplayer::tapPostFor(int kind, int sub)
@@ -318,6 +323,13 @@ void Autoplayer::decide()
             if (vase && vase->isBroken())
                 board += " vase " + std::to_string((int)vase->getLocation().x) + ":" +
                          std::to_string((int)vase->getLocation().y);
+        for (const auto& dog : stage->mDogs)
+            if (dog && dog->isBarking())
+                board += " barking";
+        for (const auto* list : {&stage->mBlackOutSwitches, &stage->mFireAlarmSwitches})
+            for (const auto& sw : *list)
+                if (sw && sw->isOn())
+                    board += list == &stage->mBlackOutSwitches ? " blackout" : " fire alarm";
         for (const auto& item : stage->mOlvi->getCarryingItems())
             board += " holds " + std::to_string((int)item->kind);
         ZI50::cvWriteDbg("autoplay: %d ms: board%s", mWorld.elapsed(), board.c_str());
@@ -336,6 +348,8 @@ void Autoplayer::decide()
     if (planHeroine()) {
         mPlanRunning = true;
         ++mCounts.plans;
+    } else if (traceOn()) {
+        ZI50::cvWriteDbg("autoplay: %d ms: nothing to plan", mWorld.elapsed());
     }
 }
 
@@ -345,9 +359,20 @@ bool Autoplayer::planDrag()
     const std::shared_ptr<KMap> map = stage->getMap();
     if (!map)
         return false;
+    // Groups that wait for her (a bag, a request, a check-out). Each group
+    // placed brings more work; while she has plenty, a group stays in the
+    // lobby until it grows impatient.
+    int waiting = 0;
+    for (const auto& group : stage->getCustomerGroups()) {
+        const int state = group->getGroupState().getState();
+        waiting += state == G::kStateWalkingToRoom || state == G::kStateWaitingLuggage ||
+                   state == G::kStateWaitingRequest || state == G::kStateWaitingCheckOut;
+    }
     for (const auto& group : stage->getCustomerGroups()) {
         if (group->getGroupState().getState() != G::kStateLobby || !group->isClickOnCustomerEnabled() ||
             group->getCustomers().empty())
+            continue;
+        if (waiting >= kBusyGroups && group->getPatience() > kLobbyPatience)
             continue;
         const int guests = (int)group->getCustomers().size();
         std::shared_ptr<KRoom> best;
@@ -366,8 +391,10 @@ bool Autoplayer::planDrag()
                 best = room;
             }
         }
+        // No fitting room for this group: a smaller group behind it may
+        // still find one.
         if (!best)
-            return false;
+            continue;
         const std::string key = "drag " + std::to_string((long)group.get());
         if (coolingDown(key))
             continue;
@@ -387,6 +414,9 @@ bool Autoplayer::planDrag()
             continue;
         }
         ry += 10;
+        if (traceOn())
+            ZI50::cvWriteDbg("autoplay: %d ms: drag a group of %d to room %d", mWorld.elapsed(), guests,
+                             best->getNumber());
         mPending.push_back({kEventMouseMove, gx, gy});
         mPending.push_back({kEventMouseDown, gx, gy});
         mPending.push_back({kFrameBreak, 0, 0});

@@ -64,7 +64,7 @@ private:
     bool planFruitBaskets();
     // Queues a tap on the entity at a point its hit test accepts. False
     // when no such point was found.
-    bool tap(const KGameEntity& entity, const HitTest& hit);
+    bool tap(const KGameEntity& entity, const HitTest& hit, const std::string& what = std::string());
     bool tapRoom(const std::shared_ptr<KRoom>& room);
     bool tapPostFor(int kind, int sub);
     // A point of the entity's touch area (or of the box around its sprite

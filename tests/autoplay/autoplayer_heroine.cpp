@@ -29,7 +29,7 @@ typedef KCustomerGroup G;
 // The dish number of dog food.
 const int kDogFood = 5;
 // A group this close to leaving (in half-hearts) is served before fetching.
-const int kUrgentPatience = 3;
+const int kUrgentPatience = 2;
 
 // Kinds the heroine fetches from a post before she hands them over.
 bool fetched(int kind)
@@ -71,9 +71,38 @@ bool Autoplayer::planHeroine()
     // served first.
     std::stable_sort(groups.begin(), groups.end(),
                      [](const auto& a, const auto& b) { return a->getPatience() < b->getPatience(); });
+    // A check-out first: one trip scores, ends the group's stay and frees
+    // its room.
+    for (const auto& g : groups)
+        if (g->getGroupState().getState() == G::kStateWaitingCheckOut && planForGroup(g, Trip::kServe))
+            return true;
     for (const auto& g : groups)
         if (g->getPatience() <= kUrgentPatience && planForGroup(g, Trip::kServe))
             return true;
+    // What nobody asks for any more would keep a hand busy: into the bin.
+    if (planLeftovers())
+        return true;
+    // Guests waiting in the lobby need clean rooms.
+    bool lobbyWaits = false;
+    for (const auto& g : stage->getCustomerGroups())
+        lobbyWaits = lobbyWaits || g->getGroupState().getState() == G::kStateLobby;
+    if (lobbyWaits && planCleaning())
+        return true;
+    // Bags before requested items when several wait at the counter: a
+    // group at its door does nothing else until its bag comes, and two bags
+    // make one trip.
+    int bagsWaiting = 0;
+    for (const auto& g : groups) {
+        const int state = g->getGroupState().getState();
+        bagsWaiting += (state == G::kStateWaitingLuggage || state == G::kStateWalkingToRoom) &&
+                       carried(*olvi, ITEM_LUGGAGE, g->getRoom() ? g->getRoom()->getNumber() : -1) == 0;
+    }
+    for (const auto& g : groups) {
+        const int state = g->getGroupState().getState();
+        if (bagsWaiting >= 2 && (state == G::kStateWaitingLuggage || state == G::kStateWalkingToRoom) &&
+            planForGroup(g, Trip::kFetch))
+            return true;
+    }
     for (const auto& g : groups)
         if (planForGroup(g, Trip::kFetch))
             return true;
@@ -280,7 +309,7 @@ bool Autoplayer::planLeftovers()
                 continue;
             for (const auto& want : shown->items)
                 asked = asked || (want && want->kind == item->kind &&
-                                  (item->kind != ITEM_FOOD || want->value == item->subKind));
+                                  (item->kind != ITEM_FOOD || want->value < 0 || want->value == item->subKind));
         }
         if (asked || coolingDown("trash"))
             continue;
