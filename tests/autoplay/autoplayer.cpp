@@ -44,8 +44,8 @@ const int kRetryWindowMs = 8000;
 const int kRetriesInWindow = 4;
 // The heroine is busy with this many groups waiting for her; a lobby group
 // is then placed only once its patience fell to kLobbyPatience half-hearts.
-const int kBusyGroups = 4;
-const int kLobbyPatience = 4;
+const int kBusyGroups = 2;
+const int kLobbyPatience = 2;
 
 bool fits(const KRoom& room, int guests)
 {

@@ -24,7 +24,7 @@ using autoplay::Outcome;
 
 // Levels the autoplayer does not win yet: each is played and reported with
 // its score and goal, and passes as soon as it is won.
-const std::set<int> kNotWonYet = {8, 9, 10};
+const std::set<int> kNotWonYet = {8, 10};
 
 // A story level lasts a few minutes of game time; twenty is a stuck level.
 const int kLevelLimitMs = 20 * 60 * 1000;
