@@ -3,10 +3,14 @@
 // their bubbles show, free and dirty rooms, the heroine's hands, the posts,
 // switched-on disasters, broken vases, spilled water) and plays only through
 // pointer events on the logic root, as a finger on the screen would: it
-// drags lobby groups onto fitting free rooms (the group's colour first),
-// fetches luggage and requested items, answers requests, checks groups out,
-// cleans rooms, carries the bags to the laundry, answers disasters and,
-// when idle, puts fruit baskets into free rooms.
+// drags lobby groups onto fitting free rooms (the group's colour first; a
+// group waits in the lobby while she is busy, unless it grows impatient),
+// answers disasters, checks groups out, fetches bags and requested items
+// with both hands before serving them, answers requests, cleans rooms,
+// carries the bags to the laundry, bins what nobody asks for and, when
+// idle, puts fruit baskets into free rooms. A tap goes to a point of its
+// target that nothing drawn over it (a post, a dish, a group, its bubble)
+// takes first.
 // The heroine's work is planned only while her actions queue is empty, so
 // one plan (a few taps) runs at a time; drags go on meanwhile.
 // Depends on autoplay_world.h, tarrowin guests/rooms/posts/characters.
@@ -17,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class KCustomerGroup;
 class KGameEntity;
@@ -58,6 +63,7 @@ private:
     // serving it at its room (what she carries, a check-out, a call).
     enum class Trip { kFetch, kServe };
     bool planForGroup(const std::shared_ptr<KCustomerGroup>& group, Trip trip);
+    bool planBags(const std::vector<std::shared_ptr<KCustomerGroup>>& groups);
     bool planCleaning();
     bool planDisasters();
     bool planLeftovers();

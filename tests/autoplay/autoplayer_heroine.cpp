@@ -88,21 +88,8 @@ bool Autoplayer::planHeroine()
         lobbyWaits = lobbyWaits || g->getGroupState().getState() == G::kStateLobby;
     if (lobbyWaits && planCleaning())
         return true;
-    // Bags before requested items when several wait at the counter: a
-    // group at its door does nothing else until its bag comes, and two bags
-    // make one trip.
-    int bagsWaiting = 0;
-    for (const auto& g : groups) {
-        const int state = g->getGroupState().getState();
-        bagsWaiting += (state == G::kStateWaitingLuggage || state == G::kStateWalkingToRoom) &&
-                       carried(*olvi, ITEM_LUGGAGE, g->getRoom() ? g->getRoom()->getNumber() : -1) == 0;
-    }
-    for (const auto& g : groups) {
-        const int state = g->getGroupState().getState();
-        if (bagsWaiting >= 2 && (state == G::kStateWaitingLuggage || state == G::kStateWalkingToRoom) &&
-            planForGroup(g, Trip::kFetch))
-            return true;
-    }
+    if (planBags(groups))
+        return true;
     for (const auto& g : groups)
         if (planForGroup(g, Trip::kFetch))
             return true;
@@ -117,6 +104,27 @@ bool Autoplayer::planHeroine()
                 return tapRoom(room);
     }
     return planLeftovers() || planFruitBaskets();
+}
+
+bool Autoplayer::planBags(const std::vector<std::shared_ptr<KCustomerGroup>>& groups)
+{
+    // Bags before requested items when several wait at the counter: a
+    // group at its door does nothing else until its bag comes, and two bags
+    // make one trip.
+    const std::shared_ptr<KOlvi> olvi = mWorld.stage()->mOlvi;
+    const auto awaitsBag = [](const KCustomerGroup& g) {
+        const int state = g.getGroupState().getState();
+        return state == G::kStateWaitingLuggage || state == G::kStateWalkingToRoom;
+    };
+    int bags = 0;
+    for (const auto& g : groups)
+        bags += awaitsBag(*g) && carried(*olvi, ITEM_LUGGAGE, g->getRoom() ? g->getRoom()->getNumber() : -1) == 0;
+    if (bags < 2)
+        return false;
+    for (const auto& g : groups)
+        if (awaitsBag(*g) && planForGroup(g, Trip::kFetch))
+            return true;
+    return false;
 }
 
 bool Autoplayer::planFruitBaskets()

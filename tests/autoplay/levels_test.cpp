@@ -22,8 +22,9 @@ namespace {
 
 using autoplay::Outcome;
 
-// Levels the autoplayer does not win yet: each is played and reported with
-// its score and goal, and passes as soon as it is won.
+// Levels the autoplayer does not win yet (it plays without the shop's
+// upgrades and ends 8 and 10 below their goals): each is played and reported
+// with its score and goal, and passes as soon as it is won.
 const std::set<int> kNotWonYet = {8, 10};
 
 // A story level lasts a few minutes of game time; twenty is a stuck level.
