@@ -2,9 +2,11 @@
 #include "autoplay_world.h"
 #include "cv/dbg.h"
 #include "cv/file.h"
+#include "cv/task.h"
 #include "cv/gamestate.h"
 #include "render_gl.h"
 #include "settings.h"
+#include "tarrowin/characters/olvi.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stageendless.h"
 #include "tarrowin/stage/stats.h"
@@ -12,6 +14,7 @@
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "toskel/input/gameinput.h"
 #include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
@@ -69,6 +72,14 @@ int levelNumber(const std::string& name)
     return std::stoi(digits);
 }
 
+// The platform time the engine's clocks read while a world lives: game time,
+// so that animations run at the pace of the logic, however fast it steps.
+uint32_t gNow = 1000;
+uint32_t gameNow()
+{
+    return gNow;
+}
+
 } // namespace
 
 bool traceOn()
@@ -106,6 +117,7 @@ LevelWorld::LevelWorld()
     KGameGlobal::DeleteInstance();
     KStats::DeleteInstance();
     KGameUpgrades::deleteInstance();
+    ZI50::TClock::SetTimeSource(&gameNow);
     ZI50::TGameState::CreateInstance();
     TSettings* settings = TSettings::CreateSettings();
     if (settings && settings->GetNumUsers() == 0)
@@ -131,6 +143,7 @@ LevelWorld::~LevelWorld()
     KStats::DeleteInstance();
     TSettings::DeleteSettings();
     ZI50::TGameState::Delete();
+    ZI50::TClock::SetTimeSource(nullptr);
 }
 
 std::shared_ptr<KStage> LevelWorld::Story(int level, uint32_t seed)
@@ -191,8 +204,15 @@ void LevelWorld::Close()
 
 void LevelWorld::Step()
 {
+    gNow += KGameLogic::kStepTime;
     KGameLogic::getInstance()->update(KGameLogic::kStepTime);
     mElapsed += KGameLogic::kStepTime;
+    // Her one-off strips (a head shake, mopping) advance as they are drawn,
+    // and the queue waits for them to end: the heroine is drawn (off screen),
+    // as the level's window draws her every frame.
+    if (mStage && mStage->mOlvi)
+        if (const std::shared_ptr<KGameSprite> body = mStage->mOlvi->getSprite())
+            body->Draw(ZI50::TDrawSpec(ZI50::TVec2(-4000.0f, 0.0f), 1.0f, 1.0f, 0), -1);
 }
 
 Outcome LevelWorld::outcome() const

@@ -2,7 +2,10 @@
 // flow's window manager and Lua state, a player of our own, the built
 // bundle's files, and a story stage (or the endless shift) made the way the
 // level windows make theirs, in the logic root they use. The level's end is
-// recorded instead of opening the end dialogs.
+// recorded instead of opening the end dialogs. The engine's clocks read game
+// time while a world lives, and each step draws the heroine off screen, as a
+// level window draws her every frame (her head shakes and mopping end with
+// their animations).
 // Depends on tests/support/flow_world.h, tarrowin/stage, toskel/logic.
 #pragma once
 #include "flow_world.h"

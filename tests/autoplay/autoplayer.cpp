@@ -5,6 +5,7 @@
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
+#include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/itemcarrying.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customer.h"
@@ -14,11 +15,13 @@
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
 #include "tarrowin/posts/closetshelf.h"
+#include "tarrowin/posts/dogfoodbag.h"
 #include "tarrowin/posts/fruitpost.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/posts/newspaperpost.h"
 #include "tarrowin/posts/switchpost.h"
 #include "tarrowin/posts/trash.h"
+#include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/stage/actionsqueue.h"
 #include "toskel/input/gameevent.h"
@@ -39,6 +42,10 @@ const int kDecideEveryMs = 96; // the player looks at the board this often
 const int kDragMoves = 4;      // moves between the press and the release of a drag
 const int kRetryWindowMs = 8000;
 const int kRetriesInWindow = 4;
+// The heroine is busy with this many groups waiting for her; a lobby group
+// is then placed only once its patience fell to kLobbyPatience half-hearts.
+const int kBusyGroups = 2;
+const int kLobbyPatience = 2;
 
 bool fits(const KRoom& room, int guests)
 {
@@ -153,14 +160,70 @@ bool Autoplayer::tapAt(int x, int y, const char* what)
     return true;
 }
 
-bool Autoplayer::tap(const KGameEntity& entity, const HitTest& hit)
+bool Autoplayer::takenByOther(int x, int y, const KGameEntity* target) const
+{
+    const std::shared_ptr<KStage> stage = mWorld.stage();
+    std::vector<std::shared_ptr<KItemPost>> posts = {stage->mFruitPost, stage->mNewspaperPost, stage->mMopPost,
+                                                     stage->mWakeUpPhone, stage->mTrash, stage->mDogFoodBag};
+    if (stage->mCloset) {
+        posts.push_back(stage->mCloset->getTowelPost());
+        posts.push_back(stage->mCloset->getPillowPost());
+    }
+    for (const auto& d : stage->mBeverageDispensers)
+        posts.push_back(d);
+    for (const auto& post : posts)
+        if (post && post.get() != target && post->isOverMouse(x, y))
+            return true;
+    // A group staying in a room takes the taps of the room's touch area and
+    // of its bubble.
+    for (const auto& group : stage->getCustomerGroups()) {
+        const std::shared_ptr<KRoom> room = group->getRoom();
+        const int state = group->getGroupState().getState();
+        if (!room || room.get() == target || !group->isClickOnCustomerEnabled() ||
+            (state != G::kStateWaitingLuggage && state != G::kStateInRoom && state != G::kStateWaitingRequest &&
+             state != G::kStateWaitingCheckOut))
+            continue;
+        const std::shared_ptr<KGameSprite> bubble = group->getBubble();
+        if (room->hitTestTouchArea(x, y) || (bubble && bubble->IsVisible() && bubble->hitTestTouchArea(x, y)))
+            return true;
+    }
+    // Guests take taps while they wait (in the lobby, at their door) or sleepwalk.
+    for (const auto& group : stage->getCustomerGroups()) {
+        const int state = group->getGroupState().getState();
+        const bool waiting = state == G::kStateLobby || state == G::kStateWaitingRequest ||
+                             state == G::kStateWaitingLuggage || state == G::kStateWaitingCheckOut;
+        if (!group->isClickOnCustomerEnabled() || (!waiting && !group->isSleepWalking()))
+            continue;
+        for (const auto& guest : group->getCustomers())
+            if (guest && guest.get() != target && guest->hitTestTouchArea(x, y))
+                return true;
+    }
+    const std::shared_ptr<KBuffetTable> buffet = stage->getBuffetTable();
+    if (!buffet || buffet.get() == target)
+        return false;
+    for (int slot = 0; slot < KBuffetTable::kSlots; ++slot) {
+        const std::shared_ptr<KGameSprite> dish = buffet->getDishSprite(slot);
+        if (dish && dish->HitTest(ZI50::TPoint(x, y), ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1))
+            return true;
+    }
+    return false;
+}
+
+bool Autoplayer::tap(const KGameEntity& entity, const HitTest& hit, const std::string& what)
 {
     int x, y;
-    if (!pointOf(entity, hit, &x, &y)) {
+    // A post drawn over the target would take the tap.
+    const KGameEntity* target = &entity;
+    const HitTest free = [this, target, &hit](int px, int py) {
+        return hit(px, py) && !takenByOther(px, py, target);
+    };
+    if (!pointOf(entity, free, &x, &y)) {
+        if (traceOn())
+            ZI50::cvWriteDbg("autoplay: %d ms: no free point on %s", mWorld.elapsed(), typeid(entity).name());
         ++mCounts.noPoint;
         return false;
     }
-    return tapAt(x, y, typeid(entity).name());
+    return tapAt(x, y, what.empty() ? typeid(entity).name() : what.c_str());
 }
 
 bool Autoplayer::tapRoom(const std::shared_ptr<KRoom>& room)
@@ -173,7 +236,7 @@ bool Autoplayer::tapRoom(const std::shared_ptr<KRoom>& room)
         const ZI50::TRect a = r->getTouchArea();
         const bool area = a.right > a.left && a.bottom > a.top;
         return r->hitTestRoomArea(x, y) && (!area || r->hitTestTouchArea(x, y));
-    });
+    }, "room " + std::to_string(r->getNumber()));
 }
 
 bool Autoplayer::tapPostFor(int kind, int sub)
@@ -204,7 +267,10 @@ bool Autoplayer::tapPostFor(int kind, int sub)
                     }
                     return true;
                 };
-                if (pointIn((int)at.x - 60, (int)at.y - 60, (int)at.x + 60, (int)at.y + 60, onDish, &x, &y))
+                const HitTest free = [this, b, &onDish](int px, int py) {
+                    return onDish(px, py) && !takenByOther(px, py, b);
+                };
+                if (pointIn((int)at.x - 60, (int)at.y - 60, (int)at.x + 60, (int)at.y + 60, free, &x, &y))
                     return tapAt(x, y, "dish");
             }
             ++mCounts.noPoint;
@@ -240,6 +306,34 @@ void Autoplayer::decide()
         return;
     const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
     const int queued = queue ? queue->getActionCount() : 0;
+    if (traceOn() && mWorld.elapsed() >= mNextSummary) {
+        mNextSummary = mWorld.elapsed() + 5000;
+        std::string board;
+        for (const auto& g : stage->getCustomerGroups())
+            board += " " + std::to_string(g->getRoom() ? g->getRoom()->getNumber() : 0) + ":" +
+                     std::to_string(g->getGroupState().getState()) + "/" + std::to_string(g->getPatience());
+        board += " |";
+        for (const auto& room : stage->getMap()->getRooms())
+            if (room && room->getRoomState() == KRoom::kStateToClean)
+                board += " dirty " + std::to_string(room->getNumber());
+        for (const auto& room : stage->getMap()->getRooms())
+            if (room && room->needCleanWaterJacuzzi())
+                board += " water " + std::to_string(room->getNumber());
+        for (const auto& vase : stage->getObstacleJarList())
+            if (vase && vase->isBroken())
+                board += " vase " + std::to_string((int)vase->getLocation().x) + ":" +
+                         std::to_string((int)vase->getLocation().y);
+        for (const auto& dog : stage->mDogs)
+            if (dog && dog->isBarking())
+                board += " barking";
+        for (const auto* list : {&stage->mBlackOutSwitches, &stage->mFireAlarmSwitches})
+            for (const auto& sw : *list)
+                if (sw && sw->isOn())
+                    board += list == &stage->mBlackOutSwitches ? " blackout" : " fire alarm";
+        for (const auto& item : stage->mOlvi->getCarryingItems())
+            board += " holds " + std::to_string((int)item->kind);
+        ZI50::cvWriteDbg("autoplay: %d ms: board%s", mWorld.elapsed(), board.c_str());
+    }
     if (mPlanRunning) {
         mPlanRunning = false;
         if (queued <= mQueuedBefore)
@@ -254,6 +348,8 @@ void Autoplayer::decide()
     if (planHeroine()) {
         mPlanRunning = true;
         ++mCounts.plans;
+    } else if (traceOn()) {
+        ZI50::cvWriteDbg("autoplay: %d ms: nothing to plan", mWorld.elapsed());
     }
 }
 
@@ -263,9 +359,20 @@ bool Autoplayer::planDrag()
     const std::shared_ptr<KMap> map = stage->getMap();
     if (!map)
         return false;
+    // Groups that wait for her (a bag, a request, a check-out). Each group
+    // placed brings more work; while she has plenty, a group stays in the
+    // lobby until it grows impatient.
+    int waiting = 0;
+    for (const auto& group : stage->getCustomerGroups()) {
+        const int state = group->getGroupState().getState();
+        waiting += state == G::kStateWalkingToRoom || state == G::kStateWaitingLuggage ||
+                   state == G::kStateWaitingRequest || state == G::kStateWaitingCheckOut;
+    }
     for (const auto& group : stage->getCustomerGroups()) {
         if (group->getGroupState().getState() != G::kStateLobby || !group->isClickOnCustomerEnabled() ||
             group->getCustomers().empty())
+            continue;
+        if (waiting >= kBusyGroups && group->getPatience() > kLobbyPatience)
             continue;
         const int guests = (int)group->getCustomers().size();
         std::shared_ptr<KRoom> best;
@@ -284,8 +391,10 @@ bool Autoplayer::planDrag()
                 best = room;
             }
         }
+        // No fitting room for this group: a smaller group behind it may
+        // still find one.
         if (!best)
-            return false;
+            continue;
         const std::string key = "drag " + std::to_string((long)group.get());
         if (coolingDown(key))
             continue;
@@ -305,6 +414,9 @@ bool Autoplayer::planDrag()
             continue;
         }
         ry += 10;
+        if (traceOn())
+            ZI50::cvWriteDbg("autoplay: %d ms: drag a group of %d to room %d", mWorld.elapsed(), guests,
+                             best->getNumber());
         mPending.push_back({kEventMouseMove, gx, gy});
         mPending.push_back({kEventMouseDown, gx, gy});
         mPending.push_back({kFrameBreak, 0, 0});

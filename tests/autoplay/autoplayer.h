@@ -3,10 +3,14 @@
 // their bubbles show, free and dirty rooms, the heroine's hands, the posts,
 // switched-on disasters, broken vases, spilled water) and plays only through
 // pointer events on the logic root, as a finger on the screen would: it
-// drags lobby groups onto fitting free rooms (the group's colour first),
-// fetches luggage and requested items, answers requests, checks groups out,
-// cleans rooms, carries the bags to the laundry, answers disasters and,
-// when idle, puts fruit baskets into free rooms.
+// drags lobby groups onto fitting free rooms (the group's colour first; a
+// group waits in the lobby while she is busy, unless it grows impatient),
+// answers disasters, checks groups out, fetches bags and requested items
+// with both hands before serving them, answers requests, cleans rooms,
+// carries the bags to the laundry, bins what nobody asks for and, when
+// idle, puts fruit baskets into free rooms. A tap goes to a point of its
+// target that nothing drawn over it (a post, a dish, a group, its bubble)
+// takes first.
 // The heroine's work is planned only while her actions queue is empty, so
 // one plan (a few taps) runs at a time; drags go on meanwhile.
 // Depends on autoplay_world.h, tarrowin guests/rooms/posts/characters.
@@ -17,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class KCustomerGroup;
 class KGameEntity;
@@ -54,20 +59,27 @@ private:
     void decide();
     bool planDrag();
     bool planHeroine();
-    bool planForGroup(const std::shared_ptr<KCustomerGroup>& group);
+    // A trip for a group: fetching what it waits for (a bag, an item), or
+    // serving it at its room (what she carries, a check-out, a call).
+    enum class Trip { kFetch, kServe };
+    bool planForGroup(const std::shared_ptr<KCustomerGroup>& group, Trip trip);
+    bool planBags(const std::vector<std::shared_ptr<KCustomerGroup>>& groups);
     bool planCleaning();
     bool planDisasters();
     bool planLeftovers();
     bool planFruitBaskets();
     // Queues a tap on the entity at a point its hit test accepts. False
     // when no such point was found.
-    bool tap(const KGameEntity& entity, const HitTest& hit);
+    bool tap(const KGameEntity& entity, const HitTest& hit, const std::string& what = std::string());
     bool tapRoom(const std::shared_ptr<KRoom>& room);
     bool tapPostFor(int kind, int sub);
     // A point of the entity's touch area (or of the box around its sprite
     // when it has none) that hit accepts, nearest the middle first.
     bool pointOf(const KGameEntity& entity, const HitTest& hit, int* x, int* y) const;
     static bool pointIn(int x0, int y0, int x1, int y1, const HitTest& hit, int* x, int* y);
+    // True when something other than the target takes a tap at the point
+    // first: a post, a dish of the buffet, a room's group, a waiting guest.
+    bool takenByOther(int x, int y, const KGameEntity* target) const;
     bool tapAt(int x, int y, const char* what);
     void send(const Pointer& p);
     bool coolingDown(const std::string& key);
@@ -77,6 +89,7 @@ private:
     int mQueuedBefore = 0;         // the heroine's actions when a plan started
     bool mPlanRunning = false;
     int mNextDecision = 0;
+    int mNextSummary = 0;          // the next board summary of the trace
     std::map<std::string, std::pair<int, int>> mTries;  // key: (first try time, tries)
     PlayCounts mCounts;
 };

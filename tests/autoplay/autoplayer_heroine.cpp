@@ -2,6 +2,7 @@
 // groups' luggage, requests, wake-up calls and check-outs, barking dogs,
 // cleaning, the laundry, the bin and fruit baskets. Each plan queues one or two taps.
 #include "autoplayer.h"
+#include "cv/dbg.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/dog.h"
@@ -27,6 +28,8 @@ namespace {
 typedef KCustomerGroup G;
 // The dish number of dog food.
 const int kDogFood = 5;
+// A group this close to leaving (in half-hearts) is served before fetching.
+const int kUrgentPatience = 2;
 
 // Kinds the heroine fetches from a post before she hands them over.
 bool fetched(int kind)
@@ -62,11 +65,36 @@ bool Autoplayer::planHeroine()
     std::vector<std::shared_ptr<KCustomerGroup>> groups;
     for (const auto& g : stage->getActiveCustomers())
         groups.push_back(g);
-    // The least patient first.
+    // The least patient first. Her two hands save trips: while one is free
+    // she fetches what the groups wait for (bags at the counter, requested
+    // items at their posts), then serves them; a group about to leave is
+    // served first.
     std::stable_sort(groups.begin(), groups.end(),
                      [](const auto& a, const auto& b) { return a->getPatience() < b->getPatience(); });
+    // A check-out first: one trip scores, ends the group's stay and frees
+    // its room.
     for (const auto& g : groups)
-        if (planForGroup(g))
+        if (g->getGroupState().getState() == G::kStateWaitingCheckOut && planForGroup(g, Trip::kServe))
+            return true;
+    for (const auto& g : groups)
+        if (g->getPatience() <= kUrgentPatience && planForGroup(g, Trip::kServe))
+            return true;
+    // What nobody asks for any more would keep a hand busy: into the bin.
+    if (planLeftovers())
+        return true;
+    // Guests waiting in the lobby need clean rooms.
+    bool lobbyWaits = false;
+    for (const auto& g : stage->getCustomerGroups())
+        lobbyWaits = lobbyWaits || g->getGroupState().getState() == G::kStateLobby;
+    if (lobbyWaits && planCleaning())
+        return true;
+    if (planBags(groups))
+        return true;
+    for (const auto& g : groups)
+        if (planForGroup(g, Trip::kFetch))
+            return true;
+    for (const auto& g : groups)
+        if (planForGroup(g, Trip::kServe))
             return true;
     if (planCleaning())
         return true;
@@ -76,6 +104,27 @@ bool Autoplayer::planHeroine()
                 return tapRoom(room);
     }
     return planLeftovers() || planFruitBaskets();
+}
+
+bool Autoplayer::planBags(const std::vector<std::shared_ptr<KCustomerGroup>>& groups)
+{
+    // Bags before requested items when several wait at the counter: a
+    // group at its door does nothing else until its bag comes, and two bags
+    // make one trip.
+    const std::shared_ptr<KOlvi> olvi = mWorld.stage()->mOlvi;
+    const auto awaitsBag = [](const KCustomerGroup& g) {
+        const int state = g.getGroupState().getState();
+        return state == G::kStateWaitingLuggage || state == G::kStateWalkingToRoom;
+    };
+    int bags = 0;
+    for (const auto& g : groups)
+        bags += awaitsBag(*g) && carried(*olvi, ITEM_LUGGAGE, g->getRoom() ? g->getRoom()->getNumber() : -1) == 0;
+    if (bags < 2)
+        return false;
+    for (const auto& g : groups)
+        if (awaitsBag(*g) && planForGroup(g, Trip::kFetch))
+            return true;
+    return false;
 }
 
 bool Autoplayer::planFruitBaskets()
@@ -110,7 +159,7 @@ bool Autoplayer::planFruitBaskets()
     return tapAt(x, y, "fruit post");
 }
 
-bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group)
+bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group, Trip trip)
 {
     const std::shared_ptr<KStage> stage = mWorld.stage();
     const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
@@ -120,16 +169,28 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group)
     if (!room)
         return false;
     const int number = room->getNumber();
-    const std::shared_ptr<KGameEntity> luggage = group->getLuggageEntity();
-    bool luggageShown = false;
-    for (const auto& icon : group->getLuggageSprites())
-        luggageShown = luggageShown || (icon && icon->IsVisible());
-    if (state == G::kStateWaitingCheckOut && !coolingDown(key))
-        return tapRoom(room);
-    if (state == G::kStateWaitingLuggage && carried(*olvi, ITEM_LUGGAGE, number) > 0 && !coolingDown(key))
-        return tapRoom(room);
-    if ((state == G::kStateWaitingLuggage || state == G::kStateWalkingToRoom) && luggageShown && luggage &&
-        olvi->hasFreeLocCarrying() && carried(*olvi, ITEM_LUGGAGE, number) == 0 && !coolingDown(key + " bag")) {
+    if (traceOn() && trip == Trip::kServe) {
+        std::string items;
+        if (const std::shared_ptr<request> asked = group->getActualRequest())
+            for (const auto& item : asked->items)
+                if (item)
+                    items += " " + std::to_string((int)item->kind) + "/" + std::to_string(item->value);
+        ZI50::cvWriteDbg("autoplay: group of room %d in state %d asks%s", number, state, items.c_str());
+    }
+    const bool serve = trip == Trip::kServe;
+    if (state == G::kStateWaitingCheckOut)
+        return serve && !coolingDown(key) && tapRoom(room);
+    const bool bagCarried = carried(*olvi, ITEM_LUGGAGE, number) > 0;
+    if (state == G::kStateWaitingLuggage && bagCarried)
+        return serve && !coolingDown(key) && tapRoom(room);
+    if (state == G::kStateWaitingLuggage || state == G::kStateWalkingToRoom) {
+        const std::shared_ptr<KGameEntity> luggage = group->getLuggageEntity();
+        bool luggageShown = false;
+        for (const auto& icon : group->getLuggageSprites())
+            luggageShown = luggageShown || (icon && icon->IsVisible());
+        if (serve || !luggageShown || !luggage || bagCarried || !olvi->hasFreeLocCarrying() ||
+            coolingDown(key + " bag"))
+            return false;
         KGameEntity* l = luggage.get();
         return tap(*luggage, [l](int x, int y) { return l->hitTestTouchArea(x, y); });
     }
@@ -141,7 +202,7 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group)
     // A wake-up call is answered at the phone, where there is one.
     const std::shared_ptr<requestItem> first = shown->items.empty() ? nullptr : shown->items.front();
     if (first && first->kind == ITEM_WAKEUP && stage->mWakeUpPhone) {
-        if (coolingDown(key + " phone"))
+        if (!serve || coolingDown(key + " phone"))
             return false;
         KItemPost* phone = stage->mWakeUpPhone.get();
         return tap(*phone, [phone](int x, int y) { return phone->isOverMouse(x, y); });
@@ -155,10 +216,13 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group)
         const int need = ++wanted[std::make_pair((int)item->kind, sub)];
         if (carried(*olvi, item->kind, sub) >= need)
             continue;
-        if (!olvi->hasFreeLocCarrying() || coolingDown(key + " fetch " + std::to_string(item->kind)))
+        if (serve || !olvi->hasFreeLocCarrying() || coolingDown(key + " fetch " + std::to_string(item->kind)))
             return false;
         return tapPostFor(item->kind, sub);
     }
+    // Cleaning the room (a laundry request) takes a free hand for the bag.
+    if (!serve || (first && first->kind == ITEM_LAUNDRY && !olvi->hasFreeLocCarrying()))
+        return false;
     if (coolingDown(key + " give"))
         return false;
     return tapRoom(room);
@@ -186,7 +250,8 @@ bool Autoplayer::planDisasters()
             if (!sw || !sw->isOn() || coolingDown("switch " + std::to_string((long)sw.get())))
                 continue;
             KSwitchPost* s = sw.get();
-            return tap(*sw, [s](int x, int y) { return s->isOverMouse(x, y); });
+            if (tap(*sw, [s](int x, int y) { return s->isOverMouse(x, y); }))
+                return true;
         }
     }
     const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
@@ -198,31 +263,39 @@ bool Autoplayer::planDisasters()
             if (!stage->mDogFoodBag || !olvi->hasFreeLocCarrying())
                 continue;
             KItemPost* bag = stage->mDogFoodBag.get();
-            return tap(*bag, [bag](int x, int y) { return bag->isOverMouse(x, y); });
+            if (tap(*bag, [bag](int x, int y) { return bag->isOverMouse(x, y); }))
+                return true;
+            continue;
         }
         const std::shared_ptr<KGameSprite> body = dog->getSprite();
         if (!body)
             continue;
         KGameSprite* b = body.get();
-        return tap(*dog, [b](int x, int y) {
-            return b->HitTest(ZI50::TPoint(x, y), ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1);
-        });
+        if (tap(*dog, [b](int x, int y) {
+                return b->HitTest(ZI50::TPoint(x, y), ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1);
+            }))
+            return true;
     }
+    // A spill is mopped with the mop from its post; a tap that finds no
+    // free point leaves the next disaster its turn.
     const bool mop = carried(*olvi, ITEM_MOP, -1) > 0;
+    const auto fetchMop = [&] { return olvi->hasFreeLocCarrying() && tapPostFor(ITEM_MOP, -1); };
     for (const auto& vase : stage->getObstacleJarList()) {
         if (!vase || !vase->isBroken() || coolingDown("vase " + std::to_string((long)vase.get())))
             continue;
         if (!mop)
-            return olvi->hasFreeLocCarrying() && tapPostFor(ITEM_MOP, -1);
+            return fetchMop();
         KObstacleJar* v = vase.get();
-        return tap(*vase, [v](int x, int y) { return v->hitTestTouchArea(x, y); });
+        if (tap(*vase, [v](int x, int y) { return v->hitTestTouchArea(x, y); }))
+            return true;
     }
     for (const auto& room : stage->getMap()->getRooms()) {
         if (!room || !room->needCleanWaterJacuzzi() || coolingDown("water " + std::to_string(room->getNumber())))
             continue;
         if (!mop)
-            return olvi->hasFreeLocCarrying() && tapPostFor(ITEM_MOP, -1);
-        return tapRoom(room);
+            return fetchMop();
+        if (tapRoom(room))
+            return true;
     }
     return false;
 }
@@ -244,7 +317,7 @@ bool Autoplayer::planLeftovers()
                 continue;
             for (const auto& want : shown->items)
                 asked = asked || (want && want->kind == item->kind &&
-                                  (item->kind != ITEM_FOOD || want->value == item->subKind));
+                                  (item->kind != ITEM_FOOD || want->value < 0 || want->value == item->subKind));
         }
         if (asked || coolingDown("trash"))
             continue;

@@ -5,8 +5,15 @@
 // level's data can be tuned; a level that does not end names the groups that
 // are stuck and their states.
 #include "autoplayer.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/board/obstaclejar.h"
+#include "tarrowin/characters/itemcarrying.h"
+#include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/actionsqueue.h"
 #include "tarrowin/stage/stageendless.h"
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -15,24 +22,46 @@ namespace {
 
 using autoplay::Outcome;
 
-// Levels the autoplayer does not win yet: 6 reaches its goal but never ends
-// (nothing is left to serve); 7 and 9 stall after the first spill is mopped
-// (the heroine's queue never empties); 8 keeps a group walking to its room;
-// 10 stalls as 7 does. Each is played and reported with its score and goal,
-// and passes as soon as it is won.
-const std::set<int> kNotWonYet = {6, 7, 8, 9, 10};
+// Levels the autoplayer does not win yet (it plays without the shop's
+// upgrades and ends 8 and 10 below their goals): each is played and reported
+// with its score and goal, and passes as soon as it is won.
+const std::set<int> kNotWonYet = {8, 10};
 
 // A story level lasts a few minutes of game time; twenty is a stuck level.
 const int kLevelLimitMs = 20 * 60 * 1000;
 // The endless shift is played this long.
 const int kEndlessMs = 8 * 60 * 1000;
 
+// What keeps a level from ending: its groups and their states, the rooms
+// not free, the heroine's items and whether she is busy.
 std::string groupStates(const KStage& stage)
 {
     std::string out;
     for (const auto& g : stage.getCustomerGroups())
         out += " kind " + std::to_string((int)g->getType()) + " state " +
-               std::to_string(g->getGroupState().getState()) + ";";
+               std::to_string(g->getGroupState().getState()) + " at " + std::to_string((int)g->mLocationGrid.x) +
+               ":" + std::to_string((int)g->mLocationGrid.y) + ";";
+    for (const auto& vase : stage.getObstacleJarList())
+        if (vase && vase->isBroken())
+            out += " a broken vase;";
+    if (const auto map = stage.getMap())
+        for (const auto& b : map->getBlockedPositions())
+            out += " blocked " + std::to_string(b.floor) + ":" + std::to_string(b.column) + " kind " +
+                   std::to_string((int)b.type) + ";";
+    if (const auto map = stage.getMap())
+        for (const auto& room : map->getRooms())
+            if (room && room->getRoomState() != KRoom::kStateFree && room->getRoomState() != KRoom::kStateLaundry)
+                out += " room " + std::to_string(room->getNumber()) + " state " +
+                       std::to_string(room->getRoomState()) + ";";
+    if (const auto olvi = stage.mOlvi) {
+        for (const auto& item : olvi->getCarryingItems())
+            if (item)
+                out += " carried " + std::to_string((int)item->kind) + ";";
+        out += olvi->isMopping() ? " mopping;" : "";
+        out += olvi->isShakingHead() ? " shaking her head;" : "";
+    }
+    if (const auto queue = stage.getActionsQueue())
+        out += " " + std::to_string(queue->getActionCount()) + " queued;";
     return out;
 }
 
@@ -58,7 +87,9 @@ TEST_P(AutoplayStory, ReachesTheGoal)
 {
     const int level = GetParam();
     autoplay::LevelWorld world;
-    const std::shared_ptr<KStage> stage = world.Story(level);
+    // AUTOPLAY_SEED plays other arrivals (for tuning the levels).
+    const char* seed = getenv("AUTOPLAY_SEED");
+    const std::shared_ptr<KStage> stage = world.Story(level, seed ? (uint32_t)atoi(seed) : 1u);
     ASSERT_TRUE(stage);
     autoplay::Autoplayer player(world);
     const Outcome outcome = player.Play(kLevelLimitMs);

@@ -14,6 +14,7 @@
 namespace {
 
 const int kSoakMs = 60 * 60 * 1000;
+const int kMinRounds = 2;
 const int kLevelLimitMs = 20 * 60 * 1000;
 const int kEndlessMs = 10 * 60 * 1000;
 
@@ -40,7 +41,9 @@ TEST(SoakAutoplay, AnHourOfLevelsAndShiftsKeepsMemoryFlat)
     int rounds = 0;
     std::vector<long> roundEnds;  // resident KB at the end of each round
     long peak = 0;
-    while (played < kSoakMs) {
+    // At least an hour of play and two rounds: a round of every level and
+    // shift lasts about an hour already, and flatness needs a second.
+    while (played < kSoakMs || rounds < kMinRounds) {
         for (int level : levels) {
             ASSERT_TRUE(world.Story(level, 1 + rounds)) << "level " << level;
             autoplay::Autoplayer player(world);
@@ -62,7 +65,6 @@ TEST(SoakAutoplay, AnHourOfLevelsAndShiftsKeepsMemoryFlat)
         std::printf("[ soak ] round %d: %ld s of play, %ld KB resident (peak %ld KB)\n", ++rounds, played / 1000,
                     roundEnds.back(), peak);
     }
-    ASSERT_GE(roundEnds.size(), 2u) << "a round alone lasts an hour: flatness cannot be judged";
     // After the first round, later rounds may not keep growing: at most 8 MB
     // and 10 % over the first round's end (noise of the allocator and the
     // sanitizers' quarantine).

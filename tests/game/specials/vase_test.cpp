@@ -74,6 +74,27 @@ TEST_F(VaseTest, TheSkaterKnocksTheVaseOverAndTheHeroineMopsItUp)
     EXPECT_TRUE(blockedColumns(0).empty());
 }
 
+TEST_F(VaseTest, MoppingAFallenVaseGivesTheMopBackOnceNothingNeedsIt)
+{
+    // Two fallen vases: the mop stays in her hands after the first and goes
+    // back to its post after the second.
+    auto mop = std::make_shared<KMopPost>(ZI50::TVec2(0, 5));
+    stage->mMopPost = mop;
+    auto first = vase(0, 30), second = vase(0, 50);
+    ASSERT_TRUE(first->drop());
+    ASSERT_TRUE(second->drop());
+    olvi->setCarry(ITEM_MOP, 0, true);
+    for (const auto& jar : {first, second}) {
+        const ZI50::TVec2 at = jar->getSprite()->getLocation();
+        ASSERT_TRUE(jar->onMouseDown((int)at.x, (int)at.y));
+        ASSERT_TRUE(runUntil([&] { return !jar->isBroken(); }, 3000));
+        ASSERT_TRUE(olvi->isCarryingItem(ITEM_MOP, -1)) << "mended at once, the mop kept until the mopping ends";
+        steps(200);  // 3.2 s: past the 2880 ms of the mopping
+    }
+    EXPECT_FALSE(olvi->isCarryingItem(ITEM_MOP, -1)) << "no spill left: the mop is back at its post";
+    EXPECT_TRUE(blockedColumns(0).empty());
+}
+
 TEST_F(VaseTest, ATapOnAStandingVaseIsNotTaken)
 {
     auto jar = vase(1, 20);

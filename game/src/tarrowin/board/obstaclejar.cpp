@@ -158,15 +158,14 @@ bool KObstacleJar::onMouseDown(int x, int y)
                          [weakJar, weakOlvi] {
                              std::shared_ptr<KObstacleJar> jar = weakJar.lock();
                              std::shared_ptr<KOlvi> heroine = weakOlvi.lock();
-                             if (!jar || !heroine)
+                             if (!heroine)
                                  return;
-                             std::shared_ptr<KStage> s = heroine->getStage();
-                             if (heroine->isCarryingItem(ITEM_MOP, -1) && jar->isBroken()) {
-                                 heroine->playAnimMopping(0);
-                                 jar->fix(s && s->mMopPost ? s->mMopPost->getLevel() : 0);
-                             } else {
-                                 heroine->playAnimShakeHead();
-                             }
+                             // Mended while she walked (another tap): nothing to mop.
+                             if (jar && !jar->isBroken())
+                                 jar.reset();
+                             // She mops with the mop post's level, to its sound, and
+                             // gives the mop back once nothing needs it.
+                             heroine->onJarDestiny(jar);
                          },
                          getSprite()->getLocation(), false);
     return true;
