@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The VIP room's pictures of the sample bundle (the first hotel's room, its
 ten decorations with their item buttons, the VIP guest, the window frame,
-the heroine, the tutorial panel and arrows, the forbidden sign), written as
+the heroine, the tutorial panel, the forbidden sign), written as
 SVG sources and frame-map XML files under data/bundle/assets (the build
 renders the SVG).
 
@@ -287,16 +287,29 @@ def U(n):
 
 
 LABEL_X = [168, 234, 302, 366, 433, 501, 567.5, 634.6, 701.6, 768]
+# The labels stand on a gentle arc: their design heights per item.
+LABEL_Y = [618, 616, 612, 612, 611, 611, 612, 614, 616, 618]
 TILE_W, TILE_H, TAG_H = 76, 76, 24
+# Where the price's digits start in a button picture, and the middle of the
+# tag's height, which the digits' middle meets.
+PRICE_X, TAG_MID = 12, 88
 
 
 def button_regx(i):
-    """The button's anchor less its picture's left edge: the picture starts
-    4 px left of the price label's text, wherever the game puts it."""
+    """The button's anchor less its picture's left edge: the price label's
+    digits start PRICE_X pixels into the picture, wherever the game puts
+    the label."""
     gx = LABEL_X[i] * 1.28 if 6 <= i <= 8 else U(LABEL_X[i])
     label_left = gx - U(402) + U(400) - U(50)   # label box centred on its place, 100 x 100 design
     anchor = U(114) + i * U(69)
-    return int(round(anchor - (label_left - 4)))
+    return int(round(anchor - (label_left - (PRICE_X - 2))))
+
+
+def button_regy(i):
+    """The buttons stand on one line, their labels on an arc: each picture
+    rises with its label so that the digits sit in the middle of the tag
+    (the first label's digits are centred 8 px below the line plus 80)."""
+    return 8 + (U(LABEL_Y[0]) - U(LABEL_Y[i]))
 
 
 def thumb(i, grey):
@@ -322,13 +335,19 @@ def tile(i, look, locked):
         b.append('<rect x="0" y="0" width="76" height="100" rx="12" fill="#ffe27a" opacity="0.8"/>')
     b.append('<rect x="3" y="3" width="70" height="70" rx="10" fill="%s" stroke="%s" stroke-width="4"/>' % (fill, edge))
     b.append(thumb(i, locked))
-    # The price tag: the game writes the price at its left, under the
-    # button, so that part of the tag is left open.
+    # The price tag: on the left a frame for the price (two digits at
+    # most), left open because the game draws the price under the buttons;
+    # the star-bucks arrow on the right. A locked item's price stands in
+    # the forbidden sign, which the game puts on the button, so its tag
+    # has the arrow only.
     tag = "#b7aea2" if locked else BRASS
-    b.append('<path d="M3,78 v20 M3,78 h7 M3,98 h7" fill="none" stroke="%s" stroke-width="2"/>' % tag)
-    b.append('<path d="M36,76 h25 l12,12 l-12,12 h-25 z" fill="%s" stroke="%s" stroke-width="2"/>' % (tag, WALNUT))
     if not locked:
-        b.append(star(52, 88, 7, GOLD, WALNUT, 1.5))
+        b.append('<rect x="3" y="%d" width="46" height="22" rx="5" fill="none" stroke="%s" stroke-width="2"/>'
+                 % (TAG_MID - 11, tag))
+    b.append('<path d="M46,%d h12 l12,11 l-12,11 h-12 z" fill="%s" stroke="%s" stroke-width="2"/>'
+             % (TAG_MID - 11, tag, WALNUT))
+    if not locked:
+        b.append(star(55, TAG_MID, 6, GOLD, WALNUT, 1.5))
     b.append('</g>')
     return "\n".join(b)
 
@@ -344,8 +363,8 @@ def icons():
                 cid = "c%d" % len(rows)
                 parts.append('<clipPath id="%s"><rect x="0" y="%d" width="%d" height="100"/></clipPath>' % (cid, y, TILE_W))
                 parts.append('<g clip-path="url(#%s)"><g transform="translate(0,%d)">%s</g></g>' % (cid, y, tile(i, look, locked)))
-                rows.append('    <frame name="item%d_%s.png" x="0" y="%d" w="76" h="100" regx="%d" regy="8"/>'
-                            % (i, look, y, button_regx(i)))
+                rows.append('    <frame name="item%d_%s.png" x="0" y="%d" w="76" h="100" regx="%d" regy="%d"/>'
+                            % (i, look, y, button_regx(i), button_regy(i)))
                 y += 102
         name = "hotel/winitems/venue1/icons1" + ("locked" if locked else "")
         write(name + ".svg", svg(TILE_W, y, "\n".join(parts)))
@@ -423,31 +442,27 @@ def guest():
           "The VIP guest of the tenth level: normal, happy, delighted with the room.")
 
 
-# --- tutorial, arrows, forbidden sign ----------------------------------------
+# --- tutorial panel, forbidden sign -------------------------------------------
 
 def tutorial():
-    body = ('<rect x="4" y="4" width="292" height="432" rx="22" fill="%s" stroke="%s" stroke-width="5"/>'
-            '<rect x="16" y="16" width="268" height="408" rx="14" fill="%s"/>'
-            '<rect x="24" y="24" width="252" height="392" rx="10" fill="none" stroke="%s" stroke-width="2"/>'
-            '%s%s' % (WOOD, WALNUT, CREAM, BRASS, star(40, 40, 12), star(260, 40, 12)))
-    write("hotel/tutorial/tutorial.svg", svg(300, 440, body))
-    # Arrows 0 left, 1 down, 2 right, 3 up-left, 4 up; each 60 x 84 around its centre.
-    shape = '<path d="M22,0 h16 v50 h18 l-26,34 l-26,-34 h18 z" fill="%s" stroke="%s" stroke-width="3"/>' % (GOLD, WALNUT)
-    turns = [90, 0, -90, 135, 180]
-    parts, rows = [], []
-    for k, turn in enumerate(turns):
-        x = k * 90
-        parts.append('<g transform="translate(%d,6) rotate(%d 42 42) translate(12,0)">%s</g>' % (x, turn, shape))
-        rows.append('    <frame name="arrow_%d.png" x="%d" y="0" w="90" h="96" regx="45" regy="48"/>' % (k, x))
-    write("hotel/tutorial/anim_arrow.svg", svg(450, 96, "\n".join(parts)))
-    write("hotel/tutorial/anim_arrow.xml", '<?xml version="1.0" encoding="UTF-8"?>\n'
-          '<!-- The tutorials\' pointing arrow, one frame per direction: 0 left, 1 down, 2 right,\n'
-          '     3 up and left, 4 up; each drawn around its centre. -->\n'
-          '<sequence name="anim_arrow">\n  <img name="anim_arrow" w="450" h="96"/>\n  <framelist>\n%s\n'
-          '  </framelist>\n</sequence>\n' % "\n".join(rows))
-    sign = ('<circle cx="14" cy="14" r="11" fill="none" stroke="#d11917" stroke-width="4"/>'
-            '<path d="M6,22 L22,6" stroke="#d11917" stroke-width="4"/>')
-    write("hotel/misc/forbiddensign.svg", svg(28, 28, sign))
+    # The lesson panel stands centred on its place. The board sits in the
+    # lower part of the picture (72 to 392 of 400): the upgrade shop puts
+    # the panel's middle 192 pixels from the top of the screen with its
+    # "next" button under the text, and the panel must clear the shop's
+    # title above.
+    body = ('<rect x="4" y="76" width="292" height="312" rx="22" fill="%s" stroke="%s" stroke-width="5"/>'
+            '<rect x="16" y="88" width="268" height="288" rx="14" fill="%s"/>'
+            '<rect x="24" y="96" width="252" height="272" rx="10" fill="none" stroke="%s" stroke-width="2"/>'
+            '%s%s' % (WOOD, WALNUT, CREAM, BRASS, star(40, 112, 12), star(260, 112, 12)))
+    write("hotel/tutorial/tutorial.svg", svg(300, 400, body))
+    # The pointing arrow "hotel/tutorial/anim_arrow.xml" is the level tutorial's
+    # (13 frames by direction and colour) and is kept by hand.
+    # The sign of an item the player cannot afford yet: the game writes the
+    # price over its middle, so the ring is wide enough for two digits and
+    # the bar stays thin behind them.
+    sign = ('<circle cx="20" cy="20" r="17" fill="#fff4f0" fill-opacity="0.85" stroke="#d11917" stroke-width="3.5"/>'
+            '<path d="M8,32 L32,8" stroke="#d11917" stroke-width="2.5" stroke-opacity="0.7"/>')
+    write("hotel/misc/forbiddensign.svg", svg(40, 40, sign))
     # The tutorial's "next" button (140 x 44): normal, pressed, hovered.
     for suffix, fill, dy in (("", BRASS, 0), ("_down", "#c9963a", 2), ("_over", GOLD, 0)):
         body = ('<rect x="2" y="%d" width="136" height="40" rx="12" fill="%s" stroke="%s" stroke-width="3"/>'

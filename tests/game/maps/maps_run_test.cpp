@@ -24,7 +24,7 @@ const int kStorySign[2] = {860, 256};      // main menu: Story Mode
 const int kEndlessSign[2] = {860, 348};    // main menu: Endless Shift
 const int kComicNext[2] = {884, 694};      // comic: Next
 const int kPlay[2] = {762, 658};           // story map: Play
-const int kIntroStart[2] = {512, 610};     // level intro: Start!
+const int kIntroStart[2] = {684, 562};     // level intro: Start!
 const int kEndlessStart[2] = {512, 468};   // endless intro: Start!
 // The hotels' spots on both maps and the first row of the level trail.
 int HotelX(int venue) { const int x[] = {128, 318, 512, 704, 896}; return x[venue - 1]; }

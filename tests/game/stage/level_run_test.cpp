@@ -100,7 +100,7 @@ TEST(LevelRun, SecondLevelOfTheFirstHotelShowsItsBoardUpright)
     Rgb bar = at(frame, 950, 700);
     EXPECT_GT(bar.r, 230);
     EXPECT_GT(bar.g, 220);
-    Rgb plate = at(frame, 310, 745);
+    Rgb plate = at(frame, 326, 745);
     EXPECT_GT(plate.r, plate.b + 60);
     EXPECT_LT(plate.g, 90);
 

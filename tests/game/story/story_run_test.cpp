@@ -22,8 +22,8 @@ namespace {
 // Screen points (1024 x 768).
 const int kStorySign[2] = {860, 256};   // main menu: Story Mode
 const int kPlay[2] = {762, 658};        // story map: Play
-const int kIntroStart[2] = {512, 610};  // level intro: Start!
-const int kIntroBack[2] = {274, 685};   // level intro: back to the map
+const int kIntroStart[2] = {684, 562};  // level intro: Start!
+const int kIntroBack[2] = {300, 562};   // level intro: back to the map
 const int kWinNext[2] = {512, 648};       // win dialog: next (the VIP suite)
 const int kVipContinue[2] = {872, 38};    // VIP suite: Next Level, where Skip stood
 const int kShopContinue[2] = {822, 711};  // upgrade shop: continue

@@ -108,7 +108,7 @@ const int kBuyStars[2] = {415, 722};   // the HUD's buy-stars button
 const int kRoom101[2] = {367, 380};
 const int kYes[2] = {589, 474};        // the message's "Yes"
 const int kContinue[2] = {823, 712};   // the shop's "Continue": the intro of level 4
-const int kStart[2] = {500, 610};      // the intro's "start"
+const int kStart[2] = {684, 562};      // the intro's "start"
 const int kRetry[2] = {650, 642};      // the game-over dialog's "retry"
 
 // Gold pixels of the star row over room 101's door (the first star is gold

@@ -41,7 +41,10 @@ TEST(ShopRun, ShopBeforeLevelTwoLooksAsDesigned)
     spec.options = {"--frames=160", "--screenshot=" + shot, "--touches=" + dir + "/touches.csv"};
     gamerun::TRun run = gamerun::RunGame(spec);
     ASSERT_EQ(0, run.status) << run.log;
-    for (const char* complaint : {"has no child window", "has no game button", "called after its object"})
+    // "has no frame": a decoration the shop previews is missing from the
+    // hotel's frame maps.
+    for (const char* complaint :
+         {"has no child window", "has no game button", "called after its object", "has no frame"})
         EXPECT_EQ(run.log.find(complaint), std::string::npos) << complaint << "\n" << run.log;
     EXPECT_EQ("", gamerun::OwnLeaks(run.log));
     goldentest::TImageRGBA frame;

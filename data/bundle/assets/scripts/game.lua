@@ -17,7 +17,16 @@ MakeDialog{
                   font = { kFontTitle, 22, kInk }, flags = kCentered + kNoWrap } },
     MenuButton{ name = 'btSkipTutorial', x = 620, y = 8, size = 'small', label = 'TUT_SKIP',
                 command = function() if SkipTutorial then SkipTutorial() end end },
+    -- The HUD's pause button, right of the day clock: the level stands
+    -- still under the pause dialog.
+    Button{ name = 'pause', x = 948, y = 700, type = kPush,
+            graphics = { 'hotel/hud/btn_pause', 'hotel/hud/btn_pause_down', 'hotel/hud/btn_pause_over' },
+            command = function()
+                if PauseAnimations then PauseAnimations(true) end
+                GoTo('goPause')
+            end },
 }
+gPauseMap = 'goMap'
 
 SetWindowVisible('btSkipTutorial', false)
 

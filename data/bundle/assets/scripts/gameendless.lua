@@ -16,3 +16,4 @@ MakeDialog{
                 command = function() GoTo('goUpgrades') end },
 }
 showButtonUpgrades(false)
+gPauseMap = 'goMapEndless'

@@ -4,7 +4,9 @@
 -- the preview stands; "goNext" starts the level.
 ReadFile('scripts/menustyle.lua')
 
-local px, py = 152, 40   -- the panel's corner; the picture stands at (179, 90)
+-- The panel's corner; the picture stands at (179, 90). Below it: the intro
+-- text (four lines), the goal and expert plates, then Map and Start.
+local px, py = 152, 40
 
 local function Label(t)
     return Text{ name = t.name, x = px + t.x, y = py + t.y, w = t.w, h = t.h, label = '#',
@@ -17,19 +19,19 @@ MakeDialog{
         name = 'dialog', x = 0, y = 0, w = kScreenW, h = kScreenH,
         Bitmap{ name = 'panel', x = px, y = py, image = 'hotel/dialogs/panel_intro' },
         Label{ name = 'Level_Number', x = 0, y = 6, w = 720, h = 42, size = 32 },
-        Label{ name = 'IntroText', x = 50, y = 270, w = 620, h = 140, size = 22, font = kFontText,
-               flags = kHAlignCenter + kVAlignTop },
-        Label{ name = 'goallabel', x = 104, y = 434, w = 230, h = 36, size = 26, color = kCream,
+        Label{ name = 'IntroText', x = 50, y = 262, w = 620, h = 112, size = 22, font = kFontText,
+               flags = kCentered },
+        Label{ name = 'goallabel', x = 104, y = 388, w = 230, h = 36, size = 26, color = kCream,
                flags = kHAlignLeft + kVAlignCenter + kNoWrap },
-        Label{ name = 'goal', x = 104, y = 472, w = 230, h = 40, size = 32, color = kWhite,
+        Label{ name = 'goal', x = 104, y = 424, w = 230, h = 40, size = 32, color = kWhite,
                flags = kHAlignLeft + kVAlignCenter + kNoWrap },
-        Label{ name = 'expertlabel', x = 428, y = 434, w = 230, h = 36, size = 26, color = kCream,
+        Label{ name = 'expertlabel', x = 428, y = 388, w = 230, h = 36, size = 26, color = kCream,
                flags = kHAlignLeft + kVAlignCenter + kNoWrap },
-        Label{ name = 'expert', x = 428, y = 472, w = 230, h = 40, size = 32, color = kWhite,
+        Label{ name = 'expert', x = 428, y = 424, w = 230, h = 40, size = 32, color = kWhite,
                flags = kHAlignLeft + kVAlignCenter + kNoWrap },
-        MenuButton{ name = 'goNext', x = px + 220, y = py + 540, label = 'intro_start', default = true,
+        MenuButton{ name = 'goNext', x = px + 392, y = py + 490, label = 'intro_start', default = true,
                     command = function() GoTo('goGame') end },
-        MenuButton{ name = 'back', x = px + 24, y = py + 620, size = 'small', label = 'intro_back', cancel = true,
+        MenuButton{ name = 'back', x = px + 48, y = py + 496, size = 'small', label = 'intro_back', cancel = true,
                     command = function() GoTo('goMap') end },
     },
 }

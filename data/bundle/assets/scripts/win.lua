@@ -31,6 +31,9 @@ local dialog = {
     Value('levelText', 350, 40),
     Caption('servedCaption', 'win_served', 60, 80),
     Value('customersServedText', 350, 80),
+    -- A word of praise between the guests served and the count-up.
+    Text{ name = 'praise', x = px + 40, y = py + 114, w = 480, h = 48, label = 'win_praise',
+          font = { kFontText, 19, kInk }, flags = kHAlignCenter + kVAlignCenter },
 }
 for i, row in ipairs(rows) do
     dialog[#dialog + 1] = Caption(row[1] .. 'Caption', row[1], 60, 126 + i * 40)

@@ -1,0 +1,113 @@
+// The pause button of a story level and its dialog, run on the sample
+// bundle: the paused level under the dialog (a golden image), "Resume"
+// back to the running level, and "Map" out to the story map.
+#include "files_fixture.h"
+#include "gamerun.h"
+#include "golden.h"
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int kPauseButton[2] = {980, 726};  // right of the day clock
+const int kResume[2] = {512, 368};
+const int kMap[2] = {392, 462};
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb at(const goldentest::TImageRGBA& image, int x, int y)
+{
+    const unsigned char* p = &image.pixels[((size_t)y * image.width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+class PauseRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(gamerun::kProgram))
+            GTEST_SKIP() << "the program is not built: " << gamerun::kProgram;
+        dir = filestest::MakeTempDir("pause");
+        bundle = dir + "/bundle";
+        fs::copy(gamerun::kBundle, bundle, fs::copy_options::recursive);
+        // The game starts on level 2 of the first hotel.
+        const std::string flow = bundle + "/assets/transitions.csv";
+        std::string text = gamerun::Slurp(flow);
+        text.replace(text.find("start,mainmenu,mainmenu,"), 24, "start,mainmenu,game,");
+        std::ofstream(flow, std::ios::binary) << text;
+        const std::string game = bundle + "/assets/scripts/game.lua";
+        const std::string script = gamerun::Slurp(game);
+        std::ofstream(game, std::ios::binary) << "vSelected = 1 gSelected = 2\n" << script;
+    }
+    void TearDown() override
+    {
+        if (!HasFailure())
+            fs::remove_all(dir);
+    }
+
+    // Runs the level with the taps and returns its last frame.
+    goldentest::TImageRGBA Run(const std::ostringstream& taps, long frames, gamerun::TRun* run)
+    {
+        const std::string touches = dir + "/touches.csv", shot = dir + "/shot.png";
+        std::ofstream(touches) << taps.str();
+        gamerun::TRunSpec spec;
+        spec.bundle = bundle;
+        spec.home = dir + "/home";
+        spec.options = {"--frames=" + std::to_string(frames), "--touches=" + touches, "--screenshot=" + shot};
+        *run = gamerun::RunGame(spec);
+        EXPECT_EQ(0, run->status) << run->log;
+        EXPECT_EQ(std::string::npos, run->log.find("Lua error")) << run->log;
+        goldentest::TImageRGBA frame;
+        EXPECT_TRUE(goldentest::ReadPng(shot, &frame)) << shot;
+        return frame;
+    }
+
+    std::string dir, bundle;
+};
+
+} // namespace
+
+// The level stands still under a veil; the dialog offers Resume, Map and
+// Main Menu.
+TEST_F(PauseRun, ThePauseButtonStopsTheLevelUnderItsDialog)
+{
+    std::ostringstream taps;
+    gamerun::Tap(taps, 100, kPauseButton[0], kPauseButton[1]);
+    gamerun::TRun run;
+    goldentest::TImageRGBA frame = Run(taps, 140, &run);
+    ASSERT_EQ(1024, frame.width);
+    std::string why;
+    const std::string golden = std::string(VANTREL_SOURCE_DIR) + "/tests/game/dialogs/golden/pause_level2.png";
+    EXPECT_TRUE(goldentest::MatchesGoldenFile(golden, frame, 12, 0.005,
+                                              std::string(VANTREL_BINARY_DIR) + "/pause_level2.actual.png", &why))
+        << why;
+}
+
+// Resume lifts the veil over the level; Map leaves it (for the story map,
+// or the comic first for a new player): the HUD's cream bar is gone.
+TEST_F(PauseRun, ResumeGoesBackToTheLevelAndMapLeavesIt)
+{
+    struct Case {
+        const char* name;
+        const int* button;
+        bool inLevel;
+    };
+    for (const Case& c : {Case{"resume", kResume, true}, Case{"map", kMap, false}}) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream taps;
+        gamerun::Tap(taps, 100, kPauseButton[0], kPauseButton[1]);
+        gamerun::Tap(taps, 160, c.button[0], c.button[1]);
+        gamerun::TRun run;
+        goldentest::TImageRGBA frame = Run(taps, 240, &run);
+        ASSERT_EQ(1024, frame.width);
+        const Rgb bar = at(frame, 260, 700);  // the HUD's bar, between the star-bucks and the score
+        EXPECT_EQ(c.inLevel, bar.r > 230 && bar.g > 215 && bar.b > 200) << bar.r << "," << bar.g << "," << bar.b;
+    }
+}
