@@ -62,7 +62,7 @@ str Lower(const str& text)
     return changed ? str(s.data(), s.size()) : text;
 }
 
-bool ScanStartsWith(const char* text, const char* prefix)
+bool StartsWith(const char* text, const char* prefix)
 {
     return strncmp(text, prefix, strlen(prefix)) == 0;
 }
@@ -132,7 +132,7 @@ str AssetSubPath(const str& folder)
     const char* f = folder.get_utf8();
     for (const char* root : {"assets_lowres", "assets_highres", "assets"})
     {
-        if (!ScanStartsWith(f, root))
+        if (!StartsWith(f, root))
             continue;
         size_t n = strlen(root);
         if (strlen(f) <= n + 1)
