@@ -18,8 +18,8 @@ phase_start=$SECONDS
 phase_name=""
 phase() {
   if [ -n "$phase_name" ]; then
-    local cpu
-    cpu=$(times | tail -1 | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }')
+    local cpu  # user and system time of this shell's finished children, in clock ticks
+    cpu=$(awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($16 + $17) / hz }' /proc/$$/stat)
     echo "-- $phase_name: $((SECONDS - phase_start)) s wall; CPU of finished processes so far: ${cpu} s"
   fi
   phase_name=$1; phase_start=$SECONDS
