@@ -36,7 +36,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # VANTREL_CLEAN_BUILDS=1 (CI sets it) removes each build tree once its tests
-# have passed, so that the disk holds one tree at a time.
+# have passed, so that the disk holds few trees at a time.
 clean_tree() {
   if [ "${VANTREL_CLEAN_BUILDS:-0}" = 1 ]; then rm -rf "$1"; fi
 }
@@ -79,13 +79,37 @@ keep_costs() {
   [ -s "$1/Testing/Temporary/CTestCostData.txt" ] && cp "$1/Testing/Temporary/CTestCostData.txt" "$costs_cache" || true
 }
 
-phase "build with gcc (compile only: the suite runs in the sanitizer tree below)"
-# No optimisation and no debug information: this tree only proves that gcc
-# compiles and links everything, benchmarks included; nothing here is run.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" \
-  -DVANTREL_UNITY=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON "${linker[@]}" >/dev/null
-cmake --build build -j"$jobs"
-clean_tree build
+# The gcc tree and the ThreadSanitizer tree build at the lowest priority beside
+# the sanitizer tree: they take the CPU time its tests leave idle (a fifth of
+# two cores) and are waited for once the suite and the fuzz runs are done.
+# Each runs in a process group of its own, ended if this script stops early.
+bg_pids=""
+trap 'for p in $bg_pids; do kill -- -"$p" 2>/dev/null || true; done' EXIT
+gcc_log=$(mktemp)
+# gcc: no optimisation and no debug information; this tree only proves that
+# gcc compiles and links everything, benchmarks included; nothing here is run.
+setsid nice -n 19 bash -c 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" \
+    -DVANTREL_UNITY=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON "${@:2}" >/dev/null && cmake --build build -j"$1"' \
+  _ "$jobs" "${linker[@]}" >"$gcc_log" 2>&1 &
+gcc_pid=$!; bg_pids="$gcc_pid"
+tsan=OFF
+if [ -d tests/engine/asset ]; then
+  tsan=ON
+  tsan_log=$(mktemp)
+  setsid nice -n 19 bash -c 'cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+      -DVANTREL_SANITIZE=thread -DVANTREL_BENCH=OFF -DVANTREL_BUNDLE=OFF -DVANTREL_UNITY=ON "${@:2}" >/dev/null \
+    && cmake --build build-tsan -j"$1" --target test_asset test_sound test_file' \
+    _ "$jobs" "${linker[@]}" >"$tsan_log" 2>&1 &
+  tsan_pid=$!; bg_pids="$bg_pids $tsan_pid"
+fi
+# wait_build PID LOG NAME: the background build's end; its log's tail if it failed.
+wait_build() {
+  if wait "$1"; then
+    echo "$3: built"; rm -f "$2"
+  else
+    tail -60 "$2"; echo "$3: the build failed"; exit 1
+  fi
+}
 
 # One sanitizer tree serves the suite and the fuzz targets: with clang it
 # carries libFuzzer's coverage too (without clang, no fuzz targets).
@@ -128,11 +152,13 @@ if [ "$fuzz" = ON ]; then
 fi
 clean_tree build-san
 
-if [ -d tests/engine/asset ]; then
+phase "waiting for the gcc tree (compile only: the suite ran in the sanitizer tree)"
+wait_build "$gcc_pid" "$gcc_log" "gcc tree"
+clean_tree build
+
+if [ "$tsan" = ON ]; then
   phase "threaded tests under ThreadSanitizer: background loader, sound manager, configuration"
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DVANTREL_SANITIZE=thread \
-    -DVANTREL_BENCH=OFF -DVANTREL_BUNDLE=OFF -DVANTREL_UNITY=ON "${linker[@]}" >/dev/null
-  cmake --build build-tsan -j"$jobs" --target test_asset test_sound test_file
+  wait_build "$tsan_pid" "$tsan_log" "ThreadSanitizer tree"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
   run_ctest --test-dir build-tsan -L '^(asset|sound)$' -j"$jobs" --timeout 900
   run_ctest --test-dir build-tsan -R '^Config\.ReadersOnAnotherThreadSeeWholeValues$' --timeout 900

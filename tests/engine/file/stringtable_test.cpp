@@ -15,8 +15,8 @@ namespace {
 
 std::string TableRow(const std::string& label, const std::string& text)
 {
-    return "<TableRow><Cell><Data ss:Type=\"String\">" + label + "</Data></Cell><Cell><Data>" + text +
-           "</Data></Cell></TableRow>\n";
+    return "<Row><Cell><Data ss:Type=\"String\">" + label + "</Data></Cell><Cell><Data>" + text +
+           "</Data></Cell></Row>\n";
 }
 
 const std::string kTable =
@@ -24,8 +24,8 @@ const std::string kTable =
     TableRow("Score", "Score: %3%") + TableRow("Total", "Total %%") + TableRow("Trail", "50%") +
     TableRow("Name", "Olga %1%") + TableRow("Wins", "%Name% wins") + TableRow("Param", "[%1%]") +
     TableRow("Amp", "a &amp; b") + TableRow("Markup", "a<B>b</B>") + TableRow("Spaced", "Hi you") +
-    TableRow("Accent", "n\xc3\xa9") + "<TableRow><Cell><Data>NoText</Data></Cell></TableRow>" +
-    "<TableRow><Cell/></TableRow>" + "</Table></Worksheet></Workbook>";
+    TableRow("Accent", "n\xc3\xa9") + "<Row><Cell><Data>NoText</Data></Cell></Row>" +
+    "<Row><Cell/></Row>" + "</Table></Worksheet></Workbook>";
 
 class StringTable : public ::testing::Test
 {
