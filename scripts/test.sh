@@ -82,13 +82,15 @@ keep_costs() {
 # The gcc tree and the ThreadSanitizer tree build at the lowest priority beside
 # the sanitizer tree: they take the CPU time its tests leave idle (a fifth of
 # two cores) and are waited for once the suite and the fuzz runs are done.
-# Each runs in a process group of its own, ended if this script stops early.
+# Each runs in a session of its own (ended if this script stops early); the
+# scheduler shares CPU between sessions first, so the session's own priority
+# is lowered too (/proc/self/autogroup) where the kernel groups by session.
 bg_pids=""
 trap 'for p in $bg_pids; do kill -- -"$p" 2>/dev/null || true; done' EXIT
 gcc_log=$(mktemp)
 # gcc: no optimisation and no debug information; this tree only proves that
 # gcc compiles and links everything, benchmarks included; nothing here is run.
-setsid nice -n 19 bash -c 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" \
+setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" \
     -DVANTREL_UNITY=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON "${@:2}" >/dev/null && cmake --build build -j"$1"' \
   _ "$jobs" "${linker[@]}" >"$gcc_log" 2>&1 &
 gcc_pid=$!; bg_pids="$gcc_pid"
@@ -96,7 +98,7 @@ tsan=OFF
 if [ -d tests/engine/asset ]; then
   tsan=ON
   tsan_log=$(mktemp)
-  setsid nice -n 19 bash -c 'cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+  setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
       -DVANTREL_SANITIZE=thread -DVANTREL_BENCH=OFF -DVANTREL_BUNDLE=OFF -DVANTREL_UNITY=ON "${@:2}" >/dev/null \
     && cmake --build build-tsan -j"$1" --target test_asset test_sound test_file' \
     _ "$jobs" "${linker[@]}" >"$tsan_log" 2>&1 &
