@@ -70,8 +70,9 @@ foreach(rel ${BUNDLE_SOURCES})
       DEPENDS ${SRC}/${rel} ${${ttfvar}} fontbuilder COMMENT "font ${rel}" VERBATIM)
   else()
     set(out ${dest}/${rel})
+    # cp: hundreds of these run in every fresh tree, and cmake -E starts far slower.
     add_custom_command(OUTPUT ${out}
-      COMMAND ${CMAKE_COMMAND} -E copy ${SRC}/${rel} ${out}
+      COMMAND cp ${SRC}/${rel} ${out}
       DEPENDS ${SRC}/${rel} VERBATIM)
   endif()
   get_filename_component(dir ${out} DIRECTORY)

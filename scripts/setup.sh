@@ -10,10 +10,11 @@ PACKAGES=(
   libogg-dev libvorbis-dev libopenal-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libcurl4-openssl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core fonts-symbola librsvg2-bin
-  xvfb xauth xdotool imagemagick clang libclang-rt-14-dev
+  xvfb xauth xdotool imagemagick clang libclang-rt-14-dev lld
   xdg-utils
 )
 # xdg-utils: xdg-open, the desktop's link opener (Tell a Friend, More Games).
+# lld: the faster linker of the test scripts' trees (-DVANTREL_LINKER=lld).
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the GoogleTest suite
-# through CTest, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer
-# with (when clang is present) each fuzz target for a short smoke run, and the
-# threaded tests under ThreadSanitizer.
+# Installs what is missing, builds, and runs every test: gcc compiles the whole
+# project (benchmarks and tools too) without running it; the GoogleTest suite
+# runs once, through CTest, under AddressSanitizer and UndefinedBehaviorSanitizer,
+# with (when clang is present) each fuzz target for a short smoke run; the
+# threaded tests run under ThreadSanitizer. Each tree is a unity build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh
 
 jobs=$(nproc)
+# lld links the sanitizer trees' programs faster than the default linker.
+linker=()
+command -v ld.lld >/dev/null 2>&1 && linker=(-DVANTREL_LINKER=lld)
+# Each phase's wall time and the CPU time of the processes it ran, for the log.
+phase_start=$SECONDS
+phase_name=""
+phase() {
+  if [ -n "$phase_name" ]; then
+    local cpu  # user and system time of this shell's finished children, in clock ticks
+    cpu=$(awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($16 + $17) / hz }' /proc/$$/stat)
+    echo "-- $phase_name: $((SECONDS - phase_start)) s wall; CPU of finished processes so far: ${cpu} s"
+  fi
+  phase_name=$1; phase_start=$SECONDS
+  [ -n "$1" ] && echo "== $1"
+  return 0
+}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 export CTEST_OUTPUT_ON_FAILURE=1
@@ -19,7 +36,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # VANTREL_CLEAN_BUILDS=1 (CI sets it) removes each build tree once its tests
-# have passed, so that the disk holds one tree at a time.
+# have passed, so that the disk holds few trees at a time.
 clean_tree() {
   if [ "${VANTREL_CLEAN_BUILDS:-0}" = 1 ]; then rm -rf "$1"; fi
 }
@@ -45,14 +62,56 @@ run_ctest() {
   return $rc
 }
 
-echo "== build and test"
-# Line tables only (-g1): backtraces keep their file and line, and the
-# compiler spends a third less time on debug information.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DVANTREL_BUNDLE_PACKS=OFF -DVANTREL_SHARED_LIBS=ON >/dev/null
-cmake --build build -j"$jobs"
-run_ctest --test-dir build -j"$jobs" --timeout 600
-clean_tree build
+# The costs of the tests in an earlier run: CTest starts the longest first, so
+# that no long test is left to run alone at the end. A fresh tree starts from
+# the figures kept in tests/ctest_costs.txt (refresh: copy a full run's
+# Testing/Temporary/CTestCostData.txt there); later runs keep their own.
+costs_cache="$CCACHE_DIR/vantrel-ctest-costs.txt"
+seed_costs() {
+  mkdir -p "$1/Testing/Temporary"
+  local seed=tests/ctest_costs.txt
+  [ -s "$costs_cache" ] && seed="$costs_cache"
+  [ -f "$seed" ] && cp "$seed" "$1/Testing/Temporary/CTestCostData.txt"
+  return 0
+}
+keep_costs() {
+  mkdir -p "$CCACHE_DIR"
+  [ -s "$1/Testing/Temporary/CTestCostData.txt" ] && cp "$1/Testing/Temporary/CTestCostData.txt" "$costs_cache" || true
+}
+
+# The gcc tree and the ThreadSanitizer tree build at the lowest priority beside
+# the sanitizer tree: they take the CPU time its tests leave idle (a fifth of
+# two cores) and are waited for once the suite and the fuzz runs are done.
+# Each runs in a session of its own (ended if this script stops early); the
+# scheduler shares CPU between sessions first, so the session's own priority
+# is lowered too (/proc/self/autogroup) where the kernel groups by session.
+bg_pids=""
+trap 'for p in $bg_pids; do kill -- -"$p" 2>/dev/null || true; done' EXIT
+gcc_log=$(mktemp)
+# gcc: no optimisation and no debug information; this tree only proves that
+# gcc compiles and links everything, benchmarks included; nothing here is run.
+setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" \
+    -DVANTREL_UNITY=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON "${@:2}" >/dev/null && cmake --build build -j"$1"' \
+  _ "$jobs" "${linker[@]}" >"$gcc_log" 2>&1 &
+gcc_pid=$!; bg_pids="$gcc_pid"
+tsan=OFF
+if [ -d tests/engine/asset ]; then
+  tsan=ON
+  tsan_log=$(mktemp)
+  setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+      -DVANTREL_SANITIZE=thread -DVANTREL_BENCH=OFF -DVANTREL_BUNDLE=OFF -DVANTREL_UNITY=ON "${@:2}" >/dev/null \
+    && cmake --build build-tsan -j"$1" --target test_asset test_sound test_file' \
+    _ "$jobs" "${linker[@]}" >"$tsan_log" 2>&1 &
+  tsan_pid=$!; bg_pids="$bg_pids $tsan_pid"
+fi
+# wait_build PID LOG NAME: the background build's end; its log's tail if it failed.
+wait_build() {
+  if wait "$1"; then
+    echo "$3: built"; rm -f "$2"
+  else
+    tail -60 "$2"; echo "$3: the build failed"; exit 1
+  fi
+}
 
 # One sanitizer tree serves the suite and the fuzz targets: with clang it
 # carries libFuzzer's coverage too (without clang, no fuzz targets).
@@ -62,37 +121,52 @@ if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*.cpp >/dev/null 2>&1; th
   fuzz=ON
   compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 fi
-echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+phase "build under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-san -G Ninja "${compilers[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-  -DVANTREL_SANITIZE=address,undefined -DVANTREL_FUZZ=$fuzz -DVANTREL_BENCH=OFF -DVANTREL_SHARED_LIBS=ON >/dev/null
+  -DVANTREL_SANITIZE=address,undefined -DVANTREL_FUZZ=$fuzz -DVANTREL_BENCH=OFF -DVANTREL_SHARED_LIBS=ON \
+  -DVANTREL_UNITY=ON "${linker[@]}" >/dev/null
 cmake --build build-san -j"$jobs"
+phase "the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+seed_costs build-san
 run_ctest --test-dir build-san -j"$jobs" --timeout 900
+keep_costs build-san
 
 if [ "$fuzz" = ON ]; then
-  echo "== fuzz smoke run"
-  seconds=${VANTREL_FUZZ_SECONDS:-3}
-  for bin in build-san/tests/fuzz_*; do
+  phase "fuzz smoke run"
+  # One target a core at a time, each from its seed corpus in a folder of its own.
+  export VANTREL_FUZZ_SECONDS=${VANTREL_FUZZ_SECONDS:-3} VANTREL_ROOT="$root"
+  fuzz_one() {
+    local bin=$1 name work
     name=$(basename "$bin"); name=${name#fuzz_}
     work=$(mktemp -d)
-    [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$work/"
-    echo "fuzz $name (${seconds}s)"
-    ( cd "$work" && "$root/$bin" -seed=1 -max_total_time="$seconds" -print_final_stats=0 "$work" >"$work.log" 2>&1 ) \
-      || { tail -40 "$work.log"; echo "fuzz target $name failed"; exit 1; }
-    rm -rf "$work" "$work.log"
-  done
+    [ -d "$VANTREL_ROOT/tests/fuzz/corpus/$name" ] && cp -r "$VANTREL_ROOT/tests/fuzz/corpus/$name/." "$work/"
+    if ( cd "$work" && "$VANTREL_ROOT/$bin" -seed=1 -max_total_time="$VANTREL_FUZZ_SECONDS" -print_final_stats=0 \
+           "$work" >"$work.log" 2>&1 ); then
+      echo "fuzz $name (${VANTREL_FUZZ_SECONDS}s): ok"
+      rm -rf "$work" "$work.log"
+    else
+      tail -40 "$work.log"; echo "fuzz target $name failed"; return 1
+    fi
+  }
+  export -f fuzz_one
+  ls build-san/tests/fuzz_* | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1"' _ {} \
+    || { echo "a fuzz target failed"; exit 1; }
 fi
 clean_tree build-san
 
-if [ -d tests/engine/asset ]; then
-  echo "== threaded tests under ThreadSanitizer: background loader, sound manager, configuration"
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DVANTREL_SANITIZE=thread \
-    -DVANTREL_BENCH=OFF -DVANTREL_BUNDLE=OFF >/dev/null
-  cmake --build build-tsan -j"$jobs" --target test_asset test_sound test_file
+phase "waiting for the gcc tree (compile only: the suite ran in the sanitizer tree)"
+wait_build "$gcc_pid" "$gcc_log" "gcc tree"
+clean_tree build
+
+if [ "$tsan" = ON ]; then
+  phase "threaded tests under ThreadSanitizer: background loader, sound manager, configuration"
+  wait_build "$tsan_pid" "$tsan_log" "ThreadSanitizer tree"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
-  run_ctest --test-dir build-tsan -L '^(asset|sound)$' --timeout 900
+  run_ctest --test-dir build-tsan -L '^(asset|sound)$' -j"$jobs" --timeout 900
   run_ctest --test-dir build-tsan -R '^Config\.ReadersOnAnotherThreadSeeWholeValues$' --timeout 900
   clean_tree build-tsan
 fi
 
+phase ""
 echo "all tests passed"
 echo "$passed passed, $failed failed"

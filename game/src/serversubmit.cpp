@@ -28,14 +28,14 @@ str ChildText(TWindow* root, const char* name)
     return text ? text->GetText() : str();
 }
 
-str LocalText(const char* label)
+str SubmitText(const char* label)
 {
     TPlatform* platform = TPlatform::GetInstance();
     TStringTable* table = platform ? platform->GetStringTable() : nullptr;
     return table ? table->GetString(label) : str(label);
 }
 
-TWindowScript* Script()
+TWindowScript* SubmitScript()
 {
     TWindowManager* manager = TWindowManager::GetInstance();
     return manager ? manager->GetScript() : nullptr;
@@ -81,14 +81,14 @@ void TServerSubmit::SubmitToServer(const str& name, const str& account, const st
             rememberedName == account)
             pass = rememberedPass;
         sent = mClient->SubmitData(account, pass, remember, mode);
-        mRefusal = sent ? str() : LocalText(account.is_ascii() ? "submit_nothing" : "submit_badname");
+        mRefusal = sent ? str() : SubmitText(account.is_ascii() ? "submit_nothing" : "submit_badname");
     } else if (mClient) {
         if (settings && settings->GetPrefs())
             settings->GetPrefs()->SetStr(kAnonUserName, name, TPrefsDB::kCurrentUser, true);
         sent = mClient->SubmitData(name, str(), false, mode);
-        mRefusal = sent ? str() : LocalText(name.is_ascii() ? "submit_nothing" : "submit_badname");
+        mRefusal = sent ? str() : SubmitText(name.is_ascii() ? "submit_nothing" : "submit_badname");
     } else
-        mRefusal = LocalText("submit_nothing");
+        mRefusal = SubmitText("submit_nothing");
     SwitchModes(true);
     StartWindowAnimation(20, TAnimTask::kFromNow);
 }
@@ -124,7 +124,7 @@ bool TServerSubmit::OnTaskAnimate()
         ShowFailure(message.empty() ? mRefusal : message);
         return false;
     }
-    if (TWindowScript* script = Script())
+    if (TWindowScript* script = SubmitScript())
         script->DoLuaString(accepted ? "gReturnValue='qualified'" : "gReturnValue='success'");
     // The dialog closes through the window manager's close message, after
     // this task has returned.
@@ -137,6 +137,6 @@ bool TServerSubmit::OnTaskAnimate()
 
 void TServerSubmit::SwitchModes(bool on)
 {
-    if (TWindowScript* script = Script())
+    if (TWindowScript* script = SubmitScript())
         script->DoLuaString(on ? "SwitchModes(true)" : "SwitchModes(false)");
 }

@@ -17,7 +17,7 @@ using namespace ZI50;
 
 namespace {
 
-const TServerSubmit* gLatest = nullptr;
+const TServerSubmit* gLatestSubmit = nullptr;
 
 void SetString(lua_State* L, const char* name, const str& value)
 {
@@ -80,7 +80,7 @@ void TServerSubmit::Register(TWindowManager* manager)
 
 void TServerSubmit::RegisterLua()
 {
-    gLatest = this;
+    gLatestSubmit = this;
     lua_State* L = kGameLuaState();
     if (!L)
         return;
@@ -95,9 +95,9 @@ void TServerSubmit::RegisterLua()
 TServerSubmit::~TServerSubmit()
 {
     mSelf.reset();
-    if (gLatest != this)
+    if (gLatestSubmit != this)
         return;
-    gLatest = nullptr;
+    gLatestSubmit = nullptr;
     if (lua_State* L = kGameLuaState()) {
         lua_pushnil(L);
         lua_setglobal(L, "SubmitToServer");

@@ -44,7 +44,7 @@ const char* const kInitialScreen = "mainmenu";
 
 namespace {
 
-ZI50::TScript* windowScript()
+ZI50::TScript* startupScript()
 {
     ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
     return manager ? manager->GetScript() : nullptr;
@@ -116,7 +116,7 @@ void VantrelPublishCursors()
     int ids[3];
     for (int& id : ids)
         id = KGameCursor::AddCustomCursor(nullptr, nullptr, ZI50::TPoint(0, 0));
-    if (ZI50::TScript* script = windowScript()) {
+    if (ZI50::TScript* script = startupScript()) {
         script->DoLuaString(ZI50::str::getFormattedUnsafe(
             "gStarClickID = %d; gStarRolloverID = %d; gStarStandardID = %d;", ids[0], ids[1], ids[2]));
     }
@@ -150,7 +150,7 @@ void VantrelEnter(ZI50::TPlatform* platform, const char* commandLine)
     if (ZI50::TPlatform::IsEnabled(ZI50::TPlatform::kCheatMode))
         gLuaConsole.CreateWindows();
 
-    ZI50::TScript* script = windowScript();
+    ZI50::TScript* script = startupScript();
     if (!script || !script->RunScript(kMainLoopScript))
         ZI50::cvWriteDbg("ERROR: VantrelEnter: %s did not run; no screen is shown", kMainLoopScript);
     if (ZI50::THandheldPlatform* handheld = ZI50::THandheldPlatform::GetInstance())

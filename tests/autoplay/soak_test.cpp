@@ -15,8 +15,8 @@ namespace {
 
 const int kSoakMs = 60 * 60 * 1000;
 const int kMinRounds = 2;
-const int kLevelLimitMs = 20 * 60 * 1000;
-const int kEndlessMs = 10 * 60 * 1000;
+const int kSoakLevelLimitMs = 20 * 60 * 1000;
+const int kSoakEndlessMs = 10 * 60 * 1000;
 
 // Resident memory of the process in KB.
 long residentKb()
@@ -47,7 +47,7 @@ TEST(SoakAutoplay, AnHourOfLevelsAndShiftsKeepsMemoryFlat)
         for (int level : levels) {
             ASSERT_TRUE(world.Story(level, 1 + rounds)) << "level " << level;
             autoplay::Autoplayer player(world);
-            const autoplay::Outcome outcome = player.Play(kLevelLimitMs);
+            const autoplay::Outcome outcome = player.Play(kSoakLevelLimitMs);
             EXPECT_NE(autoplay::Outcome::kRunning, outcome) << "level " << level << " did not end";
             played += world.elapsed();
             world.Close();
@@ -56,7 +56,7 @@ TEST(SoakAutoplay, AnHourOfLevelsAndShiftsKeepsMemoryFlat)
         for (int difficulty = 0; difficulty < 3; ++difficulty) {
             ASSERT_TRUE(world.Endless(1, difficulty, 1 + rounds));
             autoplay::Autoplayer player(world);
-            player.Play(kEndlessMs);
+            player.Play(kSoakEndlessMs);
             played += world.elapsed();
             world.Close();
             peak = std::max(peak, residentKb());

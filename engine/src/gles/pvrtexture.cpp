@@ -24,7 +24,7 @@ namespace {
 
 const char* const sAutoSlowStr = "autoslow";
 
-void DrainGLErrors()
+void DrainPvrGLErrors()
 {
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
@@ -82,7 +82,7 @@ TPVRTexture* TPVRTexture::LoadFromFile(const str& file, const str& mask, bool sl
     TGlStateCache* cache = TGlStateCache::GetInstance();
     cache->mDesiredTexture = nullptr;
     cache->SynchronizeVtAndGlStates();
-    DrainGLErrors();
+    DrainPvrGLErrors();
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);

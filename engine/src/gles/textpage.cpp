@@ -22,7 +22,7 @@ std::vector<std::weak_ptr<TTextPage>>& Pages()
     return *pages;
 }
 
-uint32_t PowerOfTwo(uint32_t v)
+uint32_t PageSideFor(uint32_t v)
 {
     uint32_t p = 1;
     while (p < v && p < 0x80000000u)
@@ -145,7 +145,7 @@ std::shared_ptr<TTextPage> cvPlaceOnTextPage(int32_t width, int32_t height, TRec
             ++i;
         }
     } else {
-        side = (int32_t)PowerOfTwo((uint32_t)std::max(width, height));   // a page of its own
+        side = (int32_t)PageSideFor((uint32_t)std::max(width, height));   // a page of its own
     }
     auto page = std::make_shared<TTextPage>(side);
     if (!page->Make() || !page->GetPacker().Alloc(width, height, place))

@@ -50,7 +50,7 @@ public:
 namespace {
 
 std::mutex gInstanceLock;
-TEglContext* gInstance = nullptr;
+TEglContext* gEglContext = nullptr;
 
 // The calling thread's shared context (BindThreadContext) and its fallback surface.
 struct TThreadContext {
@@ -204,14 +204,14 @@ TEglContext::~TEglContext()
 TEglContext* TEglContext::GetInstance()
 {
     std::lock_guard<std::mutex> guard(gInstanceLock);
-    return gInstance;
+    return gEglContext;
 }
 
 TEglContext* TEglContext::CreateHeadless(int width, int height)
 {
     std::lock_guard<std::mutex> guard(gInstanceLock);
-    if (gInstance)
-        return gInstance;
+    if (gEglContext)
+        return gEglContext;
     if (width <= 0 || height <= 0) {
         cvWriteDbg("ERROR: Headless GL surface of %d x %d refused.", width, height);
         return nullptr;
@@ -253,7 +253,7 @@ TEglContext* TEglContext::CreateHeadless(int width, int height)
         delete ctx;
         return nullptr;
     }
-    gInstance = ctx;
+    gEglContext = ctx;
     return ctx;
 }
 
@@ -276,8 +276,8 @@ TEglContext* TEglContext::CreateForWindow(void* x11Display, unsigned long x11Win
                                           unsigned long visualId)
 {
     std::lock_guard<std::mutex> guard(gInstanceLock);
-    if (gInstance)
-        return gInstance;
+    if (gEglContext)
+        return gEglContext;
     if (!x11Display || !x11Window) {
         cvWriteDbg("ERROR: No native window given for the GL surface.");
         return nullptr;
@@ -328,7 +328,7 @@ TEglContext* TEglContext::CreateForWindow(void* x11Display, unsigned long x11Win
         delete ctx;
         return nullptr;
     }
-    gInstance = ctx;
+    gEglContext = ctx;
     return ctx;
 }
 
@@ -336,8 +336,8 @@ void TEglContext::Destroy()
 {
     TGlStateCache::DeleteInstance();   // the calling thread's mirror of a context that ends
     std::lock_guard<std::mutex> guard(gInstanceLock);
-    delete gInstance;
-    gInstance = nullptr;
+    delete gEglContext;
+    gEglContext = nullptr;
     tMakeCurrentCount = 0;
 }
 

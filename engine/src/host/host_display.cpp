@@ -22,7 +22,7 @@ const int kDefaultWidth = 1024;
 const int kDefaultHeight = 768;
 const int kMinWindowWidth = 320;     // a window smaller than this shows too little
 const int kMinWindowHeight = 240;
-const uint32_t kMaxSide = 16384;     // the largest picture side a mode may ask for
+const uint32_t kMaxModeSide = 16384;     // the largest picture side a mode may ask for
 int sGLViewTag; // its address names the one GL view
 }
 
@@ -182,7 +182,7 @@ bool THostDisplay::SetHandheldDisplayMode(const THandheldPlatform::TDisplayMode&
     // No rotation on a desktop: a landscape and a portrait mode of one size
     // draw the same picture. Sizes past what a texture may hold are refused.
     if (mode.mWidth == 0xFFFFFFFFu || mode.mHeight == 0xFFFFFFFFu || mode.mWidth == 0 || mode.mHeight == 0
-        || mode.mWidth > kMaxSide || mode.mHeight > kMaxSide)
+        || mode.mWidth > kMaxModeSide || mode.mHeight > kMaxModeSide)
         return false;
     if (mViews.empty() && !mGL)
         return false;

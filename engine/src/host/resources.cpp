@@ -13,7 +13,7 @@
 namespace ZI50 {
 
 namespace {
-bool IsFolder(const std::string& path)
+bool IsResourceFolder(const std::string& path)
 {
     struct stat st;
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -21,7 +21,7 @@ bool IsFolder(const std::string& path)
 
 bool IsBundle(const std::string& path)
 {
-    return IsFolder(path + "/assets");
+    return IsResourceFolder(path + "/assets");
 }
 
 // A folder named relative to the folder the program was started in (the

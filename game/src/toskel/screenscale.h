@@ -2,8 +2,9 @@
 // screen; the display is fixed at 1024 x 768, so every design pixel
 // constant N becomes N x 1.28, rounded to the nearest integer with halves
 // away from zero.
-// Depends on nothing.
+// Depends on cv/math.h (the point type).
 #pragma once
+#include "cv/math.h"
 #include <cmath>
 
 constexpr float kGameScreenScale = 1.28f;
@@ -16,4 +17,10 @@ constexpr int SCREEN_HEIGHT = 768;   // design height x scale, rounded
 inline int kScaled(float designPixels)
 {
     return (int)std::lround(designPixels * kGameScreenScale);
+}
+
+// A design point in screen pixels.
+inline ZI50::TVec2 scaled(float x, float y)
+{
+    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
 }

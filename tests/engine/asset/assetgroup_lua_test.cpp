@@ -6,9 +6,9 @@ using namespace assettest;
 
 namespace {
 
-class TTestAtlas : public TAssetGroupAtlas {
+class TLuaTestAtlas : public TAssetGroupAtlas {
 public:
-    explicit TTestAtlas(const std::string& name) : mName(name) {}
+    explicit TLuaTestAtlas(const std::string& name) : mName(name) {}
     void Add(const str& name) override { mMembers.push_back(name.get_utf8()); }
     void BuildAtlas(bool) override {}
     float AmountLoaded() override { return 1.0f; }
@@ -16,7 +16,7 @@ public:
     std::vector<std::string> mMembers;
 };
 
-using TNames = std::vector<std::string>;
+using TLuaNames = std::vector<std::string>;
 
 class AssetGroupSpecTest : public AssetTest {
 protected:
@@ -27,7 +27,7 @@ protected:
                               "menu/icons/i2.png", "other/x.png", "other/deep/y.png"})
             mFiles.Add(n, 100);
         TAssetLoader::SetAtlasMaker([this](const str& name) {
-            auto atlas = std::make_shared<TTestAtlas>(name.get_utf8());
+            auto atlas = std::make_shared<TLuaTestAtlas>(name.get_utf8());
             mAtlases.push_back(atlas);
             return atlas;
         });
@@ -49,9 +49,9 @@ protected:
         for (auto& n : mSpecs)
             TFile::AddMemoryFile(str(n.c_str()), nullptr, 0);
     }
-    static TNames Names(const std::set<std::string>& s) { return {s.begin(), s.end()}; }
+    static TLuaNames Names(const std::set<std::string>& s) { return {s.begin(), s.end()}; }
 
-    std::vector<std::shared_ptr<TTestAtlas>> mAtlases;
+    std::vector<std::shared_ptr<TLuaTestAtlas>> mAtlases;
     std::vector<std::unique_ptr<std::string>> mTexts;
     std::vector<std::string> mSpecs;
 };
@@ -70,10 +70,10 @@ TEST_F(AssetGroupSpecTest, GroupTableCollectsMasksExclusionsFlagsAndNestedAtlase
     )");
     TAssetLoader group;
     ASSERT_TRUE(group.LoadSpec("specs/menu.lua", "MenuGroup"));
-    EXPECT_EQ(Names(group.GetData().mPending), (TNames{"menu/a.png", "menu/b.png", "other/deep/y.png"}));
+    EXPECT_EQ(Names(group.GetData().mPending), (TLuaNames{"menu/a.png", "menu/b.png", "other/deep/y.png"}));
     ASSERT_EQ(mAtlases.size(), 1u);
     EXPECT_EQ(mAtlases[0]->mName, "icons");
-    EXPECT_EQ(mAtlases[0]->mMembers, (TNames{"menu/icons/i1.png?alpha", "menu/icons/i2.png?alpha", "other/x.png"}));
+    EXPECT_EQ(mAtlases[0]->mMembers, (TLuaNames{"menu/icons/i1.png?alpha", "menu/icons/i2.png?alpha", "other/x.png"}));
 }
 
 TEST_F(AssetGroupSpecTest, AddTakesAFoldersFilesAndAddTreeItsWholeTree)
@@ -81,12 +81,12 @@ TEST_F(AssetGroupSpecTest, AddTakesAFoldersFilesAndAddTreeItsWholeTree)
     Spec("specs/add.lua", R"( Add("menu/*") )");
     TAssetLoader direct;
     ASSERT_TRUE(direct.LoadSpec("specs/add.lua", ""));
-    EXPECT_EQ(Names(direct.GetData().mPending), (TNames{"menu/a.png", "menu/b.png"}));
+    EXPECT_EQ(Names(direct.GetData().mPending), (TLuaNames{"menu/a.png", "menu/b.png"}));
 
     Spec("specs/tree.lua", R"( AddTree("menu/") ExcludeTree("menu/icons/") Exclude("menu/b") )");
     TAssetLoader tree;
     ASSERT_TRUE(tree.LoadSpec("specs/tree.lua", ""));
-    EXPECT_EQ(Names(tree.GetData().mPending), (TNames{"menu/a.png", "menu/old/c.png"}));
+    EXPECT_EQ(Names(tree.GetData().mPending), (TLuaNames{"menu/a.png", "menu/old/c.png"}));
 }
 
 TEST_F(AssetGroupSpecTest, FailuresOfTheSpecAreReported)
@@ -101,7 +101,7 @@ TEST_F(AssetGroupSpecTest, FailuresOfTheSpecAreReported)
     // An error inside the group goes to _ALERT; what was collected before it stays.
     EXPECT_TRUE(group.LoadSpec("specs/error.lua", "Broken"));
     EXPECT_TRUE(dbg.Contains("Lua error"));
-    EXPECT_EQ(Names(group.GetData().mPending), (TNames{"menu/a.png"}));
+    EXPECT_EQ(Names(group.GetData().mPending), (TLuaNames{"menu/a.png"}));
 }
 
 TEST_F(AssetGroupSpecTest, SpecThatStartsItselfStillReachesFullProgress)

@@ -13,18 +13,18 @@ using namespace filestest;
 
 namespace {
 
-std::string Row(const std::string& label, const std::string& text)
+std::string TableRow(const std::string& label, const std::string& text)
 {
     return "<Row><Cell><Data ss:Type=\"String\">" + label + "</Data></Cell><Cell><Data>" + text +
            "</Data></Cell></Row>\n";
 }
 
 const std::string kTable =
-    "<?xml version=\"1.0\"?><Workbook><Worksheet><Table>\n" + Row("Greeting", "Hello %1%!") +
-    Row("Score", "Score: %3%") + Row("Total", "Total %%") + Row("Trail", "50%") +
-    Row("Name", "Olga %1%") + Row("Wins", "%Name% wins") + Row("Param", "[%1%]") +
-    Row("Amp", "a &amp; b") + Row("Markup", "a<B>b</B>") + Row("Spaced", "Hi you") +
-    Row("Accent", "n\xc3\xa9") + "<Row><Cell><Data>NoText</Data></Cell></Row>" +
+    "<?xml version=\"1.0\"?><Workbook><Worksheet><Table>\n" + TableRow("Greeting", "Hello %1%!") +
+    TableRow("Score", "Score: %3%") + TableRow("Total", "Total %%") + TableRow("Trail", "50%") +
+    TableRow("Name", "Olga %1%") + TableRow("Wins", "%Name% wins") + TableRow("Param", "[%1%]") +
+    TableRow("Amp", "a &amp; b") + TableRow("Markup", "a<B>b</B>") + TableRow("Spaced", "Hi you") +
+    TableRow("Accent", "n\xc3\xa9") + "<Row><Cell><Data>NoText</Data></Cell></Row>" +
     "<Row><Cell/></Row>" + "</Table></Worksheet></Workbook>";
 
 class StringTable : public ::testing::Test
@@ -87,8 +87,8 @@ TEST_F(StringTable, PackedTablesAndMerges)
     EXPECT_EQ(std::string(packed.GetString(str("Greeting"), str("Bo")).get_utf8()), "Hello Bo!");
 
     // A later merge wins; a broken packed file leaves the table untouched.
-    WriteFile(mRoot + "/string_more.xml", Row("Greeting", "Hi %1%"));
-    std::string broken = cvPackZXML(Row("Greeting", "Broken"));
+    WriteFile(mRoot + "/string_more.xml", TableRow("Greeting", "Hi %1%"));
+    std::string broken = cvPackZXML(TableRow("Greeting", "Broken"));
     broken.resize(broken.size() - 3);
     WriteFile(mRoot + "/broken.xml", broken);
     EXPECT_TRUE(mTable.MergeStringTable(str("user:string_more.xml")));
@@ -108,9 +108,9 @@ TEST_F(StringTable, StringTestModeMasksLetters)
 TEST_F(StringTable, PlatformLoadsUserAndCommonTables)
 {
     std::string common = MakeTempDir("common");
-    WriteFile(mRoot + "/strings_user.xml", Row("FromUser", "u"));
-    WriteFile(mRoot + "/other.xml", Row("NotLoaded", "n"));
-    WriteFile(common + "/stringsX.xml.bak", Row("FromCommon", "c"));
+    WriteFile(mRoot + "/strings_user.xml", TableRow("FromUser", "u"));
+    WriteFile(mRoot + "/other.xml", TableRow("NotLoaded", "n"));
+    WriteFile(common + "/stringsX.xml.bak", TableRow("FromCommon", "c"));
     TFile::ShutDownFileSystem();
     TFile::SetUserDataDirs(str(mRoot.c_str()), str(common.c_str()), str());
     TFile::ScanFolderForResources(str(mRoot.c_str()), str("user:"));

@@ -22,7 +22,7 @@ namespace {
 
 std::vector<std::string> gCalls;
 
-class CapturePackage : public TAnalyticsPackage
+class RunCapturePackage : public TAnalyticsPackage
 {
 public:
     void StartSession(const str& id) override { gCalls.push_back("session " + id.std_str()); }

@@ -10,7 +10,7 @@
 namespace modeltest {
 namespace {
 
-TMat4 Translation(float x, float y, float z)
+TMat4 BoneTranslation(float x, float y, float z)
 {
     return TMat4(1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1);
 }
@@ -108,8 +108,8 @@ TEST_F(SkeletalAnimationFiles, AnimationsWriteReadBackAndRegister)
 
 TEST(Skeleton, MatricesFollowTheChainAndScaleOnlyBelowTheRoot)
 {
-    TSkeleton chain(str("s"), {TBone(str("root"), str("r"), TBone::kNoParent, Translation(1, 0, 0)),
-                               TBone(str("child"), str("c"), 0, Translation(0, 2, 0))});
+    TSkeleton chain(str("s"), {TBone(str("root"), str("r"), TBone::kNoParent, BoneTranslation(1, 0, 0)),
+                               TBone(str("child"), str("c"), 0, BoneTranslation(0, 2, 0))});
     const TMat4& child = chain.GetBones()[1].GetBoneToSkinMatrix();
     EXPECT_TRUE(Near(child * TVec3(0, 0, 0), TVec3(1, 2, 0)));
 
@@ -153,7 +153,7 @@ TEST(Skeleton, BonesWriteTheirBindAndParentAndReadBack)
 TEST(Skeleton, ABoneNamingALaterParentBecomesARoot)
 {
     TDbgCapture dbg;
-    TSkeleton skeleton(str("sk"), {TBone(str("a"), str("A"), 1, Translation(1, 0, 0)),
+    TSkeleton skeleton(str("sk"), {TBone(str("a"), str("A"), 1, BoneTranslation(1, 0, 0)),
                                    TBone(str("b"), str("B"), TBone::kNoParent, TMat4::IDENTITY)});
     EXPECT_EQ(skeleton.GetBones()[0].mParent, TBone::kNoParent);
     EXPECT_TRUE(dbg.Contains("becomes a root"));
@@ -167,8 +167,8 @@ TEST(Skeleton, InstancesBlendByWeightAndUndrivenBonesReturnToTheirBind)
     moved.mTranslations[0] = TVec3(4, 0, 0);
     auto away = std::make_shared<TSkeletalAnimation>(str("away"), std::vector<TAnimationChannel>{moved}, 1.0f);
 
-    TSkeleton skeleton(str("sk"), {TBone(str("a"), str("A"), TBone::kNoParent, Translation(0, 5, 0)),
-                                   TBone(str("b"), str("B"), 0, Translation(0, 1, 0))});
+    TSkeleton skeleton(str("sk"), {TBone(str("a"), str("A"), TBone::kNoParent, BoneTranslation(0, 5, 0)),
+                                   TBone(str("b"), str("B"), 0, BoneTranslation(0, 1, 0))});
     TCvLinkList<std::shared_ptr<T3dAnimationInstance>> instances;
     instances.Add(T3dAnimationInstance::Create(still, clock, 1.0f));
     instances.Add(T3dAnimationInstance::Create(away, clock, 3.0f));

@@ -169,7 +169,7 @@ std::vector<float> EvalCompiled(const std::string& expr)
     return std::vector<float>(rec, rec + 14);
 }
 
-const char* const kCases[] = {
+const char* const kCompileCases[] = {
     "Vec2(1, 2) + Vec2(3, 4)",
     "Vec3(5, 1, 2) - Vec3(1, 1, 1)",
     "Vec3(1, 2, 3) * 2",
@@ -220,7 +220,7 @@ const char* const kCases[] = {
 
 TEST(ParticleCompile, EveryOperationMatchesPlainLua)
 {
-    for (const char* expr : kCases) {
+    for (const char* expr : kCompileCases) {
         const std::vector<float> record = EvalCompiled(expr);
         const std::vector<float> members(record.begin(), record.begin() + 10);
         std::vector<float> want = EvalModel(expr, members);

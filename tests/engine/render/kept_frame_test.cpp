@@ -23,8 +23,8 @@ using namespace ZI50::rendertest;
 namespace {
 
 const int kW = 1024, kH = 768;
-const uint32_t kBlack = 0xFF000000u, kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u,
-               kBlue = 0xFF0000FFu;
+const uint32_t kFrameBlack = 0xFF000000u, kFrameRed = 0xFFFF0000u, kFrameGreen = 0xFF00FF00u,
+               kFrameBlue = 0xFF0000FFu;
 
 // A display whose picture stays from one frame to the next (as the offscreen picture does).
 class TKeptDisplay : public TDisplay
@@ -85,8 +85,8 @@ public:
         mDisplay.mPicture = ++sPictures;   // a picture of its own: nothing kept from other tests
         TDisplay::SetInstance(&mDisplay);
         TPlatform::SetConfig("renderqueuedfills", "1");
-        mRed = TTestTexture::Solid(16, 16, kRed);
-        mGreen = TTestTexture::Solid(16, 16, kGreen);
+        mRed = TTestTexture::Solid(16, 16, kFrameRed);
+        mGreen = TTestTexture::Solid(16, 16, kFrameGreen);
     }
     void TearDown() override
     {
@@ -100,7 +100,7 @@ public:
     // extra runs inside the frame before it ends.
     void Scene(float redX, const std::function<void()>& extra = nullptr)
     {
-        BeginFrame(kBlack);
+        BeginFrame(kFrameBlack);
         Sprite(*mRed, redX, 100);
         Sprite(*mGreen, 300, 300);
         if (extra)
@@ -129,14 +129,14 @@ public:
 TEST_F(KeptFrames, AStillFrameSendsNothingAndThePictureStays)
 {
     StillFrames(2);
-    Poke(600, 600, kBlue);
+    Poke(600, 600, kFrameBlue);
     glcount::Reset();
     Scene(100);
     EXPECT_EQ(glcount::gDraws, 0);
     EXPECT_EQ(glcount::Calls("glClear"), 0);
-    EXPECT_EQ(ScreenPixel(601, 601), kBlue);
-    EXPECT_EQ(ScreenPixel(100, 100), kRed);
-    EXPECT_EQ(ScreenPixel(300, 300), kGreen);
+    EXPECT_EQ(ScreenPixel(601, 601), kFrameBlue);
+    EXPECT_EQ(ScreenPixel(100, 100), kFrameRed);
+    EXPECT_EQ(ScreenPixel(300, 300), kFrameGreen);
 }
 
 // The square moves by 40 pixels: its old place shows the background again, its new place
@@ -144,14 +144,14 @@ TEST_F(KeptFrames, AStillFrameSendsNothingAndThePictureStays)
 TEST_F(KeptFrames, AMovedSpriteRedrawsOnlyWhereItWasAndIs)
 {
     StillFrames(2);
-    Poke(600, 600, kBlue);
+    Poke(600, 600, kFrameBlue);
     glcount::Reset();
     Scene(140);
     EXPECT_GT(glcount::gDraws, 0);
-    EXPECT_EQ(ScreenPixel(601, 601), kBlue);   // far from the change: kept
-    EXPECT_EQ(ScreenPixel(105, 105), kBlack);   // the old place
-    EXPECT_EQ(ScreenPixel(145, 105), kRed);
-    EXPECT_EQ(ScreenPixel(300, 300), kGreen);
+    EXPECT_EQ(ScreenPixel(601, 601), kFrameBlue);   // far from the change: kept
+    EXPECT_EQ(ScreenPixel(105, 105), kFrameBlack);   // the old place
+    EXPECT_EQ(ScreenPixel(145, 105), kFrameRed);
+    EXPECT_EQ(ScreenPixel(300, 300), kFrameGreen);
     std::vector<uint32_t> partial = ScreenRect(0, 0, kW, kH);
 
     ++mDisplay.mPicture;   // a new picture: drawn whole
@@ -198,15 +198,15 @@ TEST_F(KeptFrames, DoubtfulFramesAreDrawnWhole)
     for (const Case& c : cases) {
         const uint32_t picture = mDisplay.mPicture;
         StillFrames(2);
-        Poke(600, 600, kBlue);
+        Poke(600, 600, kFrameBlue);
         if (c.before)
             c.before(*this);
         glcount::Reset();
         Scene(100, c.extra);
         EXPECT_GT(glcount::gDraws, 0) << c.what;
         if (c.pokeErased)
-            EXPECT_EQ(ScreenPixel(601, 601), kBlack) << c.what;
-        EXPECT_EQ(ScreenPixel(100, 100), kRed) << c.what;
+            EXPECT_EQ(ScreenPixel(601, 601), kFrameBlack) << c.what;
+        EXPECT_EQ(ScreenPixel(100, 100), kFrameRed) << c.what;
         mDisplay.mPicture = picture + 1;
         StillFrames(1);   // leaves the next case a fresh start
     }
@@ -230,24 +230,24 @@ TEST_F(KeptFrames, AFrameNotCoveredByAnOpaquePictureIsDrawnWhole)
 // A full-display opaque picture over a fill: the fill is never sent, the picture shows.
 TEST_F(KeptFrames, AFillHiddenByAFullDisplayPictureIsNotSent)
 {
-    auto picture = TTestTexture::FromPixels(kW, kH, std::vector<uint32_t>(size_t(kW) * kH, kBlue),
+    auto picture = TTestTexture::FromPixels(kW, kH, std::vector<uint32_t>(size_t(kW) * kH, kFrameBlue),
                                             false);
     for (int i = 0; i < 2; ++i) {   // the first frame of a process also clears its depth
         ++mDisplay.mPicture;         // a new picture each time: drawn whole
         glcount::Reset();
-        BeginFrame(kRed);
+        BeginFrame(kFrameRed);
         picture->DrawSprite(TDrawSpec(TVec2(0, 0), 1.0f, 1.0f, TDrawSpec::kUseCenter));
         Sprite(*mGreen, 300, 300);
         EndFrame();
     }
     EXPECT_EQ(glcount::Calls("glClear"), 0);
     EXPECT_EQ(glcount::gDraws, 2);
-    EXPECT_EQ(ScreenPixel(10, 10), kBlue);
-    EXPECT_EQ(ScreenPixel(300, 300), kGreen);
+    EXPECT_EQ(ScreenPixel(10, 10), kFrameBlue);
+    EXPECT_EQ(ScreenPixel(300, 300), kFrameGreen);
     // Without the picture the fill is sent, as a clear.
     glcount::Reset();
-    BeginFrame(kRed);
+    BeginFrame(kFrameRed);
     EndFrame();
     EXPECT_EQ(glcount::Calls("glClear"), 1);
-    EXPECT_EQ(ScreenPixel(10, 10), kRed);
+    EXPECT_EQ(ScreenPixel(10, 10), kFrameRed);
 }

@@ -19,6 +19,7 @@
 
 #include "cv/stringtable.h"
 #include "cv/xml.h"
+#include "gamerun.h"
 #include "toskel/dataparser.h"
 
 namespace fs = std::filesystem;
@@ -37,13 +38,7 @@ std::string AssetsDir()
 
 const std::string kAssets = AssetsDir();
 
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using gamerun::Slurp;
 
 // The rows of a CSV file of the bundle, read with the game's own CSV dialect.
 std::vector<KDataParser::Row> ReadCsv(const std::string& path)

@@ -72,7 +72,7 @@ struct TTempDir
     ~TTempDir() { fs::remove_all(dir); }
 };
 
-std::string TempDir()
+std::string SoundTempDir()
 {
     std::string tmpl = "/tmp/soundmaker-XXXXXX";
     char* made = mkdtemp(&tmpl[0]);
@@ -99,7 +99,7 @@ int Make(const std::string& description, const std::string& out, std::string* lo
 TEST(BundleSound, StreamsHaveExactlyTheDescribedLength)
 {
     ASSERT_TRUE(fs::exists(kSoundMaker)) << kSoundMaker;
-    std::string dir = TempDir();
+    std::string dir = SoundTempDir();
     TTempDir guard{dir};
     // Lengths below one encoder chunk, between chunks and over a second; mono
     // and stereo.
@@ -124,7 +124,7 @@ TEST(BundleSound, StreamsHaveExactlyTheDescribedLength)
 
 TEST(BundleSound, BrokenDescriptionIsRefusedWithItsLine)
 {
-    std::string dir = TempDir(), log;
+    std::string dir = SoundTempDir(), log;
     TTempDir guard{dir};
     EXPECT_NE(0, Make("rate 22050\nvoice sine 0 0.1 A4\nvoice wobble 0 0.1 A4\n", dir + "/a.ogg", &log));
     EXPECT_NE(std::string::npos, log.find("line 3")) << log;

@@ -33,7 +33,7 @@ protected:
     }
 };
 
-int CountLines(const std::string& log, const std::string& part)
+int CountLogLines(const std::string& log, const std::string& part)
 {
     int n = 0;
     for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1))
@@ -82,14 +82,14 @@ TEST_P(LevelsRun, EveryFileALevelAsksForIsInTheBundle)
     EXPECT_EQ("", gamerun::OwnLeaks(run.log));
 
     // The level was read and played: the level file was found and guests came.
-    EXPECT_GT(CountLines(run.log, "File lookup: found " + levelFile.substr(bundle.size() + 8)), 0);
-    EXPECT_GT(CountLines(run.log, "sfx_customer_appear"), 0) << "no guest arrived";
+    EXPECT_GT(CountLogLines(run.log, "File lookup: found " + levelFile.substr(bundle.size() + 8)), 0);
+    EXPECT_GT(CountLogLines(run.log, "sfx_customer_appear"), 0) << "no guest arrived";
 
     // Messages of data the program could not use.
     for (const char* complaint : {"Lua error", "Lua Error", "Missing string for label", "Failed to find assetName",
                                   "Error loading", "OGG file could not be opened", "Invalid .ani file",
                                   "Animation failure", "is missing", "no such Lua table", "no wall run between"})
-        EXPECT_EQ(0, CountLines(run.log, complaint)) << complaint;
+        EXPECT_EQ(0, CountLogLines(run.log, complaint)) << complaint;
 
     // The board's overlay for its baked background is optional: the board
     // asks whether it exists and goes without it.

@@ -12,7 +12,7 @@ using hiscoretest::HiscoreWorld;
 
 namespace {
 
-const char* const kDialog =
+const char* const kSubmitDialog =
     "function SwitchModes(on) switched = on end "
     "MakeDialog{ SubmitWindow{ name = 'submit', x = 0, y = 0, w = 560, h = 500,"
     "  TextEdit{ name = 'nameedit', x = 20, y = 20, w = 300, h = 40, label = '', length = 30 },"
@@ -32,7 +32,7 @@ protected:
     }
     TServerSubmit* Open()
     {
-        world->OpenDialog("submit", kDialog);
+        world->OpenDialog("submit", kSubmitDialog);
         TServerSubmit* w = TWindow::GetCast<TServerSubmit>(world->Child("submit"));
         if (w) {
             w->GetChildWindow("submiterror", -1)->SetFlag(TWindow::kVisible, false);

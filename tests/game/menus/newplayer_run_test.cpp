@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int kTolerance = kGoldenTolerance;
-const double kMaxFraction = kGoldenMaxFraction;
+const int kNewPlayerTolerance = kGoldenTolerance;
+const double kNewPlayerMaxFraction = kGoldenMaxFraction;
 
 class NewPlayerRun : public ::testing::Test
 {
@@ -49,7 +49,7 @@ protected:
     void ExpectGolden(const std::string& shot, const char* name)
     {
         std::string why;
-        EXPECT_TRUE(MatchesGolden(shot, name, kTolerance, kMaxFraction, &why)) << name << ": " << why;
+        EXPECT_TRUE(MatchesGolden(shot, name, kNewPlayerTolerance, kNewPlayerMaxFraction, &why)) << name << ": " << why;
     }
     // Makes a player of the name: the main menu's button, the name, OK, and
     // OK in the staff list.

@@ -16,7 +16,7 @@ using menustest::MenusWorld;
 
 namespace {
 
-const char* const kDialog =
+const char* const kRolloverDialog =
     "MakeDialog{ Window{ name = 'body', x = 0, y = 0, w = 800, h = 600,"
     " RolloverWindow{ name = 'area', x = 100, y = 100, w = 50, h = 40, activate = 'tip', text = 'Hello' },"
     " RolloverWindow{ name = 'plain', x = 300, y = 100, w = 50, h = 40, activate = 'box' },"
@@ -29,7 +29,7 @@ struct Rollover : ::testing::Test {
     void SetUp() override
     {
         world.manager().AddWindowType("RolloverWindow", TRolloverWindow::ClassId());
-        ASSERT_TRUE(world.OpenDialog("rollover", kDialog));
+        ASSERT_TRUE(world.OpenDialog("rollover", kRolloverDialog));
         world.Child("tip")->SetFlag(TWindow::kVisible, false);
         world.Child("box")->SetFlag(TWindow::kVisible, false);
     }

@@ -13,7 +13,7 @@ using menustest::MenusWorld;
 
 namespace {
 
-std::string S(const str& s)
+std::string Text(const str& s)
 {
     return std::string(s.c_str(), (size_t)s.bytes());
 }
@@ -38,7 +38,7 @@ TEST_F(Settings, FreshInstallHasNoPlayerAndAppliesTheDefaultVolumes)
     Start();
     EXPECT_EQ(settings->GetNumUsers(), 0);
     EXPECT_EQ(settings->GetCurrentUser(), -1);
-    EXPECT_EQ(S(settings->GetCurrentUserName()), "");
+    EXPECT_EQ(Text(settings->GetCurrentUserName()), "");
     EXPECT_FLOAT_EQ(world.sound->GetMasterVolume(), 1.0f);
     EXPECT_FLOAT_EQ(world.sound->GetVolume(0), 0.75f);
     EXPECT_FLOAT_EQ(world.sound->GetVolume(1), 0.75f);
@@ -57,7 +57,7 @@ TEST_F(Settings, NewPlayerCopiesTheCurrentSoundValuesAndBecomesCurrent)
     settings->CreateNewUser(str("Bo"));
     EXPECT_EQ(settings->GetNumUsers(), 2);
     EXPECT_EQ(settings->GetCurrentUser(), 1);
-    EXPECT_EQ(S(settings->GetCurrentUserName()), "Bo");
+    EXPECT_EQ(Text(settings->GetCurrentUserName()), "Bo");
     EXPECT_EQ(db->GetInt(str("soundlevel"), -1, 1), 400);
     EXPECT_EQ(db->GetInt(str("musiclevel"), -1, 1), 300);
     EXPECT_EQ(db->GetInt(str("soundoff"), -1, 1), 1);
@@ -65,7 +65,7 @@ TEST_F(Settings, NewPlayerCopiesTheCurrentSoundValuesAndBecomesCurrent)
     // Bo's values are applied: effects at 0.4, everything silent (soundoff).
     EXPECT_FLOAT_EQ(world.sound->GetMasterVolume(), 0.0f);
     settings->SetCurrentUser(0);
-    EXPECT_EQ(S(settings->GetCurrentUserName()), "Ann");
+    EXPECT_EQ(Text(settings->GetCurrentUserName()), "Ann");
     EXPECT_TRUE(settings->IsNameInUse(str("Bo")));
     EXPECT_FALSE(settings->IsNameInUse(str("bo")));  // case-sensitive
 }
@@ -94,7 +94,7 @@ TEST_F(Settings, DeletingPlayersMovesTheCurrentOne)
         s->DeleteUser(c.remove);
         SCOPED_TRACE(std::to_string(c.players) + " players, delete " + std::to_string(c.remove));
         EXPECT_EQ(s->GetCurrentUser(), c.current);
-        EXPECT_EQ(S(s->GetCurrentUserName()), c.currentName);
+        EXPECT_EQ(Text(s->GetCurrentUserName()), c.currentName);
         int left = c.remove >= 0 && c.remove < c.players ? c.players - 1 : c.players;
         EXPECT_EQ(s->GetNumUsers(), left);
         TSettings::DeleteSettings();
@@ -112,7 +112,7 @@ TEST_F(Settings, CurrentPlayerAndMutesSurviveARestart)
 
     Start();
     EXPECT_EQ(settings->GetCurrentUser(), 0);
-    EXPECT_EQ(S(settings->GetCurrentUserName()), "Ann");
+    EXPECT_EQ(Text(settings->GetCurrentUserName()), "Ann");
     EXPECT_EQ(settings->GetPrefs()->GetInt(str("musicoff"), 0), 1);
     // The muted music stays muted from the start.
     EXPECT_FLOAT_EQ(world.sound->GetVolume(1), 0.0f);
@@ -128,11 +128,11 @@ TEST_F(Settings, SoundMuteTogglesUseFixedVolumesAndPublishTheState)
     settings->ToggleSoundMute();
     EXPECT_EQ(settings->GetPrefs()->GetInt(str("soundoff"), 0), 1);
     EXPECT_FLOAT_EQ(world.sound->GetVolume(0), 0.0f);
-    EXPECT_EQ(S(bus->GetState(str("mute"))), "1");
+    EXPECT_EQ(Text(bus->GetState(str("mute"))), "1");
     settings->ToggleSoundMute();
     EXPECT_EQ(settings->GetPrefs()->GetInt(str("soundoff"), -1), 0);
     EXPECT_FLOAT_EQ(world.sound->GetVolume(0), 0.7f);  // not the stored level
-    EXPECT_EQ(S(bus->GetState(str("mute"))), "0");
+    EXPECT_EQ(Text(bus->GetState(str("mute"))), "0");
     EXPECT_FLOAT_EQ(world.sound->GetMasterVolume(), 1.0f);
     TGameState::Delete();
 }
@@ -178,7 +178,7 @@ TEST_F(Settings, LuaGlobalsReachTheLiveInstanceOnly)
               "medal = GetCVMedalName(0) none = GetCVMedalName(-1)");
     EXPECT_EQ(world.Num("n"), 2);
     EXPECT_TRUE(world.Bool("inUse"));
-    EXPECT_EQ(S(settings->GetUserName(1)), "x'} os.exit() --");
+    EXPECT_EQ(Text(settings->GetUserName(1)), "x'} os.exit() --");
     EXPECT_EQ(world.Str("mode"), "vantrel-skeleton_gamemode2");
     EXPECT_EQ(world.Str("medal"), "vantrel-skeleton_medal1");
     EXPECT_EQ(world.Str("none"), "");

@@ -18,7 +18,7 @@ using upgradestest::ShopWorld;
 
 namespace {
 
-KGameUpgrades::ButtonPtr buttonOf(KGameUpgrades& shop, upgrade_t kind)
+KGameUpgrades::ButtonPtr shopButton(KGameUpgrades& shop, upgrade_t kind)
 {
     for (const KGameUpgrades::ButtonPtr& b : shop.getButtons())
         if (b->mType == kind)
@@ -57,7 +57,7 @@ TEST(UpgradeShop, WonMoneyBuysACartAndAStarThatTheNextLevelShowsAndALossTakesBac
     shop->onSkipButton();
 
     // The cart: its button is pressed, then the dialog's purchase runs.
-    KGameUpgrades::ButtonPtr cart = buttonOf(*shop, kUpgradeCart);
+    KGameUpgrades::ButtonPtr cart = shopButton(*shop, kUpgradeCart);
     ASSERT_TRUE(cart && cart->mIcon);
     ASSERT_FALSE(cart->mSold);
     const ZI50::TVec2 at = cart->mIcon->getLocation();

@@ -53,7 +53,7 @@ const char* GetRowString(const char* rowEnd, const char* from, str* out)
     return lt + 1;
 }
 
-std::vector<uint32_t> CodePoints(const std::string& s)
+std::vector<uint32_t> TableCodePoints(const std::string& s)
 {
     std::vector<uint32_t> cps;
     for (size_t i = 0; i < s.size();)
@@ -222,7 +222,7 @@ str TStringTable::GetString(const str& label, unsigned count, const str* params)
     }
     if (test)
     {
-        std::vector<uint32_t> cps = CodePoints(out);
+        std::vector<uint32_t> cps = TableCodePoints(out);
         std::string masked(out.size(), 'x');
         for (size_t j = 0; j < masked.size(); ++j)
             if (j < cps.size() && cps[j] == ' ')

@@ -69,7 +69,7 @@ bool TiXmlDocument::LoadFile(const str& name, TiXmlEncoding encoding)
 
 namespace {
 
-uint32_t LE32(const unsigned char* b)
+uint32_t XmlLE32(const unsigned char* b)
 {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
@@ -101,7 +101,7 @@ bool TiXmlDocument::LoadFile(TFile* file, TiXmlEncoding encoding)
         unsigned char sizes[8];
         if (file->Read(sizes, 4) != 4 || file->Read(sizes + 4, 4) != 4)
             return false;
-        uint64_t packedSize = LE32(sizes), plainSize = LE32(sizes + 4);
+        uint64_t packedSize = XmlLE32(sizes), plainSize = XmlLE32(sizes + 4);
         // Sizes are checked before anything is allocated.
         if (packedSize > uint64_t(size) - kZXMLHeaderSize || plainSize > kZXMLMaxPlainSize)
         {

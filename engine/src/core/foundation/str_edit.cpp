@@ -10,7 +10,7 @@
 namespace ZI50 {
 
 namespace {
-constexpr auto kRelaxed = std::memory_order_relaxed;
+constexpr auto kRelaxedOrder = std::memory_order_relaxed;
 
 // Character counts after an edit. A text that ends in a cut-off sequence
 // swallows the bytes that come after it, so counts only add up when the part
@@ -25,8 +25,8 @@ void CountsAfterAppend(TStringData* d, int leftChars, int leftWf, TStringData* r
         return;
     }
     const bool rightWf = right->IsWellFormed();
-    d->mLengthU.store(leftChars + right->GetLength_U(), kRelaxed);
-    d->mWellFormed.store(rightWf ? 1 : 0, kRelaxed);
+    d->mLengthU.store(leftChars + right->GetLength_U(), kRelaxedOrder);
+    d->mWellFormed.store(rightWf ? 1 : 0, kRelaxedOrder);
 }
 
 // inserted placed in d in place of removedChars whole characters.
@@ -36,8 +36,8 @@ void CountsAfterSplice(TStringData* d, int oldChars, int oldWf, TStringData* ins
         d->DirtyLength_U();
         return;
     }
-    d->mLengthU.store(oldChars - removedChars + (inserted ? inserted->GetLength_U() : 0), kRelaxed);
-    d->mWellFormed.store(oldWf == 1 ? 1 : -1, kRelaxed);
+    d->mLengthU.store(oldChars - removedChars + (inserted ? inserted->GetLength_U() : 0), kRelaxedOrder);
+    d->mWellFormed.store(oldWf == 1 ? 1 : -1, kRelaxedOrder);
 }
 }  // namespace
 
@@ -48,13 +48,13 @@ void str::_reserve(unsigned n)
         const int b = mData->GetLength_B();
         memcpy(d->mText, mData->mText, (size_t)b + 1);
         d->set_length_b(b);
-        d->mLengthU.store(mData->mLengthU.load(kRelaxed), kRelaxed);
-        d->mWellFormed.store(mData->mWellFormed.load(kRelaxed), kRelaxed);
-        d->mCache.store(mData->mCache.load(kRelaxed), kRelaxed);
+        d->mLengthU.store(mData->mLengthU.load(kRelaxedOrder), kRelaxedOrder);
+        d->mWellFormed.store(mData->mWellFormed.load(kRelaxedOrder), kRelaxedOrder);
+        d->mCache.store(mData->mCache.load(kRelaxedOrder), kRelaxedOrder);
     } else {
         d->set_length_b(0);
-        d->mLengthU.store(0, kRelaxed);
-        d->mWellFormed.store(1, kRelaxed);
+        d->mLengthU.store(0, kRelaxedOrder);
+        d->mWellFormed.store(1, kRelaxedOrder);
     }
     RemoveRef();
     mData = d;
@@ -117,8 +117,8 @@ str& str::operator+=(const str& other)
     if (nb == 0)
         return *this;
     MakePrivate((unsigned)nb);
-    const int leftChars = mData->mLengthU.load(kRelaxed);
-    const int leftWf = mData->mWellFormed.load(kRelaxed);
+    const int leftChars = mData->mLengthU.load(kRelaxedOrder);
+    const int leftWf = mData->mWellFormed.load(kRelaxedOrder);
     Splice(mData->GetLength_B(), 0, keep.mData->mText, nb);
     CountsAfterAppend(mData, leftChars, leftWf, keep.mData);
     return *this;
@@ -134,11 +134,11 @@ str& str::operator+=(int codepoint)
         _reserve(8);
     else
         MakePrivate((unsigned)n);
-    const int have = mData->mLengthU.load(kRelaxed);
-    const bool complete = mData->mWellFormed.load(kRelaxed) == 1;
+    const int have = mData->mLengthU.load(kRelaxedOrder);
+    const bool complete = mData->mWellFormed.load(kRelaxedOrder) == 1;
     Splice(mData->GetLength_B(), 0, enc, n);
     if (complete && have >= 0)
-        mData->mLengthU.store(have + 1, kRelaxed);  // a whole character stays well-formed
+        mData->mLengthU.store(have + 1, kRelaxedOrder);  // a whole character stays well-formed
     else
         mData->DirtyLength_U();
     return *this;
@@ -164,8 +164,8 @@ str& str::insert(int index, str s)
     const int nb = s.bytes();
     MakePrivate((unsigned)nb);
     const int offset = mData->GetBfromU(u);
-    const int oldChars = mData->mLengthU.load(kRelaxed);
-    const int oldWf = mData->mWellFormed.load(kRelaxed);
+    const int oldChars = mData->mLengthU.load(kRelaxedOrder);
+    const int oldWf = mData->mWellFormed.load(kRelaxedOrder);
     Splice(offset, 0, s.mData->mText, nb);
     mData->DirtyOffset(u);
     CountsAfterSplice(mData, oldChars, oldWf, s.mData, 0);
@@ -186,9 +186,9 @@ str& str::erase(int index, int count)
         // Truncation: the part kept is made of whole characters.
         mData->mText[offset] = 0;
         mData->set_length_b(offset);
-        mData->mLengthU.store((int)u, kRelaxed);
-        if (mData->mWellFormed.load(kRelaxed) != 1)
-            mData->mWellFormed.store(-1, kRelaxed);
+        mData->mLengthU.store((int)u, kRelaxedOrder);
+        if (mData->mWellFormed.load(kRelaxedOrder) != 1)
+            mData->mWellFormed.store(-1, kRelaxedOrder);
         mData->DirtyOffset(u);
         return *this;
     }
@@ -196,14 +196,14 @@ str& str::erase(int index, int count)
         return *this;
     const int end = mData->GetBfromU(u + (unsigned)count);
     Splice(offset, end - offset, nullptr, 0);
-    mData->mCache.store(0, kRelaxed);
+    mData->mCache.store(0, kRelaxedOrder);
     // Both sides of the cut lie on character boundaries, so the count stays
     // exact; a bad sequence may have gone with the erased part.
-    const int have = mData->mLengthU.load(kRelaxed);
+    const int have = mData->mLengthU.load(kRelaxedOrder);
     if (have >= 0)
-        mData->mLengthU.store(have - count, kRelaxed);
-    if (mData->mWellFormed.load(kRelaxed) != 1)
-        mData->mWellFormed.store(-1, kRelaxed);
+        mData->mLengthU.store(have - count, kRelaxedOrder);
+    if (mData->mWellFormed.load(kRelaxedOrder) != 1)
+        mData->mWellFormed.store(-1, kRelaxedOrder);
     return *this;
 }
 
@@ -227,8 +227,8 @@ str& str::replace(const str& what, str with, StrFlag flags, int start)
         const int matched = cv_utf8::utf8delta(mData->mText + offset, (unsigned)whatChars);
         if (withBytes > matched)
             MakePrivate((unsigned)(withBytes - matched));
-        const int oldChars = mData->mLengthU.load(kRelaxed);
-        const int oldWf = mData->mWellFormed.load(kRelaxed);
+        const int oldChars = mData->mLengthU.load(kRelaxedOrder);
+        const int oldWf = mData->mWellFormed.load(kRelaxedOrder);
         Splice(offset, matched, with.get_utf8(), withBytes);
         mData->DirtyOffset((unsigned)g);
         CountsAfterSplice(mData, oldChars, oldWf, with.mData, whatChars);
@@ -274,9 +274,9 @@ str str::substr(int start, int len) const
     const int from = mData->GetBfromU(s);
     const int to = (s + count >= total) ? mData->GetLength_B() : mData->GetBfromU(s + count);
     str r(mData->mText + from, (unsigned long)(to - from));
-    r.mData->mLengthU.store((int)count, kRelaxed);
-    if (mData->mWellFormed.load(kRelaxed) == 1)
-        r.mData->mWellFormed.store(1, kRelaxed);
+    r.mData->mLengthU.store((int)count, kRelaxedOrder);
+    if (mData->mWellFormed.load(kRelaxedOrder) == 1)
+        r.mData->mWellFormed.store(1, kRelaxedOrder);
     return r;
 }
 

@@ -17,7 +17,7 @@ namespace {
 const char kElapsedTimePrefix[] = "elapsed-time";  // 12 characters
 const size_t kElapsedTimeNameStart = 13;             // one separator skipped
 
-bool StartsWith(const char* text, const char* prefix)
+bool DataStartsWith(const char* text, const char* prefix)
 {
     return strncmp(text, prefix, strlen(prefix)) == 0;
 }
@@ -82,7 +82,7 @@ void TGameData::UpdateTime(const char* key, const char* value)
         return;
     if (!value)
         value = "";
-    if (StartsWith(key, kElapsedTimePrefix))
+    if (DataStartsWith(key, kElapsedTimePrefix))
     {
         mTimers[ElapsedTimerName(key)] = cvStateToInteger(value);
         return;
@@ -94,7 +94,7 @@ void TGameData::UpdateTime(const char* key, const char* value)
         if (timer < 0)
             timer += now;  // stop: keep what it ran
     }
-    else if (StartsWith(value, "restart"))
+    else if (DataStartsWith(value, "restart"))
         timer = -now;
     else if (timer >= 0)
         timer -= now;  // start or resume; a running timer runs on
@@ -102,7 +102,7 @@ void TGameData::UpdateTime(const char* key, const char* value)
 
 const char* TGameData::GetTime(const char* key, const char* value)
 {
-    if (!key || !StartsWith(key, kElapsedTimePrefix))
+    if (!key || !DataStartsWith(key, kElapsedTimePrefix))
         return value;
     long long ms = mTimers[ElapsedTimerName(key)];
     if (ms < 0)

@@ -11,7 +11,7 @@ namespace ZI50 {
 
 namespace {
 
-bool StartsWith(const str& text, const char* prefix)
+bool NameStartsWith(const str& text, const char* prefix)
 {
     return strncmp(text.c_str(), prefix, strlen(prefix)) == 0;
 }
@@ -166,7 +166,7 @@ bool TMetricsGameStateHandler::ProcessNoBlock(const str& key, const str& value)
         mCurrentBlock->SetName(value);
         return false;
     }
-    if (StartsWith(key, "begin-elapsed"))
+    if (NameStartsWith(key, "begin-elapsed"))
     {
         uint32_t minutes = ElapsedMinutes(key);
         if (minutes == 0)
@@ -194,7 +194,7 @@ bool TMetricsGameStateHandler::ProcessNoBlock(const str& key, const str& value)
 
 bool TMetricsGameStateHandler::ProcessBlock(const str& key, const str& value)
 {
-    if (StartsWith(key, "end-"))
+    if (NameStartsWith(key, "end-"))
     {
         TStatusBlock* block = mCurrentBlock;
         int32_t mode = mMode;
@@ -222,7 +222,7 @@ bool TMetricsGameStateHandler::ProcessBlock(const str& key, const str& value)
 
 bool TMetricsGameStateHandler::ProcessNullBlock(const str& key)
 {
-    if (StartsWith(key, "end-"))
+    if (NameStartsWith(key, "end-"))
     {
         mMode = kNoBlock;
         mCurrentBlock = nullptr;

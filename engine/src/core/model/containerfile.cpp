@@ -28,7 +28,7 @@ std::shared_ptr<T> SearchListForAsset(const TCvList<std::shared_ptr<T>>& list, c
     return {};
 }
 
-bool EndsWith(const std::string& text, const char* tail)
+bool NameEndsWith(const std::string& text, const char* tail)
 {
     size_t n = std::char_traits<char>::length(tail);
     return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
@@ -159,9 +159,9 @@ str TContainerFileImpl::GetBaseName() const
     cut = name.find('<');
     if (cut != std::string::npos)
         name.resize(cut);
-    if (EndsWith(name, ".dae"))
+    if (NameEndsWith(name, ".dae"))
         name.resize(name.size() - 4);
-    if (EndsWith(name, ".v3d"))
+    if (NameEndsWith(name, ".v3d"))
         name.resize(name.size() - 4);
     return str(name);
 }

@@ -10,7 +10,7 @@ namespace ZI50 {
 
 namespace {
 
-TLuaParticleSystem* Self(lua_State* L)
+TLuaParticleSystem* ParticleSelf(lua_State* L)
 {
     return static_cast<TLuaParticleSystem*>(lua_touserdata(L, lua_upvalueindex(1)));
 }
@@ -35,7 +35,7 @@ int LuaSetRendererOption(lua_State* L)
     float v[4] = {0, 0, 0, 0};
     for (int i = 0; i < N; ++i) v[i] = Num(L, i + 2);
     const char* name = lua_tostring(L, 1);
-    Self(L)->SetRendererOption(name ? name : "", v[0], v[1], v[2], v[3]);
+    ParticleSelf(L)->SetRendererOption(name ? name : "", v[0], v[1], v[2], v[3]);
     return 0;
 }
 
@@ -47,27 +47,27 @@ int LuaSetNumParticles(lua_State* L)
         cvWriteDbg("ERROR: SetNumParticles(%ld) refused", long(n));
         return 0;
     }
-    Self(L)->SetNumParticles(int(n));
+    ParticleSelf(L)->SetNumParticles(int(n));
     return 0;
 }
 
 int LuaSetTexture(lua_State* L)
 {
     const char* name = lua_tostring(L, 1);
-    if (name) Self(L)->SetTexture(name);
+    if (name) ParticleSelf(L)->SetTexture(name);
     return 0;
 }
 
 int LuaCreateParticles(lua_State* L)
 {
-    Self(L)->CreateParticles(Num(L, 1));
+    ParticleSelf(L)->CreateParticles(Num(L, 1));
     return 0;
 }
 
 int LuaAllocate(lua_State* L)
 {
     lua_Integer n = lua_tointeger(L, 1);
-    int at = (n < 0 || n > 255) ? -1 : Self(L)->AllocateMember(int(n));
+    int at = (n < 0 || n > 255) ? -1 : ParticleSelf(L)->AllocateMember(int(n));
     if (at < 0) return 0;
     ParticleMember* m = static_cast<ParticleMember*>(lua_newuserdata(L, sizeof(ParticleMember)));
     m->offset = int16_t(at);
@@ -80,7 +80,7 @@ int LuaAllocate(lua_State* L)
 int LuaCompileParam(lua_State* L)
 {
     lua_settop(L, 1);
-    return Self(L)->CompileParam(L, 1);
+    return ParticleSelf(L)->CompileParam(L, 1);
 }
 
 int LuaGetParticleMemberParts(lua_State* L)
@@ -94,25 +94,25 @@ int LuaGetParticleMemberParts(lua_State* L)
 
 int LuaGetParticleCount(lua_State* L)
 {
-    lua_pushinteger(L, lua_Integer(Self(L)->GetParticleCount()));
+    lua_pushinteger(L, lua_Integer(ParticleSelf(L)->GetParticleCount()));
     return 1;
 }
 
 int LuaAccumulateInit(lua_State* L)
 {
-    Self(L)->AccumulateInitStream();
+    ParticleSelf(L)->AccumulateInitStream();
     return 0;
 }
 
 int LuaAccumulateAnim(lua_State* L)
 {
-    Self(L)->AccumulateAnimStream();
+    ParticleSelf(L)->AccumulateAnimStream();
     return 0;
 }
 
 int LuaDone(lua_State* L)
 {
-    Self(L)->SetDone();
+    ParticleSelf(L)->SetDone();
     return 0;
 }
 

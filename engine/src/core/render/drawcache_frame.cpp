@@ -20,7 +20,7 @@ namespace {
 // More changed rectangles than this are merged (each costs one pass over the runs).
 const size_t kMaxChangedRects = 4;
 
-bool Meet(const TRect& a, const TRect& b)
+bool RectsMeet(const TRect& a, const TRect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -55,7 +55,7 @@ void AddRect(std::vector<TRect>* rects, TRect r)
     if (r.right <= r.left || r.bottom <= r.top)
         return;
     for (size_t i = 0; i < rects->size();) {
-        if (Meet((*rects)[i], r)) {
+        if (RectsMeet((*rects)[i], r)) {
             r = Joined(r, (*rects)[i]);
             rects->erase(rects->begin() + long(i));
             i = 0;
@@ -193,7 +193,7 @@ void TDrawCache::EndFrame(uint32_t keptPicture, int32_t width, int32_t height)
                     cut = TRect(std::max(r.left, run->scissor.left), std::max(r.top, run->scissor.top),
                                 std::min(r.right, run->scissor.right),
                                 std::min(r.bottom, run->scissor.bottom));
-                if (cut.right > cut.left && cut.bottom > cut.top && Meet(cut, run->bounds)) {
+                if (cut.right > cut.left && cut.bottom > cut.top && RectsMeet(cut, run->bounds)) {
                     DrawRun(*run, &cut);
                     drawn = true;
                 }

@@ -33,7 +33,7 @@ void AppendUtf8(std::string* out, uint32_t c)
     }
 }
 
-int ToInt(const std::string& v, int lo, int hi)
+int MarkupInt(const std::string& v, int lo, int hi)
 {
     long n = std::strtol(v.c_str(), nullptr, 10);
     return (int)std::max<long>(lo, std::min<long>(hi, n));
@@ -208,7 +208,7 @@ int TTextState::ParseTag(const std::vector<uint32_t>& text, int index, TTagResul
     switch (tag) {
     case kTagBr:
         if (GetAttribute(tokens, "pad", &v))
-            result->pad = ToInt(v, 0, 4 * kMaxFontSize);
+            result->pad = MarkupInt(v, 0, 4 * kMaxFontSize);
         break;
     case kTagA:
         if (GetAttribute(tokens, "id", &v))
@@ -245,7 +245,7 @@ int TTextState::ParseTag(const std::vector<uint32_t>& text, int index, TTagResul
             ++mFontTop;
             TFont& f = mFonts[mFontTop];
             if (GetAttribute(tokens, "size", &v))
-                f.size = ToInt(v, 1, kMaxFontSize);
+                f.size = MarkupInt(v, 1, kMaxFontSize);
             if (GetAttribute(tokens, "color", &v))
                 f.color = cvParseMarkupColor(v, true);
             if (GetAttribute(tokens, "face", &v))
@@ -278,7 +278,7 @@ int TTextState::ParseTag(const std::vector<uint32_t>& text, int index, TTagResul
         break;
     case kTagTab:
         if (GetAttribute(tokens, "pos", &v))
-            result->tabPos = ToInt(v, 0, 1 << 16);
+            result->tabPos = MarkupInt(v, 0, 1 << 16);
         break;
     default:
         break;

@@ -13,7 +13,7 @@
 namespace ZI50 {
 
 namespace {
-int Nearest(float v) { return (int)(v < 0 ? std::ceil(v - 0.5f) : std::floor(v + 0.5f)); }
+int NearestPixel(float v) { return (int)(v < 0 ? std::ceil(v - 0.5f) : std::floor(v + 0.5f)); }
 
 // Box outlines in font units x 128 (fill 1): the underline 1 x 3 units from y 8 to 11, and a
 // cursor bar 3 wide and 1 tall above the baseline, scaled to the run's extent when drawn.
@@ -144,7 +144,7 @@ void TTextGraphic::DrawRun(const TTextLine& line, const TTextRun& run, int pass,
         const float lead = wide ? scale * run.outlineSize * 4 : 0;
         pen->x += lead * mRotCos;
         pen->y += lead * mRotSin;
-        md->Draw(run.font->GetGlyphData(g), run.font->GetGlyphDataSize(g), Nearest(pen->x),
+        md->Draw(run.font->GetGlyphData(g), run.font->GetGlyphDataSize(g), NearestPixel(pen->x),
                  (int)pen->y);
         const float step = (2 * run.outlineSize + run.scale * run.font->GetGlyphAdvance(g)) * scale + lead;
         pen->x += step * mRotCos;
@@ -164,7 +164,7 @@ void TTextGraphic::DrawRun(const TTextLine& line, const TTextRun& run, int pass,
         md->mStrokeWidth[0] = md->mStrokeWidth[1] = 0;
         md->mXScale = 1;
         md->mYScale = h;
-        md->Draw(kCursorBox, sizeof(kCursorBox), Nearest(pen->x - mRotSin * d),
+        md->Draw(kCursorBox, sizeof(kCursorBox), NearestPixel(pen->x - mRotSin * d),
                  (int)(pen->y + mRotCos * d));
     }
     if (run.underline && underline > 0 && !outlinePass) {
@@ -172,7 +172,7 @@ void TTextGraphic::DrawRun(const TTextLine& line, const TTextRun& run, int pass,
         md->mYScale = 1;
         md->mStrokeWidth[0] = md->mStrokeWidth[1] = 0;
         md->mItalic = false;
-        md->Draw(kUnderlineBox, sizeof(kUnderlineBox), Nearest(runStart.x), (int)runStart.y);
+        md->Draw(kUnderlineBox, sizeof(kUnderlineBox), NearestPixel(runStart.x), (int)runStart.y);
     }
 }
 

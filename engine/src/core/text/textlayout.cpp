@@ -18,8 +18,8 @@ bool TTextGraphic::mLegacyLineWrap = false;
 namespace {
 const uint32_t kSoftHyphen = 0xAD;
 
-int Nearest(float v) { return (int)(v < 0 ? std::ceil(v - 0.5f) : std::floor(v + 0.5f)); }
-int QToPixels(float q) { return Nearest(q) / 4; }
+int NearestUnit(float v) { return (int)(v < 0 ? std::ceil(v - 0.5f) : std::floor(v + 0.5f)); }
+int QToPixels(float q) { return NearestUnit(q) / 4; }
 
 bool AlmostEqual(float a, float b) { return std::fabs(a - b) < 0.0001f; }
 
@@ -308,7 +308,7 @@ void TTextGraphic::RenderText()
                     break;
                 }
                 // g. Wrapping.
-                if (wrap && Nearest(x + 4) > boxQ) {
+                if (wrap && NearestUnit(x + 4) > boxQ) {
                     if (shyRun >= 0) {
                         // Back to the run that ended at the hyphen; the hyphen prints.
                         line->runs.resize(shyRun + 1);

@@ -49,7 +49,7 @@ void PngError(png_structp png, png_const_charp message)
 
 void PngWarning(png_structp, png_const_charp) {}
 
-long FileSize(ZI50::TFile* file)
+long PngFileSize(ZI50::TFile* file)
 {
     long here = cv_tell(file);
     cv_seek(file, 0, ZI50::kSeekEnd);
@@ -188,7 +188,7 @@ int EzPngLoadImage(const char* name, unsigned char** pixels, int* width, int* he
         cv_close(file);
         return 0;
     }
-    long size = FileSize(file);
+    long size = PngFileSize(file);
     png_bytep* rows = nullptr;
     int alpha = 0;
     int ok = PngDecode(file, name, size, pixels, &rows, width, height, &alpha);

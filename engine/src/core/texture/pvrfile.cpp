@@ -24,7 +24,7 @@ const uint64_t kMaxPvrBytes = 64ull << 20;
 
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
-bool EndsWith(const std::string& s, const char* tail)
+bool PvrNameEndsWith(const std::string& s, const char* tail)
 {
     size_t n = strlen(tail);
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
@@ -190,11 +190,11 @@ bool cvGetPvrDataFromFile(const str& name, std::vector<uint8_t>* data)
 {
     data->clear();
     std::string n = name.std_str();
-    if (EndsWith(n, ".pvz") && TFile::Source(name) == str("filesystem"))
+    if (PvrNameEndsWith(n, ".pvz") && TFile::Source(name) == str("filesystem"))
         return ReadZipFirstEntry(name, data);
     if (!ReadFile(name, data))
         return false;
-    if (!EndsWith(n, ".pvz"))
+    if (!PvrNameEndsWith(n, ".pvz"))
         return true;
     std::vector<uint8_t> inflated;
     int result = Inflate(*data, &inflated);

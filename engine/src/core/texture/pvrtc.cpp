@@ -43,7 +43,7 @@ TRgba ColourB(uint32_t word)
 
 uint32_t Word(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
-bool IsPowerOfTwo(uint32_t v) { return v && !(v & (v - 1)); }
+bool IsPvrPowerOfTwo(uint32_t v) { return v && !(v & (v - 1)); }
 
 } // namespace
 
@@ -66,7 +66,7 @@ uint32_t cvPvrtcBlockIndex(uint32_t x, uint32_t y, uint32_t blocksX, uint32_t bl
 bool cvDecodePvrtc(const uint8_t* data, uint64_t bytes, uint32_t width, uint32_t height, bool twoBpp,
                    uint8_t* bgra)
 {
-    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))
+    if (!IsPvrPowerOfTwo(width) || !IsPvrPowerOfTwo(height))
         return false;
     const uint32_t bw = twoBpp ? 8 : 4, bh = 4;
     const uint32_t blocksX = std::max<uint32_t>(width / bw, 2), blocksY = std::max<uint32_t>(height / bh, 2);

@@ -33,7 +33,7 @@ struct TAtlasMakerInstaller {
     TAtlasMakerInstaller() { TAssetLoader::SetAtlasMaker(&TTextureAtlas::MakeGroupAtlas); }
 } sAtlasMakerInstaller;
 
-bool Contains(const std::string& text, const char* what)
+bool TextContains(const std::string& text, const char* what)
 {
     return text.find(what) != std::string::npos;
 }
@@ -54,12 +54,12 @@ void FreeDecoded(unsigned char* pixels, const std::string& file)
 bool DecodeMask(const std::string& file, unsigned char** pixels, int* w, int* h)
 {
     *pixels = nullptr;
-    if (Contains(file, ".png")) {
+    if (TextContains(file, ".png")) {
         int alpha = 0;
         unsigned long bg = 0;
         return EzPngLoadImage(file.c_str(), pixels, w, h, &bg, &alpha) != 0;
     }
-    if (Contains(file, ".jpg"))
+    if (TextContains(file, ".jpg"))
         return EzJpegLoadImage(file.c_str(), pixels, w, h) != 0;
     return false;
 }
@@ -99,9 +99,9 @@ str TSurfaceTexture::RawTextureHandle(const TTexture* texture)
 void TSurfaceTexture::FreeImage(unsigned char* pixels, const str& file)
 {
     std::string f = file.std_str();
-    if (Contains(f, ".png"))
+    if (TextContains(f, ".png"))
         EzPngFreeImage(pixels);
-    else if (Contains(f, ".jpg"))
+    else if (TextContains(f, ".jpg"))
         EzJpegFreeImage(pixels);
     else
         EzJp2FreeImage(pixels);
@@ -409,9 +409,9 @@ bool TSurfaceTexture::Save(const str& fileName, float quality)
         lock->Lock();
     LoadFirst();
     std::string file = fileName.std_str();
-    bool jpg = Contains(file, ".jpg");
+    bool jpg = TextContains(file, ".jpg");
     bool ok = false;
-    if (!jpg && !Contains(file, ".png")) {
+    if (!jpg && !TextContains(file, ".png")) {
         cvWriteDbg("TSurfaceTexture::Save only supports .jpg and .png files");
     } else {
         TColor32* pixels = nullptr;
@@ -453,19 +453,19 @@ namespace {
 void ApplyOptions(TTextureData* data, const std::string& options, std::string* mask,
                   bool* noalpha)
 {
-    if (Contains(options, "slow") || Contains(options, "simple"))
+    if (TextContains(options, "slow") || TextContains(options, "simple"))
         data->SetFlag(TTextureData::kSlow, true);
-    if (Contains(options, "norotate"))
+    if (TextContains(options, "norotate"))
         data->mState |= TTextureData::kNoRotate;
-    if (Contains(options, "noalpha")) {
+    if (TextContains(options, "noalpha")) {
         *noalpha = true;
         data->SetFlag(TTextureData::kAlpha, false);
         data->SetFlag(TTextureData::kAlphaFromFile, false);
-    } else if (Contains(options, "alpha")) {
+    } else if (TextContains(options, "alpha")) {
         data->SetFlag(TTextureData::kAlpha, true);
         data->SetFlag(TTextureData::kAlphaFromFile, false);
     }
-    if (Contains(options, "mipmap"))
+    if (TextContains(options, "mipmap"))
         data->SetFlag(TTextureData::kMipmap, true);
     size_t m = options.find("mask=");
     if (m != std::string::npos) {
@@ -503,18 +503,18 @@ bool cvTextureDataLoadFile(TTextureData* data, const char* nameArg, const char* 
 
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
-    if (Contains(file, ".pvz") || Contains(file, ".pvr")) {
+    if (TextContains(file, ".pvz") || TextContains(file, ".pvr")) {
         data->mName = str(nameArg);
         data->mMaskName = str(maskName.c_str());
         return data->PvrLoadImage(str(file.c_str()), str(maskName.c_str()));
-    } else if (Contains(file, ".png")) {
+    } else if (TextContains(file, ".png")) {
         int alpha = 0;
         unsigned long bg = 0;
         if (!EzPngLoadImage(file.c_str(), &pixels, &width, &height, &bg, &alpha))
             return false;
         if (data->HasFlag(TTextureData::kAlphaFromFile))
             data->SetFlag(TTextureData::kAlpha, alpha != 0);
-    } else if (Contains(file, ".jpg")) {
+    } else if (TextContains(file, ".jpg")) {
         std::string base = file.substr(0, file.rfind(".jpg"));
         std::string autoMask = base + ".mask.png";
         if (!hasMask && TFile::Exists(str(autoMask.c_str()))) {
@@ -524,7 +524,7 @@ bool cvTextureDataLoadFile(TTextureData* data, const char* nameArg, const char* 
         }
         if (!EzJpegLoadImage(file.c_str(), &pixels, &width, &height))
             return false;
-    } else if (Contains(file, ".jp2")) {
+    } else if (TextContains(file, ".jp2")) {
         int alpha = 0;
         if (!EzJp2LoadImage(file.c_str(), &pixels, &width, &height, &alpha))
             return false;
@@ -538,7 +538,7 @@ bool cvTextureDataLoadFile(TTextureData* data, const char* nameArg, const char* 
     if (hasMask) {
         unsigned char* maskPixels = nullptr;
         int mw = 0, mh = 0;
-        bool isCodec = Contains(maskName, ".png") || Contains(maskName, ".jpg");
+        bool isCodec = TextContains(maskName, ".png") || TextContains(maskName, ".jpg");
         if (isCodec && !DecodeMask(maskName, &maskPixels, &mw, &mh)) {
             FreeDecoded(pixels, file);
             return false;

@@ -11,7 +11,7 @@
 namespace ZI50 {
 
 namespace {
-bool Inside(const TRect& r, const TPoint& p)
+bool PointInside(const TRect& r, const TPoint& p)
 {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
@@ -242,7 +242,7 @@ bool TSlider::OnMouseDown(const TPoint& point)
     if (!mThumb)
         return false;
     TRect thumb = ThumbRect();
-    if (Inside(thumb, point)) {
+    if (PointInside(thumb, point)) {
         mGrab = TPoint(point.x - thumb.left, point.y - thumb.top);
         mDragging = 1;
         SetMouseListen(true);
@@ -257,10 +257,10 @@ bool TSlider::OnMouseDown(const TPoint& point)
 
 bool TSlider::OnMouseMove(const TPoint& point)
 {
-    ShowThumb(Inside(ThumbRect(), point) || mDragging);
+    ShowThumb(PointInside(ThumbRect(), point) || mDragging);
     TRect client;
     GetClientRect(&client);
-    if (Inside(client, point) || mDragging) {
+    if (PointInside(client, point) || mDragging) {
         SetMouseListen(true);
     } else {
         SetMouseListen(false);
@@ -286,10 +286,10 @@ bool TSlider::OnMouseUp(const TPoint& point)
     if (!mDragging)
         return false;
     mDragging = 0;
-    ShowThumb(Inside(ThumbRect(), point));
+    ShowThumb(PointInside(ThumbRect(), point));
     TRect client;
     GetClientRect(&client);
-    if (!Inside(client, point)) {
+    if (!PointInside(client, point)) {
         SetMouseListen(false);
         ShowThumb(false);
     }

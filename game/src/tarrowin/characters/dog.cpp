@@ -17,7 +17,6 @@ const char* const KDog::kMessageTag = "dogMessage";
 namespace {
 const char* const kSounds[4] = {"audio/sfx/sfx_dog_running", "audio/sfx/sfx_dog_barking",
                                 "audio/sfx/sfx_dog_panting", "audio/sfx/sfx_dog_eating"};
-ZI50::TVec2 units(float x, float y) { return ZI50::TVec2((float)kScaled(x), (float)kScaled(y)); }
 } // namespace
 
 KDog::KDog(ZI50::TVec2 start, ZI50::TVec2 barkLocation, ZI50::TVec2 exitLocation, const std::shared_ptr<KStage>& stage)
@@ -49,7 +48,7 @@ void KDog::init()
     getSprite()->AddChild(mBubble, false);
     mRequestBubble = KFactory::createSprite("hotel/characters/dog/requestbubble");
     mBubble->AddChild(mRequestBubble, false);
-    mRequestBubble->setLocation(mBubble->getLocation() + units(-3, -23));
+    mRequestBubble->setLocation(mBubble->getLocation() + scaled(-3, -23));
     mBubble->SetVisible(false);
     mAlarm = KFactory::createAnim("hotel/misc/alarm.xml");
     getSprite()->AddChild(mAlarm, false);
@@ -103,11 +102,11 @@ void KDog::onDestinyWalk()
     mBubble->SetVisible(true);
     const ZI50::TVec2 root = getLocationSprite();
     if (mFlipped) {
-        mBubble->setLocation(root + units(-40, -20));
+        mBubble->setLocation(root + scaled(-40, -20));
     } else {
         mBubble->flipH(true);
-        mBubble->setLocation(root + units(40, -20));
-        mRequestBubble->setLocation(mRequestBubble->getLocation() + units(6, 0));
+        mBubble->setLocation(root + scaled(40, -20));
+        mRequestBubble->setLocation(mRequestBubble->getLocation() + scaled(6, 0));
     }
 }
 

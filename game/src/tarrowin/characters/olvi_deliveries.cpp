@@ -38,7 +38,7 @@ enum
 // The photo keeps the queue waiting this long.
 const int kPhotoTime = 1000;
 
-float u(float n)
+float unit(float n)
 {
     return (float)kScaled(n);
 }
@@ -89,9 +89,9 @@ void KOlvi::goToCustomer(const std::shared_ptr<KCustomerGroup>& group)
     ZI50::TVec2 icon = map->calculatePosition((int)at.x, (int)at.y);
     const bool twin = room && room->getType() == ROOM_DOUBLE;
     switch (room ? room->getAngle() : ANGLE_HORIZONTAL) {
-    case ANGLE_RISING: icon += twin ? ZI50::TVec2(u(65), -u(10)) : ZI50::TVec2(u(40), -u(10)); break;
-    case ANGLE_FALLING: icon += twin ? ZI50::TVec2(u(63), u(20)) : ZI50::TVec2(u(23), u(14)); break;
-    default: icon += twin ? ZI50::TVec2(u(89), 0) : ZI50::TVec2(u(40), 0); break;
+    case ANGLE_RISING: icon += twin ? ZI50::TVec2(unit(65), -unit(10)) : ZI50::TVec2(unit(40), -unit(10)); break;
+    case ANGLE_FALLING: icon += twin ? ZI50::TVec2(unit(63), unit(20)) : ZI50::TVec2(unit(23), unit(14)); break;
+    default: icon += twin ? ZI50::TVec2(unit(89), 0) : ZI50::TVec2(unit(40), 0); break;
     }
     const ZI50::TVec2 stand = room ? room->getOlviStandLoc() : at;
     setWalkByClick((int)stand.x, (int)stand.y, arrive, icon, false);
@@ -270,9 +270,9 @@ ZI50::TVec2 KOlvi::photoOffset(const std::shared_ptr<KRoom>& room) const
     const int venue = getVenue();
     // Column and floor are compared with unit counts, as the layout has it.
     if (venue == 4 && (int)mLocationGrid.y < kScaled(27))
-        return ZI50::TVec2(0, u(12));
+        return ZI50::TVec2(0, unit(12));
     if (venue == 5 && (int)mLocationGrid.x == kScaled(3) && room && room->getType() == ROOM_DOUBLE)
-        return room->getAngle() == ANGLE_HORIZONTAL ? ZI50::TVec2(u(100), -u(5)) : ZI50::TVec2(u(110), -u(30));
+        return room->getAngle() == ANGLE_HORIZONTAL ? ZI50::TVec2(unit(100), -unit(5)) : ZI50::TVec2(unit(110), -unit(30));
     return ZI50::TVec2(0, 0);
 }
 

@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 namespace {
-const int kFireAlarm = 1;
+const int kRequestFireAlarm = 1;
 
 // The kind of the first item of the group's first request still to come;
 // -1 when it has none.
@@ -42,7 +42,7 @@ bool KOlvi::isRequestedNow(item_t kind)
         const bool wanted = firstRequestedKind(*group) == kind && group->isWaitingRequest();
         // The mop is wanted by every group still expecting service while a
         // fire alarm floods it.
-        const bool mop = kind == ITEM_MOP && group->mDisaster == kFireAlarm;
+        const bool mop = kind == ITEM_MOP && group->mDisaster == kRequestFireAlarm;
         if (!wanted && !mop)
             continue;
         requested = true;

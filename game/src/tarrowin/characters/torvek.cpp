@@ -11,11 +11,11 @@ namespace {
 const ZI50::TVec2 kStartWalkLoc[5] = {{0, 21}, {0, 21}, {0, 52}, {0, 1}, {0, 80}};
 const ZI50::TVec2 kStartWalkLocOffset[5] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
 const ZI50::TVec2 kBaseLoc[5] = {{130, 575}, {115, 575}, {650, 580}, {115, 575}, {650, 575}};
-int venueIndex(int venue) { return venue >= 1 && venue <= 5 ? venue - 1 : 0; }
+int venueSlot(int venue) { return venue >= 1 && venue <= 5 ? venue - 1 : 0; }
 } // namespace
 
-ZI50::TVec2 KTorvek::startWalkLoc(int venue) { return kStartWalkLoc[venueIndex(venue)]; }
-ZI50::TVec2 KTorvek::baseLoc(int venue) { return kBaseLoc[venueIndex(venue)]; }
+ZI50::TVec2 KTorvek::startWalkLoc(int venue) { return kStartWalkLoc[venueSlot(venue)]; }
+ZI50::TVec2 KTorvek::baseLoc(int venue) { return kBaseLoc[venueSlot(venue)]; }
 
 KTorvek::KTorvek(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage)
     : KSwitchWalker(location, stage), mAvailable(false)
@@ -39,7 +39,7 @@ void KTorvek::setLocationBase() { setLocationSprite(mBaseLocation); }
 
 void KTorvek::setLocationStartWalk()
 {
-    const int v = venueIndex(getVenue());
+    const int v = venueSlot(getVenue());
     setLocationGridSprite(kStartWalkLoc[v]);
     setLocationSprite(getLocationSprite() + kStartWalkLocOffset[v]);
 }

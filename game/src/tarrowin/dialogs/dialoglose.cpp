@@ -26,7 +26,7 @@ const char* const kOutroMap = "hotel/backgrounds/outro.xml";
 const char* const kOutroLoseMap = "hotel/backgrounds/outro_lose.xml";
 const char* const kStarImage = "hotel/venues/metamap_star_yellow";
 
-ZI50::TScript* windowScript()
+ZI50::TScript* loseScript()
 {
     ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
     return manager ? manager->GetScript() : nullptr;
@@ -74,7 +74,7 @@ int KDialogLose::starThreshold(int venue, int difficulty, int star)
                          : difficulty == 1 ? "kVenue%dMedium%dStar"
                                            : "kVenue%dHard%dStar";
     const ZI50::str name = ZI50::str::getFormatted(format, venue, star);
-    ZI50::TScript* script = windowScript();
+    ZI50::TScript* script = loseScript();
     lua_State* L = script ? kGameLuaState() : nullptr;
     if (!L)
         return -1;
@@ -134,7 +134,7 @@ void KDialogLose::PostChildrenInit(ZI50::TWindowStyle& style)
 
 void KDialogLose::lightStars()
 {
-    ZI50::TScript* script = windowScript();
+    ZI50::TScript* script = loseScript();
     const int venue = script ? (int)script->GetGlobalNumber("vSelected") : 0;
     const int difficulty = KGameGlobal::GetInstance()->getEndlessDificult();
     ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();

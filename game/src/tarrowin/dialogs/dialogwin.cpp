@@ -22,7 +22,7 @@
 #include "toskel/screenscale.h"
 
 namespace {
-const char* const kOutroMap = "hotel/backgrounds/outro.xml";
+const char* const kWinOutroMap = "hotel/backgrounds/outro.xml";
 const int kLastLevel = 50;
 
 void setScriptNumber(const char* name, int value)
@@ -98,9 +98,9 @@ void KDialogWin::PostChildrenInit(ZI50::TWindowStyle& style)
     outro->addEntity(stage);
     auto background = std::make_shared<KGameEntity>();
     background->setSprite(KFactory::createSprite(ZI50::str()));
-    if (auto frame = KFactory::createSpriteFromMap(kOutroMap, "background"))
+    if (auto frame = KFactory::createSpriteFromMap(kWinOutroMap, "background"))
         background->getSprite()->AddChild(frame);
-    if (auto frame = KFactory::createSpriteFromMap(kOutroMap, "win"))
+    if (auto frame = KFactory::createSpriteFromMap(kWinOutroMap, "win"))
         background->getSprite()->AddChild(frame);
     stage->addEntity(background);
     background->getSprite()->setLocation(ZI50::TVec2(0, 0));

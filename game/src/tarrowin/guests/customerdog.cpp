@@ -20,9 +20,8 @@
 
 namespace {
 const char* const kTag = "dogMessage";
-const char* const kSounds[4] = {"audio/sfx/sfx_dog_running", "audio/sfx/sfx_dog_panting",
+const char* const kGuestDogSounds[4] = {"audio/sfx/sfx_dog_running", "audio/sfx/sfx_dog_panting",
                                 "audio/sfx/sfx_dog_barking", "audio/sfx/sfx_dog_eating"};
-ZI50::TVec2 units(float x, float y) { return ZI50::TVec2((float)kScaled(x), (float)kScaled(y)); }
 } // namespace
 
 KCustomerDog::KCustomerDog(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStage>& stage)
@@ -46,7 +45,7 @@ void KCustomerDog::init()
     getSprite()->AddChild(mFoodBubble, false);
     mFoodIcon = KFactory::createSprite("hotel/characters/dog/requestbubble");
     mFoodBubble->AddChild(mFoodIcon, false);
-    mFoodIcon->setLocation(mFoodBubble->getLocation() + units(-2, -23));
+    mFoodIcon->setLocation(mFoodBubble->getLocation() + scaled(-2, -23));
     mFoodBubble->SetVisible(false);
     mAlarmAnim = KFactory::createAnim("hotel/misc/alarm.xml");
     getSprite()->AddChild(mAlarmAnim, false);
@@ -64,8 +63,8 @@ ZI50::TVec2 KCustomerDog::doorShift() const
     if (!room)
         return ZI50::TVec2(0, 0);
     if (room->getAngle() == ANGLE_RISING && room->getType() == ROOM_DOUBLE)
-        return units(20, 0);
-    return units(10, 5);
+        return scaled(20, 0);
+    return scaled(10, 5);
 }
 
 void KCustomerDog::requestDogFood()
@@ -82,12 +81,12 @@ void KCustomerDog::requestDogFood()
     }
     bark();
     mFoodBubble->SetVisible(true);
-    mFoodBubble->setLocation(getLocationSprite() + units(-40, -20));
+    mFoodBubble->setLocation(getLocationSprite() + scaled(-40, -20));
 }
 
 void KCustomerDog::pauseSounds()
 {
-    for (const char* name : kSounds)
+    for (const char* name : kGuestDogSounds)
         specials::pauseSound(name);
 }
 

@@ -18,7 +18,6 @@
 namespace {
 const char* const kTagBlock = "blockCorridor";
 constexpr int kBlockRetryMs = 1000;
-ZI50::TVec2 scaled(float x, float y) { return ZI50::TVec2((float)kScaled(x), (float)kScaled(y)); }
 } // namespace
 
 void KCustomerGroup::blockCorridor(ZI50::TVec2 location)

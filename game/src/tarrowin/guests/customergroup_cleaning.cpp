@@ -18,10 +18,6 @@ const int kDrinkMs = 800;
 const int kEventDirtyDish = 11;  // 4 -> 5, 9 -> 5
 const int kOccupantsAfterMeal = 2;
 
-ZI50::TVec2 scaled(float x, float y)
-{
-    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
-}
 } // namespace
 
 void KCustomerGroup::showDirtOut()

@@ -19,7 +19,6 @@
 #include <cstdlib>
 
 namespace {
-ZI50::TVec2 scaled(float x, float y) { return ZI50::TVec2((float)kScaled(x), (float)kScaled(y)); }
 
 // The icon's offset from the bubble by the icons now in it.
 ZI50::TVec2 iconOffset(int n, float dx)

@@ -16,7 +16,7 @@
 
 namespace {
 const int kStateLuggage = 3;
-const int kStateWaitingRequest = 5;
+const int kHeroineStateWaitingRequest = 5;
 const int kStateCheckOut = 13;
 const int kFireAlarm = 1;
 const int kNoDisaster = 2;
@@ -30,14 +30,14 @@ static bool groupVisible(const KCustomerGroup& group)
 
 bool KCustomerGroup::isWaitingRequest() const
 {
-    return groupVisible(*this) && mState.getState() == kStateWaitingRequest;
+    return groupVisible(*this) && mState.getState() == kHeroineStateWaitingRequest;
 }
 
 bool KCustomerGroup::isOutSideDoor() const
 {
     const int state = mState.getState();
     return groupVisible(*this) &&
-           (state == kStateLuggage || state == kStateWaitingRequest || state == kStateCheckOut);
+           (state == kStateLuggage || state == kHeroineStateWaitingRequest || state == kStateCheckOut);
 }
 
 bool KCustomerGroup::isGhostDisturbingThisGuest(const std::shared_ptr<KCustomerGroup>& group) const

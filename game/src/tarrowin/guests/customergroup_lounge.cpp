@@ -34,11 +34,6 @@ const int kWalkStep = 100;
 const int kLoungeReaders = 2;
 const char* const kGoToLoungeTag = "goToLounge";
 
-ZI50::TVec2 scaled(float x, float y)
-{
-    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
-}
-
 // The group's room number for the debug lines, 0 without a room.
 int roomNumber(const std::shared_ptr<KRoom>& room)
 {

@@ -18,21 +18,13 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
 
+using grouplayout::anchorCorner;
+
 namespace {
 const int kLabelOnRequest = 14;
 const int kLabelAtCounter = 16;
 const char* const kRequestSound = "audio/sfx/sfx_request";
 
-void anchorCorner(ZI50::TSprite& sprite)
-{
-    sprite.mDrawSpec.mCenter = ZI50::TVec2(0, 0);
-    sprite.mDrawSpec.mFlags = ZI50::TDrawSpec::kUseCenter;
-}
-
-ZI50::TVec2 scaled(float x, float y)
-{
-    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
-}
 } // namespace
 
 ZI50::TVec2 KCustomerGroup::luggagePlacePosition(int venue, int place)

@@ -25,8 +25,8 @@
 #include "toskel/media/gamesprite.h"
 
 namespace {
-const int kCursorHand = 1;
-const int kCursorDragging = 3;
+const int kPlacingCursorHand = 1;
+const int kPlacingCursorDragging = 3;
 const int kNoKind = 17;
 
 bool fits(const KRoom& room, int guests)
@@ -123,7 +123,7 @@ bool KCustomerGroup::clickOnCustomer(int x, int y)
     if (state == kStateLobby) {
         mIsDragging = true;
         playAnimRollOver();
-        KGameCursor::ChangeCursor(kCursorDragging);
+        KGameCursor::ChangeCursor(kPlacingCursorDragging);
         if (mKeyIcon) {
             if (stage)
                 stage->addToToppestLayer(mKeyIcon);
@@ -143,13 +143,13 @@ bool KCustomerGroup::onMouseMove(int x, int y)
         return false;
     if (!mIsDragging) {
         if (mLuggageEntity && mLuggageEntity->hitTestTouchArea(x, y)) {
-            if (KGameCursor::IsCursor(kCursorDragging))
+            if (KGameCursor::IsCursor(kPlacingCursorDragging))
                 return false;
-            KGameCursor::ChangeCursor(kCursorHand);
+            KGameCursor::ChangeCursor(kPlacingCursorHand);
             return true;
         }
         if (mBubble && mBubble->IsVisible() && mBubble->hitTestTouchArea(x, y) && mClickOnCustomer) {
-            KGameCursor::ChangeCursor(kCursorHand);
+            KGameCursor::ChangeCursor(kPlacingCursorHand);
             return true;
         }
         return false;

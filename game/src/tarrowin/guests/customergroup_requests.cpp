@@ -8,6 +8,7 @@
 // stage/stage.h, toskel/factory.h, toskel/logic/gamelogic.h.
 #include "cv/dbg.h"
 #include "tarrowin/characters/olvi.h"
+#include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <vector>
 
+using grouplayout::anchorCorner;
+
 namespace {
 const int kRetryMs = 2000;
 const int kNoRequest = 21;  // the "next kind" when no request follows
@@ -27,17 +30,6 @@ const int kEnterAfterUnblockMs = 500;
 const char* const kNextRequest = "nextRequest";
 const char* const kRetryNextRequest = "retryNextRequest";
 const char* const kRequestSleep = "requestSleep";
-
-void anchorCorner(const std::shared_ptr<ZI50::TSprite>& sprite)
-{
-    sprite->mDrawSpec.mCenter = ZI50::TVec2(0, 0);
-    sprite->mDrawSpec.mFlags = ZI50::TDrawSpec::kUseCenter;
-}
-
-ZI50::TVec2 scaled(float x, float y)
-{
-    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
-}
 
 // Kinds whose request brings the guests out of their room with a bubble.
 bool showsBubble(item_t kind)

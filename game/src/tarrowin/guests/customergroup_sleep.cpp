@@ -19,12 +19,12 @@
 
 namespace {
 const int kStateWalkingToRoom = 2;
-const int kStateInRoom = 4;
-const int kStateWaitingRequest = 5;
+const int kSleepStateInRoom = 4;
+const int kSleepStateWaitingRequest = 5;
 const int kEventAnswered = 1;
 const int kSleepMs = 6000;
 const int kRedPhaseMs = 3000;
-const int kWalkStep = 100;
+const int kSleepWalkStep = 100;
 const char* const kEndSleepTag = "requestSleep";
 const char* const kBlinkTag = "Blink";
 const char* const kWaitingBar = "hotel/request/wakeup/wakeupcallbar1";
@@ -37,7 +37,7 @@ item_t firstKind(const std::shared_ptr<request>& r, bool* any)
 }
 
 // The group's room number for the debug lines, 0 without a room.
-int roomNumber(const std::shared_ptr<KRoom>& room)
+int sleepRoomNumber(const std::shared_ptr<KRoom>& room)
 {
     return room ? room->getNumber() : 0;
 }
@@ -47,7 +47,7 @@ bool KCustomerGroup::isSleeping() const
 {
     bool any = false;
     const item_t kind = firstKind(mActualRequest, &any);
-    return any && mState.getState() == kStateWaitingRequest && kind == ITEM_SLEEP;
+    return any && mState.getState() == kSleepStateWaitingRequest && kind == ITEM_SLEEP;
 }
 
 bool KCustomerGroup::isSleepWalking() const
@@ -90,7 +90,7 @@ void KCustomerGroup::walkSleep()
     std::shared_ptr<KCustomer> walker = mCustomers.front();
     mSleepWalker = walker;
     if (!walker->mSleepWalking)
-        ZI50::cvWriteDbg("A guest of room %d starts sleepwalking", roomNumber(mRoom));
+        ZI50::cvWriteDbg("A guest of room %d starts sleepwalking", sleepRoomNumber(mRoom));
     walker->show(true);
     walker->walkSleep();
     // Towards the last column while left of it, else back to the first.
@@ -106,15 +106,15 @@ void KCustomerGroup::getbackToRoomSleep()
 {
     if (!mRoom)
         return;
-    ZI50::cvWriteDbg("The sleepwalker of room %d is awake and walks back", roomNumber(mRoom));
-    walkToRoom(ZI50::TVec2((float)mRoom->getFloor(), (float)mRoom->getColumn()), kWalkStep, -1);
+    ZI50::cvWriteDbg("The sleepwalker of room %d is awake and walks back", sleepRoomNumber(mRoom));
+    walkToRoom(ZI50::TVec2((float)mRoom->getFloor(), (float)mRoom->getColumn()), kSleepWalkStep, -1);
     mState.setState(kStateWalkingToRoom);
 }
 
 bool KCustomerGroup::arriveSleepWalker(const std::shared_ptr<KCustomer>& guest)
 {
     const int state = mState.getState();
-    if (state == kStateWaitingRequest && isSleepWalking()) {
+    if (state == kSleepStateWaitingRequest && isSleepWalking()) {
         // He keeps wandering to the other end until he is woken.
         if (guest == mSleepWalker.lock())
             walkSleep();
@@ -123,10 +123,10 @@ bool KCustomerGroup::arriveSleepWalker(const std::shared_ptr<KCustomer>& guest)
     }
     if (state == kStateWalkingToRoom && isSleepWalking()) {
         if (guest == mSleepWalker.lock()) {
-            ZI50::cvWriteDbg("The sleepwalker of room %d is back in his room", roomNumber(mRoom));
+            ZI50::cvWriteDbg("The sleepwalker of room %d is back in his room", sleepRoomNumber(mRoom));
             show(false);
             doneActualRequest();
-            mState.setState(kStateInRoom);
+            mState.setState(kSleepStateInRoom);
             mCountArrived = 0;
             if (mRoom)
                 mRoom->openAndCloseDoor();
@@ -173,14 +173,14 @@ void KCustomerGroup::startWakeUpWait(const std::shared_ptr<requestItem>& item)
         if (std::shared_ptr<KCustomerGroup> self = weak.lock())
             self->onEndTimeToWakeUp();
     };
-    ZI50::cvWriteDbg("Guest group of room %d asks for a wake-up call in %d ms", roomNumber(mRoom), item->value);
+    ZI50::cvWriteDbg("Guest group of room %d asks for a wake-up call in %d ms", sleepRoomNumber(mRoom), item->value);
 }
 
 void KCustomerGroup::onEndTimeToWakeUp()
 {
     setWakeUpBarRed();
     mWakeUpRinging = true;
-    ZI50::cvWriteDbg("The wake-up call of room %d rings", roomNumber(mRoom));
+    ZI50::cvWriteDbg("The wake-up call of room %d rings", sleepRoomNumber(mRoom));
     std::shared_ptr<KStage> stage = mStage.lock();
     if (stage && stage->mWakeUpPhone)
         stage->mWakeUpPhone->addWakeCustomer(mSelf.lock());
@@ -223,7 +223,7 @@ bool KCustomerGroup::getWakeUpCall()
     // An answered call no longer rings: removing the group later must not
     // silence another group's call.
     mWakeUpRinging = false;
-    ZI50::cvWriteDbg("The wake-up call of room %d is answered", roomNumber(mRoom));
+    ZI50::cvWriteDbg("The wake-up call of room %d is answered", sleepRoomNumber(mRoom));
     if (mWakeUpBar) {
         KGameLogic::getInstance()->removeMessages(mWakeUpBar, kBlinkTag);
         mWakeUpBar->mOnFull = nullptr;
@@ -255,7 +255,7 @@ void KCustomerGroup::endWakeUpCall()
     // Only a call that still rings counts down the shared alarm.
     if (mWakeUpRinging) {
         mWakeUpRinging = false;
-        ZI50::cvWriteDbg("The wake-up call of room %d stops: its group leaves", roomNumber(mRoom));
+        ZI50::cvWriteDbg("The wake-up call of room %d stops: its group leaves", sleepRoomNumber(mRoom));
         if (mWakeUpClock)
             mWakeUpClock->Stop();
         if (stage)

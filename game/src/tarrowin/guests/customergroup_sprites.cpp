@@ -20,15 +20,12 @@
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 
+using grouplayout::anchorCorner;
+
 namespace {
 const char* const kHeartsAnim = "hotel/misc/hearts.xml";
 
 // Corner-anchored: the sprite's top-left corner goes where it is placed.
-void anchorCorner(const std::shared_ptr<ZI50::TSprite>& sprite)
-{
-    sprite->mDrawSpec.mCenter = ZI50::TVec2(0, 0);
-    sprite->mDrawSpec.mFlags = ZI50::TDrawSpec::kUseCenter;
-}
 
 std::shared_ptr<KGameSprite> textured(const char* name)
 {
@@ -37,10 +34,6 @@ std::shared_ptr<KGameSprite> textured(const char* name)
     return sprite;
 }
 
-ZI50::TVec2 scaled(float x, float y)
-{
-    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
-}
 } // namespace
 
 // --- building ---

@@ -3,9 +3,10 @@
 // the heroine picks it up, and the spacings of guests, hearts and bubbles.
 // Values in design pixels are already multiplied by the display scale and
 // rounded; the luggage place step is in plain pixels.
-// Depends on cv/math.h, toskel/screenscale.h.
+// Depends on cv/math.h, cv/sprite.h, toskel/screenscale.h.
 #pragma once
 #include "cv/math.h"
+#include "cv/sprite.h"
 #include "toskel/screenscale.h"
 
 namespace grouplayout {
@@ -15,6 +16,14 @@ inline int betweenCustomersOnRoom() { return kScaled(2); }
 // Bubble and hearts offsets from the leftmost guest.
 inline ZI50::TVec2 bubbleOffset() { return ZI50::TVec2((float)kScaled(-60), (float)kScaled(-80)); }
 inline ZI50::TVec2 heartsOffset() { return ZI50::TVec2((float)kScaled(-10), (float)kScaled(-90)); }
+
+// Bubbles, icons and labels of a group are placed by their top left corner.
+inline void anchorCorner(ZI50::TSprite& sprite)
+{
+    sprite.mDrawSpec.mCenter = ZI50::TVec2(0, 0);
+    sprite.mDrawSpec.mFlags = ZI50::TDrawSpec::kUseCenter;
+}
+inline void anchorCorner(const std::shared_ptr<ZI50::TSprite>& sprite) { anchorCorner(*sprite); }
 
 inline int venueIndex(int venue) { return venue >= 1 && venue <= 5 ? venue - 1 : 0; }
 

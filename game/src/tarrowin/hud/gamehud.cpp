@@ -34,11 +34,6 @@ const ZI50::TColor kDarkRed(79.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f, 1.0f);
 // Text sizes are design sizes, scaled like every other screen constant.
 const int kSignSize = 14, kScoreSize = 18, kBucksSize = 18, kLevelSize = 13, kGoalSize = 13;
 
-ZI50::TVec2 scaled(float x, float y)
-{
-    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
-}
-
 ZI50::str lookUp(const ZI50::str& key, const ZI50::str& p1 = ZI50::str())
 {
     ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();

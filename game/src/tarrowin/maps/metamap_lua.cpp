@@ -8,7 +8,7 @@
 #include <lua.hpp>
 
 namespace {
-void publish(lua_State* L, const char* name, const std::shared_ptr<KMetamap*>& self,
+void publishMap(lua_State* L, const char* name, const std::shared_ptr<KMetamap*>& self,
              std::function<int(KMetamap*&, lua_State*)> fn)
 {
     kLuaSetWeakGlobal<KMetamap*>(L, name, std::weak_ptr<KMetamap*>(self), fn);
@@ -20,31 +20,31 @@ void KMetamap::bindLuaFunctions()
     lua_State* L = kGameLuaState();
     if (!L)
         return;
-    publish(L, "GetCurrentSelectedLevel", mSelf, [](KMetamap*& map, lua_State* s) {
+    publishMap(L, "GetCurrentSelectedLevel", mSelf, [](KMetamap*& map, lua_State* s) {
         lua_pushnumber(s, map->GetCurrentSelectedLevel());
         return 1;
     });
-    publish(L, "GetCurrentSelectedVenue", mSelf, [](KMetamap*& map, lua_State* s) {
+    publishMap(L, "GetCurrentSelectedVenue", mSelf, [](KMetamap*& map, lua_State* s) {
         lua_pushinteger(s, map->GetCurrentSelectedVenue());
         return 1;
     });
-    publish(L, "GetImageForVenue", mSelf, [](KMetamap*& map, lua_State*) {
+    publishMap(L, "GetImageForVenue", mSelf, [](KMetamap*& map, lua_State*) {
         map->GetImageForVenue();
         return 0;
     });
-    publish(L, "showLevelsForVenue", mSelf, [](KMetamap*& map, lua_State*) {
+    publishMap(L, "showLevelsForVenue", mSelf, [](KMetamap*& map, lua_State*) {
         map->showLevelsForVenue();
         return 0;
     });
-    publish(L, "hideButtons", mSelf, [](KMetamap*& map, lua_State* s) {
+    publishMap(L, "hideButtons", mSelf, [](KMetamap*& map, lua_State* s) {
         map->hideButtons(lua_toboolean(s, 1) != 0);
         return 0;
     });
-    publish(L, "venueRec", mSelf, [](KMetamap*& map, lua_State*) {
+    publishMap(L, "venueRec", mSelf, [](KMetamap*& map, lua_State*) {
         map->venueRec();
         return 0;
     });
-    publish(L, "DoCheat", mSelf, [](KMetamap*& map, lua_State*) {
+    publishMap(L, "DoCheat", mSelf, [](KMetamap*& map, lua_State*) {
         map->DoCheat();
         return 0;
     });

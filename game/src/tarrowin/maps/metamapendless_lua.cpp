@@ -7,9 +7,9 @@
 #include <lua.hpp>
 
 namespace {
-typedef void (KMetamapEndless::*Action)();
+typedef void (KMetamapEndless::*EndlessAction)();
 
-void publish(lua_State* L, const char* name, const std::shared_ptr<KMetamapEndless*>& self, Action action)
+void publishEndless(lua_State* L, const char* name, const std::shared_ptr<KMetamapEndless*>& self, EndlessAction action)
 {
     kLuaSetWeakGlobal<KMetamapEndless*>(L, name, std::weak_ptr<KMetamapEndless*>(self),
                                         [action](KMetamapEndless*& map, lua_State*) {
@@ -29,9 +29,9 @@ void KMetamapEndless::bindLuaFunctions()
                                             lua_pushinteger(s, map->GetCurrentSelectedVenue());
                                             return 1;
                                         });
-    publish(L, "GetImageForVenue", mSelf, &KMetamapEndless::GetImageForVenue);
-    publish(L, "venueRec", mSelf, &KMetamapEndless::venueRec);
-    publish(L, "showLevelsForVenue", mSelf, &KMetamapEndless::showLevelsForVenue);
-    publish(L, "EngrayHardButton", mSelf, &KMetamapEndless::engrayHardButton);
-    publish(L, "UpdateHighscore", mSelf, &KMetamapEndless::updateHighscore);
+    publishEndless(L, "GetImageForVenue", mSelf, &KMetamapEndless::GetImageForVenue);
+    publishEndless(L, "venueRec", mSelf, &KMetamapEndless::venueRec);
+    publishEndless(L, "showLevelsForVenue", mSelf, &KMetamapEndless::showLevelsForVenue);
+    publishEndless(L, "EngrayHardButton", mSelf, &KMetamapEndless::engrayHardButton);
+    publishEndless(L, "UpdateHighscore", mSelf, &KMetamapEndless::updateHighscore);
 }

@@ -36,8 +36,8 @@ void kShowBoardPicture(KGameEntity& entity, const std::shared_ptr<KMap>& map, ZI
 
 namespace {
 // The cursor shown while a guest group is being dragged: posts leave it be.
-const int kDragCursor = 3;
-const int kHandCursor = 1;
+const int kPostDragCursor = 3;
+const int kPostHandCursor = 1;
 } // namespace
 
 KItemPost::KItemPost(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage)
@@ -142,9 +142,9 @@ bool KItemPost::onMouseMove(int x, int y)
 {
     if (!isOverMouse(x, y) || !activeInput())
         return false;
-    if (KGameCursor::IsCursor(kDragCursor))
+    if (KGameCursor::IsCursor(kPostDragCursor))
         return false;
-    KGameCursor::ChangeCursor(kHandCursor);
+    KGameCursor::ChangeCursor(kPostHandCursor);
     return true;
 }
 

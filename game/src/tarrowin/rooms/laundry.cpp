@@ -15,10 +15,6 @@
 #include "toskel/screenscale.h"
 
 namespace {
-ZI50::TVec2 units(float x, float y)
-{
-    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
-}
 } // namespace
 
 void KLaundry::init(angles_t angle)
@@ -34,7 +30,7 @@ void KLaundry::init(angles_t angle)
         KFactory::createSprite(flat ? "hotel/map/generic/laundryselect" : "hotel/map/generic/laundryselectobl"));
 
     mLaundryMachine->setLocation(ZI50::TVec2(0, 0));
-    mLaundryMachine->mDrawSpec.mCenter = units(0, -2);
+    mLaundryMachine->mDrawSpec.mCenter = scaled(0, -2);
     mLaundryMachine->mDrawSpec.mFlags |= ZI50::TDrawSpec::kUseCenter;
     if (angle == ANGLE_FALLING) {
         // Mirrored in place: mirrored about its corner, the machine would
@@ -46,7 +42,7 @@ void KLaundry::init(angles_t angle)
     setSprite(laundry);
 
     const int venue = getVenue();
-    const ZI50::TVec2 offset = (!flat && venue == 5) ? units(30, 0) : ZI50::TVec2(0, 0);
+    const ZI50::TVec2 offset = (!flat && venue == 5) ? scaled(30, 0) : ZI50::TVec2(0, 0);
     setPosition(mPosition + offset);
 
     ZI50::str area = ZI50::str::getFormattedUnsafe("laundry_v%d", venue);
@@ -82,14 +78,14 @@ void KLaundry::highlight(bool on)
         getSprite()->AddChild(mLaundryHighlight);
         const int venue = getVenue();
         // Over the machine. Venue 5's oblique laundries also moved the glow
-        // 42 units left, to where a machine mirrored about its corner stood;
-        // mirrored in place, the machine has not moved: only the 7 units down stay.
+        // 42 scaled left, to where a machine mirrored about its corner stood;
+        // mirrored in place, the machine has not moved: only the 7 scaled down stay.
         ZI50::TVec2 offset(0, 0);
         if (venue == 3)
-            offset = units(-1, 6);
+            offset = scaled(-1, 6);
         else if (venue == 5 && mAngle != ANGLE_HORIZONTAL)
-            offset = units(0, 7);
-        mLaundryHighlight->setLocation(getSprite()->getLocation() + units(22, 43) + offset);
+            offset = scaled(0, 7);
+        mLaundryHighlight->setLocation(getSprite()->getLocation() + scaled(22, 43) + offset);
         mLaundryHighlight->SetVisible(true);
         spriteeffects::startFadeInOut(me, mLaundryHighlight, 60, 0.035f, 1.0f, 0.5f, -1);
     } else {

@@ -24,11 +24,6 @@
 
 namespace {
 
-ZI50::TVec2 units(float x, float y)
-{
-    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
-}
-
 void setCentre(const std::shared_ptr<ZI50::TSprite>& sprite, const ZI50::TVec2& centre)
 {
     if (!sprite)
@@ -75,7 +70,7 @@ ZI50::TVec2 pictureSize(const std::shared_ptr<ZI50::TSprite>& sprite, const ZI50
 }
 
 // Where the doormat lies, relative to the room's sprite, under a door
-// picture of that size at the sprite's corner (units): by type and wall;
+// picture of that size at the sprite's corner (scaled): by type and wall;
 // venue 4's doors stand further left, their doormats with them.
 ZI50::TVec2 doormatSpot(angles_t angle, bool isDouble, const ZI50::TVec2& door, float matHeight, int venue)
 {
@@ -87,7 +82,7 @@ ZI50::TVec2 doormatSpot(angles_t angle, bool isDouble, const ZI50::TVec2& door, 
         at = isDouble ? ZI50::TVec2(w * 0.5f - kScaled(8), h - kScaled(3))
                       : ZI50::TVec2(w * 0.5f - kScaled(5), h + kScaled(5));
     if (venue == 4)
-        at += angle == ANGLE_HORIZONTAL ? units(-16, 0) : isDouble ? units(-14, -4) : units(-14, 0);
+        at += angle == ANGLE_HORIZONTAL ? scaled(-16, 0) : isDouble ? scaled(-14, -4) : scaled(-14, 0);
     return at;
 }
 
@@ -156,7 +151,7 @@ void KRoom::init(angles_t angle)
 
     // 7. Venue 4 centres its door pictures.
     if (venue == 4) {
-        const ZI50::TVec2 centre = flat ? units(16, 0) : isDouble ? units(14, 4) : units(14, 0);
+        const ZI50::TVec2 centre = flat ? scaled(16, 0) : isDouble ? scaled(14, 4) : scaled(14, 0);
         for (const auto& door : {mDoorOccupied, mDoorBaseOccupied, mDoorFree, mDoorBaseFree})
             setCentre(door, centre);
     }
@@ -217,10 +212,10 @@ void KRoom::init(angles_t angle)
         flip(mWater);
     mWater->SetVisible(false);
     mWater->SetLayer(2);
-    mWater->setLocation(isDouble ? units(40, 100) : units(30, 90));
+    mWater->setLocation(isDouble ? scaled(40, 100) : scaled(30, 90));
     room->AddChild(mWater);
     if (venue == 2 || venue == 4) {
-        const ZI50::TVec2 nudge = !flat ? units(5, 7) : isDouble ? units(8, -3) : units(5, 2);
+        const ZI50::TVec2 nudge = !flat ? scaled(5, 7) : isDouble ? scaled(8, -3) : scaled(5, 2);
         mWater->setLocation(mWater->getLocation() + nudge);
     }
 
@@ -257,7 +252,7 @@ void KRoom::init(angles_t angle)
         stage->mPhantomLayer->addEntity(mSleepEntity);
     mSleepEntity->setSprite(KFactory::createSprite(ZI50::str()));
     mSleepEntity->getSprite()->setLocation(ZI50::TVec2(room->getLocation().x, getFloorLoc().y) +
-                                           (flat ? units(48, 0) : units(35, 5)));
+                                           (flat ? scaled(48, 0) : scaled(35, 5)));
 
     // 19. The sign of a full or too small room, in the stage's sign
     // container (or under the room when the stage has none).

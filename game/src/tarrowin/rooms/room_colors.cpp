@@ -2,7 +2,7 @@
 // tinted colour-match effect run frame for frame with its base, the blob
 // that pulses in a repainted room's new colour, the room's tint, the star
 // level above the door and the stars that fly to the star counter at a
-// check-out. Offsets are in units.
+// check-out. Offsets are in scaled.
 // Depends on room.h, stage/stage.h (tints, layers, HUD), hud/gamehud.h,
 // effects/spriteeffects.h, the effect sprites, toskel/factory.h.
 #include "addons/fxsprite/fxfactory.h"
@@ -19,11 +19,6 @@
 #include "toskel/screenscale.h"
 
 namespace {
-
-ZI50::TVec2 units(float x, float y)
-{
-    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
-}
 
 // The guests' ten colours (RGB), which groups and rooms share.
 const unsigned char kPalette[10][3] = {
@@ -107,15 +102,15 @@ void KRoom::playAnimColorMatch(color_t colour)
     const bool isDouble = mType == ROOM_DOUBLE;
     ZI50::TVec2 offset;
     if (venue == 1)
-        offset = mAngle == ANGLE_FALLING ? units(-35, 0) : units(-60, 0);
+        offset = mAngle == ANGLE_FALLING ? scaled(-35, 0) : scaled(-60, 0);
     else if (venue == 2 || venue == 4)
-        offset = mAngle == ANGLE_HORIZONTAL ? (isDouble ? units(-30, -10) : units(-45, -10))
-                 : mAngle == ANGLE_RISING  ? units(130, 0)
-                                           : units(-35, -10);
+        offset = mAngle == ANGLE_HORIZONTAL ? (isDouble ? scaled(-30, -10) : scaled(-45, -10))
+                 : mAngle == ANGLE_RISING  ? scaled(130, 0)
+                                           : scaled(-35, -10);
     else
-        offset = mAngle == ANGLE_HORIZONTAL ? (isDouble ? units(-40, -10) : units(-65, -10))
-                 : mAngle == ANGLE_RISING  ? (isDouble ? units(130, -10) : units(110, -10))
-                                           : units(-60, 0);
+        offset = mAngle == ANGLE_HORIZONTAL ? (isDouble ? scaled(-40, -10) : scaled(-65, -10))
+                 : mAngle == ANGLE_RISING  ? (isDouble ? scaled(130, -10) : scaled(110, -10))
+                                           : scaled(-60, 0);
     if (mAngle == ANGLE_RISING)
         mColorMatchEffect->mDrawSpec.mFlags |= ZI50::TDrawSpec::kFlipHorizontal;
 
@@ -192,48 +187,48 @@ void KRoom::paintRoom(color_t colour)
 namespace {
 
 // Where a room's stars stand from its door base, by venue, wall, type and
-// room (units); the door base of a mirrored wall stands at the other side.
+// room (scaled); the door base of a mirrored wall stands at the other side.
 ZI50::TVec2 starOffset(int venue, int angle, bool isDouble, int number, int floor)
 {
-    ZI50::TVec2 p = units(0, -2);
+    ZI50::TVec2 p = scaled(0, -2);
     if (venue != 2 && angle == ANGLE_FALLING)
-        p += units(-5, 8);
+        p += scaled(-5, 8);
     switch (venue) {
     case 1:
-        p += units(-2, -5);
+        p += scaled(-2, -5);
         break;
     case 2:
         // The hotel's boards had their rising rooms at 303 (single) and 304
         // (double): every oblique room of the venue takes their places.
         if (angle != ANGLE_HORIZONTAL || number == 303 || number == 304)
-            p += (number == 304 || (number != 303 && isDouble)) ? units(-102, 20) : units(-48, 0);
+            p += (number == 304 || (number != 303 && isDouble)) ? scaled(-102, 20) : scaled(-48, 0);
         else
-            p += units(-4, -4);
+            p += scaled(-4, -4);
         break;
     case 3:
         // Its boards had the flat rooms on floor 2 (and 102) and the rising
         // ones on floors 1 and 3: every room takes the places of its wall.
         if (angle == ANGLE_HORIZONTAL || number == 102)
-            p += units(-2, -4);
+            p += scaled(-2, -4);
         else if (floor == 3)
-            p += units(-46, -9);
+            p += scaled(-46, -9);
         else
-            p += isDouble ? units(-85, -10) : units(-46, -9);
+            p += isDouble ? scaled(-85, -10) : scaled(-46, -9);
         break;
     case 4:
         if (angle == ANGLE_HORIZONTAL)
-            p += units(2, -5);
+            p += scaled(2, -5);
         else if (angle == ANGLE_RISING)
-            p += isDouble ? units(-100, 11) : units(-50, 8);
+            p += isDouble ? scaled(-100, 11) : scaled(-50, 8);
         break;
     case 5:
-        p += angle == ANGLE_HORIZONTAL ? units(-4, -5) : isDouble ? units(-96, 20) : units(-50, 1);
+        p += angle == ANGLE_HORIZONTAL ? scaled(-4, -5) : isDouble ? scaled(-96, 20) : scaled(-50, 1);
         break;
     default:
         break;
     }
     if (venue == 3 && angle == ANGLE_RISING)
-        p += isDouble ? units(-1, 21) : units(-2, 9);
+        p += isDouble ? scaled(-1, 21) : scaled(-2, 9);
     return p;
 }
 
@@ -288,7 +283,7 @@ void KRoom::animateStarMatch()
     std::weak_ptr<TFxSprite> burst = pool->getFXSprite(
         isDouble ? "hotel/fx/starmatch/starmatchdouble.lua" : "hotel/fx/starmatch/starmatch.lua", true);
     if (std::shared_ptr<TFxSprite> fx = burst.lock()) {
-        const ZI50::TVec2 at = isDouble ? units(50, 50) : units(25, 50);
+        const ZI50::TVec2 at = isDouble ? scaled(50, 50) : scaled(25, 50);
         fx->mDrawSpec.mMatrix.SetTranslation(at.x, at.y);
         fx->SetLayer(1);
         if (getSprite())
@@ -297,7 +292,7 @@ void KRoom::animateStarMatch()
     }
 
     const ZI50::TVec2 from = getLocation();
-    const ZI50::TVec2 to = units(70, 560);
+    const ZI50::TVec2 to = scaled(70, 560);
     std::weak_ptr<KStage> weakStage = stage;
     for (int i = 0; i < mLevel; ++i) {
         const int flight = 1000 + 500 * i;

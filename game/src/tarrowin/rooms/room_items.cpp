@@ -1,6 +1,6 @@
 // KRoom: what shows at the door during play: the dirty dish and the laundry
 // bags, the fruit basket, the spilled jacuzzi water and the sprinkler water
-// of a fire alarm. Positions are in units from the room's floor point or its
+// of a fire alarm. Positions are in scaled from the room's floor point or its
 // position, by wall angle, venue and room type.
 // Depends on room.h, stage/stage.h (phantom layer, mop post), posts, the
 // effect sprites, the game-state bus.
@@ -16,10 +16,6 @@
 #include "toskel/screenscale.h"
 
 namespace {
-ZI50::TVec2 units(float x, float y)
-{
-    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
-}
 } // namespace
 
 void KRoom::showDirtyDish()
@@ -27,7 +23,7 @@ void KRoom::showDirtyDish()
     if (!mItemSprite)
         return;
     mItemSprite->SetTexture(KFactory::createSprite("hotel/misc/dirty_dish")->GetTexture());
-    mItemSprite->setLocation(getFloorLoc() + units(0, -15));
+    mItemSprite->setLocation(getFloorLoc() + scaled(0, -15));
     mItemSprite->SetVisible(true);
 }
 
@@ -37,12 +33,12 @@ void KRoom::showLaundryBag(int kind)
         return;
     mItemSprite->SetTexture(
         KFactory::createSprite(kind > 0 ? "hotel/misc/laundry_bag2" : "hotel/misc/laundry_bag")->GetTexture());
-    ZI50::TVec2 at = getFloorLoc() + units(0, -15);
+    ZI50::TVec2 at = getFloorLoc() + scaled(0, -15);
     if (mAngle == ANGLE_RISING) {
         if (getVenue() == 5)
-            at = mPosition + (kind > 0 ? units(35, 60) : units(35, 75));
+            at = mPosition + (kind > 0 ? scaled(35, 60) : scaled(35, 75));
         else
-            at = kind > 0 ? getFloorLoc() + units(10, -19) : mPosition + units(50, 80);
+            at = kind > 0 ? getFloorLoc() + scaled(10, -19) : mPosition + scaled(50, 80);
     }
     mItemSprite->setLocation(at);
     mItemSprite->SetVisible(true);
@@ -69,13 +65,13 @@ void KRoom::setFruitBasket()
         const bool isDouble = mType == ROOM_DOUBLE;
         ZI50::TVec2 offset;
         if (mAngle == ANGLE_FALLING)
-            offset = units(-15, 15);
+            offset = scaled(-15, 15);
         else if (mAngle == ANGLE_RISING)
-            offset = venue == 4 ? (isDouble ? units(-30, -25) : units(-5, -25))
-                                : (isDouble ? units(-30, -15) : units(0, -15));
+            offset = venue == 4 ? (isDouble ? scaled(-30, -25) : scaled(-5, -25))
+                                : (isDouble ? scaled(-30, -15) : scaled(0, -15));
         else
-            offset = venue == 4 ? (isDouble ? units(-50, -10) : units(-40, -10))
-                                : (isDouble ? units(-40, 0) : units(-10, 0));
+            offset = venue == 4 ? (isDouble ? scaled(-50, -10) : scaled(-40, -10))
+                                : (isDouble ? scaled(-40, 0) : scaled(-10, 0));
         mFruitBasketSprite->setLocation(getFloorLoc() + ZI50::TVec2((float)(doorWidth / 4 * 3), 0) + offset);
     }
     mFruitBasketSprite->SetVisible(true);
@@ -127,7 +123,7 @@ void KRoom::showFireAlarmEffect()
     if (!water || !getSprite())
         return;
     getSprite()->AddChild(water);
-    // 10 units right of the room's corner; set, not added, since a pooled
+    // 10 scaled right of the room's corner; set, not added, since a pooled
     // sprite keeps the place of its last use.
     water->mDrawSpec.mMatrix.SetTranslation((float)kScaled(10), 0);
     water->SetVisible(true);

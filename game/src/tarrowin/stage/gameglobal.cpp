@@ -24,7 +24,7 @@ const char* const kLevelResult = "level_result";
 const char* const kGlobalScore = "key_global_score";
 const char* const kStarBucks = "star_bucks";
 const char* const kRoomItem = "special_room_item_bought";
-const char* const kLastLevel = "last_played_level";
+const char* const kLastLevelKey = "last_played_level";
 const char* const kComics = "COMICSWATCHED";
 
 ZI50::str numberedKey(const char* key, int number)
@@ -105,8 +105,8 @@ int KGameGlobal::getVenue(int level)
     return KUpgradesManager::getVenue(level);
 }
 
-int KGameGlobal::getLastLevelPlayed() const { return getPref(kLastLevel); }
-void KGameGlobal::setLastLevelPlayed(int level) { setPref(kLastLevel, level); }
+int KGameGlobal::getLastLevelPlayed() const { return getPref(kLastLevelKey); }
+void KGameGlobal::setLastLevelPlayed(int level) { setPref(kLastLevelKey, level); }
 int KGameGlobal::getScoreLevel(int level) const { return getPref(kLevelScore, level); }
 int KGameGlobal::getLevelResult(int level) const { return getPref(kLevelResult, level); }
 int KGameGlobal::getCurrentScore() const { return getPref(kGlobalScore); }

@@ -14,7 +14,7 @@ const int kMaxPrefStars = 5;
 
 const char* const kSection = "Customers Group";
 
-int scaled(int value, double factor)
+int scaledCount(int value, double factor)
 {
     return kClampToInt(value * factor);
 }
@@ -205,7 +205,7 @@ std::shared_ptr<request> KLoadLevel::makeRequest(const ZI50::str& word, const ZI
         if (shortList && plain.item != ITEM_WAKEUP)
             continue;
         if (word == plain.word) {
-            int value = plain.factor ? scaled(kCellInt(parameter), plain.factor) : 0;
+            int value = plain.factor ? scaledCount(kCellInt(parameter), plain.factor) : 0;
             r->items.push_back(std::make_shared<requestItem>(plain.item, value));
             return r;
         }

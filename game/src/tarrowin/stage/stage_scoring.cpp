@@ -68,7 +68,7 @@ int readNumber(const ZI50::str& cell)
     return (int)v;
 }
 
-ZI50::str lookUp(const char* key, const ZI50::str& param = ZI50::str())
+ZI50::str scoringText(const char* key, const ZI50::str& param = ZI50::str())
 {
     ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
     ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
@@ -77,7 +77,7 @@ ZI50::str lookUp(const char* key, const ZI50::str& param = ZI50::str())
 
 ZI50::str withNumber(const char* key, int n)
 {
-    return lookUp(key, ZI50::str::getFormatted("%d", n));
+    return scoringText(key, ZI50::str::getFormatted("%d", n));
 }
 
 // The label key of an action whose chain shows from 2 on.
@@ -230,19 +230,19 @@ void KStage::scoreAction(actionScores_t action, ZI50::TVec2 position, int value,
         points = base * value;
         break;
     case CUSTOMERS_LOST:
-        label = lookUp("SCORECUSTOMERLOST");
+        label = scoringText("SCORECUSTOMERLOST");
         break;
     case MATCHING_FLOOR:
         label = withNumber("SCOREFLOOR", value);
         KStats::GetInstance()->addFloorRequest(base, 0);
         break;
     case CUSTOMER_FRUIT_BASKET_ACTION:
-        label = lookUp("SCOREFRUITBASKET");
+        label = scoringText("SCOREFRUITBASKET");
         break;
     case FIREALARM_FIXED_ACTION:
     case BLACKOUT_FIXED_ACTION:
         points = kDisasterFixPoints;
-        label = lookUp(action == FIREALARM_FIXED_ACTION ? "SCORE_DISASTER_FIREALARM" : "SCORE_DISASTER_BLACKOUT");
+        label = scoringText(action == FIREALARM_FIXED_ACTION ? "SCORE_DISASTER_FIREALARM" : "SCORE_DISASTER_BLACKOUT");
         break;
     default:
         if (const char* key = chainLabel(action)) {
@@ -257,7 +257,7 @@ void KStage::scoreAction(actionScores_t action, ZI50::TVec2 position, int value,
             KStats::GetInstance()->addChainRequest(points - points / mChainCount, 0);
         if (bonus > 0) {
             points += bonus;
-            label = label + " " + lookUp("SCOREFASTSERVICE");
+            label = label + " " + scoringText("SCOREFASTSERVICE");
         }
         setScore(position + ZI50::TVec2(0.0f, (float)kScaled(100)), points, tip, label, colour);
         if (mHud)
@@ -292,7 +292,7 @@ void KStage::showScorePopUp(int points, ZI50::TVec2 position, int tip, const ZI5
     showScorePopUp(text, position, colour, kPopUpLife);
     if (tip != 0) {
         std::shared_ptr<KPopUpScore> popUp =
-            showScorePopUp(lookUp("TIP") + ZI50::str::getFormatted("%d", tip),
+            showScorePopUp(scoringText("TIP") + ZI50::str::getFormatted("%d", tip),
                            position + ZI50::TVec2((float)kScaled(25), (float)kScaled(30)), ZI50::TColor(0, 1, 0, 1),
                            kPopUpLife);
         popUp->setSize(kScaled(20));

@@ -21,7 +21,7 @@
 #include <lua.hpp>
 
 namespace {
-const char* const kArrowAnim = "hotel/tutorial/anim_arrow.xml";
+const char* const kEndlessArrowAnim = "hotel/tutorial/anim_arrow.xml";
 const char* const kTutorialScript =
     "gTempFunction = function()   DoModal('scripts/tutorialendless.lua'); end; "
     "table.insert( gCommandQueue,gTempFunction ); ";
@@ -101,7 +101,7 @@ void KStageEndless::showArrowEndless(int step)
         ZI50::cvWriteDbg("Warning: the endless tutorial box has no image \"gArrowBitmap\"");
         return;
     }
-    std::shared_ptr<ZI50::TAnimatedTexture> arrow = ZI50::TAnimatedTexture::Get(kArrowAnim, false);
+    std::shared_ptr<ZI50::TAnimatedTexture> arrow = ZI50::TAnimatedTexture::Get(kEndlessArrowAnim, false);
     if (arrow)
         arrow->SetCurrentFrame(step == kArrowDownStep ? 1 : 0);
     image->SetTexture(arrow, 1.0f);

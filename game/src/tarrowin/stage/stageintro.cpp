@@ -14,7 +14,7 @@
 
 namespace {
 // Venue asset rows are bounded as the stage's own loading bounds them.
-const int kMaxVenueAssetRows = 100000;
+const int kMaxIntroAssetRows = 100000;
 } // namespace
 
 KStageIntro::KStageIntro() : mIntroLevel(0), mIntroDialog(nullptr) {}
@@ -27,7 +27,7 @@ void KStageIntro::init()
     setLevel(getRealLevel());
     // The venue's pictures first, as for a level: the board shows them from
     // its first frame instead of popping them in while they load.
-    for (int rows = 0; rows < kMaxVenueAssetRows && KGameGlobal::GetInstance()->loadVenueAsset(mVenue); ++rows) {
+    for (int rows = 0; rows < kMaxIntroAssetRows && KGameGlobal::GetInstance()->loadVenueAsset(mVenue); ++rows) {
     }
     starLoadingAssets();
 }

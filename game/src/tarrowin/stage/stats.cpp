@@ -12,7 +12,7 @@ const char* const KStats::STATS_CUSTOMERS_SAD = "Stats_CustomersSad";
 const char* const KStats::STATS_CUSTOMERS_HAPPY = "Stats_CustomersHappy";
 
 namespace {
-std::shared_ptr<KStats>& instance()
+std::shared_ptr<KStats>& statsInstance()
 {
     static std::shared_ptr<KStats> sInstance;
     return sInstance;
@@ -21,19 +21,19 @@ std::shared_ptr<KStats>& instance()
 
 std::shared_ptr<KStats> KStats::GetInstance()
 {
-    if (!instance())
-        instance() = std::make_shared<KStats>();
-    return instance();
+    if (!statsInstance())
+        statsInstance() = std::make_shared<KStats>();
+    return statsInstance();
 }
 
 bool KStats::ValidInstance()
 {
-    return (bool)instance();
+    return (bool)statsInstance();
 }
 
 void KStats::DeleteInstance()
 {
-    instance().reset();
+    statsInstance().reset();
 }
 
 KStats::KStats() : mActualLevel(1)

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kEventNames[kTutorialEventCount] = {
+const char* const kTutorialEventNames[kTutorialEventCount] = {
     "IDLE", "START_FLOW_TUTORIAL1", "WELCOME", "WELCOME2", "DRAG_CUSTOMER_KEY", "DRAGGING_CUSTOMER_KEY",
     "TAKE_CUSTOMER_LUGGAGE", "TAKE_CUSTOMER_LUGGAGE2", "WAIT_CUSTOMER_REST", "DRAGGING_CUSTOMER2_KEY",
     "TAKE_CUSTOMER2_LUGGAGE", "TAKE_CUSTOMER2_LUGGAGE2", "GIVE_CUSTOMER_ORDER", "GIVE_CUSTOMER_ORDER2",
@@ -36,7 +36,7 @@ void KStageTutorial::init()
 {
     mEventNames.clear();
     for (int id = 0; id < kTutorialEventCount; ++id)
-        mEventNames[kEventNames[id]] = id;
+        mEventNames[kTutorialEventNames[id]] = id;
     KTutorial::init();
 }
 

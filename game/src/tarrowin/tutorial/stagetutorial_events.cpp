@@ -21,7 +21,7 @@ typedef std::list<std::weak_ptr<KGameEntity>> Entities;
 
 const int kHeartsBlinkMs = 200;
 
-int stateOf(const Group& group)
+int tutorialGroupState(const Group& group)
 {
     return group ? group->getGroupState().getState() : -1;
 }
@@ -40,7 +40,7 @@ void blinkSprite(const std::shared_ptr<KGameEntity>& owner, std::shared_ptr<ZI50
 // is left alone.
 void forceNextRequest(const Group& group)
 {
-    const int state = stateOf(group);
+    const int state = tutorialGroupState(group);
     if (state == KCustomerGroup::kStateInRoom || state == KCustomerGroup::kStateWaitingRequest)
         group->forceNextRequest();
 }
@@ -49,7 +49,7 @@ void forceNextRequest(const Group& group)
 // now; one not yet in its room is left alone.
 void requestCheckOut(const Group& group)
 {
-    const int state = stateOf(group);
+    const int state = tutorialGroupState(group);
     if (state == KCustomerGroup::kStateInRoom || state == KCustomerGroup::kStateWaitingRequest)
         group->requestCheckOut();
 }
@@ -60,7 +60,7 @@ void requestCheckOut(const Group& group)
 
 bool KStageTutorial::checkHasOnQueueCustomer(Group group, int)
 {
-    if (stateOf(group) != KCustomerGroup::kStateLobby)
+    if (tutorialGroupState(group) != KCustomerGroup::kStateLobby)
         return false;
     mSpawnEnabled = false;
     return true;
@@ -68,13 +68,13 @@ bool KStageTutorial::checkHasOnQueueCustomer(Group group, int)
 
 bool KStageTutorial::checkGoingToRoomCustomer(Group group)
 {
-    return stateOf(group) == KCustomerGroup::kStateWalkingToRoom;
+    return tutorialGroupState(group) == KCustomerGroup::kStateWalkingToRoom;
 }
 
 bool KStageTutorial::checkGoingToRoomCustomers(Group a, Group b)
 {
     for (const Group& g : {a, b}) {
-        const int s = stateOf(g);
+        const int s = tutorialGroupState(g);
         if (s == KCustomerGroup::kStateComing || s == KCustomerGroup::kStateLobby)
             return false;
     }
@@ -83,7 +83,7 @@ bool KStageTutorial::checkGoingToRoomCustomers(Group a, Group b)
 
 bool KStageTutorial::checkCustomerOnRoom(Group group)
 {
-    return stateOf(group) == KCustomerGroup::kStateInRoom;
+    return tutorialGroupState(group) == KCustomerGroup::kStateInRoom;
 }
 
 bool KStageTutorial::checkAreOnRoomCustomers(Group a, Group b)
@@ -94,7 +94,7 @@ bool KStageTutorial::checkAreOnRoomCustomers(Group a, Group b)
 bool KStageTutorial::checkAreDoneCustomers(Group a, Group b)
 {
     for (const Group& g : mCustomerGroups)
-        if ((g == a || g == b) && stateOf(g) != KCustomerGroup::kStateLeaving)
+        if ((g == a || g == b) && tutorialGroupState(g) != KCustomerGroup::kStateLeaving)
             return false;
     return true;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kArrowAnim = "hotel/tutorial/anim_arrow.xml";
+const char* const kLessonArrowAnim = "hotel/tutorial/anim_arrow.xml";
 const int kBlue = 4, kGreen = 8;
 
 bool noPosition(const ZI50::TVec2& p)
@@ -131,7 +131,7 @@ void KTutorial::showArrows(int id, ZI50::TVec2 position)
         const int frame = tutorialcells::arrowFrame(arrow->kind, &swap, firstColor);
         if (!arrow->sprite) {
             arrow->sprite = KFactory::createSprite(ZI50::str());
-            if (std::shared_ptr<KGameAnimatedSprite> anim = KFactory::createAnim(kArrowAnim)) {
+            if (std::shared_ptr<KGameAnimatedSprite> anim = KFactory::createAnim(kLessonArrowAnim)) {
                 arrow->sprite->AddChild(anim);
                 anim->SetCurrentFrame(frame);
             }

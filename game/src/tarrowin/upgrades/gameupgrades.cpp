@@ -28,13 +28,9 @@
 std::shared_ptr<KGameUpgrades> KGameUpgrades::mInstance;
 
 namespace {
-const char* const kHideSkipButton =
+const char* const kShopHideSkipButton =
     "gTempFunction = function()   HideButtonSkip(); end; table.insert( gCommandQueue,gTempFunction ); ";
 
-ZI50::TVec2 scaled(float x, float y)
-{
-    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
-}
 } // namespace
 
 KGameUpgrades::KGameUpgrades()
@@ -99,7 +95,7 @@ void KGameUpgrades::init(bool endless)
         if (!mEndless)
             mTutorialStep = 2;
     } else if (!mEndless)
-        runScript(kHideSkipButton);
+        runScript(kShopHideSkipButton);
 }
 
 bool KGameUpgrades::loadAssets()

@@ -25,13 +25,8 @@
 #include "toskel/screenscale.h"
 
 namespace {
-const char* const kFont = "fonts/barmeno.mvec";
+const char* const kButtonFont = "fonts/barmeno.mvec";
 const unsigned kLabelFlags = 5;
-
-ZI50::TVec2 scaled(float x, float y)
-{
-    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
-}
 
 ZI50::TVec2 anchorOf(const std::shared_ptr<KGameEntity>& entity)
 {
@@ -42,7 +37,7 @@ ZI50::TVec2 anchorOf(const std::shared_ptr<KGameEntity>& entity)
 void addLabelCopy(const std::shared_ptr<KGameAnimatedSprite>& icon, const ZI50::str& text, int size, int box,
                   const ZI50::TColor& colour, float angle, ZI50::TVec2 move)
 {
-    auto label = std::make_shared<KGameTextSprite>(text, kFont, size, ZI50::TURect(0, 0, box, box), kLabelFlags,
+    auto label = std::make_shared<KGameTextSprite>(text, kButtonFont, size, ZI50::TURect(0, 0, box, box), kLabelFlags,
                                                    colour);
     icon->AddChild(label);
     label->init();
@@ -355,7 +350,7 @@ void KGameUpgrades::showRecomendedUpgrade()
         mButtonsSprite->AddChild(button->mRecommended);
         button->mRecommended->setLocation(button->mIcon->getLocation() + scaled(25, 17));
         auto text = std::make_shared<KGameTextSprite>(
-            kdialog::lookUp("Recommended_Upgrade"), kFont, kScaled(12),
+            kdialog::lookUp("Recommended_Upgrade"), kButtonFont, kScaled(12),
             ZI50::TURect(kScaled(3), kScaled(8), kScaled(150), kScaled(300)), kLabelFlags,
             ZI50::TColor(0.94921875f, 0.7578125f, 0.046875f, 0.99609375f));
         button->mRecommended->AddChild(text);

@@ -27,10 +27,6 @@ const char* const kShowGoBack =
 const char* const kHideGoBack =
     "gTempFunction = function()   HideGoBackButton(); end; table.insert( gCommandQueue,gTempFunction ); ";
 
-ZI50::TVec2 scaled(float x, float y)
-{
-    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
-}
 } // namespace
 
 void KGameUpgrades::closePurchase()

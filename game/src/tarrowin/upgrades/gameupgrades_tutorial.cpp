@@ -33,11 +33,6 @@ const char* const kShowSkip =
 const char* const kHideSkip =
     "gTempFunction = function()   HideButtonSkip(); end; table.insert( gCommandQueue,gTempFunction ); ";
 
-ZI50::TVec2 scaled(float x, float y)
-{
-    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
-}
-
 struct arrow_t {
     float x, y;
     int frame;

@@ -22,7 +22,7 @@ const char* const kImageNames[] = {"image0", "image1", "image2", "image3"};
 }
 
 namespace {
-void playOnce(const std::shared_ptr<KGameAssetSound>& asset)
+void playAssetOnce(const std::shared_ptr<KGameAssetSound>& asset)
 {
     if (std::shared_ptr<ZI50::TSound> sound = asset ? asset->getSound() : std::shared_ptr<ZI50::TSound>())
         sound->Play(false, 0.0f);
@@ -70,7 +70,7 @@ bool KUpgradesButton::OnMouseUp(const ZI50::TPoint& point)
     std::shared_ptr<KGameAssetSound> sound = mReleaseSound;
     bool handled = ZI50::TButton::OnMouseUp(point);
     if (handled)
-        playOnce(sound);
+        playAssetOnce(sound);
     return handled;
 }
 
@@ -85,7 +85,7 @@ bool KUpgradesButton::OnMouseMove(const ZI50::TPoint& point)
     if (!mHovering) {
         if (!mRolloverSound)
             mRolloverSound = KFactory::createSound(kRolloverSound);
-        playOnce(mRolloverSound);
+        playAssetOnce(mRolloverSound);
     }
     mHovering = true;
     const ZI50::str& name = GetName();

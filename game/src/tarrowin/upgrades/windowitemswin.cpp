@@ -28,7 +28,7 @@ const char* const kHeroine = "hotel/winitems/olvi";
 const char* const kBurstFx = "hotel/fx/explode.lua";
 const float kSpinStartAngle = 3.1415901f;
 const int kFirstLevel = 1;
-const int kLastLevel = 50;
+const int kLastShopLevel = 50;
 } // namespace
 
 KWindowItemsWin::KWindowItemsWin(const ZI50::TVec2& position, KDialogWin* dialog)
@@ -92,8 +92,8 @@ void KWindowItemsWin::loadWinItems(int level)
 {
     // Only the fifty story levels have a VIP room: a level outside them
     // would reach stored items beyond the fifty of the catalogue.
-    if (level < kFirstLevel || level > kLastLevel) {
-        const int kept = level < kFirstLevel ? kFirstLevel : kLastLevel;
+    if (level < kFirstLevel || level > kLastShopLevel) {
+        const int kept = level < kFirstLevel ? kFirstLevel : kLastShopLevel;
         ZI50::cvWriteDbg("Warning: VIP room: level %d is not a story level; the room of level %d is shown", level,
                          kept);
         level = kept;

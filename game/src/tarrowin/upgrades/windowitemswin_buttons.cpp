@@ -23,18 +23,13 @@
 namespace {
 const char* const kForbiddenSign = "hotel/misc/forbiddensign";
 const char* const kGlowFx = "hotel/fx/globwinitems.lua";
-const char* const kLabelFont = "fonts/barmeno.mvec";
+const char* const kButtonLabelFont = "fonts/barmeno.mvec";
 const int kLabelLayer = 100;
 // Design places on a locked button, per item: the forbidden sign (y 45)
 // and the price label.
 const float kSignX[KWindowItemsWin::kItems] = {130, 129, 130, 130, 130, 122, 122, 122, 120, 119};
 const float kLockedLabel[KWindowItemsWin::kItems][2] = {{50, 104}, {47, 101}, {48, 99}, {43, 98}, {41, 98},
                                                         {40, 98},  {38, 98},  {35, 99}, {34, 101}, {32, 103}};
-
-ZI50::TVec2 scaled(float x, float y)
-{
-    return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
-}
 
 // Where a price label stands in the price layer.
 ZI50::TVec2 labelHome(int i)
@@ -72,7 +67,7 @@ void KWindowItemsWin::setPriceLabelItems()
             item->mPriceLabel->GetParent()->RemoveChild(item->mPriceLabel);
         const ZI50::str text = ZI50::str::getFormatted("<outline color='ffffff' size='2'>%d</outline>", item->mPrice);
         std::shared_ptr<KGameTextSprite> label =
-            KFactory::createTextSprite(text, kLabelFont, kScaled(16), ZI50::TURect(0, 0, kScaled(100), kScaled(100)),
+            KFactory::createTextSprite(text, kButtonLabelFont, kScaled(16), ZI50::TURect(0, 0, kScaled(100), kScaled(100)),
                                        0, ZI50::TColor(0, 0, 0, 1));
         if (!label)
             continue;

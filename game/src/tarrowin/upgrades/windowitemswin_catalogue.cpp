@@ -31,7 +31,7 @@ struct Piece
     float x, y;        // effects: design position; frames: design nudge
 };
 
-Piece numbered(int map, int frame, int layer) { return {Piece::kFrame, map, frame, nullptr, layer, 0, 0}; }
+Piece numberedPiece(int map, int frame, int layer) { return {Piece::kFrame, map, frame, nullptr, layer, 0, 0}; }
 Piece named(int map, const char* name, int layer) { return {Piece::kFrame, map, 0, name, layer, 0, 0}; }
 Piece effect(const char* script, float x, float y, int layer) { return {Piece::kEffect, 0, 0, script, layer, x, y}; }
 Piece nudged(Piece p, float dy)
@@ -40,7 +40,7 @@ Piece nudged(Piece p, float dy)
     return p;
 }
 
-struct Row
+struct CatalogueRow
 {
     int item;
     std::vector<Piece> base;
@@ -49,7 +49,7 @@ struct Row
 
 struct Venue
 {
-    std::vector<Row> rows;      // in build order
+    std::vector<CatalogueRow> rows;      // in build order
     std::vector<Piece> fixed;   // shown on every visit
 };
 
@@ -61,17 +61,17 @@ const int kCandles = 5;
 const Venue& venueTable(int venue)
 {
     static const Venue tables[5] = {
-        {{{0, {numbered(0, 1, 4), numbered(0, 10, 8)}, {}},
-          {1, {numbered(3, 1, 2)}, {numbered(3, 2, 2)}},
-          {2, {numbered(0, 2, 4)}, {}},
-          {3, {numbered(2, 1, 1)}, {numbered(2, 2, 1)}},
-          {4, {numbered(4, 1, 5)}, {}},
-          {5, {numbered(0, 3, 15)}, {}},
-          {6, {numbered(0, 4, 3)}, {}},
-          {7, {numbered(0, 5, 9)}, {}},
-          {8, {numbered(0, 6, 16), effect(kChampagne, 140, 262, 16), effect(kChampagne, 157, 250, 16)}, {}},
-          {9, {numbered(0, 8, 11)}, {}}},
-         {numbered(0, 9, 11)}},
+        {{{0, {numberedPiece(0, 1, 4), numberedPiece(0, 10, 8)}, {}},
+          {1, {numberedPiece(3, 1, 2)}, {numberedPiece(3, 2, 2)}},
+          {2, {numberedPiece(0, 2, 4)}, {}},
+          {3, {numberedPiece(2, 1, 1)}, {numberedPiece(2, 2, 1)}},
+          {4, {numberedPiece(4, 1, 5)}, {}},
+          {5, {numberedPiece(0, 3, 15)}, {}},
+          {6, {numberedPiece(0, 4, 3)}, {}},
+          {7, {numberedPiece(0, 5, 9)}, {}},
+          {8, {numberedPiece(0, 6, 16), effect(kChampagne, 140, 262, 16), effect(kChampagne, 157, 250, 16)}, {}},
+          {9, {numberedPiece(0, 8, 11)}, {}}},
+         {numberedPiece(0, 9, 11)}},
         {{{0, {named(2, "02_Alfombra-Simple", 3)}, {named(2, "03-Alfombra-Peluda-+-Pantuflas", 3)}},
           {4,
            {named(0, "04_Paredes+ventanas-chicas", 4)},
@@ -232,7 +232,7 @@ void KWindowItemsWin::loadItemsDataVenue(int venue)
     };
 
     const Venue& table = venueTable(venue);
-    for (const Row& row : table.rows) {
+    for (const CatalogueRow& row : table.rows) {
         itemData* item = mItems[row.item].get();
         for (const Piece& piece : row.base)
             make(piece, item, [item](std::shared_ptr<ZI50::TSprite> s, int layer) {

@@ -23,12 +23,12 @@
 namespace {
 const char* const kPanel = "hotel/tutorial/tutorial";
 const char* const kArrow = "hotel/tutorial/anim_arrow.xml";
-const char* const kFont = "fonts/barmeno.mvec";
+const char* const kLessonFont = "fonts/barmeno.mvec";
 const char* const kGuestFrames[3] = {"normal", "happy", "delighted"};
 // The medal of a hotel whose five VIP rooms are complete: the last entry of
 // the game's two medal names (an index beyond them names no medal at all).
 const int kVipMedalIndex = 1;
-const char* const kMedalData = "12345";
+const char* const kLessonMedalData = "12345";
 const int kVenues = 5;
 
 // The arrow of a page: none, or an animation frame and a design place.
@@ -53,7 +53,7 @@ void keepVipMedal()
         ZI50::cvWriteDbg("Warning: VIP room: no medal name; the completion medal is not kept");
         return;
     }
-    scores->KeepMedal(name, ZI50::TCvHiscores::kPerGame, kMedalData);
+    scores->KeepMedal(name, ZI50::TCvHiscores::kPerGame, kLessonMedalData);
 }
 } // namespace
 
@@ -81,7 +81,7 @@ void KWindowItemsWin::loadTutorial()
         part->mShowNext = true;
         const ZI50::str key = ZI50::str::getFormatted("TUTORIAL_VIP_%d", k + 1);
         if (std::shared_ptr<KGameTextSprite> text =
-                KFactory::createTextSprite(kdialog::lookUp(key), kFont, kScaled(24),
+                KFactory::createTextSprite(kdialog::lookUp(key), kLessonFont, kScaled(24),
                                            ZI50::TURect(0, 0, kScaled(190), kScaled(300)), 5, ZI50::TColor(0, 0, 0, 1)))
             part->mSprite->AddChild(text);
         const Arrow& arrow = kArrows[k];

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 namespace {
-void fillEdge(int l, int t, int r, int b, const ZI50::TColor& colour)
+void fillEntityEdge(int l, int t, int r, int b, const ZI50::TColor& colour)
 {
     ZI50::TRenderer* renderer = ZI50::TRenderer::PeekInstance();
     if (!renderer)
@@ -31,10 +31,10 @@ void KGameEntity::drawSprite()
     spriteLocation(&lx, &ly);
     const int L = lx + mTouchArea[0], R = lx + mTouchArea[2];
     const int T = ly + mTouchArea[1], B = ly + mTouchArea[3];
-    fillEdge(L, T, R, T + 2, mDebugColor);
-    fillEdge(L, T, L + 2, B, mDebugColor);
-    fillEdge(R - 2, T, R, B, mDebugColor);
-    fillEdge(L, B - 2, R, B, mDebugColor);
+    fillEntityEdge(L, T, R, T + 2, mDebugColor);
+    fillEntityEdge(L, T, L + 2, B, mDebugColor);
+    fillEntityEdge(R - 2, T, R, B, mDebugColor);
+    fillEntityEdge(L, B - 2, R, B, mDebugColor);
 }
 
 bool KGameEntity::spriteLocation(int* x, int* y) const
