@@ -255,6 +255,43 @@ TEST_F(MultiAnimTest, StripsSwitchBetweenBaseAndStripStates)
     EXPECT_FALSE(hero->IsPlaying(0));
 }
 
+// Switching strips back and forth must not load a strip's file again: each
+// animation, base and strip alike, is loaded once and held while the sprite
+// lives, even while another strip shows.
+TEST_F(MultiAnimTest, SwitchingStripsLoadsEachFileOnce)
+{
+    luatest::FakeTime time(1000);
+    luatest::WindowWorld world;
+    world.Push(0, 0, 800, 600, "game");
+    std::weak_ptr<ZI50::TAnimatedTexture> idle;
+    std::weak_ptr<ZI50::TAnimatedTexture> walk;
+    {
+        auto hero = std::make_shared<KGameMultiAnimatedSprite>();
+        hero->addStrip("Stand", "chars/idle.xml", true);
+        hero->addStrip("Walk", "chars/walk.xml", false);
+        idle = std::dynamic_pointer_cast<ZI50::TAnimatedTexture>(hero->GetTexture());
+        ASSERT_FALSE(idle.expired());
+        auto holder = hero->getStripHolder();
+        for (int round = 0; round < 2; ++round) {
+            hero->Play("Walk");
+            ASSERT_EQ(holder->mChildren.size(), 1u);
+            auto shown = std::dynamic_pointer_cast<ZI50::TAnimatedTexture>(holder->mChildren.front()->GetTexture());
+            ASSERT_TRUE(shown);
+            if (round == 0)
+                walk = shown;
+            EXPECT_EQ(shown, walk.lock()) << "round " << round;
+            EXPECT_FALSE(idle.expired()) << "the base was dropped while a strip showed";
+            hero->Play("Stand");
+            EXPECT_EQ(hero->GetTexture(), idle.lock()) << "round " << round;
+            EXPECT_TRUE(holder->mChildren.empty());
+            EXPECT_FALSE(walk.expired()) << "the strip was dropped when the base came back";
+        }
+    }
+    // Nothing outlives the sprite: the level's end frees its animations.
+    EXPECT_TRUE(idle.expired());
+    EXPECT_TRUE(walk.expired());
+}
+
 TEST_F(MultiAnimTest, OneStripPlaysFromTheSpritesOwnAnimation)
 {
     luatest::WindowWorld world;

@@ -18,10 +18,21 @@ std::shared_ptr<ZI50::TAnimatedSprite> KGameMultiAnimatedSprite::stripSprite() c
     return std::dynamic_pointer_cast<ZI50::TAnimatedSprite>(mStripHolder->mChildren.front());
 }
 
-std::shared_ptr<KGameAnimatedSprite> KGameMultiAnimatedSprite::makeStripSprite(const ZI50::str& file) const
+std::shared_ptr<ZI50::TAnimatedTexture> KGameMultiAnimatedSprite::animationOf(const ZI50::str& file)
+{
+    auto held = mAnimations.find(file);
+    if (held != mAnimations.end())
+        return held->second;
+    std::shared_ptr<ZI50::TAnimatedTexture> animation = ZI50::TAnimatedTexture::Get(file, true);
+    if (animation)
+        mAnimations[file] = animation;
+    return animation;
+}
+
+std::shared_ptr<KGameAnimatedSprite> KGameMultiAnimatedSprite::makeStripSprite(const ZI50::str& file)
 {
     auto sprite = std::make_shared<KGameAnimatedSprite>(ZI50::TVec2(0, 0), 0);
-    std::shared_ptr<ZI50::TAnimatedTexture> animation = ZI50::TAnimatedTexture::Get(file, true);
+    std::shared_ptr<ZI50::TAnimatedTexture> animation = animationOf(file);
     if (animation)
         sprite->SetTexture(animation);
     return sprite;
@@ -38,7 +49,7 @@ void KGameMultiAnimatedSprite::addStrip(const ZI50::str& name, const ZI50::str& 
     }
     if (!makeBase && !mBaseStrip.empty())
         return;
-    SetTexture(ZI50::TAnimatedTexture::Get(file, true));
+    SetTexture(animationOf(file));
     mBaseStrip = name;
     mStripHolder->RemoveChildren();
     // A still copy of the base animation under the holder until the next Play.
@@ -67,7 +78,7 @@ void KGameMultiAnimatedSprite::Play(const ZI50::str& name)
     } else {
         auto base = mStrips.find(mBaseStrip);
         const ZI50::str baseFile = base != mStrips.end() ? base->second : ZI50::str();
-        SetTexture(ZI50::TAnimatedTexture::Get(baseFile, true));
+        SetTexture(animationOf(baseFile));
         ZI50::TAnimatedSprite::Play(name);
         if (mStripHolder)
             mStripHolder->RemoveChildren();

@@ -2,13 +2,19 @@
 // spread over several animation files ("strips"), one of them the base. The
 // base strip's file is the sprite's own texture; any other strip plays on a
 // separate sprite under a strip holder child, so that one file at a time is
-// in use. A strip's name is also the timeline played from its file.
+// shown. A strip's name is also the timeline played from its file. Each
+// strip's animation, once loaded, is held for the sprite's life, so that
+// switching strips never decodes and uploads its pictures again.
 // Main thread only. Depends on toskel/media/gamesprite.h.
 #pragma once
 #include "cv/str.h"
 #include "toskel/media/gamesprite.h"
 #include <map>
 #include <memory>
+
+namespace ZI50 {
+class TAnimatedTexture;
+}
 
 class KGameMultiAnimatedSprite : public KGameAnimatedSprite
 {
@@ -38,11 +44,15 @@ public:
 private:
     // The holder's first child when it is an animated sprite.
     std::shared_ptr<ZI50::TAnimatedSprite> stripSprite() const;
+    // The file's animation: the one held since its first use, else loaded
+    // now and held. None (and nothing held) for a missing file.
+    std::shared_ptr<ZI50::TAnimatedTexture> animationOf(const ZI50::str& file);
     // A new game animated sprite at (0, 0) on layer 0 showing the file.
-    std::shared_ptr<KGameAnimatedSprite> makeStripSprite(const ZI50::str& file) const;
+    std::shared_ptr<KGameAnimatedSprite> makeStripSprite(const ZI50::str& file);
 
     ZI50::str mBaseStrip;
     ZI50::str mCurrentStrip;
     std::map<ZI50::str, ZI50::str> mStrips;  // name -> animation file ("" = no strip)
     std::shared_ptr<KGameAnimatedSprite> mStripHolder;
+    std::map<ZI50::str, std::shared_ptr<ZI50::TAnimatedTexture>> mAnimations;  // file -> held animation
 };
