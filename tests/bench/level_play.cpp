@@ -37,7 +37,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -165,44 +164,14 @@ bool LevelBundle(const std::string& bundle, const std::string& copy, int level)
 // One run: load ms, mean frame ms, peak resident MB.
 bool OneRun(const std::string& copy, double out[3])
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e)
-        envText.push_back(*e);
-    envText.push_back("VANTREL_BENCH_FD=" + std::to_string(fds[1]));
-    std::vector<char*> env;
-    for (auto& e : envText)
-        env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
-    std::vector<std::string> args = {"/proc/self/exe", "--child", "--bundle=" + copy, "--headless",
-                                     "--frames=" + std::to_string(kBusyFrame + kMeasured + 600),
-                                     "--frame-ms=" + std::to_string(kFrameMs), "--touches=" + copy + "/touches.csv"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return false;
-    }
     std::string text;
-    char buf[256];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        text.append(buf, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    out[2] = usage.ru_maxrss / 1024.0;
+    long rssKb = 0;
+    if (!benchbundle::RunChild({"/proc/self/exe", "--child", "--bundle=" + copy, "--headless",
+                                "--frames=" + std::to_string(kBusyFrame + kMeasured + 600),
+                                "--frame-ms=" + std::to_string(kFrameMs), "--touches=" + copy + "/touches.csv"},
+                               false, text, rssKb))
+        return false;
+    out[2] = rssKb / 1024.0;
     return sscanf(text.c_str(), "%lf %lf", &out[0], &out[1]) == 2;
 }
 

@@ -34,7 +34,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -145,39 +144,11 @@ int Child(int argc, char** argv)
 // One run on a bundle: median frame ms, most draws and binds in a frame, CPU ms a frame.
 bool OneRun(const std::string& bundle, double out[4])
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e)
-        envText.push_back(*e);
-    envText.push_back("VANTREL_BENCH_FD=" + std::to_string(fds[1]));
-    std::vector<char*> env;
-    for (auto& e : envText)
-        env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
-    std::string b = "--bundle=" + bundle, frames = "--frames=1000000";
-    char* argv[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>("--child"), &b[0],
-                    const_cast<char*>("--headless"), &frames[0], nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!getenv("VANTREL_BENCH_VERBOSE"))
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv, env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return false;
-    }
     std::string text;
-    char buf[256];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        text.append(buf, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    long rssKb = 0;
+    if (!benchbundle::RunChild({"/proc/self/exe", "--child", "--bundle=" + bundle, "--headless", "--frames=1000000"},
+                               getenv("VANTREL_BENCH_VERBOSE") != nullptr, text, rssKb))
+        return false;
     return sscanf(text.c_str(), "%lf %lf %lf %lf", &out[0], &out[1], &out[2], &out[3]) == 4;
 }
 

@@ -3,6 +3,10 @@
 // copy of the built bundle (links to its files) whose "settings.xml" differs. Header only: the benchmarks do not link the test support library.
 #pragma once
 #include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +52,49 @@ inline std::string MakeTempDir(const std::string& tag)
 }
 
 // The middle value (-1 for none).
+// Starts this benchmark again with args (args[0] is the program) and the
+// environment plus VANTREL_BENCH_FD, the pipe the child writes its figures to;
+// returns what it wrote and its peak resident KB. stderr goes to /dev/null
+// unless keepStderr.
+inline bool RunChild(std::vector<std::string> args, bool keepStderr, std::string& text, long& maxRssKb)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e)
+        envText.push_back(*e);
+    envText.push_back("VANTREL_BENCH_FD=" + std::to_string(fds[1]));
+    std::vector<char*> env, argv;
+    for (auto& e : envText)
+        env.push_back(&e[0]);
+    env.push_back(nullptr);
+    for (auto& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!keepStderr)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return false;
+    }
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        text.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    maxRssKb = usage.ru_maxrss;
+    return true;
+}
+
 inline double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
