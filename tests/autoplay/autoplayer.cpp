@@ -4,6 +4,7 @@
 #include "autoplayer.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
+#include "toskel/media/multianimsprite.h"
 #include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/itemcarrying.h"
@@ -332,6 +333,12 @@ void Autoplayer::decide()
                     board += list == &stage->mBlackOutSwitches ? " blackout" : " fire alarm";
         for (const auto& item : stage->mOlvi->getCarryingItems())
             board += " holds " + std::to_string((int)item->kind);
+        board += " | " + std::to_string(queued) + " queued";
+        board += stage->mOlvi->isMopping() ? ", mopping" : "";
+        board += stage->mOlvi->isShakingHead() ? ", shaking her head" : "";
+        if (const auto body = stage->mOlvi->getAnim())
+            board += std::string(", strip ") + body->getCurrentStrip().c_str() +
+                     (body->IsPlaying(-1) ? " playing" : " still") + (body->GetParent() ? "" : " (lent)");
         ZI50::cvWriteDbg("autoplay: %d ms: board%s", mWorld.elapsed(), board.c_str());
     }
     if (mPlanRunning) {
