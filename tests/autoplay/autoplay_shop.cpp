@@ -87,7 +87,8 @@ bool chooseElevator(KGameUpgrades& shop)
         return false;
     std::vector<std::shared_ptr<KElevator>> lifts(shop.mMap->getElevators().begin(),
                                                   shop.mMap->getElevators().end());
-    std::stable_sort(lifts.begin(), lifts.end(), [](const auto& a, const auto& b) { return a->getLevel() < b->getLevel(); });
+    std::stable_sort(lifts.begin(), lifts.end(),
+                     [](const auto& a, const auto& b) { return a->getLevel() < b->getLevel(); });
     for (const auto& lift : lifts) {
         if (lift->getLevel() > 3)
             continue;

@@ -100,13 +100,13 @@ int levelNumber(const std::string& name)
 // The platform time the engine's clocks read while a world lives: game time,
 // so that animations run at the pace of the logic, however fast it steps.
 uint32_t gNow = 1000;
-
-// The longest the shop takes to point out new rooms and elevators.
-const int kShopWaitMs = 60 * 1000;
 uint32_t gameNow()
 {
     return gNow;
 }
+
+// The longest the shop takes to point out new rooms and elevators.
+const int kShopWaitMs = 60 * 1000;
 
 } // namespace
 
@@ -163,8 +163,9 @@ LevelWorld::LevelWorld()
     mFlow.Lua("ReadFile('scripts/roomareas.lua') ReadFile('scripts/postlayout.lua') "
               "ReadFile('scripts/guests.lua')");
     mFlow.Lua("gCommandQueue = {} function ShowButtonSkip() end function HideButtonSkip() end "
-              "function ShowButtonNext() end function HideButtonNext() end function ShowNextButton() end function HideNextButton() end function showButtonUpgrades() end "
-              "function ShowGoBackButton() end function HideGoBackButton() end function hideNotify() end");
+              "function ShowButtonNext() end function HideButtonNext() end function showButtonUpgrades() end "
+              "function ShowNextButton() end function HideNextButton() end function ShowGoBackButton() end "
+              "function HideGoBackButton() end function hideNotify() end");
 }
 
 LevelWorld::~LevelWorld()

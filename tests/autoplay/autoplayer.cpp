@@ -4,7 +4,6 @@
 #include "autoplayer.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
-#include "toskel/media/multianimsprite.h"
 #include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/itemcarrying.h"
@@ -28,6 +27,7 @@
 #include "toskel/input/gameevent.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
 #include <algorithm>
 #include <typeinfo>
 #include <cmath>

@@ -10,11 +10,11 @@
 #include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/itemcarrying.h"
 #include "tarrowin/characters/olvi.h"
-#include "toskel/media/multianimsprite.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/stage/actionsqueue.h"
 #include "tarrowin/stage/stageendless.h"
+#include "toskel/media/multianimsprite.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
@@ -61,8 +61,8 @@ std::string groupStates(const KStage& stage)
                 out += " carried " + std::to_string((int)item->kind) + ";";
         out += olvi->isMopping() ? " mopping;" : "";
         if (const auto body = olvi->getAnim())
-            out += std::string(" strip ") + body->getCurrentStrip().c_str() + (body->GetParent() ? " attached" : " detached") +
-                   (body->IsPlaying(-1) ? " playing;" : " stopped;");
+            out += std::string(" strip ") + body->getCurrentStrip().c_str() +
+                   (body->GetParent() ? " attached" : " detached") + (body->IsPlaying(-1) ? " playing;" : " stopped;");
         out += olvi->isShakingHead() ? " shaking her head;" : "";
     }
     if (const auto queue = stage.getActionsQueue())

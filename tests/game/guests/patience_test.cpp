@@ -190,7 +190,7 @@ TEST_F(PatienceTest, ALostGroupLeavesTheLobbyOrFreesItsRoomASecondLater)
 TEST_F(PatienceTest, BoughtPatienceBonusesMakeGuestsWaitLonger)
 {
     // A bonus of p % on a floor stretches the time a heart lasts there by
-    // 1 + p / 100: in the lobby (floor 0) and again once in the room.
+    // 1 + p / 100: in the lobby (floor 0), and in the room by its floor's.
     std::shared_ptr<KUpgradesManager> manager = KUpgradesManager::GetInstance();
     const std::vector<ZI50::str> header = {"id", "venue", "price", "patience", "tip", "c5",
                                            "c6", "name",  "desc",  "sup",      "zone", "rank"};
@@ -213,5 +213,16 @@ TEST_F(PatienceTest, BoughtPatienceBonusesMakeGuestsWaitLonger)
         manager->savePurchaseSetting("CALM_LOBBY_V1", "", "");
         lobby->removeCustomerGroup(g);
     }
+
+    // In a room of floor 1 the floor's own bonus holds (100 %: twice as long).
+    manager->initFromRows({header, {"CALM_FLOOR_V1", "1", "10", "100", "0", "0", "0", "n", "d", "", "FLOOR1", ""}});
+    manager->setUpgradePurchased("CALM_FLOOR_V1", 1, -1);
+    std::shared_ptr<KRoom> r = room(ROOM_DOUBLE, 0, 1, 30);
+    auto g = arrived(CUSTOMER_YOUNGLADIES, 2, 0);
+    EXPECT_FLOAT_EQ(g->getPatienceSpeed(), g->getPatienceSpeedBase()) << "no bonus in the lobby";
+    drag(g, fingerOn(r));
+    ASSERT_TRUE(runUntil([&] { return state(g) == KCustomerGroup::kStateWaitingLuggage; }, 4000));
+    EXPECT_FLOAT_EQ(g->getPatienceSpeed() * 2.0f, g->getPatienceSpeedBase());
+    manager->savePurchaseSetting("CALM_FLOOR_V1", "", "");
     KUpgradesManager::DeleteInstance();
 }
