@@ -12,10 +12,12 @@
 #include "tarrowin/stage/stats.h"
 #include "tarrowin/tutorial/stagetutorial.h"
 #include "tarrowin/upgrades/gameupgrades.h"
+#include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/input/gameinput.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <dirent.h>
 #include <map>
@@ -31,13 +33,31 @@ std::map<const KStage*, Outcome>& outcomes()
     return table;
 }
 
+// What each stage of ours scored, by action: (times, points).
+typedef std::array<std::pair<int, int>, ACTION_SCORES_COUNT> Tally;
+std::map<const KStage*, Tally>& tallies()
+{
+    static std::map<const KStage*, Tally> table;
+    return table;
+}
+
+// Short names of the scored actions, for the summaries.
+const char* const kActionNames[ACTION_SCORES_COUNT] = {
+    "bags",      "dishes", "towels",  "water",   "wake-ups", "colours", "check-outs", "laundry",
+    "bin",       "lost",   "floors",  "stars",   "starred",  "luggage", "baskets",    "cleaning",
+    "dog food",  "vases",  "photos",  "fast",    "fire",     "blackout"};
+
 // A level window's stage whose end is noted before the end's own work
 // (results saved, the screen flow asked for the end dialog) runs.
 template <class Base>
 class Played : public Base
 {
 public:
-    ~Played() override { outcomes().erase(this); }
+    ~Played() override
+    {
+        outcomes().erase(this);
+        tallies().erase(this);
+    }
     void dialogNextLevel() override
     {
         outcomes()[this] = Outcome::kWon;
@@ -48,6 +68,11 @@ public:
     {
         const int before = this->mScore;
         Base::scoreAction(action, position, value, count, type, colour, group);
+        if (action >= 0 && action < ACTION_SCORES_COUNT) {
+            std::pair<int, int>& t = tallies()[this][action];
+            t.first += 1;
+            t.second += this->mScore - before;
+        }
         if (traceOn())
             ZI50::cvWriteDbg("autoplay: %d ms: action %d scored %d", KGameLogic::getInstance()->getElapsedTime(),
                              (int)action, this->mScore - before);
@@ -79,6 +104,9 @@ uint32_t gameNow()
 {
     return gNow;
 }
+
+// The longest the shop takes to point out new rooms and elevators.
+const int kShopWaitMs = 60 * 1000;
 
 } // namespace
 
@@ -125,6 +153,9 @@ LevelWorld::LevelWorld()
     if (settings)
         settings->SetCurrentUser(0);
     ZI50::TFile::ScanFolderForResources(ZI50::str(BundleAssets().c_str()), ZI50::str("."));
+    // The shop's catalogue, read once as the game reads it at start-up.
+    KUpgradesManager::DeleteInstance();
+    KUpgradesManager::GetInstance()->init();
     // The end dialogs and screens the flow asks for are only recorded.
     mFlow.RecordScreens();
     // What the main loop and the level screens read before a level builds
@@ -132,13 +163,16 @@ LevelWorld::LevelWorld()
     mFlow.Lua("ReadFile('scripts/roomareas.lua') ReadFile('scripts/postlayout.lua') "
               "ReadFile('scripts/guests.lua')");
     mFlow.Lua("gCommandQueue = {} function ShowButtonSkip() end function HideButtonSkip() end "
-              "function ShowButtonNext() end function HideButtonNext() end function showButtonUpgrades() end");
+              "function ShowButtonNext() end function HideButtonNext() end function showButtonUpgrades() end "
+              "function ShowNextButton() end function HideNextButton() end function ShowGoBackButton() end "
+              "function HideGoBackButton() end function hideNotify() end");
 }
 
 LevelWorld::~LevelWorld()
 {
     Close();
     KGameUpgrades::deleteInstance();
+    KUpgradesManager::DeleteInstance();
     KGameGlobal::DeleteInstance();
     KStats::DeleteInstance();
     TSettings::DeleteSettings();
@@ -167,6 +201,39 @@ std::shared_ptr<KStage> LevelWorld::Story(int level, uint32_t seed)
     if (level == 1)
         mFlow.Lua("if SkipTutorial then SkipTutorial() end");
     return mStage;
+}
+
+std::shared_ptr<KGameUpgrades> LevelWorld::Shop(int level)
+{
+    Close();
+    mFlow.Lua("vSelected = 1 gSelected = " + std::to_string(level));
+    KGameUpgrades::deleteInstance();
+    std::shared_ptr<KGameUpgrades> shop = KGameUpgrades::getInstance();
+    mRootName = "upgrades";
+    KGameLogic::deleteInstance(mRootName.c_str());
+    shop->init(false);
+    KGameLogic::selectNamedInstance(mRootName.c_str());
+    KGameLogic::getInstance()->addEntity(shop);
+    shop->setCash(KGameGlobal::GetInstance()->getCashBeforeLevel(level), false);
+    mStage = shop;
+    // The dialog's screen is ready: the shop points out the new rooms and
+    // elevators, then shows its buy buttons. The lesson of the second
+    // level's shop (a star for a room) is skipped with its button, as a
+    // player who knows the shop skips it.
+    shop->storeNewRoomsAndElevators();
+    if (shop->getTutorialStep() != 0)
+        shop->onSkipButton();
+    const auto shown = [&shop] {
+        for (const KGameUpgrades::ButtonPtr& b : shop->getButtons())
+            if (b->mIcon && !b->mIcon->IsVisible())
+                return false;
+        return true;
+    };
+    for (int waited = 0; !shown() && waited < kShopWaitMs; waited += KGameLogic::kStepTime)
+        Step();
+    if (!shown())
+        ZI50::cvWriteDbg("Warning: the shop before level %d did not show its buy buttons", level);
+    return shop;
 }
 
 std::shared_ptr<KStage> LevelWorld::Endless(int venue, int difficulty, uint32_t seed)
@@ -213,6 +280,22 @@ void LevelWorld::Step()
     if (mStage && mStage->mOlvi)
         if (const std::shared_ptr<KGameSprite> body = mStage->mOlvi->getSprite())
             body->Draw(ZI50::TDrawSpec(ZI50::TVec2(-4000.0f, 0.0f), 1.0f, 1.0f, 0), -1);
+}
+
+std::string LevelWorld::Tally() const
+{
+    std::string out;
+    auto it = tallies().find(mStage.get());
+    if (it == tallies().end())
+        return "nothing scored";
+    for (int a = 0; a < ACTION_SCORES_COUNT; ++a) {
+        const std::pair<int, int>& t = it->second[a];
+        if (t.first == 0)
+            continue;
+        out += (out.empty() ? "" : ", ") + std::string(kActionNames[a]) + " " + std::to_string(t.first) + " (" +
+               (t.second > 0 ? "+" : "") + std::to_string(t.second) + ")";
+    }
+    return out;
 }
 
 Outcome LevelWorld::outcome() const

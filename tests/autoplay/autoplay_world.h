@@ -1,7 +1,8 @@
 // The level an autoplayer plays, in process and without drawing: the screen
 // flow's window manager and Lua state, a player of our own, the built
 // bundle's files, and a story stage (or the endless shift) made the way the
-// level windows make theirs, in the logic root they use. The level's end is
+// level windows make theirs, in the logic root they use; the upgrade shop
+// between levels as the upgrade dialog makes it. The level's end is
 // recorded instead of opening the end dialogs. The engine's clocks read game
 // time while a world lives, and each step draws the heroine off screen, as a
 // level window draws her every frame (her head shakes and mopping end with
@@ -13,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class KGameUpgrades;
 
 namespace autoplay {
 
@@ -43,13 +46,20 @@ public:
     std::shared_ptr<KStage> Story(int level, uint32_t seed = 1);
     // The venue's endless shift at a difficulty (0 easy to 2 hard).
     std::shared_ptr<KStage> Endless(int venue, int difficulty, uint32_t seed = 1);
-    // Ends the level being played and frees its scene.
+    // The upgrade shop before a story level of venue 1, made the way the
+    // upgrade dialog makes it (logic root "upgrades", the money the player
+    // has before that level), its room-star lesson skipped.
+    std::shared_ptr<KGameUpgrades> Shop(int level);
+    // Ends the level being played (or the shop) and frees its scene.
     void Close();
 
     // One fixed logic step of the selected root (16 ms of game time).
     void Step();
     Outcome outcome() const;
     std::shared_ptr<KStage> stage() const { return mStage; }
+    // What the level scored so far by action, "check-outs 12 (+1450), lost
+    // 2 (-200), ...": where its points came from and went.
+    std::string Tally() const;
     // Game time of the level in ms.
     int elapsed() const { return mElapsed; }
 

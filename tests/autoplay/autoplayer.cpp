@@ -27,6 +27,7 @@
 #include "toskel/input/gameevent.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
 #include <algorithm>
 #include <typeinfo>
 #include <cmath>
@@ -332,6 +333,12 @@ void Autoplayer::decide()
                     board += list == &stage->mBlackOutSwitches ? " blackout" : " fire alarm";
         for (const auto& item : stage->mOlvi->getCarryingItems())
             board += " holds " + std::to_string((int)item->kind);
+        board += " | " + std::to_string(queued) + " queued";
+        board += stage->mOlvi->isMopping() ? ", mopping" : "";
+        board += stage->mOlvi->isShakingHead() ? ", shaking her head" : "";
+        if (const auto body = stage->mOlvi->getAnim())
+            board += std::string(", strip ") + body->getCurrentStrip().c_str() +
+                     (body->IsPlaying(-1) ? " playing" : " still") + (body->GetParent() ? "" : " (lent)");
         ZI50::cvWriteDbg("autoplay: %d ms: board%s", mWorld.elapsed(), board.c_str());
     }
     if (mPlanRunning) {

@@ -4,6 +4,7 @@
 // end. A level it cannot win fails with its score and goal, so that the
 // level's data can be tuned; a level that does not end names the groups that
 // are stuck and their states.
+#include "autoplay_shop.h"
 #include "autoplayer.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
@@ -13,6 +14,7 @@
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/stage/actionsqueue.h"
 #include "tarrowin/stage/stageendless.h"
+#include "toskel/media/multianimsprite.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
@@ -22,10 +24,10 @@ namespace {
 
 using autoplay::Outcome;
 
-// Levels the autoplayer does not win yet (it plays without the shop's
-// upgrades and ends 8 and 10 below their goals): each is played and reported
-// with its score and goal, and passes as soon as it is won.
-const std::set<int> kNotWonYet = {8, 10};
+// Levels the autoplayer does not win yet (none: with the upgrades a player
+// has bought by then it wins them all). A level put here is still played and
+// reported with its score and goal, and passes as soon as it is won.
+const std::set<int> kNotWonYet = {};
 
 // A story level lasts a few minutes of game time; twenty is a stuck level.
 const int kLevelLimitMs = 20 * 60 * 1000;
@@ -58,6 +60,9 @@ std::string groupStates(const KStage& stage)
             if (item)
                 out += " carried " + std::to_string((int)item->kind) + ";";
         out += olvi->isMopping() ? " mopping;" : "";
+        if (const auto body = olvi->getAnim())
+            out += std::string(" strip ") + body->getCurrentStrip().c_str() +
+                   (body->GetParent() ? " attached" : " detached") + (body->IsPlaying(-1) ? " playing;" : " stopped;");
         out += olvi->isShakingHead() ? " shaking her head;" : "";
     }
     if (const auto queue = stage.getActionsQueue())
@@ -89,6 +94,10 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     autoplay::LevelWorld world;
     // AUTOPLAY_SEED plays other arrivals (for tuning the levels).
     const char* seed = getenv("AUTOPLAY_SEED");
+    // The player has won the levels before with their goals and spent the
+    // money in the shop before each.
+    const std::vector<autoplay::ShopVisit> visits = autoplay::CampaignProfile(world, level);
+    const std::string shop = visits.empty() ? std::string("no shop") : autoplay::Describe(visits.back());
     const std::shared_ptr<KStage> stage = world.Story(level, seed ? (uint32_t)atoi(seed) : 1u);
     ASSERT_TRUE(stage);
     autoplay::Autoplayer player(world);
@@ -97,12 +106,13 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     const std::string summary = "level " + std::to_string(level) + ": score " + std::to_string(stage->mScore) +
                                 ", goal " + std::to_string(stage->mGoal) + " (" + std::to_string(n.drags) +
                                 " drags, " + std::to_string(n.plans) + " plans, " +
-                                std::to_string(world.elapsed() / 1000) + " s of play)";
+                                std::to_string(world.elapsed() / 1000) + " s of play); shop: " + shop +
+                                "; scored: " + world.Tally();
     if (kNotWonYet.count(level) && (outcome != Outcome::kWon || stage->mScore < stage->mGoal))
         GTEST_SKIP() << summary << (outcome == Outcome::kRunning ? ": did not end; groups:" + groupStates(*stage)
-                                                                  : std::string(": not won"));
+                                                                  : ": not won; at the end:" + groupStates(*stage));
     ASSERT_NE(Outcome::kRunning, outcome) << summary << ": did not end; groups:" << groupStates(*stage);
-    EXPECT_EQ(Outcome::kWon, outcome) << summary << ": not won";
+    EXPECT_EQ(Outcome::kWon, outcome) << summary << ": not won; at the end:" << groupStates(*stage);
     EXPECT_GE(stage->mScore, stage->mGoal) << summary;
     EXPECT_GT(n.drags, 0) << summary;
     std::printf("[ autoplay ] %s\n", summary.c_str());

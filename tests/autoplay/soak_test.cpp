@@ -1,11 +1,16 @@
-// The soak run: every story level of the bundle and the first hotel's
-// endless shift at each difficulty, played back to back by the autoplayer
-// until at least an hour of game time has passed, in one process (run it in
-// a sanitizer build: no error and no leak may show). The process's resident
+// The soak run: the campaign played for real, round after round, until at
+// least an hour of game time has passed, in one process (run it in a
+// sanitizer build: no error and no leak may show). Each round starts a fresh
+// player, plays the story levels in order carrying the profile (the shop
+// before each level spends the money the levels actually earned), then the
+// first hotel's endless shift at each difficulty. The process's resident
 // memory is sampled after each level; it must stay flat once the first round
 // has loaded everything that is kept (pictures, sounds, scripts).
 // Labelled "soak": not part of the default run.
+#include "autoplay_shop.h"
 #include "autoplayer.h"
+#include "tarrowin/stage/stage.h"
+#include <chrono>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <unistd.h>
@@ -43,16 +48,31 @@ TEST(SoakAutoplay, AnHourOfLevelsAndShiftsKeepsMemoryFlat)
     long peak = 0;
     // At least an hour of play and two rounds: a round of every level and
     // shift lasts about an hour already, and flatness needs a second.
+    const auto start = std::chrono::steady_clock::now();
     while (played < kSoakMs || rounds < kMinRounds) {
+        autoplay::ResetProfile();
+        int won = 0;
         for (int level : levels) {
-            ASSERT_TRUE(world.Story(level, 1 + rounds)) << "level " << level;
+            const autoplay::ShopVisit shop = level >= 2 ? autoplay::VisitShop(world, level) : autoplay::ShopVisit();
+            const std::shared_ptr<KStage> stage = world.Story(level, 1 + rounds);
+            ASSERT_TRUE(stage) << "level " << level;
             autoplay::Autoplayer player(world);
             const autoplay::Outcome outcome = player.Play(kSoakLevelLimitMs);
             EXPECT_NE(autoplay::Outcome::kRunning, outcome) << "level " << level << " did not end";
+            // A won level is recorded as the win dialog records it; a lost
+            // one has given the shop's money back already.
+            if (outcome == autoplay::Outcome::kWon) {
+                autoplay::RecordWin(level, stage->mScore);
+                ++won;
+            }
+            std::printf("[ soak ] level %d: %s, %d of %d; shop: %s\n", level,
+                        outcome == autoplay::Outcome::kWon ? "won" : "lost", stage->mScore, stage->mGoal,
+                        level >= 2 ? autoplay::Describe(shop).c_str() : "none");
             played += world.elapsed();
             world.Close();
             peak = std::max(peak, residentKb());
         }
+        EXPECT_EQ((int)levels.size(), won) << "round " << rounds + 1 << ": the campaign lost a level";
         for (int difficulty = 0; difficulty < 3; ++difficulty) {
             ASSERT_TRUE(world.Endless(1, difficulty, 1 + rounds));
             autoplay::Autoplayer player(world);
@@ -62,8 +82,10 @@ TEST(SoakAutoplay, AnHourOfLevelsAndShiftsKeepsMemoryFlat)
             peak = std::max(peak, residentKb());
         }
         roundEnds.push_back(residentKb());
-        std::printf("[ soak ] round %d: %ld s of play, %ld KB resident (peak %ld KB)\n", ++rounds, played / 1000,
-                    roundEnds.back(), peak);
+        const long wall = (long)std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                                  start).count();
+        std::printf("[ soak ] round %d: %ld s of play in %ld s, %ld KB resident (peak %ld KB)\n", ++rounds,
+                    played / 1000, wall, roundEnds.back(), peak);
     }
     // After the first round, later rounds may not keep growing: at most 8 MB
     // and 10 % over the first round's end (noise of the allocator and the

@@ -1,9 +1,11 @@
-// Benchmark: the autoplayer playing every story level of the bundle and ten
-// minutes of the first hotel's endless shift, without drawing, as fast as the
-// logic allows. Reported: the speed as a multiple of real time (game time
-// over wall time, level loading included), the cost of one 16 ms step, the
-// process's peak resident memory, and the scores as a check that the levels
-// were played.
+// Benchmark: the autoplayer playing the campaign of the bundle's story levels
+// (a fresh player, the upgrade shop before each level spending what the
+// levels earned) and ten minutes of the first hotel's endless shift, without
+// drawing, as fast as the logic allows. Reported: the speed as a multiple of
+// real time (game time over wall time, level loading and shop visits
+// included), the cost of one 16 ms step, the process's peak resident memory,
+// and the scores and won levels as a check that the levels were played.
+#include "autoplay_shop.h"
 #include "autoplayer.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -28,17 +30,23 @@ long peakResidentKb()
 
 static void BM_AutoplayBundle(benchmark::State& state)
 {
-    double gameMs = 0, wallMs = 0, score = 0;
+    double gameMs = 0, wallMs = 0, score = 0, won = 0;
     for (auto _ : state) {
         autoplay::LevelWorld world;
         const auto start = std::chrono::steady_clock::now();
+        autoplay::ResetProfile();
         for (int level : autoplay::BundleLevels()) {
+            if (level >= 2)
+                autoplay::VisitShop(world, level);
             if (!world.Story(level)) {
                 state.SkipWithError("a level could not be made");
                 return;
             }
             autoplay::Autoplayer player(world);
-            player.Play(kLevelLimitMs);
+            if (player.Play(kLevelLimitMs) == autoplay::Outcome::kWon) {
+                autoplay::RecordWin(level, world.stage()->mScore);
+                won += 1;
+            }
             gameMs += world.elapsed();
             score += world.stage()->mScore;
             world.Close();
@@ -56,6 +64,7 @@ static void BM_AutoplayBundle(benchmark::State& state)
     state.counters["step_us"] = gameMs > 0 ? wallMs * 1000.0 / (gameMs / 16.0) : 0;
     state.counters["game_s"] = gameMs / 1000.0 / (double)state.iterations();
     state.counters["score"] = score / (double)state.iterations();
+    state.counters["levels_won"] = won / (double)state.iterations();
     state.counters["peak_rss_MB"] = (double)peakResidentKb() / 1024.0;
 }
 BENCHMARK(BM_AutoplayBundle)->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // update, the hearts' frames, lost hearts and moods shown by the guests, and
 // the times a group does not lose patience.
 #include "guests_fixture.h"
+#include "tarrowin/upgrades/upgradesmanager.h"
 
 using namespace guesttest;
 
@@ -184,4 +185,44 @@ TEST_F(PatienceTest, ALostGroupLeavesTheLobbyOrFreesItsRoomASecondLater)
     ASSERT_EQ(scoring->scored.size(), 2u);
     EXPECT_EQ(scoring->scored[0].action, CUSTOMERS_LOST);
     EXPECT_EQ(scoring->scored[1].action, CUSTOMERS_LOST);
+}
+
+TEST_F(PatienceTest, BoughtPatienceBonusesMakeGuestsWaitLonger)
+{
+    // A bonus of p % on a floor stretches the time a heart lasts there by
+    // 1 + p / 100: in the lobby (floor 0), and in the room by its floor's.
+    std::shared_ptr<KUpgradesManager> manager = KUpgradesManager::GetInstance();
+    const std::vector<ZI50::str> header = {"id", "venue", "price", "patience", "tip", "c5",
+                                           "c6", "name",  "desc",  "sup",      "zone", "rank"};
+    struct Case
+    {
+        int lobbyBonus;
+        float stretch;
+    } cases[] = {{0, 1.0f}, {25, 1.25f}, {100, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lobbyBonus);
+        manager->initFromRows({header, {"CALM_LOBBY_V1", "1", "10", std::to_string(c.lobbyBonus).c_str(), "0", "0", "0",
+                                        "n", "d", "", "LOBY", ""}});
+        manager->setUpgradePurchased("CALM_LOBBY_V1", 1, -1);
+        auto g = arrived(CUSTOMER_HUNGRYMAN, 1, 0, 10);
+        EXPECT_NEAR(g->getPatienceSpeed() * c.stretch, g->getPatienceSpeedBase(), 1e-9f);
+        steps((int)(5000 * c.stretch / 16) - 3);
+        EXPECT_EQ(g->getPatience(), 10) << "a half heart lasts " << 5000 * c.stretch << " ms";
+        steps(4);
+        EXPECT_EQ(g->getPatience(), 9);
+        manager->savePurchaseSetting("CALM_LOBBY_V1", "", "");
+        lobby->removeCustomerGroup(g);
+    }
+
+    // In a room of floor 1 the floor's own bonus holds (100 %: twice as long).
+    manager->initFromRows({header, {"CALM_FLOOR_V1", "1", "10", "100", "0", "0", "0", "n", "d", "", "FLOOR1", ""}});
+    manager->setUpgradePurchased("CALM_FLOOR_V1", 1, -1);
+    std::shared_ptr<KRoom> r = room(ROOM_DOUBLE, 0, 1, 30);
+    auto g = arrived(CUSTOMER_YOUNGLADIES, 2, 0);
+    EXPECT_FLOAT_EQ(g->getPatienceSpeed(), g->getPatienceSpeedBase()) << "no bonus in the lobby";
+    drag(g, fingerOn(r));
+    ASSERT_TRUE(runUntil([&] { return state(g) == KCustomerGroup::kStateWaitingLuggage; }, 4000));
+    EXPECT_FLOAT_EQ(g->getPatienceSpeed() * 2.0f, g->getPatienceSpeedBase());
+    manager->savePurchaseSetting("CALM_FLOOR_V1", "", "");
+    KUpgradesManager::DeleteInstance();
 }

@@ -6,6 +6,9 @@
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/stage/popupscore.h"
 #include "toskel/dataparser.h"
+#include "cv/modalwindow.h"
+#include "cv/task.h"
+#include "cv/windowmanager.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
@@ -182,4 +185,33 @@ TEST_F(ScoringTest, PopUpsRiseFromAtLeastTwoHundredUnits)
             break;
     ASSERT_TRUE(popUp);
     EXPECT_FLOAT_EQ(popUp->mSprite->getLocation().y, (float)kScaled(200));
+}
+
+TEST_F(ScoringTest, TheFirstStarBuckPausesTheLevelOnlyForALessonBoxThatCanResumeIt)
+{
+    // The lesson box resumes the level when closed; a screen without the box
+    // must leave the level running, or everything would stay frozen.
+    ZI50::TModalWindow* top = ZI50::TWindowManager::GetInstance()->GetTopModalWindow();
+    ASSERT_TRUE(top && top->GetClock());
+    struct Case {
+        const char* script;
+        bool paused;
+    } cases[] = {
+        {"displayStarBucksInGameTutorialBox = nil", false},
+        {"function displayStarBucksInGameTutorialBox() end", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        world.flow.Lua(std::string("gCommandQueue = {} ") + c.script + " queued = 0");
+        top->GetClock()->Start();
+        stage->mVenue = 1;
+        stage->mStarBucks = 0;
+        stage->mTotalStartBucks = 0;
+        stage->setStartBuks(1);
+        EXPECT_EQ(1, stage->mStarBucks);
+        EXPECT_EQ(c.paused, top->GetClock()->IsPaused());
+        world.flow.Lua("queued = #gCommandQueue");
+        EXPECT_EQ(c.paused ? 1 : 0, (int)world.flow.Num("queued")) << "the box is queued only when it exists";
+    }
+    top->GetClock()->Start();
 }

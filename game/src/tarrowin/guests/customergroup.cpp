@@ -151,9 +151,20 @@ bool KCustomerGroup::initCustomers()
     show(true);
     playGroupSound(kArrivalSound);
     getSprite()->SetVisible(true);
-    const int m = KUpgradesManager::GetInstance()->getPatienceMultiplicator(stage->mLevel, stage->mVenue, 0);
-    mPatienceSpeed = mPatienceSpeedBase * (1.0f + m / 100.0f);
+    mPatienceSpeed = patienceSpeedOnFloor(*stage, 0);
     return true;
+}
+
+float KCustomerGroup::patienceSpeedOnFloor(const KStage& stage, int floor) const
+{
+    const int m = KUpgradesManager::GetInstance()->getPatienceMultiplicator(stage.mLevel, stage.mVenue, floor);
+    // A bonus is sold as more patience; a sum below -100 % (bad data) is
+    // taken as none rather than a negative or infinite drain.
+    if (m <= -100) {
+        ZI50::cvWriteDbg("Warning: patience bonus %d %% on floor %d is below -100 %%; ignored", m, floor);
+        return mPatienceSpeedBase;
+    }
+    return mPatienceSpeedBase / (1.0f + m / 100.0f);
 }
 
 void KCustomerGroup::initCustomersMessage()

@@ -422,6 +422,9 @@ protected:
     static void playGroupSound(const char* name);
     // The arrival attempt as a message (its result is not needed there).
     void initCustomersMessage();
+    // The patience drain on a floor (0 the lobby): the bought patience
+    // bonuses, in percent, make guests wait longer, so they divide the drain.
+    float patienceSpeedOnFloor(const KStage& stage, int floor) const;
     // A delayed call of a member on this group, owned by mSelf.
     void notifySelf(void (KCustomerGroup::*fn)(), int delay, const char* tag);
     // The stage's venue, 1 to 5.

@@ -8,7 +8,7 @@
 // the room.
 // Depends on customergroup.h, customer.h, customersqueue.h, grouplayout.h,
 // board/map.h, rooms/room.h, characters/olvi.h, stage/stage.h,
-// upgrades/upgradesmanager.h, toskel cursor, logic and media.
+// toskel cursor, logic and media.
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
@@ -19,7 +19,6 @@
 #include "tarrowin/posts/fruitpost.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/stage/stage.h"
-#include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -356,11 +355,8 @@ void KCustomerGroup::arriveAtRoom()
     setHeartsLocation();
     mRoom->setCurrentCustomer(mSelf.lock());
     mRoom->setVacated(false);
-    if (stage) {
-        const int m =
-            KUpgradesManager::GetInstance()->getPatienceMultiplicator(stage->mLevel, stage->mVenue, mRoom->getFloor());
-        mPatienceSpeed = mPatienceSpeedBase * (1.0f + m / 100.0f);
-    }
+    if (stage)
+        mPatienceSpeed = patienceSpeedOnFloor(*stage, mRoom->getFloor());
     requestLuggage();
     mPatienceTimer = 1.0f;
     if (mRoom->hasFruitBasket()) {

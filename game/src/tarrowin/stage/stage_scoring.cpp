@@ -18,11 +18,13 @@
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/dataparser.h"
 #include "toskel/logic/gamelogic.h"
+#include "toskel/logic/gamescript.h"
 #include "cv/script.h"
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
 #include "toskel/screenscale.h"
 #include <cerrno>
+#include <lua.hpp>
 #include <climits>
 #include <cstdlib>
 
@@ -316,6 +318,20 @@ void KStage::setStartBuks(int n)
 
 void KStage::showTutorialBoxStarBucks()
 {
+    // The box resumes the level when the player closes it. A level screen
+    // without the box must not pause: nothing would ever resume it, and the
+    // heroine and the guests would stand frozen for the rest of the level.
+    bool hasBox = false;
+    if (lua_State* L = kGameLuaState()) {
+        lua_getglobal(L, "displayStarBucksInGameTutorialBox");
+        hasBox = lua_isfunction(L, -1);
+        lua_pop(L, 1);
+    }
+    if (!hasBox) {
+        ZI50::cvWriteDbg("Warning: the level screen has no star-bucks lesson box "
+                         "(displayStarBucksInGameTutorialBox); the level goes on without it");
+        return;
+    }
     KGameLogic::getInstance()->pauseAnimations(true);
     ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
     if (ZI50::TWindowScript* script = manager ? manager->GetScript() : nullptr)
