@@ -33,7 +33,8 @@ Rank rankOf(const upgrade_info_t& row, upgrade_t kind)
     case kUpgradeBeverage: return kSkip;
     default: break;
     }
-    if (row.mPatienceBonus > 0)
+    // The catalogue sells patience as a smaller drain (negative percent).
+    if (row.mPatienceBonus < 0)
         return kPatience;
     return row.mTipBonus > 0 ? kTips : kRest;
 }

@@ -86,7 +86,7 @@ TEST(AutoplayShop, TheMoneyOfTheGoalsIsCarriedFromShopToShopAndSpentOnUpgradesTh
     ASSERT_TRUE(stage && stage->mOlvi);
     EXPECT_FLOAT_EQ(basePace * 1.2f, stage->mOlvi->mSpeed);
     EXPECT_GE(stage->mOlvi->getCartSlots(), 3);
-    EXPECT_GT(manager->getPatienceMultiplicator(kLevel, 1, 1), 0);
+    EXPECT_LT(manager->getPatienceMultiplicator(kLevel, 1, 1), 0);
     // With the level's stars applied, the game's money rule leaves the
     // player what the last shop left.
     EXPECT_EQ(goals - spentTotal, KGameGlobal::GetInstance()->getCashBeforeLevel(kLevel));

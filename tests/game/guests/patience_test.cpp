@@ -189,8 +189,10 @@ TEST_F(PatienceTest, ALostGroupLeavesTheLobbyOrFreesItsRoomASecondLater)
 
 TEST_F(PatienceTest, BoughtPatienceBonusesMakeGuestsWaitLonger)
 {
-    // A bonus of p % on a floor stretches the time a heart lasts there by
-    // 1 + p / 100: in the lobby (floor 0), and in the room by its floor's.
+    // A patience percentage p on a floor scales the drain there by 1 + p / 100
+    // (the catalogue sells patience as negative percentages): in the lobby
+    // (floor 0), and in the room by its floor's. Below -100 % the drain stops
+    // rather than turning patience upwards.
     std::shared_ptr<KUpgradesManager> manager = KUpgradesManager::GetInstance();
     const std::vector<ZI50::str> header = {"id", "venue", "price", "patience", "tip", "c5",
                                            "c6", "name",  "desc",  "sup",      "zone", "rank"};
@@ -198,7 +200,7 @@ TEST_F(PatienceTest, BoughtPatienceBonusesMakeGuestsWaitLonger)
     {
         int lobbyBonus;
         float stretch;
-    } cases[] = {{0, 1.0f}, {25, 1.25f}, {100, 2.0f}};
+    } cases[] = {{0, 1.0f}, {-20, 1.25f}, {-50, 2.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lobbyBonus);
         manager->initFromRows({header, {"CALM_LOBBY_V1", "1", "10", std::to_string(c.lobbyBonus).c_str(), "0", "0", "0",
@@ -214,8 +216,21 @@ TEST_F(PatienceTest, BoughtPatienceBonusesMakeGuestsWaitLonger)
         lobby->removeCustomerGroup(g);
     }
 
-    // In a room of floor 1 the floor's own bonus holds (100 %: twice as long).
-    manager->initFromRows({header, {"CALM_FLOOR_V1", "1", "10", "100", "0", "0", "0", "n", "d", "", "FLOOR1", ""}});
+    // Bad data: below -100 % the drain stops; patience never rises on its own.
+    manager->initFromRows(
+        {header, {"ODD_LOBBY_V1", "1", "10", "-150", "0", "0", "0", "n", "d", "", "LOBY", ""}});
+    manager->setUpgradePurchased("ODD_LOBBY_V1", 1, -1);
+    {
+        auto g = arrived(CUSTOMER_HUNGRYMAN, 1, 0, 10);
+        EXPECT_EQ(g->getPatienceSpeed(), 0.0f);
+        steps(1000);
+        EXPECT_EQ(g->getPatience(), 10);
+        manager->savePurchaseSetting("ODD_LOBBY_V1", "", "");
+        lobby->removeCustomerGroup(g);
+    }
+
+    // In a room of floor 1 the floor's own bonus holds (-50 %: twice as long).
+    manager->initFromRows({header, {"CALM_FLOOR_V1", "1", "10", "-50", "0", "0", "0", "n", "d", "", "FLOOR1", ""}});
     manager->setUpgradePurchased("CALM_FLOOR_V1", 1, -1);
     std::shared_ptr<KRoom> r = room(ROOM_DOUBLE, 0, 1, 30);
     auto g = arrived(CUSTOMER_YOUNGLADIES, 2, 0);

@@ -157,14 +157,15 @@ bool KCustomerGroup::initCustomers()
 
 float KCustomerGroup::patienceSpeedOnFloor(const KStage& stage, int floor) const
 {
-    const int m = KUpgradesManager::GetInstance()->getPatienceMultiplicator(stage.mLevel, stage.mVenue, floor);
-    // A bonus is sold as more patience; a sum below -100 % (bad data) is
-    // taken as none rather than a negative or infinite drain.
-    if (m <= -100) {
-        ZI50::cvWriteDbg("Warning: patience bonus %d %% on floor %d is below -100 %%; ignored", m, floor);
-        return mPatienceSpeedBase;
+    int m = KUpgradesManager::GetInstance()->getPatienceMultiplicator(stage.mLevel, stage.mVenue, floor);
+    // The sum scales the drain: the catalogue sells patience as negative
+    // percentages. Below -100 % (bad data) patience would rise while the
+    // guests wait, so the drain stops there instead.
+    if (m < -100) {
+        ZI50::cvWriteDbg("Warning: patience bonus %d %% on floor %d is below -100 %%; taken as -100 %%", m, floor);
+        m = -100;
     }
-    return mPatienceSpeedBase / (1.0f + m / 100.0f);
+    return mPatienceSpeedBase * (1.0f + m / 100.0f);
 }
 
 void KCustomerGroup::initCustomersMessage()

@@ -422,8 +422,8 @@ protected:
     static void playGroupSound(const char* name);
     // The arrival attempt as a message (its result is not needed there).
     void initCustomersMessage();
-    // The patience drain on a floor (0 the lobby): the bought patience
-    // bonuses, in percent, make guests wait longer, so they divide the drain.
+    // The patience drain on a floor (0 the lobby), scaled by the bought
+    // upgrades' patience percentages on that floor.
     float patienceSpeedOnFloor(const KStage& stage, int floor) const;
     // A delayed call of a member on this group, owned by mSelf.
     void notifySelf(void (KCustomerGroup::*fn)(), int delay, const char* tag);
