@@ -12,8 +12,17 @@ end
 MakeDialog{
     name = 'gameendless',
     GameWindowEndless{ name = 'gamewindow', x = 0, y = 0, w = kScreenW, h = kScreenH },
-    MenuButton{ name = 'upgradesbtn', x = 812, y = 708, size = 'small', label = 'endless_shop',
+    -- The shift has no star-bucks: the shop takes their corner of the HUD,
+    -- clear of the day clock and the pause button on the right.
+    MenuButton{ name = 'upgradesbtn', x = 16, y = 706, size = 'small', label = 'endless_shop',
                 command = function() GoTo('goUpgrades') end },
+    -- The HUD's pause button, right of the day clock, as in a story level.
+    Button{ name = 'pause', x = 948, y = 700, type = kPush,
+            graphics = { 'hotel/hud/btn_pause', 'hotel/hud/btn_pause_down', 'hotel/hud/btn_pause_over' },
+            command = function()
+                if PauseAnimations then PauseAnimations(true) end
+                GoTo('goPause')
+            end },
 }
 showButtonUpgrades(false)
 gPauseMap = 'goMapEndless'
