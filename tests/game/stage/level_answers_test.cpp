@@ -7,11 +7,11 @@
 // level file places no wake-up phone, which only the shop's upgrade brings
 // (the level's scene takes a file's phone away, its intro preview would not).
 #include "level_world.h"
+#include "levelbundle.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/stage/loadlevel.h"
 #include "tarrowin/stage/stageendless.h"
 #include <algorithm>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -22,13 +22,7 @@ namespace {
 
 const std::string kLevels = std::string(VANTREL_SOURCE_DIR) + "/data/bundle/assets/levels/";
 
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using levelbundle::Slurp;
 
 bool Logged(const CallLog& log, const std::string& prefix)
 {
@@ -81,9 +75,10 @@ void ExpectAnswered(const RequestList& requests, const CallLog& log, const std::
             EXPECT_TRUE(post.empty() || Logged(log, post)) << who << " asks for item " << item->kind
                                                            << " and nothing answers it (" << post << ")";
             // Dish -1 ("food,0") takes any dish the heroine brings.
-            if (item->kind == ITEM_FOOD)
+            if (item->kind == ITEM_FOOD) {
                 EXPECT_TRUE(item->value == -1 ? !dishes.empty() : dishes.count(item->value) > 0)
                     << who << " asks for dish " << item->value + 1 << " that the buffet does not lay";
+            }
             first = false;
         }
     }
@@ -95,12 +90,16 @@ void ExpectTroublesAnswered(const CallLog& log)
     const struct {
         const char* cause;
         const char* post;
-    } kTroubles[] = {{"dog ", "dogbag "},        {"jar ", "mop "},
-                     {"skater ", "mop "},        {"drimsa 0 ", "switch.blackout "},
+    } kTroubles[] = {{"dog ", "dogbag "},
+                     {"jar ", "mop "},
+                     {"skater ", "mop "},
+                     {"drimsa 0 ", "switch.blackout "},
                      {"drimsa 1 ", "switch.firealarm "}};
-    for (const auto& t : kTroubles)
-        if (Logged(log, t.cause))
+    for (const auto& t : kTroubles) {
+        if (Logged(log, t.cause)) {
             EXPECT_TRUE(Logged(log, t.post)) << "\"" << t.cause << "\" but no \"" << t.post << "\"";
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 -- with the shift's score (showButtonUpgrades).
 ReadFile('scripts/menustyle.lua')
 ReadFile('scripts/guests.lua')
+ReadFile('scripts/hudbuttons.lua')
 
 function showButtonUpgrades(on)
     SetWindowVisible('upgradesbtn', on and true or false)
@@ -16,13 +17,7 @@ MakeDialog{
     -- clear of the day clock and the pause button on the right.
     MenuButton{ name = 'upgradesbtn', x = 16, y = 706, size = 'small', label = 'endless_shop',
                 command = function() GoTo('goUpgrades') end },
-    -- The HUD's pause button, right of the day clock, as in a story level.
-    Button{ name = 'pause', x = 948, y = 700, type = kPush,
-            graphics = { 'hotel/hud/btn_pause', 'hotel/hud/btn_pause_down', 'hotel/hud/btn_pause_over' },
-            command = function()
-                if PauseAnimations then PauseAnimations(true) end
-                GoTo('goPause')
-            end },
+    PauseButton(),
 }
 showButtonUpgrades(false)
 gPauseMap = 'goMapEndless'
