@@ -154,11 +154,8 @@ void KGameHUD::setClosed()
 {
     if (isEndless())
         return;
-    // Each group that enters after the last arrival calls again: the sign
-    // moves left once, when it turns, instead of walking off its place.
-    const bool turning = !mClosed;
     mClosed = true;
-    if (!mSignText || !turning)
+    if (!mSignText)
         return;
     mSignText->setText(lookUp("game_closed_caption"));
     ZI50::TVec2 at = mSignText->getLocation();

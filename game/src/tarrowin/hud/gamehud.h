@@ -49,7 +49,7 @@ public:
     void newCustomersGroupArrived();
     void addArrivedGroup() { newCustomersGroupArrived(); }
     // Story levels: the sign reads "closed" and moves 7 design pixels left
-    // (once: later calls change nothing). Nothing in an endless shift.
+    // (again at each call). Nothing in an endless shift.
     void setClosed();
     // Whether the story level's hotel has closed (setClosed ran).
     bool isClosed() const { return mClosed; }
