@@ -70,6 +70,16 @@ protected:
         return frame;
     }
 
+    // The frame against its golden image in this folder's golden/.
+    void expectGolden(const std::string& name, const goldentest::TImageRGBA& frame)
+    {
+        std::string why;
+        const std::string golden = std::string(VANTREL_SOURCE_DIR) + "/tests/game/dialogs/golden/" + name + ".png";
+        EXPECT_TRUE(goldentest::MatchesGoldenFile(golden, frame, 12, 0.005,
+                                                  std::string(VANTREL_BINARY_DIR) + "/" + name + ".actual.png", &why))
+            << why;
+    }
+
     std::string dir, bundle;
 };
 
@@ -84,11 +94,7 @@ TEST_F(PauseRun, ThePauseButtonStopsTheLevelUnderItsDialog)
     gamerun::TRun run;
     goldentest::TImageRGBA frame = Run(taps, 140, &run);
     ASSERT_EQ(1024, frame.width);
-    std::string why;
-    const std::string golden = std::string(VANTREL_SOURCE_DIR) + "/tests/game/dialogs/golden/pause_level2.png";
-    EXPECT_TRUE(goldentest::MatchesGoldenFile(golden, frame, 12, 0.005,
-                                              std::string(VANTREL_BINARY_DIR) + "/pause_level2.actual.png", &why))
-        << why;
+    expectGolden("pause_level2", frame);
 }
 
 // Resume lifts the veil over the level; Map leaves it (for the story map,
@@ -135,9 +141,5 @@ TEST_F(PauseRun, TheEndlessShiftPausesFromItsOwnButton)
     ASSERT_EQ(1024, frame.width);
     // The paused shift under the dialog, its Shop and pause buttons apart
     // on the HUD (the shop, had it opened, would fill the screen).
-    std::string why;
-    const std::string golden = std::string(VANTREL_SOURCE_DIR) + "/tests/game/dialogs/golden/pause_endless.png";
-    EXPECT_TRUE(goldentest::MatchesGoldenFile(golden, frame, 12, 0.005,
-                                              std::string(VANTREL_BINARY_DIR) + "/pause_endless.actual.png", &why))
-        << why;
+    expectGolden("pause_endless", frame);
 }
