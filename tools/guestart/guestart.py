@@ -453,9 +453,11 @@ def misc(root):
                 '<path d="%s" fill="#f3e3d3"/><path d="%s" fill="#e8334a" clip-path="url(#l)"/>'
                 '<path d="%s" fill="none" stroke="%s" stroke-width="2"/></g>' % (heart, heart, heart, OUT))
     frames = ["empty", "full", "half"]
-    body = "".join('<g transform="translate(%d 0)">%s</g>' % (i * 24, h(f)) for i, f in enumerate(frames))
-    write(os.path.join(m, "hearts.svg"), svg(72, 22, body))
-    write(os.path.join(m, "hearts.xml"), anim_xml("hearts", "Patience hearts: empty, full, half.", frames, 24, 22, 0, 12,
+    # 19 pixels a heart: a row of five (95) stays inside the 102 pixels
+    # between the doors of neighbouring rooms, so rows never touch.
+    body = "".join('<g transform="translate(%d 0) scale(0.78)">%s</g>' % (i * 19, h(f)) for i, f in enumerate(frames))
+    write(os.path.join(m, "hearts.svg"), svg(57, 18, body))
+    write(os.path.join(m, "hearts.xml"), anim_xml("hearts", "Patience hearts: empty, full, half.", frames, 19, 18, 0, 10,
                                                   [("main", ["full"], 100, False)]))
 
     def bubble(w, h, select=False):

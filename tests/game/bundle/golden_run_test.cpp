@@ -105,7 +105,8 @@ TEST_F(GoldenRun, BusiestLevelInPlayAndItsHud)
 }
 
 // The intro of level 10 over its preview, and the win and lose dialogs over
-// the level once their count-up has ended.
+// the level once their count-up has ended; the endless shift's intro and
+// its end (the first shift's lesson box closed first).
 TEST_F(GoldenRun, LevelDialogsOfTheBusiestLevel)
 {
     struct Case {
@@ -113,10 +114,13 @@ TEST_F(GoldenRun, LevelDialogsOfTheBusiestLevel)
         const char* firstScreen;  // the screen "start" opens
         const char* then;         // a transition queued once that screen stands, or ""
         int frames;
+        const char* touches;      // scripted input, or ""
     };
-    const Case cases[] = {{"intro_level10", "intro", "", 60},
-                          {"win_level10", "game", "goWin", 420},
-                          {"lose_level10", "game", "goGameOver", 420}};
+    const Case cases[] = {{"intro_level10", "intro", "", 60, ""},
+                          {"win_level10", "game", "goWin", 420, ""},
+                          {"lose_level10", "game", "goGameOver", 420, ""},
+                          {"intro_endless", "introendless", "", 60, ""},
+                          {"end_endless", "gameendless", "goGameOver", 480, "150,began,512,474\n152,ended,512,474\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string dir = filestest::MakeTempDir(c.name);
@@ -127,7 +131,12 @@ TEST_F(GoldenRun, LevelDialogsOfTheBusiestLevel)
         const std::string after =
             *c.then ? std::string("\ntable.insert(gCommandQueue, function() GoTo('") + c.then + "') end)\n" : "";
         Edit(bundle + "/assets/scripts/" + c.firstScreen + ".lua", "", "", "vSelected = 1 gSelected = 10\n", after);
-        goldentest::TImageRGBA frame = Shot(dir, bundle, {"--frames=" + std::to_string(c.frames)});
+        std::vector<std::string> options = {"--frames=" + std::to_string(c.frames)};
+        if (*c.touches) {
+            std::ofstream(dir + "/touches.csv") << c.touches;
+            options.push_back("--touches=" + dir + "/touches.csv");
+        }
+        goldentest::TImageRGBA frame = Shot(dir, bundle, options);
         ASSERT_EQ(1024, frame.width);
         ExpectGolden(c.name, frame);
         if (!HasFailure())

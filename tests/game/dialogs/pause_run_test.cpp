@@ -1,6 +1,7 @@
 // The pause button of a story level and its dialog, run on the sample
 // bundle: the paused level under the dialog (a golden image), "Resume"
-// back to the running level, and "Map" out to the story map.
+// back to the running level, and "Map" out to the story map; the endless
+// shift's pause button, not covered by its shop button.
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
@@ -69,6 +70,16 @@ protected:
         return frame;
     }
 
+    // The frame against its golden image in this folder's golden/.
+    void expectGolden(const std::string& name, const goldentest::TImageRGBA& frame)
+    {
+        std::string why;
+        const std::string golden = std::string(VANTREL_SOURCE_DIR) + "/tests/game/dialogs/golden/" + name + ".png";
+        EXPECT_TRUE(goldentest::MatchesGoldenFile(golden, frame, 12, 0.005,
+                                                  std::string(VANTREL_BINARY_DIR) + "/" + name + ".actual.png", &why))
+            << why;
+    }
+
     std::string dir, bundle;
 };
 
@@ -83,11 +94,7 @@ TEST_F(PauseRun, ThePauseButtonStopsTheLevelUnderItsDialog)
     gamerun::TRun run;
     goldentest::TImageRGBA frame = Run(taps, 140, &run);
     ASSERT_EQ(1024, frame.width);
-    std::string why;
-    const std::string golden = std::string(VANTREL_SOURCE_DIR) + "/tests/game/dialogs/golden/pause_level2.png";
-    EXPECT_TRUE(goldentest::MatchesGoldenFile(golden, frame, 12, 0.005,
-                                              std::string(VANTREL_BINARY_DIR) + "/pause_level2.actual.png", &why))
-        << why;
+    expectGolden("pause_level2", frame);
 }
 
 // Resume lifts the veil over the level; Map leaves it (for the story map,
@@ -110,4 +117,29 @@ TEST_F(PauseRun, ResumeGoesBackToTheLevelAndMapLeavesIt)
         const Rgb bar = at(frame, 260, 700);  // the HUD's bar, between the star-bucks and the score
         EXPECT_EQ(c.inLevel, bar.r > 230 && bar.g > 215 && bar.b > 200) << bar.r << "," << bar.g << "," << bar.b;
     }
+}
+
+// The endless shift has the same pause button; the shop button, shown while
+// something can be bought, stands clear of it: a tap there pauses the shift
+// and does not open the shop.
+TEST_F(PauseRun, TheEndlessShiftPausesFromItsOwnButton)
+{
+    const std::string flow = bundle + "/assets/transitions.csv";
+    std::string text = gamerun::Slurp(flow);
+    text.replace(text.find("start,mainmenu,game,"), 20, "start,mainmenu,gameendless,");
+    std::ofstream(flow, std::ios::binary) << text;
+    const std::string endless = bundle + "/assets/scripts/gameendless.lua";
+    const std::string script = gamerun::Slurp(endless);
+    std::ofstream(endless, std::ios::binary) << "vSelected = 1\n" << script << "\nshowButtonUpgrades(true)\n";
+
+    const int kLessonOk[2] = {512, 474};  // the first shift's lesson box
+    std::ostringstream taps;
+    gamerun::Tap(taps, 100, kLessonOk[0], kLessonOk[1]);
+    gamerun::Tap(taps, 160, kPauseButton[0], kPauseButton[1]);
+    gamerun::TRun run;
+    goldentest::TImageRGBA frame = Run(taps, 200, &run);
+    ASSERT_EQ(1024, frame.width);
+    // The paused shift under the dialog, its Shop and pause buttons apart
+    // on the HUD (the shop, had it opened, would fill the screen).
+    expectGolden("pause_endless", frame);
 }

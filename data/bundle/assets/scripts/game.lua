@@ -4,6 +4,7 @@
 -- pause dialog come with the HUD's own script.
 ReadFile('scripts/menustyle.lua')
 ReadFile('scripts/guests.lua')
+ReadFile('scripts/hudbuttons.lua')
 
 MakeDialog{
     name = 'game',
@@ -17,14 +18,7 @@ MakeDialog{
                   font = { kFontTitle, 22, kInk }, flags = kCentered + kNoWrap } },
     MenuButton{ name = 'btSkipTutorial', x = 620, y = 8, size = 'small', label = 'TUT_SKIP',
                 command = function() if SkipTutorial then SkipTutorial() end end },
-    -- The HUD's pause button, right of the day clock: the level stands
-    -- still under the pause dialog.
-    Button{ name = 'pause', x = 948, y = 700, type = kPush,
-            graphics = { 'hotel/hud/btn_pause', 'hotel/hud/btn_pause_down', 'hotel/hud/btn_pause_over' },
-            command = function()
-                if PauseAnimations then PauseAnimations(true) end
-                GoTo('goPause')
-            end },
+    PauseButton(),
 }
 gPauseMap = 'goMap'
 

@@ -4,6 +4,7 @@
 -- with the shift's score (showButtonUpgrades).
 ReadFile('scripts/menustyle.lua')
 ReadFile('scripts/guests.lua')
+ReadFile('scripts/hudbuttons.lua')
 
 function showButtonUpgrades(on)
     SetWindowVisible('upgradesbtn', on and true or false)
@@ -12,8 +13,11 @@ end
 MakeDialog{
     name = 'gameendless',
     GameWindowEndless{ name = 'gamewindow', x = 0, y = 0, w = kScreenW, h = kScreenH },
-    MenuButton{ name = 'upgradesbtn', x = 812, y = 708, size = 'small', label = 'endless_shop',
+    -- The shift has no star-bucks: the shop takes their corner of the HUD,
+    -- clear of the day clock and the pause button on the right.
+    MenuButton{ name = 'upgradesbtn', x = 16, y = 706, size = 'small', label = 'endless_shop',
                 command = function() GoTo('goUpgrades') end },
+    PauseButton(),
 }
 showButtonUpgrades(false)
 gPauseMap = 'goMapEndless'

@@ -26,6 +26,15 @@ local map = {
     TitleText{ x = 312, y = 17, w = 400, h = 56, label = 'endless_title', size = 38, color = kCream },
 }
 HauntedPlaceholders(map)
+-- Each hotel's name on a sign just under its picture, listed before the
+-- buttons so that a tap on the picture always reaches its button.
+local kVenueNames = { 'VENUENAME1', 'VENUENAME2', 'VENUENAME3', 'VENUENAME4', 'VENUENAME5' }
+for n = 1, 5 do
+    local x, y = kMapSpots[n][1], kMapSpots[n][2] + kSpotH + 2
+    map[#map + 1] = Bitmap{ name = 'sign' .. n, x = x, y = y, image = 'hotel/venues/namesign' }
+    map[#map + 1] = Text{ name = 'name' .. n, x = x + 10, y = y, w = kSpotW - 20, h = 32, label = kVenueNames[n],
+                          font = { kFontTitle, 20, kCream }, flags = kCentered + kNoWrap }
+end
 for n = 1, 5 do
     local look = 'hotel/venues/venue' .. n
     map[#map + 1] = Button{ name = 'v' .. n, x = kMapSpots[n][1] - kGlowX, y = kMapSpots[n][2] - kGlowY,

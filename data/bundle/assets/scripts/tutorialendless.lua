@@ -9,7 +9,8 @@ MakeDialog{
         w = 560, h = 320, image = 'backgrounds/panel_small',
         TitleText{ x = 0, y = 26, w = 560, label = 'introendless_title', size = 34 },
         BodyText{ name = 'text', x = 40, y = 84, w = 480, h = 120, label = 'tutorialendless_text', size = 21 },
-        Bitmap{ name = 'gArrowBitmap', x = 470, y = 210, w = 64, h = 64 },
+        -- The arrow points down at the Shop button, at the HUD's left end.
+        Bitmap{ name = 'gArrowBitmap', x = 40, y = 218, w = 64, h = 64 },
         MenuButton{ name = 'ok', x = 180, y = 226, size = 'small', label = 'chooseplayer_ok', default = true,
                     command = function() if CloseTutorialEndless then CloseTutorialEndless() end end },
     },

@@ -16,6 +16,13 @@ inline int betweenCustomersOnRoom() { return kScaled(2); }
 // Bubble and hearts offsets from the leftmost guest.
 inline ZI50::TVec2 bubbleOffset() { return ZI50::TVec2((float)kScaled(-60), (float)kScaled(-80)); }
 inline ZI50::TVec2 heartsOffset() { return ZI50::TVec2((float)kScaled(-10), (float)kScaled(-90)); }
+// In the lobby queue the places stand 64 pixels apart, less than a guest is
+// tall: hearts over the heads would cover the faces of the group behind, so
+// a waiting group's hearts sit beside its heads, in one column right of the
+// widest group of three (from the group's place), further right only for a
+// wider group (from its rightmost guest).
+inline ZI50::TVec2 lobbyHeartsOffset() { return ZI50::TVec2((float)kScaled(16), (float)kScaled(-62)); }
+inline float lobbyHeartsColumn() { return (float)kScaled(160); }
 
 // Bubbles, icons and labels of a group are placed by their top left corner.
 inline void anchorCorner(ZI50::TSprite& sprite)

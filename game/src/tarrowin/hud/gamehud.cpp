@@ -105,8 +105,10 @@ void KGameHUD::init(int, int, int, int, const ZI50::str& playerName, int)
         ZI50::TVec2((float)clockReg.x + 456.65f * kGameScreenScale, (float)(clockReg.y + kScaled(409))));
 
     const ZI50::TVec2 clock = mDayClock->getLocation();
+    // The sign stands under the level caption's plate: beside the clock it
+    // ran into the plate, the longer "closed" word all the more.
     mSignText = addText(lookUp("game_open_caption"), kSignSize, kDarkRed,
-                        ZI50::TVec2(clock.x - kScaled(14), clock.y + kScaled(19)));
+                        ZI50::TVec2(clock.x - kScaled(64), clock.y + kScaled(30)));
     mScoreText = addText(numberText(owner->mScore), kScoreSize, kWhite, scaled(260, 570));
     // Shows the score until the first star-bucks arrive, as the stage has
     // earned none at this point of a level.

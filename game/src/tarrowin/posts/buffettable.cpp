@@ -17,8 +17,10 @@ namespace {
 const int kDragCursor = 3;
 const int kHandCursor = 1;
 const int kRequestCounters = 6;
-// Units between the places of two dishes on the table.
-const float kDishStep = -46.0f;
+// Units between the places of two dishes on the table: the three dishes a
+// level lays (plates 32 units wide) stay on the first hotel's counter, 112
+// units wide, and clear of the bin beside it.
+const float kDishStep = -36.0f;
 
 // Dishes and highlights are drawn from their top-left corner.
 void topLeft(const std::shared_ptr<KGameSprite>& sprite)

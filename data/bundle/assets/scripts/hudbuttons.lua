@@ -1,0 +1,11 @@
+-- The buttons the HUD shows on every level screen, story or endless: the
+-- pause button right of the day clock; the level stands still under the
+-- pause dialog.
+function PauseButton()
+    return Button{ name = 'pause', x = 948, y = 700, type = kPush,
+                   graphics = { 'hotel/hud/btn_pause', 'hotel/hud/btn_pause_down', 'hotel/hud/btn_pause_over' },
+                   command = function()
+                       if PauseAnimations then PauseAnimations(true) end
+                       GoTo('goPause')
+                   end }
+end
