@@ -5,6 +5,7 @@
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -142,4 +143,48 @@ TEST_F(PauseRun, TheEndlessShiftPausesFromItsOwnButton)
     // The paused shift under the dialog, its Shop and pause buttons apart
     // on the HUD (the shop, had it opened, would fill the screen).
     expectGolden("pause_endless", frame);
+}
+
+// The first star buck of the first hotel stops the level under its lesson
+// box (a golden image); OK lets it run again. The star buck comes from the
+// developer's key "M" (cheat mode on), through a button the test adds.
+TEST_F(PauseRun, TheFirstStarBuckStopsTheLevelUntilItsLessonIsClosed)
+{
+    const std::string settings = bundle + "/assets/settings.xml";
+    std::string config = gamerun::Slurp(settings);
+    config.replace(config.find("</settings>"), 11, "<cheatsenabled>1</cheatsenabled></settings>");
+    std::ofstream(settings, std::ios::binary) << config;
+    const std::string game = bundle + "/assets/scripts/game.lua";
+    std::string script = gamerun::Slurp(game);
+    const std::string window = "GameWindow{ name = 'gamewindow', x = 0, y = 0, w = kScreenW, h = kScreenH },";
+    ASSERT_NE(std::string::npos, script.find(window));
+    script.insert(script.find(window) + window.size(),
+                  "\n Button{ name = 'starbuck', x = 0, y = 0, w = 40, h = 40, type = kPush,"
+                  " command = function() CheatKey('M') end },");
+    std::ofstream(game, std::ios::binary) << script;
+
+    const int kCheat[2] = {20, 20}, kOk[2] = {512, 478};
+    goldentest::TImageRGBA frames[2];
+    for (int closed = 0; closed < 2; ++closed) {
+        std::ostringstream taps;
+        gamerun::Tap(taps, 100, kCheat[0], kCheat[1]);
+        if (closed)
+            gamerun::Tap(taps, 140, kOk[0], kOk[1]);
+        gamerun::TRun run;
+        frames[closed] = Run(taps, 320, &run);
+        ASSERT_EQ(1024, frames[closed].width);
+        EXPECT_EQ(std::string::npos, run.log.find("no star-bucks lesson box")) << run.log;
+    }
+    expectGolden("starbucks_lesson", frames[0]);
+    // Closed at frame 140, the level ran on: the lobby (left of the box) is
+    // not what it was when the box stopped it.
+    int changed = 0;
+    for (int y = 560; y < 680; y += 2)
+        for (int x = 0; x < 290; x += 2) {
+            const Rgb a = at(frames[0], x, y), b = at(frames[1], x, y);
+            changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+        }
+    EXPECT_GT(changed, 50) << "the level stood still after OK";
+    const Rgb box = at(frames[1], 512, 330);  // the box's cream middle
+    EXPECT_FALSE(box.r > 240 && box.g > 230 && box.b > 210) << "the box is still open";
 }
