@@ -7,6 +7,7 @@
 #include "cv/str.h"
 #include "cv/texture.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -65,6 +66,23 @@ public:
     bool HasFlag(uint8_t flag) const { return (mFlags & flag) != 0; }
     void SetFlag(uint8_t flag, bool on) { mFlags = on ? (mFlags | flag) : (mFlags & ~flag); }
 
+    // The image texels whose alpha is above zero lie within *rect (image texels; empty when
+    // every texel is transparent). Known only for an image read from a file until its pixels
+    // are written again: every write calls ForgetContent.
+    bool GetContent(TRect* rect) const
+    {
+        if (!mContentKnown.load(std::memory_order_acquire))
+            return false;
+        *rect = mContent;
+        return true;
+    }
+    void SetContent(const TRect& rect)
+    {
+        mContent = rect;
+        mContentKnown.store(true, std::memory_order_release);
+    }
+    void ForgetContent() { mContentKnown.store(false, std::memory_order_relaxed); }
+
     str mName;
     str mMaskName;
     uint32_t mWidth = 0;
@@ -74,6 +92,10 @@ public:
     float mTransform[4] = {0.0f, 0.0f, 1.0f, 1.0f};   // u offset, v offset, u scale, v scale
     uint8_t mFlags = 0;
     uint8_t mState = 0;
+
+private:
+    TRect mContent;
+    std::atomic<bool> mContentKnown{false};
 };
 
 } // namespace ZI50

@@ -257,3 +257,34 @@ TEST_F(TextureTest, FileImagesTakeStorageOfTheirOwnSize)
 }
 
 } // namespace
+
+namespace {
+
+// A picture read from a file knows where its content lies (texels of alpha above zero), so
+// that its sprites can leave the rest out; one without alpha or written since does not.
+TEST_F(TextureTest, PicturesReadFromFilesKnowTheirContent)
+{
+    if (!rendertest::Ready())
+        GTEST_SKIP() << "no GL here";
+    mManager->Idle();
+    std::vector<unsigned char> px = HalfImage(40, 30, 0);
+    for (int y = 5; y < 12; ++y)
+        for (int x = 22; x < 31; ++x)
+            px[((size_t)y * 40 + x) * 4 + 3] = 200;
+    ASSERT_EQ(EzPngSaveImage("user:tex/margins.png", 0, 40, 30, 160, px.data()), 1);
+    std::shared_ptr<TSurfaceTexture> pic = TSurfaceTexture::Get(str("user:tex/margins"), true);
+    ASSERT_TRUE(pic);
+    TRect content;
+    ASSERT_TRUE(pic->GetTextureData()->GetContent(&content));
+    EXPECT_EQ(content, TRect(22, 5, 31, 12));
+
+    std::shared_ptr<TSurfaceTexture> opaque = TSurfaceTexture::Get(str("user:tex/margins?noalpha"), true);
+    ASSERT_TRUE(opaque);
+    EXPECT_FALSE(opaque->GetTextureData()->GetContent(&content));
+
+    std::shared_ptr<TTexture> target = TTexture::Create(8, 8, true, TTexture::kRenderTargetTexture);
+    ASSERT_TRUE(target);
+    EXPECT_FALSE(target->GetTextureData() && target->GetTextureData()->GetContent(&content));
+}
+
+} // namespace
