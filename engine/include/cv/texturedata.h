@@ -13,6 +13,8 @@
 
 namespace ZI50 {
 
+class TContentMap;
+
 class TTextureData {
 public:
     // Bits of mFlags.
@@ -66,20 +68,17 @@ public:
     bool HasFlag(uint8_t flag) const { return (mFlags & flag) != 0; }
     void SetFlag(uint8_t flag, bool on) { mFlags = on ? (mFlags | flag) : (mFlags & ~flag); }
 
-    // The image texels whose alpha is above zero lie within *rect (image texels; empty when
-    // every texel is transparent). Known only for an image read from a file until its pixels
-    // are written again: every write calls ForgetContent.
-    bool GetContent(TRect* rect) const
+    // Where the image's texels of alpha above zero lie (see TContentMap). Known only for an
+    // image read from a file until its pixels are written again: every write calls
+    // ForgetContent. Null when not known.
+    const TContentMap* GetContent() const
     {
-        if (!mContentKnown.load(std::memory_order_acquire))
-            return false;
-        *rect = mContent;
-        return true;
+        return mContentKnown.load(std::memory_order_acquire) ? mContent.get() : nullptr;
     }
-    void SetContent(const TRect& rect)
+    void SetContent(std::shared_ptr<const TContentMap> map)
     {
-        mContent = rect;
-        mContentKnown.store(true, std::memory_order_release);
+        mContent = std::move(map);
+        mContentKnown.store(mContent != nullptr, std::memory_order_release);
     }
     void ForgetContent() { mContentKnown.store(false, std::memory_order_relaxed); }
 
@@ -94,7 +93,7 @@ public:
     uint8_t mState = 0;
 
 private:
-    TRect mContent;
+    std::shared_ptr<const TContentMap> mContent;
     std::atomic<bool> mContentKnown{false};
 };
 

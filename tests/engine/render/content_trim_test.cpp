@@ -1,6 +1,6 @@
 // Sprites of pictures with transparent margins: the draw cache leaves the margins out with a
 // scissor, and the display gets the very pixels the whole quad gives (one to one, mirrored,
-// enlarged, half alpha, additive), over a background of varied colours. A picture whose
+// enlarged, half alpha, additive, frames of a strip), over a background of varied colours. A picture whose
 // pixels were written after loading is drawn whole.
 #include "gl_counter.h"
 #include "render_gl.h"
@@ -53,13 +53,14 @@ protected:
         TTextureData* data = mPicture->GetTextureData();
         if (known) {
             std::vector<uint32_t> px = MarginPicture();
-            data->SetContent(AlphaContentBounds(reinterpret_cast<const uint8_t*>(px.data()), 64, 48));
+            data->SetContent(std::make_shared<TContentMap>(reinterpret_cast<const uint8_t*>(px.data()), 64, 48));
         } else {
             data->ForgetContent();
         }
     }
     // The frame's pixels over 0..400 x 0..300 for the sprites listed.
-    std::vector<uint32_t> Frame(const std::vector<TDrawSpec>& sprites, int blendMode)
+    std::vector<uint32_t> Frame(const std::vector<TDrawSpec>& sprites, int blendMode,
+                                TTexture* drawn = nullptr)
     {
         BeginFrame(0xFF102030u);
         for (int y = 0; y < 300; y += 64)
@@ -70,7 +71,7 @@ protected:
             effect->SetBlendMode(blendMode);
         glcount::Reset();
         for (const TDrawSpec& spec : sprites)
-            mPicture->DrawSprite(spec);
+            (drawn ? drawn : mPicture.get())->DrawSprite(spec);
         if (effect)
             effect->SetBlendMode(TEffect::kBlendNormal);
         EndFrame();
@@ -84,22 +85,28 @@ protected:
 TEST_F(ContentTrim, TrimmedSpritesGiveThePixelsOfWholeOnes)
 {
     TDrawSpec mirrored(TVec2(120, 20), 1.0f, 1.0f, TDrawSpec::kUseCenter | TDrawSpec::kFlipHorizontal);
+    // The picture's halves as the frames of a strip: the right one holds the block.
+    std::shared_ptr<TTexture> right = TTestSubTexture::Create(mPicture, TRect(32, 0, 64, 48));
+    std::shared_ptr<TTexture> left = TTestSubTexture::Create(mPicture, TRect(0, 0, 32, 48));
     const struct {
         const char* what;
         std::vector<TDrawSpec> sprites;
         int blend;
+        TTexture* drawn;
     } cases[] = {
         {"one to one, half alpha", {TDrawSpec(TVec2(10, 10), 1.0f, 1.0f, TDrawSpec::kUseCenter),
-                                    TDrawSpec(TVec2(30, 100), 0.5f, 1.0f, TDrawSpec::kUseCenter)}, 0},
-        {"mirrored", {mirrored}, 0},
-        {"enlarged", {TDrawSpec(TVec2(200, 120), 1.0f, 2.5f, TDrawSpec::kUseCenter)}, 0},
-        {"additive", {TDrawSpec(TVec2(17, 33), 1.0f, 1.0f, TDrawSpec::kUseCenter)}, TEffect::kBlendAdditiveAlpha},
+                                    TDrawSpec(TVec2(30, 100), 0.5f, 1.0f, TDrawSpec::kUseCenter)}, 0, nullptr},
+        {"mirrored", {mirrored}, 0, nullptr},
+        {"enlarged", {TDrawSpec(TVec2(200, 120), 1.0f, 2.5f, TDrawSpec::kUseCenter)}, 0, nullptr},
+        {"additive", {TDrawSpec(TVec2(17, 33), 1.0f, 1.0f, TDrawSpec::kUseCenter)}, TEffect::kBlendAdditiveAlpha, nullptr},
+        {"the frame with the block", {TDrawSpec(TVec2(50, 60), 1.0f, 1.5f, TDrawSpec::kUseCenter)}, 0, right.get()},
+        {"the empty frame", {TDrawSpec(TVec2(50, 60), 1.0f, 1.0f, TDrawSpec::kUseCenter)}, 0, left.get()},
     };
     for (const auto& c : cases) {
         Know(false);
-        const std::vector<uint32_t> whole = Frame(c.sprites, c.blend);
+        const std::vector<uint32_t> whole = Frame(c.sprites, c.blend, c.drawn);
         Know(true);
-        const std::vector<uint32_t> trimmed = Frame(c.sprites, c.blend);
+        const std::vector<uint32_t> trimmed = Frame(c.sprites, c.blend, c.drawn);
         size_t differ = 0;
         for (size_t i = 0; i < whole.size(); ++i)
             differ += whole[i] != trimmed[i];
@@ -132,8 +139,7 @@ TEST_F(ContentTrim, PixelsWrittenAfterLoadingAreDrawn)
     ASSERT_TRUE(mPicture->Lock(&pixels, &pitch, TTexture::kLockReadWrite));
     pixels[2 * pitch + 2] = TColor32(0xFF00FF00u);   // an opaque texel in the margin
     mPicture->Unlock();
-    TRect content;
-    EXPECT_FALSE(mPicture->GetTextureData()->GetContent(&content));
+    EXPECT_EQ(mPicture->GetTextureData()->GetContent(), nullptr);
     Frame({TDrawSpec(TVec2(100, 100), 1.0f, 1.0f, TDrawSpec::kUseCenter)}, TEffect::kBlendNormal);
     EXPECT_EQ(ScreenPixel(102, 102), 0xFF00FF00u);
 }

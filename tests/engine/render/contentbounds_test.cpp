@@ -1,6 +1,7 @@
-// Content bounds of pictures (texels of alpha above zero) and the display part a textured
-// quad can change given them: upright, mirrored and scaled quads, margins kept for the
-// filter, sides left open at the image's edges, storage padding, and the quads refused.
+// Content maps of pictures (texels of alpha above zero: bounds, and cells within an area)
+// and the display part a textured quad can change given them: upright, mirrored and scaled
+// quads, margins kept for the filter, sides left open at the image's edges, storage
+// padding, and the quads refused.
 #include "../../../engine/src/core/render/contentbounds.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +51,29 @@ TEST(ContentBounds, TheBoundsHoldEveryTexelOfAlphaAboveZero)
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> px = Picture(c.w, c.h, c.shown);
-        EXPECT_EQ(AlphaContentBounds(px.data(), c.w, c.h), c.bounds) << c.what;
+        EXPECT_EQ(TContentMap(px.data(), c.w, c.h).Bounds(), c.bounds) << c.what;
     }
-    EXPECT_EQ(AlphaContentBounds(nullptr, 4, 4), TRect());
+    EXPECT_EQ(TContentMap(nullptr, 4, 4).Bounds(), TRect());
+}
+
+TEST(ContentBounds, AnAreaOfAPictureHoldsTheContentOfItsCells)
+{
+    // A strip of three 24 x 16 frames: content at 2..5 x 3..4 of the first, none in the
+    // second, 60..62 x 9..14 in the third.
+    std::vector<uint8_t> px = Picture(72, 16, {{2, 3}, {5, 4}, {60, 9}, {62, 14}});
+    TContentMap map(px.data(), 72, 16);
+    EXPECT_EQ(map.Bounds(), TRect(2, 3, 63, 15));
+    const struct {
+        TRect area, content;
+    } cases[] = {
+        {TRect(0, 0, 24, 16), TRect(2, 3, 8, 8)},        // the first cell row and column
+        {TRect(24, 0, 48, 16), TRect()},                 // nothing
+        {TRect(48, 0, 72, 16), TRect(56, 8, 63, 15)},    // cell 7 of row 1, cut to the bounds
+        {TRect(4, 4, 6, 5), TRect(4, 4, 6, 5)},          // never beyond the area
+        {TRect(0, 0, 72, 16), TRect(2, 3, 63, 15)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(map.Within(c.area), c.content) << c.area.left << "," << c.area.top;
 }
 
 TEST(ContentBounds, AQuadChangesOnlyThePixelsOverItsContentWithMargins)
@@ -95,7 +116,7 @@ TEST(ContentBounds, ContentAtAnEdgeKeepsThatSideOpenAndBothWhenSamplingRepeats)
     EXPECT_EQ(box, TRect(-1000000, 107, 1000000, 133));
 }
 
-TEST(ContentBounds, QuadsThatAreNotUprightOrAreMinifiedAreRefused)
+TEST(ContentBounds, QuadsThatAreNotUprightOrAreMinifiedAreRefusedAndEmptyOnesChangeNothing)
 {
     const TRect content(10, 10, 20, 20);
     TRect box;
@@ -109,6 +130,8 @@ TEST(ContentBounds, QuadsThatAreNotUprightOrAreMinifiedAreRefused)
     std::swap(q[1].u, q[1].v);   // texture turned against the display
     q[3].u = 1, q[3].v = 0;
     EXPECT_FALSE(QuadContentBox(q, content, 32, 32, 32, 32, true, &box));
+    // Nothing to show: the quad changes no pixel.
     Quad(q, 0, 0, 32, 32, 0, 0, 1, 1);
-    EXPECT_FALSE(QuadContentBox(q, TRect(), 32, 32, 32, 32, true, &box));
+    ASSERT_TRUE(QuadContentBox(q, TRect(), 32, 32, 32, 32, true, &box));
+    EXPECT_TRUE(box.IsEmpty());
 }

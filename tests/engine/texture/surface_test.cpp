@@ -10,6 +10,7 @@
 #include "cv/imagecodec.h"
 #include "cv/platform.h"
 #include "cv/surfacetexture.h"
+#include "../../../engine/src/core/render/contentbounds.h"
 #include "../../../engine/src/gles/glestexturedata.h"
 
 #include <gtest/gtest.h>
@@ -274,17 +275,17 @@ TEST_F(TextureTest, PicturesReadFromFilesKnowTheirContent)
     ASSERT_EQ(EzPngSaveImage("user:tex/margins.png", 0, 40, 30, 160, px.data()), 1);
     std::shared_ptr<TSurfaceTexture> pic = TSurfaceTexture::Get(str("user:tex/margins"), true);
     ASSERT_TRUE(pic);
-    TRect content;
-    ASSERT_TRUE(pic->GetTextureData()->GetContent(&content));
-    EXPECT_EQ(content, TRect(22, 5, 31, 12));
+    const TContentMap* content = pic->GetTextureData()->GetContent();
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->Bounds(), TRect(22, 5, 31, 12));
 
     std::shared_ptr<TSurfaceTexture> opaque = TSurfaceTexture::Get(str("user:tex/margins?noalpha"), true);
     ASSERT_TRUE(opaque);
-    EXPECT_FALSE(opaque->GetTextureData()->GetContent(&content));
+    EXPECT_FALSE(opaque->GetTextureData()->GetContent());
 
     std::shared_ptr<TTexture> target = TTexture::Create(8, 8, true, TTexture::kRenderTargetTexture);
     ASSERT_TRUE(target);
-    EXPECT_FALSE(target->GetTextureData() && target->GetTextureData()->GetContent(&content));
+    EXPECT_FALSE(target->GetTextureData() && target->GetTextureData()->GetContent());
 }
 
 } // namespace

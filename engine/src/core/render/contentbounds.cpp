@@ -1,20 +1,13 @@
-// AlphaContentBounds and QuadContentBox: see contentbounds.h.
+// TContentMap, QuadContentBox and QuadTexels: see contentbounds.h.
 #include "core/render/contentbounds.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace ZI50 {
 
 namespace {
-
-bool RowHasContent(const uint8_t* row, int32_t width)
-{
-    for (int32_t x = 0; x < width; ++x)
-        if (row[size_t(x) * 4 + 3] != 0)
-            return true;
-    return false;
-}
 
 // One axis of the quad: display coordinates p0 < p1 and the texture coordinates t0, t1 at
 // them (storage units). Gives the display span [*lo, *hi] where texels from first to last
@@ -37,40 +30,82 @@ bool AxisSpan(float p0, float p1, float t0, float t1, float first, float last, b
 
 } // namespace
 
-TRect AlphaContentBounds(const uint8_t* bgra, int32_t width, int32_t height)
+TContentMap::TContentMap(const uint8_t* bgra, int32_t width, int32_t height)
 {
     if (!bgra || width <= 0 || height <= 0)
-        return TRect();
-    const size_t pitch = size_t(width) * 4;
-    int32_t top = 0, bottom = height;
-    while (top < height && !RowHasContent(bgra + pitch * top, width))
-        ++top;
-    if (top == height)
-        return TRect();
-    while (!RowHasContent(bgra + pitch * (bottom - 1), width))
-        --bottom;
-    int32_t left = width, right = 0;
-    for (int32_t y = top; y < bottom; ++y) {
-        const uint8_t* row = bgra + pitch * y;
-        for (int32_t x = 0; x < left; ++x)
+        return;
+    mWidth = width, mHeight = height;
+    mCols = (width + kCell - 1) / kCell, mRows = (height + kCell - 1) / kCell;
+    mWords = (mCols + 63) / 64;
+    mBits.assign(size_t(mWords) * mRows, 0);
+    int32_t left = width, top = height, right = 0, bottom = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = bgra + size_t(y) * width * 4;
+        uint64_t* cells = &mBits[size_t(y / kCell) * mWords];
+        int32_t first = -1, last = -1;
+        for (int32_t x = 0; x < width; ++x)
             if (row[size_t(x) * 4 + 3] != 0) {
-                left = x;
-                break;
+                if (first < 0)
+                    first = x;
+                last = x;
+                cells[(x / kCell) / 64] |= uint64_t(1) << ((x / kCell) % 64);
             }
-        for (int32_t x = width; x-- > right;)
-            if (row[size_t(x) * 4 + 3] != 0) {
-                right = x + 1;
-                break;
-            }
+        if (first < 0)
+            continue;
+        left = std::min(left, first), right = std::max(right, last + 1);
+        top = std::min(top, y), bottom = y + 1;
     }
-    return TRect(left, top, right, bottom);
+    if (right > left)
+        mBounds = TRect(left, top, right, bottom);
+}
+
+TRect TContentMap::Within(const TRect& area) const
+{
+    TRect cut;
+    cut.Intersect(area, mBounds);
+    if (cut.IsEmpty())
+        return TRect();
+    const int32_t c0 = cut.left / kCell, c1 = (cut.right - 1) / kCell;
+    const int32_t r0 = cut.top / kCell, r1 = (cut.bottom - 1) / kCell;
+    int32_t left = INT32_MAX, right = -1, top = INT32_MAX, bottom = -1;
+    for (int32_t r = r0; r <= r1; ++r)
+        for (int32_t c = c0; c <= c1; ++c)
+            if (Cell(c, r)) {
+                left = std::min(left, c), right = std::max(right, c);
+                top = std::min(top, r), bottom = r;
+            }
+    if (right < 0)
+        return TRect();
+    TRect cells(left * kCell, top * kCell, (right + 1) * kCell, (bottom + 1) * kCell);
+    TRect out;
+    out.Intersect(cells, cut);
+    return out;
+}
+
+bool QuadTexels(const TTransformedLitVert quad[4], int32_t imageWidth, int32_t imageHeight,
+                int32_t storageWidth, int32_t storageHeight, TRect* out)
+{
+    float u0 = quad[0].u, u1 = u0, v0 = quad[0].v, v1 = v0;
+    for (int i = 1; i < 4; ++i) {
+        u0 = std::min(u0, quad[i].u), u1 = std::max(u1, quad[i].u);
+        v0 = std::min(v0, quad[i].v), v1 = std::max(v1, quad[i].v);
+    }
+    const float left = u0 * float(storageWidth), right = u1 * float(storageWidth);
+    const float top = v0 * float(storageHeight), bottom = v1 * float(storageHeight);
+    if (!(left >= 0.0f && top >= 0.0f && right <= float(imageWidth) && bottom <= float(imageHeight)))
+        return false;
+    const int32_t kReach = 2;
+    *out = TRect(std::max(int32_t(std::floor(left)) - kReach, 0), std::max(int32_t(std::floor(top)) - kReach, 0),
+                 std::min(int32_t(std::ceil(right)) + kReach, imageWidth),
+                 std::min(int32_t(std::ceil(bottom)) + kReach, imageHeight));
+    return true;
 }
 
 bool QuadContentBox(const TTransformedLitVert quad[4], const TRect& content, int32_t imageWidth,
                     int32_t imageHeight, int32_t storageWidth, int32_t storageHeight, bool clamped,
                     TRect* out)
 {
-    if (content.IsEmpty() || imageWidth <= 0 || imageHeight <= 0 || storageWidth < imageWidth ||
+    if (imageWidth <= 0 || imageHeight <= 0 || storageWidth < imageWidth ||
         storageHeight < imageHeight)
         return false;
     // An upright rectangle whose u follows x and whose v follows y.
@@ -101,6 +136,10 @@ bool QuadContentBox(const TTransformedLitVert quad[4], const TRect& content, int
             return false;
         u = quad[i].u, v = quad[i].v;
         hu = hv = true;
+    }
+    if (content.IsEmpty()) {
+        *out = TRect();   // every texel read is transparent
+        return true;
     }
     // Two texels of the filter's reach. Content within it of the image's edge keeps that
     // side open: clamped sampling reads the edge texels beyond it; repeated sampling reads

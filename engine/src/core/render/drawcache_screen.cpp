@@ -32,15 +32,18 @@ bool Meet(const TRect& a, const TRect& b)
 
 // The storage a texture draws with, as the backend finds it: its own, or that of the texture
 // it is part of (an animation's current frame, an atlas area).
-TTextureData* StorageOf(const std::shared_ptr<TTexture>& texture)
+TTextureData* StorageOf(std::shared_ptr<TTexture> texture)
 {
-    if (!texture)
-        return nullptr;
-    if (TTextureData* data = texture->GetTextureData())
-        return data;
-    std::shared_ptr<TTexture> backing =
-        texture->IsAnimated() ? texture->GetCurrentFrameTexture() : texture->GetBackingTexture();
-    return backing && backing != texture ? backing->GetTextureData() : nullptr;
+    for (int depth = 0; texture && depth < 4; ++depth) {
+        if (TTextureData* data = texture->GetTextureData())
+            return data;
+        std::shared_ptr<TTexture> backing =
+            texture->IsAnimated() ? texture->GetCurrentFrameTexture() : texture->GetBackingTexture();
+        if (backing == texture)
+            break;
+        texture = backing;
+    }
+    return nullptr;
 }
 
 // Trimming a piece costs it a scissor of its own (a draw of its own most often): worth it
@@ -208,14 +211,21 @@ bool TDrawCache::TrimmedBox(const TTransformedLitVert* piece, const std::shared_
                             const TRect& box, TRect* out)
 {
     TTextureData* data = StorageOf(texture);
-    TRect content;
+    const TContentMap* map = data ? data->GetContent() : nullptr;
     bool clamped = false;
-    if (!data || !data->GetContent(&content) || !mBackend->KeepsPixelsUnderClearTexels(&clamped))
+    if (!map || !mBackend->KeepsPixelsUnderClearTexels(&clamped))
         return false;
     const TTransformedLitVert quad[4] = {piece[0], piece[1], piece[2], piece[5]};
+    const int32_t w = (int32_t)data->mWidth, h = (int32_t)data->mHeight;
+    const int32_t iw = (int32_t)data->mInternalWidth, ih = (int32_t)data->mInternalHeight;
+    // A frame of a strip or an area of a sheet reads only its own texels and those within
+    // the filter's reach; repeated sampling at the image's edge reads the far side too.
+    TRect content = map->Bounds(), read;
+    if (QuadTexels(quad, w, h, iw, ih, &read) &&
+        (clamped || (read.left > 0 && read.top > 0 && read.right < w && read.bottom < h)))
+        content = map->Within(read);
     TRect shown;
-    if (!QuadContentBox(quad, content, (int32_t)data->mWidth, (int32_t)data->mHeight,
-                        (int32_t)data->mInternalWidth, (int32_t)data->mInternalHeight, clamped, &shown))
+    if (!QuadContentBox(quad, content, w, h, iw, ih, clamped, &shown))
         return false;
     out->Intersect(box, shown);
     if (out->IsEmpty()) {

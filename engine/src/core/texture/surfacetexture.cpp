@@ -585,7 +585,7 @@ bool cvTextureDataLoadFile(TTextureData* data, const char* nameArg, const char* 
                                reinterpret_cast<const TColor32*>(pixels));
         // Where the picture shows anything: the renderer leaves out the rest of its quads.
         if (ok && data->HasFlag(TTextureData::kAlpha))
-            data->SetContent(AlphaContentBounds(pixels, width, height));
+            data->SetContent(std::make_shared<TContentMap>(pixels, width, height));
     }
     FreeDecoded(pixels, file);
     if (!ok)
