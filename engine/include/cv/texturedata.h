@@ -7,7 +7,6 @@
 #include "cv/str.h"
 #include "cv/texture.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -70,17 +69,14 @@ public:
 
     // Where the image's texels of alpha above zero lie (see TContentMap). Known only for an
     // image read from a file until its pixels are written again: every write calls
-    // ForgetContent. Null when not known.
-    const TContentMap* GetContent() const
+    // ForgetContent. Null when not known. Any thread; the map stays valid while held.
+    std::shared_ptr<const TContentMap> GetContent() const { return std::atomic_load(&mContent); }
+    void SetContent(std::shared_ptr<const TContentMap> map) { std::atomic_store(&mContent, std::move(map)); }
+    void ForgetContent()
     {
-        return mContentKnown.load(std::memory_order_acquire) ? mContent.get() : nullptr;
+        if (std::atomic_load(&mContent))
+            std::atomic_store(&mContent, std::shared_ptr<const TContentMap>());
     }
-    void SetContent(std::shared_ptr<const TContentMap> map)
-    {
-        mContent = std::move(map);
-        mContentKnown.store(mContent != nullptr, std::memory_order_release);
-    }
-    void ForgetContent() { mContentKnown.store(false, std::memory_order_relaxed); }
 
     str mName;
     str mMaskName;
@@ -94,7 +90,6 @@ public:
 
 private:
     std::shared_ptr<const TContentMap> mContent;
-    std::atomic<bool> mContentKnown{false};
 };
 
 } // namespace ZI50

@@ -275,7 +275,7 @@ TEST_F(TextureTest, PicturesReadFromFilesKnowTheirContent)
     ASSERT_EQ(EzPngSaveImage("user:tex/margins.png", 0, 40, 30, 160, px.data()), 1);
     std::shared_ptr<TSurfaceTexture> pic = TSurfaceTexture::Get(str("user:tex/margins"), true);
     ASSERT_TRUE(pic);
-    const TContentMap* content = pic->GetTextureData()->GetContent();
+    std::shared_ptr<const TContentMap> content = pic->GetTextureData()->GetContent();
     ASSERT_TRUE(content);
     EXPECT_EQ(content->Bounds(), TRect(22, 5, 31, 12));
 

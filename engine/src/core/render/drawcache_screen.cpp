@@ -211,7 +211,7 @@ bool TDrawCache::TrimmedBox(const TTransformedLitVert* piece, const std::shared_
                             const TRect& box, TRect* out)
 {
     TTextureData* data = StorageOf(texture);
-    const TContentMap* map = data ? data->GetContent() : nullptr;
+    const std::shared_ptr<const TContentMap> map = data ? data->GetContent() : nullptr;
     bool clamped = false;
     if (!map || !mBackend->KeepsPixelsUnderClearTexels(&clamped))
         return false;
