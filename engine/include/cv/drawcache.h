@@ -107,6 +107,11 @@ private:
     };
     TScreenRun* RunFor(const std::shared_ptr<TTexture>& backing, const TRect& box, bool clipped,
                        const TRect& scissor, bool opaque, bool fill = false);
+    // The display pixels a quad piece (six vertices from a fan of four, texture coordinates
+    // in storage units) of texture can change within box, when its storage knows where its
+    // content lies and leaving out enough pays; false: draw the piece whole.
+    bool TrimmedBox(const TTransformedLitVert* piece, const std::shared_ptr<TTexture>& texture,
+                    const TRect& box, TRect* out);
     // Switches the batch to screen vertices (flushing a pending batch first).
     void StartScreenPiece();
     // Drops the runs and pieces that the last piece hiding the whole display covers.

@@ -12,6 +12,8 @@
 
 namespace ZI50 {
 
+class TContentMap;
+
 class TTextureData {
 public:
     // Bits of mFlags.
@@ -65,6 +67,17 @@ public:
     bool HasFlag(uint8_t flag) const { return (mFlags & flag) != 0; }
     void SetFlag(uint8_t flag, bool on) { mFlags = on ? (mFlags | flag) : (mFlags & ~flag); }
 
+    // Where the image's texels of alpha above zero lie (see TContentMap). Known only for an
+    // image read from a file until its pixels are written again: every write calls
+    // ForgetContent. Null when not known. Any thread; the map stays valid while held.
+    std::shared_ptr<const TContentMap> GetContent() const { return std::atomic_load(&mContent); }
+    void SetContent(std::shared_ptr<const TContentMap> map) { std::atomic_store(&mContent, std::move(map)); }
+    void ForgetContent()
+    {
+        if (std::atomic_load(&mContent))
+            std::atomic_store(&mContent, std::shared_ptr<const TContentMap>());
+    }
+
     str mName;
     str mMaskName;
     uint32_t mWidth = 0;
@@ -74,6 +87,9 @@ public:
     float mTransform[4] = {0.0f, 0.0f, 1.0f, 1.0f};   // u offset, v offset, u scale, v scale
     uint8_t mFlags = 0;
     uint8_t mState = 0;
+
+private:
+    std::shared_ptr<const TContentMap> mContent;
 };
 
 } // namespace ZI50

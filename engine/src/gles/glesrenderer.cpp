@@ -436,6 +436,7 @@ bool TGLESRendererImpl::BeginRenderTarget(std::shared_ptr<TTexture> texture)
     }
     TGlStateCache::GetInstance()->mRenderTargetStack.push_back(data);
     TGLESTextureData::NotePixelChange();
+    data->ForgetContent();
     TRenderer* renderer = TRenderer::PeekInstance();
     int32_t w = (int32_t)texture->GetWidth(), h = (int32_t)texture->GetHeight();
     if (renderer) {
@@ -789,6 +790,22 @@ uint64_t TGLESRendererImpl::GetScreenRunKey()
                             GL_TEXTURE_WRAP_T})
             mix(uint64_t(uint32_t(data->GetDesiredParameter(name))));
     return key | 1;
+}
+
+bool TGLESRendererImpl::KeepsPixelsUnderClearTexels(bool* clamped)
+{
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    if (!mFastPaths || mToonTextureOn || mOutlineOn || !cache->IsEnabled(GL_BLEND) ||
+        cache->mDesiredBlendSrc != GL_SRC_ALPHA ||
+        (cache->mDesiredBlendDst != GL_ONE_MINUS_SRC_ALPHA && cache->mDesiredBlendDst != GL_ONE))
+        return false;
+    for (GLenum cap : {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_COLOR_LOGIC_OP, GL_SAMPLE_ALPHA_TO_COVERAGE})
+        if (cache->IsEnabled(cap))
+            return false;
+    const TGLESTextureData* data = GetGLESTextureData(mCurrentTexture);
+    *clamped = data && data->GetDesiredParameter(GL_TEXTURE_WRAP_S) == GL_CLAMP_TO_EDGE &&
+               data->GetDesiredParameter(GL_TEXTURE_WRAP_T) == GL_CLAMP_TO_EDGE;
+    return true;
 }
 
 bool TGLESRendererImpl::ClearScreenRect(const TRect& rect, TColor32 colour)

@@ -76,6 +76,7 @@ public:
     uint32_t GetFrameDraws() const override { return mFrameDraws; }
     uint32_t GetOutsideChanges() const override;
     uint64_t GetScreenRunKey() override;
+    bool KeepsPixelsUnderClearTexels(bool* clamped) override;
     bool ClearScreenRect(const TRect& rect, TColor32 colour) override;
     // Whether 2D sprites may be gathered across viewports and reordered ("renderfastpaths").
     bool GetFastPaths() const { return mFastPaths; }

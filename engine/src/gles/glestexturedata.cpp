@@ -183,6 +183,7 @@ void TGLESTextureData::CheckGLError()
 bool TGLESTextureData::CreateTexture(uint32_t w, uint32_t h, bool clear)
 {
     NotePixelChange();
+    ForgetContent();
     mWidth = w;
     mHeight = h;
     if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
@@ -238,6 +239,7 @@ bool TGLESTextureData::CreateSlowTexture(uint32_t w, uint32_t h, bool clear)
 bool TGLESTextureData::FillSurface(uint32_t w, uint32_t h, const TColor32* pixels)
 {
     NotePixelChange();
+    ForgetContent();
     if (!pixels)
         return false;
     if (IsSlow()) {
@@ -341,6 +343,7 @@ bool TGLESTextureData::Lock(TColor32** pixels, uint32_t* pitch, TTexture::ELockM
 void TGLESTextureData::Unlock()
 {
     NotePixelChange();
+    ForgetContent();
     if (!mLockBuffer)
         return;
     if (mLockMode == TTexture::kLockReadOnly) {
@@ -521,6 +524,7 @@ void TGLESTextureData::FillRect(int32_t left, int32_t top, int32_t right, int32_
 void TGLESTextureData::FillRectWithColor(const TRect& r, const TColor& colour)
 {
     NotePixelChange();
+    ForgetContent();
     if (!mGLName)
         return;
     TGlStateCache* cache = TGlStateCache::GetInstance();
@@ -601,6 +605,7 @@ void TGLESTextureData::BlitMemToGPUTexture(const TColor32* pixels, int32_t width
                                            int32_t x, int32_t y, TGLESTextureData* target)
 {
     NotePixelChange();
+    target->ForgetContent();
     if (!pixels || !target->mGLName)
         return;
     // Only the part that lands inside the target's storage is uploaded.
@@ -652,6 +657,7 @@ void TGLESTextureData::CopyCurrentRenderTargetToSlowTexture(int32_t x, int32_t y
 void TGLESTextureData::CopyGpuTextureToGpuTexture(int32_t x, int32_t y, const TRect& r,
                                                   TGLESTextureData* target)
 {
+    target->ForgetContent();
     if (!mGLName || !target->mGLName)
         return;
     TGlStateCache* cache = TGlStateCache::GetInstance();

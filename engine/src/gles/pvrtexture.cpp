@@ -155,6 +155,7 @@ bool TGLESTextureData::PvrLoadImage(const str& file, const str& mask)
         glDeleteTextures(1, &mGLName);
     mGLName = t->mGLName;
     NotePixelChange();
+    ForgetContent();
     // Only the levels in the file exist: sample without mipmaps, clamped, as every other
     // texture of the store (sent at the first binding).
     SetFilteringMode(1);

@@ -10,6 +10,7 @@
 #include "cv/imagecodec.h"
 #include "cv/platform.h"
 #include "cv/surfacetexture.h"
+#include "../../../engine/src/core/render/contentbounds.h"
 #include "../../../engine/src/gles/glestexturedata.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,37 @@ TEST_F(TextureTest, FileImagesTakeStorageOfTheirOwnSize)
     blank->GetInternalSize(&iw, &ih);
     EXPECT_EQ(iw, 128);
     EXPECT_EQ(ih, 64);
+}
+
+} // namespace
+
+namespace {
+
+// A picture read from a file knows where its content lies (texels of alpha above zero), so
+// that its sprites can leave the rest out; one without alpha or written since does not.
+TEST_F(TextureTest, PicturesReadFromFilesKnowTheirContent)
+{
+    if (!rendertest::Ready())
+        GTEST_SKIP() << "no GL here";
+    mManager->Idle();
+    std::vector<unsigned char> px = HalfImage(40, 30, 0);
+    for (int y = 5; y < 12; ++y)
+        for (int x = 22; x < 31; ++x)
+            px[((size_t)y * 40 + x) * 4 + 3] = 200;
+    ASSERT_EQ(EzPngSaveImage("user:tex/margins.png", 0, 40, 30, 160, px.data()), 1);
+    std::shared_ptr<TSurfaceTexture> pic = TSurfaceTexture::Get(str("user:tex/margins"), true);
+    ASSERT_TRUE(pic);
+    std::shared_ptr<const TContentMap> content = pic->GetTextureData()->GetContent();
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->Bounds(), TRect(22, 5, 31, 12));
+
+    std::shared_ptr<TSurfaceTexture> opaque = TSurfaceTexture::Get(str("user:tex/margins?noalpha"), true);
+    ASSERT_TRUE(opaque);
+    EXPECT_FALSE(opaque->GetTextureData()->GetContent());
+
+    std::shared_ptr<TTexture> target = TTexture::Create(8, 8, true, TTexture::kRenderTargetTexture);
+    ASSERT_TRUE(target);
+    EXPECT_FALSE(target->GetTextureData() && target->GetTextureData()->GetContent());
 }
 
 } // namespace

@@ -119,9 +119,14 @@ bool TDrawCache::ChangedRects(std::vector<TRect>* out, int32_t width, int32_t he
         const TKeptRun& kept = mKept[i];
         if (kept.texture != run.texture.get() || kept.state != mRunStates[i] ||
             kept.clipped != run.clipped || kept.opaque != run.opaque || kept.fill != run.fill ||
-            (run.clipped && !(kept.scissor == run.scissor)) ||
             kept.vertices.size() != run.vertices.size() || run.vertices.size() % triangle)
             return false;
+        // A clipped run draws nothing outside its scissor: a moved scissor (a trimmed sprite
+        // that moved) changes at most the pixels of the old and the new one.
+        if (run.clipped && !(kept.scissor == run.scissor)) {
+            AddRect(out, kept.scissor);
+            AddRect(out, run.scissor);
+        }
         for (size_t at = 0; at < run.vertices.size(); at += triangle) {
             if (memcmp(&kept.vertices[at], &run.vertices[at], triangle) == 0)
                 continue;

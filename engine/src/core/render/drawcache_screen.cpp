@@ -5,7 +5,9 @@
 // DrawScreenTriangles.
 #include "cv/drawcache.h"
 
+#include "core/render/contentbounds.h"
 #include "core/render/rendererimpl.h"
+#include "cv/texturedata.h"
 #include "cv/texture.h"
 #include "cv/texturetracker.h"
 
@@ -27,6 +29,28 @@ bool Meet(const TRect& a, const TRect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
+
+// The storage a texture draws with, as the backend finds it: its own, or that of the texture
+// it is part of (an animation's current frame, an atlas area).
+TTextureData* StorageOf(std::shared_ptr<TTexture> texture)
+{
+    for (int depth = 0; texture && depth < 4; ++depth) {
+        if (TTextureData* data = texture->GetTextureData())
+            return data;
+        std::shared_ptr<TTexture> backing =
+            texture->IsAnimated() ? texture->GetCurrentFrameTexture() : texture->GetBackingTexture();
+        if (backing == texture)
+            break;
+        texture = backing;
+    }
+    return nullptr;
+}
+
+// Trimming a piece costs it a scissor of its own (a draw of its own most often): worth it
+// only for this many pixels left out, and an eighth of the piece.
+const int64_t kTrimWorth = 1024;
+
+int64_t AreaOf(const TRect& r) { return int64_t(r.right - r.left) * (r.bottom - r.top); }
 
 } // namespace
 
@@ -132,7 +156,7 @@ void TDrawCache::DrawScreenVertices(TRenderer::EDrawType type, const TVertexSet&
     // Every pixel whose centre the piece covers lies in these bounds.
     TRect box((int32_t)std::floor(x0), (int32_t)std::floor(y0), (int32_t)std::ceil(x1),
               (int32_t)std::ceil(y1));
-    const bool clipped = !Inside(box, clip);
+    bool clipped = !Inside(box, clip);
     if (clipped) {
         box.left = std::max(box.left, clip.left);
         box.top = std::max(box.top, clip.top);
@@ -148,7 +172,22 @@ void TDrawCache::DrawScreenVertices(TRenderer::EDrawType type, const TVertexSet&
     for (uint32_t i = 0; opaque && i < count; ++i)
         opaque = v[i].color.Alpha() == 255;
     FixUV(TVertexSet(v, count), texture);
-    TScreenRun* run = RunFor(backing, box, clipped, clip, opaque);
+    // A quad of a picture with transparent margins (a door frame, a shaft at one side of its
+    // image) changes only the pixels under its content: the scissor leaves the rest out, and
+    // so the pixels drawn are the very pixels the whole quad would give.
+    TRect scissor = clip;
+    if (quad && !opaque) {
+        TRect trimmed;
+        if (TrimmedBox(v, texture, box, &trimmed)) {
+            if (trimmed.IsEmpty()) {
+                TTextureTracker::GetInstance()->StartDrawing(texture);   // shown, if as nothing
+                return;
+            }
+            box = scissor = trimmed;
+            clipped = true;
+        }
+    }
+    TScreenRun* run = RunFor(backing, box, clipped, scissor, opaque);
     int32_t w = 0, h = 0;
     mBackend->GetRenderTargetDims(&w, &h);
     // An opaque upright rectangle over the whole display hides all drawn before it.
@@ -166,6 +205,35 @@ void TDrawCache::DrawScreenVertices(TRenderer::EDrawType type, const TVertexSet&
         run->rects.resize(1);
         run->rects[0] = run->bounds;
     }
+}
+
+bool TDrawCache::TrimmedBox(const TTransformedLitVert* piece, const std::shared_ptr<TTexture>& texture,
+                            const TRect& box, TRect* out)
+{
+    TTextureData* data = StorageOf(texture);
+    const std::shared_ptr<const TContentMap> map = data ? data->GetContent() : nullptr;
+    bool clamped = false;
+    if (!map || !mBackend->KeepsPixelsUnderClearTexels(&clamped))
+        return false;
+    const TTransformedLitVert quad[4] = {piece[0], piece[1], piece[2], piece[5]};
+    const int32_t w = (int32_t)data->mWidth, h = (int32_t)data->mHeight;
+    const int32_t iw = (int32_t)data->mInternalWidth, ih = (int32_t)data->mInternalHeight;
+    // A frame of a strip or an area of a sheet reads only its own texels and those within
+    // the filter's reach; repeated sampling at the image's edge reads the far side too.
+    TRect content = map->Bounds(), read;
+    if (QuadTexels(quad, w, h, iw, ih, &read) &&
+        (clamped || (read.left > 0 && read.top > 0 && read.right < w && read.bottom < h)))
+        content = map->Within(read);
+    TRect shown;
+    if (!QuadContentBox(quad, content, w, h, iw, ih, clamped, &shown))
+        return false;
+    out->Intersect(box, shown);
+    if (out->IsEmpty()) {
+        *out = TRect();
+        return true;
+    }
+    const int64_t saved = AreaOf(box) - AreaOf(*out);
+    return saved >= kTrimWorth && saved * 8 >= AreaOf(box);
 }
 
 void TDrawCache::StartScreenPiece()

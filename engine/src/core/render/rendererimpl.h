@@ -102,6 +102,10 @@ public:
     // Sets the display pixels of rect (display pixels, top row first) to colour as an
     // unblended fill would; false when only a drawn quad gives the fill's pixels.
     virtual bool ClearScreenRect(const TRect& rect, TColor32 colour) { return false; }
+    // Whether a screen run drawn now leaves the pixels under texels of alpha zero as they
+    // are (blended by source alpha onto the destination, no test or write besides colour);
+    // *clamped: the current texture is sampled clamped to its edges on both axes.
+    virtual bool KeepsPixelsUnderClearTexels(bool* clamped) { return false; }
 
 protected:
     static TRendererImpl* msRendererImplInstance;

@@ -4,6 +4,7 @@
 // pixel access that runs under the renderer lock. Depends on the texture store
 // (cvNewTextureData), cv/imagecodec.h, the asset manager and the renderer.
 #include "cv/surfacetexture.h"
+#include "core/render/contentbounds.h"
 #include "cv/textureatlas.h"
 #include "cv/assetmanager.h"
 #include "cv/assetmap.h"
@@ -582,6 +583,9 @@ bool cvTextureDataLoadFile(TTextureData* data, const char* nameArg, const char* 
         data->mHeight = (uint32_t)height;
         ok = data->FillSurface((uint32_t)width, (uint32_t)height,
                                reinterpret_cast<const TColor32*>(pixels));
+        // Where the picture shows anything: the renderer leaves out the rest of its quads.
+        if (ok && data->HasFlag(TTextureData::kAlpha))
+            data->SetContent(std::make_shared<TContentMap>(pixels, width, height));
     }
     FreeDecoded(pixels, file);
     if (!ok)
