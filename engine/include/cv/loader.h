@@ -93,6 +93,10 @@ private:
     void PauseUntilStepAfter(uint64_t seen);
     bool OnLoaderThread() const;
     void TryBindContext();
+    // Queue lock held: whether the library code named by "releasecode" is due to be handed
+    // back: the process's resident file pages grew by kCodeGrowthKb since the last time.
+    bool CodeReleaseDue();
+    static const long kCodeGrowthKb = 4096;
 
     static TLoader* mInstance;
 
@@ -115,6 +119,11 @@ private:
     std::shared_ptr<TAsset> mUrgent;
     std::deque<std::shared_ptr<TAsset>> mQueue;
     std::vector<std::shared_ptr<TAsset>> mDone;
+    // Idle, under the queue lock: the resident file pages after the code pages of the
+    // libraries named by "releasecode" were last handed back.
+    long mCodeBaseKb = -1;
+    bool mCodeReleasedOnce = false;
+    str mReleaseCode;
 };
 
 } // namespace ZI50

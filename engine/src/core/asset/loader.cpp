@@ -5,6 +5,7 @@
 #include "cv/assetmanager.h"
 #include "cv/dbg.h"
 #include "cv/glcontext.h"
+#include "cv/heap.h"
 #include "cv/platform.h"
 #include "cv/renderer.h"
 #include <algorithm>
@@ -44,6 +45,7 @@ TLoader::TLoader()
     // makes its context before the asset manager starts (ours does) can set it to 0;
     // "assetloaderdelay" is the loading screens' poll sleep, not this.
     mStartDelayMs = std::max(0, TPlatform::GetConfig("loaderstartdelay", "1000").to_int(0));
+    mReleaseCode = TPlatform::GetConfig("releasecode", "libLLVM");
     mInstance = this;
     StartTask();
 }
@@ -246,11 +248,41 @@ void TLoader::Idle()
     if (OnLoaderThread())
         return;
     std::vector<std::shared_ptr<TAsset>> drop;
+    bool release = false;
     {
         std::lock_guard<std::mutex> lock(mQueueMutex);
         drop.swap(mDone);
+        release = CodeReleaseDue();
     }
     // The references go here, outside the queue lock: destructors take the registry lock.
+    drop.clear();
+    if (!release)
+        return;
+    const long kb = cvReleaseCodePages(mReleaseCode.get_utf8());
+    mCodeBaseKb = cvResidentFileKb();
+    if (kb > 0 && !mCodeReleasedOnce)
+        cvWriteDbg("TLoader: library code (%s, %ld KB) gives back its resident pages once it grew by %d KB",
+                   mReleaseCode.get_utf8(), kb, kCodeGrowthKb);
+    mCodeReleasedOnce = mCodeReleasedOnce || kb > 0;
+}
+
+bool TLoader::CodeReleaseDue()
+{
+    // The software GL driver runs its shader compiler (libLLVM, some 45 MB of code pages)
+    // only while frames build new shader variants (a screen's first frames), never while
+    // they are drawn: once the process's file-backed pages have grown by kCodeGrowthKb,
+    // the compiler's pages are handed back, at the cost of a few page faults from the
+    // file cache when a variant is built again.
+    if (mReleaseCode.empty())
+        return false;
+    const long fileKb = cvResidentFileKb();
+    if (fileKb < 0)
+        return false;
+    if (mCodeBaseKb < 0 || fileKb < mCodeBaseKb)
+        mCodeBaseKb = fileKb;
+    if (fileKb - mCodeBaseKb < kCodeGrowthKb)
+        return false;
+    return true;
 }
 
 void TLoader::BackgroundReleaseAsset(std::shared_ptr<TAsset> asset)
