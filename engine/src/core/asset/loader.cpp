@@ -248,20 +248,24 @@ void TLoader::Idle()
     if (OnLoaderThread())
         return;
     std::vector<std::shared_ptr<TAsset>> drop;
-    bool release = false;
     {
         std::lock_guard<std::mutex> lock(mQueueMutex);
         drop.swap(mDone);
-        release = CodeReleaseDue();
     }
     // The references go here, outside the queue lock: destructors take the registry lock.
     drop.clear();
-    if (!release)
+    ReleaseIdleCode();
+}
+
+void TLoader::ReleaseIdleCode()
+{
+    std::unique_lock<std::mutex> lock(mCodeMutex, std::try_to_lock);
+    if (!lock.owns_lock() || !CodeReleaseDue())
         return;
     const long kb = cvReleaseCodePages(mReleaseCode.get_utf8());
     mCodeBaseKb = cvResidentFileKb();
     if (kb > 0 && !mCodeReleasedOnce)
-        cvWriteDbg("TLoader: library code (%s, %ld KB) gives back its resident pages once it grew by %d KB",
+        cvWriteDbg("TLoader: library code (%s, %ld KB) gives back its resident pages once it grew by %ld KB",
                    mReleaseCode.get_utf8(), kb, kCodeGrowthKb);
     mCodeReleasedOnce = mCodeReleasedOnce || kb > 0;
 }
@@ -272,17 +276,19 @@ bool TLoader::CodeReleaseDue()
     // only while frames build new shader variants (a screen's first frames), never while
     // they are drawn: once the process's file-backed pages have grown by kCodeGrowthKb,
     // the compiler's pages are handed back, at the cost of a few page faults from the
-    // file cache when a variant is built again.
+    // file cache when a variant is built again. Looked at every kCodeCheckMs.
     if (mReleaseCode.empty())
         return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - mLastCodeCheck < std::chrono::milliseconds(kCodeCheckMs))
+        return false;
+    mLastCodeCheck = now;
     const long fileKb = cvResidentFileKb();
     if (fileKb < 0)
         return false;
     if (mCodeBaseKb < 0 || fileKb < mCodeBaseKb)
         mCodeBaseKb = fileKb;
-    if (fileKb - mCodeBaseKb < kCodeGrowthKb)
-        return false;
-    return true;
+    return fileKb - mCodeBaseKb >= kCodeGrowthKb;
 }
 
 void TLoader::BackgroundReleaseAsset(std::shared_ptr<TAsset> asset)
