@@ -98,7 +98,7 @@ private:
     void ReleaseIdleCode();
     bool CodeReleaseDue();   // mCodeMutex held
     static const long kCodeGrowthKb = 4096;
-    static const int kCodeCheckMs = 100;
+    static const int kCodeCheckMs = 5;
 
     static TLoader* mInstance;
 
