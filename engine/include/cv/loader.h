@@ -93,6 +93,12 @@ private:
     void PauseUntilStepAfter(uint64_t seen);
     bool OnLoaderThread() const;
     void TryBindContext();
+    // Hands back the code pages of the libraries named by "releasecode" when due: the
+    // process's resident file pages grew by kCodeGrowthKb since the last time.
+    void ReleaseIdleCode();
+    bool CodeReleaseDue();   // mCodeMutex held
+    static const long kCodeGrowthKb = 4096;
+    static const int kCodeCheckMs = 5;
 
     static TLoader* mInstance;
 
@@ -115,6 +121,13 @@ private:
     std::shared_ptr<TAsset> mUrgent;
     std::deque<std::shared_ptr<TAsset>> mQueue;
     std::vector<std::shared_ptr<TAsset>> mDone;
+    // Idle, under mCodeMutex: the resident file pages after the last hand-back, when
+    // they were last looked at.
+    std::mutex mCodeMutex;
+    long mCodeBaseKb = -1;
+    std::chrono::steady_clock::time_point mLastCodeCheck;
+    bool mCodeReleasedOnce = false;
+    str mReleaseCode;
 };
 
 } // namespace ZI50

@@ -9,6 +9,7 @@
 #include "cv/soundmanager.h"
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 #include <atomic>
 #include <cstdlib>
 #include <dirent.h>
@@ -110,7 +111,9 @@ void OpenOutput(ALCdevice** deviceOut, ALCcontext** contextOut)
         // takes the rate from the context attributes below.
         if (void* proc = alcGetProcAddress(device, "alcMacOSXMixerOutputRate"))
             reinterpret_cast<MixerOutputRateProc>(proc)(22050.0);
-        const ALCint attributes[] = {ALC_FREQUENCY, 22050, 0};
+        // No effect sends: the engine uses no EFX, and each of OpenAL Soft's 256 voices
+        // keeps state for every send (0.75 MB for the default two).
+        const ALCint attributes[] = {ALC_FREQUENCY, 22050, ALC_MAX_AUXILIARY_SENDS, 0, 0};
         context = alcCreateContext(device, attributes);
     }
     *deviceOut = device;

@@ -173,3 +173,46 @@ TEST(RebuildRegistry, BuildsInAddressOrderAndForgetsDestroyedSprites)
     KResourceBuildingListener::deleteInstance();
     EXPECT_FALSE(KResourceBuildingListener::peekInstance());
 }
+
+TEST_F(TextSpriteGLTest, SpritesShowingTheSameTextShareOneTexture)
+{
+    const ZI50::TURect box(0, 0, 64, 32);
+    auto first = KFactory::createTextSprite("12", "", 20, box, 0, kBlack);
+    ASSERT_TRUE(first->getTexture());
+    // Anything that changes the pixels makes a texture of its own.
+    struct Case {
+        const char* text;
+        int size;
+        ZI50::TURect rect;
+        unsigned flags;
+        ZI50::TColor colour;
+        bool shared;
+    } cases[] = {
+        {"12", 20, box, 0, kBlack, true},
+        {"13", 20, box, 0, kBlack, false},
+        {"12", 21, box, 0, kBlack, false},
+        {"12", 20, ZI50::TURect(0, 0, 64, 40), 0, kBlack, false},
+        {"12", 20, box, ZI50::kHAlignRight, kBlack, false},
+        {"12", 20, box, 0, ZI50::TColor(1, 1, 1, 1), false},
+    };
+    for (const Case& c : cases) {
+        auto other = KFactory::createTextSprite(c.text, "", c.size, c.rect, c.flags, c.colour);
+        EXPECT_EQ(other->getTexture() == first->getTexture(), c.shared) << c.text << " " << c.size;
+    }
+    // A text set later finds the shared one too, and both still draw the text.
+    auto later = KFactory::createTextSprite("99", "", 20, box, 0, kBlack);
+    later->setText("12");
+    EXPECT_EQ(later->getTexture(), first->getTexture());
+    later->setLocation(TVec2(100, 100));
+    first->setLocation(TVec2(100, 100));
+    const InkBox a = drawAndMeasure(*first), b = drawAndMeasure(*later);
+    EXPECT_GT(a.count, 10);
+    EXPECT_EQ(a.count, b.count);
+
+    // A rebuild (the context was lost) renders once and hands the new texture on.
+    first->Build();
+    EXPECT_NE(first->getTexture(), later->getTexture());
+    later->Build();
+    EXPECT_EQ(later->getTexture(), first->getTexture());
+    EXPECT_EQ(drawAndMeasure(*later).count, a.count);
+}

@@ -5,6 +5,7 @@
 #include "cv/assetmanager.h"
 #include "cv/dbg.h"
 #include "cv/glcontext.h"
+#include "cv/heap.h"
 #include "cv/platform.h"
 #include "cv/renderer.h"
 #include <algorithm>
@@ -44,6 +45,7 @@ TLoader::TLoader()
     // makes its context before the asset manager starts (ours does) can set it to 0;
     // "assetloaderdelay" is the loading screens' poll sleep, not this.
     mStartDelayMs = std::max(0, TPlatform::GetConfig("loaderstartdelay", "1000").to_int(0));
+    mReleaseCode = TPlatform::GetConfig("releasecode", "libLLVM");
     mInstance = this;
     StartTask();
 }
@@ -251,6 +253,42 @@ void TLoader::Idle()
         drop.swap(mDone);
     }
     // The references go here, outside the queue lock: destructors take the registry lock.
+    drop.clear();
+    ReleaseIdleCode();
+}
+
+void TLoader::ReleaseIdleCode()
+{
+    std::unique_lock<std::mutex> lock(mCodeMutex, std::try_to_lock);
+    if (!lock.owns_lock() || !CodeReleaseDue())
+        return;
+    const long kb = cvReleaseCodePages(mReleaseCode.get_utf8());
+    mCodeBaseKb = cvResidentFileKb();
+    if (kb > 0 && !mCodeReleasedOnce)
+        cvWriteDbg("TLoader: library code (%s, %ld KB) gives back its resident pages once it grew by %ld KB",
+                   mReleaseCode.get_utf8(), kb, kCodeGrowthKb);
+    mCodeReleasedOnce = mCodeReleasedOnce || kb > 0;
+}
+
+bool TLoader::CodeReleaseDue()
+{
+    // The software GL driver runs its shader compiler (libLLVM, some 45 MB of code pages)
+    // only while frames build new shader variants (a screen's first frames), never while
+    // they are drawn: once the process's file-backed pages have grown by kCodeGrowthKb,
+    // the compiler's pages are handed back, at the cost of a few page faults from the
+    // file cache when a variant is built again. Looked at every kCodeCheckMs.
+    if (mReleaseCode.empty())
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - mLastCodeCheck < std::chrono::milliseconds(kCodeCheckMs))
+        return false;
+    mLastCodeCheck = now;
+    const long fileKb = cvResidentFileKb();
+    if (fileKb < 0)
+        return false;
+    if (mCodeBaseKb < 0 || fileKb < mCodeBaseKb)
+        mCodeBaseKb = fileKb;
+    return fileKb - mCodeBaseKb >= kCodeGrowthKb;
 }
 
 void TLoader::BackgroundReleaseAsset(std::shared_ptr<TAsset> asset)

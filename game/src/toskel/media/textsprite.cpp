@@ -1,5 +1,6 @@
-// KGameTextSprite: rendering rich text into a texture of its own, and its
-// place in the rebuild registry.
+// KGameTextSprite: rendering rich text into a texture, shared by the sprites
+// that show the same text in the same style, and its place in the rebuild
+// registry.
 #include "toskel/media/textsprite.h"
 #include "cv/dbg.h"
 #include "cv/drawspec.h"
@@ -8,11 +9,47 @@
 #include "cv/texture.h"
 #include "cv/textgraphic.h"
 #include "cv/unit.h"
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 uint32_t boxSide(int32_t low, int32_t high)
 {
     return high > low ? (uint32_t)(high - low) : 0u;
+}
+
+// Rendered texts by everything that decides their pixels. Numbers on luggage,
+// queues and room plates come and go all the time: a text shown again takes
+// the texture still held by another sprite instead of rendering a new one.
+// Main thread only; entries of textures no sprite holds are swept as it grows.
+std::map<std::string, std::weak_ptr<ZI50::TTexture>>& textCache()
+{
+    static auto* cache = new std::map<std::string, std::weak_ptr<ZI50::TTexture>>;
+    return *cache;
+}
+
+size_t gSweepAt = 64;
+
+std::string textKey(const ZI50::str& text, const ZI50::str& font, int size, const ZI50::TURect& rect,
+                    unsigned flags, const ZI50::TColor& colour)
+{
+    char style[192];
+    snprintf(style, sizeof style, "%d %d %d %d %d %u %a %a %a %a|", size, rect.left, rect.top, rect.right,
+             rect.bottom, flags, colour.r, colour.g, colour.b, colour.a);
+    return std::string(style) + font.std_str() + "|" + text.std_str();
+}
+
+void rememberText(const std::string& key, const std::shared_ptr<ZI50::TTexture>& texture)
+{
+    auto& cache = textCache();
+    cache[key] = texture;
+    if (cache.size() < gSweepAt)
+        return;
+    for (auto it = cache.begin(); it != cache.end();)
+        it = it->second.expired() ? cache.erase(it) : std::next(it);
+    gSweepAt = std::max<size_t>(64, cache.size() * 2);
 }
 } // namespace
 
@@ -21,7 +58,7 @@ KGameTextSprite::KGameTextSprite(const ZI50::str& text, const ZI50::str& font, i
     : ZI50::TTextSprite(boxSide(rect.left, rect.right), boxSide(rect.top, rect.bottom), 0),
       mText(text), mFont(font), mSize(size), mRect(rect), mFlags(flags), mColour(colour)
 {
-    createTexture();
+    createTexture(false);
     SetTexture(mTexture);
 }
 
@@ -46,20 +83,20 @@ void KGameTextSprite::setText(const ZI50::str& text)
     if (text.bytes() == mText.bytes() && text.std_str() == mText.std_str())
         return;
     mText = text;
-    createTexture();
+    createTexture(false);
     SetTexture(mTexture);
 }
 
 void KGameTextSprite::setSize(int size)
 {
     mSize = size;
-    createTexture();
+    createTexture(true);
     SetTexture(mTexture);
 }
 
 void KGameTextSprite::Build()
 {
-    createTexture();
+    createTexture(true);
     SetTexture(mTexture);
 }
 
@@ -95,8 +132,18 @@ ZI50::TVec2 KGameTextSprite::getLocation() const
     return mDrawSpec.mMatrix.GetTranslation();
 }
 
-void KGameTextSprite::createTexture()
+void KGameTextSprite::createTexture(bool fresh)
 {
+    // A fresh render replaces the shared one only where this sprite held it: after a
+    // context rebuild, the first sprite renders anew and the others take its texture.
+    const std::string key = textKey(mText, mFont, mSize, mRect, mFlags, mColour);
+    auto& cache = textCache();
+    auto found = cache.find(key);
+    std::shared_ptr<ZI50::TTexture> shared = found == cache.end() ? nullptr : found->second.lock();
+    if (shared && (!fresh || shared != mTexture)) {
+        mTexture = shared;
+        return;
+    }
     mTexture.reset();
     const uint32_t w = boxSide(mRect.left, mRect.right);
     const uint32_t h = boxSide(mRect.top, mRect.bottom);
@@ -133,4 +180,5 @@ void KGameTextSprite::createTexture()
     }
     layout.Draw(at, height > 0 ? (uint32_t)height : 0u, 1.0f, 1.0f, texture);
     mTexture = texture;
+    rememberText(key, texture);
 }

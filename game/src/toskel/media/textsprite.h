@@ -1,7 +1,9 @@
 // KGameTextSprite: rich text (markup, vector font, colour, alignment) shown
 // as a sprite. The text is laid out and rasterised once into a texture the
-// size of its box, then drawn like any picture; it renders again only when
-// the text or the line height changes or when the rebuild registry asks.
+// size of its box, then drawn like any picture; sprites showing the same text
+// in the same font, size, box, alignment and colour share that texture. It
+// renders again when the line height is set or the rebuild registry asks; a
+// new text takes a shared texture or renders one.
 // Unlike the game sprites it is placed in its parent's coordinates.
 // Main thread only. Depends on cv/textsprite.h, toskel/media/resourcebuilding.h.
 #pragma once
@@ -51,9 +53,10 @@ public:
     bool isRegistered() const { return mRegistered; }
     std::shared_ptr<ZI50::TTexture> getTexture() const { return mTexture; }
 
-    // Renders the text into a new texture of the box's size (released first);
-    // leaves no texture when none can be made.
-    void createTexture();
+    // Takes the texture of another sprite showing the same text in the same
+    // style, unless fresh; else renders the text into a new texture of the
+    // box's size (released first), leaving none when none can be made.
+    void createTexture(bool fresh);
 
 private:
     ZI50::str mText;
