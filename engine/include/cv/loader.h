@@ -97,8 +97,8 @@ private:
     // process's resident file pages grew by kCodeGrowthKb since the last time.
     void ReleaseIdleCode();
     bool CodeReleaseDue();   // mCodeMutex held
-    static const long kCodeGrowthKb = 4096;
-    static const int kCodeCheckMs = 5;
+    static constexpr long kCodeGrowthKb = 4096;
+    static constexpr int kCodeCheckMs = 5;
 
     static TLoader* mInstance;
 
