@@ -3,9 +3,12 @@
 // sanitizer build: no error and no leak may show). Each round starts a fresh
 // player, plays the story levels in order carrying the profile (the shop
 // before each level spends the money the levels actually earned), then the
-// first hotel's endless shift at each difficulty. The process's resident
-// memory is sampled after each level; it must stay flat once the first round
-// has loaded everything that is kept (pictures, sounds, scripts).
+// first hotel's endless shift at each difficulty. The process's memory is
+// sampled after each level; it must stay flat once the first round has
+// loaded everything that is kept (pictures, sounds, scripts). Under
+// AddressSanitizer the resident size also holds the freed blocks of its
+// quarantine, which fills over several rounds: there the live heap is what
+// must stay flat.
 // Labelled "soak": not part of the default run.
 #include "autoplay_shop.h"
 #include "autoplayer.h"
@@ -15,6 +18,17 @@
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOAK_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SOAK_ASAN 1
+#endif
+#ifdef SOAK_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace {
 
@@ -35,6 +49,17 @@ long residentKb()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The memory whose growth would be a leak, in KB: the resident size, or
+// under AddressSanitizer the bytes allocated and not yet freed.
+long keptKb()
+{
+#ifdef SOAK_ASAN
+    return (long)(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    return residentKb();
+#endif
+}
+
 } // namespace
 
 TEST(SoakAutoplay, AnHourOfLevelsAndShiftsKeepsMemoryFlat)
@@ -44,7 +69,7 @@ TEST(SoakAutoplay, AnHourOfLevelsAndShiftsKeepsMemoryFlat)
     autoplay::LevelWorld world;
     long played = 0;
     int rounds = 0;
-    std::vector<long> roundEnds;  // resident KB at the end of each round
+    std::vector<long> roundEnds;  // kept KB at the end of each round
     long peak = 0;
     // At least an hour of play and two rounds: a round of every level and
     // shift lasts about an hour already, and flatness needs a second.
@@ -81,17 +106,16 @@ TEST(SoakAutoplay, AnHourOfLevelsAndShiftsKeepsMemoryFlat)
             world.Close();
             peak = std::max(peak, residentKb());
         }
-        roundEnds.push_back(residentKb());
+        roundEnds.push_back(keptKb());
         const long wall = (long)std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
                                                                                   start).count();
-        std::printf("[ soak ] round %d: %ld s of play in %ld s, %ld KB resident (peak %ld KB)\n", ++rounds,
-                    played / 1000, wall, roundEnds.back(), peak);
+        std::printf("[ soak ] round %d: %ld s of play in %ld s, %ld KB resident (peak %ld KB), %ld KB kept\n",
+                    ++rounds, played / 1000, wall, residentKb(), peak, roundEnds.back());
     }
     // After the first round, later rounds may not keep growing: at most 8 MB
-    // and 10 % over the first round's end (noise of the allocator and the
-    // sanitizers' quarantine).
+    // and 10 % over the first round's end (noise of the allocator).
     const long first = roundEnds.front();
     const long last = roundEnds.back();
     EXPECT_LE(last, first + std::max(8 * 1024L, first / 10))
-        << "resident memory grew from " << first << " KB to " << last << " KB over " << rounds << " rounds";
+        << "memory kept grew from " << first << " KB to " << last << " KB over " << rounds << " rounds";
 }
