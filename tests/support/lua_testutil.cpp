@@ -51,11 +51,26 @@ DbgLines::~DbgLines()
 
 void DbgLines::OnLine(const ZI50::str& line, void* user)
 {
-    static_cast<DbgLines*>(user)->mLines.push_back(line.get_utf8());
+    auto* self = static_cast<DbgLines*>(user);
+    std::lock_guard<std::mutex> lock(self->mMutex);
+    self->mLines.push_back(line.get_utf8());
+}
+
+std::vector<std::string> DbgLines::Lines() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mLines;
+}
+
+void DbgLines::Clear()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mLines.clear();
 }
 
 int DbgLines::Count(const std::string& part) const
 {
+    std::lock_guard<std::mutex> lock(mMutex);
     int n = 0;
     for (const std::string& l : mLines)
         if (l.find(part) != std::string::npos)

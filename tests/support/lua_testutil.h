@@ -3,6 +3,7 @@
 #pragma once
 #include "cv/str.h"
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,18 +20,20 @@ public:
     static uint32_t Now();
 };
 
-// Collects every debug line while it lives.
+// Collects every debug line while it lives. Lines come from any thread (the
+// loader thread writes too), so the list is read and written under a lock.
 class DbgLines {
 public:
     DbgLines();
     ~DbgLines();
-    const std::vector<std::string>& Lines() const { return mLines; }
+    std::vector<std::string> Lines() const;
     int Count(const std::string& part) const;
     bool Has(const std::string& part) const { return Count(part) > 0; }
-    void Clear() { mLines.clear(); }
+    void Clear();
 
 private:
     static void OnLine(const ZI50::str& line, void* user);
+    mutable std::mutex mMutex;
     std::vector<std::string> mLines;
 };
 

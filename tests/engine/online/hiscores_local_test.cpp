@@ -238,7 +238,7 @@ TEST_F(HiscoresLocal, ADamagedOrForeignFileIsReportedAndIgnored)
         if (*k.line)
             EXPECT_TRUE(log.Has(k.line)) << k.what << "\n" << log.All();
         else
-            EXPECT_TRUE(log.mLines.empty()) << k.what << "\n" << log.All();
+            EXPECT_TRUE(log.Empty()) << k.what << "\n" << log.All();
         EXPECT_EQ(FileBytes(), k.bytes) << "read only: " << k.what;
     }
     // The next write replaces a damaged file with this run's data.

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,8 @@ namespace onlinetest {
 // The time limit the tests give the client (the program's is 15 s).
 const unsigned kTestLimitMs = 400;
 
+// Collects the debug lines written while it lives; the HTTP threads write
+// too, so the list is guarded.
 class DebugLog
 {
 public:
@@ -31,25 +34,34 @@ public:
     ~DebugLog() { ZI50::cvSetDbgListener(nullptr, nullptr); }
     bool Has(const std::string& part) const
     {
-        for (const std::string& line : mLines)
+        for (const std::string& line : Lines())
             if (line.find(part) != std::string::npos)
                 return true;
         return false;
     }
+    bool Empty() const { return Lines().empty(); }
     std::string All() const
     {
         std::string out;
-        for (const std::string& line : mLines)
+        for (const std::string& line : Lines())
             out += line + "\n";
         return out;
     }
-    std::vector<std::string> mLines;
 
 private:
+    std::vector<std::string> Lines() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mLines;
+    }
     static void Listen(const ZI50::str& line, void* user)
     {
-        static_cast<DebugLog*>(user)->mLines.push_back(line.std_str());
+        auto* self = static_cast<DebugLog*>(user);
+        std::lock_guard<std::mutex> lock(self->mMutex);
+        self->mLines.push_back(line.std_str());
     }
+    mutable std::mutex mMutex;
+    std::vector<std::string> mLines;
 };
 
 // Polls every 10 ms until the status is no longer busy (at most 10 s).
