@@ -63,8 +63,9 @@ void castToEach(const Named& o, Types<Targets...>, const std::vector<std::string
             const bool isA = dynamic_cast<Targets*>(o.window) != nullptr;
             Targets* cast = TWindow::GetCast<Targets>(o.window);
             EXPECT_EQ(cast != nullptr, isA) << o.name << " as " << names[t];
-            if (cast)
+            if (cast) {
                 EXPECT_EQ(static_cast<TWindow*>(cast), o.window);
+            }
             ++t;
         }(),
         ...);

@@ -91,8 +91,9 @@ TEST(EndlessSpawns, DelaysAndSizesFollowTheDifficulty)
         EXPECT_LE(hi, c.maxDelay) << c.difficulty;
         EXPECT_LT(lo, c.minDelay + 500) << c.difficulty;
         EXPECT_GT(hi, c.maxDelay - 500) << c.difficulty;
-        if (c.seesThirdShift)
+        if (c.seesThirdShift) {
             EXPECT_GT(longDelays, 50);
+        }
 
         // Five big groups in the hotel: new groups have two guests at most.
         for (int i = 0; i < 5; ++i)

@@ -93,8 +93,9 @@ TEST_F(PlacingTest, RoomsThatDoNotTakeTheGroupLeaveItInTheLobby)
         EXPECT_EQ(state(g), KCustomerGroup::kStateLobby) << c.what;
         EXPECT_FALSE(g->getRoom()) << c.what;
         EXPECT_EQ(r->getRoomState(), c.occupied ? KRoom::kStateOccupied : KRoom::kStateFree) << c.what;
-        if (r->getForbiddenSign())
+        if (r->getForbiddenSign()) {
             EXPECT_EQ(r->getForbiddenSign()->IsVisible(), c.sign) << c.what;
+        }
         EXPECT_FALSE(g->isDragging()) << c.what;
         EXPECT_FALSE(g->getKeyIcon()->IsVisible()) << c.what;
         EXPECT_EQ(g->getCustomers().front()->getCurrentStrip(), "StandHappy") << c.what << ": idle again";

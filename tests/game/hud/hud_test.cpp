@@ -189,6 +189,7 @@ TEST(HudSparkle, ANewSparkleReplacesTheOneStillPlaying)
     hud.showStarBucksEffect();
     hud.showStarBucksEffect();
     EXPECT_EQ(2, hud.getStarBucksEffects());
-    if (hud.getStarEffect())
+    if (hud.getStarEffect()) {
         EXPECT_EQ(before + 1, hud.getSprite()->mChildren.size());
+    }
 }

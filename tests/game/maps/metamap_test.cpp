@@ -142,8 +142,9 @@ TEST_F(StoryMapTest, AnEarlierHotelProposesItsLastLevelAndHidesTheOthers)
         ZI50::TImage* image = ZI50::TWindow::GetCast<ZI50::TImage>(Level(map, n)->GetChildWindow("image0", 1));
         const bool inVenue = n >= 11 && n <= 20;
         EXPECT_EQ(image->GetAlpha(), inVenue ? 1.0f : 0.0f) << n;
-        if (!inVenue)
+        if (!inVenue) {
             EXPECT_FALSE(Level(map, n)->GetEnabled()) << n;
+        }
     }
     EXPECT_EQ(world.TextOf(Level(map, 15), "label"), "<outline color=\"FFFFFF\" size=0.3>15</outline>");
     world.Lua("hideButtons(false)");

@@ -101,9 +101,10 @@ TEST_F(VenueTablesTest, EveryPostOfTheLaterHotelsStandsOnScreenClearOfTheOthers)
         }
         for (size_t i = 0; i < placed.size(); ++i)
             for (size_t j = i + 1; j < placed.size(); ++j)
-                if (!twins(placed[i], placed[j]))
+                if (!twins(placed[i], placed[j])) {
                     EXPECT_FALSE(overlap(placed[i].area, placed[j].area))
                         << "venue " << venue << ": " << placed[i].name << " and " << placed[j].name;
+                }
         for (const Placed& p : placed)
             if (p.post)
                 stage->removeEntity(p.post);

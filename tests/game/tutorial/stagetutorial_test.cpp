@@ -119,10 +119,12 @@ TEST_F(StageTutorial, NextWalksTheWholeLessonInOrderAndItsEndLetsTheLevelEnd)
     for (int i = 0; i < 30 && stage->hasCurrentEvent(); ++i) {
         world.flow.Lua("NextEventTutorial()");
         seen.push_back(stage->getCurrentEventId());
-        if (seen.back() == DRAGGING_CUSTOMER2_KEY)
+        if (seen.back() == DRAGGING_CUSTOMER2_KEY) {
             EXPECT_EQ(states()[1], 1) << "group 2 arrives with its step";
-        if (seen.back() == DRAGGING_CUSTOMER23_KEY)
+        }
+        if (seen.back() == DRAGGING_CUSTOMER23_KEY) {
             EXPECT_EQ(states(), (std::vector<int>{1, 1, 1, 1, 0, 0, 0})) << "groups 3 and 4 arrive together";
+        }
     }
     std::vector<int> lesson;
     for (int id = START_FLOW_TUTORIAL1; id <= TRY_YOU; ++id)

@@ -319,11 +319,13 @@ TEST(VipGuest, TheGuestsMoodFollowsThePurchasesAndCompletionIsAnnounced)
         w.Open(c.level);
         ASSERT_TRUE(w.room);
         EXPECT_EQ(c.openCalls, w.Calls());
-        if (c.moodBefore > 0)
+        if (c.moodBefore > 0) {
             EXPECT_EQ(c.moodBefore, w.room->getStateVipGuest());
+        }
         // The first hotel has its guest's picture (tenth levels only).
-        if (venue == 1)
+        if (venue == 1) {
             EXPECT_EQ((size_t)(c.moodBefore > 0 ? 1 : 0), w.room->getVipGuestLayer()->mChildren.size());
+        }
         if (c.buy >= 0) {
             tap(w, c.buy);
             w.menus.Lua("buyItems()");
