@@ -3,6 +3,7 @@
 // the debug outline, the top modal window's clock, and the strips of a
 // multi-animated sprite (base and strip states).
 #include "cv/animatedtexture.h"
+#include "cv/loader.h"
 #include "cv/modalwindow.h"
 #include "cv/windowscript.h"
 #include "lua_testutil.h"
@@ -287,7 +288,11 @@ TEST_F(MultiAnimTest, SwitchingStripsLoadsEachFileOnce)
             EXPECT_FALSE(walk.expired()) << "the strip was dropped when the base came back";
         }
     }
-    // Nothing outlives the sprite: the level's end frees its animations.
+    // Nothing outlives the sprite: the level's end frees its animations (once
+    // the loader thread has let go of a load still in flight).
+    ZI50::TLoader* loader = ZI50::TLoader::GetInstance();
+    ASSERT_TRUE(loader);
+    loader->WaitUntil([&] { return idle.expired() && walk.expired(); }, 5000);
     EXPECT_TRUE(idle.expired());
     EXPECT_TRUE(walk.expired());
 }
