@@ -255,6 +255,9 @@ private:
     bool swapIcon(const ButtonPtr& button, const char* anim, ZI50::TVec2 offset, bool sold);
     // The buy-stars button's texture, state and sparkle, enabled or locked.
     void setStarsButtonLook(bool enabled);
+    // The notifier arrow placed by p, its offset and frame chosen by the
+    // half of the screen p is on (nothing without a notifier).
+    void pointNotifierAt(ZI50::TVec2 p);
     // The venue's room-star row.
     upgrade_info_t roomStarsRow() const;
     // The level the shop's ids are made for: mLevel, or the venue's last in endless.
