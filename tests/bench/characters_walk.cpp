@@ -12,6 +12,7 @@
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
+#include "testboard.h"
 #include "toskel/screenscale.h"
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -54,18 +55,8 @@ struct Level
         assets->Idle();
         KGameLogic::deleteAllInstances();
         root = KGameLogic::getInstance("bench");
-        stage = std::make_shared<KStage>();
-        stage->mWeakThis = stage;
-        stage->mVenue = 1;
-        root->addEntity(stage);
-        map = std::make_shared<KMap>(false);
-        stage->mMap = map;
-        stage->addEntity(map);
-        map->init();
-        map->addTopologyRange(0, 19, ANGLE_HORIZONTAL);
-        map->addTopologyRange(20, 39, ANGLE_RISING);
-        map->addTopologyRange(40, 59, ANGLE_HORIZONTAL);
-        map->addTopologyRange(60, 79, ANGLE_FALLING);
+        stage = testboard::AddStage(root);
+        map = testboard::AttachBoard(stage);
     }
     ~Level()
     {

@@ -1,8 +1,7 @@
 // Fuzz target: the game's CSV reader on outside data files. Any bytes must
 // read as some rows without reading outside buffers; every kept row obeys
 // the skip rules, and a single line splits the same way on its own.
-#include "cv/file.h"
-#include "toskel/dataparser.h"
+#include "csv_fuzz.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,14 +10,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace ZI50;
-    TFile file;
-    if (!file.Open(str("buffer:"), kFileReadWrite) && !file.Open(str("buffer:"), kFileWrite))
+    std::shared_ptr<KDataParser::RowList> rows = fuzzinput::ParseRows(data, size);
+    if (!rows)
         return 0;
-    file.Write(data, (unsigned long)size);
-    file.Seek(0, kSeekStart);
-    KDataParser parser;
-    parser.parseOpenFile(&file);
-    for (const auto& row : *parser.getParsedList()) {
+    for (const auto& row : *rows) {
         if (!KDataParser::acceptRow(row))
             __builtin_trap();
         // Joining never yields a line end, so the joined row is one line.

@@ -1,6 +1,7 @@
 // Fuzz target: ".pvz" files: the input as a zlib stream (an entry of a pack, here a memory
 // file) and as a loose ZIP archive on disk, each read through the PVR file reader and then
 // checked and converted like a PVR container.
+#include "fuzz_input.h"
 #include "pvr_fuzz.h"
 
 #include "cv/file.h"
@@ -15,13 +16,7 @@ using namespace ZI50;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static std::string dir = [] {
-        char tmpl[] = "/tmp/vantrel-fuzz-pvz-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        std::string d = made ? made : "/tmp";
-        TFile::SetUserDataDirs(str(d.c_str()), str(d.c_str()), str(d.c_str()));
-        return d;
-    }();
+    const std::string& dir = fuzzinput::PrivateUserDir("pvz");
     std::vector<uint8_t> bytes;
     TFile::AddMemoryFile(str("fuzz.pvz"), data, (unsigned)size);
     if (cvGetPvrDataFromFile(str("fuzz.pvz"), &bytes))

@@ -3,13 +3,12 @@
 // read outside its row, every guest group made must be of a known kind and
 // a sane size, every shift must hold sane ranges, and the guest-texture
 // steps must end.
-#include "cv/file.h"
+#include "csv_fuzz.h"
 #include "cv/platform.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/stage/loadlevel.h"
 #include "tarrowin/stage/stageendless.h"
-#include "toskel/dataparser.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,25 +18,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace ZI50;
-    // The stage's statistics read the player's preferences: a private folder
-    // keeps their database out of the corpus folder.
-    static const bool sReady = [] {
-        char tmpl[] = "/tmp/vantrel-fuzz-level-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        std::string d = made ? made : "/tmp";
-        TFile::SetUserDataDirs(str(d.c_str()), str(d.c_str()), str(d.c_str()));
-        TPlatform::SetConfig(str("encryptionkey"), str("FUZZFUZZFUZZ"));
-        return true;
-    }();
-    (void)sReady;
-    TFile file;
-    if (!file.Open(str("buffer:"), kFileReadWrite) && !file.Open(str("buffer:"), kFileWrite))
+    // The stage's statistics read the player's preferences.
+    fuzzinput::UsePrivatePlayerData("level");
+    std::shared_ptr<KDataParser::RowList> rows = fuzzinput::ParseRows(data, size);
+    if (!rows)
         return 0;
-    file.Write(data, (unsigned long)size);
-    file.Seek(0, kSeekStart);
-    KDataParser parser;
-    parser.parseOpenFile(&file);
-    std::shared_ptr<KDataParser::RowList> rows = parser.getParsedList();
 
     auto stage = std::make_shared<KStage>();
     stage->loadMap(true);

@@ -1,10 +1,9 @@
 // Fuzz target: a "scores.csv" from any bytes read into a stage's points and
 // tip tables, then every action scored once. The tables must keep their
 // sizes, unknown keys must read as unknown and no score may wrap around.
-#include "cv/file.h"
+#include "csv_fuzz.h"
 #include "cv/platform.h"
 #include "tarrowin/stage/stage.h"
-#include "toskel/dataparser.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,25 +13,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace ZI50;
-    // The statistics read the player's preferences: a private folder keeps
-    // their database out of the corpus folder.
-    static const bool sReady = [] {
-        char tmpl[] = "/tmp/vantrel-fuzz-scores-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        std::string d = made ? made : "/tmp";
-        TFile::SetUserDataDirs(str(d.c_str()), str(d.c_str()), str(d.c_str()));
-        TPlatform::SetConfig(str("encryptionkey"), str("FUZZFUZZFUZZ"));
-        return true;
-    }();
-    (void)sReady;
-    TFile file;
-    if (!file.Open(str("buffer:"), kFileReadWrite) && !file.Open(str("buffer:"), kFileWrite))
+    // The stage's statistics read the player's preferences.
+    fuzzinput::UsePrivatePlayerData("scores");
+    std::shared_ptr<KDataParser::RowList> rows = fuzzinput::ParseRows(data, size);
+    if (!rows)
         return 0;
-    file.Write(data, (unsigned long)size);
-    file.Seek(0, kSeekStart);
-    KDataParser parser;
-    parser.parseOpenFile(&file);
-    std::shared_ptr<KDataParser::RowList> rows = parser.getParsedList();
 
     auto stage = std::make_shared<KStage>();
     stage->mWeakThis = stage;

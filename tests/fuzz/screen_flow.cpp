@@ -2,9 +2,8 @@
 // "upgrades.csv" read from any bytes. Loading must never read outside the
 // rows, every transition must lead to a registered screen, and the catalogue
 // keeps only venues 1 to 5.
-#include "cv/file.h"
+#include "csv_fuzz.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
-#include "toskel/dataparser.h"
 #include "toskel/gameflow/gameflow.h"
 
 #include <cstddef>
@@ -13,14 +12,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace ZI50;
-    TFile file;
-    if (!file.Open(str("buffer:"), kFileReadWrite) && !file.Open(str("buffer:"), kFileWrite))
+    std::shared_ptr<KDataParser::RowList> parsed = fuzzinput::ParseRows(data, size);
+    if (!parsed)
         return 0;
-    file.Write(data, (unsigned long)size);
-    file.Seek(0, kSeekStart);
-    KDataParser parser;
-    parser.parseOpenFile(&file);
-    const KDataParser::RowList& rows = *parser.getParsedList();
+    const KDataParser::RowList& rows = *parsed;
 
     KGameFlow flow;
     flow.loadScreensFromRows(rows);

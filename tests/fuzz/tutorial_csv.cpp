@@ -2,10 +2,9 @@
 // engine, then the chain walked a bounded number of steps with presses and
 // condition polls. Every event id must stay within the engine's records and
 // the chain must never leave the current event unset.
-#include "cv/file.h"
+#include "csv_fuzz.h"
 #include "cv/platform.h"
 #include "tarrowin/tutorial/tutorial.h"
-#include "toskel/dataparser.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,14 +41,9 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace ZI50;
-    TFile file;
-    if (!file.Open(str("buffer:"), kFileReadWrite) && !file.Open(str("buffer:"), kFileWrite))
+    std::shared_ptr<KDataParser::RowList> rows = fuzzinput::ParseRows(data, size);
+    if (!rows)
         return 0;
-    file.Write(data, (unsigned long)size);
-    file.Seek(0, kSeekStart);
-    KDataParser parser;
-    parser.parseOpenFile(&file);
-    std::shared_ptr<KDataParser::RowList> rows = parser.getParsedList();
 
     auto tutorial = std::make_shared<FuzzTutorial>();
     tutorial->mWeakThis = tutorial;

@@ -3,10 +3,9 @@
 // some catalogue without reading outside buffers; every kept row has a
 // venue 1..5 and a price not below zero, and the lookups agree with the
 // lists.
-#include "cv/file.h"
+#include "csv_fuzz.h"
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
-#include "toskel/dataparser.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,15 +13,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace ZI50;
-    TFile file;
-    if (!file.Open(str("buffer:"), kFileReadWrite) && !file.Open(str("buffer:"), kFileWrite))
+    std::shared_ptr<KDataParser::RowList> rows = fuzzinput::ParseRows(data, size);
+    if (!rows)
         return 0;
-    file.Write(data, (unsigned long)size);
-    file.Seek(0, kSeekStart);
-    KDataParser parser;
-    parser.parseOpenFile(&file);
     KUpgradesManager manager;
-    manager.initFromRows(*parser.getParsedList());
+    manager.initFromRows(*rows);
     for (int venue = 1; venue <= 5; ++venue) {
         for (const upgrade_info_t& row : manager.getUpgradesList(venue)) {
             if (row.mVenue != venue || row.mPrice < 0 || (int)row.mZone < 0 || (int)row.mZone > 8)

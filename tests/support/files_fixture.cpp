@@ -1,5 +1,6 @@
 // Helpers for the file-layer tests (see files_fixture.h).
 #include "files_fixture.h"
+#include "cv/file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,20 @@ std::string ReadFile(const std::string& path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+ScopedUserDir::ScopedUserDir(const char* tag) : mDir(MakeTempDir(tag))
+{
+    ZI50::TFile::ShutDownFileSystem();
+    ZI50::TFile::SetUserDataDirs(mDir.c_str(), (mDir + "/common").c_str(), ZI50::str());
+}
+
+ScopedUserDir::~ScopedUserDir()
+{
+    ZI50::TFile::ShutDownFileSystem();
+    ZI50::TFile::SetUserDataDirs(ZI50::str(), ZI50::str(), ZI50::str());
+    if (!mDir.empty())
+        std::filesystem::remove_all(mDir);
 }
 
 bool PathExists(const std::string& path)

@@ -19,6 +19,21 @@ void RemoveTree(const std::string& path);
 // A "CVPK" image: index first, then the data of each entry in order.
 std::string BuildPack(const std::vector<std::pair<std::string, std::string>>& entries);
 
+// A private "user:" folder for its lifetime: a new folder under /tmp set as
+// the user data folder (its "common" subfolder as the shared one); the file
+// layer's cached name translations are dropped at both ends, and the folder
+// is removed at the end.
+class ScopedUserDir
+{
+public:
+    explicit ScopedUserDir(const char* tag);
+    ~ScopedUserDir();
+    const std::string& Path() const { return mDir; }
+
+private:
+    std::string mDir;
+};
+
 // Changes the working directory for its lifetime.
 class ScopedChdir
 {

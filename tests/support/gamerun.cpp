@@ -5,6 +5,7 @@
 #include "cv/prefsdb.h"
 #include "golden.h"
 #include "vantrel5/entry.h"
+#include <gtest/gtest.h>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -178,6 +179,29 @@ bool ShotMatchesGolden(const std::string& shot, const std::string& goldenDir, co
     }
     return goldentest::MatchesGoldenFile(std::string(VANTREL_SOURCE_DIR) + "/" + goldenDir + "/" + name + ".png",
                                          frame, tolerance, maxFraction, actualPath, why);
+}
+
+TShot RunToShot(TRunSpec spec, const std::string& png)
+{
+    spec.options.push_back("--screenshot=" + png);
+    TShot shot;
+    shot.run = RunGame(spec);
+    EXPECT_EQ(0, shot.run.status) << shot.run.log;
+    EXPECT_EQ("", OwnLeaks(shot.run.log));
+    EXPECT_TRUE(goldentest::ReadPng(png, &shot.frame)) << png;
+    return shot;
+}
+
+TShot ShotAtFrame(const std::string& bundle, const std::string& dir, int frames, const std::string& touches,
+                  const std::vector<std::string>& options)
+{
+    TRunSpec spec;
+    spec.bundle = bundle;
+    spec.home = dir + "/home" + std::to_string(frames);
+    spec.options = {"--frames=" + std::to_string(frames)};
+    spec.options.insert(spec.options.end(), options.begin(), options.end());
+    spec.options.push_back("--touches=" + touches);
+    return RunToShot(spec, dir + "/frame" + std::to_string(frames) + ".png");
 }
 
 void WithPlayerPrefs(const std::string& home, const std::function<void(ZI50::TPrefsDB&)>& change)

@@ -5,6 +5,7 @@
 // (the GL driver's allocations are freed nowhere and lose their names when
 // the driver is unloaded at exit).
 #pragma once
+#include "golden.h"
 #include <functional>
 #include <sstream>
 #include <string>
@@ -68,6 +69,22 @@ inline constexpr double kGoldenMaxFraction = 0.005;
 // under the source tree), writing the frame to actualPath when it differs.
 bool ShotMatchesGolden(const std::string& shot, const std::string& goldenDir, const std::string& name,
                        int tolerance, double maxFraction, const std::string& actualPath, std::string* why);
+
+// A run that ends on a screenshot: the run and its last frame.
+struct TShot
+{
+    TRun run;
+    goldentest::TImageRGBA frame;   // empty when no frame was read
+};
+// Runs spec with "--screenshot=<png>" added; checks in the calling test that
+// the run ended by itself (status 0) with no leak report naming our code and
+// that its frame reads.
+TShot RunToShot(TRunSpec spec, const std::string& png);
+// A run of bundle to frame `frames` with the touches file, in the home
+// dir/home<frames>, its frame at dir/frame<frames>.png; options go after
+// "--frames=" (e.g. "--frame-ms=33").
+TShot ShotAtFrame(const std::string& bundle, const std::string& dir, int frames, const std::string& touches,
+                  const std::vector<std::string>& options = {});
 
 // Opens the preferences database of the player folder home (XDG_DATA_HOME)
 // as the game keeps it, for change to read or write; committed afterwards.

@@ -52,6 +52,17 @@ bool WritePng(const std::string& path, const TImageRGBA& image)
     return png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr) != 0;
 }
 
+int CountColour(const TImageRGBA& image, int r, int g, int b, int x0, int y0, int x1, int y1, int tolerance)
+{
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(y1, image.height); ++y)
+        for (int x = std::max(0, x0); x < std::min(x1, image.width); ++x) {
+            const unsigned char* p = &image.pixels[((size_t)y * image.width + x) * 4];
+            n += std::abs(p[0] - r) < tolerance && std::abs(p[1] - g) < tolerance && std::abs(p[2] - b) < tolerance;
+        }
+    return n;
+}
+
 bool MatchesGoldenFile(const std::string& goldenPath, const TImageRGBA& frame, int tolerance,
                        double maxDifferentFraction, const std::string& actualPath, std::string* why)
 {

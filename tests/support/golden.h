@@ -20,6 +20,9 @@ bool ReadPng(const std::string& path, TImageRGBA* image);
 // An image from read-back pixels (0xAARRGGBB, rows top to bottom).
 TImageRGBA FromArgb(const std::vector<uint32_t>& pixels, int width, int height);
 bool WritePng(const std::string& path, const TImageRGBA& image);
+// How many pixels of the box x0 <= x < x1, y0 <= y < y1 (clipped to the
+// image) are less than tolerance off (r, g, b) on every colour channel.
+int CountColour(const TImageRGBA& image, int r, int g, int b, int x0, int y0, int x1, int y1, int tolerance);
 
 // Compares frame with the golden PNG at goldenPath, colour channel by colour
 // channel (a frame's alpha is never seen). A pixel differs when a channel is

@@ -2,9 +2,11 @@
 // built bundle, headless with a fixed frame clock, in a player folder of the
 // test's choosing (XDG_DATA_HOME), with scripted touches; and frame checks
 // against golden images kept in tests/game/menus/golden/ (rewritten instead
-// when VANTREL_UPDATE_GOLDEN=1).
+// when VANTREL_UPDATE_GOLDEN=1); a fixture for such runs.
 #pragma once
 #include "gamerun.h"
+#include <gtest/gtest.h>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,16 +34,10 @@ inline constexpr int kQuitYes[2] = {382, 454};        // quit question: Quit
 using gamerun::kGoldenMaxFraction;
 using gamerun::kGoldenTolerance;
 
-struct TRun
-{
-    int status = -1;   // exit status, -1 when it did not end by itself
-    std::string log;   // standard error
-};
+using gamerun::TRun;
 
 // A new empty folder under /tmp.
 std::string TempDir(const char* tag);
-// Runs the program; home becomes XDG_DATA_HOME. Killed after two minutes.
-TRun RunGame(const std::string& home, const std::vector<std::string>& options);
 // Taps, typed text and the touches file (see gamerun.h).
 using gamerun::Tap;
 using gamerun::Type;
@@ -52,5 +48,34 @@ using gamerun::WriteTouches;
 bool MatchesGolden(const std::string& shot, const std::string& name, int tolerance, double maxFraction,
                    std::string* why);
 using gamerun::CountLines;
+
+// A fixture for runs of the program from its first screen: skipped while the
+// program or the bundle's script is not built; each test gets a new folder
+// dir with the player's home under it, removed after a test that passed and
+// kept for a look after one that failed.
+class ProgramRun : public ::testing::Test
+{
+protected:
+    // tag names the folder; script is a bundle file the tests need.
+    ProgramRun(const char* tag, const char* script) : mTag(tag), mScript(script) {}
+    void SetUp() override;
+    void TearDown() override;
+    // Runs the program frames frames with the touches, and a screenshot of
+    // the last frame at shot when one is given; checks that the run leaves
+    // no leak report naming our code.
+    TRun RunTouches(const std::ostringstream& touches, long frames, const std::string& shot = std::string(),
+                    const std::string& bundle = kBundle);
+    // The same, also checking that the program ended by itself without a
+    // Lua error.
+    TRun Run(const std::ostringstream& touches, long frames, const std::string& shot = std::string());
+
+    std::vector<std::pair<std::string, std::string>> runEnv;   // for every run
+    std::string dir;
+    std::string home;
+
+private:
+    const char* mTag;
+    const char* mScript;
+};
 
 } // namespace menusrun

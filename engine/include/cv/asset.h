@@ -3,6 +3,7 @@
 // background loader, the run-time type checks and the "?" option rules of asset names.
 // Depends on cv/str.h; the loader and the registry live in cv/loader.h and cv/assetmanager.h.
 #pragma once
+#include "cv/rtti.h"
 #include "cv/str.h"
 #include <atomic>
 #include <cstdint>
@@ -93,13 +94,4 @@ template <class T> std::shared_ptr<T> cvAssetCast(const std::shared_ptr<TAsset>&
 // Run-time type members for an asset class derived from Base: put it in the class body.
 // IsKindOf accepts the class's own id and, through Base, every id up to TAsset. Every
 // class that code casts to (TAsset::GetCast) needs this line, or the cast does not compile.
-#define CV_ASSET_RTTI(Class, Base)                                                             \
-public:                                                                                        \
-    typedef Class CvSelf;                                                                      \
-    static intptr_t ClassId() { return reinterpret_cast<intptr_t>(&Class::ClassId); }          \
-    const char* GetTypeName() const override { return #Class; }                                \
-    bool IsKindOf(intptr_t classId) const override                                             \
-    {                                                                                          \
-        return classId == Class::ClassId() || Base::IsKindOf(classId);                         \
-    }                                                                                          \
-    bool _IsKindOf(intptr_t classId) const override { return IsKindOf(classId); }
+#define CV_ASSET_RTTI(Class, Base) CV_CLASS_RTTI(Class, Base)

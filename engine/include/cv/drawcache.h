@@ -117,6 +117,9 @@ private:
     // Drops the runs and pieces that the last piece hiding the whole display covers.
     void DropHiddenRuns();
     void FlushRuns();
+    // Copies the set's vertices after the pending ones (room checked by the
+    // caller), their texture coordinates fixed for the bound texture.
+    void AppendVertices(const TVertexSet& set);
     // One run's draw, limited to scissor when given.
     void DrawRun(TScreenRun& run, const TRect* scissor);
     void ReleaseRuns();

@@ -7,6 +7,7 @@
 #pragma once
 #include "cv/drawspec.h"
 #include "cv/math.h"
+#include "cv/rtti.h"
 
 #include <cstdint>
 #include <list>
@@ -20,16 +21,7 @@ class TTexture;
 // Run-time type members of a sprite class derived from Base; put it in the class body.
 // Every class that code casts to (TSprite::GetCast) needs this line: without it the
 // class would answer for its base's id, and a cast to it does not compile.
-#define CV_SPRITE_RTTI(Class, Base)                                                            \
-public:                                                                                        \
-    typedef Class CvSelf;                                                                      \
-    static intptr_t ClassId() { return reinterpret_cast<intptr_t>(&Class::ClassId); }          \
-    const char* GetTypeName() const override { return #Class; }                                \
-    bool IsKindOf(intptr_t classId) const override                                             \
-    {                                                                                          \
-        return classId == Class::ClassId() || Base::IsKindOf(classId);                         \
-    }                                                                                          \
-    bool _IsKindOf(intptr_t classId) const override { return IsKindOf(classId); }
+#define CV_SPRITE_RTTI(Class, Base) CV_CLASS_RTTI(Class, Base)
 
 class TSprite : public std::enable_shared_from_this<TSprite> {
 public:

@@ -142,6 +142,23 @@ bool HasExtension(const char* list, const char* name)
     return false;
 }
 
+// Opens and initialises the platform's EGL display for GLES 1.1 and notes whether it makes
+// contexts current without a surface; false (reported as what) when it cannot.
+bool OpenDisplay(TEglContextData& d, EGLenum platform, void* native, const char* what)
+{
+    d.display = eglGetPlatformDisplay(platform, native, nullptr);
+    EGLint major = 0, minor = 0;
+    if (d.display == EGL_NO_DISPLAY || !eglInitialize(d.display, &major, &minor)) {
+        ReportEgl(what);
+        d.display = EGL_NO_DISPLAY;
+        return false;
+    }
+    eglBindAPI(EGL_OPENGL_ES_API);
+    d.surfacelessOk =
+        HasExtension(eglQueryString(d.display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
+    return true;
+}
+
 // A pbuffer has no swap that waits for the picture, and software GL rasterises on threads
 // of its own: left alone, the frame loop runs ahead of them and every frame queued holds
 // its binned draws (several MB), hundreds of MB within seconds. So the headless present
@@ -220,18 +237,11 @@ TEglContext* TEglContext::CreateHeadless(int width, int height)
     TEglContext* ctx = new TEglContext;
     TEglContextData& d = *ctx->mData;
     d.headless = true;
-    d.display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, (void*)EGL_DEFAULT_DISPLAY,
-                                      nullptr);
-    EGLint major = 0, minor = 0;
-    if (d.display == EGL_NO_DISPLAY || !eglInitialize(d.display, &major, &minor)) {
-        ReportEgl("Opening the surfaceless EGL display");
-        d.display = EGL_NO_DISPLAY;
+    if (!OpenDisplay(d, EGL_PLATFORM_SURFACELESS_MESA, (void*)EGL_DEFAULT_DISPLAY,
+                     "Opening the surfaceless EGL display")) {
         delete ctx;
         return nullptr;
     }
-    eglBindAPI(EGL_OPENGL_ES_API);
-    d.surfacelessOk =
-        HasExtension(eglQueryString(d.display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
     LoadFenceFunctions(d);
     std::vector<EGLConfig> configs = FindConfigs(d.display, EGL_PBUFFER_BIT, 0, true);
     if (configs.empty()) {
@@ -287,18 +297,10 @@ TEglContext* TEglContext::CreateForWindow(void* x11Display, unsigned long x11Win
     TEglContextData& d = *ctx->mData;
     d.headless = false;
     d.window = x11Window;
-    d.display = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, x11Display, nullptr);
-    EGLint major = 0, minor = 0;
-    if (d.display == EGL_NO_DISPLAY || !eglInitialize(d.display, &major, &minor)) {
-        ReportEgl("Opening the X11 EGL display");
-        d.display = EGL_NO_DISPLAY;
+    if (!OpenDisplay(d, EGL_PLATFORM_X11_KHR, x11Display, "Opening the X11 EGL display")) {
         delete ctx;
         return nullptr;
     }
-    eglBindAPI(EGL_OPENGL_ES_API);
-    d.surfacelessOk =
-        HasExtension(eglQueryString(d.display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
-
     if (visualId == 0)
         visualId = cvX11WindowVisual(x11Display, x11Window);
     // Configs of the window's own visual first; when it is unknown or none matches, every

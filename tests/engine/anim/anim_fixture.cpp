@@ -65,20 +65,6 @@ std::string XmlFile(const std::string& timelinesXml)
            timelinesXml + "</sequence>";
 }
 
-MemoryFiles::~MemoryFiles()
-{
-    for (auto& n : mNames)
-        TFile::AddMemoryFile(str(n.c_str()), nullptr, 0);
-}
-
-void MemoryFiles::Add(const std::string& name, const std::string& bytes)
-{
-    auto block = std::make_shared<std::string>(bytes);
-    mBlocks.push_back(block);
-    TFile::AddMemoryFile(str(name.c_str()), block->data(), (unsigned)block->size());
-    mNames.push_back(name);
-}
-
 void AnimTest::SetUp()
 {
     TPlatform::SetConfig("assetloaderdelay", "0");

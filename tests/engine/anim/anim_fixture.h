@@ -5,6 +5,7 @@
 #include "cv/assetmanager.h"
 #include "cv/file.h"
 #include "cv/platform.h"
+#include "fake_assets.h"
 
 #include <gtest/gtest.h>
 
@@ -67,39 +68,10 @@ std::string AniFile(const std::vector<Timeline>& timelines);
 std::string AnmFile(int version, bool withScript);
 std::string XmlFile(const std::string& timelinesXml);
 
-// Keeps memory files registered for the test.
-class MemoryFiles {
-public:
-    ~MemoryFiles();
-    void Add(const std::string& name, const std::string& bytes);
-
-private:
-    std::vector<std::string> mNames;
-    std::vector<std::shared_ptr<std::string>> mBlocks;
-};
+using fakeassets::MemoryFiles;
 
 // A loaded texture without GL storage that records its draws.
-class FakeTexture : public TTexture {
-    CV_ASSET_RTTI(FakeTexture, TTexture)
-public:
-    FakeTexture(uint32_t w, uint32_t h) : mW(w), mH(h) { mLoadState = kLoaded; }
-    void DrawSprite(const TDrawSpec& spec) override { mDraws.push_back(spec); }
-    using TTexture::DrawSprite;
-    void CopyPixels(int32_t, int32_t, const TRect*, std::shared_ptr<TTexture>) override {}
-    bool Lock(TColor32**, uint32_t*, ELockModes) override { return false; }
-    void Unlock() override {}
-    uint32_t GetWidth() override { return mW; }
-    uint32_t GetHeight() override { return mH; }
-    str GetName() const override { return str("fake"); }
-    bool IsSlow() override { return false; }
-    bool IsRenderTarget() const override { return false; }
-    bool HasAlpha() override { return true; }
-    void Clear() override {}
-    bool Save(const str&, float) override { return false; }
-    bool GetUV(float*, bool*) override { return false; }
-    uint32_t mW, mH;
-    std::vector<TDrawSpec> mDraws;
-};
+using FakeTexture = fakeassets::TDrawTexture;
 
 class AnimTest : public ::testing::Test {
 protected:

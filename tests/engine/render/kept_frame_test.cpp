@@ -4,6 +4,7 @@
 // points (gl_counter.cpp); pixels read back from the headless display.
 #include "gl_counter.h"
 #include "render_gl.h"
+#include "stub_display.h"
 
 #include "cv/display.h"
 #include "cv/effect.h"
@@ -27,31 +28,12 @@ const uint32_t kFrameBlack = 0xFF000000u, kFrameRed = 0xFFFF0000u, kFrameGreen =
                kFrameBlue = 0xFF0000FFu;
 
 // A display whose picture stays from one frame to the next (as the offscreen picture does).
-class TKeptDisplay : public TDisplay
+class TKeptDisplay : public stubdisplay::TStubDisplay
 {
 public:
     uint32_t mPicture = 0;
-    THandheldPlatform::TDisplayMode mMode;
 
-    bool SetDisplayMode(const TPlatform::TDisplayMode&) override { return false; }
-    TPlatform::TDisplayMode GetDisplayMode() override { return mMode; }
-    bool IsWindowedOK() override { return false; }
-    void SetWindowTitle(const char*) override {}
-    void BringDisplayToFront() override {}
-    void SetCursor(std::shared_ptr<TTexture>) override {}
-    void ShowMouseCursor(bool) override {}
-    bool IsShowingMouseCursor() override { return false; }
-    void SetMousePosition(TPoint) override {}
-    void PushRenderView(const TRenderView&) override {}
-    TRenderView PopRenderView() override { return TRenderView(); }
-    void Redraw() override {}
-    TCvVectorList<TPlatform::TDisplayMode>& GetDisplayModes() override { return mModes; }
-    bool SetHandheldDisplayMode(const THandheldPlatform::TDisplayMode&) override { return false; }
-    THandheldPlatform::TDisplayMode GetHandheldDisplayMode() const override { return mMode; }
     uint32_t GetKeptPicture() const override { return mPicture; }
-
-private:
-    TCvVectorList<TPlatform::TDisplayMode> mModes;
 };
 
 // Writes a 4 x 4 square at engine x, y straight into the display, behind the renderer's

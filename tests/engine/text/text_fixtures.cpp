@@ -9,14 +9,6 @@
 
 namespace texttest {
 
-int TMemTexture::Inked() const
-{
-    int n = 0;
-    for (auto& p : mPixels)
-        n += p.Alpha() > 0;
-    return n;
-}
-
 namespace {
 void Put16(std::vector<uint8_t>& o, int v)
 {

@@ -2,6 +2,7 @@
 // engine carries built in, a hand-made ".mvec" image, and PNG golden images.
 #pragma once
 #include "cv/texture.h"
+#include "mem_texture.h"
 
 #include <cstdint>
 #include <string>
@@ -9,40 +10,10 @@
 
 namespace texttest {
 
-class TMemTexture : public ZI50::TTexture {
-    CV_ASSET_RTTI(TMemTexture, ZI50::TTexture)
-
+// A memory texture that counts as loaded.
+class TMemTexture : public memtexture::TMemTexture {
 public:
-    TMemTexture(uint32_t w, uint32_t h) : mW(w), mH(h), mPixels(size_t(w) * h) { mLoadState = kLoaded; }
-    void DrawSprite(const ZI50::TDrawSpec&) override {}
-    using ZI50::TTexture::DrawSprite;
-    void CopyPixels(int32_t, int32_t, const ZI50::TRect*, std::shared_ptr<ZI50::TTexture>) override {}
-    bool Lock(ZI50::TColor32** px, uint32_t* pitch, ELockModes) override
-    {
-        *px = mPixels.data();
-        *pitch = mW;
-        ++mLocks;
-        return true;
-    }
-    void Unlock() override {}
-    uint32_t GetWidth() override { return mW; }
-    uint32_t GetHeight() override { return mH; }
-    ZI50::str GetName() const override { return ZI50::str(); }
-    bool IsSlow() override { return true; }
-    bool IsRenderTarget() const override { return false; }
-    bool HasAlpha() override { return true; }
-    void Clear() override {}
-    bool Save(const ZI50::str&, float) override { return false; }
-    bool GetUV(float*, bool*) override { return false; }
-
-    uint32_t Alpha(int x, int y) const { return mPixels[size_t(y) * mW + x].Alpha(); }
-    uint32_t Argb(int x, int y) const { return mPixels[size_t(y) * mW + x].argb; }
-    // Pixels whose alpha is above zero.
-    int Inked() const;
-
-    uint32_t mW, mH;
-    std::vector<ZI50::TColor32> mPixels;
-    int mLocks = 0;
+    TMemTexture(uint32_t w, uint32_t h) : memtexture::TMemTexture(w, h) { mLoadState = kLoaded; }
 };
 
 // An ".mvec" image with the given glyphs: each a square outline from (x0, y0) to (x1, y1)

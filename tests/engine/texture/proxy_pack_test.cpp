@@ -5,6 +5,7 @@
 #include "cv/platform.h"
 #include "cv/proxytexture.h"
 #include "cv/rectpack.h"
+#include "fake_assets.h"
 
 #include <gtest/gtest.h>
 
@@ -16,35 +17,18 @@ using namespace ZI50;
 namespace {
 
 // A loaded backing with a storage size of its own that records its draws.
-class TBacking : public TTexture {
-    CV_ASSET_RTTI(TBacking, TTexture)
+class TBacking : public fakeassets::TDrawTexture {
 public:
-    TBacking(uint32_t w, uint32_t h, int32_t iw, int32_t ih) : mW(w), mH(h), mIW(iw), mIH(ih)
+    TBacking(uint32_t w, uint32_t h, int32_t iw, int32_t ih) : TDrawTexture(w, h), mIW(iw), mIH(ih)
     {
-        mLoadState = kLoaded;
+        mName = str("backing");
     }
-    void DrawSprite(const TDrawSpec& spec) override { mDraws.push_back(spec); }
-    using TTexture::DrawSprite;
-    void CopyPixels(int32_t, int32_t, const TRect*, std::shared_ptr<TTexture>) override {}
-    bool Lock(TColor32**, uint32_t*, ELockModes) override { return false; }
-    void Unlock() override {}
-    uint32_t GetWidth() override { return mW; }
-    uint32_t GetHeight() override { return mH; }
-    str GetName() const override { return str("backing"); }
-    bool IsSlow() override { return false; }
-    bool IsRenderTarget() const override { return false; }
-    bool HasAlpha() override { return true; }
-    void Clear() override {}
-    bool Save(const str&, float) override { return false; }
-    bool GetUV(float*, bool*) override { return false; }
     void GetInternalSize(int32_t* w, int32_t* h) override
     {
         *w = mIW;
         *h = mIH;
     }
-    uint32_t mW, mH;
     int32_t mIW, mIH;
-    std::vector<TDrawSpec> mDraws;
 };
 
 class ProxyTest : public ::testing::Test {

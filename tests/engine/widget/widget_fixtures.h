@@ -10,41 +10,20 @@
 #include "cv/windowscript.h"
 #include "lua_testutil.h"
 #include "lua_windows.h"
+#include "mem_texture.h"
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace widgettest {
 
-// A texture whose pixels live in memory; draws nothing.
-class MemTexture : public ZI50::TTexture {
-    CV_ASSET_RTTI(MemTexture, ZI50::TTexture)
+// A texture whose pixels live in memory, named "mem"; draws nothing.
+class MemTexture : public memtexture::TMemTexture {
 public:
-    MemTexture(uint32_t w, uint32_t h, uint32_t argb = 0xffffffffu) : mW(w), mH(h), mPixels((size_t)w * h, ZI50::TColor32(argb)) {}
-    void DrawSprite(const ZI50::TDrawSpec&) override {}
-    using ZI50::TTexture::DrawSprite;
-    void CopyPixels(int32_t, int32_t, const ZI50::TRect*, std::shared_ptr<ZI50::TTexture>) override {}
-    bool Lock(ZI50::TColor32** pixels, uint32_t* pitch, ELockModes) override
+    MemTexture(uint32_t w, uint32_t h, uint32_t argb = 0xffffffffu) : memtexture::TMemTexture(w, h, argb)
     {
-        *pixels = mPixels.data();
-        *pitch = mW;
-        return true;
+        mName = ZI50::str("mem");
     }
-    void Unlock() override {}
-    uint32_t GetWidth() override { return mW; }
-    uint32_t GetHeight() override { return mH; }
-    ZI50::str GetName() const override { return ZI50::str("mem"); }
-    bool IsSlow() override { return true; }
-    bool IsRenderTarget() const override { return false; }
-    bool HasAlpha() override { return true; }
-    void Clear() override {}
-    bool Save(const ZI50::str&, float) override { return false; }
-    bool GetUV(float*, bool*) override { return false; }
-    void Set(uint32_t x, uint32_t y, uint32_t argb) { mPixels[(size_t)y * mW + x] = ZI50::TColor32(argb); }
-
-private:
-    uint32_t mW, mH;
-    std::vector<ZI50::TColor32> mPixels;
 };
 
 // A text window as far as widgets see one.

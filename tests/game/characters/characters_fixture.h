@@ -6,6 +6,7 @@
 #pragma once
 #include "../media/media_fixture.h"
 #include "../toskel/toskel_fixture.h"
+#include "testboard.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/character.h"
@@ -61,18 +62,8 @@ protected:
         KGameLogic::deleteAllInstances();
         KGameLogic::selectNamedInstance("default");
         root = KGameLogic::getInstance();
-        stage = std::make_shared<KStage>();
-        stage->mWeakThis = stage;
-        stage->mVenue = 1;
-        root->addEntity(stage);
-        map = std::make_shared<KMap>(false);
-        stage->mMap = map;
-        stage->addEntity(map);
-        map->init();
-        map->addTopologyRange(0, 19, ANGLE_HORIZONTAL);
-        map->addTopologyRange(20, 39, ANGLE_RISING);
-        map->addTopologyRange(40, 59, ANGLE_HORIZONTAL);
-        map->addTopologyRange(60, 79, ANGLE_FALLING);
+        stage = testboard::AddStage(root);
+        map = testboard::AttachBoard(stage);
         elevator = map->addElevator(std::list<int>{0, 1, 2, 3}, 10, "");
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 #include "dialogs_world.h"
 #include "cv/modalwindow.h"
 #include "cv/textwindow.h"
+#include "game_dialogs.h"
 #include "settings.h"
 #include "startup.h"
 #include "tarrowin/stage/gameglobal.h"
@@ -11,22 +12,12 @@ namespace dialogstest {
 
 DialogsWorld::DialogsWorld()
 {
-    TSettings::CreateSettings();
-    TSettings::GetInstance()->CreateNewUser(ZI50::str("Ann"));
-    TSettings::GetInstance()->SetCurrentUser(0);
-    VantrelRegisterWindowTypes(&menus.windows.manager);
-    KGameLogic::deleteAllInstances();
-    KStats::DeleteInstance();
-    KGameGlobal::DeleteInstance();
+    gamedialogs::Start(menus);
 }
 
 DialogsWorld::~DialogsWorld()
 {
-    menus.windows.screen->DestroyAllChildren();
-    menus.windows.manager.ClearDestroyedWindows();
-    KGameLogic::deleteAllInstances();
-    KStats::DeleteInstance();
-    KGameGlobal::DeleteInstance();
+    gamedialogs::End(menus);
 }
 
 void DialogsWorld::Store(const Played& p, KStage& stage, const char* root)

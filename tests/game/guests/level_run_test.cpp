@@ -21,13 +21,7 @@ namespace {
 // Pixels of the colour (within 40 on each channel) in the box.
 int pixels(const goldentest::TImageRGBA& image, int r, int g, int b, int x0, int y0, int x1, int y1)
 {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const unsigned char* p = &image.pixels[((size_t)y * image.width + x) * 4];
-            n += std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
-        }
-    return n;
+    return goldentest::CountColour(image, r, g, b, x0, y0, x1, y1, 40);
 }
 // The tourist's clothes: light grey tinted pure blue.
 int bluePixels(const goldentest::TImageRGBA& image, int x0, int y0, int x1, int y1)
@@ -48,19 +42,9 @@ int luggagePixels(const goldentest::TImageRGBA& image)
 goldentest::TImageRGBA shot(const std::string& bundle, const std::string& dir, int frames, const std::string& touches,
                             std::string* log)
 {
-    const std::string png = dir + "/frame" + std::to_string(frames) + ".png";
-    gamerun::TRunSpec spec;
-    spec.bundle = bundle;
-    spec.home = dir + "/home" + std::to_string(frames);
-    spec.options = {"--frames=" + std::to_string(frames), "--frame-ms=33", "--screenshot=" + png,
-                    "--touches=" + touches};
-    gamerun::TRun run = gamerun::RunGame(spec);
-    EXPECT_EQ(0, run.status) << run.log;
-    EXPECT_EQ("", gamerun::OwnLeaks(run.log));
-    *log = run.log;
-    goldentest::TImageRGBA image;
-    EXPECT_TRUE(goldentest::ReadPng(png, &image)) << png;
-    return image;
+    gamerun::TShot shot = gamerun::ShotAtFrame(bundle, dir, frames, touches, {"--frame-ms=33"});
+    *log = shot.run.log;
+    return shot.frame;
 }
 
 } // namespace

@@ -75,11 +75,7 @@ private:
 };
 
 
-struct TRunResult
-{
-    gamerun::TRun run;
-    goldentest::TImageRGBA frame;
-};
+using TRunResult = gamerun::TShot;
 
 class LevelRun : public ::testing::Test
 {
@@ -96,19 +92,13 @@ protected:
         std::ofstream(bundle + "/assets/levels/level2.csv", std::ios::binary) << level;
         const std::string csv = dir + "/" + name + ".csv";
         std::ofstream(csv) << touches.text();
-        const std::string png = dir + "/" + name + ".png";
         gamerun::TRunSpec spec;
         spec.bundle = bundle;
         spec.home = dir + "/home_" + name;
         spec.timeoutSeconds = 240;
-        spec.options = {"--frames=" + std::to_string(frames), "--frame-ms=33", "--screenshot=" + png,
-                        "--touches=" + csv};
-        TRunResult result;
-        result.run = gamerun::RunGame(spec);
-        EXPECT_EQ(0, result.run.status) << result.run.log;
-        EXPECT_EQ("", gamerun::OwnLeaks(result.run.log));
+        spec.options = {"--frames=" + std::to_string(frames), "--frame-ms=33", "--touches=" + csv};
+        TRunResult result = gamerun::RunToShot(spec, dir + "/" + name + ".png");
         EXPECT_EQ(("\n" + result.run.log).find("\nERROR: "), std::string::npos) << result.run.log;
-        EXPECT_TRUE(goldentest::ReadPng(png, &result.frame)) << png;
         return result;
     }
 
@@ -134,13 +124,7 @@ inline bool Before(const std::string& log, const std::string& first, const std::
 // Pixels of a colour (within 40 a channel) inside a rectangle of the frame.
 inline int Pixels(const goldentest::TImageRGBA& image, int x0, int y0, int x1, int y1, int r, int g, int b)
 {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(y1, image.height); ++y)
-        for (int x = std::max(0, x0); x < std::min(x1, image.width); ++x) {
-            const unsigned char* p = &image.pixels[((size_t)y * image.width + x) * 4];
-            n += std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
-        }
-    return n;
+    return goldentest::CountColour(image, r, g, b, x0, y0, x1, y1, 40);
 }
 
 } // namespace loungerun

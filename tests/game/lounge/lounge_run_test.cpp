@@ -22,30 +22,14 @@ namespace {
 // The heroine's red dress in the lounge's corner of the top floor.
 int heroinePixels(const goldentest::TImageRGBA& image)
 {
-    int n = 0;
-    for (int y = 0; y < 135; ++y)
-        for (int x = 200; x < 460; ++x) {
-            const unsigned char* p = &image.pixels[((size_t)y * image.width + x) * 4];
-            n += std::abs(p[0] - 207) < 40 && std::abs(p[1] - 35) < 40 && std::abs(p[2] - 41) < 40;
-        }
-    return n;
+    return goldentest::CountColour(image, 207, 35, 41, 200, 0, 460, 135, 40);
 }
 
 goldentest::TImageRGBA shot(const std::string& bundle, const std::string& dir, int frames, const std::string& touches)
 {
-    const std::string png = dir + "/frame" + std::to_string(frames) + ".png";
-    gamerun::TRunSpec spec;
-    spec.bundle = bundle;
-    spec.home = dir + "/home" + std::to_string(frames);
-    spec.options = {"--frames=" + std::to_string(frames), "--frame-ms=33", "--screenshot=" + png,
-                    "--touches=" + touches};
-    gamerun::TRun run = gamerun::RunGame(spec);
-    EXPECT_EQ(0, run.status) << run.log;
-    EXPECT_EQ("", gamerun::OwnLeaks(run.log));
-    EXPECT_EQ(("\n" + run.log).find("\nERROR: "), std::string::npos) << run.log;
-    goldentest::TImageRGBA image;
-    EXPECT_TRUE(goldentest::ReadPng(png, &image)) << png;
-    return image;
+    gamerun::TShot shot = gamerun::ShotAtFrame(bundle, dir, frames, touches, {"--frame-ms=33"});
+    EXPECT_EQ(("\n" + shot.run.log).find("\nERROR: "), std::string::npos) << shot.run.log;
+    return shot.frame;
 }
 
 } // namespace

@@ -38,39 +38,11 @@ const int kPlayHard[2] = {342, 440};
 // The endless shift's screen, read when the flow opens it.
 const char* const kEndlessScreen = "File lookup: found scripts/gameendless.lua";
 
-class MapsRun : public ::testing::Test
+class MapsRun : public ProgramRun
 {
 protected:
-    void SetUp() override
-    {
-        if (!fs::exists(kProgram))
-            GTEST_SKIP() << "the program is not built: " << kProgram;
-        if (!fs::exists(kBundle + "/assets/scripts/metamap.lua"))
-            GTEST_SKIP() << "the bundle is not built: " << kBundle;
-        dir = TempDir("maps");
-        home = dir + "/home";
-    }
-    void TearDown() override
-    {
-        if (!dir.empty() && !HasFailure())
-            fs::remove_all(dir);
-    }
-    // Runs the program; the log names every file it looks up.
-    gamerun::TRun Run(const std::ostringstream& touches, long frames, const std::string& shot = std::string())
-    {
-        gamerun::TRunSpec spec;
-        spec.home = home;
-        spec.options = {"--frames=" + std::to_string(frames), "--touches=" + WriteTouches(dir, touches)};
-        if (!shot.empty())
-            spec.options.push_back("--screenshot=" + shot);
-        spec.env = {{"VANTREL_LOG_LOOKUPS", "1"}};
-        gamerun::TRun run = gamerun::RunGame(spec);
-        EXPECT_EQ(0, run.status) << run.log;
-        EXPECT_EQ(0, CountLines(run.log, "Lua error")) << run.log;
-        EXPECT_EQ(0, CountLines(run.log, "Lua Error")) << run.log;
-        EXPECT_EQ("", gamerun::OwnLeaks(run.log));
-        return run;
-    }
+    // The log names every file the program looks up.
+    MapsRun() : ProgramRun("maps", "scripts/metamap.lua") { runEnv = {{"VANTREL_LOG_LOOKUPS", "1"}}; }
     void ExpectGolden(const std::string& shot, const char* name)
     {
         std::string why;
@@ -100,9 +72,6 @@ protected:
         WithPrefs([&](TPrefsDB& db) { value = db.GetInt(key, -1, TPrefsDB::kCurrentUser); });
         return value;
     }
-
-    std::string dir;
-    std::string home;
 };
 
 TEST_F(MapsRun, ANewPlayerReadsTheComicThenStartsTheFirstLevel)

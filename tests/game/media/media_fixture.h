@@ -6,6 +6,7 @@
 #include "cv/file.h"
 #include "cv/platform.h"
 #include "cv/texture.h"
+#include "fake_assets.h"
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -13,51 +14,10 @@
 
 namespace mediatest {
 
-// Registers memory files for the life of the object.
-class MemoryFiles
-{
-public:
-    ~MemoryFiles()
-    {
-        for (const std::string& n : mNames)
-            ZI50::TFile::AddMemoryFile(ZI50::str(n.c_str()), nullptr, 0);
-    }
-    void Add(const std::string& name, const std::string& bytes)
-    {
-        auto block = std::make_shared<std::string>(bytes);
-        mBlocks.push_back(block);
-        ZI50::TFile::AddMemoryFile(ZI50::str(name.c_str()), block->data(), (unsigned)block->size());
-        mNames.push_back(name);
-    }
-
-private:
-    std::vector<std::string> mNames;
-    std::vector<std::shared_ptr<std::string>> mBlocks;
-};
+using fakeassets::MemoryFiles;
 
 // A loaded texture of a given size that records the draw specs it is drawn with.
-class FakeTexture : public ZI50::TTexture
-{
-    CV_ASSET_RTTI(FakeTexture, ZI50::TTexture)
-public:
-    FakeTexture(uint32_t w, uint32_t h) : mW(w), mH(h) { mLoadState = kLoaded; }
-    void DrawSprite(const ZI50::TDrawSpec& spec) override { mDraws.push_back(spec); }
-    using ZI50::TTexture::DrawSprite;
-    void CopyPixels(int32_t, int32_t, const ZI50::TRect*, std::shared_ptr<ZI50::TTexture>) override {}
-    bool Lock(ZI50::TColor32**, uint32_t*, ELockModes) override { return false; }
-    void Unlock() override {}
-    uint32_t GetWidth() override { return mW; }
-    uint32_t GetHeight() override { return mH; }
-    ZI50::str GetName() const override { return ZI50::str("fake"); }
-    bool IsSlow() override { return false; }
-    bool IsRenderTarget() const override { return false; }
-    bool HasAlpha() override { return true; }
-    void Clear() override {}
-    bool Save(const ZI50::str&, float) override { return false; }
-    bool GetUV(float*, bool*) override { return false; }
-    uint32_t mW, mH;
-    std::vector<ZI50::TDrawSpec> mDraws;
-};
+using FakeTexture = fakeassets::TDrawTexture;
 
 // A fresh asset manager (loader without delay) for each test.
 class AssetTest : public ::testing::Test

@@ -10,6 +10,7 @@
 #include "menus_world.h"
 #include "options.h"
 #include "settings.h"
+#include "stub_display.h"
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <vector>
@@ -20,29 +21,17 @@ using menustest::MenusWorld;
 namespace {
 
 // A display that keeps the mode it is given, or refuses every mode.
-class TFakeDisplay : public TDisplay
+class TFakeDisplay : public stubdisplay::TStubDisplay
 {
 public:
     bool mRefuse = false;
-    THandheldPlatform::TDisplayMode mMode;
     std::vector<THandheldPlatform::TDisplayMode> mApplied;
 
     bool SetDisplayMode(const TPlatform::TDisplayMode& mode) override
     {
         return SetHandheldDisplayMode(THandheldPlatform::TDisplayMode(mode, mMode.mScaling, mMode.mOrientation));
     }
-    TPlatform::TDisplayMode GetDisplayMode() override { return mMode; }
     bool IsWindowedOK() override { return true; }
-    void SetWindowTitle(const char*) override {}
-    void BringDisplayToFront() override {}
-    void SetCursor(std::shared_ptr<TTexture>) override {}
-    void ShowMouseCursor(bool) override {}
-    bool IsShowingMouseCursor() override { return false; }
-    void SetMousePosition(TPoint) override {}
-    void PushRenderView(const TRenderView&) override {}
-    TRenderView PopRenderView() override { return TRenderView(); }
-    void Redraw() override {}
-    TCvVectorList<TPlatform::TDisplayMode>& GetDisplayModes() override { return mModes; }
     bool SetHandheldDisplayMode(const THandheldPlatform::TDisplayMode& mode) override
     {
         if (mRefuse)
@@ -51,10 +40,6 @@ public:
         mApplied.push_back(mode);
         return true;
     }
-    THandheldPlatform::TDisplayMode GetHandheldDisplayMode() const override { return mMode; }
-
-private:
-    TCvVectorList<TPlatform::TDisplayMode> mModes;
 };
 
 class DisplaySettings : public ::testing::Test

@@ -21,38 +21,10 @@ namespace {
 const int kTolerance = kGoldenTolerance;
 const double kMaxFraction = kGoldenMaxFraction;
 
-class MenusRun : public ::testing::Test
+class MenusRun : public ProgramRun
 {
 protected:
-    void SetUp() override
-    {
-        if (!fs::exists(kProgram))
-            GTEST_SKIP() << "the program is not built: " << kProgram;
-        if (!fs::exists(kBundle + "/assets/scripts/mainmenu.lua"))
-            GTEST_SKIP() << "the bundle is not built: " << kBundle;
-        dir = TempDir("run");
-        home = dir + "/home";
-    }
-    void TearDown() override
-    {
-        if (!dir.empty() && !HasFailure())
-            fs::remove_all(dir);
-    }
-    // Runs the program for frames frames with the touches, and a screenshot
-    // of the last frame when shot is given.
-    TRun Run(const std::ostringstream& touches, long frames, const std::string& shot = std::string())
-    {
-        std::vector<std::string> options = {"--frames=" + std::to_string(frames),
-                                            "--touches=" + WriteTouches(dir, touches)};
-        if (!shot.empty())
-            options.push_back("--screenshot=" + shot);
-        TRun run = RunGame(home, options);
-        EXPECT_EQ(0, run.status) << run.log;
-        EXPECT_EQ(0, CountLines(run.log, "Lua error")) << run.log;
-        EXPECT_EQ(0, CountLines(run.log, "Lua Error")) << run.log;
-        EXPECT_EQ("", gamerun::OwnLeaks(run.log));
-        return run;
-    }
+    MenusRun() : ProgramRun("run", "scripts/mainmenu.lua") {}
     void ExpectGolden(const std::string& shot, const char* name)
     {
         std::string why;
@@ -74,9 +46,6 @@ protected:
         // The run ends at the quit (or at the last frame, shortly after).
         Run(csv, 660);
     }
-
-    std::string dir;
-    std::string home;
 };
 
 struct TStoredPlayer

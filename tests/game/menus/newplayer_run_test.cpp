@@ -18,33 +18,15 @@ namespace {
 const int kNewPlayerTolerance = kGoldenTolerance;
 const double kNewPlayerMaxFraction = kGoldenMaxFraction;
 
-class NewPlayerRun : public ::testing::Test
+class NewPlayerRun : public ProgramRun
 {
 protected:
-    void SetUp() override
+    NewPlayerRun() : ProgramRun("newplayer", "scripts/mainmenu.lua") {}
+    // Runs that may fail to start or end early: only leaks are checked.
+    TRun Run(const std::ostringstream& touches, long frames, const std::string& shot = std::string(),
+             const std::string& bundle = kBundle)
     {
-        if (!fs::exists(kProgram) || !fs::exists(kBundle + "/assets/scripts/mainmenu.lua"))
-            GTEST_SKIP() << "the program or its bundle is not built";
-        dir = TempDir("newplayer");
-        home = dir + "/home";
-    }
-    void TearDown() override
-    {
-        if (!dir.empty() && !HasFailure())
-            fs::remove_all(dir);
-    }
-    gamerun::TRun Run(const std::ostringstream& touches, long frames, const std::string& shot = std::string(),
-                      const std::string& bundle = kBundle)
-    {
-        gamerun::TRunSpec spec;
-        spec.home = home;
-        spec.bundle = bundle;
-        spec.options = {"--frames=" + std::to_string(frames), "--touches=" + WriteTouches(dir, touches)};
-        if (!shot.empty())
-            spec.options.push_back("--screenshot=" + shot);
-        gamerun::TRun run = gamerun::RunGame(spec);
-        EXPECT_EQ("", gamerun::OwnLeaks(run.log));  // sanitizer builds
-        return run;
+        return RunTouches(touches, frames, shot, bundle);
     }
     void ExpectGolden(const std::string& shot, const char* name)
     {
@@ -70,8 +52,6 @@ protected:
         return root;
     }
 
-    std::string dir;
-    std::string home;
 };
 
 void Hover(std::ostringstream& csv, long frame, int x, int y)

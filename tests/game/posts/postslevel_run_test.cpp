@@ -29,13 +29,7 @@ const std::string kHere = std::string(VANTREL_SOURCE_DIR) + "/tests/game/posts";
 // Pixels within 24 on each channel of (r, g, b) in the box.
 int pixels(const goldentest::TImageRGBA& image, int r, int g, int b, int x0, int y0, int x1, int y1)
 {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const unsigned char* p = &image.pixels[((size_t)y * image.width + x) * 4];
-            n += std::abs(p[0] - r) < 24 && std::abs(p[1] - g) < 24 && std::abs(p[2] - b) < 24;
-        }
-    return n;
+    return goldentest::CountColour(image, r, g, b, x0, y0, x1, y1, 24);
 }
 
 // A player, Ann, who bought the upgrade id, in the player folder of home.

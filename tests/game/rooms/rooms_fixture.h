@@ -10,6 +10,7 @@
 #include "addons/fxsprite/fxfactory.h"
 #include "addons/fxsprite/fxsprite.h"
 #include "flow_world.h"
+#include "testboard.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/hud/gamehud.h"
 #include "tarrowin/posts/fruitpost.h"
@@ -116,14 +117,7 @@ protected:
         if (map)
             stage->removeEntity(map);
         stage->mVenue = venue;
-        map = std::make_shared<KMap>(false);
-        stage->mMap = map;
-        stage->addEntity(map);
-        map->init();
-        map->addTopologyRange(0, 19, ANGLE_HORIZONTAL);
-        map->addTopologyRange(20, 39, ANGLE_RISING);
-        map->addTopologyRange(40, 59, ANGLE_HORIZONTAL);
-        map->addTopologyRange(60, 79, ANGLE_FALLING);
+        map = testboard::AttachBoard(stage);
     }
 
     std::shared_ptr<KRoom> addRoom(room_type_t type, angles_t angle, int floor = 1, color_t colour = 0,

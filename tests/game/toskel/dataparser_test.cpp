@@ -1,10 +1,12 @@
 // KDataParser: the cell rules of the game's CSV dialect, the row skip rules,
 // line ends, long lines, the last line without a line end, and the writer.
 #include "cv/file.h"
+#include "files_fixture.h"
 #include "toskel/dataparser.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -31,19 +33,10 @@ class CsvFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/toskel-csv-XXXXXX";
-        mDir = mkdtemp(tmpl);
-        // Translations of "user:" names are cached in the resource map: start clean.
-        ZI50::TFile::ShutDownFileSystem();
-        ZI50::TFile::SetUserDataDirs(mDir.c_str(), (mDir + "/common").c_str(), ZI50::str());
+        mUser = std::make_unique<filestest::ScopedUserDir>("toskel-csv");
+        mDir = mUser->Path();
     }
-    void TearDown() override
-    {
-        ZI50::TFile::ShutDownFileSystem();
-        ZI50::TFile::SetUserDataDirs(ZI50::str(), ZI50::str(), ZI50::str());
-        std::string cmd = "rm -rf '" + mDir + "'";
-        (void)!system(cmd.c_str());
-    }
+    void TearDown() override { mUser.reset(); }
     std::string write(const std::string& name, const std::string& bytes)
     {
         std::ofstream(mDir + "/" + name, std::ios::binary) << bytes;
@@ -54,6 +47,7 @@ protected:
         std::ifstream in(mDir + "/" + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    std::unique_ptr<filestest::ScopedUserDir> mUser;
     std::string mDir;
 };
 } // namespace

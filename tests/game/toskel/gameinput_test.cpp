@@ -3,6 +3,7 @@
 // from the file alone at other frame times, drives an entity tree to the same
 // state.
 #include "cv/file.h"
+#include "files_fixture.h"
 #include "lua_windows.h"
 #include "toskel_fixture.h"
 #include <fstream>
@@ -17,18 +18,12 @@ protected:
     void SetUp() override
     {
         ToskelTest::SetUp();
-        char tmpl[] = "/tmp/toskel-input-XXXXXX";
-        mDir = mkdtemp(tmpl);
-        // Translations of "user:" names are cached in the resource map: start clean.
-        ZI50::TFile::ShutDownFileSystem();
-        ZI50::TFile::SetUserDataDirs(mDir.c_str(), (mDir + "/common").c_str(), ZI50::str());
+        mUser = std::make_unique<filestest::ScopedUserDir>("toskel-input");
+        mDir = mUser->Path();
     }
     void TearDown() override
     {
-        ZI50::TFile::ShutDownFileSystem();
-        ZI50::TFile::SetUserDataDirs(ZI50::str(), ZI50::str(), ZI50::str());
-        std::string cmd = "rm -rf '" + mDir + "'";
-        (void)!system(cmd.c_str());
+        mUser.reset();
         ToskelTest::TearDown();
     }
     std::string recordFile()
@@ -36,6 +31,7 @@ protected:
         std::ifstream in(mDir + "/record.csv", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    std::unique_ptr<filestest::ScopedUserDir> mUser;
     std::string mDir;
 };
 

@@ -168,13 +168,7 @@ std::pair<int, int> SavedLevel(const std::string& home, int level)
 // Pixels of the colour (within tol on each channel) in the box.
 int pixels(const goldentest::TImageRGBA& image, int r, int g, int b, int x0, int y0, int x1, int y1, int tol = 30)
 {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const unsigned char* p = &image.pixels[((size_t)y * image.width + x) * 4];
-            n += std::abs(p[0] - r) < tol && std::abs(p[1] - g) < tol && std::abs(p[2] - b) < tol;
-        }
-    return n;
+    return goldentest::CountColour(image, r, g, b, x0, y0, x1, y1, tol);
 }
 
 // The boxes' paper (the walls' cream is a little darker).

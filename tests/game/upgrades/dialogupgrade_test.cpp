@@ -6,6 +6,7 @@
 #include "cv/file.h"
 #include "cv/modalwindow.h"
 #include "cv/textwindow.h"
+#include "game_dialogs.h"
 #include "gamerun.h"
 #include "menus_world.h"
 #include "settings.h"
@@ -43,13 +44,7 @@ struct DialogUpgradeWorld {
 
     DialogUpgradeWorld()
     {
-        TSettings::CreateSettings();
-        TSettings::GetInstance()->CreateNewUser(ZI50::str("Ann"));
-        TSettings::GetInstance()->SetCurrentUser(0);
-        VantrelRegisterWindowTypes(&menus.windows.manager);
-        KGameLogic::deleteAllInstances();
-        KGameGlobal::DeleteInstance();
-        KStats::DeleteInstance();
+        gamedialogs::Start(menus);
         ZI50::TFile::ScanFolderForResources(ZI50::str(VANTREL_BINARY_DIR "/bundle/assets"), ZI50::str("."));
         menus.AddFile("levels/level2.csv", kLevel2);
         menus.AddFile("test_upgrades.csv", kCatalogue);

@@ -1,5 +1,6 @@
 #include "vip_world.h"
 #include "cv/textwindow.h"
+#include "game_dialogs.h"
 #include "cv/button.h"
 #include "settings.h"
 #include "startup.h"
@@ -62,13 +63,7 @@ int FrameRow(int k)
 
 VipWorld::VipWorld()
 {
-    TSettings::CreateSettings();
-    TSettings::GetInstance()->CreateNewUser(ZI50::str("Ann"));
-    TSettings::GetInstance()->SetCurrentUser(0);
-    VantrelRegisterWindowTypes(&menus.windows.manager);
-    KGameLogic::deleteAllInstances();
-    KStats::DeleteInstance();
-    KGameGlobal::DeleteInstance();
+    gamedialogs::Start(menus);
     const std::string assets = std::string(VANTREL_SOURCE_DIR) + "/data/bundle/assets/";
     for (const char* map : {"hotel/winitems/gui1.xml", "hotel/winitems/venue1/items1_0.xml",
                             "hotel/winitems/venue1/items1_2.xml", "hotel/winitems/venue1/items1_3.xml",
@@ -80,11 +75,7 @@ VipWorld::VipWorld()
 VipWorld::~VipWorld()
 {
     room.reset();
-    menus.windows.screen->DestroyAllChildren();
-    menus.windows.manager.ClearDestroyedWindows();
-    KGameLogic::deleteAllInstances();
-    KStats::DeleteInstance();
-    KGameGlobal::DeleteInstance();
+    gamedialogs::End(menus);
     KFxFactory::deleteInstance();
 }
 

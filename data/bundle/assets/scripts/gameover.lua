@@ -2,46 +2,27 @@
 -- shows the hotel behind its panel and counts the score up, then "goMap"
 -- and "retry" appear. isOnEndless() tells which game this closes.
 ReadFile('scripts/menustyle.lua')
+ReadFile('scripts/scorepanel.lua')
 
 local px, py = 232, 118
-
-local function Caption(name, key, x, y, w)
-    return Text{ name = name, x = px + x, y = py + y, w = w or 300, h = 34, label = key,
-                 font = { kFontTitle, 24, kInk }, flags = kHAlignLeft + kVAlignCenter + kNoWrap }
-end
-
-local function Value(name, x, y, size)
-    return Text{ name = name, x = px + x, y = py + y, w = 150, h = 34, label = '#0',
-                 font = { kFontTitle, size or 26, kInk }, flags = kHAlignRight + kVAlignCenter + kNoWrap }
-end
 
 local function Endless()
     return isOnEndless and isOnEndless() == 1
 end
 
-local rows = {
-    { 'win_hotel_service', 'hotelServiceText' }, { 'win_color_matching', 'colorMatchingText' },
-    { 'win_fast_service', 'fastServiceText' }, { 'win_tips', 'tipsText' },
-    { 'win_customers_lost', 'customersLostText' },
-}
-
 local dialog = {
     name = 'dialog', x = 0, y = 0, w = kScreenW, h = kScreenH,
     Bitmap{ name = 'panel', x = px, y = py, image = 'backgrounds/panel_tall' },
-    Caption('title', 'lose_title', 60, 36, 150),
-    Value('levelText', 350, 36),
-    Caption('servedCaption', 'win_served', 60, 74),
-    Value('customersServedText', 350, 74),
+    ScoreCaption('title', 'lose_title', 60, 36, 150),
+    ScoreValue('levelText', 350, 36),
+    ScoreCaption('servedCaption', 'win_served', 60, 74),
+    ScoreValue('customersServedText', 350, 74),
     Text{ name = 'lost', x = px + 40, y = py + 112, w = 480, h = 58, label = '#',
           font = { kFontText, 19, kInk }, flags = kHAlignCenter + kVAlignCenter },
 }
-for i, row in ipairs(rows) do
-    dialog[#dialog + 1] = Caption(row[1] .. 'Caption', row[1], 60, 146 + i * 38)
-    dialog[#dialog + 1] = Value(row[2], 350, 146 + i * 38)
-end
-local more = {
-    Caption('totalCaption', 'win_total', 60, 392),
-    Value('totalText', 350, 392, 30),
+AddScoreRows(dialog, 146, 38, {
+    ScoreCaption('totalCaption', 'win_total', 60, 392),
+    ScoreValue('totalText', 350, 392, 30),
     Bitmap{ name = 'star1', x = px + 196, y = py + 436, image = 'hotel/venues/metamap_star_grey' },
     Bitmap{ name = 'star2', x = px + 256, y = py + 436, image = 'hotel/venues/metamap_star_grey' },
     Bitmap{ name = 'star3', x = px + 316, y = py + 436, image = 'hotel/venues/metamap_star_grey' },
@@ -49,10 +30,7 @@ local more = {
                 command = function() GoTo(Endless() and 'goMapEndless' or 'goMap') end },
     MenuButton{ name = 'retry', x = px + 320, y = py + 500, size = 'small', label = 'lose_retry', default = true,
                 command = function() GoTo(Endless() and 'retryEndless' or 'retry') end },
-}
-for _, w in ipairs(more) do
-    dialog[#dialog + 1] = w
-end
+})
 
 MakeDialog{ name = 'gameover', DialogLose(dialog) }
 

@@ -5,45 +5,26 @@
 -- which leads to the next level's intro. The top window is named "win" so
 -- that the VIP suite gets its taps.
 ReadFile('scripts/menustyle.lua')
+ReadFile('scripts/scorepanel.lua')
 
 local px, py = 232, 118   -- the tall panel, under the winner's banner
-
-local function Caption(name, key, x, y, w)
-    return Text{ name = name, x = px + x, y = py + y, w = w or 300, h = 34, label = key,
-                 font = { kFontTitle, 24, kInk }, flags = kHAlignLeft + kVAlignCenter + kNoWrap }
-end
-
-local function Value(name, x, y, size)
-    return Text{ name = name, x = px + x, y = py + y, w = 150, h = 34, label = '#0',
-                 font = { kFontTitle, size or 26, kInk }, flags = kHAlignRight + kVAlignCenter + kNoWrap }
-end
-
-local rows = {
-    { 'win_hotel_service', 'hotelServiceText' }, { 'win_color_matching', 'colorMatchingText' },
-    { 'win_fast_service', 'fastServiceText' }, { 'win_tips', 'tipsText' },
-    { 'win_customers_lost', 'customersLostText' },
-}
 
 local dialog = {
     name = 'dialog', x = 0, y = 0, w = kScreenW, h = kScreenH,
     Bitmap{ name = 'panel', x = px, y = py, image = 'backgrounds/panel_tall' },
-    Caption('levelCaption', 'win_level', 60, 40),
-    Value('levelText', 350, 40),
-    Caption('servedCaption', 'win_served', 60, 80),
-    Value('customersServedText', 350, 80),
+    ScoreCaption('levelCaption', 'win_level', 60, 40),
+    ScoreValue('levelText', 350, 40),
+    ScoreCaption('servedCaption', 'win_served', 60, 80),
+    ScoreValue('customersServedText', 350, 80),
     -- A word of praise between the guests served and the count-up.
     Text{ name = 'praise', x = px + 40, y = py + 114, w = 480, h = 48, label = 'win_praise',
           font = { kFontText, 19, kInk }, flags = kHAlignCenter + kVAlignCenter },
 }
-for i, row in ipairs(rows) do
-    dialog[#dialog + 1] = Caption(row[1] .. 'Caption', row[1], 60, 126 + i * 40)
-    dialog[#dialog + 1] = Value(row[2], 350, 126 + i * 40)
-end
-local more = {
-    Caption('totalCaption', 'win_total', 60, 384),
-    Value('totalText', 350, 384, 30),
-    Caption('txt_goal', 'win_goal', 60, 432, 220),
-    Caption('txt_expert_goal', 'win_expert_goal', 290, 432, 220),
+AddScoreRows(dialog, 126, 40, {
+    ScoreCaption('totalCaption', 'win_total', 60, 384),
+    ScoreValue('totalText', 350, 384, 30),
+    ScoreCaption('txt_goal', 'win_goal', 60, 432, 220),
+    ScoreCaption('txt_expert_goal', 'win_expert_goal', 290, 432, 220),
     MenuButton{ name = 'next', x = px + 140, y = py + 500, label = 'win_next', default = true,
                 command = function() if showRoom then showRoom() end end },
     -- The VIP suite's widgets; the suite shows and hides them itself.
@@ -72,10 +53,7 @@ local more = {
                         command = function() if cancelBuyItems then cancelBuyItems() end end },
             MenuButton{ name = 'ok', x = 180, y = 206, size = 'small', label = 'vip_ok',
                         command = function() if cancelBuyItems then cancelBuyItems() end end } },
-}
-for _, w in ipairs(more) do
-    dialog[#dialog + 1] = w
-end
+})
 
 MakeDialog{ name = 'win', DialogWin(dialog) }
 

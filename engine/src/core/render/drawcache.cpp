@@ -114,13 +114,7 @@ void TDrawCache::AppendTriangles(const TVertexSet& set)
     }
     if (mPendingVertices + set.GetCount() > mVertexCapacity)
         Flush();
-    uint32_t bytes = set.GetCount() * mVertexSize;
-    uint8_t* dst = mVertexBuffer + mUsedBytes;
-    memcpy(dst, set.GetData(), bytes);
-    FixUV(TVertexSet(set, dst), mBackend->GetTexture());
-    mUsedBytes += bytes;
-    mPendingVertices += set.GetCount();
-    mPending = true;
+    AppendVertices(set);
 }
 
 void TDrawCache::DrawUnbatched(TRenderer::EDrawType type, const TVertexSet& set,
@@ -344,6 +338,11 @@ void TDrawCache::DrawIndexedVertices(TRenderer::EDrawType type, const TVertexSet
     for (uint32_t i = 0; i < count; ++i)
         dstIdx[i] = (uint16_t)(indices[i] + mPendingVertices);
     mPendingIndices += count;
+    AppendVertices(set);
+}
+
+void TDrawCache::AppendVertices(const TVertexSet& set)
+{
     uint32_t bytes = set.GetCount() * mVertexSize;
     uint8_t* dst = mVertexBuffer + mUsedBytes;
     memcpy(dst, set.GetData(), bytes);

@@ -112,6 +112,24 @@ void KCustomerDog::swapSound(const char* name)
         KGameAudio::getInstance()->addLiveFxSound(mSoundAsset, true);
 }
 
+void KCustomerDog::later(int ms, void (KCustomerDog::*step)(), const ZI50::str& tag)
+{
+    std::weak_ptr<KCustomerDog> self = selfAs<KCustomerDog>();
+    specials::notify(self, ms, [self, step] {
+        if (std::shared_ptr<KCustomerDog> d = self.lock())
+            ((*d).*step)();
+    }, tag);
+}
+
+void KCustomerDog::calmFloor()
+{
+    std::shared_ptr<KStage> stage = getStage();
+    if (stage && stage->mDogFoodBag)
+        stage->mDogFoodBag->highlight(stage->isBarkingDog());
+    if (stage)
+        stage->setCustomersEndDogBark((int)getLocationGrid().x);
+}
+
 void KCustomerDog::bark()
 {
     if (mDogState != kAsking)
@@ -121,11 +139,7 @@ void KCustomerDog::bark()
         mBodySprite->Play("bark");
     mAlarmAnim->Play("forDog");
     mAlarmAnim->SetVisible(true);
-    std::weak_ptr<KCustomerDog> self = selfAs<KCustomerDog>();
-    specials::notify(self, specials::randRange(1000, 5000), [self] {
-        if (std::shared_ptr<KCustomerDog> d = self.lock())
-            d->jad();
-    }, kTag);
+    later(specials::randRange(1000, 5000), &KCustomerDog::jad, kTag);
     swapSound("audio/sfx/sfx_dog_barking");
     std::shared_ptr<KStage> stage = getStage();
     if (stage && stage->mDogFoodBag)
@@ -141,11 +155,7 @@ void KCustomerDog::jad()
         mBodySprite->Play("jading");
     mAlarmAnim->Stop();
     mAlarmAnim->SetVisible(false);
-    std::weak_ptr<KCustomerDog> self = selfAs<KCustomerDog>();
-    specials::notify(self, specials::randRange(1000, 5000), [self] {
-        if (std::shared_ptr<KCustomerDog> d = self.lock())
-            d->bark();
-    }, kTag);
+    later(specials::randRange(1000, 5000), &KCustomerDog::bark, kTag);
     swapSound("audio/sfx/sfx_dog_panting");
 }
 
@@ -156,19 +166,11 @@ void KCustomerDog::eat()
         mBodySprite->Play("eat");
     mAlarmAnim->Stop();
     mAlarmAnim->SetVisible(false);
-    std::weak_ptr<KCustomerDog> self = selfAs<KCustomerDog>();
-    specials::notify(self, kEatTime, [self] {
-        if (std::shared_ptr<KCustomerDog> d = self.lock())
-            d->endEating();
-    });
+    later(kEatTime, &KCustomerDog::endEating, ZI50::str());
     specials::cancel(shared_from_this(), kTag);
     swapSound("audio/sfx/sfx_dog_eating");
     mFoodBubble->SetVisible(false);
-    std::shared_ptr<KStage> stage = getStage();
-    if (stage && stage->mDogFoodBag)
-        stage->mDogFoodBag->highlight(stage->isBarkingDog());
-    if (stage)
-        stage->setCustomersEndDogBark((int)getLocationGrid().x);
+    calmFloor();
 }
 
 void KCustomerDog::endEating()
@@ -199,11 +201,7 @@ void KCustomerDog::release()
     stopSound();
     mAlarmAnim->SetVisible(false);
     mFoodBubble->SetVisible(false);
-    std::shared_ptr<KStage> stage = getStage();
-    if (stage && stage->mDogFoodBag)
-        stage->mDogFoodBag->highlight(stage->isBarkingDog());
-    if (stage)
-        stage->setCustomersEndDogBark((int)getLocationGrid().x);
+    calmFloor();
 }
 
 bool KCustomerDog::isHit(int x, int y) const

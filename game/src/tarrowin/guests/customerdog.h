@@ -56,6 +56,12 @@ public:
 private:
     void swapSound(const char* name);
     void stopSound();
+    // Runs step on this dog after ms while it lives; steps of a tag are
+    // cancelled together.
+    void later(int ms, void (KCustomerDog::*step)(), const ZI50::str& tag);
+    // Once this dog is quiet: the food bag glows only while another barks,
+    // and the guests of its floor stop minding the barking.
+    void calmFloor();
     // The shift of the main animation at the door, by the room's shape.
     ZI50::TVec2 doorShift() const;
 

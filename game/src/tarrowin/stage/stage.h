@@ -470,6 +470,10 @@ protected:
     // loadGame's venue step: the posts of venues 3 to 5 take their places
     // (stage_scene.cpp); the level previews run it too.
     void resetVenuePostLocations();
+    // mergeGamePlayItemsLayout's work: draws the posts that never move (the
+    // buffet only when withBuffet) into the board's still background and
+    // lets their pictures go; reload loads the posts' pictures first.
+    void bakeStillPosts(bool withBuffet, bool reload);
 
 private:
     // loadGame's venue effects (stage_scene.cpp).

@@ -376,36 +376,40 @@ void KStage::loadHud()
 
 void KStage::mergeGamePlayItemsLayout()
 {
+    bakeStillPosts(true, false);
+}
+
+void KStage::bakeStillPosts(bool withBuffet, bool reload)
+{
     if (!mMap)
         return;
     std::shared_ptr<KBeverageDispenser> dispenser =
         mBeverageDispensers.empty() ? nullptr : mBeverageDispensers.front();
     std::shared_ptr<KPillowPost> pillows = mCloset ? mCloset->getPillowPost() : nullptr;
     std::shared_ptr<KTowelPost> towels = mCloset ? mCloset->getTowelPost() : nullptr;
+    std::shared_ptr<KBuffetTable> buffet = withBuffet ? mBuffetTable : nullptr;
+    const std::shared_ptr<KItemPost> posts[] = {mMopPost, mTrash, mFruitPost, dispenser, pillows, towels};
+    if (reload)
+        for (const std::shared_ptr<KItemPost>& post : posts)
+            if (post)
+                post->loadMainTexture();
+    // The fruit and the ice machine are baked without their glow.
     if (mFruitPost)
         mFruitPost->highlight(false);
     if (dispenser)
         dispenser->highlight(false);
+    // Drawing order: mop, buffet, fruit, trash, pillows, towels, the ice machine.
     std::list<std::shared_ptr<KGameEntity>> still;
     for (const std::shared_ptr<KGameEntity>& e : std::initializer_list<std::shared_ptr<KGameEntity>>{
-             mMopPost, mBuffetTable, mFruitPost, mTrash, pillows, towels, dispenser})
+             mMopPost, buffet, mFruitPost, mTrash, pillows, towels, dispenser})
         if (e)
             still.push_back(e);
     mMap->drawOnStaticBackground(still);
-    if (mMopPost)
-        mMopPost->disposeMainTexture();
-    if (mBuffetTable)
-        mBuffetTable->disposeMainTexture();
-    if (mTrash)
-        mTrash->disposeMainTexture();
-    if (mFruitPost)
-        mFruitPost->disposeMainTexture();
-    if (dispenser)
-        dispenser->disposeMainTexture();
-    if (pillows)
-        pillows->disposeMainTexture();
-    if (towels)
-        towels->disposeMainTexture();
+    for (const std::shared_ptr<KItemPost>& post : posts)
+        if (post)
+            post->disposeMainTexture();
+    if (buffet)
+        buffet->disposeMainTexture();
     if (mFruitPost)
         mFruitPost->highlight(true);
     if (dispenser)

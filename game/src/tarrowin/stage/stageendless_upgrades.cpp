@@ -81,32 +81,6 @@ void KStageEndless::applyRoomStartsUpgrade()
 
 void KStageEndless::mergeGamePlayItemsLayout()
 {
-    if (!mMap)
-        return;
-    std::shared_ptr<KBeverageDispenser> dispenser =
-        mBeverageDispensers.empty() ? nullptr : mBeverageDispensers.front();
-    std::shared_ptr<KPillowPost> pillows = mCloset ? mCloset->getPillowPost() : nullptr;
-    std::shared_ptr<KTowelPost> towels = mCloset ? mCloset->getTowelPost() : nullptr;
-    const std::shared_ptr<KItemPost> posts[] = {mMopPost, mTrash, mFruitPost, dispenser, pillows, towels};
-    for (const std::shared_ptr<KItemPost>& post : posts)
-        if (post)
-            post->loadMainTexture();
-    if (mFruitPost)
-        mFruitPost->highlight(false);
-    if (dispenser)
-        dispenser->highlight(false);
-    // Drawing order: mop, fruit, trash, pillows, towels, the ice machine.
-    std::list<std::shared_ptr<KGameEntity>> still;
-    for (const std::shared_ptr<KGameEntity>& e : std::initializer_list<std::shared_ptr<KGameEntity>>{
-             mMopPost, mFruitPost, mTrash, pillows, towels, dispenser})
-        if (e)
-            still.push_back(e);
-    mMap->drawOnStaticBackground(still);
-    for (const std::shared_ptr<KItemPost>& post : posts)
-        if (post)
-            post->disposeMainTexture();
-    if (mFruitPost)
-        mFruitPost->highlight(true);
-    if (dispenser)
-        dispenser->highlight(true);
+    // No buffet in the endless shift; the posts' pictures load here first.
+    bakeStillPosts(false, true);
 }

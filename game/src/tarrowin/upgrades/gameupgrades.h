@@ -250,6 +250,14 @@ private:
     // The button's icon location read right after it got its first look.
     ZI50::TVec2 iconLocation(const ButtonPtr& button) const;
     void placeIcon(const ButtonPtr& button, ZI50::TVec2 p);
+    // Puts a new icon of the animation anim in the button's icon's place;
+    // false when the animation does not load.
+    bool swapIcon(const ButtonPtr& button, const char* anim, ZI50::TVec2 offset, bool sold);
+    // The buy-stars button's texture, state and sparkle, enabled or locked.
+    void setStarsButtonLook(bool enabled);
+    // The notifier arrow placed by p, its offset and frame chosen by the
+    // half of the screen p is on (nothing without a notifier).
+    void pointNotifierAt(ZI50::TVec2 p);
     // The venue's room-star row.
     upgrade_info_t roomStarsRow() const;
     // The level the shop's ids are made for: mLevel, or the venue's last in endless.

@@ -205,67 +205,49 @@ void KGameUpgrades::setButton(const ButtonPtr& button, bool buy, bool recommende
 
 // --- looks ---
 
-void KGameUpgrades::setBuyButton(const ButtonPtr& button, bool recommended)
+bool KGameUpgrades::swapIcon(const ButtonPtr& button, const char* anim, ZI50::TVec2 offset, bool sold)
 {
-    ZI50::TVec2 at(0, 0);
-    bool visible = true;
-    if (button->mIcon) {
-        at = button->mIcon->getLocation();
-        visible = button->mIcon->IsVisible();
-        mButtonsSprite->RemoveChild(button->mIcon);
-    }
-    if (button->mRecommended && !recommended)
-        mButtonsSprite->RemoveChild(button->mRecommended);
-    button->mIcon = KFactory::createAnim("hotel/upgrades_gui/anim_buyicon.xml");
-    button->mSold = false;
-    if (!button->mIcon)
-        return;
-    mButtonsSprite->AddChild(button->mIcon);
-    button->mIcon->setLocation(at);
-    button->mIcon->SetVisible(visible);
-    setLabelBuyButton(button->mIcon);
-}
-
-void KGameUpgrades::setSoldButton(const ButtonPtr& button)
-{
-    ZI50::TVec2 at = scaled(-15, 40);
+    // The new icon takes the old one's place (moved by offset) and visibility.
+    ZI50::TVec2 at = offset;
     bool visible = true;
     if (button->mIcon) {
         at = at + button->mIcon->getLocation();
         visible = button->mIcon->IsVisible();
         mButtonsSprite->RemoveChild(button->mIcon);
     }
+    button->mIcon = KFactory::createAnim(anim);
+    button->mSold = sold;
+    if (!button->mIcon)
+        return false;
+    mButtonsSprite->AddChild(button->mIcon);
+    button->mIcon->setLocation(at);
+    button->mIcon->SetVisible(visible);
+    return true;
+}
+
+void KGameUpgrades::setBuyButton(const ButtonPtr& button, bool recommended)
+{
+    if (button->mRecommended && !recommended)
+        mButtonsSprite->RemoveChild(button->mRecommended);
+    if (swapIcon(button, "hotel/upgrades_gui/anim_buyicon.xml", ZI50::TVec2(0, 0), false))
+        setLabelBuyButton(button->mIcon);
+}
+
+void KGameUpgrades::setSoldButton(const ButtonPtr& button)
+{
     if (button->mRecommended) {
         mButtonsSprite->RemoveChild(button->mRecommended);
         if (button->mRecommendedFade)
             spriteeffects::stopFadeInOut(button->mRecommendedFade);
     }
-    button->mIcon = KFactory::createAnim("hotel/upgrades_gui/anim_soldicon.xml");
-    button->mSold = true;
-    if (!button->mIcon)
-        return;
-    mButtonsSprite->AddChild(button->mIcon);
-    button->mIcon->setLocation(at);
-    button->mIcon->SetVisible(visible);
-    setLabelSoldButton(button->mIcon, 1);
+    if (swapIcon(button, "hotel/upgrades_gui/anim_soldicon.xml", scaled(-15, 40), true))
+        setLabelSoldButton(button->mIcon, 1);
 }
 
 void KGameUpgrades::setCantBuyButton(const ButtonPtr& button)
 {
-    ZI50::TVec2 at(0, 0);
-    bool visible = true;
-    if (button->mIcon) {
-        at = button->mIcon->getLocation();
-        visible = button->mIcon->IsVisible();
-        mButtonsSprite->RemoveChild(button->mIcon);
-    }
-    button->mIcon = KFactory::createAnim("hotel/upgrades_gui/anim_cantbuyicon.xml");
-    button->mSold = false;
-    if (!button->mIcon)
+    if (!swapIcon(button, "hotel/upgrades_gui/anim_cantbuyicon.xml", ZI50::TVec2(0, 0), false))
         return;
-    mButtonsSprite->AddChild(button->mIcon);
-    button->mIcon->setLocation(at);
-    button->mIcon->SetVisible(visible);
     if (button->mRecommended) {
         fadeRecommendedLabel(false, button);
         mButtonsSprite->RemoveChild(button->mRecommended);
@@ -391,20 +373,22 @@ void KGameUpgrades::checkDisableStartButton()
 
 void KGameUpgrades::enableStarsButton()
 {
-    if (mBuyStarsButton)
-        mBuyStarsButton->SetTexture(ZI50::TTexture::Get("hotel/upgrades_gui/buystarbuttonnormal"));
-    mBuyStarsEnabled = true;
-    if (std::shared_ptr<KGameSprite> fx = getStarsFxSprite())
-        fx->SetVisible(true);
+    setStarsButtonLook(true);
 }
 
 void KGameUpgrades::disableBuyStarsButton()
 {
+    setStarsButtonLook(false);
+}
+
+void KGameUpgrades::setStarsButtonLook(bool enabled)
+{
     if (mBuyStarsButton)
-        mBuyStarsButton->SetTexture(ZI50::TTexture::Get("hotel/upgrades_gui/buystarbuttonlocked"));
-    mBuyStarsEnabled = false;
+        mBuyStarsButton->SetTexture(ZI50::TTexture::Get(enabled ? "hotel/upgrades_gui/buystarbuttonnormal"
+                                                                : "hotel/upgrades_gui/buystarbuttonlocked"));
+    mBuyStarsEnabled = enabled;
     if (std::shared_ptr<KGameSprite> fx = getStarsFxSprite())
-        fx->SetVisible(false);
+        fx->SetVisible(enabled);
 }
 
 void KGameUpgrades::setPriceStars()

@@ -306,17 +306,22 @@ void KGameUpgrades::blinkNewRoomsAndElevators()
     logic->notify([self]() { if (auto s = self.lock()) s->showBuyButtons(true); }, at, self, 1);
 }
 
+void KGameUpgrades::pointNotifierAt(ZI50::TVec2 p)
+{
+    if (!mNotifier)
+        return;
+    const bool right = p.x > kScaled(400);
+    mNotifier->setLocation(p + (right ? scaled(0, 50) : scaled(100, 50)));
+    mNotifier->SetCurrentFrame(right ? 2 : 3);
+}
+
 void KGameUpgrades::blinkRooms()
 {
     std::shared_ptr<KGameLogic> logic = KGameLogic::getInstance();
     for (size_t i = 0; i < mNewRooms.size(); ++i) {
         std::shared_ptr<KRoom> room = mNewRooms[i];
         const ZI50::TVec2 p = room->getLocation();
-        if (mNotifier) {
-            const bool right = p.x > kScaled(400);
-            mNotifier->setLocation(p + (right ? scaled(0, 50) : scaled(100, 50)));
-            mNotifier->SetCurrentFrame(right ? 2 : 3);
-        }
+        pointNotifierAt(p);
         showNotifier(kdialog::lookUp("new_rooms"));
         std::weak_ptr<KRoom> weakRoom = room;
         logic->notify(
@@ -336,15 +341,11 @@ void KGameUpgrades::blinkElevators()
         std::shared_ptr<KElevator> elevator = mNewElevators[i];
         const int floor = elevator->getFloors().empty() ? 0 : elevator->getFloors().front();
         const ZI50::TVec2 p = mMap ? mMap->calculatePosition(floor, elevator->getColumn()) : ZI50::TVec2();
-        if (mNotifier) {
-            if (mLevel == 13) {
-                mNotifier->setLocation(p + scaled(0, -50));
-                mNotifier->SetCurrentFrame(2);
-            } else {
-                const bool right = p.x > kScaled(400);
-                mNotifier->setLocation(p + (right ? scaled(0, 50) : scaled(100, 50)));
-                mNotifier->SetCurrentFrame(right ? 2 : 3);
-            }
+        if (mNotifier && mLevel == 13) {
+            mNotifier->setLocation(p + scaled(0, -50));
+            mNotifier->SetCurrentFrame(2);
+        } else {
+            pointNotifierAt(p);
         }
         showNotifier(kdialog::lookUp("new_elevators"));
         std::weak_ptr<KElevator> weakElevator = elevator;
