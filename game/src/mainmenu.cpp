@@ -58,12 +58,6 @@ void PostLuaCall(TWindow* from, const char* function)
     manager->PostWindowMessage(new TMessage(TMessage::kCommandOnly, str(), from));
 }
 
-TWindowScript* Script()
-{
-    TWindowManager* manager = TWindowManager::GetInstance();
-    return manager ? manager->GetScript() : nullptr;
-}
-
 // Centre of a child window's rectangle, when the child exists.
 bool ChildCentre(TWindow* menu, const char* name, TVec2* centre)
 {

@@ -36,8 +36,9 @@ void castToEach(const std::shared_ptr<TAsset>& asset, Types<T...>)
             const bool isA = dynamic_cast<T*>(asset.get()) != nullptr;
             std::shared_ptr<T> cast = asset->GetCast<T>();
             EXPECT_EQ((bool)cast, isA) << asset->GetTypeName() << " as " << kTargetNames[t++];
-            if (cast)
+            if (cast) {
                 EXPECT_EQ(static_cast<TAsset*>(cast.get()), asset.get());
+            }
         }(),
         ...);
 }

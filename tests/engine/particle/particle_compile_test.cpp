@@ -225,8 +225,9 @@ TEST(ParticleCompile, EveryOperationMatchesPlainLua)
         const std::vector<float> members(record.begin(), record.begin() + 10);
         std::vector<float> want = EvalModel(expr, members);
         ASSERT_FALSE(want.empty()) << expr;
-        for (size_t i = 0; i < want.size(); ++i)
+        for (size_t i = 0; i < want.size(); ++i) {
             EXPECT_NEAR(record[10 + i], want[i], 1e-5) << expr << " float " << i;
+        }
     }
 }
 
@@ -250,7 +251,9 @@ TEST(ParticleCompile, CompileParamForms)
         int top = lua_gettop(L);
         int n = sys.CompileParam(L, top);
         EXPECT_EQ(n, c.results) << c.value;
-        if (n) EXPECT_EQ(lua_tointeger(L, -1), c.size) << c.value;
+        if (n) {
+            EXPECT_EQ(lua_tointeger(L, -1), c.size) << c.value;
+        }
         EXPECT_EQ(sys.mPending.size(), c.instructions) << c.value;
         lua_settop(L, 0);
     }

@@ -186,8 +186,9 @@ TEST_F(KeptFrames, DoubtfulFramesAreDrawnWhole)
         glcount::Reset();
         Scene(100, c.extra);
         EXPECT_GT(glcount::gDraws, 0) << c.what;
-        if (c.pokeErased)
+        if (c.pokeErased) {
             EXPECT_EQ(ScreenPixel(601, 601), kFrameBlack) << c.what;
+        }
         EXPECT_EQ(ScreenPixel(100, 100), kFrameRed) << c.what;
         mDisplay.mPicture = picture + 1;
         StillFrames(1);   // leaves the next case a fresh start

@@ -105,8 +105,9 @@ TEST_F(RenderGolden, FillRectReplacesPixelsInsideTheClipInDrawOrder)
         R()->PopClippingRectangle();
         DrawQuad(195, 195, 10, 10, kWhite);
         EndFrame();
-        if (c.insideX >= 0)
+        if (c.insideX >= 0) {
             EXPECT_PIXEL(c.insideX, c.insideY, 0x7F0000FFu);
+        }
         EXPECT_PIXEL(c.clippedX, c.clippedY, kRed);
         EXPECT_PIXEL(198, 198, kWhite);   // drawn after the fill, over it
         EXPECT_PIXEL(99, 99, kRed);

@@ -120,8 +120,9 @@ TEST_F(RouteTest, WhoStopsAtBlocks)
         runUntil([&] { return w->arrivals == 1; }, 400);
         EXPECT_EQ(w->arrivals == 1, c.arrives) << c.ignoreBlocks << c.noRetry;
         EXPECT_EQ(w->isWaitingUnBlock(), c.retries) << c.ignoreBlocks << c.noRetry;
-        if (!c.arrives)
+        if (!c.arrives) {
             EXPECT_EQ(w->getLocationGrid(), ZI50::TVec2(1, 19));
+        }
         stage->removeEntity(w);
     }
 }

@@ -48,8 +48,9 @@ void castToEach(const Named& o, Types<Targets...>, const char* const* names)
             const char* target = names[t++];
             EXPECT_EQ((bool)viaStatic, isA) << o.name << " as " << target;
             EXPECT_EQ((bool)viaMember, isA) << o.name << " as " << target << " (member cast)";
-            if (viaStatic)
+            if (viaStatic) {
                 EXPECT_EQ(static_cast<TSprite*>(viaStatic.get()), o.sprite.get());
+            }
         }(),
         ...);
 }

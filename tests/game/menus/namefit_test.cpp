@@ -51,8 +51,9 @@ TEST_F(NameFit, LongNamesShrinkThenAreCutShortNamesStay)
         EXPECT_GT(Width(), 0) << c.name;
         std::string s = shown.c_str();
         EXPECT_EQ(s.size() > 3 && s.compare(s.size() - 3, 3, "...") == 0, c.cut) << s;
-        if (!c.cut)
+        if (!c.cut) {
             EXPECT_EQ(s, c.name);
+        }
     }
     // A short name is drawn at the window's own size, without a size tag.
     EXPECT_EQ(std::string(sign->GetText().c_str()), std::string(Greeting(str("Ann")).c_str()));

@@ -209,8 +209,9 @@ TEST_F(InputTest, EventsAreStampedAndWrittenOnePerLine)
     const size_t body = file.find("\nseed,");
     ASSERT_NE(body, std::string::npos);
     EXPECT_EQ(file.substr(body + 1), "seed,4000000000\nkeydown,16,a\nkeyup,38,b\nkeydown,38,,\n");
-    for (size_t line = 0; line < body; line = file.find('\n', line) + 1)
+    for (size_t line = 0; line < body; line = file.find('\n', line) + 1) {
         EXPECT_EQ(file[line], '*') << file;
+    }
     EXPECT_NE(file.find("before the step's messages"), std::string::npos);
 
     // A comma key survives the unquoted file.
@@ -247,8 +248,9 @@ TEST_F(InputTest, NamesOfEventKinds)
                            "mouserightdown", "mouserightup", "mouserightmove", "mouseleave", ""};
     for (int k = 0; k <= 11; ++k) {
         EXPECT_EQ(std::string(KGameInput::getEventStr(k).c_str()), names[k]);
-        if (k >= 1 && k <= 10)
+        if (k >= 1 && k <= 10) {
             EXPECT_EQ(KGameInput::getEventKind(names[k]), k);
+        }
     }
     EXPECT_EQ(KGameInput::getEventStr(-1).bytes(), 0);
 }
