@@ -6,6 +6,7 @@
 #include "level_world.h"
 #include "addons/fxsprite/fxfactory.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/torvek.h"
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/hud/gamehud.h"
 #include "tarrowin/posts/buffettable.h"
@@ -16,6 +17,7 @@
 #include "tarrowin/stage/gameglobal.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
 #include "toskel/screenscale.h"
 #include <gtest/gtest.h>
 
@@ -250,8 +252,14 @@ TEST(StageScene, ACaptionPulsesAndLeavesBeforeTheLevelsDialog)
     EXPECT_EQ(KFxFactory::getInstance()->countInUse(papers), papersBefore + 1);
 
     // The level ends while the caption shows: it goes before the dialog, and
-    // its papers go back to the pool.
+    // its papers go back to the pool; the staff member stands still too.
+    if (!stage->mTorvek)
+        stage->loadTorvek();
+    stage->mTorvek->playAnimIdle();
+    ASSERT_TRUE(stage->mTorvek->getAnim());
+    ASSERT_FALSE(stage->mTorvek->getAnim()->getCurrentStrip().empty());
     stage->dialogNextLevel();
+    EXPECT_TRUE(stage->mTorvek->getAnim()->getCurrentStrip().empty()) << "his animation was stopped";
     EXPECT_EQ(caption->getEntityParent(), nullptr);
     EXPECT_EQ(KFxFactory::getInstance()->countInUse(papers), papersBefore);
     root->removeAllEntity();
