@@ -51,7 +51,7 @@ void kShowCheatsButton(ZI50::TWindow* window, const char* name)
     ZI50::TWindow* parent = window ? window->GetParent() : nullptr;
     ZI50::TWindow* button = parent ? parent->GetChildWindow(name, 1) : nullptr;
     if (button && button != parent)
-        button->SetFlag(ZI50::TWindow::kVisible, ZI50::TPlatform::IsEnabled("cheatsenabled"));
+        button->SetFlag(ZI50::TWindow::kVisible, ZI50::TPlatform::IsEnabled(ZI50::TPlatform::kCheatMode));
 }
 
 TGame::TGame() : mVenue(0), mLevel(0)

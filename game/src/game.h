@@ -58,5 +58,5 @@ private:
 };
 
 // Shows the developer button (a direct child of the window's parent) exactly
-// when "cheatsenabled" is on; a parent without it is left alone.
+// when "cheatmode" is on (the one setting of every debug path); a parent without it is left alone.
 void kShowCheatsButton(ZI50::TWindow* window, const char* name);

@@ -1,7 +1,8 @@
 // TSettings: the game's high-score identity (two game modes, two medal names)
 // and the local scores and medals kept by the high-score client: the
 // outcome of a level or shift, the medal queries, and a deleted player's
-// data. Medals whose name is empty are skipped, so that one empty-named medal
+// data. Medal names: indexes 0 and 1 the first two venues' medals, 7 the VIP
+// room's completion medal. Medals whose name is empty are skipped, so that one empty-named medal
 // cannot hide the later ones.
 #include "settings.h"
 
@@ -14,6 +15,10 @@ using namespace ZI50;
 namespace {
 
 const char* const kMedalNames[2] = {"vantrel-skeleton_medal1", "vantrel-skeleton_medal2"};
+// The VIP room's completion medal has a name of its own: under a venue
+// medal's name, earning one would read as earning both.
+const int kScoresVipMedalIndex = 7;
+const char kScoresVipMedalName[] = "vantrel-skeleton_medalvip";
 const char* const kGameModeNames[2] = {"vantrel-skeleton_gamemode1", "vantrel-skeleton_gamemode2"};
 // The data text kept with every medal of a finished level.
 const char kMedalData[] = "12345";
@@ -110,6 +115,8 @@ str TSettings::GetMedalGameData(int i)
 
 str TSettings::GetCVMedalName(int i)
 {
+    if (i == kScoresVipMedalIndex)
+        return str(kScoresVipMedalName);
     return (unsigned)i <= 1u ? str(kMedalNames[i]) : str();
 }
 

@@ -1,5 +1,7 @@
 // Runs of the built game program (see gamerun.h).
 #include "gamerun.h"
+#include "cv/dbg.h"
+#include "cv/encrypt.h"
 #include "cv/file.h"
 #include "cv/platform.h"
 #include "cv/prefsdb.h"
@@ -204,23 +206,61 @@ TShot ShotAtFrame(const std::string& bundle, const std::string& dir, int frames,
     return RunToShot(spec, dir + "/frame" + std::to_string(frames) + ".png");
 }
 
-void WithPlayerPrefs(const std::string& home, const std::function<void(ZI50::TPrefsDB&)>& change)
+std::string CheatOption()
+{
+    ZI50::TEncrypt cipher{ZI50::str(kDefaultEncryptionKey)};
+    return std::string("--cheat=") + cipher.EncryptStr(ZI50::cvGetComputerId()).c_str();
+}
+
+namespace {
+
+// Forgets the file map's "user:" names (the map keeps where each one was
+// found, in whichever player folder was current then); the rest stays.
+void ForgetUserFiles()
+{
+    using namespace ZI50;
+    std::vector<str> names;
+    for (str name; TFile::GetNextFile(str("user:"), &name, true);)
+        names.push_back(name);
+    for (const str& name : names)
+        TFile::AddMemoryFile(name, nullptr, 0);
+}
+
+// Opens the player folder's database and puts the process's user folders,
+// encryption and install keys back afterwards.
+void VisitPlayerPrefs(const std::string& home, bool commit, const std::function<void(ZI50::TPrefsDB&)>& use)
 {
     using namespace ZI50;
     const str oldKey = TPlatform::GetConfig(TPlatform::kEncryptionKey, str());
-    TFile::ShutDownFileSystem();
+    const str oldInstall = TPlatform::GetConfig(TPlatform::kInstallKey, str());
+    const str oldUser = TFile::GetUserDir(), oldCommon = TFile::GetCommonDir(), oldDesktop = TFile::GetDesktopDir();
+    ForgetUserFiles();
     fs::create_directories(home + "/tarrowin");
     TFile::SetUserDataDirs(str((home + "/tarrowin").c_str()), str(), str());
     TPlatform::SetConfig(TPlatform::kEncryptionKey, kDefaultEncryptionKey);
     TPlatform::SetConfig(TPlatform::kInstallKey, str());
     {
-        TPrefsDB db(true);
-        change(db);
-        db.Commit();
+        TPrefsDB db(commit);
+        use(db);
+        if (commit)
+            db.Commit();
     }
-    TFile::ShutDownFileSystem();
-    TFile::SetUserDataDirs(str(), str(), str());
+    ForgetUserFiles();
+    TFile::SetUserDataDirs(oldUser, oldCommon, oldDesktop);
     TPlatform::SetConfig(TPlatform::kEncryptionKey, oldKey);
+    TPlatform::SetConfig(TPlatform::kInstallKey, oldInstall);
+}
+
+} // namespace
+
+void WithPlayerPrefs(const std::string& home, const std::function<void(ZI50::TPrefsDB&)>& change)
+{
+    VisitPlayerPrefs(home, true, change);
+}
+
+void ReadPlayerPrefs(const std::string& home, const std::function<void(ZI50::TPrefsDB&)>& read)
+{
+    VisitPlayerPrefs(home, false, read);
 }
 
 } // namespace gamerun

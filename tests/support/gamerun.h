@@ -86,8 +86,18 @@ TShot RunToShot(TRunSpec spec, const std::string& png);
 TShot ShotAtFrame(const std::string& bundle, const std::string& dir, int frames, const std::string& touches,
                   const std::vector<std::string>& options = {});
 
+// The option that turns the program's cheat mode ("cheatmode", which gates
+// every debug key) on: "--cheat=" and the code of this machine's id under the
+// game's default encryption key.
+std::string CheatOption();
+
 // Opens the preferences database of the player folder home (XDG_DATA_HOME)
 // as the game keeps it, for change to read or write; committed afterwards.
+// The test process's user folders, file map, encryption and install keys are
+// as they were before the call, so that later tests of the program find their
+// own state.
 void WithPlayerPrefs(const std::string& home, const std::function<void(ZI50::TPrefsDB&)>& change);
+// The same for reading only: nothing is written back.
+void ReadPlayerPrefs(const std::string& home, const std::function<void(ZI50::TPrefsDB&)>& read);
 
 } // namespace gamerun

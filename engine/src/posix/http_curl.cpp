@@ -4,7 +4,8 @@
 // the body's pieces, the end and failures to the request's delegate. A file
 // request is written to "<path>.part" and renamed over the destination only
 // when the transfer succeeds, so a failed fetch leaves the earlier file.
-// Only http and https are spoken, redirects included.
+// Only http and https are spoken, redirects included. The silence limit
+// runs on real (monotonic) time, not on the game's clock.
 // Depends on: libcurl (multi interface), cv/simplehttp.h, cv/platform.h.
 #include "cv/dbg.h"
 #include "cv/platform.h"
@@ -49,7 +50,7 @@ private:
     size_t OnBody(const char* data, size_t length);
     void Finish(bool ok);
     void Fail();
-    void Touch() { mLastActivity = TPlatform::GetTime(); }
+    void Touch() { mLastActivity = cvGetMsSinceStart(); }
     void OpenFile();
     void CloseFile(bool keep);
 
@@ -142,7 +143,7 @@ void TCurlTransfer::Pump()
         Finish(ok);
     }
     // Silence (nothing sent or received) as long as the limit ends the wait.
-    if (!mDone && TPlatform::GetTime() - mLastActivity >= mLimitMs)
+    if (!mDone && cvGetMsSinceStart() - mLastActivity >= mLimitMs)
         Fail();
 }
 

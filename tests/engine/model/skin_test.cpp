@@ -120,5 +120,31 @@ TEST_F(SkinFiles, SkinsWriteAndReadBackTheirInfluences)
     EXPECT_FALSE(TSkinMesh::Create(str("f"), message));
 }
 
+TEST_F(SkinFiles, BoneIndicesPastTheJointsAreDroppedAtTheirFullWidth)
+{
+    // Cut to 16 bits, 65537 would pass as joint 1 and 65535 would read as
+    // "no joint" and silently unskin the vertex.
+    auto bind = Points({TVert{0, 0, 0, 0, 0, 1, 0, 0}, TVert{1, 0, 0, 0, 0, 1, 0, 0}, TVert{2, 0, 0, 0, 0, 1, 0, 0}});
+    TSkinMesh skin(str("hand"), bind, {Influences({{0, 1.0f}}), Influences({{0, 1.0f}}), Influences({{0, 1.0f}})},
+                   {TMat4::IDENTITY, TMat4::IDENTITY}, {str("j0"), str("j1")});
+    VtProtoBuf::Skin message;
+    skin.CopyToV3dSkin(message);
+    message.mutable_vertexskindata(0)->set_boneindices(0, 65537);
+    message.mutable_vertexskindata(1)->set_boneindices(0, 65535);
+    message.mutable_vertexskindata(2)->add_boneindices(65537);
+    message.mutable_vertexskindata(2)->add_weights(0.5f);
+    TDbgCapture dbg;
+    std::shared_ptr<TSkinMesh> back = TSkinMesh::Create(str("f"), message);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(dbg.Contains("past its 2 joints"));
+    for (int v = 0; v < 2; ++v) {
+        EXPECT_EQ(back->GetSkinInfo()[v].boneIndex[0], TSkinMesh::kNoJoint) << "vertex " << v;
+        EXPECT_NE(back->GetSkinInfo()[v].boneIndex[0], 1) << "vertex " << v;
+    }
+    EXPECT_EQ(back->GetSkinInfo()[2].boneIndex[0], 0) << "the good influence stays";
+    EXPECT_EQ(back->GetSkinInfo()[2].boneIndex[1], TSkinMesh::kNoJoint) << "the bad one goes";
+    EXPECT_FLOAT_EQ(back->GetSkinInfo()[2].weight[1], 0.0f);
+}
+
 } // namespace
 } // namespace modeltest

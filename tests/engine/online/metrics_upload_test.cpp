@@ -1,8 +1,11 @@
 // The metrics programme's requests on the wire, against the loopback server:
 // the post-settings fetch into "user:postsettings.xml", the upload of the
-// metrics file with its six fields, and a service that never answers.
+// metrics file with its six fields, and a service that never answers (also
+// while the game's clock stands still, as under a fixed frame clock).
+#include "cv/platformdata.h"
 #include "cv/postmetrics.h"
 #include "online_fixture.h"
+#include <future>
 
 using namespace ZI50;
 using namespace onlinetest;
@@ -83,4 +86,25 @@ TEST_F(MetricsUpload, AServiceThatNeverAnswersEndsTheWait)
     EXPECT_LT(ms.count(), 4 * (long)kTestLimitMs + 1000);
     EXPECT_EQ(filestest::ReadFile(UserFile("postsettings.xml")), "<s><disablepostmetrics until=\"0\"/></s>")
         << "a failed fetch keeps the earlier settings";
+}
+
+TEST_F(MetricsUpload, AServiceThatNeverAnswersEndsTheWaitWhileTheGameClockStandsStill)
+{
+    // A fixed frame clock moves only between frames, and at exit no frame
+    // comes: the limits must run on real time or the program never ends.
+    filestest::WriteFile(UserFile("metrics.txt"), "A,1\r\n");
+    filestest::WriteFile(UserFile("postsettings.xml"), "<s><disablepostmetrics until=\"0\"/></s>");
+    mServer->setHandler([](const httptest::Request&) {
+        httptest::Reply reply;
+        reply.silent = true;  // until the server stops
+        return reply;
+    });
+    TPlatformData::SetFixedClock(16.0);
+    std::future<void> exit = std::async(std::launch::async, [] { cvMetricsPlatformExit(); });
+    // A generous bound: the limits end the wait within a few of their 400 ms.
+    const bool ended = exit.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the exit upload waited on the stopped game clock";
+    mServer.reset();  // a hung wait fails now, so the test ends either way
+    exit.get();
+    TPlatformData::SetFixedClock(0.0);
 }

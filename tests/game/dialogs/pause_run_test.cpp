@@ -63,6 +63,8 @@ protected:
         spec.bundle = bundle;
         spec.home = dir + "/home";
         spec.options = {"--frames=" + std::to_string(frames), "--touches=" + touches, "--screenshot=" + shot};
+        if (!cheat.empty())
+            spec.options.push_back(cheat);
         *run = gamerun::RunGame(spec);
         EXPECT_EQ(0, run->status) << run->log;
         EXPECT_EQ(std::string::npos, run->log.find("Lua error")) << run->log;
@@ -82,6 +84,7 @@ protected:
     }
 
     std::string dir, bundle;
+    std::string cheat;  // the cheat-mode option, when a test needs the debug keys
 };
 
 } // namespace
@@ -150,10 +153,7 @@ TEST_F(PauseRun, TheEndlessShiftPausesFromItsOwnButton)
 // developer's key "M" (cheat mode on), through a button the test adds.
 TEST_F(PauseRun, TheFirstStarBuckStopsTheLevelUntilItsLessonIsClosed)
 {
-    const std::string settings = bundle + "/assets/settings.xml";
-    std::string config = gamerun::Slurp(settings);
-    config.replace(config.find("</settings>"), 11, "<cheatsenabled>1</cheatsenabled></settings>");
-    std::ofstream(settings, std::ios::binary) << config;
+    cheat = gamerun::CheatOption();
     const std::string game = bundle + "/assets/scripts/game.lua";
     std::string script = gamerun::Slurp(game);
     const std::string window = "GameWindow{ name = 'gamewindow', x = 0, y = 0, w = kScreenW, h = kScreenH },";

@@ -29,7 +29,7 @@ struct LevelTest : ::testing::Test {
     void TearDown() override
     {
         ZI50::TGameState::Delete();
-        ZI50::TPlatform::SetConfig("cheatsenabled", "0");
+        ZI50::TPlatform::SetConfig("cheatmode", "0");
     }
     template <class T> T* Open()
     {
@@ -98,7 +98,7 @@ TEST_F(LevelTest, DeveloperButtonFollowsTheCheatsFlag)
     world.Lua("vSelected = 1 gSelected = 4");
     delete Open<TGame>();
     EXPECT_FALSE(cheats->GetFlags() & ZI50::TWindow::kVisible);
-    ZI50::TPlatform::SetConfig("cheatsenabled", "1");
+    ZI50::TPlatform::SetConfig("cheatmode", "1");
     delete Open<TGame>();
     EXPECT_TRUE(cheats->GetFlags() & ZI50::TWindow::kVisible);
 

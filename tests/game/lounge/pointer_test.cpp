@@ -204,17 +204,23 @@ TEST_F(LoungeTest, ScriptsReachTheDebugKeysOnlyInCheatMode)
     stage->mScore = 100;
     const int bucks = stage->mStarBucks;
     LuaFunctions::Register(*stage);
-    ZI50::TPlatform::SetConfig("cheatsenabled", "0");
+    ZI50::TPlatform::SetConfig("cheatmode", "0");
     script()->DoLuaString("CheatKey('W') CheatKey('M')", -1, 0);
     EXPECT_FALSE(stage->mLevelDone);
     EXPECT_EQ(stage->mScore, 100);
     EXPECT_EQ(stage->mStarBucks, bucks);
 
-    ZI50::TPlatform::SetConfig("cheatsenabled", "1");
+    ZI50::TPlatform::SetConfig("cheatmode", "1");
     script()->DoLuaString("CheatKey('M')", -1, 0);
     EXPECT_EQ(stage->mStarBucks, bucks + 10);
     script()->DoLuaString("CheatKey('W')", -1, 0);
     EXPECT_TRUE(stage->mLevelDone);
     EXPECT_EQ(stage->mScore, 5000);
-    ZI50::TPlatform::SetConfig("cheatsenabled", "0");
+    ZI50::TPlatform::SetConfig("cheatmode", "0");
+
+    // One setting gates every debug path: the old second name opens none.
+    ZI50::TPlatform::SetConfig("cheatsenabled", "1");
+    script()->DoLuaString("CheatKey('M')", -1, 0);
+    EXPECT_EQ(stage->mStarBucks, bucks + 10);
+    ZI50::TPlatform::SetConfig("cheatsenabled", "");
 }

@@ -97,26 +97,37 @@ TEST_F(SceneTest, BuildsPictureCloudsAndBatsWithTheirPaths)
 TEST_F(SceneTest, CloudsAndBatsKeepCirclingOnTheirOrbits)
 {
     // Six minutes of steps: every sprite goes round its centre, on both sides
-    // of it, and never strays past the rhombus it started on.
+    // of it, neither strays past the rhombus it started on nor spirals in
+    // towards its centre, and still moves in the run's last minute (circling
+    // one way the corners were once cut until the sprite sat still).
     KHauntedScene scene;
     scene.setUpHauntedEffects(clouds, bats, true);
     std::vector<std::array<bool, 4>> sides(6, {false, false, false, false});
-    std::vector<float> farthest(6, 0.0f);
-    for (int step = 0; step < 22000; ++step) {
+    std::vector<std::array<bool, 4>> lastMinute(6, {false, false, false, false});
+    std::vector<float> farthest(6, 0.0f), nearest(6, 0.0f);
+    const int kSteps = 22000, kMinute = 60000 / KHauntedScene::kStepMs;
+    for (int step = 0; step < kSteps; ++step) {
         scene.animateHaunted();
         int i = 0;
         for (const haunted_sprites& r : scene.getHauntedSprites()) {
             const TVec2 p = At(r);
-            sides[i][(p.x < r.mCentre.x ? 0 : 1) + (p.y < r.mCentre.y ? 0 : 2)] = true;
+            const int side = (p.x < r.mCentre.x ? 0 : 1) + (p.y < r.mCentre.y ? 0 : 2);
+            sides[i][side] = true;
+            if (step >= kSteps - kMinute)
+                lastMinute[i][side] = true;
             const float size = std::abs(p.x - r.mCentre.x) * (r.mStep.y / r.mStep.x) + std::abs(p.y - r.mCentre.y);
             farthest[i] = std::max(farthest[i], size - r.mOrbit);
+            nearest[i] = std::min(nearest[i], size - r.mOrbit);
             ++i;
         }
     }
     for (int i = 0; i < 6; ++i) {
         for (bool seen : sides[i])
             EXPECT_TRUE(seen) << "sprite " << i;
+        for (bool seen : lastMinute[i])
+            EXPECT_TRUE(seen) << "sprite " << i << " stopped circling";
         EXPECT_LE(farthest[i], 0.01f) << "sprite " << i;
+        EXPECT_GE(nearest[i], -0.01f) << "sprite " << i << " spirals in";
     }
 }
 

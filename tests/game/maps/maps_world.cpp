@@ -79,7 +79,7 @@ MapWorld::~MapWorld()
     TFile::ShutDownFileSystem();
     TFile::SetUserDataDirs(str(), str(), str());
     sound.reset();
-    TPlatform::SetConfig("cheatsenabled", "0");
+    TPlatform::SetConfig("cheatmode", "0");
     filestest::RemoveTree(root);
 }
 

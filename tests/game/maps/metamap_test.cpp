@@ -255,7 +255,7 @@ TEST_F(StoryMapTest, TheDeveloperShortcutNeedsCheatsOn)
     world.Lua("won = getLastLevelPlayed()");
     EXPECT_EQ(world.Num("won"), 3);
 
-    ZI50::TPlatform::SetConfig("cheatsenabled", "1");
+    ZI50::TPlatform::SetConfig("cheatmode", "1");
     world.Lua("DoCheat() won = getLastLevelPlayed()");
     EXPECT_EQ(world.Num("won"), 50);
     EXPECT_EQ(world.Num("vSelected"), 5);

@@ -61,22 +61,13 @@ struct TStoredPlayer
 TStoredPlayer ReadPrefs(const std::string& home)
 {
     TStoredPlayer out;
-    const str oldKey = TPlatform::GetConfig(TPlatform::kEncryptionKey, str());
-    TFile::ShutDownFileSystem();
-    TFile::SetUserDataDirs(str((home + "/tarrowin").c_str()), str(), str());
-    TPlatform::SetConfig(TPlatform::kEncryptionKey, kDefaultEncryptionKey);
-    TPlatform::SetConfig(TPlatform::kInstallKey, str());
-    {
-        TPrefsDB db(false);
+    gamerun::ReadPlayerPrefs(home, [&](TPrefsDB& db) {
         out.players = db.GetNumUsers();
         out.current = db.GetCurrentUser();
         out.name = db.GetStr("name", str(), TPrefsDB::kCurrentUser).c_str();
         out.musicOff = db.GetInt("musicoff", -1, TPrefsDB::kCurrentUser);
         out.soundOff = db.GetInt("soundoff", 0, TPrefsDB::kCurrentUser);
-    }
-    TFile::ShutDownFileSystem();
-    TFile::SetUserDataDirs(str(), str(), str());
-    TPlatform::SetConfig(TPlatform::kEncryptionKey, oldKey);
+    });
     return out;
 }
 

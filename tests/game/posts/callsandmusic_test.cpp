@@ -6,6 +6,7 @@
 // the switch goes off, never left paused, and the sprinklers are heard only
 // when nobody turned the alarm off.
 #include "../lounge/lounge_fixture.h"
+#include "addons/fxsprite/fxfactory.h"
 #include "tarrowin/posts/radio.h"
 #include "tarrowin/posts/switchpost.h"
 #include "tarrowin/posts/wakeupphone.h"
@@ -142,6 +143,36 @@ TEST_F(CallsAndMusicTest, TheRadiosMusicCheersTheLobbyQueueOnly)
     // A second wind-up waits for the cooldown.
     radio->startTurnOn();
     EXPECT_EQ(radio->getState(), KRadio::kCoolingDown);
+}
+
+TEST_F(CallsAndMusicTest, AnHourOfSongsLeavesTheEffectPoolFlat)
+{
+    stage->mVenue = 2;
+    auto radio = std::make_shared<KRadio>(ZI50::TVec2(0, 0));
+    stage->addEntity(radio);
+    radio->init();
+    radio->setLevel(3);
+    const std::shared_ptr<KFxFactory> pool = KFxFactory::getInstance();
+    // One song: a tap, the heroine's walk and wind-up, then the notes and the
+    // cooldown in whole seconds.
+    auto song = [&] {
+        radio->onClick();
+        finishActions();
+        for (int ms = 0; ms < radio->getWindUpTime() + radio->getCooldownTime() + 1000; ms += 1000) {
+            time.Advance(1000);
+            root->update(1000);
+        }
+    };
+    song();
+    const size_t entries = pool->getPool().size();
+    EXPECT_EQ(pool->countInUse("hotel/fx/float_notes.lua"), 0) << "the notes go back after the song";
+    int songs = 1;
+    for (int ms = 0; ms < 3600 * 1000; ms += radio->getWindUpTime() + radio->getCooldownTime() + 1000, ++songs)
+        song();
+    EXPECT_GT(songs, 100);
+    EXPECT_EQ(pool->getPool().size(), entries) << "after " << songs << " songs";
+    EXPECT_EQ(pool->countInUse("hotel/fx/float_notes.lua"), 0);
+    EXPECT_EQ(radio->getState(), KRadio::kReady) << "each tap played a song";
 }
 
 TEST_F(CallsAndMusicTest, TheFireAlarmSoundStopsWithTheSwitch)

@@ -201,3 +201,19 @@ TEST_F(PlacementTest, ThrownItemsPileUpInTheBinUntilItEmptiesItself)
     bin->getOnDestiy()();
     EXPECT_FALSE(bin->mDishPiles[1]->IsVisible());
 }
+
+TEST_F(PlacementTest, TwoItemsThrownAtOnceShowTwoPiles)
+{
+    stage->loadTrash(ZI50::TVec2(0, 43));
+    std::shared_ptr<KTrash> bin = stage->mTrash;
+    ASSERT_TRUE(bin);
+    ASSERT_TRUE(olvi->setCarry(ITEM_TOWEL, 0, true));
+    ASSERT_TRUE(olvi->setCarry(ITEM_PILLOW, 0, true));
+    bin->getOnDestiy()();
+    EXPECT_EQ(bin->mFill, 2);
+    EXPECT_TRUE(bin->mDishPiles[0]->IsVisible()) << "the second pile";
+    EXPECT_TRUE(bin->mDishPiles[1]->IsVisible()) << "the first pile, under it";
+    steps((KTrash::kCleanUpMs + 200) / 16);
+    EXPECT_FALSE(bin->mDishPiles[0]->IsVisible());
+    EXPECT_FALSE(bin->mDishPiles[1]->IsVisible());
+}

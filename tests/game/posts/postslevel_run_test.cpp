@@ -36,22 +36,11 @@ int pixels(const goldentest::TImageRGBA& image, int r, int g, int b, int x0, int
 void BuyUpgrade(const std::string& home, const char* id)
 {
     using namespace ZI50;
-    fs::create_directories(home + "/tarrowin");
-    const str oldKey = TPlatform::GetConfig(TPlatform::kEncryptionKey, str());
-    TFile::ShutDownFileSystem();
-    TFile::SetUserDataDirs(str((home + "/tarrowin").c_str()), str(), str());
-    TPlatform::SetConfig(TPlatform::kEncryptionKey, kDefaultEncryptionKey);
-    TPlatform::SetConfig(TPlatform::kInstallKey, str());
-    {
-        TPrefsDB db(true);
+    gamerun::WithPlayerPrefs(home, [&](TPrefsDB& db) {
         db.SetStr("name", "Ann", 0, true);
         db.SetCurrentUser(0);
         db.SetStr(str::getFormatted("key_upgrade_purchase-%s", id), "1", 0);
-        db.Commit();
-    }
-    TFile::ShutDownFileSystem();
-    TFile::SetUserDataDirs(str(), str(), str());
-    TPlatform::SetConfig(TPlatform::kEncryptionKey, oldKey);
+    });
 }
 
 // The level beside this file played in a hotel for frames, with the

@@ -2,10 +2,12 @@
 // place their posts from it (venues 3 to 5): every post finds its table
 // and stands at its point, its tap area lies on the screen above the HUD,
 // and no two posts (nor a post and the buffet counter) share tap area, so
-// that a tap always reaches the post under the finger.
+// that a tap always reaches the post under the finger; the buffet's dishes
+// all lie on its counter, each with its glow.
 #include "lua_testutil.h"
 #include "posts_fixture.h"
 #include "tarrowin/posts/beveragedispenser.h"
+#include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
 #include "tarrowin/posts/dogfoodbag.h"
 #include "tarrowin/posts/fruitpost.h"
@@ -130,5 +132,36 @@ TEST_F(VenueTablesTest, ThePostsStandAtTheirTablesPoints)
             if (p.post)
                 stage->removeEntity(p.post);
         stage->removeEntity(stage->mCloset);
+    }
+}
+
+TEST_F(VenueTablesTest, EveryDishLiesOnItsCounter)
+{
+    // Plates are 32 units wide.
+    const float plate = kUnits(32, 0).x;
+    for (int venue : {3, 4, 5}) {
+        stage->mVenue = venue;
+        auto table = std::make_shared<KBuffetTable>(ZI50::TVec2(0, 53), stage);
+        stage->addEntity(table);
+        table->init();
+        for (int dish : {FOOD_DISH1, FOOD_DISH2, FOOD_DISH3})
+            table->addDish(dish);
+        stage->mBuffetTable = table;
+        table->resetLocations();  // as the stage does in venues 3 to 5
+        int area[4];
+        ASSERT_TRUE(kReadLuaTouchArea(ZI50::str::getFormattedUnsafe("dish_v%d_area", venue), area));
+        ZI50::TVec2 first;
+        ASSERT_TRUE(kScriptPoint(ZI50::str::getFormattedUnsafe("dish%d", venue), &first));
+        EXPECT_EQ(table->getDishSprite(0)->getLocation(), first) << "venue " << venue;
+        for (int slot = 0; slot < 3; ++slot) {
+            const ZI50::TVec2 at = table->getDishSprite(slot)->getLocation();
+            EXPECT_GE(at.x, area[0]) << "venue " << venue << " dish " << slot;
+            EXPECT_LE(at.x + plate, area[2]) << "venue " << venue << " dish " << slot;
+            EXPECT_GE(at.y, area[1]) << "venue " << venue << " dish " << slot;
+            EXPECT_LE(at.y, area[3]) << "venue " << venue << " dish " << slot;
+            EXPECT_EQ(table->getHighlightSprite(slot)->getLocation(), at) << "the glow follows its dish";
+        }
+        stage->removeEntity(table);
+        stage->mBuffetTable.reset();
     }
 }

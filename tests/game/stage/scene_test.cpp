@@ -1,9 +1,12 @@
 // The stage's scene after loadGame: the child order by venue (the drawing
 // order; taps go the other way), an entity with one parent ticked once per
 // step, the default buffet and trash, the loading phases, the luggage
-// places and the lobby queue's place by venue.
+// places and the lobby queue's place by venue; the goal captions pulse and
+// leave with their time or the level's end, giving their papers back.
 #include "level_world.h"
+#include "addons/fxsprite/fxfactory.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/torvek.h"
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/hud/gamehud.h"
 #include "tarrowin/posts/buffettable.h"
@@ -13,6 +16,8 @@
 #include "tarrowin/stage/background.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
 #include "toskel/screenscale.h"
 #include <gtest/gtest.h>
 
@@ -214,5 +219,48 @@ TEST(StageScene, ACaptionsTimerRemovesOnlyItsOwnCaption)
     for (int t = 0; t < 1600; t += 16)
         root->update(16);
     EXPECT_EQ(expert->getEntityParent(), nullptr);
+    root->removeAllEntity();
+}
+
+TEST(StageScene, ACaptionPulsesAndLeavesBeforeTheLevelsDialog)
+{
+    LevelWorld world;
+    auto stage = loadedStage(world, 1);
+    stage->mLoading = false;
+    auto root = KGameLogic::getInstance();
+    const char* papers = "hotel/fx/littlepapers.lua";
+    const int papersBefore = KFxFactory::getInstance()->countInUse(papers);
+    stage->mGoal = 100;
+    stage->mExpert = 1000;
+    stage->mScore = 150;
+    stage->checkGoalReached();
+    auto caption = stage->mReachedLabel;
+    ASSERT_TRUE(caption);
+    // The text box is drawn around the middle of the design screen, not
+    // shifted half a box up and left (where the screen's corner cut it).
+    EXPECT_EQ(caption->getSprite()->getLocation(), ZI50::TVec2((float)kScaled(400), (float)kScaled(300)));
+    ASSERT_FALSE(caption->getSprite()->mChildren.empty());
+    EXPECT_EQ(caption->getSprite()->mChildren.front()->mDrawSpec.mMatrix.GetTranslation(), ZI50::TVec2(0, 0));
+    float low = 1.0f, high = 0.0f;
+    for (int t = 0; t < 1500; t += 16) {
+        root->update(16);
+        low = std::min(low, caption->getSprite()->mDrawSpec.mAlpha);
+        high = std::max(high, caption->getSprite()->mDrawSpec.mAlpha);
+    }
+    EXPECT_LE(low, 0.55f) << "it fades out";
+    EXPECT_GE(high, 0.95f) << "and in again";
+    EXPECT_EQ(KFxFactory::getInstance()->countInUse(papers), papersBefore + 1);
+
+    // The level ends while the caption shows: it goes before the dialog, and
+    // its papers go back to the pool; the staff member stands still too.
+    if (!stage->mTorvek)
+        stage->loadTorvek();
+    stage->mTorvek->playAnimIdle();
+    ASSERT_TRUE(stage->mTorvek->getAnim());
+    ASSERT_FALSE(stage->mTorvek->getAnim()->getCurrentStrip().empty());
+    stage->dialogNextLevel();
+    EXPECT_TRUE(stage->mTorvek->getAnim()->getCurrentStrip().empty()) << "his animation was stopped";
+    EXPECT_EQ(caption->getEntityParent(), nullptr);
+    EXPECT_EQ(KFxFactory::getInstance()->countInUse(papers), papersBefore);
     root->removeAllEntity();
 }

@@ -147,21 +147,12 @@ void RestOfTheLevel(Touches& t)
 std::pair<int, int> SavedLevel(const std::string& home, int level)
 {
     using namespace ZI50;
-    const str oldKey = TPlatform::GetConfig(TPlatform::kEncryptionKey, str());
-    TFile::ShutDownFileSystem();
-    TFile::SetUserDataDirs(str((home + "/tarrowin").c_str()), str(), str());
-    TPlatform::SetConfig(TPlatform::kEncryptionKey, kDefaultEncryptionKey);
-    TPlatform::SetConfig(TPlatform::kInstallKey, str());
     std::pair<int, int> saved;
-    {
-        TPrefsDB db(false);
+    gamerun::ReadPlayerPrefs(home, [&](TPrefsDB& db) {
         const std::string n = std::to_string(level);
         saved.first = db.GetInt(str(("key_level_score-" + n).c_str()), -1, TPrefsDB::kCurrentUser);
         saved.second = db.GetInt(str(("level_result-" + n).c_str()), -1, TPrefsDB::kCurrentUser);
-    }
-    TFile::ShutDownFileSystem();
-    TFile::SetUserDataDirs(str(), str(), str());
-    TPlatform::SetConfig(TPlatform::kEncryptionKey, oldKey);
+    });
     return saved;
 }
 

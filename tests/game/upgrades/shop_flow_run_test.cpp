@@ -56,20 +56,10 @@ std::string Level(int goal)
 // game may have it open at the same time.
 void WithPrefs(const std::string& home, bool commit, const std::function<void(TPrefsDB&)>& use)
 {
-    const str oldKey = TPlatform::GetConfig(TPlatform::kEncryptionKey, str());
-    TFile::ShutDownFileSystem();
-    TFile::SetUserDataDirs(str((home + "/tarrowin").c_str()), str(), str());
-    TPlatform::SetConfig(TPlatform::kEncryptionKey, kDefaultEncryptionKey);
-    TPlatform::SetConfig(TPlatform::kInstallKey, str());
-    {
-        TPrefsDB db(commit);
-        use(db);
-        if (commit)
-            db.Commit();
-    }
-    TFile::ShutDownFileSystem();
-    TFile::SetUserDataDirs(str(), str(), str());
-    TPlatform::SetConfig(TPlatform::kEncryptionKey, oldKey);
+    if (commit)
+        gamerun::WithPlayerPrefs(home, use);
+    else
+        gamerun::ReadPlayerPrefs(home, use);
 }
 
 struct TRecords

@@ -351,7 +351,9 @@ TEST(VipGuest, TheLastOfTheFiftyDecorationsUnlocksHardAndKeepsTheMedalOnce)
     ASSERT_EQ(before + 1, scores->GetNumMedalsEarned());
     ZI50::str name;
     scores->GetEarnedMedalInfo(before, &name, nullptr, nullptr, nullptr);
-    EXPECT_EQ(TSettings::GetInstance()->GetCVMedalName(1), name);
+    EXPECT_EQ(name, ZI50::str("vantrel-skeleton_medalvip")) << "not a venue medal's name";
+    for (int venue = 0; venue < 2; ++venue)
+        EXPECT_NE(TSettings::GetInstance()->GetCVMedalName(venue), name);
     // Seeing the delighted guest again keeps no second medal.
     w.room->showVipGuest();
     EXPECT_EQ(before + 1, scores->GetNumMedalsEarned());

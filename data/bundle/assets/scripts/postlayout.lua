@@ -48,7 +48,7 @@ trashdish13 = { x = 1002, y = 84 }
 trashdish23 = { x = 996, y = 78 }
 icemachine3 = { x = 130, y = 230 }
 radio3 = { x = 430, y = 560 }
-dish3 = { x = 820, y = 60 }
+dish3 = { x = 870, y = 60 }
 
 -- Venue 4.
 mop4 = { x = 420, y = 532 }
@@ -63,7 +63,7 @@ trashdish14 = { x = 812, y = 548 }
 trashdish24 = { x = 806, y = 542 }
 icemachine4 = { x = 200, y = 230 }
 radio4 = { x = 330, y = 560 }
-dish4 = { x = 900, y = 533 }
+dish4 = { x = 960, y = 533 }
 
 -- Venue 5.
 mop5 = { x = 180, y = 532 }
@@ -78,4 +78,4 @@ trashdish15 = { x = 572, y = 548 }
 trashdish25 = { x = 566, y = 542 }
 icemachine5 = { x = 240, y = 230 }
 radio5 = { x = 330, y = 560 }
-dish5 = { x = 420, y = 533 }
+dish5 = { x = 485, y = 533 }

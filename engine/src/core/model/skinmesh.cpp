@@ -82,17 +82,38 @@ TSkinMesh::~TSkinMesh()
 
 std::shared_ptr<TSkinMesh> TSkinMesh::Create(const str& fileName, const VtProtoBuf::Skin& message)
 {
+    // Indices are checked against the joints at their full 32 bits: cut to
+    // 16 first, 65537 would become joint 1 and 65535 the "no joint" mark.
+    const uint32_t joints = (uint32_t)message.inversebindmatrices_size();
+    uint32_t dropped = 0, firstBad = 0;
     std::vector<TVertexSkinInfo> infos;
     infos.reserve(message.vertexskindata_size());
     for (const VtProtoBuf::Skin_VertexSkinData& data : message.vertexskindata()) {
         TVertexSkinInfo info;
         int count = std::min(data.boneindices_size(), 4);
+        int kept = 0;
         for (int k = 0; k < count; ++k) {
-            info.boneIndex[k] = (uint16_t)data.boneindices(k);
-            info.weight[k] = k < data.weights_size() ? data.weights(k) : 0.0f;
+            const uint32_t index = data.boneindices(k);
+            const float weight = k < data.weights_size() ? data.weights(k) : 0.0f;
+            if (weight != 0 && (index >= joints || index >= kNoJoint)) {
+                firstBad = dropped++ == 0 ? index : firstBad;
+                continue;
+            }
+            info.boneIndex[kept] = (uint16_t)index;
+            info.weight[kept++] = weight;
+        }
+        if (kept == 0)
+            info = TVertexSkinInfo();
+        for (int k = kept; k < 4 && kept > 0; ++k) {
+            info.boneIndex[k] = kNoJoint;
+            info.weight[k] = 0;
         }
         infos.push_back(info);
     }
+    if (dropped > 0)
+        cvWriteDbg("Warning: skinned mesh %s: %u bone indices (the first %u) are past its %u joints; "
+                   "those influences are dropped",
+                   message.skinname().c_str(), (unsigned)dropped, (unsigned)firstBad, (unsigned)joints);
     std::shared_ptr<TMesh> mesh = TMeshImpl::Create(fileName, message.unskinnedmesh());
     if (!mesh)
         return {};

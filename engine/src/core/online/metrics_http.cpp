@@ -2,7 +2,8 @@
 // and the upload at shut-down. They run on the main thread and block it,
 // querying the request every 50 ms until it ends; besides the client's own
 // limits (no answer, silence, a slow reply) the whole wait is capped, so a
-// server that trickles bytes cannot hold the program open at exit.
+// server that trickles bytes cannot hold the program open at exit. All of it
+// runs on real (monotonic) time: no frame advances the game's clock here.
 // Depends on: cv/postmetrics.h, cv/simplehttp.h, cv/platformdata.h.
 #include "cv/dbg.h"
 #include "cv/platform.h"
@@ -26,13 +27,13 @@ void cvHttpMetricsTransport(const TMetricsRequest& request)
         http.AddArg(field.first, field.second);
     http.DoRequest();
     const unsigned cap = 2 * TSimpleHttp::GetTimeLimit();
-    const unsigned start = TPlatform::GetTime();
+    const unsigned start = cvGetMsSinceStart();
     int status = 0;
     do
     {
         TPlatformData::Sleep(kPollMs);
         status = http.GetStatus();
-    } while (status == 0 && TPlatform::GetTime() - start < cap);
+    } while (status == 0 && cvGetMsSinceStart() - start < cap);
     if (status == 0)
         cvWriteDbg("Warning: the metrics service took too long; the request was given up");
 }

@@ -1,7 +1,8 @@
 // TSimpleHttp and its request data: argument text and escaping, building the
 // request for the backend, the status with its time limit, and the reply.
 // Depends on: cv/simplehttp.h, cv/file.h (destination paths), cv/platform.h
-// (the clock), cv/dbg.h.
+// (the monotonic clock), cv/dbg.h. The time limits run on real time, never
+// on the game's clock, which a fixed frame clock holds still between frames.
 #include "cv/simplehttp.h"
 #include "cv/dbg.h"
 #include "cv/file.h"
@@ -46,7 +47,7 @@ void TConnectionDelegate::OnResponse(const str& finalUrl, long long contentLengt
         mReceivedData.clear();
     mDownloadLength = contentLength < 0 || contentLength > 0x7fffffff ? -1 : (int)contentLength;
     mHeadSeen = true;
-    mHeadTime = TPlatform::GetTime();
+    mHeadTime = cvGetMsSinceStart();
 }
 
 void TConnectionDelegate::OnData(const char* bytes, size_t length)
@@ -80,7 +81,7 @@ void TConnectionDelegate::OnFailed()
 int TConnectionDelegate::NetworkStatus(unsigned limitMs)
 {
     // A late query never turns a finished request into a failed one.
-    if (mStatus == 0 && mHeadSeen && TPlatform::GetTime() - mHeadTime >= limitMs)
+    if (mStatus == 0 && mHeadSeen && cvGetMsSinceStart() - mHeadTime >= limitMs)
         OnFailed();
     return mStatus;
 }

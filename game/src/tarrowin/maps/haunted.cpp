@@ -109,7 +109,12 @@ void KHauntedScene::keepOnOrbit(haunted_sprites& record)
     const float oy = p.y - record.mCentre.y;
     const float slope = record.mStep.x != 0.0f ? std::fabs(record.mStep.y / record.mStep.x) : 0.0f;
     const float size = std::fabs(ox) * slope + std::fabs(oy);
-    if (size <= record.mOrbit)
+    if (size <= 0.0f) {
+        // On the centre nothing moves it: back to the top of its path.
+        record.mSprite->mDrawSpec.mMatrix.SetTranslation(record.mCentre.x, record.mCentre.y - record.mOrbit);
+        return;
+    }
+    if (size == record.mOrbit)
         return;
     const float k = record.mOrbit / size;
     record.mSprite->mDrawSpec.mMatrix.SetTranslation(record.mCentre.x + ox * k, record.mCentre.y + oy * k);

@@ -41,11 +41,13 @@ public:
     void setUpHauntedEffects(const std::vector<ZI50::TPoint>& clouds, const std::vector<ZI50::TPoint>& bats,
                              bool clearFirst);
     // One motion step of every record, in list order. The rhombus rule
-    // overshoots each corner by up to a pixel, so that left alone a path
-    // grows every lap (a bat is 40 px farther out after a minute and a half);
-    // a sprite that strays past its orbit is drawn back onto it.
+    // misses each corner by up to a pixel: circling one way a path grows
+    // every lap (a bat is 40 px farther out after a minute and a half), the
+    // other way it shrinks until the sprite sits on its centre and stops for
+    // good. A sprite off its orbit, outside or inside, is put back onto it.
     void animateHaunted();
-    // Puts the record's sprite back on its orbit when it is outside.
+    // Puts the record's sprite back on its orbit (along the line from its
+    // centre; a sprite on the centre goes to the orbit's top).
     static void keepOnOrbit(haunted_sprites& record);
     // One step of the record's sprite along its rhombus: the step (negated on
     // both axes when reverse is set) is applied by the quadrant the sprite

@@ -96,7 +96,7 @@ void KMetamap::PostChildrenInit(ZI50::TWindowStyle& style)
 
     ZI50::TWindow* cheats = GetParent() ? GetParent()->GetChildWindow("cheats", -1) : nullptr;
     if (cheats && cheats != GetParent())
-        cheats->SetFlag(kVisible, ZI50::TPlatform::IsEnabled("cheatsenabled"));
+        cheats->SetFlag(kVisible, ZI50::TPlatform::IsEnabled(ZI50::TPlatform::kCheatMode));
 }
 
 void KMetamap::initTouchArea(const str& tableName)
@@ -296,7 +296,7 @@ int KMetamap::GetCurrentSelectedVenue()
 
 void KMetamap::DoCheat()
 {
-    if (!ZI50::TPlatform::IsEnabled("cheatsenabled")) {
+    if (!ZI50::TPlatform::IsEnabled(ZI50::TPlatform::kCheatMode)) {
         ZI50::cvWriteDbg("KMetamap: DoCheat ignored: cheats are not enabled");
         return;
     }

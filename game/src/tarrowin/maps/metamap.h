@@ -53,7 +53,7 @@ public:
     // Shows the venue of the highest playable level.
     void venueRec();
     // Developer shortcut that opens every level and reloads the map; does
-    // nothing unless "cheatsenabled" is on.
+    // nothing unless "cheatmode" is on.
     void DoCheat();
 
     void initTouchArea(const ZI50::str& tableName);

@@ -111,10 +111,16 @@ void KBuffetTable::resetLocations()
     ZI50::TVec2 p;
     if (venue < 3 || !mDishSprites[0] || !kScriptPoint(kVenueTable("dish", venue), &p))
         return;
-    for (const auto& sprite : {mDishSprites[0], mHighlightSprites[0]}) {
-        sprite->setLocation(p);
-        if (venue == 4)
-            sprite->SetLayer(1000, false);
+    // The script point is the first dish's; the others keep their places in
+    // the row beside it, so the dishes stay together on this counter.
+    for (int slot = 0; slot < kSlots; ++slot) {
+        for (const auto& sprite : {mDishSprites[slot], mHighlightSprites[slot]}) {
+            if (!sprite)
+                continue;
+            sprite->setLocation(p + kUnits(kDishStep * slot, 0));
+            if (venue == 4)
+                sprite->SetLayer(1000, false);
+        }
     }
 }
 

@@ -39,6 +39,16 @@ KRadio::~KRadio()
 {
     if (mMusicInstance)
         mMusicInstance->Kill(0.0f);
+    giveBackNotes();
+}
+
+void KRadio::giveBackNotes()
+{
+    if (mNotes.expired())
+        return;
+    if (KFxFactory::kgInstance)
+        KFxFactory::kgInstance->resetFxUse(mNotes);
+    mNotes.reset();
 }
 
 std::shared_ptr<KOlvi> KRadio::heroine() const
@@ -55,8 +65,10 @@ void KRadio::init()
     const int venue = kPostVenue(getStage());
     mLocation = LOC[venue - 1];
     mSpriteOffset = kUnits(OFFSET[venue - 1][0], OFFSET[venue - 1][1]);
-    // Asked for now so that the pool has one ready when the music starts.
+    // Asked for now and given back at once, so that the pool holds one ready
+    // for the music without keeping it in use.
     mNotes = KFxFactory::getInstance()->getFXSprite(notesScript(venue), false);
+    giveBackNotes();
     mClock = KFactory::createAnim("hotel/map/radio/radioclock.xml");
     mClock->SetCurrentFrame(0);
     mMainSprite->AddChild(mClock);
@@ -140,6 +152,10 @@ void KRadio::turnOn()
 {
     setDisable();
     const int venue = kPostVenue(getStage());
+    // Each song borrows the notes from the pool; endNotes gives them back.
+    if (std::shared_ptr<TFxSprite> old = mNotes.lock())
+        mMainSprite->RemoveChild(old);
+    giveBackNotes();
     mNotes = KFxFactory::getInstance()->getFXSprite("hotel/fx/float_notes.lua", false);
     if (std::shared_ptr<TFxSprite> notes = mNotes.lock()) {
         if (venue == 3 || venue == 5) {
@@ -201,6 +217,7 @@ void KRadio::endNotes()
 {
     if (std::shared_ptr<TFxSprite> notes = mNotes.lock())
         mMainSprite->RemoveChild(notes);
+    giveBackNotes();
     mClock->SetVisible(false);
     stopSound();
     setCustomersUpdatePatince(true);

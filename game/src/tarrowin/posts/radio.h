@@ -58,6 +58,8 @@ public:
     std::shared_ptr<KGameAnimatedSprite> getRadioAnim() const { return mRadioAnim; }
 
 protected:
+    // Returns the notes effect to the effect pool (nothing when none is held).
+    void giveBackNotes();
     ZI50::str scriptTableName() const override { return "radio"; }
     std::shared_ptr<class KOlvi> heroine() const;
 

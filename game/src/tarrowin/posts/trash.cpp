@@ -103,7 +103,9 @@ void KTrash::updateVisualState()
         mDishPiles[1]->SetVisible(true);
         return;
     }
+    // Two or more dishes show both piles, also when they came in at once.
     mDishPiles[0]->SetVisible(true);
+    mDishPiles[1]->SetVisible(true);
     std::weak_ptr<KTrash> weak = std::static_pointer_cast<KTrash>(shared_from_this());
     kPostNotify(weak, kCleanUpMs, [weak] {
         if (std::shared_ptr<KTrash> trash = weak.lock())

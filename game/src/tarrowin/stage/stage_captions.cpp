@@ -1,6 +1,7 @@
-// KStage: the "goal reached" and "expert reached" captions shown in the
-// middle of the screen for three seconds. A caption's timer removes only its
-// own caption: a newer caption shown meanwhile stays its full time.
+// KStage: the "goal reached" and "expert reached" captions, pulsing in the
+// middle of the screen for three seconds over falling papers. A caption's
+// timer removes only its own caption: a newer caption shown meanwhile stays
+// its full time. The level's end takes any caption away before its dialog.
 // Depends on stage.h, toskel/factory.h, toskel/logic/gamelogic.h, the
 // string table and the effect pool.
 #include "tarrowin/stage/stage.h"
@@ -10,6 +11,7 @@
 #include "cv/platform.h"
 #include "cv/script.h"
 #include "cv/stringtable.h"
+#include "tarrowin/effects/spriteeffects.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -18,7 +20,22 @@
 
 namespace {
 const int kCaptionMs = 3000;
+const char kCaptionPapers[] = "hotel/fx/littlepapers.lua";
+// The caption's pulse: one alpha step each 60 ms between half and full.
+const int kCaptionPulseMs = 60;
+const float kCaptionPulseStep = 0.035f;
+
+// The papers effect under the caption, if it has one.
+std::shared_ptr<TFxSprite> captionPapers(const std::shared_ptr<KGameEntity>& label)
+{
+    if (!label || !label->getSprite())
+        return nullptr;
+    for (const std::shared_ptr<ZI50::TSprite>& child : label->getSprite()->mChildren)
+        if (auto papers = std::dynamic_pointer_cast<TFxSprite>(child))
+            return papers;
+    return nullptr;
 }
+} // namespace
 
 void KStage::checkGoalReached()
 {
@@ -46,7 +63,7 @@ void KStage::showReachExpert()
 void KStage::showReachedLabel(const ZI50::str& key)
 {
     if (mReachedLabel)
-        removeEntity(mReachedLabel);
+        endShowGoal(mReachedLabel);
     std::shared_ptr<KGameEntity> label = KFactory::addGenericEntity(shared_from_this());
     mReachedLabel = label;
     ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
@@ -56,11 +73,12 @@ void KStage::showReachedLabel(const ZI50::str& key)
                                               "fonts/barmeno.mvec", kScaled(70),
                                               ZI50::TURect(0, 0, kScaled(400), kScaled(300)), 0,
                                               ZI50::TColor(0, 0, 0, 1));
+    // A text sprite is drawn around its point: at the label's point, the
+    // text box is centred on the middle of the screen.
     label->getSprite()->AddChild(caption);
-    // The text box is centred on the middle of the screen.
-    caption->setLocation(ZI50::TVec2((float)-kScaled(200), (float)-kScaled(150)));
     label->getSprite()->setLocation(ZI50::TVec2((float)kScaled(400), (float)kScaled(300)));
-    if (std::shared_ptr<TFxSprite> papers = KFxFactory::getInstance()->getFXSprite("hotel/fx/littlepapers.lua", false).lock()) {
+    spriteeffects::startFadeInOut(label, label->getSprite(), kCaptionPulseMs, kCaptionPulseStep, 1.0f, 0.5f, -1);
+    if (std::shared_ptr<TFxSprite> papers = KFxFactory::getInstance()->getFXSprite(kCaptionPapers, false).lock()) {
         if (papers->GetParticleSystem().GetScript())
             papers->GetParticleSystem().GetScript()->DoLuaString("gActiveTime = 2.5;");
         label->getSprite()->AddChild(papers);
@@ -81,6 +99,14 @@ void KStage::showReachedLabel(const ZI50::str& key)
 
 void KStage::endShowGoal(const std::shared_ptr<KGameEntity>& caption)
 {
-    if (caption && caption->getEntityParent().get() == this)
-        removeEntity(caption);
+    if (!caption || caption->getEntityParent().get() != this)
+        return;
+    spriteeffects::stopFadeInOut(caption);
+    // The papers go back to the effect pool: one is borrowed per caption.
+    if (std::shared_ptr<TFxSprite> papers = captionPapers(caption)) {
+        caption->getSprite()->RemoveChild(papers);
+        if (KFxFactory::kgInstance)
+            KFxFactory::kgInstance->resetFxUse(papers);
+    }
+    removeEntity(caption);
 }

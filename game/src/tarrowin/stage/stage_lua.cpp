@@ -39,7 +39,7 @@ void KStage::cheatKey(const ZI50::str& key)
 {
     // The debug keys win levels and add star-bucks that are saved: only a
     // developer build's cheat mode lets a script reach them.
-    if (!ZI50::TPlatform::IsEnabled("cheatsenabled")) {
+    if (!ZI50::TPlatform::IsEnabled(ZI50::TPlatform::kCheatMode)) {
         ZI50::cvWriteDbg("CheatKey \"%s\" ignored: the cheat mode is off", key.c_str());
         return;
     }

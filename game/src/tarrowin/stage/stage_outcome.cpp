@@ -15,6 +15,7 @@
 #include "cv/stringtable.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
+#include "tarrowin/characters/torvek.h"
 #include "tarrowin/effects/spriteeffects.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customersqueue.h"
@@ -128,7 +129,11 @@ void KStage::stopLevelActors()
 {
     if (mOlvi && mOlvi->getAnim())
         mOlvi->getAnim()->Stop();
-    // The staff member has no animation of his own yet: his sprite stands.
+    if (mTorvek && mTorvek->getAnim())
+        mTorvek->getAnim()->Stop();
+    // A caption still showing would lie over the level's dialog.
+    if (mReachedLabel)
+        endShowGoal(mReachedLabel);
     KGameLogic::getInstance()->removeMessages(ZI50::str("popups"));
 }
 

@@ -389,7 +389,7 @@ void KGameUpgrades::hideNotifier()
 
 bool KGameUpgrades::onKeyDown(char key)
 {
-    if (ZI50::TPlatform::IsEnabled("cheatmode")) {
+    if (ZI50::TPlatform::IsEnabled(ZI50::TPlatform::kCheatMode)) {
         if (key == 'P') {
             setCash(mCash + 1000, true);
             updateBuyButtons();

@@ -27,7 +27,8 @@ const char* const kLessonFont = "fonts/barmeno.mvec";
 const char* const kGuestFrames[3] = {"normal", "happy", "delighted"};
 // The medal of a hotel whose five VIP rooms are complete: the last entry of
 // the game's two medal names (an index beyond them names no medal at all).
-const int kVipMedalIndex = 1;
+// The completion medal's entry of the medal-name table (its own name).
+const int kVipItemsMedalIndex = 7;
 const char* const kLessonMedalData = "12345";
 const int kVenues = 5;
 
@@ -48,7 +49,7 @@ void keepVipMedal()
         ZI50::cvWriteDbg("Warning: VIP room: no high-score service; the completion medal is not kept");
         return;
     }
-    const ZI50::str name = settings->GetCVMedalName(kVipMedalIndex);
+    const ZI50::str name = settings->GetCVMedalName(kVipItemsMedalIndex);
     if (name.empty()) {
         ZI50::cvWriteDbg("Warning: VIP room: no medal name; the completion medal is not kept");
         return;
