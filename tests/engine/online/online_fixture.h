@@ -22,8 +22,9 @@
 
 namespace onlinetest {
 
-// The time limit the tests give the client (the program's is 15 s).
-const unsigned kTestLimitMs = 400;
+// The time limit the tests give the client (the program's is 15 s): long
+// enough for a loopback reply on two busy cores under the sanitizers.
+const unsigned kTestLimitMs = 1500;
 
 // Collects the debug lines written while it lives; the HTTP threads write
 // too, so the list is guarded.
