@@ -4,7 +4,7 @@ intro panel: "default" (660 x 150) and "lvl11" to "lvl20" (660 x 200), the
 snowy lodge at dusk with a badge of what the level brings. Writes
 data/bundle/assets/hotel/intro/intro2.svg and intro2.xml.
 Also draws the lodge for the story and endless maps (hotel/venues/venue2.svg,
-venuelocked2.svg).
+venuelocked2.svg, and in the maps' backgrounds).
 Run: python3 tools/boardart/venue2intro.py"""
 import os
 
@@ -109,11 +109,30 @@ def write_map_pictures():
         f.write('<svg xmlns="http://www.w3.org/2000/svg" width="184" height="150" viewBox="0 0 184 150">\n'
                 '<defs><filter id="grey"><feColorMatrix type="matrix" values="0.2 0.4 0.1 0 0.05  0.2 0.4 0.1 0 '
                 '0.07  0.22 0.42 0.14 0 0.12  0 0 0 1 0"/></filter></defs>\n<g filter="url(#grey)">%s</g>\n'
+                '<path d="M38 96 L146 124 M38 124 L146 96" stroke="#8a5a2b" stroke-width="9" stroke-linecap="round"/>'
+                '<path d="M38 96 L146 124 M38 124 L146 96" stroke="#b07a44" stroke-width="5" stroke-linecap="round"/>'
+                '<rect x="60" y="34" width="64" height="26" rx="4" fill="#f8ece0" stroke="#5e2301" stroke-width="2.5"/>'
                 '<path d="M84 46 v-6 a8 8 0 0 1 16 0 v6" fill="none" stroke="#5e2301" stroke-width="3"/>'
                 '<rect x="80" y="44" width="24" height="14" rx="3" fill="#c9962e" stroke="#5e2301" '
                 'stroke-width="2"/>\n</svg>\n' % chalet())
 
 
+def put_on_map_backgrounds():
+    """The maps' backgrounds show each hotel under its button picture: the
+    lodge replaces the second hotel's group (placed at 226, 128) in both."""
+    backgrounds = os.path.join(OUT, '..', '..', 'backgrounds')
+    head = '<g transform="translate(226 128)">'
+    for name in ('metamap.svg', 'metamap_endless.svg'):
+        path = os.path.join(backgrounds, name)
+        text = open(path).read()
+        start = text.index(head)
+        end = text.index('\n</g>\n', start) + len('\n</g>')
+        text = text[:start] + head + '\n' + chalet() + '\n</g>' + text[end:]
+        with open(path, 'w') as f:
+            f.write(text)
+
+
 if __name__ == '__main__':
     main()
     write_map_pictures()
+    put_on_map_backgrounds()
