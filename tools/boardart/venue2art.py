@@ -267,13 +267,13 @@ def items():
                    ''.join(rect(x, 472, 6, 12, '#f7c65a') for x in (396, 418, 440, 462, 480))))
     for level in (0, 1):
         cloth, frame_c = ('#8f2d2a', '#5b371f') if level == 0 else ('#2f5d46', '#3f2a1c')
-        sofa = ('<g transform="translate(214,0)">' + rect(262, 546, 130, 30, cloth, 'rx="8"') +
+        sofa = ('<g transform="translate(-10,0)">' + rect(262, 546, 130, 30, cloth, 'rx="8"') +
                 rect(254, 530, 22, 46, frame_c, 'rx="6"') + rect(378, 530, 22, 46, frame_c, 'rx="6"') +
                 rect(268, 532, 116, 22, cloth, 'rx="8"') + rect(270, 574, 8, 6, frame_c) +
                 rect(374, 574, 8, 6, frame_c))
         if level == 1:
             sofa += ''.join(rect(x, 550, 26, 16, '#e8d2a0', 'rx="5"') for x in (284, 334))
-        frames.append(('bigsofa%d' % level, 464, 526, 154, 56, sofa + '</g>'))
+        frames.append(('bigsofa%d' % level, 240, 526, 154, 56, sofa + '</g>'))
     frames.append(('littlechimeneatable', 676, 590, 52, 30,
                    rect(676, 590, 52, 10, '#6f4427', 'rx="3"') + rect(682, 600, 6, 20, '#4a2c18') +
                    rect(716, 600, 6, 20, '#4a2c18') + '<circle cx="700" cy="586" r="6" fill="#f4ead0"/>'))
@@ -294,17 +294,20 @@ def sofa():
 def counter_buffet():
     frames = []
     for level in (0, 1):
-        top = '#c9a24a' if level else '#a66e45'
-        dx = -220
-        art = (rect(470 + dx, 520, 170, 68, '#5b371f', 'rx="6" stroke="#3a2414" stroke-width="3"') +
-               rect(462 + dx, 510, 186, 14, top, 'rx="4"') +
-               ''.join(rect(482 + dx + c * 40, 532, 34, 48, '#6f4427', 'rx="3"') for c in range(4)) +
-               '<circle cx="%d" cy="504" r="6" fill="#f6e7b0" stroke="#8c6a2f" stroke-width="2"/>' % (620 + dx) +
-               '<text x="%d" y="560" font-family="DejaVu Sans" font-size="14" font-weight="bold" '
-               'fill="#f4ead0" text-anchor="middle">CONCIERGE</text>' % (555 + dx))
+        # The concierge's key cabinet hangs on the lobby wall over the
+        # heroine's place: the desk picture is drawn over the characters, so
+        # it keeps above their heads.
+        wood, trim = ('#5b371f', '#a66e45') if level == 0 else ('#3f2a1c', '#c9a24a')
+        art = rect(232, 466, 132, 38, wood, 'rx="4" stroke="#3a2414" stroke-width="2"')
+        art += ''.join(rect(240 + c * 15, 478, 11, 10, '#2a1a12', 'rx="2"') +
+                       '<circle cx="%d" cy="486" r="2" fill="#e0b85c"/>' % (245 + c * 15) for c in range(8))
+        art += rect(238, 468, 120, 9, trim, 'rx="2"')
+        art += ('<text x="298" y="476" font-family="DejaVu Sans" font-size="8" font-weight="bold" '
+                'fill="#f4ead0" text-anchor="middle">CONCIERGE</text>')
+        art += rect(236, 494, 124, 6, trim, 'rx="2"')
         if level:
-            art += rect(470 + dx, 584, 170, 4, '#c9a24a')
-        frames.append(('counter_%d' % level, 456 + dx, 496, 196, 96, art))
+            art += '<circle cx="234" cy="470" r="4" fill="#e0b85c"/><circle cx="362" cy="470" r="4" fill="#e0b85c"/>'
+        frames.append(('counter_%d' % level, 228, 462, 140, 44, art))
     frames.append(('buffet_0', 852, 606, 160, 40,
                    rect(856, 612, 152, 12, '#f4ead0', 'rx="4"') + rect(862, 624, 140, 20, '#5b371f') +
                    rect(856, 608, 152, 6, '#a8342f')))

@@ -76,7 +76,7 @@ protected:
 
 } // namespace
 
-// Levels 11 and 20 forty seconds in: guests at their doors and in the lobby,
+// Levels 11 and 20 thirty seconds in: guests at their doors and in the lobby,
 // the fire burning, the snow falling past the windows.
 TEST_F(LodgeGolden, FirstAndLastLevelsInPlay)
 {
@@ -87,7 +87,7 @@ TEST_F(LodgeGolden, FirstAndLastLevelsInPlay)
         const std::string bundle = levelbundle::Make(dir, 2, level);
         const auto rooms = levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv");
         ASSERT_FALSE(rooms.empty());
-        const long frames = 600;
+        const long frames = 450;
         std::ofstream(dir + "/touches.csv") << LodgeTouches(rooms, frames);
         ExpectLodgeGolden(LodgeShot(dir, bundle, name.c_str(),
                                     {"--frames=" + std::to_string(frames), "--frame-ms=66",
