@@ -16,6 +16,7 @@
 #include "golden.h"
 #include "levelbundle.h"
 #include "levelplayer.h"
+#include "lookuplog.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +50,9 @@ void ExpectLodgeGolden(const std::string& shot, const std::string& dir, const ch
         << name << ": " << why;
 }
 
-// Runs the bundle with the options to its last frame, dir/<name>.png.
+// Runs the bundle with the options to its last frame, dir/<name>.png; every
+// file the run asked for is in the bundle (the board's optional overlay for
+// its baked background aside).
 std::string LodgeShot(const std::string& dir, const std::string& bundle, const char* name,
                       const std::vector<std::string>& options)
 {
@@ -58,9 +61,15 @@ std::string LodgeShot(const std::string& dir, const std::string& bundle, const c
     spec.home = dir + "/home";
     spec.options = options;
     spec.timeoutSeconds = 300;
+    spec.env = {{"VANTREL_LOG_LOOKUPS", "1"}};
     const gamerun::TShot shot = gamerun::RunToShot(spec, dir + "/" + name + ".png");
     EXPECT_EQ(std::string::npos, shot.run.log.find("Lua error")) << shot.run.log;
     EXPECT_EQ(std::string::npos, shot.run.log.find("is missing")) << shot.run.log;
+    std::string list;
+    for (const std::string& m : lookuplog::MissingFiles(shot.run.log, bundle + "/assets"))
+        if (m.find("/static_mode.") == std::string::npos)
+            list += "  " + m + "\n";
+    EXPECT_EQ("", list) << name << ": files asked for and not in the bundle:\n" << list;
     return dir + "/" + name + ".png";
 }
 
