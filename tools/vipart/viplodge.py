@@ -22,7 +22,7 @@ D = "hotel/winitems/venue2/"
 LOG, LOG_DARK, LOG_LIGHT = "#8d5b38", "#6a4126", "#a66e45"
 PINE, RED, SNOW, SKY = "#2f6b45", "#a8342f", "#f4f8fb", "#9fb8d0"
 # The five candles on the bench: their flame tips (the glows' places).
-CANDLES = [(346 + i * 24, 498 - (i % 2) * 8) for i in range(5)]
+CANDLES = [(420 + i * 44, 306 - (i % 2) * 6) for i in range(5)]
 
 
 def r(x, y, w, h, fill, extra=""):
@@ -109,10 +109,11 @@ def shelf():
 
 
 def stove():
-    b = r(884, 400, 100, 140, "#2b2b2b", 'rx="10"') + r(904, 440, 60, 50, "#f06a1c", 'rx="6"')
-    b += r(910, 446, 48, 38, "#ffd34d", 'rx="4" opacity="0.7"') + r(922, 190, 24, 212, "#3b3b3b")
-    b += r(880, 536, 108, 10, "#1d1d1d", 'rx="3"')
-    return (876, 186, 116, 364, b)
+    x = 34
+    b = r(884 + x, 400, 100, 140, "#2b2b2b", 'rx="10"') + r(904 + x, 440, 60, 50, "#f06a1c", 'rx="6"')
+    b += r(910 + x, 446, 48, 38, "#ffd34d", 'rx="4" opacity="0.7"') + r(922 + x, 190, 24, 212, "#3b3b3b")
+    b += r(880 + x, 536, 108, 10, "#1d1d1d", 'rx="3"')
+    return (876 + x, 186, 114, 364, b)
 
 
 def skis():
@@ -122,14 +123,15 @@ def skis():
 
 
 def massage_chair():
-    b = r(40, 420, 40, 120, "#3b3b3b", 'rx="14"') + r(60, 480, 110, 40, "#4a4a4a", 'rx="14"')
-    b += r(150, 500, 30, 50, "#3b3b3b", 'rx="10"') + r(60, 540, 100, 14, "#2b2b2b", 'rx="6"')
-    b += "".join('<circle cx="60" cy="%d" r="6" fill="#e0b85c"/>' % y for y in (440, 462, 484))
-    return (36, 414, 150, 144, b)
+    x = 400
+    b = r(x + 40, 420, 40, 120, "#3b3b3b", 'rx="14"') + r(x + 60, 480, 110, 40, "#4a4a4a", 'rx="14"')
+    b += r(x + 150, 500, 30, 50, "#3b3b3b", 'rx="10"') + r(x + 60, 540, 100, 14, "#2b2b2b", 'rx="6"')
+    b += "".join('<circle cx="%d" cy="%d" r="6" fill="#e0b85c"/>' % (x + 60, y) for y in (440, 462, 484))
+    return (x + 36, 414, 150, 144, b)
 
 
 def sofa(right):
-    x = 740 if right else 510
+    x = 818 if right else 610
     b = r(x, 470, 150, 60, "#8f2d2a", 'rx="12"') + r(x - 10, 456, 24, 80, "#5b371f", 'rx="8"')
     b += r(x + 136, 456, 24, 80, "#5b371f", 'rx="8"') + r(x + 8, 452, 134, 30, "#b5443c", 'rx="10"')
     b += r(x + 30, 462, 34, 22, "#2f5d46", 'rx="6"') + r(x + 88, 462, 34, 22, "#e8d2a0", 'rx="6"')
@@ -138,11 +140,11 @@ def sofa(right):
 
 def floor_lamp(expert):
     shade = "#e8c35a" if expert else "#efe4d2"
-    b = r(702, 360, 6, 180, "#3b3b3b") + r(686, 536, 38, 8, "#3b3b3b", 'rx="3"')
-    b += '<path d="M680 362 l14 -40 h22 l14 40 z" fill="%s" stroke="#5b371f" stroke-width="3"/>' % shade
+    b = r(791, 360, 6, 180, "#3b3b3b") + r(775, 536, 38, 8, "#3b3b3b", 'rx="3"')
+    b += '<path d="M769 362 l14 -40 h22 l14 40 z" fill="%s" stroke="#5b371f" stroke-width="3"/>' % shade
     if expert:
-        b += '<ellipse cx="705" cy="368" rx="40" ry="12" fill="#fff3b0" opacity="0.5"/>'
-    return (664, 314, 84, 234, b)
+        b += '<ellipse cx="794" cy="368" rx="40" ry="12" fill="#fff3b0" opacity="0.5"/>'
+    return (753, 314, 84, 234, b)
 
 
 def pictures():
@@ -153,16 +155,31 @@ def pictures():
 
 
 def candles():
-    b = r(332, 508, 136, 8, "#5b371f", 'rx="3"')
+    b = ""
     for x, y in CANDLES:
-        b += r(x - 5, y + 8, 10, 508 - y - 8, "#f4ead0", 'stroke="#cfc3b4" stroke-width="1"')
+        b += r(x - 5, y + 8, 10, 330 - y - 8, "#f4ead0", 'stroke="#cfc3b4" stroke-width="1"')
         b += '<path d="M%d %d q5 5 0 10 q-5 -5 0 -10 z" fill="#ffb43a"/>' % (x, y - 2)
-    return (328, 480, 144, 40, b)
+    return (404, 290, 212, 42, b)
+
+
+def bed_thumb():
+    """The brass bed whole, for the item's button."""
+    return (132, 346, 292, 216, headboard(True)[4] + bed_base(True)[4] + blanket(False)[4])
+
+
+def candle_thumb():
+    """Three candles seen close, for the item's button."""
+    b = r(2, 52, 56, 6, "#6f4427", 'rx="2"')
+    for x, h in ((12, 30), (30, 40), (48, 26)):
+        b += r(x - 6, 52 - h, 12, h, "#f4ead0", 'stroke="#cfc3b4" stroke-width="1"')
+        b += '<path d="M%d %d q7 8 0 14 q-7 -6 0 -14 z" fill="#ffb43a"/>' % (x, 52 - h - 16)
+    return (0, 0, 60, 60, b)
 
 
 def bench():
-    b = r(316, 516, 170, 16, "#6f4427", 'rx="4"') + r(328, 532, 12, 30, "#5b371f") + r(462, 532, 12, 30, "#5b371f")
-    return (312, 512, 178, 52, b)
+    """The wooden ledge under the window, where the candles stand."""
+    b = r(376, 328, 268, 12, "#6f4427", 'rx="3"') + r(392, 340, 10, 14, "#5b371f") + r(618, 340, 10, 14, "#5b371f")
+    return (372, 326, 276, 30, b)
 
 
 def room_maps():
@@ -201,7 +218,8 @@ def room_maps():
 # --- buttons and guest ----------------------------------------------------
 
 # Thumbnails of items 0 to 9 (the catalogue's item numbers).
-THUMBS = [lambda: rug(True), lambda: blanket(True), lambda: floor_lamp(True), lambda: sofa(True), lambda: walls(True), stove, skis, candles, massage_chair, lambda: headboard(True)]
+THUMBS = [lambda: rug(False), lambda: blanket(True), lambda: floor_lamp(True), lambda: sofa(True),
+          lambda: walls(True), stove, skis, candle_thumb, massage_chair, bed_thumb]
 
 
 def icons():
