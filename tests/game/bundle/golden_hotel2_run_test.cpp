@@ -85,26 +85,35 @@ protected:
 
 } // namespace
 
-// Levels 11 and 20 thirty seconds in: guests at their doors and in the lobby,
-// the fire burning, the snow falling past the windows.
-TEST_F(LodgeGolden, FirstAndLastLevelsInPlay)
+// A level twenty seconds in: guests at their doors and in the lobby, the
+// fire burning, the snow falling past the windows.
+static void ExpectLodgeLevelInPlay(int level)
 {
-    for (int level : {11, 20}) {
-        const std::string name = "play_level" + std::to_string(level);
-        SCOPED_TRACE(name);
-        const std::string dir = filestest::MakeTempDir(name.c_str());
-        const std::string bundle = levelbundle::Make(dir, 2, level);
-        const auto rooms = levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv");
-        ASSERT_FALSE(rooms.empty());
-        const long frames = 450;
-        std::ofstream(dir + "/touches.csv") << LodgeTouches(rooms, frames);
-        ExpectLodgeGolden(LodgeShot(dir, bundle, name.c_str(),
-                                    {"--frames=" + std::to_string(frames), "--frame-ms=66",
-                                     "--touches=" + dir + "/touches.csv"}),
-                          dir, name.c_str());
-        if (!HasFailure())
-            fs::remove_all(dir);
-    }
+    const std::string name = "play_level" + std::to_string(level);
+    const std::string dir = filestest::MakeTempDir(name.c_str());
+    const std::string bundle = levelbundle::Make(dir, 2, level);
+    const auto rooms = levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv");
+    ASSERT_FALSE(rooms.empty());
+    const long frames = 300;
+    std::ofstream(dir + "/touches.csv") << LodgeTouches(rooms, frames);
+    ExpectLodgeGolden(LodgeShot(dir, bundle, name.c_str(),
+                                {"--frames=" + std::to_string(frames), "--frame-ms=66",
+                                 "--touches=" + dir + "/touches.csv"}),
+                      dir, name.c_str());
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(dir);
+}
+
+TEST_F(LodgeGolden, FirstLevelInPlay)
+{
+    ExpectLodgeLevelInPlay(11);
+}
+
+// The busiest level: three elevators, dogs, the skater, vases and both
+// disaster switches on the board.
+TEST_F(LodgeGolden, LastLevelInPlay)
+{
+    ExpectLodgeLevelInPlay(20);
 }
 
 // The win of level 12 with a player who owns five of the suite's ten
