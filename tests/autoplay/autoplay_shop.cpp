@@ -164,11 +164,12 @@ void ResetProfile()
 {
     ZI50::TPrefsDB* prefs = kPlayerPrefs();
     std::shared_ptr<KUpgradesManager> manager = KUpgradesManager::GetInstance();
-    for (const upgrade_info_t& row : manager->getUpgradesList(1)) {
-        manager->savePurchaseSetting(row.mId, "", "");
-        manager->savePurchaseSetting(row.mId, "", KUpgradesManager::kLocationKind);
-    }
-    for (int level = 1; level <= 10; ++level)
+    for (int venue = 1; venue <= kLastVenue; ++venue)
+        for (const upgrade_info_t& row : manager->getUpgradesList(venue)) {
+            manager->savePurchaseSetting(row.mId, "", "");
+            manager->savePurchaseSetting(row.mId, "", KUpgradesManager::kLocationKind);
+        }
+    for (int level = 1; level <= kLastVenue * 10; ++level)
         for (const char* key : {"key_level_score", "level_result", "star_bucks"})
             prefs->SetInt(ZI50::str::getFormattedUnsafe("%s-%d", key, level), 0, kCurrentPlayer(), true);
     prefs->SetInt("key_global_score", 0, kCurrentPlayer(), true);
@@ -214,8 +215,11 @@ std::vector<ShopVisit> CampaignProfile(LevelWorld& world, int level)
 {
     ResetProfile();
     std::vector<ShopVisit> visits;
+    // Each hotel has its own money and upgrades: only the shops of the
+    // level's own hotel change what the player has there.
+    const int first = VenueOf(level) * 10 - 9;
     for (int k = 1; k <= level; ++k) {
-        if (k >= 2)
+        if (k >= 2 && k >= first)
             visits.push_back(VisitShop(world, k));
         if (k < level)
             RecordWin(k, LevelGoal(k));

@@ -34,20 +34,21 @@ struct ShopVisit {
 // The goal score of a story level as its file gives it (0 when unreadable).
 int LevelGoal(int level);
 
-// A fresh player: no scores, no results and no purchases in the first hotel.
+// A fresh player: no scores, no results and no purchases in any hotel.
 void ResetProfile();
 
 // A won level recorded as the win dialog records it: its score (kept when
 // better) and the last level played.
 void RecordWin(int level, int score);
 
-// Opens the shop before a level of the first hotel and buys with the policy
+// Opens the shop before a story level (in that level's hotel) and buys with the policy
 // until nothing on offer is affordable; the shop is closed afterwards.
 ShopVisit VisitShop(LevelWorld& world, int level);
 
 // From a fresh profile: for each level k before `level`, the shop before k
-// (from level 2), then k won with exactly its goal; then the shop before
-// `level` itself. The visits in order.
+// (from level 2, in the hotel of `level` only: the other hotels' money
+// and upgrades do not count there), then k won with exactly its goal; then
+// the shop before `level` itself. The visits in order.
 std::vector<ShopVisit> CampaignProfile(LevelWorld& world, int level);
 
 // "cart 500, fast walk 800, ..." of a visit's purchases, for reports.

@@ -116,6 +116,11 @@ bool traceOn()
     return on;
 }
 
+int VenueOf(int level)
+{
+    return level <= 10 ? 1 : std::min(kLastVenue, (level - 1) / 10 + 1);
+}
+
 std::string BundleAssets()
 {
     return std::string(VANTREL_BINARY_DIR) + "/bundle/assets";
@@ -183,7 +188,7 @@ LevelWorld::~LevelWorld()
 std::shared_ptr<KStage> LevelWorld::Story(int level, uint32_t seed)
 {
     Close();
-    mFlow.Lua("vSelected = 1 gSelected = " + std::to_string(level));
+    mFlow.Lua("vSelected = " + std::to_string(VenueOf(level)) + " gSelected = " + std::to_string(level));
     KGameInput::GetInstance()->setSeed(seed);
     KGameUpgrades::deleteInstance();
     mRootName = "game";
@@ -206,7 +211,7 @@ std::shared_ptr<KStage> LevelWorld::Story(int level, uint32_t seed)
 std::shared_ptr<KGameUpgrades> LevelWorld::Shop(int level)
 {
     Close();
-    mFlow.Lua("vSelected = 1 gSelected = " + std::to_string(level));
+    mFlow.Lua("vSelected = " + std::to_string(VenueOf(level)) + " gSelected = " + std::to_string(level));
     KGameUpgrades::deleteInstance();
     std::shared_ptr<KGameUpgrades> shop = KGameUpgrades::getInstance();
     mRootName = "upgrades";

@@ -32,6 +32,11 @@ bool traceOn();
 std::string BundleAssets();
 std::vector<int> BundleLevels();
 
+// The hotel of a story level (levels 1 to 10 are the first hotel's, 11 to
+// 20 the second's, ...), and the last hotel.
+int VenueOf(int level);
+const int kLastVenue = 5;
+
 class LevelWorld
 {
 public:
@@ -40,13 +45,13 @@ public:
     LevelWorld(const LevelWorld&) = delete;
     LevelWorld& operator=(const LevelWorld&) = delete;
 
-    // A story level of venue 1 (level 1 is the lesson, which the player
-    // skips with its Skip button), loaded and ready to play. Null when the
+    // A story level in its own hotel (level 1 is the lesson, which the
+    // player skips with its Skip button), loaded and ready to play. Null when the
     // stage could not be made.
     std::shared_ptr<KStage> Story(int level, uint32_t seed = 1);
     // The venue's endless shift at a difficulty (0 easy to 2 hard).
     std::shared_ptr<KStage> Endless(int venue, int difficulty, uint32_t seed = 1);
-    // The upgrade shop before a story level of venue 1, made the way the
+    // The upgrade shop before a story level (in its hotel), made the way the
     // upgrade dialog makes it (logic root "upgrades", the money the player
     // has before that level), its room-star lesson skipped.
     std::shared_ptr<KGameUpgrades> Shop(int level);

@@ -115,10 +115,36 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     EXPECT_EQ(Outcome::kWon, outcome) << summary << ": not won; at the end:" << groupStates(*stage);
     EXPECT_GE(stage->mScore, stage->mGoal) << summary;
     EXPECT_GT(n.drags, 0) << summary;
+    // The second hotel's levels are tuned to the player's profile: won with
+    // a margin, neither at the last moment nor far too easily.
+    if (level > 10) {
+        EXPECT_GE(stage->mScore, stage->mGoal * 103 / 100) << summary << ": won by less than 3 %";
+        EXPECT_LE(stage->mScore, stage->mGoal * 160 / 100) << summary << ": won by more than 60 %";
+    }
     std::printf("[ autoplay ] %s\n", summary.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundle, AutoplayStory, ::testing::ValuesIn(autoplay::BundleLevels()), levelName);
+
+// The second hotel's endless shift, played past its third shift.
+TEST(AutoplayEndless, TheSecondHotelsShiftGoesPastItsThirdShift)
+{
+    autoplay::LevelWorld world;
+    const auto stage = std::dynamic_pointer_cast<KStageEndless>(world.Endless(2, 0));
+    ASSERT_TRUE(stage);
+    ASSERT_TRUE(stage->getCurrentShift()) << "the shift file has no shifts";
+    autoplay::Autoplayer player(world);
+    const int limitMs = 20 * 60 * 1000;
+    for (int played = 0; played < limitMs && stage->getShiftNumber() <= 3 && world.outcome() == Outcome::kRunning;
+         played += 30 * 1000)
+        player.Play(30 * 1000);
+    const std::string summary = "endless shift of venue 2: score " + std::to_string(stage->mScore) + ", shift " +
+                                std::to_string(stage->getShiftNumber()) + ", lives " +
+                                std::to_string(stage->getLives()) + " after " +
+                                std::to_string(world.elapsed() / 1000) + " s";
+    EXPECT_GT(stage->getShiftNumber(), 3) << summary;
+    std::printf("[ autoplay ] %s\n", summary.c_str());
+}
 
 TEST(AutoplayEndless, TheFirstHotelsShiftReachesItsFirstGoal)
 {

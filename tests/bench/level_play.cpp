@@ -12,7 +12,8 @@
 // The program runs itself as the child (the game's own callbacks, wrapped to time frames)
 // and reports through a pipe. LP_NUM_THREADS=2 and ALSOFT_DRIVERS=null are set when
 // unset; VANTREL_BENCH_RUNS sets the rounds (default 3), VANTREL_BENCH_KEEP=1 keeps the
-// level bundles (their folder is printed).
+// level bundles (their folder is printed), VANTREL_BENCH_LEVEL measures another busy level
+// in its own hotel (20: the second hotel's busiest).
 #include "bench_bundle.h"
 #include "cv/bootstrap.h"
 #include "cv/dbg.h"
@@ -155,7 +156,8 @@ bool LevelBundle(const std::string& bundle, const std::string& copy, int level)
     if (!linked)
         return false;
     std::ofstream(to + "/scripts/game.lua", std::ios::binary)
-        << "vSelected = 1 gSelected = " << level << "\n" << Slurp(from + "/scripts/game.lua");
+        << "vSelected = " << (level - 1) / 10 + 1 << " gSelected = " << level << "\n"
+        << Slurp(from + "/scripts/game.lua");
     const auto rooms = levelplayer::GuestRooms(from + "/levels/level" + std::to_string(level) + ".csv");
     std::ofstream(copy + "/touches.csv") << levelplayer::Script(rooms, kBusyFrame + kMeasured + 400, 60, 100);
     return !rooms.empty();
@@ -189,7 +191,8 @@ int main(int argc, char** argv)
     const std::string tmp = benchbundle::MakeTempDir("level_play");
     if (tmp.empty())
         return 1;
-    const int levels[2] = {10, 2};
+    const char* chosen = getenv("VANTREL_BENCH_LEVEL");
+    const int levels[2] = {chosen && atoi(chosen) > 0 ? atoi(chosen) : 10, 2};
     for (int level : levels)
         if (!LevelBundle(bundle, tmp + "/level" + std::to_string(level), level)) {
             fprintf(stderr, "cannot make a bundle for level %d from %s\n", level, bundle.c_str());
@@ -218,8 +221,8 @@ int main(int argc, char** argv)
         if (system(cleanup.c_str()) != 0)
             fprintf(stderr, "cannot remove %s\n", tmp.c_str());
     }
-    printf("first hotel, level 10 played headless, LP_NUM_THREADS=%s, median of %d interleaved rounds "
-           "(peer: level 2):\n", getenv("LP_NUM_THREADS"), rounds);
+    printf("hotel %d, level %d played headless, LP_NUM_THREADS=%s, median of %d interleaved rounds "
+           "(peer: level 2):\n", (levels[0] - 1) / 10 + 1, levels[0], getenv("LP_NUM_THREADS"), rounds);
     printf("  level load to the first frame of play: %7.1f ms (goal: under 400 ms, %.2f of it); level 2 "
            "%.1f ms, ratio %.2f\n", benchbundle::Median(load[0]), benchbundle::Median(load[0]) / 400.0, benchbundle::Median(load[1]),
            benchbundle::Median(load[0]) / benchbundle::Median(load[1]));

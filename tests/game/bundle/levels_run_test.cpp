@@ -1,4 +1,7 @@
-// Every level of the first hotel (1 to 10) and its endless shift played in
+// Every level of the first hotel (1 to 10) and its endless shift, and the
+// second hotel's first level, its level with the elevator for sale, its
+// last (every post, guest kind and disaster of the hotel) and its endless
+// shift, played in
 // the real program, headless, by a crude scripted player: guests dragged to
 // the rooms in turn, luggage, dishes, towels and the posts tapped, for two
 // and a half minutes of game time, long enough for the dogs, the skater and
@@ -21,7 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TLevelCase { const char* name; int level; };  // level 0: the endless shift
+// level 0: the endless shift of the venue (0 for the first hotel)
+struct TLevelCase { const char* name; int level; int venue; };
 
 class LevelsRun : public ::testing::TestWithParam<TLevelCase>
 {
@@ -50,10 +54,11 @@ TEST_P(LevelsRun, EveryFileALevelAsksForIsInTheBundle)
     std::string bundle;
     std::string levelFile;
     if (c.level > 0) {
-        bundle = levelbundle::Make(dir, 1, c.level);
+        bundle = levelbundle::Make(dir, (c.level - 1) / 10 + 1, c.level);
         levelFile = bundle + "/assets/levels/level" + std::to_string(c.level) + ".csv";
     } else {
-        // The endless shift: its level screen first, for the first hotel.
+        // The endless shift: its level screen first, for its hotel.
+        const std::string venue = std::to_string(c.venue ? c.venue : 1);
         bundle = dir + "/bundle";
         fs::copy(gamerun::kBundle, bundle, fs::copy_options::recursive);
         std::string flow = levelbundle::Slurp(bundle + "/assets/transitions.csv");
@@ -61,8 +66,8 @@ TEST_P(LevelsRun, EveryFileALevelAsksForIsInTheBundle)
         std::ofstream(bundle + "/assets/transitions.csv", std::ios::binary) << flow;
         const std::string script = bundle + "/assets/scripts/gameendless.lua";
         const std::string text = levelbundle::Slurp(script);
-        std::ofstream(script, std::ios::binary) << "vSelected = 1\n" << text;
-        levelFile = bundle + "/assets/levels/levelendlessshift1.csv";
+        std::ofstream(script, std::ios::binary) << "vSelected = " << venue << "\n" << text;
+        levelFile = bundle + "/assets/levels/levelendlessshift" + venue + ".csv";
     }
     const std::vector<levelplayer::TRoomSpot> rooms = levelplayer::GuestRooms(levelFile);
     ASSERT_FALSE(rooms.empty()) << levelFile;
@@ -103,8 +108,13 @@ TEST_P(LevelsRun, EveryFileALevelAsksForIsInTheBundle)
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstHotel, LevelsRun,
-                         ::testing::Values(TLevelCase{"level1", 1}, TLevelCase{"level2", 2}, TLevelCase{"level3", 3},
-                                           TLevelCase{"level4", 4}, TLevelCase{"level5", 5}, TLevelCase{"level6", 6},
-                                           TLevelCase{"level7", 7}, TLevelCase{"level8", 8}, TLevelCase{"level9", 9},
-                                           TLevelCase{"level10", 10}, TLevelCase{"endless", 0}),
+                         ::testing::Values(TLevelCase{"level1", 1, 0}, TLevelCase{"level2", 2, 0}, TLevelCase{"level3", 3, 0},
+                                           TLevelCase{"level4", 4, 0}, TLevelCase{"level5", 5, 0}, TLevelCase{"level6", 6, 0},
+                                           TLevelCase{"level7", 7, 0}, TLevelCase{"level8", 8, 0}, TLevelCase{"level9", 9, 0},
+                                           TLevelCase{"level10", 10, 0}, TLevelCase{"endless", 0, 0}),
+                         [](const ::testing::TestParamInfo<TLevelCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(SecondHotel, LevelsRun,
+                         ::testing::Values(TLevelCase{"level11", 11, 0}, TLevelCase{"level13", 13, 0},
+                                           TLevelCase{"level20", 20, 0}, TLevelCase{"endless2", 0, 2}),
                          [](const ::testing::TestParamInfo<TLevelCase>& info) { return std::string(info.param.name); });

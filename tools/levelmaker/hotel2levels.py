@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Writes the story levels 11 to 20 of the second hotel (Frostfall Lodge)
+and its endless shifts ("levelendlessshift2.csv") into
+data/bundle/assets/levels. Each level keeps the lodge's board (lobby on the
+left, floors 1 and 2 walkable from column 28, the closet on floor 3 by the
+right elevator) and adds one thing: more rooms and groups, noisy guests, a
+new elevator, dogs, the skater, disasters, a sleepwalker, a ghost. Arrivals
+are spread evenly over the level and difficulty rises step by step.
+The groups are drawn from a fixed seed: rerunning gives the same files.
+Run: python3 tools/levelmaker/hotel2levels.py"""
+import os
+import random
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets', 'levels')
+COLOURS = ['BLUE', 'RED', 'GREEN', 'YELLOW']
+COMMON = ['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN', 'TEENBOY']
+
+# Rooms by floor: (type, column); a fourth room joins each floor as levels go on.
+ROOMS = {
+    1: [('SINGLE', 36), ('DOUBLE', 54), ('SINGLE', 67), ('SINGLE', 43)],
+    2: [('SINGLE', 36), ('SINGLE', 54), ('SINGLE', 61), ('SINGLE', 68)],
+    3: [('SINGLE', 36), ('DOUBLE', 16), ('SINGLE', 8), ('SINGLE', 54)],
+}
+
+# level: (rooms per floor, groups, goal, extras)
+LEVELS = {
+    11: ((3, 3, 2), 13, 2500, {}),
+    12: ((3, 3, 3), 14, 2900, {'noisy': 2}),
+    13: ((3, 4, 3), 15, 3400, {}),
+    14: ((3, 4, 3), 15, 3500, {'dog': 1}),
+    15: ((3, 4, 3), 16, 3900, {'skater': 1, 'vases': 2}),
+    16: ((3, 4, 3), 16, 3950, {'blackout': True, 'noisy': 2}),
+    17: ((3, 4, 3), 17, 4200, {'sleepwalker': 1, 'dog': 1}),
+    18: ((3, 4, 3), 17, 4250, {'firealarm': True, 'skater': 1, 'vases': 1}),
+    19: ((3, 4, 4), 18, 4300, {'ghost': 1, 'noisy': 2, 'blackout': True}),
+    20: ((3, 4, 4), 19, 4900, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
+                                'sleepwalker': 1, 'ghost': 1, 'noisy': 2}),
+}
+
+
+def requests(rng, level, recreation):
+    """Two or three requests of the services the lodge has."""
+    words = [('food', lambda: rng.choice(['1', '2', '"1,2"', '3', '"2,3"'])), ('pillow', lambda: ''),
+             ('towel', lambda: ''), ('wakeup', lambda: str(rng.choice([15, 20, 25]))),
+             ('waterdrop', lambda: ''), ('dishout', lambda: '')]
+    if recreation:
+        words.append(('recreation', lambda: '"%s,%d"' % (rng.choice(['spa', 'gym']), rng.choice([8, 10, 12]))))
+    n = 2 if level < 15 else rng.choice([2, 3])
+    out = []
+    for _ in range(n):
+        word, param = rng.choice(words)
+        out.append('%d,%s,%s' % (rng.choice([5, 6, 8, 10]), word, param()))
+    return ','.join(out)
+
+
+def groups(rng, level, count, extras, free_colours):
+    specials = (['CELLPHONEMAN'] * extras.get('noisy', 0) + ['SLEEPWALKER'] * extras.get('sleepwalker', 0) +
+                ['GHOST'] * extras.get('ghost', 0))
+    spread = 100 + (level - 11) * 4
+    step = spread / count
+    rows = []
+    # Specials arrive in the middle half of the level, one apart.
+    slots = list(range(count // 4, count // 4 + 2 * len(specials), 2))
+    for i in range(count):
+        kind = rng.choice(COMMON)
+        if i in slots:
+            kind = specials[slots.index(i)]
+        colour = rng.choice(free_colours)
+        size = 1 if kind in ('SLEEPWALKER', 'GHOST', 'CELLPHONEMAN') else rng.choice([1, 2, 2, 3])
+        heart = 22 - (level - 11) // 3
+        rows.append(',%d,%d,%s,%s,%d,%d,,,%s' % (round(i * step), heart, kind, colour, size,
+                                              rng.choice([2, 3, 3, 4]), requests(rng, level, True)))
+    return rows
+
+
+def board(level, per_floor, extras):
+    out = ['Rooms']
+    colours = []
+    n = 0
+    for floor in (1, 2, 3):
+        for kind, column in ROOMS[floor][:per_floor[floor - 1]]:
+            colour = COLOURS[(n + floor) % 4]
+            colours.append(colour)
+            out.append(',%s,%d,%d,%s' % (kind, floor, column, colour))
+            n += 1
+    out.append(',SINGLE,3,0,WHITE,yes')
+    out += ['-', 'Elevators', ',"0,1,2,3",29,NORMAL', ',"0,1,2,3",75,NORMAL']
+    # The third elevator serves the guest floors only, clear of the lounge.
+    if level >= 13:
+        out.append(',"1,2,3",47,NORMAL%s' % (',yes' if level == 13 else ''))
+    out += ['-', 'BuffetTable', ',0,68,0,1,2', '-', 'Trash', ',0,40', '-', 'Closet', '-', 'Mop', ',0,34', '-',
+            'FruitBasket', ',1,72', '-', 'NewspPost', ',2,72', '-', 'RecreationAreas', ',spa,1,right',
+            ',gym,2,right', ',lounge,0,56', '-', 'BeverageDispensers', ',1,44', '-']
+    if extras.get('dog'):
+        out += ['DogFoodBag', ',2,44', '-', 'Dog']
+        out += [',0,right,0,%d,%d,0,right' % (30 + 20 * i, 40 + 60 * i) for i in range(extras['dog'])]
+        out.append('-')
+    if extras.get('vases'):
+        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 44), (3, 58)][:extras['vases']]] + ['-']
+    if extras.get('skater'):
+        out += ['SkateKid'] + [',%d,30,%d,70,%d' % (f, f, 40 + 45 * i)
+                               for i, f in enumerate([1, 2][:extras['skater']])] + ['-']
+    drimsa = []
+    if extras.get('blackout'):
+        out += ['SwitchBlackOut', ',3,62', '-']
+        drimsa.append(',BLACKOUT,55,3,82,82')
+    if extras.get('firealarm'):
+        out += ['SwitchFireAlarm', ',3,66', '-']
+        drimsa.append(',FIREALARM,95,1,82,82')
+    if drimsa:
+        out += ['Drimsa', ',kind,seconds,floor,in,out'] + drimsa + ['-']
+    return out, sorted(set(colours))
+
+
+NEWS = {
+    11: 'the first day at the lodge: log walls, snow at the windows and a fire in the lobby',
+    12: 'noisy guests: a phone caller disturbs the rooms beside his own',
+    13: 'a third elevator, on sale in the shop before this level',
+    14: 'a guest dog by the fire: keep it fed',
+    15: 'the skater and the vases in the corridors',
+    16: 'the troublemaker puts out the lights of floor 3',
+    17: 'a sleepwalker wanders the corridors at night',
+    18: 'the fire alarm rings while the skater is about',
+    19: 'a ghost haunts a room, and the lights go out again',
+    20: 'the whole lodge at once: dogs, skaters, a sleepwalker, a ghost and both disasters',
+}
+
+
+def write_level(level):
+    per_floor, count, goal, extras = LEVELS[level]
+    rng = random.Random(1000 + level)
+    rows, colours = board(level, per_floor, extras)
+    lines = ['Version,2', '* Level %d, day %d of the second hotel (Frostfall Lodge): %d rooms, %d groups.'
+             % (level, level - 10, sum(per_floor), count), '* New here: %s.' % NEWS[level],
+             'Ranges for visualization,,', 'HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+    lines += rows
+    lines += ['Goal,%d' % goal, '-', 'Expert,%d' % round(goal * 1.35), '-', 'Music', ',tw_venue2_1', '-',
+              '* arrival s, s per heart, kind, colour, guests, pause s, hearts, floor, then requests '
+              '(delay s, word, parameter)', 'Customers Group']
+    lines += groups(rng, level, count, extras, colours)
+    lines.append('-')
+    with open(os.path.join(OUT, 'level%d.csv' % level), 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+
+
+def write_endless():
+    rows, _ = board(14, (3, 4, 3), {})
+    lines = ['Version,2', '* Endless shifts of the second hotel: the lodge with three elevators, its guests and',
+             '* five shifts that bring more kinds, bigger groups and shorter waits between them.',
+             'Ranges for visualization,,', 'HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+    lines += [r for r in rows if r != ',"1,2,3",47,NORMAL,yes']
+    lines += ['Music', ',tw_venue2_1', '-', '* kind, seconds per heart, (unused), then requests: delay in seconds, '
+              'word, parameter', 'CustomersData',
+              ',TOURIST,28,,5,food,1,12,pillow,', ',YOUNGLADIES,28,,5,towel,,10,food,2',
+              ',BUSINESSWOMAN,25,,4,food,2,12,dishout,', ',HUNGRYMAN,25,,4,food,"1,2",10,food,1',
+              ',NEWLYWEDS,25,,6,pillow,,8,wakeup,20', '-', 'Levels',
+              ',1800,"TOURIST,2,YOUNGLADIES,1","6,9","1,2"',
+              ',4000,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,1","5,8","1,3"',
+              ',6800,"TOURIST,1,YOUNGLADIES,1,BUSINESSWOMAN,1,HUNGRYMAN,1","4,7","1,3"',
+              ',10000,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,2,HUNGRYMAN,1,NEWLYWEDS,1","4,6","2,3"',
+              ',14500,"TOURIST,2,YOUNGLADIES,2,BUSINESSWOMAN,2,HUNGRYMAN,2,NEWLYWEDS,2","3,5","2,4"', '-']
+    with open(os.path.join(OUT, 'levelendlessshift2.csv'), 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+
+
+if __name__ == '__main__':
+    for n in LEVELS:
+        write_level(n)
+    write_endless()
