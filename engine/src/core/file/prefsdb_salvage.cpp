@@ -84,7 +84,7 @@ bool Exists(const std::string& path)
     return access(path.c_str(), F_OK) == 0;
 }
 
-void RemoveWithLog(const std::string& path)
+void SalvageRemove(const std::string& path)
 {
     if (Exists(path) && remove(path.c_str()) != 0)
         cvWriteDbg("Warning: preferences database: '%s' cannot be removed", path.c_str());
@@ -129,11 +129,11 @@ bool TPrefsDBData::Salvage(const char* why)
     // The fresh file is made whole under another name first: until it is
     // renamed into place the damaged file stays where the next start finds it.
     std::string fresh = mPath + ".salvage";
-    RemoveWithLog(fresh);
+    SalvageRemove(fresh);
     int carried = WriteSalvage(fresh, rows);
     if (carried < 0)
     {
-        RemoveWithLog(fresh);
+        SalvageRemove(fresh);
         cvWriteDbg("ERROR: preferences database '%s' is damaged (%s); no fresh file can be made (%s)",
                    mPath.c_str(), why, sqlite3_errstr(mLastError));
         return false;
@@ -145,7 +145,7 @@ bool TPrefsDBData::Salvage(const char* why)
     {
         cvWriteDbg("ERROR: preferences database '%s' is damaged (%s) and cannot be moved aside",
                    mPath.c_str(), why);
-        RemoveWithLog(fresh);
+        SalvageRemove(fresh);
         return false;
     }
     cvPrefsStep("salvage-moved");
@@ -187,8 +187,8 @@ bool TPrefsDBData::FinishSalvage()
 {
     // The damaged file's log and shared memory go: what they held was read
     // into the fresh file, and a stale log must never be laid over it.
-    RemoveWithLog(mPath + "-wal");
-    RemoveWithLog(mPath + "-shm");
+    SalvageRemove(mPath + "-wal");
+    SalvageRemove(mPath + "-shm");
     std::string fresh = mPath + ".salvage";
     if (rename(fresh.c_str(), mPath.c_str()) != 0)
     {
@@ -208,9 +208,9 @@ bool TPrefsDBData::ResumeSalvage()
     {
         // Stopped before the damaged file was moved aside: that file is still
         // whole in its place and is salvaged again.
-        RemoveWithLog(fresh);
-        RemoveWithLog(fresh + "-wal");
-        RemoveWithLog(fresh + "-shm");
+        SalvageRemove(fresh);
+        SalvageRemove(fresh + "-wal");
+        SalvageRemove(fresh + "-shm");
         return true;
     }
     cvWriteDbg("Warning: preferences database '%s': finishing the salvage stopped at the last run", mPath.c_str());
