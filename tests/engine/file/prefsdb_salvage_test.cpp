@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -49,10 +50,14 @@ protected:
     static std::string Key(int level, int k = 0) { return kLevelKeys[k] + std::to_string(level); }
     static int Value(int player, int level, int k) { return 10000 * k + 100 * player + level; }
 
-    // Three players with ten level scores each, closed into one file.
-    void MakePlayers()
+    // Three players with fifty levels each, closed into one file.
+    void MakePlayers() { MakePlayersOpen(); }
+    // The same, left open: the changes stay in the write-ahead log until the
+    // database is closed.
+    std::unique_ptr<TPrefsDB> MakePlayersOpen()
     {
-        TPrefsDB db(true);
+        std::unique_ptr<TPrefsDB> open(new TPrefsDB(true));
+        TPrefsDB& db = *open;
         for (int p = 0; p < kPlayers; ++p)
         {
             TPrefsBatch batch(&db);
@@ -63,6 +68,7 @@ protected:
         }
         db.SetCurrentUser(1);
         db.SetStr(K("fullscreen"), K("1"), TPrefsDB::kGlobals);
+        return open;
     }
     // How many of the saved values read back right; a wrong value fails.
     int Readable(TPrefsDB& db)
@@ -193,6 +199,24 @@ TEST_F(PrefsSalvage, AKillAfterAnySalvageStepLosesNoRow)
         EXPECT_EQ(ReadFile(Path() + ".bad"), damaged) << step;
         EXPECT_FALSE(PathExists(Path() + ".salvage")) << step;
     }
+}
+
+TEST_F(PrefsSalvage, RowsOnlyInTheLogSurviveADamagedHeader)
+{
+    // A process killed after its commits leaves them in the write-ahead log;
+    // the file's header is then damaged.
+    EXPECT_EQ(RunChild([this] {
+                  std::unique_ptr<TPrefsDB> db = MakePlayersOpen();
+                  kill(getpid(), SIGKILL);
+                  return 0;
+              }),
+              -SIGKILL);
+    ASSERT_TRUE(PathExists(Path() + "-wal"));
+    Overwrite(0, std::string(100, '\x33'));
+    TPrefsDB db(true);
+    EXPECT_EQ(Readable(db), kAllValues);
+    EXPECT_EQ(db.GetCurrentUser(), 1);
+    EXPECT_EQ(db.GetStr(K("fullscreen"), str(), TPrefsDB::kGlobals).std_str(), "1");
 }
 
 TEST_F(PrefsSalvage, ABatchIsOneCommit)

@@ -9,8 +9,10 @@
 // between commits and several processes can share it. A commit that cannot be
 // written keeps its changes for the next one and is reported. A damaged file
 // is found at opening (a quick integrity check) or on any corruption error:
-// the rows that can still be read go into a fresh file and the damaged one is
-// kept beside it ("prefsdb.dat.bad", then ".bad.2", ".bad.3"...).
+// the rows that can still be read (through SQLite, then page by page) go into
+// a fresh file, which is complete before the damaged one is moved beside it
+// ("prefsdb.dat.bad", then ".bad.2", ".bad.3"...): a stop at any step leaves
+// every row on disk for the next start to finish the salvage.
 // Depends on: cv/str.h, cv/encrypt.h, SQLite.
 #pragma once
 

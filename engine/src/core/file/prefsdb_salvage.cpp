@@ -1,6 +1,8 @@
 // A damaged preferences database: the quick integrity check at opening, and
-// the salvage that carries every row still readable into a fresh file while
-// the damaged one is kept beside it under a name no earlier copy uses.
+// the salvage that carries every row still readable (through SQLite, then
+// page by page) into a fresh file while the damaged one is kept beside it
+// under a name no earlier copy uses; and finishing a salvage a stopped run
+// left half done.
 // Depends on: core/file/prefsdb_data.h, cv/dbg.h, SQLite.
 #include "core/file/prefsdb_data.h"
 #include "core/file/prefsdb_pages.h"
