@@ -192,7 +192,8 @@ void TCvHiscoresData::MergeTable(const str& name, const TCvHiscoreTable& disk)
         slot->mName = name;
     }
     std::vector<TCvHiscoreRow>& rows = slot->mRows;
-    str submitGuid = mSubmitTable == slot.get() && mSubmitRow >= 0 ? rows[size_t(mSubmitRow)].mGuid : str();
+    bool submitting = mSubmitTable == slot.get() && mSubmitRow >= 0 && mSubmitRow < int(rows.size());
+    str submitGuid = submitting ? rows[size_t(mSubmitRow)].mGuid : str();
     bool changed = false;
     const bool onePerPlayer = HsOnePerPlayer(rows) && HsOnePerPlayer(disk.mRows);
     for (const TCvHiscoreRow& row : disk.mRows)
