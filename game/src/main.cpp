@@ -6,8 +6,13 @@
 #include "cv/host.h"
 #include "vantrel5/entry.h"
 
+#include <csignal>
+
 int main(int argc, char** argv)
 {
+    // Past a file-size limit a write fails instead of ending the program:
+    // each save reports its own failed write and keeps what it had.
+    std::signal(SIGXFSZ, SIG_IGN);
     ZI50::cvVTInit();
     if (ZI50::cvHostResourcesDir().empty())
         return 2;

@@ -193,6 +193,9 @@ void TSettings::CreateNewUser(const str& name)
         cvWriteDbg("Warning: no room for another player profile");
         return;
     }
+    // The new player, their sound settings and their becoming current are
+    // one commit: a stop in between never leaves half a player.
+    TPrefsBatch batch(mPrefs.get());
     mPrefs->SetStr(kName, name, n, true);
     int soundLevel = mPrefs->GetInt(kSoundLevel, kDefaultLevel, TPrefsDB::kCurrentUser);
     int musicLevel = mPrefs->GetInt(kMusicLevel, kDefaultLevel, TPrefsDB::kCurrentUser);
@@ -200,6 +203,8 @@ void TSettings::CreateNewUser(const str& name)
     mPrefs->SetInt(kSoundLevel, soundLevel, n, true);
     mPrefs->SetInt(kMusicLevel, musicLevel, n, true);
     mPrefs->SetInt(kSoundOff, soundOff, n, true);
+    mPrefs->SetCurrentUser(n);
+    batch.Commit();
     SetCurrentUser(n);
 }
 

@@ -111,7 +111,8 @@ public:
     // The high-score client (scores and medals in "user:hiscore.dat").
     ZI50::TCvHiscores* GetHiscores() { return mHiscores.get(); }
     // Tells the player once, in a message box, when changes cannot be saved
-    // (settings_notice.cpp); the database logs every failure itself.
+    // or when a damaged database lost some progress (settings_notice.cpp);
+    // the database logs every failure itself.
     void CheckSaving();
     // Commits and closes the preferences database at shut-down, so that it is
     // one file again; later changes stay in memory.
@@ -141,4 +142,5 @@ private:
     std::unique_ptr<ZI50::TCvHiscores> mHiscores;
     int mGameMode = 0;
     bool mToldSaveFailure = false;
+    bool mToldProgressLost = false;
 };

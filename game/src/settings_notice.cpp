@@ -1,6 +1,6 @@
-// TSettings: telling the player that progress cannot be saved (once per run,
-// in the bundle's message box), and closing the preferences database at
-// shut-down. Depends on cv/prefsdb.h, the window manager's script and the
+// TSettings: telling the player that progress cannot be saved or was partly
+// lost to a damaged file (each once per run, in the bundle's message box), and
+// closing the preferences database at shut-down. Depends on cv/prefsdb.h, the window manager's script and the
 // string table.
 #include "settings.h"
 
@@ -18,13 +18,13 @@ namespace {
 
 const char* const kMessageScript = "scripts/message.lua";
 
-str NoticeText(const str& why)
+str NoticeText(const char* id, const str& why, const str& fallback)
 {
     TPlatform* platform = TPlatform::GetInstance();
     TStringTable* table = platform ? platform->GetStringTable() : nullptr;
-    str text = table ? table->GetString("savefailed", why) : str();
+    str text = table ? table->GetString(id, why) : str();
     if (text.empty() || text.find("#####") >= 0)
-        text = str("Your progress cannot be saved (") + why + str(").");
+        text = fallback;
     return text;
 }
 
@@ -33,7 +33,9 @@ str NoticeText(const str& why)
 void TSettings::CheckSaving()
 {
     str why = mPrefs ? mPrefs->GetSaveFailure() : str();
-    if (why.empty() || mToldSaveFailure)
+    bool tellFailure = !why.empty() && !mToldSaveFailure;
+    bool tellLost = mPrefs && mPrefs->WasProgressLost() && !mToldProgressLost;
+    if (!tellFailure && !tellLost)
         return;
     // Before the first screen shows there is nothing to put a message box on
     // (and the screen flow starts with an empty command queue): the main
@@ -42,10 +44,20 @@ void TSettings::CheckSaving()
     TWindowScript* script = manager ? manager->GetScript() : nullptr;
     if (!script || !manager->GetTopModalWindow())
         return;
-    mToldSaveFailure = true;
+    // One message box at a time: a lost-progress notice first, a failing
+    // save at the next check.
+    str text;
+    if (tellLost) {
+        mToldProgressLost = true;
+        text = NoticeText("progresslost", str(),
+                          str("Your saved progress was damaged; some of it could not be read back."));
+    } else {
+        mToldSaveFailure = true;
+        text = NoticeText("savefailed", why, str("Your progress cannot be saved (") + why + str(")."));
+    }
     // The text goes in as a Lua value (never as Lua source); the message box
     // shows it as written.
-    script->SetGlobalString("gMessageText", cvEscapeMarkup(NoticeText(why)));
+    script->SetGlobalString("gMessageText", cvEscapeMarkup(text));
     script->DoLuaString(str::getFormatted(
         "table.insert(gCommandQueue, function() DoModal('%s') end)", kMessageScript));
 }

@@ -43,7 +43,9 @@ public:
     void SetStr(const str& key, str value, int user = kCurrentUser, bool commit = true);
     void SetInt(const str& key, int value, int user = kCurrentUser, bool commit = true);
 
-    // The current profile number, -1 when none (the global "curuser").
+    // The current profile number, -1 when none (the global "curuser"). It is
+    // read once: another process making its own player current does not
+    // change this one's.
     int GetCurrentUser();
     // Makes a profile current (-2 is taken as -1); not committed by itself.
     void SetCurrentUser(int user);
@@ -66,6 +68,12 @@ public:
     str GetSaveFailure() const;
     // The install key of this run (the section in the file).
     str GetInstallKey() const;
+    // True when the file was damaged and some saved values could not be read
+    // back (the player should be told once).
+    bool WasProgressLost() const;
+    // Test seam: a function called after each commit and each step of a
+    // salvage, with the step's name (tests stop the process there).
+    static void SetStepHook(void (*hook)(const char* step));
 
 private:
     TEncrypt mEncrypt;
@@ -77,9 +85,32 @@ private:
     int mCurrentUser;  // -2 = not loaded
     std::map<str, str> mCache;
     unsigned mGeneration;  // of the storage when the cache was filled
+    int mBatchDepth;       // open TPrefsBatch objects
+    bool mBatchPending;    // a commit was asked for inside a batch
+
+    friend class TPrefsBatch;
 
     // Drops the cache when another process's commits were read in.
     void CheckCache();
+    // Commits now, or at the end of the open batch.
+    bool CommitOrHold();
+};
+
+// Makes every change requested while it lives one transaction: the commits
+// asked for in between are held back and done once, when the last batch ends
+// (or at Commit). A process killed in between leaves none of them saved.
+class TPrefsBatch
+{
+public:
+    explicit TPrefsBatch(TPrefsDB* db);  // null: does nothing
+    ~TPrefsBatch();
+    TPrefsBatch(const TPrefsBatch&) = delete;
+    TPrefsBatch& operator=(const TPrefsBatch&) = delete;
+    // Ends the batch now; false when the held-back changes could not be saved.
+    bool Commit();
+
+private:
+    TPrefsDB* mDb;
 };
 
 } // namespace ZI50

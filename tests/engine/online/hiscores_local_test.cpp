@@ -206,7 +206,7 @@ TEST_F(HiscoresLocal, TheSavedFileLayout)
     EXPECT_EQ(std::memcmp(&value, sum, 4), 0);
 }
 
-TEST_F(HiscoresLocal, ADamagedOrForeignFileIsReportedAndIgnored)
+TEST_F(HiscoresLocal, ADamagedOrForeignFileIsReportedAndReadAsFarAsItCan)
 {
     {
         auto c = Client(true, "Ann");
@@ -221,8 +221,9 @@ TEST_F(HiscoresLocal, ADamagedOrForeignFileIsReportedAndIgnored)
         const char* line;  // expected debug line ("" for none)
     } cases[] = {
         {"intact", good, kKey, true, ""},
-        {"a body byte changed", good, kKey, false, "HiScores: Checksum did not match! Ignoring saved score data."},
-        {"a checksum byte changed", good, kKey, false, "HiScores: Checksum did not match!"},
+        // The damaged spots lose only what they touch: here the declaration and nothing.
+        {"a body byte changed", good, kKey, true, "HiScores: Checksum did not match! Ignoring saved score data."},
+        {"a checksum byte changed", good, kKey, true, "HiScores: Checksum did not match!"},
         {"cut short", good.substr(0, good.size() - 3), kKey, false, "HiScores: Checksum did not match!"},
         {"another key", good, "OtherKey4567", false, "HiScores: Checksum did not match!"},
         {"eight bytes", good.substr(0, 8), kKey, false, ""},
@@ -241,11 +242,13 @@ TEST_F(HiscoresLocal, ADamagedOrForeignFileIsReportedAndIgnored)
             EXPECT_TRUE(log.Empty()) << k.what << "\n" << log.All();
         EXPECT_EQ(FileBytes(), k.bytes) << "read only: " << k.what;
     }
-    // The next write replaces a damaged file with this run's data.
+    // Saving moves a damaged file aside and writes what could be read of it
+    // with this run's data.
     TPlatform::SetConfig("encryptionkey", kKey);
     filestest::WriteFile(UserFile("hiscore.dat"), cases[1].bytes);
     Client(true, "Ann")->KeepScore(33, true, "");
     EXPECT_EQ(Rows(*Client(false, "Ann")), "Ann33:1");
+    EXPECT_EQ(filestest::ReadFile(UserFile("hiscore.dat.bad")), cases[1].bytes);
     EXPECT_FALSE(filestest::PathExists(UserFile("hiscore.dat.tmp")));
 }
 

@@ -36,11 +36,7 @@ void PlayAndWin(int level, const Attempt& a)
         stats->addCutomersAngry(0);
     stats->addColorMatch(40, 0);
     std::shared_ptr<KGameGlobal> global = KGameGlobal::GetInstance();
-    global->setScoreLevel(a.score, level, a.score >= a.expert);
-    global->setStartBucks(a.bucks, level);
-    stats->persistStats(level);
-    if (global->getLastLevelPlayed() < level)
-        global->setLastLevelPlayed(level);
+    global->saveLevelWin(a.score, level, a.score >= a.expert, a.bucks);
 }
 
 void ExpectProgress(int level, int score, int result, int bucks, int total, const char* who)

@@ -35,7 +35,8 @@ str IntText(int value)
 
 TPrefsDB::TPrefsDB(bool commit)
     : mEncrypt(ConfiguredKey(), WholeKey()), mKeyText(ConfiguredKey()), mCommit(commit),
-      mOpenTime(TPlatform::GetTime()), mCurUserKey("curuser"), mCurrentUser(-2), mGeneration(0)
+      mOpenTime(TPlatform::GetTime()), mCurUserKey("curuser"), mCurrentUser(-2), mGeneration(0),
+      mBatchDepth(0), mBatchPending(false)
 {
     if (mKeyText.empty())
         cvWriteDbg("ERROR: No encryption key set before TPrefsDB construction!");
@@ -124,8 +125,11 @@ void TPrefsDB::SetStr(const str& key, str value, int user, bool commit)
     if (user == kGlobals || (toCurrent && current == -1))
     {
         mData->SetGlobalStr(key, value);
-        mCurrentUser = -2;  // "curuser" is a global: read it again
-        mCache.clear();
+        if (key == mCurUserKey)
+        {
+            mCurrentUser = -2;  // read it again
+            mCache.clear();
+        }
     }
     else if (user >= 0 || toCurrent)
     {
@@ -143,7 +147,7 @@ void TPrefsDB::SetStr(const str& key, str value, int user, bool commit)
     else
         return;
     if (commit && mCommit)
-        mData->Commit();
+        CommitOrHold();
 }
 
 void TPrefsDB::SetInt(const str& key, int value, int user, bool commit)
@@ -193,12 +197,48 @@ void TPrefsDB::DeleteUser(unsigned index)
         mCache.swap(keep);
     }
     if (mCommit)
-        mData->Commit();
+        CommitOrHold();
 }
 
 bool TPrefsDB::Commit()
 {
-    return !mCommit || mData->Commit();
+    return !mCommit || CommitOrHold();
+}
+
+bool TPrefsDB::CommitOrHold()
+{
+    if (mBatchDepth > 0)
+    {
+        mBatchPending = true;
+        return true;
+    }
+    return mData->Commit();
+}
+
+bool TPrefsDB::WasProgressLost() const
+{
+    return mData->WasProgressLost();
+}
+
+TPrefsBatch::TPrefsBatch(TPrefsDB* db) : mDb(db)
+{
+    if (mDb)
+        ++mDb->mBatchDepth;
+}
+
+TPrefsBatch::~TPrefsBatch()
+{
+    Commit();
+}
+
+bool TPrefsBatch::Commit()
+{
+    TPrefsDB* db = mDb;
+    mDb = nullptr;
+    if (!db || --db->mBatchDepth > 0 || !db->mBatchPending)
+        return true;
+    db->mBatchPending = false;
+    return db->Commit();
 }
 
 } // namespace ZI50

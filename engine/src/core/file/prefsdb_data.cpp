@@ -6,6 +6,7 @@
 #include "cv/dbg.h"
 #include "cv/file.h"
 #include "cv/platform.h"
+#include "cv/prefsdb.h"
 
 #include <memory>
 
@@ -30,6 +31,21 @@ const int kBusyTimeoutMs = 1000;
 const int kCommitAttempts = 3;
 
 } // namespace
+
+namespace {
+void (*gPrefsStepHook)(const char*) = nullptr;
+} // namespace
+
+void cvPrefsStep(const char* step)
+{
+    if (gPrefsStepHook)
+        gPrefsStepHook(step);
+}
+
+void TPrefsDB::SetStepHook(void (*hook)(const char* step))
+{
+    gPrefsStepHook = hook;
+}
 
 TPrefsDBData::TPrefsDBData(bool commit, TEncrypt& cipher)
     : mCommit(commit), mCipher(cipher), mDb(nullptr), mLastError(0), mDataVersion(-1), mGeneration(0)
@@ -146,6 +162,7 @@ bool TPrefsDBData::Open(const str& logicalPath)
         Fail("no folder for the player's data");
         return false;
     }
+    ResumeSalvage();
     if (!CreateAndOpen())
     {
         int rc = mLastError & 0xFF;
@@ -380,6 +397,7 @@ bool TPrefsDBData::Commit()
         if (WriteOps())
         {
             mOps.clear();
+            cvPrefsStep("commit");
             if (!mFailure.empty())
                 cvWriteDbg("Warning: preferences database '%s': the kept changes are saved now", mPath.c_str());
             mFailure = str();

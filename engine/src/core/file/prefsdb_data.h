@@ -9,11 +9,14 @@
 // between commits and several processes can share it. A commit that cannot be
 // written keeps its changes for the next one and is reported. A damaged file
 // is found at opening (a quick integrity check) or on any corruption error:
-// the rows that can still be read go into a fresh file and the damaged one is
-// kept beside it ("prefsdb.dat.bad", then ".bad.2", ".bad.3"...).
+// the rows that can still be read (through SQLite, then page by page) go into
+// a fresh file, which is complete before the damaged one is moved beside it
+// ("prefsdb.dat.bad", then ".bad.2", ".bad.3"...): a stop at any step leaves
+// every row on disk for the next start to finish the salvage.
 // Depends on: cv/str.h, cv/encrypt.h, SQLite.
 #pragma once
 
+#include "core/file/prefsdb_pages.h"
 #include "cv/encrypt.h"
 #include "cv/str.h"
 
@@ -57,6 +60,8 @@ public:
     const str& GetFailure() const { return mFailure; }
     // Changes not yet written to the file.
     size_t GetPendingCount() const { return mOps.size(); }
+    // True when the file was damaged: values may have been lost.
+    bool WasProgressLost() const { return mProgressLost; }
     // Counts the times another process's commits were read in.
     unsigned GetGeneration() const { return mGeneration; }
 
@@ -99,6 +104,12 @@ private:
     // Carries the readable rows of the open (damaged) file into a fresh one
     // and keeps the damaged file beside it.
     bool Salvage(const char* why);
+    // Writes the rows into a new file at path; the rows written, -1 on failure.
+    int WriteSalvage(const std::string& path, std::map<std::string, TPrefsRows>& rows);
+    // Puts the finished salvaged file in place of the damaged one.
+    bool FinishSalvage();
+    // Completes (or drops) a salvage an earlier run was stopped in.
+    bool ResumeSalvage();
 
     std::string Encrypt(const str& text);
     str Decrypt(const std::string& bytes);
@@ -106,6 +117,7 @@ private:
     str GetMetaText(const char* key, bool* found);
 
     bool mCommit;
+    bool mProgressLost = false;
     TEncrypt& mCipher;
     std::string mPath;
     sqlite3* mDb;
@@ -118,5 +130,9 @@ private:
     std::vector<TValues> mUsers;  // profiles in row order
     std::vector<TOp> mOps;        // changes since the last commit
 };
+
+// Test seam: called after each step of a commit or salvage ("commit",
+// "salvage-read", "salvage-written", "salvage-moved", "salvage-done").
+void cvPrefsStep(const char* step);
 
 } // namespace ZI50

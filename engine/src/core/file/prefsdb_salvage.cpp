@@ -1,8 +1,11 @@
 // A damaged preferences database: the quick integrity check at opening, and
-// the salvage that carries every row still readable into a fresh file while
-// the damaged one is kept beside it under a name no earlier copy uses.
+// the salvage that carries every row still readable (through SQLite, then
+// page by page) into a fresh file while the damaged one is kept beside it
+// under a name no earlier copy uses; and finishing a salvage a stopped run
+// left half done.
 // Depends on: core/file/prefsdb_data.h, cv/dbg.h, SQLite.
 #include "core/file/prefsdb_data.h"
+#include "core/file/prefsdb_pages.h"
 #include "core/file/prefsdb_sql.h"
 #include "cv/dbg.h"
 
@@ -14,35 +17,24 @@ namespace ZI50 {
 
 namespace {
 
-// One column value, as read.
-struct TCell
-{
-    int type = SQLITE_NULL;
-    long long i = 0;
-    std::string bytes;
-};
-typedef std::vector<TCell> TRow;
-typedef std::map<long long, TRow> TRows;  // by row id
+typedef TPrefsCell TCell;
+typedef TPrefsRow TRow;
+typedef TPrefsRows TRows;
 
-struct TTable
-{
-    const char* name;
-    const char* columns;
-    int count;
-};
-
-const TTable kTables[] = {
-    {"metaglobals", "key, value", 2},
-    {"install", "key", 1},
-    {"globals", "install, key, value", 3},
-    {"users", "install, pos", 2},
-    {"uservalues", "user, key, value", 3},
+// The tables as the salvage carries them (see TPrefsTable), with the root
+// pages a file made by our schema has.
+const std::vector<TPrefsTable> kTables = {
+    {"metaglobals", "key, value", 2, 0, "TB", 2},
+    {"install", "key", 1, 1, "T", 4},
+    {"globals", "install, key, value", 3, 0, "ITB", 6},
+    {"users", "install, pos", 2, 1, "II", 8},
+    {"uservalues", "user, key, value", 3, 0, "ITB", 10},
 };
 
 // Reads rows until the first error, from the first row onwards and then from
-// the last one backwards, so that a damaged page loses only its own rows.
-// The table itself is scanned (never an index, which may be what is damaged).
-void ReadRows(sqlite3* db, const TTable& t, TRows* rows)
+// the last one backwards. The table itself is scanned (never an index, which
+// may be what is damaged).
+void ReadRows(sqlite3* db, const TPrefsTable& t, TRows* rows)
 {
     for (const char* order : {"", " ORDER BY rowid DESC"})
     {
@@ -62,12 +54,12 @@ void ReadRows(sqlite3* db, const TTable& t, TRows* rows)
     }
 }
 
-int WriteRows(sqlite3* db, const TTable& t, const TRows& rows)
+int WriteRows(sqlite3* db, const TPrefsTable& t, const TRows& rows)
 {
     std::string marks = "?1";
     for (int c = 0; c < t.count; ++c)
         marks += ", ?" + std::to_string(c + 2);
-    std::string sql = std::string("INSERT OR IGNORE INTO ") + t.name + "(rowid, " + t.columns + ") VALUES(" + marks + ")";
+    std::string sql = std::string("INSERT OR REPLACE INTO ") + t.name + "(rowid, " + t.columns + ") VALUES(" + marks + ")";
     int written = 0;
     for (const auto& entry : rows)
     {
@@ -92,6 +84,12 @@ int WriteRows(sqlite3* db, const TTable& t, const TRows& rows)
 bool Exists(const std::string& path)
 {
     return access(path.c_str(), F_OK) == 0;
+}
+
+void SalvageRemove(const std::string& path)
+{
+    if (Exists(path) && remove(path.c_str()) != 0)
+        cvWriteDbg("Warning: preferences database: '%s' cannot be removed", path.c_str());
 }
 
 // "prefsdb.dat.bad", then "prefsdb.dat.bad.2", ".bad.3"...: an earlier
@@ -120,44 +118,106 @@ bool TPrefsDBData::QuickCheck()
 
 bool TPrefsDBData::Salvage(const char* why)
 {
-    std::map<const char*, TRows> rows;
+    std::map<std::string, TRows> rows;
     if (mDb)
-        for (const TTable& t : kTables)
+        for (const TPrefsTable& t : kTables)
             ReadRows(mDb, t, &rows[t.name]);
     CloseFile();
+    // What SQLite could not reach is read page by page.
+    cvPrefsReadPages(mPath, kTables, &rows);
+    mProgressLost = true;
+    cvPrefsStep("salvage-read");
 
-    std::string bad = FreeBadName(mPath);
-    for (const char* suffix : {"", "-wal", "-shm"})
+    // The fresh file is made whole under another name first: until it is
+    // renamed into place the damaged file stays where the next start finds it.
+    std::string fresh = mPath + ".salvage";
+    SalvageRemove(fresh);
+    int carried = WriteSalvage(fresh, rows);
+    if (carried < 0)
     {
-        std::string from = mPath + suffix, to = bad + suffix;
-        if (Exists(from) && rename(from.c_str(), to.c_str()) != 0)
-        {
-            cvWriteDbg("ERROR: preferences database '%s' is damaged (%s) and cannot be moved aside",
-                       mPath.c_str(), why);
-            return false;
-        }
-    }
-    if (!OpenFile())
-    {
+        SalvageRemove(fresh);
         cvWriteDbg("ERROR: preferences database '%s' is damaged (%s); no fresh file can be made (%s)",
                    mPath.c_str(), why, sqlite3_errstr(mLastError));
         return false;
     }
-    int carried = 0;
-    if (Exec("BEGIN IMMEDIATE"))
+    cvPrefsStep("salvage-written");
+
+    std::string bad = FreeBadName(mPath);
+    if (rename(mPath.c_str(), bad.c_str()) != 0 && Exists(mPath))
     {
-        for (const TTable& t : kTables)
+        cvWriteDbg("ERROR: preferences database '%s' is damaged (%s) and cannot be moved aside",
+                   mPath.c_str(), why);
+        SalvageRemove(fresh);
+        return false;
+    }
+    cvPrefsStep("salvage-moved");
+    if (!FinishSalvage())
+        return false;
+    cvWriteDbg("Warning: preferences database '%s' is damaged (%s): %d readable row(s) carried into a fresh file;"
+               " the damaged file is kept as '%s'",
+               mPath.c_str(), why, carried, bad.c_str());
+    return OpenFile();
+}
+
+int TPrefsDBData::WriteSalvage(const std::string& path, std::map<std::string, TPrefsRows>& rows)
+{
+    std::string keep = mPath;
+    mPath = path;
+    int carried = -1;
+    if (OpenFile() && Exec("BEGIN IMMEDIATE"))
+    {
+        carried = 0;
+        for (const TPrefsTable& t : kTables)
             carried += WriteRows(mDb, t, rows[t.name]);
         // Profiles keep their order; positions lost with a damaged page close up.
         Exec("UPDATE users SET pos = (SELECT COUNT(*) FROM users AS u WHERE u.install = users.install"
              " AND (u.pos < users.pos OR (u.pos = users.pos AND u.id < users.id)))");
         if (!Exec("COMMIT"))
+        {
             Exec("ROLLBACK");
+            carried = -1;
+        }
     }
-    cvWriteDbg("Warning: preferences database '%s' is damaged (%s): %d readable row(s) carried into a fresh file;"
-               " the damaged file is kept as '%s'",
-               mPath.c_str(), why, carried, bad.c_str());
+    // Closing folds the log into the file and removes it.
+    bool closed = !mDb || sqlite3_close(mDb) == SQLITE_OK;
+    mDb = nullptr;
+    mPath = keep;
+    return closed && !Exists(path + "-wal") ? carried : -1;
+}
+
+bool TPrefsDBData::FinishSalvage()
+{
+    // The damaged file's log and shared memory go: what they held was read
+    // into the fresh file, and a stale log must never be laid over it.
+    SalvageRemove(mPath + "-wal");
+    SalvageRemove(mPath + "-shm");
+    std::string fresh = mPath + ".salvage";
+    if (rename(fresh.c_str(), mPath.c_str()) != 0)
+    {
+        cvWriteDbg("ERROR: preferences database: the salvaged file '%s' cannot be put in place", fresh.c_str());
+        return false;
+    }
+    cvPrefsStep("salvage-done");
     return true;
+}
+
+bool TPrefsDBData::ResumeSalvage()
+{
+    std::string fresh = mPath + ".salvage";
+    if (!Exists(fresh))
+        return true;
+    if (Exists(mPath))
+    {
+        // Stopped before the damaged file was moved aside: that file is still
+        // whole in its place and is salvaged again.
+        SalvageRemove(fresh);
+        SalvageRemove(fresh + "-wal");
+        SalvageRemove(fresh + "-shm");
+        return true;
+    }
+    cvWriteDbg("Warning: preferences database '%s': finishing the salvage stopped at the last run", mPath.c_str());
+    mProgressLost = true;
+    return FinishSalvage();
 }
 
 } // namespace ZI50

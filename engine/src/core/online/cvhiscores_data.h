@@ -11,9 +11,23 @@
 #include "cv/xml.h"
 
 #include <map>
+#include <set>
+#include <string>
 #include <memory>
 
 namespace ZI50 {
+
+// The parts of a saved-score file, as read.
+struct TCvSavedScores
+{
+    std::map<str, std::unique_ptr<TCvHiscoreTable>> mTables;
+    std::map<str, std::unique_ptr<TCvMedalsTable>> mMedals;
+    std::map<str, std::unique_ptr<TCvHiscoreUserInfo>> mAccounts;
+};
+
+// Reads the saved text element by element into out; false when some of it
+// was damaged (what could be read is in out all the same).
+bool cvHiscoreParseSaved(const std::string& text, TCvSavedScores* out);
 
 class TCvHiscoresData
 {
@@ -82,10 +96,27 @@ public:
     void LoadSettings();
     void LoadServerFile();
     // The saved-score file (cvhiscores_file.cpp).
+    // Loading keeps every readable entry of a damaged file and, when saving
+    // is on, moves the file aside (".bad") rather than writing over it.
+    // Saving takes the file's lock, merges in what another running copy
+    // saved, and writes a temporary file checked to its end (written, synced,
+    // closed) before it replaces the old one.
     void LoadPreferences();
     void SavePreferences();
-    void ParseSavedText(const std::string& text);
     std::string BuildSavedText() const;
+    // What the file on disk holds: 0 none, 1 read whole, 2 damaged (the
+    // readable part is in out).
+    int ReadSavedFile(TCvSavedScores* out);
+    bool WriteSavedFile(const std::string& bytes);
+    // Moves a damaged file aside under a name no earlier copy uses.
+    void KeepDamagedFile();
+    // cvhiscores_merge.cpp
+    void TakeSaved(TCvSavedScores& saved);
+    void MergeSaved(const TCvSavedScores& disk);
+    void MergeTable(const str& name, const TCvHiscoreTable& disk);
+    void RememberSeen();
+    // Entries this copy has read or written ("row|table|name|score|guid"...).
+    std::set<std::string> mSeen;
 };
 
 // XML helpers of the payloads, replies and the saved file: a node printed by

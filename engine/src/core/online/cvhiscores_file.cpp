@@ -1,10 +1,10 @@
 // The saved-score file "user:hiscore.dat": the XML text of the remembered
 // accounts, the local tables and the medal lists, with its zero byte,
 // Blowfish-encrypted (binary form), followed by the 8-byte encrypted XOR
-// checksum of the encrypted body. A file whose checksum does not match, or
-// whose text cannot be read, is reported and ignored; it is replaced at the
-// next write. Writes go to a temporary file renamed over the old one, so an
-// interrupted write never loses the saved scores.
+// checksum of the encrypted body. A damaged file is reported; what can still
+// be read of it is kept, and the file itself is moved aside, never written
+// over. Writes go to a temporary file, checked to its end, that is renamed
+// over the old one under a lock, after merging in another copy's scores.
 // Depends on: cvhiscores_data.h, cv/file.h, cv/xml.h, cv/dbg.h.
 #include "core/online/cvhiscores_data.h"
 
@@ -12,9 +12,13 @@
 #include "cv/file.h"
 #include "cv/xml.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace ZI50 {
 
@@ -104,10 +108,102 @@ std::string TCvHiscoresData::BuildSavedText() const
     return text.std_str();
 }
 
+namespace {
+
+// Holds the file's lock (a companion ".lock" file) while the file is read,
+// merged and replaced, so that two running copies take turns.
+class THsLock
+{
+public:
+    explicit THsLock(const str& target)
+    {
+        if (target.empty())
+            return;
+        mFd = open((target.std_str() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (mFd >= 0 && flock(mFd, LOCK_EX) != 0)
+        {
+            close(mFd);
+            mFd = -1;
+        }
+        if (mFd < 0)
+            cvWriteDbg("Warning: HiScores: the saved scores cannot be locked; saving without the lock");
+    }
+    ~THsLock()
+    {
+        if (mFd >= 0)
+            close(mFd);  // releases the lock
+    }
+
+private:
+    int mFd = -1;
+};
+
+bool HsExists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+// Every byte written, synced and closed; false at the first failure.
+bool HsWriteWhole(const std::string& path, const std::string& bytes)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    bool ok = done == bytes.size() && fsync(fd) == 0;
+    return close(fd) == 0 && ok;
+}
+
+} // namespace
+
+bool TCvHiscoresData::WriteSavedFile(const std::string& bytes)
+{
+    std::string target = TFile::TranslateResource(kFileName, false).std_str();
+    std::string temp = TFile::TranslateResource(kTempName, false).std_str();
+    if (target.empty() || temp.empty())
+        return false;
+    if (HsWriteWhole(temp, bytes) && std::rename(temp.c_str(), target.c_str()) == 0)
+        return true;
+    int why = errno;
+    std::remove(temp.c_str());
+    cvWriteDbg("ERROR: HiScores: could not write %s (%s); the scores stay in memory", kFileName, strerror(why));
+    return false;
+}
+
+void TCvHiscoresData::KeepDamagedFile()
+{
+    std::string target = TFile::TranslateResource(kFileName, false).std_str();
+    if (target.empty())
+        return;
+    std::string bad = target + ".bad";
+    for (int n = 2; HsExists(bad) && n < 10000; ++n)
+        bad = target + ".bad." + std::to_string(n);
+    if (std::rename(target.c_str(), bad.c_str()) == 0)
+        cvWriteDbg("Warning: HiScores: the damaged saved scores are kept as '%s'", bad.c_str());
+}
+
 void TCvHiscoresData::SavePreferences()
 {
     if (!mPersist)
         return;
+    THsLock lock(TFile::TranslateResource(kFileName, false));
+    // What another running copy saved since this one last looked comes in
+    // first; a file damaged meanwhile is kept aside, its readable part merged.
+    TCvSavedScores disk;
+    int found = ReadSavedFile(&disk);
+    if (found == 2)
+        KeepDamagedFile();
+    MergeSaved(disk);
+
     std::string text = BuildSavedText();
     std::string body = Encrypt(mEncrypt, text.c_str(), (unsigned)text.size() + 1);
     if (body.empty())
@@ -117,120 +213,64 @@ void TCvHiscoresData::SavePreferences()
     }
     uint32_t sum = ComputeChecksum((const unsigned char*)body.data(), body.size());
     std::string check = Encrypt(mEncrypt, &sum, 4);
-
-    // Into a temporary file first; the rename replaces the old file whole.
-    str target = TFile::TranslateResource(kFileName, false);
-    str temp = TFile::TranslateResource(kTempName, false);
-    bool viaTemp = !target.empty() && !temp.empty();
-    TFile file;
-    if (!file.Open(viaTemp ? kTempName : kFileName, kFileWrite))
-        return;
-    bool ok = file.Write(body.data(), body.size()) == body.size() &&
-              file.Write(check.data(), check.size()) == check.size();
-    file.Close();
-    if (!viaTemp)
-        return;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0)
-    {
-        cvWriteDbg("ERROR: HiScores: could not write %s; the scores stay in memory", kFileName);
-        std::remove(temp.c_str());
-    }
+    if (WriteSavedFile(body + check))
+        RememberSeen();
 }
 
-void TCvHiscoresData::LoadPreferences()
+int TCvHiscoresData::ReadSavedFile(TCvSavedScores* out)
 {
     TFile file;
     if (!file.Open(kFileName, kFileRead))
-        return;
+        return 0;
     unsigned long size = file.Size();
-    if (size <= kChecksumBlock)
-        return;
     std::string bytes(size, '\0');
-    size = file.Read(&bytes[0], size);
+    size = size ? file.Read(&bytes[0], size) : 0;
     file.Close();
-    if (size <= kChecksumBlock)
-        return;
     bytes.resize(size);
+    if (size <= kChecksumBlock)
+        return size == 0 ? 0 : 2;
 
     size_t bodySize = size - kChecksumBlock;
     uint32_t sum = ComputeChecksum((const unsigned char*)bytes.data(), bodySize);
     std::string check = Decrypt(mEncrypt, bytes.data() + bodySize, kChecksumBlock);
-    if (check.size() < 4 || std::memcmp(check.data(), &sum, 4) != 0)
-    {
+    bool intact = check.size() >= 4 && std::memcmp(check.data(), &sum, 4) == 0;
+    if (!intact)
         cvWriteDbg("HiScores: Checksum did not match! Ignoring saved score data.");
-        return;
-    }
     std::string text = Decrypt(mEncrypt, bytes.data(), (unsigned)bodySize);
-    // The text ends at its zero byte; a text without one is read whole.
-    size_t nul = text.find('\0');
+    // The text ends at its last zero byte; zero bytes a damaged block left
+    // inside it are read as spaces.
+    size_t nul = text.rfind('\0');
     if (nul != std::string::npos)
         text.resize(nul);
+    for (char& c : text)
+        c = c == '\0' ? ' ' : c;
     if (text.empty())
     {
         cvWriteDbg("Warning: HiScores: the saved score data could not be decrypted; ignoring it");
-        return;
+        return 2;
     }
-    ParseSavedText(text);
+    bool whole = cvHiscoreParseSaved(text, out);
+    if (!intact || !whole)
+        cvWriteDbg("Warning: HiScores: the saved score data is damaged; %u table(s), %u medal list(s) and %u account(s)"
+                   " could still be read",
+                   unsigned(out->mTables.size()), unsigned(out->mMedals.size()), unsigned(out->mAccounts.size()));
+    return intact && whole ? 1 : 2;
 }
 
-void TCvHiscoresData::ParseSavedText(const std::string& text)
+void TCvHiscoresData::LoadPreferences()
 {
-    ZI50::TiXmlDocument doc;
-    cvHiscoreXmlParse(doc, text.c_str());
-    if (doc.Error())
+    TCvSavedScores saved;
+    int found;
     {
-        cvWriteDbg("Warning: HiScores: the saved score data is damaged (%s); ignoring it", doc.ErrorDesc());
-        return;
+        THsLock lock(mPersist ? TFile::TranslateResource(kFileName, false) : str());
+        found = ReadSavedFile(&saved);
+        if (found == 2 && mPersist)
+            KeepDamagedFile();
     }
-    for (const TiXmlElement* e = doc.FirstChildElement(); e; e = e->NextSiblingElement())
-    {
-        const std::string kind = e->Value();
-        if (kind == "user")
-        {
-            std::unique_ptr<TCvHiscoreUserInfo> account(new TCvHiscoreUserInfo);
-            account->mPlayer = cvHiscoreXmlText(e, "player");
-            account->mName = cvHiscoreXmlText(e, "name");
-            account->mPass = cvHiscoreXmlText(e, "pass");
-            str player = account->mPlayer;
-            mAccounts[player] = std::move(account);
-        }
-        else if (kind == "score" && e->FirstChildElement("row"))
-        {
-            std::unique_ptr<TCvHiscoreTable> table(new TCvHiscoreTable);
-            table->mName = cvHiscoreXmlText(e, "name");
-            for (const TiXmlElement* r = e->FirstChildElement("row"); r; r = r->NextSiblingElement("row"))
-            {
-                TCvHiscoreRow row;
-                row.mRank = cvHiscoreXmlInt(r, "rank");
-                row.mScore = cvHiscoreXmlInt(r, "score");
-                row.mSubmitted = cvHiscoreXmlInt(r, "submit") > 0;
-                row.mGuid = cvHiscoreXmlText(r, "guid");
-                row.mName = cvHiscoreXmlText(r, "name");
-                row.mData = cvHiscoreXmlText(r, "gameData");
-                row.mVersion = cvHiscoreXmlText(r, "version");
-                row.mAnonymous = true;
-                if (table->Count() < TCvHiscores::kMaxRows)
-                    table->mRows.push_back(row);
-            }
-            str name = table->mName;
-            mLocalTables[name] = std::move(table);
-        }
-        else if (kind == "medals" && !cvHiscoreXmlText(e, "user").empty())
-        {
-            std::unique_ptr<TCvMedalsTable> list(new TCvMedalsTable);
-            for (const TiXmlElement* m = e->FirstChildElement("medal"); m; m = m->NextSiblingElement("medal"))
-            {
-                TCvMedal medal;
-                medal.mName = cvHiscoreXmlText(m, "medalname");
-                medal.mPer = cvHiscoreXmlText(m, "type");
-                medal.mMode = cvHiscoreXmlText(m, "mode");
-                medal.mData = cvHiscoreXmlText(m, "gameData");
-                medal.mSubmitted = cvHiscoreXmlInt(m, "submit") > 0;
-                list->mMedals.push_back(medal);
-            }
-            mMedals[cvHiscoreXmlText(e, "user")] = std::move(list);
-        }
-    }
+    TakeSaved(saved);
+    // What could be read of a damaged file is saved whole at once.
+    if (found == 2 && mPersist)
+        SavePreferences();
 }
 
 } // namespace ZI50

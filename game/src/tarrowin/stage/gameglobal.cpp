@@ -8,6 +8,7 @@
 #include "cv/prefsdb.h"
 #include "settings.h"
 #include "tarrowin/playerprefs.h"
+#include "tarrowin/stage/stats.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 
 #include <climits>
@@ -113,13 +114,28 @@ int KGameGlobal::getCurrentScore() const { return getPref(kGlobalScore); }
 
 void KGameGlobal::setScoreLevel(int score, int level, bool expert)
 {
+    bool improved;
+    {
+        ZI50::TPrefsBatch batch(kPlayerPrefs());
+        improved = storeScoreLevel(score, level, expert);
+    }
+    if (improved)
+        logScoreLevel(level);
+}
+
+bool KGameGlobal::storeScoreLevel(int score, int level, bool expert)
+{
     int stored = getScoreLevel(level);
     if (stored >= score)
-        return;
+        return false;
     setPref(kGlobalScore, clampedSum((long long)getCurrentScore() + score - stored));
     setPref(kLevelScore, level, score);
     setPref(kLevelResult, level, expert ? 3 : 2);
+    return true;
+}
 
+void KGameGlobal::logScoreLevel(int level)
+{
     bool allExpert = true;
     for (int k = 1; k <= 50 && allExpert; ++k)
         allExpert = getLevelResult(k) == 3;
@@ -127,6 +143,27 @@ void KGameGlobal::setScoreLevel(int score, int level, bool expert)
     int venueNumber = venueDone ? level / 10 : 0;
     if (TSettings* settings = TSettings::GetInstance())
         settings->LogHighScore(getCurrentScore(), level == 50, allExpert, venueDone, venueNumber);
+}
+
+void KGameGlobal::saveLevelWin(int score, int level, bool expert, int bucks)
+{
+    bool improved;
+    {
+        // One commit: a process stopped half-way would otherwise leave the
+        // total raised without the level's score (counted twice when won
+        // again) or the level won with the next one still locked.
+        ZI50::TPrefsBatch batch(kPlayerPrefs());
+        improved = storeScoreLevel(score, level, expert);
+        KStats::GetInstance()->persistStats(level);
+        setStartBucks(bucks, level);
+        if (getLastLevelPlayed() < level)
+            setLastLevelPlayed(level);
+        if (!batch.Commit())
+            ZI50::cvWriteDbg("ERROR: level %d's result could not be saved yet; it is kept in memory", level);
+    }
+    // The high score follows the saved progress, never the other way round.
+    if (improved)
+        logScoreLevel(level);
 }
 
 int KGameGlobal::getScoreBeforeLevel(int level) const

@@ -60,6 +60,15 @@ public:
     // score by the difference, stores the score and the result (3 when
     // expert, else 2) and logs the new global score as a high score.
     void setScoreLevel(int score, int level, bool expert);
+    // The saving half of setScoreLevel: true when the score was better and
+    // was stored (the caller then logs it with logScoreLevel).
+    bool storeScoreLevel(int score, int level, bool expert);
+    // The logging half: the new global score goes to the high scores.
+    void logScoreLevel(int level);
+    // Everything a won level saves, committed as one transaction: its score
+    // and result, its statistics, its star-bucks and the last level played;
+    // then the high score is logged.
+    void saveLevelWin(int score, int level, bool expert, int bucks);
     // The best scores of the venue's levels before this one.
     int getScoreBeforeLevel(int level) const;
     // The venue's ten best scores less what the player's bought upgrades of

@@ -141,15 +141,13 @@ void KStage::dialogNextLevel()
 {
     const bool expert = mScore >= mExpert;
     ZI50::cvWriteDbg("Level %d won with %d points (goal %d, expert %d)", mLevel, mScore, mGoal, mExpert);
-    KGameGlobal::GetInstance()->setScoreLevel(mScore, mLevel, expert);
+    // The second level always gives at least one star-buck.
+    const int bucks = mLevel == 2 && mStarBucks == 0 ? 1 : mStarBucks;
+    KGameGlobal::GetInstance()->saveLevelWin(mScore, mLevel, expert, bucks);
     if (expert)
         busState("EndState", 1);
-    KStats::GetInstance()->persistStats(mLevel);
     TrackingLevelStoryExit();
-    // The second level always gives at least one star-buck.
-    if (mLevel == 2 && mStarBucks == 0)
-        mStarBucks = 1;
-    KGameGlobal::GetInstance()->setStartBucks(mStarBucks, mLevel);
+    mStarBucks = bucks;
     // What the shop sold for this level is kept now: neither quitting before
     // the next shop nor losing a later level may take it back.
     KUpgradesManager::GetInstance()->resetTmpUpgradesList();

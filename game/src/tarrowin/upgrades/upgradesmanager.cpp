@@ -258,6 +258,7 @@ void KUpgradesManager::setUpgradePurchased(const ZI50::str& id, int level, int l
         setUpgradePurchasedLocLvl(id, level, location);
         return;
     }
+    ZI50::TPrefsBatch batch(kPlayerPrefs());  // the flag and its level: one commit
     setBoughtFlag(id, "1");
     writePref(levelKey(id), ZI50::str::getFormattedUnsafe("%d", level));
     mTmpUpgrades.push_back(tmp_upgrade_t{id, level, -1});
@@ -370,6 +371,7 @@ int KUpgradesManager::getTipMultiplicator(int level, int venue, int floor) const
 
 void KUpgradesManager::removeLvlUpgrade(const ZI50::str& id, int level)
 {
+    ZI50::TPrefsBatch batch(kPlayerPrefs());
     (void)level;
     int last = KGameGlobal::GetInstance()->getLastLevelPlayed();
     PairList kept;
@@ -383,6 +385,7 @@ void KUpgradesManager::removeLvlUpgrade(const ZI50::str& id, int level)
 
 void KUpgradesManager::removeLvlUpgrade(const ZI50::str& id, int level, int location)
 {
+    ZI50::TPrefsBatch batch(kPlayerPrefs());
     PairList pairs = getLocations(id);
     for (auto it = pairs.begin(); it != pairs.end(); ++it) {
         if (it->first == level && it->second == location) {
@@ -417,6 +420,7 @@ void KUpgradesManager::applyRollback()
 {
     std::list<tmp_upgrade_t> entries;
     entries.swap(mTmpUpgrades);
+    ZI50::TPrefsBatch batch(kPlayerPrefs());  // every refund in one commit
     for (const tmp_upgrade_t& entry : entries) {
         if (getBoughtFlag(entry.mId) > 0)
             setBoughtFlag(entry.mId, "0");

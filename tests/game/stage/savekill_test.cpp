@@ -1,0 +1,143 @@
+// A process killed after each commit of creating a player, winning a level
+// and buying in the shop (the real save code, run in a child process) leaves
+// saved progress a player can go on with: no score counted twice, no won
+// level with the next one locked, no half-made player or half-bought upgrade.
+#include "cv/prefsdb.h"
+#include "files_fixture.h"
+#include "progress_world.h"
+#include "settings.h"
+#include "tarrowin/stage/gameglobal.h"
+#include "tarrowin/stage/stats.h"
+#include "tarrowin/upgrades/upgradesmanager.h"
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using stagetest::ProgressWorld;
+
+namespace {
+
+int gCommitsLeft = 0;
+
+void KillAfterCommits(const char* step)
+{
+    if (strcmp(step, "commit") == 0 && --gCommitsLeft == 0)
+        kill(getpid(), SIGKILL);
+}
+
+// Runs the save in a child killed after its n-th commit; true when it was
+// killed (false: the save made fewer commits and ended on its own).
+bool KilledAfter(int n, const std::function<void()>& save)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        gCommitsLeft = n;
+        ZI50::TPrefsDB::SetStepHook(KillAfterCommits);
+        save();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+    return WIFSIGNALED(status);
+}
+
+// Runs the save from the same saved start again and again, killed after its
+// first, second... commit, until it ends on its own; check sees the saved
+// data after each run, restarted as the next run of the game would be.
+// prepare sets up what lives in memory only (after each restart).
+void KillAfterEachCommit(ProgressWorld& world, const std::function<void()>& prepare,
+                         const std::function<void()>& save, const std::function<void(const std::string&)>& check)
+{
+    const std::string path = world.root + "/prefsdb.dat";
+    TSettings::GetInstance()->ClosePrefs();  // one file, no log
+    const std::string start = filestest::ReadFile(path);
+    ASSERT_FALSE(start.empty());
+    for (int n = 1; n < 20; ++n) {
+        std::remove((path + "-wal").c_str());
+        std::remove((path + "-shm").c_str());
+        filestest::WriteFile(path, start);
+        world.Restart();
+        prepare();
+        bool killed = KilledAfter(n, save);
+        world.Restart();
+        prepare();
+        check(killed ? "killed after commit " + std::to_string(n) : std::string("not killed"));
+        if (!killed)
+            return;
+    }
+    ADD_FAILURE() << "the save never ended";
+}
+
+int Pref(const char* key)
+{
+    return TSettings::GetInstance()->GetPrefs()->GetInt(key, 0);
+}
+
+TEST(SaveKill, CreatingAPlayer)
+{
+    ProgressWorld world;
+    world.AddPlayer("Ann");
+    KillAfterEachCommit(
+        world, [] {}, [] { TSettings::GetInstance()->CreateNewUser("Bo"); },
+        [](const std::string& when) {
+            TSettings* settings = TSettings::GetInstance();
+            ASSERT_EQ(settings->GetNumUsers(), 2) << when;
+            EXPECT_EQ(settings->GetCurrentUser(), 1) << when;
+            EXPECT_EQ(settings->GetCurrentUserName().std_str(), "Bo") << when;
+            EXPECT_NE(settings->GetPrefs()->GetStr(TSettings::kSoundLevel, "", 1).std_str(), "") << when;
+        });
+}
+
+TEST(SaveKill, WinningALevel)
+{
+    ProgressWorld world;
+    world.AddPlayer("Ann");
+    std::shared_ptr<KGameGlobal> global = KGameGlobal::GetInstance();
+    for (int level = 1; level <= 4; ++level)
+        global->saveLevelWin(100 * level, level, false, 1);
+    auto played = [] {
+        KStats::GetInstance()->setActualLevel(5);
+        KStats::GetInstance()->resetStats(0);
+        KStats::GetInstance()->addCutomersServed(0);
+    };
+    KillAfterEachCommit(
+        world, played, [] { KGameGlobal::GetInstance()->saveLevelWin(550, 5, true, 3); },
+        [](const std::string& when) {
+            std::shared_ptr<KGameGlobal> g = KGameGlobal::GetInstance();
+            int sum = 0;
+            for (int level = 1; level <= 50; ++level)
+                sum += g->getScoreLevel(level);
+            EXPECT_EQ(g->getCurrentScore(), sum) << when << ": the total is the sum of the levels";
+            EXPECT_EQ(g->getScoreLevel(5), 550) << when;
+            EXPECT_EQ(g->getLevelResult(5), 3) << when;
+            EXPECT_EQ(g->getStartBucks(5), 3) << when;
+            EXPECT_EQ(g->getLastLevelPlayed(), 5) << when << ": level 6 is open";
+            EXPECT_EQ(Pref("Stats_CustomersServed-5"), 1) << when;
+        });
+    // Winning it again with the same score counts nothing twice.
+    global = KGameGlobal::GetInstance();
+    global->saveLevelWin(550, 5, true, 3);
+    EXPECT_EQ(global->getCurrentScore(), 100 + 200 + 300 + 400 + 550);
+}
+
+TEST(SaveKill, BuyingInTheShop)
+{
+    ProgressWorld world;
+    world.AddPlayer("Ann");
+    auto catalogue = [] {
+        KUpgradesManager::GetInstance()->initFromRows({{"header"}, {"CART_V2", "2", "50"}});
+    };
+    KillAfterEachCommit(
+        world, catalogue, [] { KUpgradesManager::GetInstance()->setUpgradePurchased("CART_V2", 12, -1); },
+        [](const std::string& when) {
+            std::shared_ptr<KUpgradesManager> m = KUpgradesManager::GetInstance();
+            EXPECT_TRUE(m->isUpgradePurchased("CART_V2", "")) << when;
+            EXPECT_EQ(m->getLevelUpgradePurchased("CART_V2"), 12) << when << ": bought with its level";
+        });
+}
+
+} // namespace
