@@ -15,6 +15,7 @@
 #include "tarrowin/stage/actionsqueue.h"
 #include "tarrowin/stage/stageendless.h"
 #include "toskel/media/multianimsprite.h"
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
@@ -116,6 +117,7 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     EXPECT_GE(stage->mScore, stage->mGoal) << summary;
     EXPECT_GT(n.drags, 0) << summary;
     std::printf("[ autoplay ] %s\n", summary.c_str());
+    std::printf("[ pace ] %s\n", autoplay::PaceRow(level, *stage, player.pace(), world.elapsed()).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundle, AutoplayStory, ::testing::ValuesIn(autoplay::BundleLevels()), levelName);
