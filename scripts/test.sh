@@ -56,7 +56,8 @@ run_ctest() {
   local log
   log=$(mktemp)
   local rc=0
-  ctest -LE soak "$@" 2>&1 | tee "$log" || rc=1  # the soak run (an hour of play) is run apart
+  # The soak run (an hour of play) and the whole-campaign run are run apart.
+  ctest -LE '^(soak|campaign)$' "$@" 2>&1 | tee "$log" || rc=1
   count "$log"
   rm -f "$log"
   return $rc

@@ -4,6 +4,11 @@ so that every level spreads its arrivals over a working day and the
 difficulty rises evenly from one level to the next.
 
     python3 tools/levelmaker/levelmaker.py PLAN.csv LEVELS_DIR [SEED]
+    python3 tools/levelmaker/levelmaker.py --check PLAN.csv LEVELS_DIR [SEED]
+
+With --check nothing is written: the run fails (and names the files) when a
+level file differs from what the plan writes, so that the bundled levels
+stay the plan's (a test runs this).
 
 PLAN.csv has one row per level (see hotel1.csv for its columns). For each row
 the level file LEVELS_DIR/level<N>.csv keeps its board (rooms, elevators,
@@ -196,9 +201,12 @@ def areas(plan, lines):
     return placed + keep
 
 
-def make_level(plan, path, seed):
+def make_level(plan, path, seed, check=False):
+    """Writes the level (or, checking, compares it); the number of groups,
+    or -1 when checking found the file different."""
     with open(path) as f:
-        lines = f.read().rstrip("\n").split("\n")
+        text = f.read()
+    lines = text.rstrip("\n").split("\n")
     # The guests go at the end of the file, after everything they use.
     at = next(i for i, l in enumerate(lines) if l.split(",")[0] == "Customers Group")
     if at > 0 and lines[at - 1].startswith("* arrival"):
@@ -211,25 +219,35 @@ def make_level(plan, path, seed):
     if plan.get("spa") or plan.get("gym"):
         board = replace_section(board, "RecreationAreas", areas(plan, board))
     rows = [csv_line(r) for r in group_rows(plan, board, seed)]
-    out = board + [GROUP_HEADER, "Customers Group"] + rows + ["-"]
+    out = "\n".join(board + [GROUP_HEADER, "Customers Group"] + rows + ["-"]) + "\n"
+    if check:
+        return len(rows) if out == text else -1
     with open(path, "w") as f:
-        f.write("\n".join(out) + "\n")
+        f.write(out)
     return len(rows)
 
 
 def main(argv):
+    check = len(argv) > 1 and argv[1] == "--check"
+    if check:
+        argv = argv[:1] + argv[2:]
     if len(argv) < 3:
         sys.stderr.write(__doc__)
         return 2
     seed = int(argv[3]) if len(argv) > 3 else 1
+    status = 0
     for plan in read_plan(argv[1]):
         path = os.path.join(argv[2], "level%s.csv" % plan["level"])
         if not os.path.exists(path):
             sys.stderr.write("levelmaker: %s is missing; its board is written by hand first\n" % path)
             return 1
-        n = make_level(plan, path, seed)
-        print("%s: %d groups over %s s, goal %s" % (path, n, plan["day"], plan["goal"]))
-    return 0
+        n = make_level(plan, path, seed, check)
+        if n < 0:
+            sys.stderr.write("levelmaker: %s is not what the plan writes; run the maker\n" % path)
+            status = 1
+        else:
+            print("%s: %d groups over %s s, goal %s" % (path, n, plan["day"], plan["goal"]))
+    return status
 
 
 if __name__ == "__main__":
