@@ -1,7 +1,8 @@
 // What a level's guests go out to is on screen: every bundled story level
 // that sends guests to the spa, the pool or the gym (its requests, as the
 // real loader reads them) places that area on a floor of the board within
-// the screen, and the area's signed doorway is drawn on the wall there.
+// the screen, and the area's signed doorway is drawn on the wall there (also
+// after the wall is built anew).
 #include "autoplayer.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customergroup.h"
@@ -58,6 +59,11 @@ TEST(AutoplayLevelAreas, EveryAreaGuestsGoToStandsOnScreenWithItsDoorway)
             EXPECT_GE(at.x - w / 2, 0) << "cut at the left edge";
             EXPECT_LE(at.x + w / 2, kScaled(800)) << "cut at the right edge";
         }
+        // A wall upgrade builds the wall anew: the doorways go onto it.
+        map->generateFloorAndWall();
+        for (const auto& area : map->getRecreationAreas())
+            if (area->doorway)
+                EXPECT_EQ(map->mWallSprite.get(), area->doorway->GetParent()) << "lost with the old wall";
         world.Close();
     }
     EXPECT_GT(levelsWithAreas, 0) << "no level sends guests out";
