@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <typeinfo>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace autoplay {
@@ -93,6 +94,50 @@ void Autoplayer::Step()
         send(p);
     }
     mWorld.Step();
+    observe();
+}
+
+double PaceReport::ArrivalSpread(int levelMs) const
+{
+    if (levelMs <= 0 || firstArrivalMs < 0)
+        return 0.0;
+    return (double)(lastArrivalMs - firstArrivalMs) / levelMs;
+}
+
+std::string PaceRow(int level, const KStage& stage, const PaceReport& pace, int levelMs)
+{
+    char row[256];
+    const int margin = stage.mGoal > 0 ? (int)std::lround(100.0 * (stage.mScore - stage.mGoal) / stage.mGoal) : 0;
+    std::snprintf(row, sizeof row, "| %d | %d | %d-%d | %d%% | %d | %d%% | %d | %d | %+d%% | %d |", level,
+                  pace.arrivals, pace.firstArrivalMs / 1000, pace.lastArrivalMs / 1000,
+                  (int)std::lround(100 * pace.ArrivalSpread(levelMs)), pace.mostInLobby,
+                  (int)std::lround(100 * pace.IdleShare()), stage.mScore, stage.mGoal, margin, stage.mStarBucks);
+    return row;
+}
+
+void Autoplayer::observe()
+{
+    const std::shared_ptr<KStage> stage = mWorld.stage();
+    if (!stage)
+        return;
+    const int now = mWorld.elapsed();
+    if (stage->mArrivedGroups > mPace.arrivals) {
+        mPace.arrivals = stage->mArrivedGroups;
+        if (mPace.firstArrivalMs < 0)
+            mPace.firstArrivalMs = now;
+        mPace.lastArrivalMs = now;
+    }
+    int inLobby = 0;
+    for (const auto& group : stage->getCustomerGroups())
+        inLobby += group->getGroupState().getState() == G::kStateLobby;
+    mPace.mostInLobby = std::max(mPace.mostInLobby, inLobby);
+    ++mPace.steps;
+    const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
+    const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
+    // A walk or a task is always a queued action; the ride and the mopping
+    // are counted as work too.
+    if (olvi && queue && queue->getActionCount() == 0 && !olvi->isOlviOnElevator() && !olvi->isMopping())
+        ++mPace.idleSteps;
 }
 
 Outcome Autoplayer::Play(int maxMs)

@@ -38,6 +38,25 @@ struct PlayCounts {
     int noPoint = 0;        // targets no screen point of which answered
 };
 
+// How the level played, for tuning its pacing: when the groups arrived,
+// how crowded the lobby got, how much of the time the heroine stood idle.
+struct PaceReport {
+    int firstArrivalMs = -1;  // game time of the first and last arrival
+    int lastArrivalMs = -1;
+    int arrivals = 0;
+    int mostInLobby = 0;      // groups waiting in the lobby at once, at most
+    int steps = 0;            // logic steps played
+    int idleSteps = 0;        // steps with nothing queued, no ride, no mop
+    // Share of the level's time from the first to the last arrival.
+    double ArrivalSpread(int levelMs) const;
+    double IdleShare() const { return steps ? (double)idleSteps / steps : 0.0; }
+};
+
+// One row of the pacing table of docs/levels.md: "| level | groups | first-
+// last arrival (s) | arrival spread | most in the lobby | idle share | score |
+// goal | margin over the goal | star-bucks |".
+std::string PaceRow(int level, const KStage& stage, const PaceReport& pace, int levelMs);
+
 class Autoplayer
 {
 public:
@@ -48,6 +67,7 @@ public:
     // Plays until the level ends or maxMs of game time passed; the outcome.
     Outcome Play(int maxMs);
     const PlayCounts& counts() const { return mCounts; }
+    const PaceReport& pace() const { return mPace; }
 
 private:
     struct Pointer {
@@ -83,6 +103,8 @@ private:
     bool tapAt(int x, int y, const char* what);
     void send(const Pointer& p);
     bool coolingDown(const std::string& key);
+    // Notes arrivals, the lobby and the heroine's idleness after a step.
+    void observe();
 
     LevelWorld& mWorld;
     std::deque<Pointer> mPending;  // one pointer event per step
@@ -92,6 +114,7 @@ private:
     int mNextSummary = 0;          // the next board summary of the trace
     std::map<std::string, std::pair<int, int>> mTries;  // key: (first try time, tries)
     PlayCounts mCounts;
+    PaceReport mPace;
 };
 
 } // namespace autoplay

@@ -15,6 +15,7 @@
 #include "tarrowin/stage/actionsqueue.h"
 #include "tarrowin/stage/stageendless.h"
 #include "toskel/media/multianimsprite.h"
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
@@ -122,6 +123,7 @@ TEST_P(AutoplayStory, ReachesTheGoal)
         EXPECT_LE(stage->mScore, stage->mGoal * 160 / 100) << summary << ": won by more than 60 %";
     }
     std::printf("[ autoplay ] %s\n", summary.c_str());
+    std::printf("[ pace ] %s\n", autoplay::PaceRow(level, *stage, player.pace(), world.elapsed()).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundle, AutoplayStory, ::testing::ValuesIn(autoplay::BundleLevels()), levelName);

@@ -13,7 +13,9 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 using stagetest::LevelWorld;
 
@@ -23,7 +25,7 @@ const char* const kScores = "key,points\n"
                             "MATCH_COLOR_ACTION,15\n"
                             "CHECKOUT_ACTION,50\n"
                             "CUSTOMERS_LOST,-50\n"
-                            "TRASH_DISHES,5\n"
+                            "TRASH_DISHES,-5\n"
                             "GIVE_DISH_ACTION,30\n"
                             "STARTS_ON_ROOM,4\n"
                             "FAST_SERVICE,10\n"
@@ -124,8 +126,35 @@ TEST_F(ScoringTest, RepeatedActionsChain)
     stage->mScore = 1000;
     EXPECT_EQ(score(CUSTOMERS_LOST), -50);
     EXPECT_EQ(score(CUSTOMERS_LOST), -50) << "losses never chain";
-    EXPECT_EQ(score(TRASH_DISHES, 3), 15);
-    EXPECT_EQ(score(TRASH_DISHES, 3), 15) << "nor does trash";
+    EXPECT_EQ(score(TRASH_DISHES, 3), -15);
+    EXPECT_EQ(score(TRASH_DISHES, 3), -15) << "nor does trash";
+}
+
+TEST_F(ScoringTest, FoodThrownAwayNeverEarns)
+{
+    // The buffet never runs out: a bin that paid could be farmed without end.
+    for (const char* row : {"TRASH_DISHES,5\n", "TRASH_DISHES,0\n"}) {
+        world.Add("scores.csv", row);
+        stage->loadScores();
+        stage->mScore = 100;
+        EXPECT_EQ(score(TRASH_DISHES, 3), 0) << row;
+        EXPECT_TRUE(popUpTexts().empty()) << row << "nothing shows";
+    }
+}
+
+TEST(ScoringBundle, NoRepeatableActionOfTheBundleEarns)
+{
+    // Throwing food away is the one action a player can repeat at will.
+    LevelWorld world;
+    auto stage = world.Stage();
+    std::ifstream in(std::string(VANTREL_SOURCE_DIR) + "/data/bundle/assets/scores.csv");
+    ASSERT_TRUE(in) << "the bundle's scores.csv";
+    std::stringstream text;
+    text << in.rdbuf();
+    world.Add("scores.csv", text.str());
+    stage->loadScores();
+    ASSERT_GT(stage->getGlobalScore(CHECKOUT_ACTION), 0) << "the bundle's table was read";
+    EXPECT_LE(stage->getGlobalScore(TRASH_DISHES), 0);
 }
 
 TEST_F(ScoringTest, APenaltyThatWouldSinkTheScoreIsDroppedWhole)

@@ -190,6 +190,10 @@ public:
     // The first such area's location; (-1, -1) when there is none.
     hotel_location_t getRecreationAreaLoc(recreationAreas_t type) const;
     const std::list<std::shared_ptr<hotel_recreation_area_t>>& getRecreationAreas() const { return mRecreationAreas; }
+    // Puts the spa's, pool's and gym's doorways on the current wall picture
+    // (again after the wall was rebuilt), so that guests sent there are seen
+    // to go somewhere.
+    void attachRecreationDoorways();
 
     // --- the lounge (lounge.cpp) ---
     // A lounge area with a real location and a built rest area.

@@ -334,6 +334,7 @@ void KMap::setWallSprite(const std::shared_ptr<KGameSprite>& wall)
     if (mWallLayer)
         mWallLayer->setSprite(sprite);
     mWallSprite = sprite;
+    attachRecreationDoorways();
 }
 
 void KMap::removeWallSprite()

@@ -92,4 +92,7 @@ struct hotel_recreation_area_t
     std::shared_ptr<KGameSprite> newspaper;
     bool hasNewspaper = false;
     bool available = true;
+    // The signed doorway drawn on the wall for a spa, pool or gym (none for
+    // the lounge, which has its own furniture), when its picture exists.
+    std::shared_ptr<KGameSprite> doorway;
 };

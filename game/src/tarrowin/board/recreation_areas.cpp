@@ -1,7 +1,30 @@
 // KMap: the recreation areas' records (spa, pool, gym, lounge) as the level
-// loader places them, and the lookups of their locations. The lounge's
-// newspaper, seats and taps belong to the recreation areas' own code.
+// loader places them, the lookups of their locations and the signed doorways
+// of the spa, pool and gym on the wall. The lounge's newspaper, seats and
+// taps belong to the recreation areas' own code.
 #include "tarrowin/board/map.h"
+#include "cv/dbg.h"
+#include "toskel/factory.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/screenscale.h"
+
+namespace {
+// The doorway pictures (screen pixels, the same in every hotel).
+const char* recreationDoorwayPicture(recreationAreas_t type)
+{
+    switch (type) {
+    case RECREATION_SPA: return "hotel/map/generic/recreation_spa";
+    case RECREATION_POOL: return "hotel/map/generic/recreation_pool";
+    case RECREATION_GYM: return "hotel/map/generic/recreation_gym";
+    default: return nullptr;
+    }
+}
+// A doorway stands on the floor line where a room's door does, centred on
+// the area's column (where the guests walk to): its middle (where a sprite
+// is placed) from the area's board point, in design pixels; the picture is
+// 96 x 116 screen pixels.
+const float kRecreationDoorwayMiddle[2] = {0.0f, 42.0f};
+} // namespace
 
 recreationAreas_t KMap::convertToRecreationArea(const ZI50::str& name)
 {
@@ -22,6 +45,34 @@ void KMap::addRecreationArea(recreationAreas_t type, int floor, int column)
     area->type = type;
     area->location = hotel_location_t(floor, column);
     mRecreationAreas.push_back(area);
+    attachRecreationDoorways();
+}
+
+void KMap::attachRecreationDoorways()
+{
+    const std::shared_ptr<KGameSprite> wall = mWallSprite;
+    for (const auto& area : mRecreationAreas) {
+        const char* picture = recreationDoorwayPicture(area->type);
+        if (!picture || area->location.floor < 0 || area->location.column < 0)
+            continue;
+        if (!area->doorway) {
+            area->doorway = KFactory::createSprite(picture);
+            if (!area->doorway || !area->doorway->GetTexture()) {
+                ZI50::cvWriteDbg("Warning: no picture \"%s\": the area on floor %d is not drawn", picture,
+                                 area->location.floor);
+                area->doorway.reset();
+                continue;
+            }
+        }
+        if (!wall)
+            continue;
+        const ZI50::TVec2 middle((float)kScaled(kRecreationDoorwayMiddle[0]),
+                                 (float)kScaled(kRecreationDoorwayMiddle[1]));
+        area->doorway->setLocation(calculatePosition(area->location.floor, area->location.column) + middle -
+                                   wall->getLocation());
+        wall->RemoveChild(area->doorway);
+        wall->AddChild(area->doorway);
+    }
 }
 
 void KMap::addRecreationArea(const ZI50::str& name, int floor, int column)

@@ -23,6 +23,7 @@
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
 #include "toskel/screenscale.h"
+#include <algorithm>
 #include <cerrno>
 #include <lua.hpp>
 #include <climits>
@@ -229,7 +230,9 @@ void KStage::scoreAction(actionScores_t action, ZI50::TVec2 position, int value,
         break;
     }
     case TRASH_DISHES:
-        points = base * value;
+        // Food thrown away never earns: the buffet never runs out, so a
+        // positive score here could be farmed without end. A cost stays.
+        points = std::min(0, base * value);
         break;
     case CUSTOMERS_LOST:
         label = scoringText("SCORECUSTOMERLOST");
