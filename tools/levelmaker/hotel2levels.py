@@ -89,8 +89,8 @@ def board(level, per_floor, extras):
     if level >= 13:
         out.append(',"1,2,3",47,NORMAL%s' % (',yes' if level == 13 else ''))
     out += ['-', 'BuffetTable', ',0,68,0,1,2', '-', 'Trash', ',0,40', '-', 'Closet', '-', 'Mop', ',0,34', '-',
-            'FruitBasket', ',1,72', '-', 'NewspPost', ',2,72', '-', 'RecreationAreas', ',spa,1,right',
-            ',gym,2,right', ',lounge,0,56', '-', 'BeverageDispensers', ',1,44', '-']
+            'FruitBasket', ',1,72', '-', 'NewspPost', ',2,72', '-', 'RecreationAreas', ',spa,2,6',
+            ',gym,1,6', ',lounge,0,56', '-', 'BeverageDispensers', ',1,44', '-']
     if extras.get('dog'):
         out += ['DogFoodBag', ',2,44', '-', 'Dog']
         out += [',0,right,0,%d,%d,0,right' % (30 + 20 * i, 40 + 60 * i) for i in range(extras['dog'])]
