@@ -82,6 +82,13 @@ void KGameFlow::bindLuaFunctions(const std::shared_ptr<KGameFlow>& self)
         flow.doTransitionFromLua(name ? ZI50::str(name, len) : ZI50::str());
         return 0;
     });
+    kLuaSetWeakGlobal<KGameFlow>(L, "OnScreenFailed", weak, [](KGameFlow& flow, lua_State* state) {
+        size_t len = 0;
+        const char* file = lua_tolstring(state, 1, &len);
+        flow.screenScriptFailed(file ? ZI50::str(file, len) : ZI50::str(), lua_toboolean(state, 2) != 0,
+                                lua_toboolean(state, 3) != 0);
+        return 0;
+    });
     kLuaSetWeakGlobal<KGameFlow>(L, "closeModal", weak, [](KGameFlow& flow, lua_State*) {
         flow.closeModal();
         return 0;
