@@ -24,6 +24,14 @@ const char kDataNoticeChunk[] =
     "end "
     "table.insert(gCommandQueue, notice)";
 
+// The level intros name the way back to the map "goMap" ("goMapEndless")
+// where the level screens say "goMetamap" ("goMetamapEndless").
+ZI50::str kDataNoticeIntroWay(const char* transition)
+{
+    ZI50::str name(transition);
+    return name.find("goMetamap") == 0 ? ZI50::str("goMap") + ZI50::str(transition + 9) : name;
+}
+
 } // namespace
 
 bool kQueueMessageBox(const ZI50::str& text)
@@ -51,6 +59,8 @@ void kLeaveDamagedLevel(const char* transition)
         ZI50::cvWriteDbg("Warning: no screen flow to leave the level by");
     else if (flow->hasTransition(transition))
         flow->doTransition(transition, true);
+    else if (flow->hasTransition(kDataNoticeIntroWay(transition)))
+        flow->doTransition(kDataNoticeIntroWay(transition), true);
     else if (flow->hasTransition("goMainMenu"))
         flow->doTransition("goMainMenu", true);
     else

@@ -14,6 +14,6 @@ extern const char* const kDataDamagedText;
 bool kQueueMessageBox(const ZI50::str& text);
 
 // A level or endless shift that cannot be played: the flow goes back through
-// `transition` ("goMetamap", "goMetamapEndless"; the main menu when the
-// current screen has no such way) and the player is told the data is damaged.
+// `transition` ("goMetamap", "goMetamapEndless"; from a level's intro its
+// "goMap", "goMapEndless"; the main menu when the screen has no such way) and the player is told the data is damaged.
 void kLeaveDamagedLevel(const char* transition);

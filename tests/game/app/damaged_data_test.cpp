@@ -48,6 +48,8 @@ std::vector<DamageCase> Cases()
          "metamap"},
         {"no usable shift", "gameendless", "levels/levelendlessshift1.csv", shifts, "levels/levelendlessshift1.csv",
          "metamapendless"},
+        {"no usable shift, seen from its intro", "introendless", "levels/levelendlessshift1.csv", shifts,
+         "levels/levelendlessshift1.csv", "metamapendless"},
         {"script does not compile", "game", "scripts/game.lua", "MakeDialog{ name = 'game',", "scripts/game.lua",
          "mainmenu"},
         {"script fails", "game", "scripts/game.lua", "local broken = nil\nbroken.field = 1\n", "scripts/game.lua",
@@ -73,7 +75,8 @@ std::string MakeBundle(const std::string& dir, const DamageCase& k)
     size_t at = flow.find("start,mainmenu,game,");
     flow.replace(at, 20, std::string("start,mainmenu,") + k.start + ",");
     std::ofstream(flowPath, std::ios::binary) << flow;
-    Prepend(bundle, "gameendless", "vSelected = 1 gSelected = 1");
+    for (const char* endless : {"gameendless", "introendless"})
+        Prepend(bundle, endless, "vSelected = 1 gSelected = 1");
     for (const char* screen : {"metamap", "metamapendless", "mainmenu", "message"})
         Prepend(bundle, screen, std::string("_ALERT('screen shown: ") + screen + "')");
     std::ofstream(bundle + "/assets/" + k.file, std::ios::binary) << k.text;
