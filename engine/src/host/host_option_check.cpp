@@ -22,15 +22,13 @@ bool OptCheckWritableFolder(const std::string& file)
     return access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
-std::vector<std::string> OptCheckProblems(const THostOptions& o, int argc, char** argv)
+std::vector<std::string> OptCheckProblems(const THostOptions& o)
 {
     std::vector<std::string> problems = o.mErrors;
     for (const std::string& arg : o.mUnknown)
         problems.push_back("unknown option \"" + arg + "\"");
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i] && std::string(argv[i]) == "--frames=0")
-            problems.push_back("bad --frames value \"0\" (frames are counted from 1)");
-    }
+    if (o.mFrames == 0)
+        problems.push_back("bad --frames value \"0\" (frames are counted from 1)");
     if (!o.mScreenshot.empty() && !OptCheckWritableFolder(o.mScreenshot))
         problems.push_back("the screenshot \"" + o.mScreenshot + "\" cannot be written (no such folder, or not writable)");
     struct stat info;
@@ -45,7 +43,7 @@ std::vector<std::string> OptCheckProblems(const THostOptions& o, int argc, char*
 int cvHostCheckOptions(int argc, char** argv)
 {
     THostOptions options = ParseHostOptions(argc, argv);
-    std::vector<std::string> problems = OptCheckProblems(options, argc, argv);
+    std::vector<std::string> problems = OptCheckProblems(options);
     for (const std::string& p : problems)
         cvWriteDbg("ERROR: %s", p.c_str());
     if (problems.empty())

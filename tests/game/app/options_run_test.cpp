@@ -47,6 +47,7 @@ TEST_F(ProgramOptions, BadOptionsEndTheProgramWithStatusTwoAndALine)
         {"stray", "unknown option \"stray\""},
         {"--frames=abc", "bad --frames value \"abc\""},
         {"--frames=0", "bad --frames value \"0\""},
+        {"--frames=000", "bad --frames value \"0\""},
         {"--frames=-4", "bad --frames value \"-4\""},
         {"--frames=99999999999999999999", "bad --frames value"},
         {"--frame-ms=fast", "bad --frame-ms value \"fast\""},
