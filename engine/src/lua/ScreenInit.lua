@@ -336,6 +336,26 @@ function DoModal(file)
     return TakeReturnValue()
 end
 
+-- A screen of the screen flow opened over the current one. Its file only
+-- builds windows (it does not wait while it is read), so an error in it is
+-- caught: its window closes again and the screen below goes on answering.
+function DoScreenModal(file)
+    local id = PushModal(file)
+    local chunk = LoadDialog(file, id)
+    if not chunk then
+        return nil
+    end
+    local ok, err = pcall(chunk)
+    if not ok then
+        PopModal(id)
+        ScreenFailed(file, err, false, true)
+        return nil
+    end
+    DoFitToChildren()
+    WaitForCloseMessage(id)
+    return TakeReturnValue()
+end
+
 function DoMainWindow(file)
     local id = PushModal(file)
     local depth = GetWindowDepth()

@@ -192,6 +192,27 @@ TEST_F(FlowTest, ATransitionTheScreenHasNotIsRefusedWithTheNotice)
     EXPECT_EQ(music(), m1);  // the music before pop comes back
 }
 
+TEST_F(FlowTest, AScreenWhoseScriptFailsGivesWayToAWorkingOne)
+{
+    Load("go,a,b,no," + m1 + "\npop,b,c,yes," + m2 + "\nhome,b,mainmenu,no,\n");
+    flow->doTransition("go", true);
+    flow->doTransition("pop", true);
+    world.TakeShown();
+    // The modal screen c fails while it is built: back to b and its music.
+    world.Lua("OnScreenFailed('scripts/c.lua', false, true)");
+    EXPECT_EQ(flow->getCurrentScreen().std_str(), "b");
+    EXPECT_EQ(music(), m1);
+    EXPECT_EQ(world.TakeShown(), std::vector<std::string>{"modal:scripts/message.lua"});
+    // The plain screen b fails after its windows were cleared: the main menu.
+    world.Lua("OnScreenFailed('scripts/b.lua', true, false)");
+    EXPECT_EQ(flow->getCurrentScreen().std_str(), "mainmenu");
+    EXPECT_EQ(world.TakeShown(),
+              (std::vector<std::string>{"swap:scripts/mainmenu.lua", "modal:scripts/message.lua"}));
+    // The notice failing itself shows no second notice.
+    world.Lua("OnScreenFailed('scripts/message.lua', false, true)");
+    EXPECT_TRUE(world.TakeShown().empty());
+}
+
 TEST_F(FlowTest, ScreenNamesReachLuaAsDataNotAsCode)
 {
     // A quote, a bracket and a statement in a screen name stay part of the

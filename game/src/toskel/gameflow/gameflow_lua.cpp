@@ -14,10 +14,10 @@ namespace {
 
 // Sets gTempFunction to a closure that runs the library function on the
 // script file, and appends it to gCommandQueue. Arguments: the library
-// function's name ("DoModal" or "SwapToModal") and the file.
+// function's name ("DoScreenModal" or "SwapToModal") and the file.
 const char kQueueChunk[] =
     "local call, file = ... "
-    "gTempFunction = function() if call == 'DoModal' then DoModal(file) else SwapToModal(file) end end "
+    "gTempFunction = function() if call == 'DoScreenModal' then DoScreenModal(file) else SwapToModal(file) end end "
     "table.insert(gCommandQueue, gTempFunction)";
 
 } // namespace
@@ -34,7 +34,7 @@ void KGameScreen::show()
 
 void KGameScreen::showModal()
 {
-    queue("DoModal");
+    queue("DoScreenModal");
 }
 
 void KGameScreen::queue(const char* libraryFunction)
