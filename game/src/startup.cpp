@@ -29,6 +29,7 @@
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "tarrowin/upgrades/upgradesbutton.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
+#include "datanotice.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/gameflow/gameflow.h"
 #include "toskel/input/gameinput.h"
@@ -137,11 +138,18 @@ void VantrelEnter(ZI50::TPlatform* platform, const char* commandLine)
 
     std::shared_ptr<KGameFlow> flow = KGameFlow::GetInstance();
     flow->loadScreensFromFile(kTransitionsFile);
-    // A missing or damaged flow would leave a blank screen: name the file.
-    if (flow->getScreenId(kInitialScreen) < 0)
-        ZI50::cvWriteDbg("ERROR: \"%s\" is missing or damaged: it leads to no screen \"%s\" (%u screens read)",
-                         kTransitionsFile, kInitialScreen, unsigned(flow->getScreenCount()));
+    bool startupDamagedFlow = false;
+    // A missing or damaged flow would leave a blank screen: name the file,
+    // start on the main menu all the same and tell the player.
     flow->setInitialScreen(kInitialScreen);
+    if (flow->getScreenId(kInitialScreen) < 0 || !flow->hasTransition("start")) {
+        ZI50::cvWriteDbg("ERROR: \"%s\" is missing or damaged: it has no \"start\" row on the screen \"%s\" "
+                         "(%u screens read)", kTransitionsFile, kInitialScreen, unsigned(flow->getScreenCount()));
+        flow->addScreen(kInitialScreen);
+        flow->addTransition("start", kInitialScreen, kInitialScreen, false, 0, 0, ZI50::str(), "audio/music/mainmenu");
+        flow->setInitialScreen(kInitialScreen);
+        startupDamagedFlow = true;
+    }
 
     KUpgradesManager::GetInstance()->init();
     KGameAudio::getInstance();
@@ -153,6 +161,8 @@ void VantrelEnter(ZI50::TPlatform* platform, const char* commandLine)
     ZI50::TScript* script = startupScript();
     if (!script || !script->RunScript(kMainLoopScript))
         ZI50::cvWriteDbg("ERROR: VantrelEnter: %s did not run; no screen is shown", kMainLoopScript);
+    else if (startupDamagedFlow)
+        kQueueMessageBox(kDataDamagedText);
     if (ZI50::THandheldPlatform* handheld = ZI50::THandheldPlatform::GetInstance())
         handheld->ClearAllInputEvents();
 }

@@ -1,5 +1,6 @@
 // Fuzz target: a "scores.csv" from any bytes read into a stage's points and
-// tip tables, then every action scored once. The tables must keep their
+// tip tables, then every action scored once (the points added up, no pop-ups
+// built). The tables must keep their
 // sizes, unknown keys must read as unknown and no score may wrap around.
 #include "csv_fuzz.h"
 #include "cv/platform.h"
@@ -10,6 +11,24 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+// A stage that adds the points up as the real one does but shows no pop-up
+// (a scene of text sprites per action would make the target a hundred
+// times slower).
+class FuzzScoreStage : public KStage
+{
+public:
+    void setScore(ZI50::TVec2, int points, int tip, const ZI50::str&, ZI50::TColor) override
+    {
+        const long total = (long)mScore + points + tip;
+        if (total > 0)
+            mScore = total > 2147483647L ? 2147483647 : (int)total;
+    }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace ZI50;
@@ -19,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!rows)
         return 0;
 
-    auto stage = std::make_shared<KStage>();
+    auto stage = std::make_shared<FuzzScoreStage>();
     stage->mWeakThis = stage;
     stage->mGoal = stage->mExpert = 2147483647;
     stage->loadScoresFromRows(*rows);

@@ -68,7 +68,8 @@ void FlowWorld::RecordScreens()
 {
     Lua("shown = {} "
         "function SwapToModal(f) table.insert(shown, 'swap:' .. f) end "
-        "function DoModal(f) table.insert(shown, 'modal:' .. f) end");
+        "function DoModal(f) table.insert(shown, 'modal:' .. f) end "
+        "function DoScreenModal(f) table.insert(shown, 'modal:' .. f) end");
 }
 
 std::vector<std::string> FlowWorld::TakeShown()

@@ -29,6 +29,7 @@ inline constexpr int kChooseDelete[2] = {652, 538};   // choose player: Delete
 inline constexpr int kMuteMusic[2] = {320, 470};      // options: mute music
 inline constexpr int kOptionsDone[2] = {512, 560};    // options: Done
 inline constexpr int kQuitYes[2] = {382, 454};        // quit question: Quit
+inline constexpr int kNoticeOk[2] = {512, 454};       // a notice (damaged data): OK
 
 // Golden frames: the runs' common tolerance (see gamerun.h).
 using gamerun::kGoldenMaxFraction;

@@ -9,6 +9,11 @@ namespace ZI50 {
 // activation, frames, events, termination. Returns the exit status.
 int cvHostApplicationMain(int argc, char** argv);
 
+// The program's check of its command line before it starts: each unknown
+// argument, bad value, unwritable screenshot folder or unreadable touches file
+// gets an error line. Returns 0 when all is well, else 2 (the exit status).
+int cvHostCheckOptions(int argc, char** argv);
+
 // The resources folder (bundle): --bundle=DIR, then $VANTREL_BUNDLE, then
 // <exe dir>/bundle, <exe dir>/../bundle, <exe dir>/../share/<exe name>.
 // Empty when none exists.

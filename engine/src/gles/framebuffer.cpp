@@ -78,6 +78,12 @@ void TFrameBuffer::SetRenderTarget(TGLESTextureData* data)
                        data->mName.c_str());
             return;
         }
+        // The framebuffer bound now is the one to return to (the host may
+        // have bound the window's own since this object was made).
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+        if ((GLuint)bound != mName)
+            mDisplayFramebuffer = bound;
         api.bind(GL_FRAMEBUFFER_OES, mName);
         mOwnBound = true;
         api.texture2d(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D,
@@ -96,7 +102,12 @@ void TFrameBuffer::SetRenderTarget(TGLESTextureData* data)
     // must not stay bound, or nothing would reach the display again.
     if (!mTextureAttached && !mOwnBound)
         return;
-    if (mOwnBound)
+    // Detach only from our own framebuffer: when the host has bound the
+    // window's meanwhile, changing that one's attachment is an invalid
+    // operation whose error the next texture check would take for its own.
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+    if (mOwnBound && (GLuint)bound == mName)
         api.texture2d(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0);
     api.bind(GL_FRAMEBUFFER_OES, (GLuint)mDisplayFramebuffer);
     mOwnBound = false;

@@ -208,6 +208,9 @@ bool TGLESTextureData::CreateTexture(uint32_t w, uint32_t h, bool clear)
     const bool exact = HasFlag(kExactStorage) && ExactStorageAllowed();
     mInternalWidth = exact ? w : StorageSize(w);
     mInternalHeight = exact ? h : StorageSize(h);
+    // Only the upload's own error counts: the state changes above (a render
+    // target left, say) may have left theirs.
+    DrainGLErrors();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, (GLsizei)mInternalWidth,
                  (GLsizei)mInternalHeight, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
     CheckGLError();
@@ -262,6 +265,7 @@ bool TGLESTextureData::FillSurface(uint32_t w, uint32_t h, const TColor32* pixel
     mLastError = GL_NO_ERROR;
     cache->mDesiredTexture = this;
     cache->SynchronizeVtAndGlStates();
+    DrainGLErrors();
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, (GLsizei)w, (GLsizei)h, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
                     pixels);
     CheckGLError();

@@ -233,8 +233,10 @@ void THostApp::WillTerminate()
         delete mBootstrapper;
         mBootstrapper = nullptr;
     }
-    if (!mOptions.mScreenshot.empty() && mDisplay)
-        mDisplay->SaveCapture(mOptions.mScreenshot);
+    if (!mOptions.mScreenshot.empty() && (!mDisplay || !mDisplay->SaveCapture(mOptions.mScreenshot))) {
+        cvWriteDbg("ERROR: the screenshot \"%s\" was not written", mOptions.mScreenshot.c_str());
+        mScreenshotFailed = true;
+    }
     TDisplay::DestroyInstance();
     mDisplay = nullptr;
 }
@@ -243,7 +245,8 @@ void THostApp::Finish(int status)
 {
     if (!mTerminated)
         WillTerminate();
-    mStatus = status;
+    // A run asked for a picture it did not write has failed.
+    mStatus = (status == 0 && mScreenshotFailed) ? 1 : status;
     mDone = true;
 }
 

@@ -83,6 +83,7 @@ private:
     bool mTerminated = false;
     bool mDone = false;
     int mStatus = 0;
+    bool mScreenshotFailed = false; // the asked-for screenshot was not written: the run fails
     uint32_t mTimeOfLastEventInMs = 0;
     long mFrameCount = 0;
     double mNextFrameTime = 0.0;   // seconds on the performance counter

@@ -57,6 +57,12 @@ std::string FromLaunchDir(const std::string& path)
     return HostLaunchDir() + "/" + path;
 }
 
+// Options the engine reads from the whole command line itself.
+bool IsEngineOption(const char* arg)
+{
+    return strncmp(arg, "--cheat", 7) == 0 || strncmp(arg, "-url=", 5) == 0 || strcmp(arg, "--stringtest") == 0;
+}
+
 } // namespace
 
 const std::string& HostLaunchDir()
@@ -109,6 +115,8 @@ THostOptions ParseHostOptions(int argc, const char* const* argv)
                 o.mErrors.push_back(std::string("bad --draw-every value \"") + v + "\"");
         } else if (TakeValue(a, "--bundle", &v)) {
             o.mBundle = v;
+        } else if (!IsEngineOption(a)) {
+            o.mUnknown.push_back(a);
         }
     }
     return o;

@@ -18,10 +18,12 @@ struct THostOptions
     long mDrawEvery = 1;         // --draw-every=N: headless, draw every Nth frame and the captured
                                  // one; VANTREL_DRAW_EVERY when the option is not given
     std::vector<std::string> mErrors; // options given with a value that does not parse
+    std::vector<std::string> mUnknown; // arguments neither the host nor the engine knows
 };
 
 // Reads the host options out of the arguments; unknown arguments are left to
-// the game. A bad value is reported in mErrors and leaves the default.
+// the game and listed in mUnknown. A bad value is reported in mErrors and
+// leaves the default.
 THostOptions ParseHostOptions(int argc, const char* const* argv);
 
 // The folder the program was started in. Start-up makes the resources folder

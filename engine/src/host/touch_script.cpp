@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace ZI50 {
 
@@ -106,12 +107,19 @@ bool TTouchScript::Parse(const std::string& text, std::vector<std::string>* erro
 
 bool TTouchScript::Load(const std::string& path, std::vector<std::string>* errors)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A device or a folder would be read for ever or not at all: only plain
+    // files of a sane size are touch scripts.
+    struct stat info;
+    bool plain = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= (64 << 20);
+    std::ifstream in;
+    if (plain)
+        in.open(path, std::ios::binary);
+    if (!plain || !in) {
         mTouches.clear();
         mNext = 0;
         if (errors)
-            errors->push_back("cannot open \"" + path + "\"");
+            errors->push_back(plain ? "cannot open \"" + path + "\""
+                                    : "\"" + path + "\" is not a readable plain file of at most 64 MB");
         return false;
     }
     std::stringstream ss;

@@ -286,16 +286,40 @@ local function TakeReturnValue()
     return value
 end
 
+-- A screen or dialog file that cannot be read, or that fails while it builds
+-- its windows: the log names the file, and the game's OnScreenFailed (when it
+-- has one) takes the player back to a working screen. cleared: the screen
+-- below is gone too.
+local function ScreenFailed(file, err, cleared, modal)
+    _ALERT('screen script ' .. tostring(file) .. ' failed: ' .. tostring(err or 'cannot load'))
+    if OnScreenFailed then
+        OnScreenFailed(file, cleared, modal)
+    end
+end
+
 -- Loads a dialog's file for the modal window id. A file that cannot be
 -- loaded (missing, or a syntax error) is reported and its window closed
 -- again, so that the screen below goes on answering; nil then.
 local function LoadDialog(file, id)
     local chunk, err = loadfile(file)
     if not chunk then
-        _ALERT(err or ('cannot load ' .. tostring(file)))
         PopModal(id)
+        ScreenFailed(file, err, false, true)
     end
     return chunk
+end
+
+-- Runs a screen's file. Its top level builds windows and does not wait, so
+-- an error in it is caught here rather than ending the screen coroutine
+-- (which would leave nothing that answers); the half-built screen goes.
+local function BuildScreen(file, chunk)
+    local ok, err = pcall(chunk)
+    if ok then
+        return true
+    end
+    ClearModalChildren()
+    ScreenFailed(file, err, true, false)
+    return false
 end
 
 function DoModal(file)
@@ -304,7 +328,29 @@ function DoModal(file)
     if not chunk then
         return nil
     end
+    -- Unprotected: a dialog's file may itself wait or open a dialog while it
+    -- is read, and a protected call cannot wait.
     chunk()
+    DoFitToChildren()
+    WaitForCloseMessage(id)
+    return TakeReturnValue()
+end
+
+-- A screen of the screen flow opened over the current one. Its file only
+-- builds windows (it does not wait while it is read), so an error in it is
+-- caught: its window closes again and the screen below goes on answering.
+function DoScreenModal(file)
+    local id = PushModal(file)
+    local chunk = LoadDialog(file, id)
+    if not chunk then
+        return nil
+    end
+    local ok, err = pcall(chunk)
+    if not ok then
+        PopModal(id)
+        ScreenFailed(file, err, false, true)
+        return nil
+    end
     DoFitToChildren()
     WaitForCloseMessage(id)
     return TakeReturnValue()
@@ -341,10 +387,21 @@ function DisplayDialog(t)
     return TakeReturnValue()
 end
 
+-- The screen in the current modal window is replaced by the file's; a file
+-- that cannot be read leaves the current screen as it is.
+-- (Before any screen has been shown there is nothing to keep: that counts
+-- as cleared.)
 function SwapToModal(file)
+    local chunk, err = loadfile(file)
+    if not chunk then
+        ScreenFailed(file, err, not gScreenShown, false)
+        return
+    end
     ClearModalChildren()
-    ReadFile(file)
-    DoFitToChildren()
+    if BuildScreen(file, chunk) then
+        gScreenShown = true
+        DoFitToChildren()
+    end
 end
 
 function ModalReturn(value)

@@ -171,6 +171,12 @@ TEST_F(HiscoresProtocol, RepliesThatFailGiveThePlayerAMessage)
         {"get", "<hiscore><message>Try later</message></hiscore>", "0", "Try later"},
         {"submit", "<hiscore><message>Name taken</message></hiscore>", "0", "Name taken"},
         {"submit", "", "0", TCvHiscores::kDefaultError},
+        // Replies cut off in transit: no made-up rows, nothing marked as sent.
+        {"tables", "<hiscore><tables><table table=\"1\" name=\"Week\"/><table tab", "0", TCvHiscores::kDefaultError},
+        {"get", "<hiscore><scores><score name=\"A\" score=\"30\" rank=\"1\"/><score na", "0",
+         "Score request failed because no category information has been received yet"},
+        {"submit", "<hiscore><score rank=\"1\"/>", "0", TCvHiscores::kDefaultError},
+        {"submit", "<hiscore><medals/></hisc", "0", TCvHiscores::kDefaultError},
     };
     for (const Case& k : cases) {
         TPlatform::SetConfig("hiscoreverbose", k.verbose);

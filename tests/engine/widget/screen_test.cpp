@@ -133,4 +133,24 @@ TEST_F(ScreenTest, DescriptionHelpersAndTimelineJumps)
     EXPECT_EQ("mute=1,level=3", world.Str("stateText"));
 }
 
+// A screen file that fails while it is read, opened as a screen of the flow
+// over another: its window closes, the game is told (OnScreenFailed) and the
+// screen coroutine goes on.
+TEST_F(ScreenTest, AScreenThatFailsWhileItIsBuiltClosesAndTheCoroutineGoesOn)
+{
+    luatest::AddScriptFile("screens/broken.lua", "MakeDialog{ Window{ name = 'half', w = 10, h = 10 } } "
+                                                 "local t = nil t.field = 1");
+    world.Lua("function OnScreenFailed(file, cleared, modal) failed = file .. (cleared and ' cleared' or '') .. "
+              "(modal and ' modal' or '') end");
+    Run("flow", "PushModal('below') result = DoScreenModal('screens/broken.lua') after = 1 Yield()");
+    for (int i = 0; i < 3; ++i)
+        world.manager().Update(0.016f);
+    EXPECT_EQ("screens/broken.lua modal", world.Str("failed"));
+    EXPECT_EQ(1, world.Num("after")) << "the coroutine went on";
+    TModalWindow* top = world.manager().GetTopModalWindow();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->GetName().std_str(), "below") << "the failed screen's window is gone";
+    world.Lua("OnScreenFailed = nil");
+}
+
 } // namespace

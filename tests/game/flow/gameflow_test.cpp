@@ -166,21 +166,51 @@ TEST_F(FlowTest, LoadingScreenDelaysTheLastRequestToTheThirdUpdate)
     EXPECT_EQ(flow->getCurrentScreen().std_str(), "c");
 }
 
-TEST_F(FlowTest, UnknownTransitionFromLuaShowsTheCurrentScreenAgain)
+TEST_F(FlowTest, ATransitionTheScreenHasNotIsRefusedWithTheNotice)
 {
+    // A screen flow without the row asked for (a level's "goWin", say) must
+    // not show the screen again from the start: it stays, and the player is
+    // told that the data is damaged; the log names the file and the row.
     LoadGoPop();
     flow->doTransition("go", true);
     world.TakeShown();
     KGameCursor::ChangeCursor(3);
+    luatest::DbgLines lines;
     world.Lua("doTransition('nowhere')");
+    flow->doTransition("go", true);  // known, but not from b
     EXPECT_EQ(flow->getCurrentScreen().std_str(), "b");
-    EXPECT_EQ(world.TakeShown(), std::vector<std::string>{"swap:scripts/b.lua"});
-    EXPECT_EQ(music(), "");
-    EXPECT_EQ(KGameCursor::GetCandidate(), 0);
+    EXPECT_EQ(world.TakeShown(),
+              (std::vector<std::string>{"modal:scripts/message.lua", "modal:scripts/message.lua"}));
+    EXPECT_TRUE(lines.Has("transitions.csv has no row \"nowhere\" from the screen \"b\""));
+    EXPECT_TRUE(lines.Has("transitions.csv has no row \"go\" from the screen \"b\""));
+    EXPECT_EQ(flow->getPendingTransition().std_str(), "");
+    EXPECT_EQ(music(), m1) << "nothing changed";
+    EXPECT_EQ(KGameCursor::GetCandidate(), 3) << "nothing changed";
 
     world.Lua("doTransition('pop') closeModal()");
     EXPECT_EQ(flow->getCurrentScreen().std_str(), "b");
-    EXPECT_EQ(music(), "");  // the music before pop was already the empty one
+    EXPECT_EQ(music(), m1);  // the music before pop comes back
+}
+
+TEST_F(FlowTest, AScreenWhoseScriptFailsGivesWayToAWorkingOne)
+{
+    Load("go,a,b,no," + m1 + "\npop,b,c,yes," + m2 + "\nhome,b,mainmenu,no,\n");
+    flow->doTransition("go", true);
+    flow->doTransition("pop", true);
+    world.TakeShown();
+    // The modal screen c fails while it is built: back to b and its music.
+    world.Lua("OnScreenFailed('scripts/c.lua', false, true)");
+    EXPECT_EQ(flow->getCurrentScreen().std_str(), "b");
+    EXPECT_EQ(music(), m1);
+    EXPECT_EQ(world.TakeShown(), std::vector<std::string>{"modal:scripts/message.lua"});
+    // The plain screen b fails after its windows were cleared: the main menu.
+    world.Lua("OnScreenFailed('scripts/b.lua', true, false)");
+    EXPECT_EQ(flow->getCurrentScreen().std_str(), "mainmenu");
+    EXPECT_EQ(world.TakeShown(),
+              (std::vector<std::string>{"swap:scripts/mainmenu.lua", "modal:scripts/message.lua"}));
+    // The notice failing itself shows no second notice.
+    world.Lua("OnScreenFailed('scripts/message.lua', false, true)");
+    EXPECT_TRUE(world.TakeShown().empty());
 }
 
 TEST_F(FlowTest, ScreenNamesReachLuaAsDataNotAsCode)
@@ -209,8 +239,9 @@ TEST_F(FlowTest, LuaFunctionsOfADeletedFlowDoNothing)
     // A new flow publishes its own functions; an empty one has no screens.
     flow = KGameFlow::GetInstance();
     EXPECT_EQ(flow->getCurrentScreen().std_str(), "");
+    // Its "go" leads nowhere: no screen is shown, only the damaged-data notice.
     world.Lua("doTransition('go')");
-    EXPECT_EQ(world.QueueLength(), 0);
+    EXPECT_EQ(world.TakeShown(), std::vector<std::string>{"modal:scripts/message.lua"});
 }
 
 } // namespace

@@ -137,6 +137,8 @@ TEST_F(NewPlayerRun, ADialogThatDoesNotLoadClosesAndTheMenuGoesOn)
     const std::string bundle = BundleWith({{"scripts/xsell.lua", "MakeDialog{ name = 'xsell' Panel{ }"}});
     std::ostringstream csv;
     Tap(csv, 120, kMoreGames[0], kMoreGames[1]);
+    // The player is told that the game's data is damaged; OK closes the notice.
+    Tap(csv, 160, kNoticeOk[0], kNoticeOk[1]);
     Tap(csv, 200, kCreditsButton[0], kCreditsButton[1]);
     const std::string shot = dir + "/credits.png";
     gamerun::TRun run = Run(csv, 480, shot, bundle);

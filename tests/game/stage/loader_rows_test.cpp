@@ -114,8 +114,10 @@ TEST(LevelRows, RequestGrammar)
          "1000:13=0;2000:10=0;3000:15=0;4000:17=0"},
         {{"5"}, ""},
         {{"5", "towel"}, "5000:11=0"},
-        {{"3000000", "wakeup", "-3000000"}, "2147483647:4=-2147483648"},
-        {{"1", "food", "-2147483648"}, "1000:0=-2147483648"},
+        // Numbers beyond a million either way are refused (read as 0).
+        {{"3000000", "wakeup", "-3000000"}, "0:4=0"},
+        {{"1", "food", "-2147483648"}, "1000:0=-1"},
+        {{"1000000", "sleep", "-1000000"}, "1000000000:7=-1000000000"},
         {{"Food", "1", "food", "2"}, "0:;0:"},  // a word is read where a delay stands
     };
     KLoadLevel loader;
@@ -153,7 +155,7 @@ TEST(LevelRows, WordsAndPositions)
     EXPECT_EQ(kCellDecimalSecondsMs({"", "2.9", "-0.5", "1e3", "nan", "99999999"}, 2), 0);
     EXPECT_EQ(kCellDecimalSecondsMs({"", "2.9", "-0.5", "1e3", "nan", "99999999"}, 3), 1000000);
     EXPECT_EQ(kCellDecimalSecondsMs({"", "2.9", "-0.5", "1e3", "nan", "99999999"}, 4), 0);
-    EXPECT_EQ(kCellDecimalSecondsMs({"", "2.9", "-0.5", "1e3", "nan", "99999999"}, 5), 2147483647);
+    EXPECT_EQ(kCellDecimalSecondsMs({"", "2.9", "-0.5", "1e3", "nan", "99999999"}, 5), 0) << "out of range";
     EXPECT_EQ(kCellDecimalSecondsMs({"", "2.9"}, 7), 0);
 }
 

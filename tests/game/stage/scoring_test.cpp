@@ -100,7 +100,7 @@ TEST_F(ScoringTest, TheTableReadsActionsAndTipsByKey)
     EXPECT_EQ(stage->getGlobalScore(LUGGAGE_ACTION), 0);
     EXPECT_EQ(stage->getGlobalScore(CHECKOUT_ACTION), -12);
     EXPECT_EQ(stage->getGlobalScore(FAST_SERVICE), 0);
-    EXPECT_EQ(stage->getGlobalScore(TRASH_DISHES), 2147483647);
+    EXPECT_EQ(stage->getGlobalScore(TRASH_DISHES), 0) << "out of range: refused";
     EXPECT_EQ(stage->getCustomScore(TIP_HAPPY, CUSTOMER_YOUNGLADIES), 5);
     EXPECT_EQ(stage->getCustomScore(TIP_HAPPY, CUSTOMER_BUSINESSWOMAN), 0);
 }

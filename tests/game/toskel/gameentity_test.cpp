@@ -228,3 +228,58 @@ TEST(GameEntity, TouchAreaNeedsASpriteAndStartsEmpty)
     e.setTouchArea(0, 0, 10, 10);
     EXPECT_FALSE(e.hitTestTouchArea(5, 5));  // no sprite: no location, no hit
 }
+
+// Removal goes straight to the child's place in its parent's list; children
+// put in two lists, listed twice, moved or left by a destroyed parent are
+// still found and removed from the right list only.
+TEST(GameEntity, RemovalFindsTheChildInTheRightListWhereverItWasPut)
+{
+    Tree t;
+    auto other = std::make_shared<LogEntity>("o", t.log);
+    auto names = [](const std::shared_ptr<KGameEntity>& parent) {
+        std::string s;
+        for (const auto& e : parent->getChildren())
+            s += static_cast<LogEntity*>(e.get())->mName + " ";
+        return s;
+    };
+    other->addEntity(t.a);  // a in two lists
+    t.root->removeEntity(t.a);
+    EXPECT_EQ(names(t.root), "b ");
+    EXPECT_EQ(names(other), "a ");
+    other->removeEntity(t.a);
+    EXPECT_EQ(names(other), "");
+
+    t.root->addEntity(t.a);
+    t.root->addEntity(t.a);  // listed twice: the first entry goes first
+    t.root->addEntity(t.a1);
+    t.root->removeEntity(t.a);
+    EXPECT_EQ(names(t.root), "b a a1 ");
+    t.root->removeEntity(t.a);
+    EXPECT_EQ(names(t.root), "b a1 ");
+    t.root->addFrontEntity(t.a1);
+    t.root->addBeforeEntity(t.a, t.b);
+    EXPECT_EQ(names(t.root), "a1 a b ");
+    t.root->removeEntity(t.b);
+    t.root->removeEntity(t.a1);
+    EXPECT_EQ(names(t.root), "a ");
+
+    // A parent gone: its children are removable from a new parent.
+    auto gone = std::make_shared<KGameEntity>();
+    auto child = std::make_shared<LogEntity>("k", t.log);
+    gone->addEntity(child);
+    gone.reset();
+    other->addEntity(child);
+    other->removeEntity(child);
+    EXPECT_EQ(names(other), "");
+
+    // Many siblings removed out of order keep the others in order.
+    std::vector<std::shared_ptr<LogEntity>> many;
+    for (int i = 0; i < 200; ++i) {
+        many.push_back(std::make_shared<LogEntity>(std::to_string(i), t.log));
+        other->addEntity(many.back());
+    }
+    for (int i = 199; i >= 0; i -= 2)
+        other->removeEntity(many[(size_t)i]);
+    ASSERT_EQ(other->getChildren().size(), 100u);
+    EXPECT_EQ(static_cast<LogEntity*>(other->getChildren().back().get())->mName, "198");
+}

@@ -3,6 +3,7 @@
 // Edits live in str_edit.cpp, searches in str_search.cpp.
 #include "cv/str.h"
 
+#include <cfloat>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -382,7 +383,9 @@ int str::to_int(int start) const
     const unsigned u = absolutepos(start);
     if (u != 0 && u >= length_u())
         return 0;
-    return atoi(mData->mText + mData->GetBfromU(u));
+    // atoi's result is undefined past the int range: strtol, held at its ends.
+    long v = strtol(mData->mText + mData->GetBfromU(u), nullptr, 10);
+    return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : (int)v);
 }
 
 unsigned str::to_uint(int start, eRadix radix) const
@@ -402,7 +405,13 @@ float str::to_float(int start) const
     const unsigned u = absolutepos(start);
     if (u != 0 && u >= length_u())
         return 0.0f;
-    return (float)atof(mData->mText + mData->GetBfromU(u));
+    // A double past the float range does not convert (undefined): held at its ends.
+    double v = atof(mData->mText + mData->GetBfromU(u));
+    if (v > FLT_MAX)
+        return FLT_MAX;
+    if (v < -FLT_MAX)
+        return -FLT_MAX;
+    return (float)v;
 }
 
 }  // namespace ZI50

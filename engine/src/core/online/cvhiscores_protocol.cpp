@@ -11,6 +11,7 @@
 #include "cv/platform.h"
 #include "cv/xml.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,8 +39,10 @@ str cvHiscoreXmlText(const TiXmlElement* element, const char* name)
 
 int cvHiscoreXmlInt(const TiXmlElement* element, const char* name)
 {
+    // Held within the int range (atoi's result past it is undefined).
     const char* value = element->Attribute(name);
-    return value ? std::atoi(value) : 0;
+    long long v = value ? std::strtoll(value, nullptr, 10) : 0;
+    return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : (int)v);
 }
 
 namespace {
@@ -63,10 +66,16 @@ void AppendParsedNodes(TiXmlElement* parent, const str& text)
         parent->InsertEndChild(*node);
 }
 
-// The reply's "hiscore" root, or null.
+// The reply's "hiscore" root, or null. A reply that does not parse whole
+// (cut off in transit) is no reply: its partial rows would be made up.
 const TiXmlElement* ReplyRoot(ZI50::TiXmlDocument& doc, const char* text)
 {
     cvHiscoreXmlParse(doc, text);
+    if (doc.Error())
+    {
+        cvWriteDbg("HiScore reply does not parse whole (%s)", doc.ErrorDesc());
+        return nullptr;
+    }
     const TiXmlElement* root = doc.RootElement();
     return root && std::strcmp(root->Value(), "hiscore") == 0 ? root : nullptr;
 }

@@ -1,10 +1,65 @@
 // Cell readings of the level files.
 // Depends on levelcells.h (C library number parsing).
 #include "tarrowin/stage/levelcells.h"
+#include "cv/dbg.h"
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+
+namespace {
+
+// The file being read and where each of its rows is, and the last row read.
+struct KCellFile {
+    ZI50::str path;
+    std::unordered_map<const LevelRow*, int> rowNumbers;
+    const LevelRow* lastRow = nullptr;
+};
+
+KCellFile& kCellFile()
+{
+    static KCellFile file;
+    return file;
+}
+
+bool kCellInLimit(double value, const ZI50::str& cell)
+{
+    if (value >= -kLevelNumberLimit && value <= kLevelNumberLimit)
+        return true;
+    ZI50::cvWriteDbg("ERROR: %s: the number \"%s\" is out of range (%d to %d); not used", kCellPlace(), cell,
+                     -kLevelNumberLimit, kLevelNumberLimit);
+    return false;
+}
+
+} // namespace
+
+void kCellBeginFile(const ZI50::str& path, const KDataParser::RowList* rows)
+{
+    KCellFile& file = kCellFile();
+    file.path = path;
+    file.rowNumbers.clear();
+    file.lastRow = nullptr;
+    int n = 0;
+    if (rows)
+        for (const LevelRow& row : *rows)
+            file.rowNumbers[&row] = ++n;
+}
+
+void kCellEndFile()
+{
+    kCellBeginFile(ZI50::str(), nullptr);
+}
+
+ZI50::str kCellPlace()
+{
+    const KCellFile& file = kCellFile();
+    ZI50::str name = file.path.empty() ? ZI50::str("level file") : file.path;
+    auto found = file.lastRow ? file.rowNumbers.find(file.lastRow) : file.rowNumbers.end();
+    if (found == file.rowNumbers.end())
+        return name;
+    return name + ZI50::str::getFormattedUnsafe(" row %d", found->second);
+}
 
 int kClampToInt(double value)
 {
@@ -20,6 +75,7 @@ int kClampToInt(double value)
 const ZI50::str& kCell(const LevelRow& row, size_t i)
 {
     static const ZI50::str sEmpty;
+    kCellFile().lastRow = &row;
     return i < row.size() ? row[i] : sEmpty;
 }
 
@@ -33,7 +89,7 @@ int kCellInt(const ZI50::str& cell)
     if (cell.empty())
         return 0;
     long long value = strtoll(cell.c_str(), nullptr, 10);
-    return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : (int)value);
+    return kCellInLimit((double)value, cell) ? (int)value : 0;
 }
 
 int kCellInt(const LevelRow& row, size_t i)
@@ -50,7 +106,7 @@ int kCellDecimalSecondsMs(const LevelRow& row, size_t i)
 {
     const ZI50::str& cell = kCell(row, i);
     double seconds = cell.empty() ? 0.0 : std::trunc(strtod(cell.c_str(), nullptr));
-    return kClampToInt(seconds * 1000.0);
+    return kCellInLimit(seconds, cell) ? kClampToInt(seconds * 1000.0) : 0;
 }
 
 bool kCellFlag(const LevelRow& row, size_t i, const char* word)

@@ -1,8 +1,10 @@
 // Readings of one cell of a level or endless shift file: words, integers
 // (read like atoi), whole and decimal seconds turned into milliseconds,
 // number lists, number pairs and flags. A cell past a row's end reads as an
-// empty cell, so no reader looks beyond the row; numbers that do not fit an
-// int are held at its ends.
+// empty cell, so no reader looks beyond the row. A number beyond
+// kLevelNumberLimit either way (no position, time, count or score of a level
+// is that large) is refused: it reads as 0, with a debug line naming the file
+// and the row, so that no sum or product of level numbers can overflow.
 // Depends on cv/str.h, cv/math.h, toskel/dataparser.h.
 #pragma once
 #include "cv/math.h"
@@ -12,13 +14,25 @@
 
 typedef KDataParser::Row LevelRow;
 
+// The largest number a level cell may hold, either way.
+constexpr int kLevelNumberLimit = 1000000;
+
+// The file being read, for the debug lines of refused numbers: its name and
+// its rows (a row's number is its place in the list, from 1). Until the end,
+// the rows must stay as they are.
+void kCellBeginFile(const ZI50::str& path, const KDataParser::RowList* rows);
+void kCellEndFile();
+// "file row N" of the row a reader last looked at ("file" alone when unknown).
+ZI50::str kCellPlace();
+
 // A double truncated toward zero into the int range (NaN reads 0).
 int kClampToInt(double value);
 
 // Cell i of the row, empty when the row is shorter.
 const ZI50::str& kCell(const LevelRow& row, size_t i);
 bool kCellEmpty(const LevelRow& row, size_t i);
-// The leading decimal integer (blanks and a sign allowed); 0 without digits.
+// The leading decimal integer (blanks and a sign allowed); 0 without digits
+// and, with a debug line, beyond kLevelNumberLimit.
 int kCellInt(const ZI50::str& cell);
 int kCellInt(const LevelRow& row, size_t i);
 // An integer of seconds in milliseconds.

@@ -14,6 +14,7 @@ bool KLoadLevel::Load(int level, const std::shared_ptr<KStage>& stage, const ZI5
     mLoadDog = loadDog;
     ZI50::str path = (prefix.empty() ? ZI50::str("levels/level") : prefix) +
                      ZI50::str::getFormattedUnsafe("%d", level) + ".csv";
+    mPath = path;
     std::shared_ptr<KGameGlobal> global = KGameGlobal::GetInstance();
     mLevelRows = global->getParsedLevel(level, path);
     if (!mLevelRows) {
@@ -33,6 +34,7 @@ bool KLoadLevel::Load(int level, const std::shared_ptr<KStage>& stage, const ZI5
 bool KLoadLevel::loadEndlessShift(int venue, const std::shared_ptr<KStageEndless>& stage, bool loadDog)
 {
     ZI50::str path = ZI50::str::getFormattedUnsafe("levels/levelendlessshift%d.csv", venue);
+    mPath = path;
     KDataParser parser;
     parser.parseFile(path);
     mLevelRows = parser.getParsedList();
@@ -50,8 +52,9 @@ bool KLoadLevel::loadEndlessShift(int venue, const std::shared_ptr<KStageEndless
 }
 
 void KLoadLevel::loadRows(const std::shared_ptr<RowList>& rows, const std::shared_ptr<KStage>& stage,
-                          bool loadDog)
+                          bool loadDog, const ZI50::str& path)
 {
+    mPath = path;
     mLevelRows = rows ? rows : std::make_shared<RowList>();
     mLoadDog = loadDog;
     loadLevelFile(stage);
@@ -63,6 +66,7 @@ void KLoadLevel::loadLevelFile(const std::shared_ptr<KStage>& stage)
     mStage = stage;
     if (!mLevelRows || mLevelRows->empty())
         return;
+    kCellBeginFile(mPath, mLevelRows.get());
     setCommands(getVersion(mLevelRows->front()));
     Loader current;
     for (RowPos pos = mLevelRows->begin(); pos != mLevelRows->end(); ++pos) {
@@ -74,6 +78,18 @@ void KLoadLevel::loadLevelFile(const std::shared_ptr<KStage>& stage)
         if (current)
             pos = current(pos);
     }
+    kCellEndFile();
+}
+
+ZI50::str KLoadLevel::whyNotPlayable(const KStage& stage) const
+{
+    if (!mLevelRows || mLevelRows->empty())
+        return "it is missing or empty";
+    if (mWallRuns == 0)
+        return "it has no wall runs (\"Ranges for visualization\")";
+    if (stage.getCustomerGroups().empty())
+        return "it has no usable guest group (\"Customers Group\")";
+    return ZI50::str();
 }
 
 void KLoadLevel::bind(const char* name, RowPos (KLoadLevel::*loader)(RowPos))

@@ -55,8 +55,15 @@ public:
     // stage: board, props, per-kind data and shifts. False when the file is
     // missing or holds no usable shift (the endless mode needs one).
     bool loadEndlessShift(int venue, const std::shared_ptr<KStageEndless>& stage, bool loadDog);
-    // Reads rows already parsed (tools, tests).
-    void loadRows(const std::shared_ptr<RowList>& rows, const std::shared_ptr<KStage>& stage, bool loadDog);
+    // Reads rows already parsed (tools, tests); path names them in debug lines.
+    void loadRows(const std::shared_ptr<RowList>& rows, const std::shared_ptr<KStage>& stage, bool loadDog,
+                  const ZI50::str& path = "level rows");
+    // Why the story level read into the stage cannot be played ("" when it
+    // can): it needs wall runs and at least one guest group. A level without
+    // them would open empty or piled up and never end.
+    ZI50::str whyNotPlayable(const KStage& stage) const;
+    // The file read last ("levels/level3.csv").
+    const ZI50::str& getPath() const { return mPath; }
 
     // Texture preloading: one guest kind's library load per call at most;
     // false once kinds 0 to 16 have been passed.
@@ -155,6 +162,8 @@ private:
     std::shared_ptr<RowList> mLevelRows;
     std::weak_ptr<KStage> mStage;
     std::map<std::pair<int, int>, bool> mCustomerTypesToLoad;
+    ZI50::str mPath;
+    int mWallRuns = 0;  // topology ranges the file gave the board
     bool mLoadDog;
     int mTextureStep;
 };

@@ -107,8 +107,10 @@ KLoadLevel::RowPos KLoadLevel::loadTopology(RowPos p)
         angles_t angle = getAngleType(kCell(row, 0));
         if (run == 2 && (int)angle == 3)
             break;
-        if (map && hasCells(row, 3, "Ranges for visualization"))
+        if (map && hasCells(row, 3, "Ranges for visualization")) {
             map->addTopologyRange(kCellInt(row, 1), kCellInt(row, 2), angle);
+            ++mWallRuns;
+        }
     }
     return last;
 }

@@ -32,6 +32,7 @@ int KLoadLevel::loadEndlessShiftFile(const std::shared_ptr<KStageEndless>& stage
         return 0;
     }
     int shifts = 0;
+    kCellBeginFile(mPath, mLevelRows.get());
     for (++pos; pos != mLevelRows->end() && !kCellEmpty(*pos, 1); ++pos) {
         const LevelRow& row = *pos;
         if (!hasCells(row, 5, "Levels"))
@@ -45,6 +46,7 @@ int KLoadLevel::loadEndlessShiftFile(const std::shared_ptr<KStageEndless>& stage
         stage->addEndlessLevelData(kCellInt(row, 1), kinds, 1, spawn, size);
         ++shifts;
     }
+    kCellEndFile();
     return shifts;
 }
 

@@ -4,6 +4,7 @@
 // Depends on stage.h, board/map.h, guests/customergroup.h, stage/loadlevel.h,
 // the statistics, the saved progress, the game audio and the Lua state.
 #include "tarrowin/stage/stage.h"
+#include "datanotice.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customergroup.h"
@@ -80,7 +81,21 @@ void KStage::loadLevelFile(bool loadDog)
 {
     if (!mLoadLevel)
         mLoadLevel = std::make_shared<KLoadLevel>();
-    mLoadLevel->Load(mLevel, selfPointer(), ZI50::str(), loadDog);
+    bool read = mLoadLevel->Load(mLevel, selfPointer(), ZI50::str(), loadDog);
+    ZI50::str why = read ? mLoadLevel->whyNotPlayable(*this) : ZI50::str("it cannot be read");
+    if (!why.empty()) {
+        ZI50::cvWriteDbg("ERROR: level %d (%s) cannot be played: %s; back to the map", mLevel,
+                         mLoadLevel->getPath(), why);
+        refuseLevel("goMetamap");
+    }
+}
+
+void KStage::refuseLevel(const char* transition)
+{
+    // The level only waits to be left: it can neither end nor be won
+    // (checkLevelIsDone, the endless end and its arrivals check the mark).
+    mRefused = true;
+    kLeaveDamagedLevel(transition);
 }
 
 void KStage::setMusicName(const ZI50::str& name)

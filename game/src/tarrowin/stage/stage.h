@@ -112,6 +112,11 @@ public:
     // Reads the level file of mLevel into this stage (the flag: whether
     // "Dog" rows make dogs).
     virtual void loadLevelFile(bool loadDog);
+    // A level file that cannot be played: the level can no longer end or be
+    // won, and the player goes back through the transition with the
+    // damaged-data notice.
+    void refuseLevel(const char* transition);
+    bool isRefused() const { return mRefused; }
     // Applies every bought upgrade of the venue, then the room stars (not in
     // level 1), the ice machines and the elevators' speeds (stage_upgrades.cpp).
     virtual void loadUpgrades();
@@ -422,6 +427,7 @@ public:
     void* mGameWindow;  // the level window that made the stage; not read here
     std::shared_ptr<KGameEntity> mEffectsLayer;
     int mGoal, mScore, mLevel, mVenue, mExpert;
+    bool mRefused = false;  // the level file could not be played (refuseLevel)
     int mArrivedGroups, mTotalGroups;
     std::vector<int> mScores;
     std::vector<std::vector<int>> mCustomScores;

@@ -119,7 +119,7 @@ static bool isEndless(const KStage* stage)
 
 void KStage::checkLevelIsDone()
 {
-    if (mLevelDone || isEndless(this) || !isLevelOver())
+    if (mLevelDone || mRefused || isEndless(this) || !isLevelOver())
         return;
     mLevelDone = true;
     notifyStage(selfPointer(), mScore >= mGoal ? &KStage::dialogNextLevel : &KStage::dialogRetryLevel, kDialogMs);

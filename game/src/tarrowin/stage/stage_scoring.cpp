@@ -34,6 +34,8 @@ const int kUnknownAction = 23;
 const int kUnknownMood = 5;
 const int kTipRows = 4, kTipColumns = 16;
 const int kFastServiceMs = 5000;
+// The most points (either way) one action or tip may give.
+const int kMaxActionPoints = 100000;
 const int kDisasterFixPoints = 200;
 const int kPopUpLife = 1000;
 const char* const kLostLabel = "Customers lost!!";
@@ -122,11 +124,21 @@ void KStage::loadScoresFromRows(const std::list<std::vector<ZI50::str>>& rows)
     mScoreCustomNames["TIP_ANGRY"] = TIP_ANGRY;
     mScores.assign(ACTION_SCORES_COUNT, 0);
     mCustomScores.assign(kTipRows, std::vector<int>(kTipColumns, 0));
+    int rowNumber = 0;
     for (const auto& row : rows) {
+        ++rowNumber;
         if (row.empty())
             continue;
-        // A missing cell reads 0.
-        auto cell = [&row](size_t i) { return i < row.size() ? readNumber(row[i]) : 0; };
+        // A missing cell reads 0, and so does one out of range: points that
+        // large would carry a level's score past the int range.
+        auto cell = [&row, rowNumber](size_t i) {
+            int points = i < row.size() ? readNumber(row[i]) : 0;
+            if (points >= -kMaxActionPoints && points <= kMaxActionPoints)
+                return points;
+            ZI50::cvWriteDbg("ERROR: scores.csv row %d: %d points are out of range (%d to %d); not used", rowNumber,
+                             points, -kMaxActionPoints, kMaxActionPoints);
+            return 0;
+        };
         const int action = getScoreAction(row[0]);
         if (action != kUnknownAction) {
             mScores[(size_t)action] = cell(1);

@@ -2,6 +2,7 @@
 // Depends on stageendless.h, stage/loadlevel.h, the preferences and the
 // player settings (the tutorial flag), the saved progress (texture key).
 #include "tarrowin/stage/stageendless.h"
+#include "cv/dbg.h"
 #include "cv/prefsdb.h"
 #include "settings.h"
 #include "tarrowin/guests/customergroup.h"
@@ -52,7 +53,11 @@ void KStageEndless::loadLevelFile(bool)
     }
     if (venue == 1 && done != 1)
         mStartTutorial = true;
-    mLoadLevel->loadEndlessShift(venue, std::static_pointer_cast<KStageEndless>(selfPointer()), true);
+    if (!mLoadLevel->loadEndlessShift(venue, std::static_pointer_cast<KStageEndless>(selfPointer()), true)) {
+        ZI50::cvWriteDbg("ERROR: the endless shift of venue %d (%s) cannot be played; back to the map", venue,
+                         mLoadLevel->getPath());
+        refuseLevel("goMetamapEndless");
+    }
 }
 
 bool KStageEndless::hasLoadedCustomerAssets()

@@ -41,7 +41,8 @@ void KStageEndless::removeCustomerGroup(std::shared_ptr<KCustomerGroup> group)
 
 void KStageEndless::gameEnd()
 {
-    if (mEnded)
+    // A refused shift ends by leaving it: no score, no game-over dialog.
+    if (mEnded || mRefused)
         return;
     mEnded = true;
     std::shared_ptr<KGameLogic> root = KGameLogic::getInstance();

@@ -29,6 +29,8 @@ int drawSize(const std::shared_ptr<tLevelEndless>& shift)
 
 void KStageEndless::spawnCustomer()
 {
+    if (mRefused)
+        return;  // a shift that cannot be played brings no guests
     const customersGroup_t kind = getRandomCustomerType();
     if (kind != CUSTOMER_NONE) {
         const color_t colour = getRandomCustomerColor();

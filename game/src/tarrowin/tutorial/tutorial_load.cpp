@@ -18,6 +18,13 @@ namespace {
 
 typedef std::vector<ZI50::str> Row;
 
+// The largest number of screen units (either way) a cell may hold; larger is
+// refused (reads 0): no tutorial box is that far or that big.
+const int kTutorialUnitLimit = 100000;
+// The file and row being read, for the debug line of a refused number.
+ZI50::str sTutorialLoadFile;
+int sTutorialLoadRow = 0;
+
 // Columns of a row.
 enum {
     kColName = 0, kColNext, kColX, kColY, kColPause, kColText, kColAnyClick, kColBox, kColRectW, kColRectH,
@@ -72,6 +79,12 @@ float unitNumber(const ZI50::str& text)
     if (close != std::string::npos)
         s.erase(close, 1);
     const double n = ZI50::str(s.c_str()).to_int();
+    if (n < -kTutorialUnitLimit || n > kTutorialUnitLimit) {
+        ZI50::cvWriteDbg("ERROR: %s row %d: the number \"%s\" is out of range (%d to %d); not used",
+                         sTutorialLoadFile.empty() ? ZI50::str("tutorial file") : sTutorialLoadFile, sTutorialLoadRow,
+                         text, -kTutorialUnitLimit, kTutorialUnitLimit);
+        return 0.0f;
+    }
     return (float)(n * 1.28);
 }
 
@@ -102,12 +115,16 @@ void KTutorial::loadFileEvents()
     if (!rows || rows->empty())
         ZI50::cvWriteDbg("Warning: tutorial: no events in \"%s\"; the tutorial stays idle",
                          getNameTutorialFile().c_str());
+    sTutorialLoadFile = getNameTutorialFile();
     loadEventRows(rows ? *rows : KDataParser::RowList());
+    sTutorialLoadFile = ZI50::str();
 }
 
 void KTutorial::loadEventRows(const std::list<std::vector<ZI50::str>>& rows)
 {
+    sTutorialLoadRow = 0;
     for (const Row& row : rows) {
+        ++sTutorialLoadRow;
         if (!hasCell(row, kColName))
             continue;
         const int id = getEventPos(row[kColName]);

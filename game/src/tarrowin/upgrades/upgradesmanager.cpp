@@ -1,6 +1,7 @@
 // KUpgradesManager: catalogue reading, purchase records kept as text in the
 // current player's preferences, the queries built on them, and rollback.
 #include "tarrowin/upgrades/upgradesmanager.h"
+#include <climits>
 #include "cv/dbg.h"
 #include "cv/prefsdb.h"
 #include "tarrowin/playerprefs.h"
@@ -60,6 +61,11 @@ void KUpgradesManager::DeleteInstance()
     gUpgradesManager.reset();
 }
 
+namespace {
+// The largest number (either way) of a catalogue row.
+const int kUpgradeNumberLimit = 1000000;
+} // namespace
+
 int KUpgradesManager::toNumber(const ZI50::str& text, int def)
 {
     const char* p = text.c_str();
@@ -68,7 +74,9 @@ int KUpgradesManager::toNumber(const ZI50::str& text, int def)
     const char* digits = (*p == '+' || *p == '-') ? p + 1 : p;
     if (!isdigit((unsigned char)*digits))
         return def;
-    return (int)strtol(p, nullptr, 10);
+    // Held within the int range (the callers' ranges are far smaller).
+    long long v = strtoll(p, nullptr, 10);
+    return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : (int)v);
 }
 
 // --- catalogue ---
@@ -90,21 +98,28 @@ void KUpgradesManager::initFromRows(const std::list<std::vector<ZI50::str>>& row
     setListSizeGlobal();
     for (UpgradeList& list : mUpgradesByVenue)
         list.clear();
-    bool header = true;
+    int rowNumber = 0;
     for (const KDataParser::Row& row : rows) {
-        if (header) {
-            header = false;
-            continue;
-        }
+        if (++rowNumber == 1)
+            continue;  // the header
         auto cell = [&row](size_t i) { return i < row.size() ? row[i] : ZI50::str(); };
+        // A number beyond the catalogue's range refuses the row: prices and
+        // bonuses that large would wrap the player's star-bucks.
+        bool outOfRange = false;
+        auto number = [&](size_t i) {
+            int n = toNumber(cell(i), 0);
+            if (n < -kUpgradeNumberLimit || n > kUpgradeNumberLimit)
+                outOfRange = true;
+            return n;
+        };
         upgrade_info_t info;
         info.mId = cell(0);
-        info.mVenue = toNumber(cell(1), 0);
-        info.mPrice = toNumber(cell(2), 0);
-        info.mPatienceBonus = toNumber(cell(3), 0);
-        info.mTipBonus = toNumber(cell(4), 0);
-        info.mColumn5 = toNumber(cell(5), 0);
-        info.mColumn6 = toNumber(cell(6), 0);
+        info.mVenue = number(1);
+        info.mPrice = number(2);
+        info.mPatienceBonus = number(3);
+        info.mTipBonus = number(4);
+        info.mColumn5 = number(5);
+        info.mColumn6 = number(6);
         info.mNameKey = cell(7);
         info.mDescriptionKey = cell(8);
         if (!cell(9).empty()) {
@@ -113,7 +128,12 @@ void KUpgradesManager::initFromRows(const std::list<std::vector<ZI50::str>>& row
         }
         info.mZone = getZone(cell(10));
         if (row.size() > 11 && !row[11].empty())
-            info.mRecommendRank = toNumber(row[11], 0);
+            info.mRecommendRank = number(11);
+        if (outOfRange) {
+            ZI50::cvWriteDbg("ERROR: upgrades.csv row %d (\"%s\"): a number is out of range (%d to %d); it is left out",
+                             rowNumber, info.mId, -kUpgradeNumberLimit, kUpgradeNumberLimit);
+            continue;
+        }
         if (info.mPrice < 0) {
             // A price below zero would pay the player for buying.
             ZI50::cvWriteDbg("Warning: upgrades.csv: row \"%s\" has a price below zero; it is left out", info.mId);

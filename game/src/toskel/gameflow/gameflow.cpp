@@ -5,6 +5,7 @@
 #include "cv/handheld.h"
 #include "cv/modalwindow.h"
 #include "cv/windowmanager.h"
+#include "datanotice.h"
 #include "screenfade.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/dataparser.h"
@@ -212,6 +213,13 @@ int KGameFlow::Update()
 
     ZI50::str name = mPendingTransition;
     int current = mStateMachine.getState();
+    if (!hasTransition(name)) {
+        ZI50::cvWriteDbg("ERROR: transitions.csv has no row \"%s\" from the screen \"%s\"", name,
+                         getCurrentScreen());
+        mPendingTransition = ZI50::str();
+        kQueueMessageBox(kDataDamagedText);
+        return 0;
+    }
     dataTransition data = getTransitionData(current, mStateMachine.getStymId(name));
     if (data.mModal) {
         mSavedScreens.push_front(current);
@@ -225,6 +233,40 @@ int KGameFlow::Update()
     KGameCursor::ChangeCursor(0);
     mPendingTransition = ZI50::str();
     return 0;
+}
+
+bool KGameFlow::hasTransition(const ZI50::str& name) const
+{
+    int id = mStateMachine.getStymId(name);
+    return id >= 0 && mStateMachine.getTransition(mStateMachine.getState(), id) >= 0;
+}
+
+void KGameFlow::screenFailed(bool modal, bool cleared)
+{
+    if (modal && !mSavedScreens.empty()) {
+        closeModal();
+        return;
+    }
+    if (!cleared) {
+        mStateMachine.setState(mStateMachine.getLastState());
+        return;
+    }
+    int menu = getScreenId("mainmenu");
+    if (menu >= 0 && menu != mStateMachine.getState()) {
+        mStateMachine.setState(menu);
+        if (ScreenPtr screen = getScreen((unsigned)menu))
+            screen->show();
+    }
+}
+
+void KGameFlow::screenScriptFailed(const ZI50::str& file, bool cleared, bool modal)
+{
+    bool flowScreen = file == KGameScreen::scriptFile(getCurrentScreen());
+    if (flowScreen || cleared)
+        screenFailed(modal && flowScreen, cleared);
+    // The notice is a dialog itself: its own failure is only logged.
+    if (file != "scripts/message.lua")
+        kQueueMessageBox(kDataDamagedText);
 }
 
 void KGameFlow::doTransitionData(const ZI50::str& name, int32_t level, int32_t venue, bool modal)

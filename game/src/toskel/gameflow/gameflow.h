@@ -123,8 +123,21 @@ public:
     virtual void doTransition(const ZI50::str& name, bool flag);
     virtual void doTransitionFromLua(const ZI50::str& name);
     // Performs the pending transition when its time has come: 0 when it
-    // performed one, 1 otherwise.
+    // performed one, 1 otherwise. A transition the current screen does not
+    // have is refused with a debug line naming "transitions.csv" and the
+    // damaged-data notice (never a silent re-show of the screen).
     int Update();
+    // True when the current screen has a transition of that name.
+    bool hasTransition(const ZI50::str& name) const;
+    // A screen script that could not be used: the flow goes back to the
+    // screen it came from (closing the modal step when it was modal), or to
+    // the main menu when the screen it left is gone (cleared).
+    void screenFailed(bool modal, bool cleared);
+    // A screen or dialog file failed to load or to build (Lua's
+    // OnScreenFailed): the flow's own screen is left as screenFailed says, a
+    // cleared screen ends on the main menu, and the player sees the
+    // damaged-data notice.
+    void screenScriptFailed(const ZI50::str& file, bool cleared, bool modal);
     void doTransitionData(const ZI50::str& name, int32_t level, int32_t venue, bool modal);
     void doTransitionData(const ZI50::str& name, int32_t level, int32_t venue, const ZI50::str& mode, bool modal);
     // Shows a screen; a plain show first pops one modal window per saved screen.

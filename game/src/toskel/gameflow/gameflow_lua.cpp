@@ -14,10 +14,10 @@ namespace {
 
 // Sets gTempFunction to a closure that runs the library function on the
 // script file, and appends it to gCommandQueue. Arguments: the library
-// function's name ("DoModal" or "SwapToModal") and the file.
+// function's name ("DoScreenModal" or "SwapToModal") and the file.
 const char kQueueChunk[] =
     "local call, file = ... "
-    "gTempFunction = function() if call == 'DoModal' then DoModal(file) else SwapToModal(file) end end "
+    "gTempFunction = function() if call == 'DoScreenModal' then DoScreenModal(file) else SwapToModal(file) end end "
     "table.insert(gCommandQueue, gTempFunction)";
 
 } // namespace
@@ -34,7 +34,7 @@ void KGameScreen::show()
 
 void KGameScreen::showModal()
 {
-    queue("DoModal");
+    queue("DoScreenModal");
 }
 
 void KGameScreen::queue(const char* libraryFunction)
@@ -80,6 +80,13 @@ void KGameFlow::bindLuaFunctions(const std::shared_ptr<KGameFlow>& self)
         size_t len = 0;
         const char* name = lua_tolstring(state, 1, &len);
         flow.doTransitionFromLua(name ? ZI50::str(name, len) : ZI50::str());
+        return 0;
+    });
+    kLuaSetWeakGlobal<KGameFlow>(L, "OnScreenFailed", weak, [](KGameFlow& flow, lua_State* state) {
+        size_t len = 0;
+        const char* file = lua_tolstring(state, 1, &len);
+        flow.screenScriptFailed(file ? ZI50::str(file, len) : ZI50::str(), lua_toboolean(state, 2) != 0,
+                                lua_toboolean(state, 3) != 0);
         return 0;
     });
     kLuaSetWeakGlobal<KGameFlow>(L, "closeModal", weak, [](KGameFlow& flow, lua_State*) {

@@ -3,6 +3,7 @@
 // gameentity_lua.cpp.
 #include "toskel/logic/gameentity.h"
 #include <cstdlib>
+#include <iterator>
 
 bool KGameEntity::mDebugTouchArea = false;
 
@@ -36,7 +37,37 @@ KGameEntity::KGameEntity()
     mStateMachine->setState(kStateRunning);
 }
 
-KGameEntity::~KGameEntity() {}
+KGameEntity::~KGameEntity()
+{
+    for (auto& c : mChildren)
+        if (c && c->mPlaceOwner == this)
+            c->mPlaceOwner = nullptr;
+}
+
+void KGameEntity::keepPlace(const std::shared_ptr<KGameEntity>& child,
+                            std::list<std::shared_ptr<KGameEntity>>::iterator at)
+{
+    if (child->mPlaceOwner) {
+        ++mUntracked;  // a second entry: the first keeps the place
+        return;
+    }
+    child->mPlace = at;
+    child->mPlaceOwner = this;
+}
+
+void KGameEntity::dropEntry(std::list<std::shared_ptr<KGameEntity>>::iterator at)
+{
+    KGameEntity* child = at->get();
+    child->setEntityParent(std::weak_ptr<KGameEntity>());
+    if (child->mPlaceOwner == this && child->mPlace == at)
+        child->mPlaceOwner = nullptr;
+    if (mWalkDepth > 0) {
+        at->reset();
+        mHasHoles = true;
+    } else {
+        mChildren.erase(at);
+    }
+}
 
 void KGameEntity::compactChildren()
 {
@@ -52,23 +83,27 @@ void KGameEntity::addEntity(const std::shared_ptr<KGameEntity>& child)
         return;
     child->setEntityParent(weak_from_this());
     mChildren.push_back(child);
+    keepPlace(child, std::prev(mChildren.end()));
 }
 
 void KGameEntity::removeEntity(const std::shared_ptr<KGameEntity>& child)
 {
     if (!child)
         return;
-    for (auto it = mChildren.begin(); it != mChildren.end(); ++it) {
-        if (*it != child)
-            continue;
-        child->setEntityParent(std::weak_ptr<KGameEntity>());
-        if (mWalkDepth > 0) {
-            it->reset();
-            mHasHoles = true;
-        } else {
-            mChildren.erase(it);
-        }
+    if (child->mPlaceOwner == this) {
+        dropEntry(child->mPlace);
         return;
+    }
+    // Not placed here: it may still have an untracked entry (added twice, or
+    // while in another list).
+    if (mUntracked == 0)
+        return;
+    for (auto it = mChildren.begin(); it != mChildren.end(); ++it) {
+        if (*it == child) {
+            --mUntracked;
+            dropEntry(it);
+            return;
+        }
     }
 }
 
@@ -79,6 +114,7 @@ void KGameEntity::addFrontEntity(const std::shared_ptr<KGameEntity>& child)
     removeEntity(child);
     child->setEntityParent(weak_from_this());
     mChildren.push_front(child);
+    keepPlace(child, mChildren.begin());
 }
 
 void KGameEntity::addBeforeEntity(const std::shared_ptr<KGameEntity>& child,
@@ -88,21 +124,27 @@ void KGameEntity::addBeforeEntity(const std::shared_ptr<KGameEntity>& child,
     // before; it is already where it would end up.
     if (!child || !reference || child == reference)
         return;
-    for (auto it = mChildren.begin(); it != mChildren.end(); ++it) {
-        if (*it != reference)
-            continue;
-        removeEntity(child);  // never erases *it: child != reference
-        child->setEntityParent(weak_from_this());
-        mChildren.insert(it, child);
+    auto it = reference->mPlaceOwner == this ? reference->mPlace : mChildren.begin();
+    if (reference->mPlaceOwner != this)
+        while (it != mChildren.end() && *it != reference)
+            ++it;
+    if (it == mChildren.end())
         return;
-    }
+    removeEntity(child);  // never erases *it: child != reference
+    child->setEntityParent(weak_from_this());
+    keepPlace(child, mChildren.insert(it, child));
 }
 
 void KGameEntity::removeAllEntity()
 {
-    for (auto& c : mChildren)
-        if (c)
+    for (auto& c : mChildren) {
+        if (c) {
             c->setEntityParent(std::weak_ptr<KGameEntity>());
+            if (c->mPlaceOwner == this)
+                c->mPlaceOwner = nullptr;
+        }
+    }
+    mUntracked = 0;
     if (mWalkDepth > 0) {
         for (auto& c : mChildren)
             c.reset();

@@ -30,7 +30,8 @@ public:
 
     // Appends the child (no duplicate check, no removal from another parent).
     virtual void addEntity(const std::shared_ptr<KGameEntity>& child);
-    // Erases the first entry holding the child and clears its parent link.
+    // Erases the first entry holding the child and clears its parent link
+    // (constant time: the child knows its place).
     virtual void removeEntity(const std::shared_ptr<KGameEntity>& child);
     // One update pass: onUpdateIfStopped, then (running only) onUpdate and the
     // elapsed time, then every child, then the children tagged for removal.
@@ -118,6 +119,17 @@ private:
     // that a removal from inside a handler never invalidates the walk; the
     // empty entries are erased when the outermost walk ends.
     std::list<std::shared_ptr<KGameEntity>> mChildren;
+    // Where this entity sits in its parent's mChildren (the first entry, when
+    // added twice), so that removal takes constant time however many
+    // siblings there are. mPlaceOwner is null when no place is kept; a parent
+    // clears it when it lets the entry go.
+    std::list<std::shared_ptr<KGameEntity>>::iterator mPlace;
+    KGameEntity* mPlaceOwner = nullptr;
+    // Entries of mChildren whose child keeps no place here (a second entry,
+    // or one added while placed in another list): only these need a search.
+    int mUntracked = 0;
+    void keepPlace(const std::shared_ptr<KGameEntity>& child, std::list<std::shared_ptr<KGameEntity>>::iterator at);
+    void dropEntry(std::list<std::shared_ptr<KGameEntity>>::iterator at);
     std::list<std::shared_ptr<KGameEntity>> mRemoveQueue;
     std::shared_ptr<KGameSprite> mSprite;
     std::shared_ptr<KGameState> mStateMachine;

@@ -1,0 +1,133 @@
+// Damaged game data met by the real program: a level file that is garbage,
+// cut short, without wall runs or without guest groups, an endless shift
+// file without a usable shift, a screen script that does not compile or that
+// fails while it builds, and a screen flow without its "start" row. Each run
+// must end on a working screen (the map or the main menu) with the damaged-
+// data notice shown, the file named in the log, and the program ending
+// normally. The bundle's screens mark themselves in the log when shown.
+#include "gamerun.h"
+#include "levelbundle.h"
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DamageCase {
+    const char* name;
+    const char* start;    // the first screen ("game", "gameendless", "mainmenu")
+    const char* file;     // under assets/, replaced by the text below
+    std::string text;
+    const char* logged;   // the log names the file thus
+    const char* endsOn;   // the screen shown after the damage
+};
+
+std::string LevelWithout(const std::string& section)
+{
+    std::string level = levelbundle::OneGroupLevel(30);
+    size_t at = level.find(section);
+    size_t end = level.find("-", at);
+    return at == std::string::npos ? level : level.erase(at, end + 2 - at);
+}
+
+std::vector<DamageCase> Cases()
+{
+    const std::string level = levelbundle::OneGroupLevel(30);
+    std::string shifts = levelbundle::Slurp(gamerun::kBundle + "/assets/levels/levelendlessshift1.csv");
+    shifts = shifts.substr(0, shifts.find("Levels")) + "Levels\n,1500,\"TOURIST,2\",\"9,6\",\"0,0\"\n";
+    return {
+        {"garbage", "game", "levels/level2.csv", "\x01\x7f\xff garbage\n,,,\n\"unended",
+         "levels/level2.csv", "metamap"},
+        {"cut short", "game", "levels/level2.csv", level.substr(0, level.size() / 2), "levels/level2.csv", "metamap"},
+        {"no wall runs", "game", "levels/level2.csv", LevelWithout("Ranges for visualization"), "levels/level2.csv",
+         "metamap"},
+        {"no guest groups", "game", "levels/level2.csv", LevelWithout("Customers Group"), "levels/level2.csv",
+         "metamap"},
+        {"no usable shift", "gameendless", "levels/levelendlessshift1.csv", shifts, "levels/levelendlessshift1.csv",
+         "metamapendless"},
+        {"no usable shift, seen from its intro", "introendless", "levels/levelendlessshift1.csv", shifts,
+         "levels/levelendlessshift1.csv", "metamapendless"},
+        {"script does not compile", "game", "scripts/game.lua", "MakeDialog{ name = 'game',", "scripts/game.lua",
+         "mainmenu"},
+        {"script fails", "game", "scripts/game.lua", "local broken = nil\nbroken.field = 1\n", "scripts/game.lua",
+         "mainmenu"},
+        {"flow without start", "mainmenu", "transitions.csv", "goOptions,mainmenu,options,yes,\n", "transitions.csv",
+         "mainmenu"},
+    };
+}
+
+// Prepends a line to a script of the bundle.
+void Prepend(const std::string& bundle, const std::string& script, const std::string& line)
+{
+    const std::string path = bundle + "/assets/scripts/" + script + ".lua";
+    const std::string text = levelbundle::Slurp(path);
+    std::ofstream(path, std::ios::binary) << line << "\n" << text;
+}
+
+std::string MakeBundle(const std::string& dir, const DamageCase& k)
+{
+    const std::string bundle = levelbundle::Make(dir, 1, 2);
+    const std::string flowPath = bundle + "/assets/transitions.csv";
+    std::string flow = levelbundle::Slurp(flowPath);
+    size_t at = flow.find("start,mainmenu,game,");
+    flow.replace(at, 20, std::string("start,mainmenu,") + k.start + ",");
+    std::ofstream(flowPath, std::ios::binary) << flow;
+    for (const char* endless : {"gameendless", "introendless"})
+        Prepend(bundle, endless, "vSelected = 1 gSelected = 1");
+    for (const char* screen : {"metamap", "metamapendless", "mainmenu", "message"})
+        Prepend(bundle, screen, std::string("_ALERT('screen shown: ") + screen + "')");
+    std::ofstream(bundle + "/assets/" + k.file, std::ios::binary) << k.text;
+    return bundle;
+}
+
+// Lua error lines other than the screens' marks and the named failure.
+int StrayLuaErrors(const std::string& log)
+{
+    int stray = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Lua error") != std::string::npos && line.find("screen shown: ") == std::string::npos &&
+            line.find("screen script ") == std::string::npos)
+            ++stray;
+    return stray;
+}
+
+TEST(DamagedData, EachDamagedFileEndsOnAWorkingScreenWithTheNotice)
+{
+    if (!fs::exists(gamerun::kProgram) || !fs::exists(gamerun::kBundle + "/assets/scripts/metamap.lua"))
+        GTEST_SKIP() << "the program or its bundle is not built";
+    const std::string dir = gamerun::TempDir("damaged");
+    const std::vector<DamageCase> cases = Cases();
+    std::vector<gamerun::TRunSpec> specs(cases.size());
+    std::vector<pid_t> pids(cases.size(), -1);
+    // Two programs at a time.
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string caseDir = dir + "/case" + std::to_string(i);
+        fs::create_directories(caseDir);
+        specs[i].bundle = MakeBundle(caseDir, cases[i]);
+        specs[i].home = caseDir + "/home";
+        specs[i].options = {"--frames=40", "--frame-ms=100"};
+        pids[i] = gamerun::StartGame(specs[i]);
+        if (i % 2 == 0 && i + 1 < cases.size())
+            continue;
+        for (size_t j = i - (i % 2); j <= i; ++j) {
+            const DamageCase& k = cases[j];
+            gamerun::TRun run = gamerun::WaitGame(pids[j], specs[j]);
+            EXPECT_EQ(run.status, 0) << k.name << "\n" << run.log;
+            EXPECT_NE(run.log.find(k.logged), std::string::npos) << k.name << "\n" << run.log;
+            const size_t shown = run.log.rfind(std::string("screen shown: ") + k.endsOn);
+            EXPECT_NE(shown, std::string::npos) << k.name << " ends on " << k.endsOn << "\n" << run.log;
+            EXPECT_NE(run.log.find("screen shown: message"), std::string::npos)
+                << k.name << ": the damaged-data notice\n" << run.log;
+            EXPECT_EQ(StrayLuaErrors(run.log), 0) << k.name << "\n" << run.log;
+            EXPECT_EQ("", gamerun::OwnLeaks(run.log)) << k.name;
+        }
+    }
+    if (!HasFailure())
+        fs::remove_all(dir);
+}
+
+} // namespace

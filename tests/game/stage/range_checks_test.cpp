@@ -1,0 +1,129 @@
+// Numbers out of range in the game's data files, read where the play reads
+// them: a level file (through the level loader), "scores.csv" (through the
+// stage's score table), "upgrades.csv" (through the catalogue) and a tutorial
+// file's screen units. Each is refused (never held at the int's end, never
+// wrapped) with a debug line naming the file and the row; a level left with
+// no guest group cannot be played.
+#include "cv/dbg.h"
+#include "level_world.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/stage/loadlevel.h"
+#include "tarrowin/tutorial/tutorial.h"
+#include "tarrowin/upgrades/upgradesmanager.h"
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace stagetest;
+
+namespace {
+
+std::vector<std::string> gRangeLines;
+
+void RangeListen(const ZI50::str& line, void*)
+{
+    gRangeLines.push_back(line.std_str());
+}
+
+bool Logged(const std::string& part)
+{
+    for (const std::string& line : gRangeLines)
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+struct RangeCapture {
+    RangeCapture()
+    {
+        gRangeLines.clear();
+        ZI50::cvSetDbgListener(&RangeListen, nullptr);
+    }
+    ~RangeCapture() { ZI50::cvSetDbgListener(nullptr, nullptr); }
+};
+
+// "delay seconds" of the first group the loader made ("" when none): the
+// recorded call is "group kind seconds colour delay members".
+std::string FirstGroup(const CallLog& log)
+{
+    for (const std::string& call : log) {
+        if (call.rfind("group ", 0) != 0)
+            continue;
+        std::istringstream fields(call.substr(6));
+        std::string kind, seconds, colour, delay;
+        fields >> kind >> seconds >> colour >> delay;
+        return delay + " " + seconds;
+    }
+    return "";
+}
+
+const char kBoard[] = "Version,2\nRanges for visualization\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-,-,-\n";
+
+TEST(RangeChecks, LevelNumbersOutOfRangeAreRefusedNamingFileAndRow)
+{
+    struct Case {
+        const char* name;
+        std::string rows;     // after the board (rows 1 to 5)
+        const char* logged;   // the file and row named
+        int goal;
+        std::string group;    // the first group's spawn delay and seconds per heart, "" for none
+    } cases[] = {
+        {"a huge goal", "Goal,2147483648\n-\nCustomers Group\n,1,10,TOURIST,BLUE,1,1,,\n-\n", " row 6:", 0, "1000 10"},
+        {"a spawn time past int", "Goal,100\n-\nCustomers Group\n,99999999999,10,TOURIST,BLUE,1,1,,\n-\n",
+         " row 9:", 100, "0 10"},
+        {"seconds per heart far below zero", "Goal,100\n-\nCustomers Group\n,1,-5000000,TOURIST,BLUE,1,1,,\n-\n",
+         " row 9:", 100, "1000 0"},
+        {"a wall run past the board", "Goal,100\n-\nRanges for visualization\nHORIZONTAL,0,99999999999\n-\n", " row 9:", 100, ""},
+    };
+    LevelWorld world;
+    int level = 300;
+    for (const Case& c : cases) {
+        const std::string path = "levels/level" + std::to_string(++level) + ".csv";
+        world.Add(path, kBoard + c.rows);
+        RangeCapture capture;
+        auto stage = world.Stage(1, level);
+        stage->loadLevelFile(true);
+        EXPECT_TRUE(Logged(path + c.logged)) << c.name;
+        EXPECT_TRUE(Logged("out of range")) << c.name;
+        EXPECT_EQ(stage->mGoal, c.goal) << c.name;
+        EXPECT_EQ(FirstGroup(*stage->log), c.group) << c.name;
+        // A level without guests is refused; one whose goal was refused is not.
+        EXPECT_EQ(stage->isRefused(), c.group.empty()) << c.name;
+    }
+}
+
+TEST(RangeChecks, DataFileNumbersOutOfRangeAreRefusedNamingFileAndRow)
+{
+    LevelWorld world;
+    auto stage = world.Stage(1, 7);
+    {
+        RangeCapture capture;
+        world.Add("scores.csv", "GIVE_TOWELS,40\nTRASH_DISHES,99999999999\nTIP_HAPPY,1,2,-2147483648\n");
+        stage->loadScores();
+        EXPECT_EQ(stage->getGlobalScore(GIVE_TOWELS), 40);
+        EXPECT_EQ(stage->getGlobalScore(TRASH_DISHES), 0);
+        EXPECT_EQ(stage->getCustomScore(TIP_HAPPY, CUSTOMER_HUNGRYMAN), 0);
+        EXPECT_TRUE(Logged("scores.csv row 2:"));
+        EXPECT_TRUE(Logged("scores.csv row 3:"));
+    }
+    {
+        RangeCapture capture;
+        std::shared_ptr<KUpgradesManager> manager = KUpgradesManager::GetInstance();
+        manager->initFromRows({{"id", "venue", "price"},
+                               {"CART_V1", "1", "10", "0", "0", "0", "0", "n", "d", "", "ALL", ""},
+                               {"RICH_V1", "1", "99999999999", "0", "0", "0", "0", "n", "d", "", "ALL", ""},
+                               {"TIP_V1", "1", "10", "0", "-3000000000", "0", "0", "n", "d", "", "ALL", ""}});
+        EXPECT_TRUE(Logged("upgrades.csv row 3 (\"RICH_V1\")"));
+        EXPECT_TRUE(Logged("upgrades.csv row 4 (\"TIP_V1\")"));
+        KUpgradesManager::DeleteInstance();
+    }
+    {
+        RangeCapture capture;
+        EXPECT_EQ(tutorialcells::unitNumber("Unit(99999999999)"), 0.0f);
+        EXPECT_EQ(tutorialcells::unitNumber("-4000000"), 0.0f);
+        EXPECT_TRUE(Logged("out of range"));
+    }
+}
+
+} // namespace
