@@ -158,11 +158,7 @@ TEST_F(MapsRun, TheEndlessMapChoosesAHotelAndADifficulty)
     Tap(medium, 180, HotelX(2), HotelY(2));
     Tap(medium, 240, kPlayMedium[0], kPlayMedium[1]);
     Tap(medium, 330, kEndlessStart[0], kEndlessStart[1]);
-    // The sample bundle has shifts for the first hotel only (a hotel without
-    // them is refused): hotel 2 gets a copy of them.
-    const std::string bundle = levelbundle::Copy(dir);
-    fs::copy_file(bundle + "/assets/levels/levelendlessshift1.csv", bundle + "/assets/levels/levelendlessshift2.csv");
-    gamerun::TRun run = RunTouches(medium, 420, std::string(), bundle);
+    gamerun::TRun run = RunTouches(medium, 420, std::string(), levelbundle::Copy(dir));
     EXPECT_EQ(1, CountLines(run.log, kEndlessScreen)) << "the shift started: " << run.log;
 }
 
