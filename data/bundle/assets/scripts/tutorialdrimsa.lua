@@ -7,10 +7,11 @@ ReadFile('scripts/menustyle.lua')
 
 local drimsaStep = gCountTutorial or 2
 local drimsaLabel = drimsaStep == 1 and 'TUT_DRIMSA1' or 'TUT_DRIMSA2'
--- The arrow stands over her head; without her position it points at the box.
+-- The arrow (its first frame points up) stands at her feet; without her
+-- position it points at the box.
 local drimsaArrowX = (gArrowXTutorial or 480) - 32
-local drimsaArrowY = (gArrowYTutorial or 250) - 150
-if drimsaArrowY < 0 then drimsaArrowY = 0 end
+local drimsaArrowY = (gArrowYTutorial or 540) + 4
+if drimsaArrowY > 700 then drimsaArrowY = 700 end
 
 MakeDialog{
     name = 'tutorial_box',
