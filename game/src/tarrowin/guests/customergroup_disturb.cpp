@@ -271,7 +271,8 @@ void KCustomerGroup::chekCollideJars()
 
 void KCustomerGroup::goOutCustomerdog()
 {
-    if (!mDog || mCustomers.empty())
+    // A group lost or paying before its dog's turn keeps the dog in.
+    if (!mDog || mCustomers.empty() || mState.getState() == kStateLeaving)
         return;
     if (!mDog->getEntityParent())
         addEntity(mDog);
