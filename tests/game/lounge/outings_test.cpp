@@ -42,6 +42,10 @@ TEST_F(LoungeTest, AGroupOutOfPatienceReadsInTheLoungeAndWaitsAgainAsBefore)
         std::shared_ptr<KRoom> r = room(ROOM_DOUBLE, 0, 0, 30 + 5 * n++);
         auto g = inRoom(r, c.waiting, CUSTOMER_HUNGRYMAN, c.members);
         g->mActualRequest = makeRequest({{ITEM_TOWEL, 0}});
+        // A group asking to check out has given its room up.
+        const bool paying = c.waiting == KCustomerGroup::kStateWaitingCheckOut;
+        if (paying)
+            r->setCurrentCustomer(nullptr);
         g->setPatience(1);
         g->updatePatience(60000);
         EXPECT_TRUE(g->isGoingToLounge());
@@ -61,7 +65,7 @@ TEST_F(LoungeTest, AGroupOutOfPatienceReadsInTheLoungeAndWaitsAgainAsBefore)
         EXPECT_GE(now(), 10000);
         EXPECT_FALSE(g->isGoingToLounge());
         EXPECT_TRUE(map->getRecreationArea(RECREATION_LOUNGE)->available);
-        EXPECT_EQ(r->getCurrentCustomer(), g);
+        EXPECT_EQ(r->getCurrentCustomer(), paying ? nullptr : g) << "a paying group stays out of its room";
         EXPECT_TRUE(g->getBubble()->IsVisible()) << "it asks again";
         for (const auto& guest : g->getCustomers()) {
             EXPECT_TRUE(bodyVisible(guest));

@@ -9,7 +9,9 @@
 #include "tarrowin/characters/torvek.h"
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/hud/gamehud.h"
+#include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/posts/buffettable.h"
+#include "tarrowin/posts/fruitpost.h"
 #include "tarrowin/posts/trash.h"
 #include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/stage/actionsqueue.h"
@@ -142,6 +144,30 @@ TEST(StageScene, DefaultBuffetAndTrashStandByTheVenue)
         EXPECT_EQ(stage->mTrash->getLocation().y, c.trash) << "venue " << c.venue;
         KGameLogic::getInstance()->removeAllEntity();
     }
+}
+
+// The first level of a hotel: no purchase applies, yet the level's ice
+// machine stands in the scene; its free rooms want fruit baskets, so the
+// fruit post is lit from the start.
+TEST(StageScene, AFirstLevelPlacesItsIceMachineAndLightsTheFruitPost)
+{
+    LevelWorld world;
+    world.Add("levels/level1.csv", "Version,2\n"
+                                   "Ranges for visualization\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-\n"
+                                   "Rooms\n,SINGLE,1,30,BLUE\n-\n"
+                                   "Elevators\n,\"0,1,2,3\",10,NORMAL\n-\n"
+                                   "FruitBasket\n,1,68\n-\nBeverageDispensers\n,0,60\n-\n");
+    world.flow.Lua("vSelected = 1 gSelected = 1");
+    auto stage = std::make_shared<KStage>();
+    KGameLogic::getInstance()->addEntity(stage);
+    stage->init();
+    ASSERT_EQ(stage->mBeverageDispensers.size(), 1u);
+    const auto& machine = stage->mBeverageDispensers.front();
+    EXPECT_FALSE(machine->mBought);
+    EXPECT_EQ(machine->getEntityParent().get(), stage.get()) << "in the scene, bought or not";
+    ASSERT_TRUE(stage->mFruitPost);
+    EXPECT_TRUE(stage->mFruitPost->isHighlighted());
+    KGameLogic::getInstance()->removeAllEntity();
 }
 
 TEST(StageScene, BuffetDishesBeyondTheFirstAreOptional)

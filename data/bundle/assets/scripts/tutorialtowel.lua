@@ -1,12 +1,14 @@
 -- The towel tutorial box, opened by a guest group the first time a towel is
--- asked for: the text, an arrow at the request (gArrow1) and one towards the
--- closet (gArrow2), placed by the group through ShowArrowToTowel. OK closes
+-- asked for: the text, an arrow at the closet's towel shelf (gArrow1) and one
+-- at the request (gArrow2), placed by the group through ShowArrowToTowel. OK closes
 -- it through CloseTutorialTowel, which also lets the animations run again.
 ReadFile('scripts/menustyle.lua')
 
 MakeDialog{
     name = 'tutorial_box',
-    Bitmap{ name = 'gArrow1', x = 0, y = 0, w = 64, h = 64 },
+    -- The first arrow points at the first hotel's towel shelf (the
+    -- lesson comes in its fourth level); the group places the second.
+    Bitmap{ name = 'gArrow1', x = 208, y = 522, w = 64, h = 64 },
     Bitmap{ name = 'gArrow2', x = 0, y = 0, w = 64, h = 64 },
     Bitmap{ name = 'panel', x = 292, y = 250, w = 440, h = 290, image = 'hotel/tutorial/tutorial_box',
             BodyText{ name = 'text', x = 40, y = 50, w = 360, h = 140, label = 'TUT_TOWEL', size = 24,

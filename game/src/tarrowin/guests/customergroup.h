@@ -447,6 +447,16 @@ protected:
     // moved, as when the icons left close up after a delivery.
     void layOutRequestItem(const std::shared_ptr<requestItem>& item, int index, bool again);
     std::shared_ptr<KGameSprite> requestIcon(const std::shared_ptr<requestItem>& item, bool again);
+    // What an item shown starts beyond its icon (customergroup_itemhooks.cpp):
+    // the post the heroine fetches it from ((-1, -1) when none), the buffet's
+    // dish count, a dog lover's dog and the lessons of first requests.
+    ZI50::TVec2 requestPostLoc(const std::shared_ptr<requestItem>& item) const;
+    void startItemHooks(const std::shared_ptr<requestItem>& item);
+    void scheduleTowelTutorial(const std::shared_ptr<requestItem>& item);
+    void startSleepDog();
+    // The dishes of the request shown leave the buffet's count (a group
+    // that leaves without them).
+    void releaseDishRequests();
     // The arrivals of the outings and of the sleepwalker (true: handled).
     bool arriveOuting(int state);
     bool arriveSleepWalker(const std::shared_ptr<KCustomer>& guest);

@@ -125,6 +125,13 @@ void KCustomerGroup::takeBeverage()
 
 void KCustomerGroup::endTakingBeverage(int before)
 {
+    // A sleep that ended during the drink left the group idle: it goes in.
+    if (mState.getState() == kStateInRoom && before == kStateWaitingRequest && !mSleepRequested) {
+        enterRoom();
+        for (const auto& guest : mCustomers)
+            guest->playAnimIdle();
+        return;
+    }
     // A group lost or paying meanwhile stays as it is.
     if (mState.getState() != kStateDrinking)
         return;

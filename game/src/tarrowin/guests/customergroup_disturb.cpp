@@ -218,7 +218,14 @@ bool KCustomerGroup::checkDisturbed()
         return true;
     }
     if (mRoom && mRoom->needCleanWaterJacuzzi()) {
-        // The mop request itself comes with the requests' code.
+        // Back in a room with spilled water: the group asks for the mop.
+        // Only a group resting with nothing shown asks, so that a running
+        // request (a sleep) is never pushed from the list's front.
+        const bool mopAsked = !mRequests.empty() && mRequests.front() && !mRequests.front()->items.empty() &&
+                              mRequests.front()->items.front() &&
+                              mRequests.front()->items.front()->kind == ITEM_MOP;
+        if (mState.getState() == kStateInRoom && !mActualRequest && !mopAsked)
+            makeRequestMop();
         return true;
     }
     const int floor = mRoom ? mRoom->getFloor() : -1;
@@ -264,7 +271,8 @@ void KCustomerGroup::chekCollideJars()
 
 void KCustomerGroup::goOutCustomerdog()
 {
-    if (!mDog || mCustomers.empty())
+    // A group lost or paying before its dog's turn keeps the dog in.
+    if (!mDog || mCustomers.empty() || mState.getState() == kStateLeaving)
         return;
     if (!mDog->getEntityParent())
         addEntity(mDog);

@@ -82,6 +82,9 @@ void KCustomerGroup::customersLost()
 void KCustomerGroup::customerDone()
 {
     show(false);
+    // Dishes never delivered stop counting at the buffet.
+    releaseDishRequests();
+    mActualRequest.reset();
     // A dog still asking for food stops barking and calms its floor; a
     // guard leaves the corridor.
     if (mDog)

@@ -144,7 +144,8 @@ void KCustomerGroup::arriveBackFromLounge()
 {
     outRoom();
     showHearts(true);
-    if (mRoom)
+    // A group that asked to check out has given its room up already.
+    if (mRoom && mStateBeforeLounge != kStateWaitingCheckOut)
         mRoom->setCurrentCustomer(mSelf.lock());
     mGoingToLounge = false;
     mState.doTransition(kEventArrive);

@@ -11,6 +11,7 @@
 #include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/posts/buffettable.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/stage/stage.h"
 #include "toskel/factory.h"
@@ -112,9 +113,9 @@ void KCustomerGroup::makeRequest(const std::shared_ptr<request> r)
         mState.setState(kStateWaitingRequest);
         walkSleep();
     } else if (first == ITEM_GHOST) {
-        ZI50::cvWriteDbg("Warning: guest group of kind %d: ghost walks are skipped", (int)mType);
-        doneActualRequest();
-        return;
+        // The ghost flies to the nearest group of its floor and haunts it.
+        mState.setState(kStateWaitingRequest);
+        ghostDisturb();
     } else {
         for (size_t i = 0; i < items.size(); ++i)
             makeRequestItem(items[i], (int)i);
@@ -237,6 +238,7 @@ void KCustomerGroup::makeRequestItem(const std::shared_ptr<requestItem> item, in
         break;
     }
     mState.setState(kStateWaitingRequest);
+    startItemHooks(item);
 }
 
 // --- the bubble ---
@@ -292,6 +294,14 @@ void KCustomerGroup::takeRequest(const std::shared_ptr<requestItem> item)
     removeRequestItem(item);
     mNumBubbles -= 1;
     items.remove(item);
+    // A mop handed over leaves the room dry (the heroine mops before she
+    // hands it), so going back in does not ask for it again.
+    if (item->kind == ITEM_MOP && mRoom)
+        mRoom->cleanLoadedJacuzzi();
+    if (item->kind == ITEM_FOOD)
+        if (std::shared_ptr<KStage> stage = mStage.lock())
+            if (stage->getBuffetTable())
+                stage->getBuffetTable()->incrementDishRequest(-1, 0);
     if (std::shared_ptr<KStage> stage = mStage.lock())
         stage->updateHighlightPostItems();
 
@@ -320,6 +330,8 @@ void KCustomerGroup::takeRequest(const std::shared_ptr<requestItem> item)
     if (delivered == ITEM_SLEEP)
         return;
     if (delivered == ITEM_PHOTO || (delivered == ITEM_TOWEL && mType == CUSTOMER_GHOST)) {
+        if (delivered == ITEM_TOWEL)
+            pinkGhost();
         notifySelf(&KCustomerGroup::enterRoomIfIdle, kEnterAfterPhotoMs, "");
         if (mBubble)
             mBubble->SetVisible(false);

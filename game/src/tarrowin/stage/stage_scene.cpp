@@ -145,6 +145,8 @@ void KStage::loadGame()
     mEmptyLayer = std::make_shared<KGameEntity>();
     addEntity(mEmptyLayer);
     mEmptyLayer->setSprite(KFactory::createSprite(ZI50::str()));
+    // A room of the level that wants a fruit basket lights the post at once.
+    checkHighLightFruitPost();
     if (mVenue >= 3 && mVenue <= 5)
         resetVenuePostLocations();
     loadAmbientEffects();

@@ -232,7 +232,8 @@ void KStage::showLobby(int level)
 void KStage::startBoughtDispensers()
 {
     for (const auto& dispenser : mBeverageDispensers) {
-        if (!dispenser->mBought || dispenser->getEntityParent())
+        // Every machine of the level goes in, bought or not.
+        if (!dispenser || dispenser->getEntityParent())
             continue;
         if (mPhantomLayer && mPhantomLayer->getEntityParent().get() == this)
             addBeforeEntity(dispenser, mPhantomLayer);

@@ -1,0 +1,109 @@
+// KCustomerGroup: what an item of a request starts when it is shown, beyond
+// its icon: the buffet's dish count (its glow) for food, the post where the
+// heroine fetches the item (a celebrity's guard stands there again for each
+// request), a dog lover's dog that goes out asking for food while its owners
+// sleep, and the lessons of the first towel and dog-food requests.
+// Depends on customergroup.h, customerdog.h, posts (buffet, closet, mop),
+// stage/stage.h, stage/stageendless.h, toskel/logic/gamelogic.h.
+#include "tarrowin/guests/customerdog.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/posts/buffettable.h"
+#include "tarrowin/posts/closet.h"
+#include "tarrowin/posts/moppost.h"
+#include "tarrowin/posts/pillowpost.h"
+#include "tarrowin/posts/towelpost.h"
+#include "tarrowin/stage/stage.h"
+#include "tarrowin/stage/stageendless.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/screenscale.h"
+
+namespace {
+const int kItemHookDogOutMs = 1000;
+const int kItemHookLessonMs = 1500;
+// The story levels whose first towel or dog-food request opens its lesson.
+const int kItemHookTowelLevel = 4;
+const int kItemHookKibbleLevel = 32;
+const ZI50::TVec2 kItemHookNoPost(-1.0f, -1.0f);
+} // namespace
+
+ZI50::TVec2 KCustomerGroup::requestPostLoc(const std::shared_ptr<requestItem>& item) const
+{
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (!stage || !item)
+        return kItemHookNoPost;
+    switch (item->kind) {
+    case ITEM_FOOD:
+        if (std::shared_ptr<KBuffetTable> buffet = stage->getBuffetTable())
+            return buffet->getOlviStandLoc();
+        break;
+    case ITEM_MOP:
+        if (stage->mMopPost)
+            return stage->mMopPost->locGoOlvi();
+        break;
+    case ITEM_TOWEL:
+        if (stage->mCloset && stage->mCloset->getTowelPost())
+            return stage->mCloset->getTowelPost()->locGoOlvi();
+        break;
+    case ITEM_PILLOW:
+        if (stage->mCloset && stage->mCloset->getPillowPost())
+            return stage->mCloset->getPillowPost()->locGoOlvi();
+        break;
+    default:
+        break;
+    }
+    return kItemHookNoPost;
+}
+
+void KCustomerGroup::startItemHooks(const std::shared_ptr<requestItem>& item)
+{
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (item->kind == ITEM_FOOD && stage && stage->getBuffetTable())
+        stage->getBuffetTable()->incrementDishRequest(1, 0);
+    if (item->kind == ITEM_SLEEP && mType == CUSTOMER_DOGLOVER)
+        startSleepDog();
+    if (item->kind == ITEM_TOWEL)
+        scheduleTowelTutorial(item);
+    // The guard takes the corridor by the post the heroine must fetch from.
+    const ZI50::TVec2 post = requestPostLoc(item);
+    if (mType == CUSTOMER_CELEBRITY && post != kItemHookNoPost)
+        blockCorridor(post);
+}
+
+void KCustomerGroup::startSleepDog()
+{
+    std::shared_ptr<KStage> stage = mStage.lock();
+    notifySelf(&KCustomerGroup::goOutCustomerdog, kItemHookDogOutMs, "");
+    // Check-out waits until the dog has eaten (or its group is gone).
+    mDogEating = mDog != nullptr;
+    if (stage && !stage->mKibbleTutorialClosed && stage->mLevel == kItemHookKibbleLevel)
+        notifySelf(&KCustomerGroup::StartTutorialKibble, kItemHookLessonMs, "");
+}
+
+void KCustomerGroup::scheduleTowelTutorial(const std::shared_ptr<requestItem>& item)
+{
+    std::shared_ptr<KStage> stage = mStage.lock();
+    if (!stage || stage->mTowelTutorialClosed || stage->mLevel != kItemHookTowelLevel ||
+        std::dynamic_pointer_cast<KStageEndless>(stage))
+        return;
+    const ZI50::TVec2 icon = item->icon ? item->icon->getLocation() : ZI50::TVec2(0, 0);
+    const ZI50::TVec2 point = icon + scaled(-8, -10);
+    std::weak_ptr<KCustomerGroup> weak = mSelf;
+    KGameLogic::getInstance()->notify(
+        [weak, point] {
+            if (std::shared_ptr<KCustomerGroup> self = weak.lock())
+                self->StartTutorialTowel(point);
+        },
+        kItemHookLessonMs, weak, 1, "");
+}
+
+void KCustomerGroup::releaseDishRequests()
+{
+    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KBuffetTable> buffet = stage ? stage->getBuffetTable() : nullptr;
+    if (!mActualRequest || !buffet)
+        return;
+    for (const auto& item : mActualRequest->items)
+        if (item && item->kind == ITEM_FOOD)
+            buffet->incrementDishRequest(-1, 0);
+}

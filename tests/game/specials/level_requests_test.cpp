@@ -1,0 +1,262 @@
+// Level rows through the real loader and request path: a small level file
+// per case is read by the stage's level loader, each group it makes is put
+// in its room (the level's rooms in order) and sends its first request as
+// the luggage hand-over does; the case then checks what the request starts.
+// Every item kind, the special guests (ghost, dog lover, celebrity), the
+// lessons of the first towel and dog-food requests, and the buffet's dish
+// count, the mop on a return into a wet room and a sleep that ends during a
+// drink.
+#include "specials_fixture.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/posts/buffettable.h"
+#include "tarrowin/posts/closet.h"
+#include "tarrowin/stage/gameglobal.h"
+#include <functional>
+
+namespace specialtest {
+namespace {
+
+typedef std::vector<std::shared_ptr<KCustomerGroup>> Groups;
+
+const char* const kPosts = "BuffetTable\n,0,53,0,1,-1\n-\nCloset\n-\nMop\n,0,36\n-\n"
+                           "RecreationAreas\n,spa,0,right\n-\n";
+
+class LevelRequestsTest : public SpecialsTest
+{
+protected:
+    void SetUp() override
+    {
+        SpecialsTest::SetUp();
+        KGameGlobal::GetInstance()->resetLoadedLevelData();
+        // The lessons' dialog scripts are recorded, not opened: 1 towel,
+        // 2 dog food, 3 anything else.
+        script()->DoLuaString("gCommandQueue = {} gLessonSeen = 0 "
+                              "DoModal = function(name) "
+                              "  if name == 'scripts/tutorialtowel.lua' then gLessonSeen = 1 "
+                              "  elseif name == 'scripts/tutorialkibble.lua' then gLessonSeen = 2 "
+                              "  else gLessonSeen = 3 end end "
+                              "dish_v1_area = { x1 = 0, y1 = 0, x2 = 40, y2 = 40 }");
+    }
+    void TearDown() override
+    {
+        KGameGlobal::GetInstance()->resetLoadedLevelData();
+        SpecialsTest::TearDown();
+    }
+
+    // Reads the level file (rooms, the posts, then the guest rows) and puts
+    // the groups in the level's rooms in order; each sends its requests.
+    Groups load(int level, const std::string& rooms, const std::string& guests)
+    {
+        const std::string file = "Version,2\nRooms\n" + rooms + "-\n" + kPosts + "Customers Group\n" + guests + "-\n";
+        mFiles.Add("levels/level" + std::to_string(level) + ".csv", file);
+        stage->mLevel = level;
+        const size_t roomsBefore = map->getRooms().size();
+        stage->loadLevelFile(false);
+        steps(2);
+        std::vector<std::shared_ptr<KRoom>> made(map->getRooms().begin(), map->getRooms().end());
+        made.erase(made.begin(), made.begin() + (long)roomsBefore);
+        Groups groups(stage->mCustomerGroups.begin(), stage->mCustomerGroups.end());
+        EXPECT_EQ(made.size(), groups.size()) << "one room per group";
+        for (size_t i = 0; i < groups.size() && i < made.size(); ++i)
+            moveIn(groups[i], made[i]);
+        for (const auto& g : groups)
+            g->sendRequest();
+        return groups;
+    }
+    void moveIn(const std::shared_ptr<KCustomerGroup>& g, const std::shared_ptr<KRoom>& r)
+    {
+        lobby->removeCustomerGroup(g);
+        g->setRoom(r);
+        r->setCurrentCustomer(g);
+        g->mLocationGrid = ZI50::TVec2((float)r->getFloor(), (float)r->getColumn());
+        g->setLocationGridSprite(g->mLocationGrid, false);
+        g->getGroupState().setState(KCustomerGroup::kStateInRoom);
+        g->show(false);
+    }
+public:
+    // Runs the lessons queued on the command queue; the lesson seen.
+    int lessonSeen()
+    {
+        script()->DoLuaString("for _, f in ipairs(gCommandQueue) do f() end gCommandQueue = {}");
+        return (int)script()->GetGlobalNumber("gLessonSeen");
+    }
+    item_t shownKind(const std::shared_ptr<KCustomerGroup>& g) const
+    {
+        auto r = g->getActualRequest();
+        return r && !r->items.empty() ? r->items.front()->kind : (item_t)-1;
+    }
+    bool guestsVisible(const std::shared_ptr<KCustomerGroup>& g) const
+    {
+        return g->getCustomers().front()->getAnim()->IsVisible();
+    }
+    int dishesAsked() const { return stage->getBuffetTable()->getDishRequests(0); }
+};
+
+const char* const kOneRoom = ",SINGLE,1,20,BLUE\n";
+
+TEST_F(LevelRequestsTest, EveryItemKindStartsItsBehaviour)
+{
+    struct Case {
+        const char* request;
+        item_t kind;
+        int state;
+        bool out;  // the guests step out with a bubble
+        std::function<bool(LevelRequestsTest&, const std::shared_ptr<KCustomerGroup>&)> started;
+    } cases[] = {
+        {"food,2", ITEM_FOOD, 5, true, [](LevelRequestsTest& t, auto&) { return t.dishesAsked() == 1; }},
+        {"towel,0", ITEM_TOWEL, 5, true, [](LevelRequestsTest&, auto& g) { return g->getNumBubbles() == 1; }},
+        {"pillow,0", ITEM_PILLOW, 5, true, [](LevelRequestsTest&, auto& g) { return g->getNumBubbles() == 1; }},
+        {"waterdrop,0", ITEM_MOP, 5, true,
+         [](LevelRequestsTest&, auto& g) { return g->getRoom()->needCleanWaterJacuzzi(); }},
+        {"photo,0", ITEM_PHOTO, 5, true, [](LevelRequestsTest&, auto& g) { return g->getNumBubbles() == 1; }},
+        {"wakeup,30", ITEM_WAKEUP, 5, false, [](LevelRequestsTest&, auto& g) { return g->getWakeUpBar() != nullptr; }},
+        {"sleep,30", ITEM_SLEEP, 5, false, [](LevelRequestsTest&, auto& g) { return g->isSleeping(); }},
+        {"sleepwalk,30", ITEM_SLEEPWALK, 5, false, [](LevelRequestsTest&, auto& g) { return g->isSleepWalking(); }},
+        {"dishout,0", ITEM_DISHOUT, 5, true, [](LevelRequestsTest&, auto& g) { return g->getNumBubbles() == 1; }},
+        {"recreation,\"spa,20\"", ITEM_RECREATION, KCustomerGroup::kStateToArea, false,
+         [](LevelRequestsTest&, auto& g) { return g->getCustomers().front()->getDirection() != KCharacter::kDirIdle; }},
+    };
+    int level = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        Groups groups = load(++level, kOneRoom, std::string(",0,30,YOUNGLADIES,BLUE,1,1,,,1,") + c.request + "\n");
+        ASSERT_EQ(groups.size(), 1u);
+        auto g = groups.front();
+        steps(70);
+        EXPECT_EQ(shownKind(g), c.kind);
+        EXPECT_EQ(state(g), c.state);
+        EXPECT_EQ(guestsVisible(g) && g->getBubble()->IsVisible(), c.out);
+        EXPECT_TRUE(c.started(*this, g));
+        // The next case starts from an empty hotel.
+        g->onPatienceOut();
+        steps(70);
+        EXPECT_EQ(dishesAsked(), 0) << "a lost group's dishes leave the buffet's count";
+    }
+}
+
+TEST_F(LevelRequestsTest, TheSpecialGuestsStartTheirBehaviourFromTheirRequests)
+{
+    // A ghost haunts the nearest group of its floor until the heroine comes.
+    {
+        Groups g = load(71, ",SINGLE,1,20,BLUE\n,SINGLE,1,40,RED\n,SINGLE,1,70,GREEN\n",
+                        ",0,30,GHOST,BLUE,1,1,,,1,disturb,0\n,0,30,YOUNGLADIES,RED,1,1,,,90,food,1\n"
+                        ",0,30,YOUNGLADIES,GREEN,1,1,,,90,food,1\n");
+        ASSERT_EQ(g.size(), 3u);
+        auto ghost = g[0], near = g[1], far = g[2];
+        steps(70);
+        EXPECT_EQ(ghost->getGhostDisturbingGuest(), near);
+        EXPECT_TRUE(near->mSelectedByGhost);
+        EXPECT_FALSE(far->mSelectedByGhost);
+        ASSERT_TRUE(runUntil([&] { return near->isAffectedByGhost(); }, 6000)) << "it flies over and haunts";
+        EXPECT_TRUE(near->getBubble()->IsVisible()) << "the haunted group comes out";
+        EXPECT_EQ(near->getNumBubbles(), 1) << "the ghost bubble";
+        olvi->goToCustomer(near);
+        ASSERT_TRUE(runUntil([&] { return !near->isAffectedByGhost(); }, 8000)) << "the heroine settles it";
+        EXPECT_EQ(std::dynamic_pointer_cast<KGhost>(ghost->getCustomers().front())->getDressState(),
+                  KGhost::kDressDirty);
+        ASSERT_TRUE(runUntil([&] { return state(ghost) == KCustomerGroup::kStateWaitingCheckOut; }, 10000))
+            << "home again, its request done";
+        for (auto& x : g)
+            x->onPatienceOut();
+        steps(70);
+    }
+    // A dog lover's sleep lets the dog out; check-out waits for its meal.
+    {
+        Groups g = load(72, ",SINGLE,1,20,BLUE\n,SINGLE,1,40,RED\n",
+                        ",0,30,DOGLOVER,BLUE,1,1,,,1,sleep,2\n,0,30,YOUNGLADIES,RED,1,1,,,90,food,1\n");
+        ASSERT_EQ(g.size(), 2u);
+        auto lover = g[0], neighbour = g[1];
+        ASSERT_TRUE(lover->getDog());
+        steps(140);
+        EXPECT_TRUE(lover->getDog()->isBarking()) << "out asking for dog food";
+        EXPECT_TRUE(stage->isBarkingDog(1));
+        EXPECT_TRUE(neighbour->isDisturbed()) << "the floor is disturbed";
+        steps(250);
+        EXPECT_NE(state(lover), KCustomerGroup::kStateWaitingCheckOut) << "the sleep is over, the dog not fed";
+        lover->getDog()->eat();
+        EXPECT_TRUE(runUntil([&] { return state(lover) == KCustomerGroup::kStateWaitingCheckOut; }, 8000));
+        EXPECT_FALSE(neighbour->isDisturbed());
+        for (auto& x : g)
+            x->onPatienceOut();
+        steps(70);
+    }
+    // The celebrity's guard takes the corridor again for each request.
+    {
+        Groups g = load(73, ",SINGLE,1,30,BLUE\n", ",0,30,CELEBRITY,BLUE,1,1,,,1,towel,0,1,pillow,0\n");
+        ASSERT_EQ(g.size(), 1u);
+        auto star = g[0];
+        steps(70);
+        ASSERT_EQ(shownKind(star), ITEM_TOWEL);
+        EXPECT_EQ(map->getObstacleType(1, 29), OBSTACLE_GUARD);
+        EXPECT_EQ(map->getObstacleType(1, 40), OBSTACLE_GUARD);
+        star->takeRequest(star->getActualRequest()->items.front());
+        ASSERT_TRUE(runUntil([&] { return state(star) == KCustomerGroup::kStateInRoom && !guestsVisible(star); },
+                             2000));
+        EXPECT_FALSE(map->isBlockedPosition(1, 29)) << "in its room the guard leaves";
+        ASSERT_TRUE(runUntil([&] { return shownKind(star) == ITEM_PILLOW; }, 3000));
+        EXPECT_EQ(map->getObstacleType(1, 29), OBSTACLE_GUARD) << "back for the next request";
+        star->onPatienceOut();
+        steps(70);
+    }
+}
+
+TEST_F(LevelRequestsTest, TheFirstTowelAndDogFoodRequestsOpenTheirLessons)
+{
+    struct Case {
+        int level;
+        const char* guests;
+        bool closedBefore;
+        int lesson;
+    } cases[] = {
+        {4, ",0,30,YOUNGLADIES,BLUE,1,1,,,1,towel,0\n", false, 1},
+        {5, ",0,30,YOUNGLADIES,BLUE,1,1,,,1,towel,0\n", false, 0},
+        {4, ",0,30,YOUNGLADIES,BLUE,1,1,,,1,towel,0\n", true, 0},
+        {32, ",0,30,DOGLOVER,BLUE,1,1,,,1,sleep,5\n", false, 2},
+        {33, ",0,30,DOGLOVER,BLUE,1,1,,,1,sleep,5\n", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        script()->DoLuaString("gLessonSeen = 0");
+        stage->mTowelTutorialClosed = stage->mKibbleTutorialClosed = c.closedBefore;
+        Groups g = load(c.level, kOneRoom, c.guests);
+        ASSERT_EQ(g.size(), 1u);
+        steps(170);
+        EXPECT_EQ(lessonSeen(), c.lesson);
+        KGameLogic::getInstance()->pauseAnimations(false);
+        g[0]->onPatienceOut();
+        steps(70);
+        KGameGlobal::GetInstance()->resetLoadedLevelData();
+    }
+}
+
+TEST_F(LevelRequestsTest, DishesMopAndASleepDuringADrink)
+{
+    Groups g = load(81, ",SINGLE,1,20,BLUE\n,SINGLE,1,40,RED\n",
+                    ",0,30,YOUNGLADIES,BLUE,1,1,,,1,food,\"1,2\"\n,0,30,YOUNGLADIES,RED,1,1,,,1,sleep,2\n");
+    ASSERT_EQ(g.size(), 2u);
+    auto hungry = g[0], sleepy = g[1];
+    steps(70);
+    EXPECT_EQ(dishesAsked(), 2) << "two dishes light the buffet";
+    ASSERT_EQ(shownKind(hungry), ITEM_FOOD);
+
+    // The room is flooded while the group waits outside: it asks for the
+    // mop as it goes back in.
+    hungry->getRoom()->showLoadedJacuzziTimes();
+    const auto dishes = hungry->getActualRequest()->items;
+    for (const auto& dish : dishes)
+        hungry->takeRequest(dish);
+    EXPECT_EQ(dishesAsked(), 0) << "delivered";
+    EXPECT_EQ(shownKind(hungry), ITEM_MOP);
+    EXPECT_EQ(state(hungry), KCustomerGroup::kStateWaitingRequest);
+
+    // The sleeper takes a drink; its sleep ends meanwhile and it goes in.
+    ASSERT_TRUE(sleepy->isSleeping());
+    steps(80);
+    sleepy->takeBeverage();
+    steps(60);
+    EXPECT_EQ(state(sleepy), KCustomerGroup::kStateInRoom);
+    EXPECT_FALSE(guestsVisible(sleepy)) << "no guest left standing outside";
+}
+
+} // namespace
+} // namespace specialtest
