@@ -10,13 +10,11 @@
 #include "gamerun.h"
 #include "levelbundle.h"
 #include "menus_run.h"
-#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
 using namespace ZI50;
 using namespace menusrun;
-namespace fs = std::filesystem;
 
 namespace {
 
