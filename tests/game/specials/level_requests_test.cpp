@@ -47,14 +47,18 @@ protected:
     // the groups in the level's rooms in order; each sends its requests.
     Groups load(int level, const std::string& rooms, const std::string& guests)
     {
-        const std::string file = "Version,2\nRooms\n" + rooms + "-\n" + kPosts + "Customers Group\n" + guests + "-\n";
+        const std::string file = "Version,2\nRanges for visualization,,\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-,-,-\nRooms\n" + rooms + "-\n" + kPosts + "Customers Group\n" + guests + "-\n";
         mFiles.Add("levels/level" + std::to_string(level) + ".csv", file);
         stage->mLevel = level;
-        const size_t roomsBefore = map->getRooms().size();
+        // A playable level file (wall runs and guests, or it is refused);
+        // the rooms it brings are the ones not on the board before it.
+        const std::vector<std::shared_ptr<KRoom>> before(map->getRooms().begin(), map->getRooms().end());
         stage->loadLevelFile(false);
         steps(2);
-        std::vector<std::shared_ptr<KRoom>> made(map->getRooms().begin(), map->getRooms().end());
-        made.erase(made.begin(), made.begin() + (long)roomsBefore);
+        std::vector<std::shared_ptr<KRoom>> made;
+        for (const auto& r : map->getRooms())
+            if (std::find(before.begin(), before.end(), r) == before.end())
+                made.push_back(r);
         Groups groups(stage->mCustomerGroups.begin(), stage->mCustomerGroups.end());
         EXPECT_EQ(made.size(), groups.size()) << "one room per group";
         for (size_t i = 0; i < groups.size() && i < made.size(); ++i)
