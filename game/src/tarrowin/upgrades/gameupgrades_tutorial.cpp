@@ -66,8 +66,10 @@ void KGameUpgrades::dondeDialogInit()
 {
     checkDisableStartButton();
     setPriceStars();
-    if (mTutorialStep != 1 && mTutorialStep != 2)
+    if (mTutorialStep != 1 && mTutorialStep != 2) {
+        spreadButtons();
         return;
+    }
     mTutorialSubStep = 1;
     showTutorialBubbleBuyStart(1);
     if (mDialog)
@@ -80,6 +82,7 @@ void KGameUpgrades::dondeDialogInit()
         else
             next->SetWindowPos(kScaled(475), kScaled(230));
     }
+    spreadButtons();
 }
 
 void KGameUpgrades::showTutorialBubbleBuyStart(int step)
