@@ -13,6 +13,7 @@
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
 #include <gtest/gtest.h>
 #include <sstream>
@@ -109,6 +110,53 @@ TEST(ShopLayout, EveryButtonStandsAloneClearOfTheBoxesInEveryShopOfTheFirstHotel
             for (const auto& box : boxes)
                 EXPECT_FALSE(overlap(r, box.second))
                     << buttons[i].first << " " << describe(r) << " over " << box.first << " " << describe(box.second);
+        }
+    }
+}
+
+TEST(ShopLayout, TheRoomChoiceNotesStayOnScreenAndClearOfTheCash)
+{
+    // The lesson's room-choice bubble (before level 2) and the star note of
+    // a room star bought without a lesson (before level 4), with the cash
+    // for a star: each note whole on the screen, no text of the HUD over it.
+    for (int level : {2, 4}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ShopLayoutWorld world;
+        KGameGlobal::GetInstance()->setScoreLevel(1000, level - 1, false);
+        ASSERT_TRUE(world.Open(level));
+        std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+        ASSERT_TRUE(shop);
+        shop->setCash(1000, true);
+        std::shared_ptr<ZI50::TSprite> note;
+        if (level == 2) {
+            ASSERT_EQ(1, shop->getTutorialStep());
+            shop->nextButtonTutorial();
+            shop->nextButtonTutorial();
+            shop->beginPurchaseStartRoom();
+            ASSERT_EQ(4, shop->getTutorialSubStep());
+            note = shop->getTutorialEntity()->getSprite();
+        } else {
+            ASSERT_EQ(0, shop->getTutorialStep());
+            shop->beginPurchaseStartRoom();
+            note = shop->getPopUpStars();
+        }
+        ASSERT_TRUE(shop->isChoosingRoom());
+        ASSERT_TRUE(note);
+        // The note itself (the lesson's arrows point elsewhere on purpose).
+        const ZI50::TRect r = KGameUpgrades::screenRectOf(note, 0);
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= SCREEN_WIDTH && r.bottom <= SCREEN_HEIGHT) << describe(r);
+        EXPECT_FALSE(overlap(r, KGameUpgrades::screenRectOf(shop->getHud(), 0))) << "the HUD over the note " << describe(r);
+        if (level == 4) {
+            // The note's text box stands across the note, not off its left.
+            ASSERT_TRUE(shop->getPopUpStarsText());
+            const ZI50::TRect t = KGameUpgrades::screenRectOf(shop->getPopUpStarsText(), 0);
+            EXPECT_TRUE(t.left > r.left && t.right < r.right) << describe(t) << " in " << describe(r);
+            EXPECT_GT(r.left, 0) << "the note's frame shows whole";
+        }
+        for (const char* name : {"cashCaption", "scoreUpgScreen", "pricestars"}) {
+            ZI50::TWindow* w = world.menus.Child(name);
+            ASSERT_TRUE(w) << name;
+            EXPECT_FALSE(overlap(r, w->GetWindowRect())) << name << " over the note " << describe(r);
         }
     }
 }

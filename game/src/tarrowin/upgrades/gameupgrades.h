@@ -245,6 +245,7 @@ public:
     std::shared_ptr<KGameAnimatedSprite> getNotifier() const { return mNotifier; }
     std::shared_ptr<KGameEntity> getTutorialEntity() const { return mTutorialEntity; }
     std::shared_ptr<KGameSprite> getPopUpStars() const { return mPopUpStars; }
+    std::shared_ptr<KGameTextSprite> getPopUpStarsText() const { return mPopUpStarsText; }
     const std::vector<std::shared_ptr<KRoom>>& getNewRooms() const { return mNewRooms; }
     const std::vector<std::shared_ptr<KElevator>>& getNewElevators() const { return mNewElevators; }
 

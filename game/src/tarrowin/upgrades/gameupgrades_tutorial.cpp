@@ -106,7 +106,9 @@ void KGameUpgrades::showTutorialBubbleBuyStart(int step)
         at = scaled(400, 300);
         runScript(kHideNext);
     } else if (step == 4) {
-        at = scaled(450, 450);
+        // While the player chooses a room: at the left, over the lobby's
+        // entrance, clear of the rooms' doors and of the HUD's cash texts.
+        at = scaled(119, 363);
     } else {
         runScript(kShowNext);
     }
