@@ -120,7 +120,9 @@ void KGameUpgrades::showTutorialBubbleBuyStart(int step)
         if (!arrow)
             continue;
         bubble->AddChild(arrow);
-        arrow->setLocation(scaled(a.x, a.y) - at);
+        // setLocation takes a screen point (it subtracts the bubble's place
+        // itself): the arrow points at the same spot wherever the bubble is.
+        arrow->setLocation(scaled(a.x, a.y));
         arrow->SetCurrentFrame(a.frame);
     }
 }
