@@ -34,6 +34,7 @@ void TCustomTextEdit::Init(TWindowStyle& style)
     mClearPending = style.GetBool("clearinitial", false);
     mEnableWindow = style.GetString("enablewindow", str());
     mRefusedWindow = style.GetString("refusedwindow", str());
+    mStaleWindow = style.GetString("stalewindow", str());
     mMaxChars = (int)style.GetNumber("length", 10);
     TTextEdit::Init(style);
 }
@@ -53,6 +54,16 @@ void TCustomTextEdit::ShowRefusal(const str& why)
         if (TTextApi* text = cvTextOf(target))
             text->SetText(cvEscapeMarkup(why));
     target->SetFlag(kVisible, !why.empty());
+    if (TWindowManager* manager = TWindowManager::GetInstance())
+        manager->InvalidateScreen();
+}
+
+void TCustomTextEdit::HideStaleNote()
+{
+    TWindow* target = FindInDialog(mStaleWindow);
+    if (!target || !(target->GetFlags() & kVisible))
+        return;
+    target->SetFlag(kVisible, false);
     if (TWindowManager* manager = TWindowManager::GetInstance())
         manager->InvalidateScreen();
 }
@@ -87,6 +98,8 @@ bool TCustomTextEdit::KeyHit(eKeyType type, int key)
         mClearPending = false;
         SetText(str());
     }
+    if (type == kPrintable || type == kCaretMove)
+        HideStaleNote();
     if (!TTextEdit::KeyHit(type, key)) {
         // A refused letter says why, where the dialog has room for it.
         if (type == kPrintable)

@@ -37,6 +37,9 @@ private:
     bool mClearPending = false;
     ZI50::str mEnableWindow;
     ZI50::str mRefusedWindow;
+    // A note about the text as it was (a name already in use): any key
+    // typed makes it stale, and it shares its place with the refusal.
+    ZI50::str mStaleWindow;
     int mMaxChars = 10;
 
     // The named window of the field's dialog (any depth); null when none.
@@ -44,4 +47,5 @@ private:
     // Shows why (or hides the window for an empty text).
     void ShowRefusal(const ZI50::str& why);
     ZI50::str RefusalText(int key);
+    void HideStaleNote();
 };

@@ -358,8 +358,8 @@ bool TMainMenu::PressAt(const TPoint& p)
             continue;
         if (kButtonCalls[i])
             PostLuaCall(this, kButtonCalls[i]);
-        else if (i == 5)
-            OpenTellAFriend();
+        else if (i == 5 && !OpenTellAFriend())
+            PostLuaCall(this, "ShowNoMailProgram");
         for (size_t k = 0; k < mButtonImages.size(); ++k) {
             mButtonRollovers[k]->SetVisible(false);
             mButtonImages[k]->SetVisible(true);

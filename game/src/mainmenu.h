@@ -54,7 +54,8 @@ public:
     // the copyright text.
     void SetWelcomeName();
     void resetCursor();
-    void OpenTellAFriend();
+    // False when no mail program can take the mail (nothing is opened).
+    bool OpenTellAFriend();
     // The mail link OpenTellAFriend hands to the system, from the texts of
     // the string table ("#####" for each text when there is none).
     static ZI50::str TellAFriendLink(const ZI50::TStringTable* table);

@@ -2,6 +2,8 @@
 // escaped before they reach the markup, so a name prints as typed.
 #include "mainmenu.h"
 
+#include "cv/dbg.h"
+#include "cv/host.h"
 #include "cv/link.h"
 #include "cv/platform.h"
 #include "cv/richtext.h"
@@ -88,8 +90,16 @@ str TMainMenu::TellAFriendLink(const TStringTable* table)
            cvEscapeMailField(str("<html><body>") + body + str("</body></html>"));
 }
 
-void TMainMenu::OpenTellAFriend()
+bool TMainMenu::OpenTellAFriend()
 {
-    if (TPlatform* platform = TPlatform::GetInstance())
-        platform->OpenBrowser(TellAFriendLink(platform->GetStringTable()));
+    TPlatform* platform = TPlatform::GetInstance();
+    if (!platform)
+        return false;
+    // Without a mail program the link would go nowhere: the caller says so.
+    if (!cvHostCanOpenMail()) {
+        cvWriteDbg("Warning: tell a friend: no mail program to open the mail with");
+        return false;
+    }
+    platform->OpenBrowser(TellAFriendLink(platform->GetStringTable()));
+    return true;
 }

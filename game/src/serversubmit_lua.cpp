@@ -45,7 +45,12 @@ void TServerSubmit::SetLuaSetupVars(lua_State* L, bool medals)
     TSettings* settings = TSettings::GetInstance();
     TCvHiscores* client = settings ? settings->GetHiscores() : nullptr;
     TPrefsDB* prefs = settings ? settings->GetPrefs() : nullptr;
-    SetString(L, "gNameEdit", prefs ? prefs->GetStr(kAnonUserName, str(), TPrefsDB::kCurrentUser) : str());
+    // The name last sent, else the player's own name: the player rarely
+    // wants to type it again.
+    str name = prefs ? prefs->GetStr(kAnonUserName, str(), TPrefsDB::kCurrentUser) : str();
+    if (name.empty() && settings)
+        name = settings->GetCurrentUserName();
+    SetString(L, "gNameEdit", name);
     str account;
     bool remembered = client && client->GetRememberedUserInfo(&account, nullptr);
     SetString(L, "gAccountEdit", remembered ? account : str());

@@ -27,6 +27,11 @@ bool cvHostIsHeadless();
 // $VANTREL_BROWSER names a program. False when nothing was started.
 bool cvHostLaunchBrowser(const char* url);
 
+// Whether a mail link can reach a mail program: $VANTREL_BROWSER names an
+// installed program, or (with a window) xdg-open is installed and the
+// desktop names a handler for mailto links (xdg-mime).
+bool cvHostCanOpenMail();
+
 // Sets the window's title (nothing when headless).
 void cvHostSetWindowTitle(const char* title);
 

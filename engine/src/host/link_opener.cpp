@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 #include <cstdlib>
+#include <cstdio>
 #include <thread>
 #include "cv/dbg.h"
 #include "cv/host.h"
@@ -80,6 +81,23 @@ bool cvHostLaunchBrowser(const char* url)
                        WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }).detach();
     return true;
+}
+
+bool cvHostCanOpenMail()
+{
+    const char* program = getenv("VANTREL_BROWSER");
+    if (program && *program)
+        return FindProgram(program);
+    if (cvHostIsHeadless() || !FindProgram("xdg-open") || !FindProgram("xdg-mime"))
+        return false;
+    // The command is fixed text: nothing of the player's reaches the shell.
+    FILE* answer = popen("xdg-mime query default x-scheme-handler/mailto 2>/dev/null", "r");
+    if (!answer)
+        return false;
+    char line[256] = {0};
+    const bool named = fgets(line, sizeof line, answer) && line[0] != '\n' && line[0] != '\0';
+    pclose(answer);
+    return named;
 }
 
 } // namespace ZI50

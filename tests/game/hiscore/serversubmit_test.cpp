@@ -93,7 +93,8 @@ TEST_F(ServerSubmit, StartingValuesAreValuesAndNeverThePassword)
     ASSERT_TRUE(w);
     world->Lua("gEligibleScore = nil text = GetLuaServerSubmitSetupVars(false)");
     EXPECT_EQ(world->Str("text"), "");
-    EXPECT_EQ(world->Str("gNameEdit"), "");
+    // Nothing sent yet: the field starts with the player's own name.
+    EXPECT_EQ(world->Str("gNameEdit"), "Ann");
     EXPECT_EQ(world->Str("gAccountEdit"), "");
     EXPECT_FALSE(world->Bool("gRemember"));
     EXPECT_FALSE(world->Bool("gMedalsMode"));

@@ -220,4 +220,36 @@ TEST_F(ChoosePlayer, LettersBeyondAsciiAreKeptAndARefusalSaysWhy)
     EXPECT_NE(reason().find("5"), std::string::npos) << reason();
 }
 
+// The new-player window's two notes share one place: "already in use" goes
+// with the next key typed, so a refusal never draws over it.
+const char* const kNameNotes =
+    "MakeDialog{ Window{ name = 'dialog', x = 0, y = 0, w = 800, h = 600,"
+    " Bitmap{ name = 'line', x = 300, y = 300, w = 200, h = 30,"
+    "   TextEdit{ name = 'nameedit', x = 0, y = 0, w = 200, h = 30, length = 3, utf8 = true,"
+    "     refusedwindow = 'why', stalewindow = 'inuse', label = '' } },"
+    " Text{ name = 'inuse', x = 0, y = 400, w = 600, h = 30, label = 'in use' },"
+    " Text{ name = 'why', x = 0, y = 400, w = 600, h = 30, label = '#' } } }";
+
+TEST_F(ChoosePlayer, TheNameInUseNoteGoesWithTheNextKeySoNotesNeverOverlap)
+{
+    ASSERT_TRUE(world.OpenDialog("name", kNameNotes));
+    auto* edit = TWindow::GetCast<TCustomTextEdit>(world.Child("nameedit"));
+    TWindow* inUse = world.Child("inuse");
+    TWindow* why = world.Child("why");
+    ASSERT_TRUE(edit && inUse && why);
+    why->SetFlag(TWindow::kVisible, false);
+    world.manager().SetFocus(edit);
+    auto shown = [](TWindow* w) { return (w->GetFlags() & TWindow::kVisible) != 0; };
+    for (const char* c : {"A", "n", "n"})
+        world.Char(c);
+    inUse->SetFlag(TWindow::kVisible, true);  // as the script's Create does for a name in use
+    world.Char("e");            // a fourth letter of three: refused
+    EXPECT_TRUE(shown(why));
+    EXPECT_FALSE(shown(inUse));
+    inUse->SetFlag(TWindow::kVisible, true);
+    world.Char(std::string(1, (char)127));  // a backspace changes the name too
+    EXPECT_FALSE(shown(inUse));
+    EXPECT_EQ(edit->GetText().length_u(), 2u);
+}
+
 } // namespace

@@ -132,6 +132,18 @@ TEST_F(NewPlayerRun, MoreGamesIsLaidOutAsDesigned)
     ExpectGolden(shot, "xsell");
 }
 
+TEST_F(NewPlayerRun, TellAFriendWithoutAMailProgramSaysSo)
+{
+    // A run without a window has no mail program: the notice opens.
+    std::ostringstream csv;
+    Tap(csv, 120, 860, 566);  // main menu: Tell a Friend
+    const std::string shot = dir + "/nomail.png";
+    gamerun::TRun run = Run(csv, 240, shot);
+    EXPECT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find("no mail program"), std::string::npos) << run.log;
+    ExpectGolden(shot, "tellafriend_nomail");
+}
+
 TEST_F(NewPlayerRun, ADialogThatDoesNotLoadClosesAndTheMenuGoesOn)
 {
     const std::string bundle = BundleWith({{"scripts/xsell.lua", "MakeDialog{ name = 'xsell' Panel{ }"}});

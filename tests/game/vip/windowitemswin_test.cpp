@@ -270,6 +270,8 @@ TEST(VipTutorial, AfterLevelTwoOnlyThePurchasePageTakesTapsAndSkipEndsIt)
         w.menus.Lua("nextPartTutorial()");
     }
     EXPECT_EQ(4, w.room->getTutorialStep());
+    w.menus.Lua("nextPartTutorial()");
+    EXPECT_EQ(4, w.room->getTutorialStep()) << "no \"Well done!\" before anything is bought";
     tap(w, 0);
     w.menus.Lua("buyItems()");
     EXPECT_EQ(5, w.room->getTutorialStep()) << "a purchase turns to the last page";
@@ -278,8 +280,21 @@ TEST(VipTutorial, AfterLevelTwoOnlyThePurchasePageTakesTapsAndSkipEndsIt)
     EXPECT_TRUE(w.room->getTutorialLayer()->mChildren.empty());
     EXPECT_TRUE(w.Visible("continue"));
     EXPECT_FALSE(w.Visible("skip"));
-    // The page's button shows with each of the six pages, then goes.
-    EXPECT_EQ("next(true) next(true) next(true) next(true) next(true) next(true) next(false)", w.Calls());
+    // The page's button shows with each page but the purchase page, then goes.
+    EXPECT_EQ("next(true) next(true) next(true) next(true) next(false) next(true) next(false)", w.Calls());
+}
+
+TEST(VipTutorial, WithoutStarBucksThePurchasePageSaysHowToEarnThemAndNextEndsTheLesson)
+{
+    VipWorld w;  // no star-bucks at all
+    w.Open(2);
+    for (int page = 0; page < 4; ++page)
+        w.menus.Lua("nextPartTutorial()");
+    EXPECT_EQ(4, w.room->getTutorialStep());
+    EXPECT_TRUE(w.Visible("nextTutorial"));
+    w.menus.Lua("nextPartTutorial()");
+    EXPECT_EQ(-1, w.room->getTutorialStep()) << "no \"Well done!\" page";
+    EXPECT_TRUE(w.Visible("continue"));
 }
 
 TEST(VipTutorial, SkipEndsItAtOnce)

@@ -45,6 +45,11 @@ function StoryModeButton() NeedPlayer('goMetamap') end
 function EndlessShiftButton() NeedPlayer('goMetamapEndless') end
 function OptionsButton() GoTo('goOptions') end
 function HelpButton() GoTo('goHelp') end
+-- Tell a Friend found no mail program: say so and how to mend it.
+function ShowNoMailProgram()
+    gMessageText = GetString('tellafriend_nomail')
+    DoModal('scripts/message.lua')
+end
 
 -- Runs when the menu's signs exist (the first time after the common assets
 -- have loaded) and again whenever the menu rebuilds them.

@@ -1,6 +1,7 @@
 -- Signing in a new player: a name field and two buttons. "Create" shows only
 -- while the field holds a name; a name already on the list is refused, and
--- a character the field cannot take is explained below it.
+-- a character the field cannot take is explained below it, in the same
+-- place: the next key typed takes the "already in use" note away.
 ReadFile('scripts/menustyle.lua')
 
 local function Create()
@@ -26,7 +27,7 @@ MakeDialog{
         Bitmap{ name = 'namefield', x = 80, y = 96, image = 'backgrounds/line_in',
                 TextEdit{ name = 'nameedit', x = 16, y = 8, w = 368, h = 40, length = 16, utf8 = true,
                           label = GetString('chooseplayer_defaultname'), clearinitial = true, enablewindow = 'create',
-                          refusedwindow = 'refused',
+                          refusedwindow = 'refused', stalewindow = 'nameinuse',
                           font = { kFontTitle, 26, kInk }, flags = kHAlignLeft + kVAlignCenter + kNoWrap } },
         BodyText{ name = 'nameinuse', x = 40, y = 160, w = 480, h = 28, label = 'chooseplayer_nameinuse',
                   size = 18, color = kGuestColors.red },

@@ -191,6 +191,14 @@ public:
     void setPriceStars();
     bool showUpgrade(const ZI50::str& id) const;
     const std::list<ButtonPtr>& getButtons() const { return mButtons; }
+    // Moves each button that overlaps another or a fixed box to the nearest
+    // free place (gameupgrades_spread.cpp); run once the dialog stands.
+    void spreadButtons();
+    // The boxes no button may cover: the HUD, the dialog's fixed windows
+    // and the lesson's bubble, in screen pixels.
+    std::vector<ZI50::TRect> buttonKeepOut() const;
+    // A sprite's screen bounds through all its parents (depth as GetRect).
+    static ZI50::TRect screenRectOf(const std::shared_ptr<ZI50::TSprite>& sprite, int depth);
 
     // --- input, pop-ups and notifier (gameupgrades_input.cpp) ---
     bool checkOnWindowButtons(int x, int y) const;
@@ -233,9 +241,11 @@ public:
     std::shared_ptr<KBeverageDispenser> getSelectedDispenser() const { return mSelectedDispenser; }
     std::shared_ptr<KElevator> getSelectedElevator() const { return mSelectedElevator; }
     std::shared_ptr<KGameSprite> getBuyStarsButton() const { return mBuyStarsButton; }
+    std::shared_ptr<KGameSprite> getHud() const { return mHud; }
     std::shared_ptr<KGameAnimatedSprite> getNotifier() const { return mNotifier; }
     std::shared_ptr<KGameEntity> getTutorialEntity() const { return mTutorialEntity; }
     std::shared_ptr<KGameSprite> getPopUpStars() const { return mPopUpStars; }
+    std::shared_ptr<KGameTextSprite> getPopUpStarsText() const { return mPopUpStarsText; }
     const std::vector<std::shared_ptr<KRoom>>& getNewRooms() const { return mNewRooms; }
     const std::vector<std::shared_ptr<KElevator>>& getNewElevators() const { return mNewElevators; }
 

@@ -102,7 +102,10 @@ void KGameUpgrades::setBuyButtons()
             placeIcon(b, (v == 5 ? scaled(125, 370) : v == 4 ? scaled(520, 330) : scaled(400, 200)) + iconLocation(b));
         }
         ButtonPtr lobby = createButton(kUpgradeLobbyFloor, mMap, false, false);
-        placeIcon(lobby, (v == 5 ? scaled(707, 419) : scaled(400, 500)) + iconLocation(lobby));
+        // In the first hotel the lobby's tiles show right of the rug, clear
+        // of the HUD.
+        placeIcon(lobby, (v == 5 ? scaled(707, 419) : v == 1 ? scaled(700, 490) : scaled(400, 500)) +
+                             iconLocation(lobby));
         static const float kWall[5][2] = {{680, 204}, {600, 280}, {535, 282}, {727, 169}, {761, 96}};
         const int w = (v >= 1 && v <= 5) ? v - 1 : 0;
         ButtonPtr wall = createButton(kUpgradeWall, mMap, false, false);
@@ -149,17 +152,25 @@ void KGameUpgrades::setBuyButtons()
 
     if (mMap) {
         if (v >= 1 && v <= 3) {
-            static const float kArt[3][2] = {{774, 220}, {270, 50}, {590, 170}};
+            // The first hotel's paintings hang on the lobby wall.
+            static const float kArt[3][2] = {{525, 395}, {270, 50}, {590, 170}};
             ButtonPtr b = createButton(kUpgradeArt, mMap, false, false);
             placeIcon(b, scaled(kArt[v - 1][0], kArt[v - 1][1]));
         }
         if (v >= 1 && v <= 4) {
             static const float kCounter[4] = {54, 80, 660, 90};
             ButtonPtr b = createButton(kUpgradeLobbyCounter, mMap, false, false);
-            placeIcon(b, scaled(kCounter[v - 1], 500) + iconLocation(b));
+            // The first hotel's desk stands at the lobby's right: the button
+            // goes on its top corner, where a player looks for it.
+            if (v == 1)
+                placeIcon(b, scaled(625, 383) + iconLocation(b));
+            else
+                placeIcon(b, scaled(kCounter[v - 1], 500) + iconLocation(b));
         }
         if (v >= 1 && v <= 3) {
-            static const float kLobbyWall[3][2] = {{40, 284}, {30, 284}, {725, 285}};
+            // The first hotel's panels: on the lobby wall, between the bin
+            // and the paintings.
+            static const float kLobbyWall[3][2] = {{455, 375}, {30, 284}, {725, 285}};
             ButtonPtr b = createButton(kUpgradeLobbyWall, mMap, false, false);
             placeIcon(b, scaled(kLobbyWall[v - 1][0], kLobbyWall[v - 1][1]) + iconLocation(b));
         }
@@ -276,7 +287,9 @@ void KGameUpgrades::setLabelSoldButton(const std::shared_ptr<KGameAnimatedSprite
     const ZI50::str text = kdialog::lookUp("button_sold_upgrades");
     const int size = kScaled(15);
     const int box = kScaled(50);
-    const float angle = state == 2 ? 1.62f : 1.5f;
+    // Level, as the buy label's "$" reads: a word turned on its side is
+    // hard to read at this size.
+    const float angle = state == 2 ? 0.12f : 0.0f;
     const ZI50::TVec2 d = state == 2 ? scaled(-6, 4) : ZI50::TVec2(-1.5f * kGameScreenScale, (float)kScaled(3));
     addLabelCopy(icon, text, size, box, ZI50::TColor(0, 0, 0, 1), angle, d);
     addLabelCopy(icon, text, size, box, ZI50::TColor(1, 1, 1, 1), angle, d + scaled(-1, 1));

@@ -161,7 +161,8 @@ void KGameUpgrades::beginPurchaseStartRoom()
         removeFromToppestLayer(mPopUpStarsText);
     if (mTutorialStep != 1 && mPopUpStars) {
         addToToppestLayer(mPopUpStars);
-        mPopUpStars->setLocation(scaled(150, 450));
+        // Left in the lobby, clear of the screen's edge and above the HUD.
+        mPopUpStars->setLocation(scaled(170, 391));
         if (mPopUpStarsText)
             mPopUpStarsText->setLocation(ZI50::TVec2(0, 0));
     }

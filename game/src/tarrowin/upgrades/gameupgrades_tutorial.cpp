@@ -66,8 +66,10 @@ void KGameUpgrades::dondeDialogInit()
 {
     checkDisableStartButton();
     setPriceStars();
-    if (mTutorialStep != 1 && mTutorialStep != 2)
+    if (mTutorialStep != 1 && mTutorialStep != 2) {
+        spreadButtons();
         return;
+    }
     mTutorialSubStep = 1;
     showTutorialBubbleBuyStart(1);
     if (mDialog)
@@ -80,6 +82,7 @@ void KGameUpgrades::dondeDialogInit()
         else
             next->SetWindowPos(kScaled(475), kScaled(230));
     }
+    spreadButtons();
 }
 
 void KGameUpgrades::showTutorialBubbleBuyStart(int step)
@@ -103,7 +106,9 @@ void KGameUpgrades::showTutorialBubbleBuyStart(int step)
         at = scaled(400, 300);
         runScript(kHideNext);
     } else if (step == 4) {
-        at = scaled(450, 450);
+        // While the player chooses a room: at the left, over the lobby's
+        // entrance, clear of the rooms' doors and of the HUD's cash texts.
+        at = scaled(119, 363);
     } else {
         runScript(kShowNext);
     }
@@ -115,7 +120,9 @@ void KGameUpgrades::showTutorialBubbleBuyStart(int step)
         if (!arrow)
             continue;
         bubble->AddChild(arrow);
-        arrow->setLocation(scaled(a.x, a.y) - at);
+        // setLocation takes a screen point (it subtracts the bubble's place
+        // itself): the arrow points at the same spot wherever the bubble is.
+        arrow->setLocation(scaled(a.x, a.y));
         arrow->SetCurrentFrame(a.frame);
     }
 }

@@ -248,7 +248,8 @@ void KWindowItemsWin::showInfoItemOffer(int i, bool affordable)
     if (!mDialog)
         return;
     kdialog::setText(mDialog, "costText",
-                     kdialog::lookUp("outro_viproom_cost", ZI50::str::getFormatted("%d", item->mPrice)));
+                     kdialog::lookUp(item->mPrice == 1 ? "outro_viproom_cost_one" : "outro_viproom_cost",
+                                     ZI50::str::getFormatted("%d", item->mPrice)));
     const char* question = affordable ? "SPECIALROOM_WANTBUY" : "SPECIALROOM_NOTMONEY";
     kdialog::setText(mDialog, "questionB", kdialog::lookUp(question));
     kdialog::show(mDialog, "yesBuy", affordable);

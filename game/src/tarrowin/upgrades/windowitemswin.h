@@ -92,6 +92,8 @@ public:
     bool isBoughtItem(int i) const;
     int getTotalBoughtStartBucks() const;
     int getCountItemPurchase() const;
+    // Whether the star-bucks at hand pay for an item not yet bought.
+    bool canAffordAnItem() const;
     // 1 normal (fewer than 6 bought), 2 happy (6 to 9), 3 delighted (10).
     int getStateVipGuest() const;
 
@@ -188,6 +190,11 @@ private:
     bool mPressed;
     std::shared_ptr<KGameSprite> mTutorialLayer;
     int mTutorialStep;
+    // The lesson's purchase page: whether the star-bucks pay for an item
+    // (else the page says how to earn them and Next ends the lesson), and
+    // the items bought when the lesson began (a purchase turns the page).
+    bool mLessonCanBuy = true;
+    int mLessonBoughtAtStart = 0;
     int mStarBucks;
     int mVenue;
     float mSpinScale;

@@ -74,13 +74,19 @@ void KWindowItemsWin::loadTutorial()
     if (mTutorialLayer && mTutorialLayer->GetParent())
         mTutorialLayer->GetParent()->RemoveChild(mTutorialLayer);
     mTutorialParts.assign(kTutorialPages, nullptr);
+    mLessonCanBuy = canAffordAnItem();
+    mLessonBoughtAtStart = getCountItemPurchase();
     mTutorialLayer = KFactory::createSprite(ZI50::str());
     getSprite()->AddChild(mTutorialLayer);
     for (int k = 0; k < kTutorialPages; ++k) {
         auto part = std::make_shared<tutorialDataPart>();
         part->mSprite = KFactory::createSprite(kPanel);
-        part->mShowNext = true;
-        const ZI50::str key = ZI50::str::getFormatted("TUTORIAL_VIP_%d", k + 1);
+        // The purchase page is turned by a purchase, not by Next; without
+        // the star-bucks for one it says how to earn them instead.
+        const bool buyPage = k == kTutorialBuyPage;
+        part->mShowNext = !(buyPage && mLessonCanBuy);
+        const ZI50::str key = buyPage && !mLessonCanBuy ? ZI50::str("TUTORIAL_VIP_NOBUCKS")
+                                                        : ZI50::str::getFormatted("TUTORIAL_VIP_%d", k + 1);
         if (std::shared_ptr<KGameTextSprite> text =
                 KFactory::createTextSprite(kdialog::lookUp(key), kLessonFont, kScaled(24),
                                            ZI50::TURect(0, 0, kScaled(190), kScaled(300)), 5, ZI50::TColor(0, 0, 0, 1)))
@@ -116,8 +122,27 @@ void KWindowItemsWin::setPartTutorial(int n)
 
 void KWindowItemsWin::nextPartTutorial()
 {
-    if (mTutorialStep >= 0)
-        setPartTutorial(mTutorialStep + 1);
+    if (mTutorialStep < 0)
+        return;
+    if (mTutorialStep == kTutorialBuyPage) {
+        // "Well done!" only after a purchase; with nothing affordable the
+        // lesson ends here.
+        if (!mLessonCanBuy) {
+            doneTutorial();
+            return;
+        }
+        if (getCountItemPurchase() == mLessonBoughtAtStart)
+            return;
+    }
+    setPartTutorial(mTutorialStep + 1);
+}
+
+bool KWindowItemsWin::canAffordAnItem() const
+{
+    for (const std::shared_ptr<itemData>& item : mItems)
+        if (item && !item->mBought && item->mPrice <= mStarBucks)
+            return true;
+    return false;
 }
 
 void KWindowItemsWin::doneTutorial()

@@ -1,0 +1,162 @@
+// The shop's buttons as a player meets them: the bundle's catalogue and
+// levels, the real upgrade dialog script. Every button stands alone (a press
+// reaches one button), on the screen, clear of the HUD, the dialog's title,
+// texts and buttons, and of the lesson's bubble; the sold label reads level.
+#include "cv/file.h"
+#include "cv/modalwindow.h"
+#include "game_dialogs.h"
+#include "gamerun.h"
+#include "menus_world.h"
+#include "tarrowin/dialogs/dialogupgrade.h"
+#include "tarrowin/stage/gameglobal.h"
+#include "tarrowin/stage/stats.h"
+#include "tarrowin/upgrades/upgradesmanager.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/media/textsprite.h"
+#include "toskel/screenscale.h"
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+struct ShopLayoutWorld {
+    menustest::MenusWorld menus;
+    KDialogUpgrade* dialog = nullptr;
+
+    ShopLayoutWorld()
+    {
+        gamedialogs::Start(menus);
+        ZI50::TFile::ScanFolderForResources(ZI50::str(VANTREL_BINARY_DIR "/bundle/assets"), ZI50::str("."));
+        KUpgradesManager::DeleteInstance();
+        KUpgradesManager::GetInstance()->initFromFile("upgrades.csv");
+    }
+    ~ShopLayoutWorld()
+    {
+        menus.windows.screen->DestroyAllChildren();
+        menus.windows.manager.ClearDestroyedWindows();
+        KGameUpgrades::deleteInstance();
+        KGameLogic::deleteAllInstances();
+        KUpgradesManager::DeleteInstance();
+        KGameGlobal::DeleteInstance();
+        KStats::DeleteInstance();
+    }
+    KDialogUpgrade* Open(int level)
+    {
+        menus.Lua("vSelected = 1 gSelected = " + std::to_string(level));
+        menus.OpenDialog("upgrades", gamerun::Slurp(VANTREL_SOURCE_DIR "/data/bundle/assets/scripts/upgrades.lua"));
+        dialog = ZI50::TWindow::GetCast<KDialogUpgrade>(menus.Child("upgrades"));
+        return dialog;
+    }
+};
+
+std::string describe(const ZI50::TRect& r)
+{
+    std::ostringstream out;
+    out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+    return out.str();
+}
+
+bool overlap(const ZI50::TRect& a, const ZI50::TRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+} // namespace
+
+TEST(ShopLayout, EveryButtonStandsAloneClearOfTheBoxesInEveryShopOfTheFirstHotel)
+{
+    // Level 3 carries the lesson that shows the buttons; 5 and 10 are the
+    // fuller hotels. Cash of 0 gives grey buttons, 5000 gold ones.
+    struct Case {
+        int level, cash;
+    } cases[] = {{3, 5000}, {5, 0}, {10, 5000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", cash " + std::to_string(c.cash));
+        ShopLayoutWorld world;
+        KGameGlobal::GetInstance()->setScoreLevel(c.cash, c.level - 1, false);
+        ASSERT_TRUE(world.Open(c.level));
+        std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+        ASSERT_TRUE(shop);
+        shop->setCash(c.cash, true);
+        shop->updateBuyButtons();
+        shop->showBuyButtons(true);
+
+        // The boxes a player reads or presses, taken from the screen itself.
+        std::vector<std::pair<std::string, ZI50::TRect>> boxes;
+        for (const char* name : {"titleBanner", "cashCaption", "scoreUpgScreen", "pricestars", "continue"})
+            if (ZI50::TWindow* w = world.menus.Child(name))
+                boxes.push_back({name, w->GetWindowRect()});
+        ASSERT_TRUE(shop->getHud());
+        boxes.push_back({"hud", KGameUpgrades::screenRectOf(shop->getHud(), 0)});
+        if (shop->getTutorialStep() != 0 && shop->getTutorialEntity())
+            boxes.push_back({"lesson", KGameUpgrades::screenRectOf(shop->getTutorialEntity()->getSprite(), 0)});
+
+        std::vector<std::pair<std::string, ZI50::TRect>> buttons;
+        for (const auto& b : shop->getButtons()) {
+            ASSERT_TRUE(b->mIcon);
+            buttons.push_back({"kind " + std::to_string((int)b->mType), KGameUpgrades::screenRectOf(b->mIcon, -1)});
+        }
+        ASSERT_GE(buttons.size(), 8u);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const ZI50::TRect& r = buttons[i].second;
+            EXPECT_GE(r.Width(), kScaled(30)) << buttons[i].first << " " << describe(r);
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= SCREEN_WIDTH && r.bottom <= SCREEN_HEIGHT)
+                << buttons[i].first << " " << describe(r);
+            for (size_t j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(overlap(r, buttons[j].second))
+                    << buttons[i].first << " " << describe(r) << " and " << buttons[j].first << " "
+                    << describe(buttons[j].second);
+            for (const auto& box : boxes)
+                EXPECT_FALSE(overlap(r, box.second))
+                    << buttons[i].first << " " << describe(r) << " over " << box.first << " " << describe(box.second);
+        }
+    }
+}
+
+TEST(ShopLayout, TheRoomChoiceNotesStayOnScreenAndClearOfTheCash)
+{
+    // The lesson's room-choice bubble (before level 2) and the star note of
+    // a room star bought without a lesson (before level 4), with the cash
+    // for a star: each note whole on the screen, no text of the HUD over it.
+    for (int level : {2, 4}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ShopLayoutWorld world;
+        KGameGlobal::GetInstance()->setScoreLevel(1000, level - 1, false);
+        ASSERT_TRUE(world.Open(level));
+        std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+        ASSERT_TRUE(shop);
+        shop->setCash(1000, true);
+        std::shared_ptr<ZI50::TSprite> note;
+        if (level == 2) {
+            ASSERT_EQ(1, shop->getTutorialStep());
+            shop->nextButtonTutorial();
+            shop->nextButtonTutorial();
+            shop->beginPurchaseStartRoom();
+            ASSERT_EQ(4, shop->getTutorialSubStep());
+            note = shop->getTutorialEntity()->getSprite();
+        } else {
+            ASSERT_EQ(0, shop->getTutorialStep());
+            shop->beginPurchaseStartRoom();
+            note = shop->getPopUpStars();
+        }
+        ASSERT_TRUE(shop->isChoosingRoom());
+        ASSERT_TRUE(note);
+        // The note itself (the lesson's arrows point elsewhere on purpose).
+        const ZI50::TRect r = KGameUpgrades::screenRectOf(note, 0);
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= SCREEN_WIDTH && r.bottom <= SCREEN_HEIGHT) << describe(r);
+        EXPECT_FALSE(overlap(r, KGameUpgrades::screenRectOf(shop->getHud(), 0))) << "the HUD over the note " << describe(r);
+        if (level == 4) {
+            // The note's text box stands across the note, not off its left.
+            ASSERT_TRUE(shop->getPopUpStarsText());
+            const ZI50::TRect t = KGameUpgrades::screenRectOf(shop->getPopUpStarsText(), 0);
+            EXPECT_TRUE(t.left > r.left && t.right < r.right) << describe(t) << " in " << describe(r);
+            EXPECT_GT(r.left, 0) << "the note's frame shows whole";
+        }
+        for (const char* name : {"cashCaption", "scoreUpgScreen", "pricestars"}) {
+            ZI50::TWindow* w = world.menus.Child(name);
+            ASSERT_TRUE(w) << name;
+            EXPECT_FALSE(overlap(r, w->GetWindowRect())) << name << " over the note " << describe(r);
+        }
+    }
+}
