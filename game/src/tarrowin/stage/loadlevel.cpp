@@ -15,6 +15,7 @@ bool KLoadLevel::Load(int level, const std::shared_ptr<KStage>& stage, const ZI5
     ZI50::str path = (prefix.empty() ? ZI50::str("levels/level") : prefix) +
                      ZI50::str::getFormattedUnsafe("%d", level) + ".csv";
     std::shared_ptr<KGameGlobal> global = KGameGlobal::GetInstance();
+    mPath = path;
     mLevelRows = global->getParsedLevel(level, path);
     if (!mLevelRows) {
         KDataParser parser;
@@ -33,6 +34,7 @@ bool KLoadLevel::Load(int level, const std::shared_ptr<KStage>& stage, const ZI5
 bool KLoadLevel::loadEndlessShift(int venue, const std::shared_ptr<KStageEndless>& stage, bool loadDog)
 {
     ZI50::str path = ZI50::str::getFormattedUnsafe("levels/levelendlessshift%d.csv", venue);
+    mPath = path;
     KDataParser parser;
     parser.parseFile(path);
     mLevelRows = parser.getParsedList();
@@ -52,6 +54,7 @@ bool KLoadLevel::loadEndlessShift(int venue, const std::shared_ptr<KStageEndless
 void KLoadLevel::loadRows(const std::shared_ptr<RowList>& rows, const std::shared_ptr<KStage>& stage,
                           bool loadDog)
 {
+    mPath = ZI50::str();
     mLevelRows = rows ? rows : std::make_shared<RowList>();
     mLoadDog = loadDog;
     loadLevelFile(stage);
