@@ -58,6 +58,25 @@ void onDeactivate()
     gGameFlow->doTransition("goPause", true);
 }
 
+// Escape pauses a running level, as its pause button does, when the level
+// window itself is on top; in menus and over the level's own dialogs the key
+// goes on like any other. True when it paused.
+bool pauseOnEscape()
+{
+    if (!gGameFlow)
+        return false;
+    const ZI50::str screen = gGameFlow->getCurrentScreen();
+    if (screen != "game" && screen != "gameendless")
+        return false;
+    ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
+    ZI50::TModalWindow* top = manager ? manager->GetTopModalWindow() : nullptr;
+    if (!top || top->GetName() != screen)
+        return false;
+    pauseSelectedRoot();
+    gGameFlow->doTransition("goPause", true);
+    return true;
+}
+
 bool isMouseEvent(uint32_t type)
 {
     return type == TEvent::kMouseDownEvent || type == TEvent::kExtendedMouseEvent ||
@@ -84,6 +103,8 @@ bool VantrelHandleEvent(ZI50::TPlatform* platform, const TEvent& original)
         KGameInput::GetInstance()->MouseEvent(kEventMouseMove, event.mPoint.x, event.mPoint.y);
         break;
     case TEvent::kKeyDownEvent:
+        if (event.mValue == TEvent::kEscape && pauseOnEscape())
+            return true;
         KGameInput::GetInstance()->KeyEvent(kEventKeyDown, (char)(signed char)(event.mValue & 0xff));
         break;
     case TEvent::kKeyUpEvent:

@@ -250,6 +250,27 @@ void THostApp::Finish(int status)
     mDone = true;
 }
 
+// Closing the window asks the game, as the system's quit request does: the
+// game puts its quit question and ends the program itself. Before launch,
+// or when the close comes again within kForceQuitSeconds (a game that
+// cannot ask), the program ends at once. One close gives both a window
+// close and an SDL quit: they count as one request.
+void THostApp::RequestQuit()
+{
+    const double kForceQuitSeconds = 2.0, kSameCloseSeconds = 0.25;
+    const double now = NowSeconds();
+    const double since = now - mQuitRequestTime;
+    if (mQuitRequestTime > 0.0 && since < kSameCloseSeconds)
+        return;
+    TPlatformData* data = mBootstrapper ? mBootstrapper->mPlatformData : nullptr;
+    if (!mDidFinishLaunching || !data || (mQuitRequestTime > 0.0 && since < kForceQuitSeconds)) {
+        Finish(0);
+        return;
+    }
+    mQuitRequestTime = now;
+    data->SendEvent(MakeTEvent(TEvent::kQuitEvent, 0, TPoint(0, 0), 0));
+}
+
 void THostApp::SetActive(bool active)
 {
     mActive = active;
@@ -308,6 +329,8 @@ void THostApp::HandleEvent(const SDL_Event& e)
         return;
     switch (e.type) {
     case SDL_QUIT:
+        RequestQuit();
+        break;
     case SDL_APP_TERMINATING:
         Finish(0);
         break;
@@ -367,7 +390,7 @@ void THostApp::HandleWindowEvent(const SDL_Event& e)
         DisplayChangedOutside();
         break;
     case SDL_WINDOWEVENT_CLOSE:
-        Finish(0);
+        RequestQuit();
         break;
     default:
         break;

@@ -60,6 +60,7 @@ private:
     void DisplayChangedOutside();
     void FeedScriptedTouches();
     void Finish(int status);
+    void RequestQuit();
     void PaceFrame();
     // A mouse move with no button held (engine event 4).
     void SendPointerMove(const TPoint& p);
@@ -73,6 +74,7 @@ private:
     // A window was asked for (a display is named) but none could be had: the
     // run goes on headless, paced like a window at 60 frames a second.
     bool mPaceHeadless = false;
+    double mQuitRequestTime = 0.0;  // when the window's close last asked the game
     bool mSdlStarted = false;
     THostDisplay* mDisplay = nullptr;
     TBootstrapper* mBootstrapper = nullptr;

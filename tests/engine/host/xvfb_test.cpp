@@ -1,7 +1,8 @@
 // The host with a real window under Xvfb, driven by xdotool and Xlib: a click
 // arrives as a touch and then as mouse down and up, typing gives key down,
 // character and key up, losing and regaining focus sends the activation
-// event, and closing the window ends the program with one shutdown.
+// event, and closing the window asks the game with one quit request (the
+// game answers by ending the program, with one shutdown).
 // Skipped when Xvfb or xdotool is not installed.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -110,6 +111,11 @@ TEST(HostWindow, ClickTypeFocusAndCloseUnderXvfb)
         }
     };
     Rec().onEvent = [&](const TEvent& e) {
+        if (step == kClose && e.mType == TEvent::kQuitEvent) {
+            // The game's question answered "quit".
+            TPlatformData::GetInstance()->Exit(0);
+            return;
+        }
         if (step == kFocusOut && e.mType == TEvent::kActivateEvent && e.mValue == 0) {
             step = kFocusIn;
             x.Focus(wid);
@@ -121,6 +127,8 @@ TEST(HostWindow, ClickTypeFocusAndCloseUnderXvfb)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Rec().shutdowns, 1);
     EXPECT_EQ(step, kClose);
+    // The close reached the game as one quit request, not as an ended program.
+    EXPECT_EQ(hosttest::EventsOf(TEvent::kQuitEvent).size(), 1u);
 
     // The click: a touch, then mouse down at the click; a touch, then mouse up.
     std::vector<uint32_t> pointer;

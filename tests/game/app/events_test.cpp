@@ -144,6 +144,26 @@ TEST_F(EventsTest, DeactivationPausesOnlyALevel)
     EXPECT_EQ(KGameFlow::GetInstance()->getCurrentScreen().std_str(), "pause");
 }
 
+TEST_F(EventsTest, EscapePausesALevelOnly)
+{
+    std::shared_ptr<ZI50::TClock> clock = level->GetClock();
+    ASSERT_TRUE(clock);
+    clock->Start();
+
+    // In a menu the key goes on as any other.
+    Flow("mainmenu");
+    Send(TEvent::kKeyDownEvent, TEvent::kEscape);
+    EXPECT_FALSE(clock->IsPaused());
+    EXPECT_TRUE(world.TakeShown().empty());
+
+    // Over the running level: paused, and the pause dialog opens.
+    Flow("game");
+    EXPECT_TRUE(Send(TEvent::kKeyDownEvent, TEvent::kEscape));
+    EXPECT_TRUE(clock->IsPaused());
+    EXPECT_EQ(KGameFlow::GetInstance()->getCurrentScreen().std_str(), "pause");
+    EXPECT_EQ(world.TakeShown(), std::vector<std::string>{"modal:scripts/pause.lua"});
+}
+
 TEST_F(EventsTest, QuitRequestOpensTheConfirmationOverAPausedGame)
 {
     luatest::AddScriptFile("scripts/quitverify.lua", "quitAsked = (quitAsked or 0) + 1");

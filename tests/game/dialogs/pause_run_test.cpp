@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const int kPauseButton[2] = {980, 726};  // right of the day clock
-const int kResume[2] = {512, 368};
-const int kMap[2] = {392, 462};
+const int kResume[2] = {512, 326};
+const int kOptions[2] = {512, 404};
+const int kMap[2] = {392, 490};
 
 struct Rgb {
     int r, g, b;
@@ -89,8 +90,8 @@ protected:
 
 } // namespace
 
-// The level stands still under a veil; the dialog offers Resume, Map and
-// Main Menu.
+// The level stands still under a veil; the dialog offers Resume, Options,
+// Map and Main Menu.
 TEST_F(PauseRun, ThePauseButtonStopsTheLevelUnderItsDialog)
 {
     std::ostringstream taps;
@@ -99,6 +100,18 @@ TEST_F(PauseRun, ThePauseButtonStopsTheLevelUnderItsDialog)
     goldentest::TImageRGBA frame = Run(taps, 140, &run);
     ASSERT_EQ(1024, frame.width);
     expectGolden("pause_level2", frame);
+}
+
+// Options opens over the paused level (so sound can be muted mid-level).
+TEST_F(PauseRun, OptionsOpenOverThePausedLevel)
+{
+    std::ostringstream taps;
+    gamerun::Tap(taps, 100, kPauseButton[0], kPauseButton[1]);
+    gamerun::Tap(taps, 160, kOptions[0], kOptions[1]);
+    gamerun::TRun run;
+    goldentest::TImageRGBA frame = Run(taps, 220, &run);
+    ASSERT_EQ(1024, frame.width);
+    expectGolden("pause_options_level2", frame);
 }
 
 // Resume lifts the veil over the level; Map leaves it (for the story map,

@@ -269,7 +269,7 @@ TEST_F(RoomTest, MissingObliqueRowsMirrorTheOtherWall)
 
 TEST_F(RoomTest, StrippedRoomKeepsItsLogicAndTouchArea)
 {
-    world.Lua("room_v1_single = { x1 = 0, y1 = 0, x2 = 80, y2 = 100 }");
+    world.Lua("room_v1_single = { x1 = 0, y1 = 0, x2 = 70, y2 = 100 }");
     auto room = std::make_shared<KRoom>(map->calculatePosition(1, kFlatColumn));
     map->addEntity(room);
     room->initStatic(ANGLE_HORIZONTAL);
@@ -277,7 +277,7 @@ TEST_F(RoomTest, StrippedRoomKeepsItsLogicAndTouchArea)
     EXPECT_FALSE(room->getDoorFree()->GetTexture());
     EXPECT_FALSE(room->getPlate() || room->getDoormat() || room->getWater() || room->getForbiddenSign());
     EXPECT_FALSE(room->getNumberClosed());
-    EXPECT_EQ(room->getTouchArea().right, 80);
+    EXPECT_EQ(room->getTouchArea().right, 70);
     room->getRoomStateMachine().doTransition(KRoom::kEventOccupy);
     EXPECT_EQ(room->getRoomState(), KRoom::kStateOccupied);
     // Doors and signs without pictures do nothing.

@@ -141,7 +141,8 @@ TEST(LevelLoader, EverySectionBecomesItsCallsInFileOrder)
     EXPECT_EQ(couple->mCheckOutDelay, 2000);
     EXPECT_EQ(couple->mMaxHearts, 5);
     EXPECT_EQ(couple->mPrefFloor, -1);
-    EXPECT_EQ(Requests(couple->getRequests()), "20000:6=2,6=8;30000:;7000:7=2000");
+    // The unknown word "hug" would show an empty bubble: refused at load.
+    EXPECT_EQ(Requests(couple->getRequests()), "20000:6=2,6=8;7000:7=2000");
 
     // The per-kind data is kept for the endless mode; layout-2 kinds are
     // marked for texture preloading.
@@ -178,13 +179,13 @@ TEST(LevelLoader, GuestRowLayoutsByVersion)
         {"", ",4500,20,CLOWN,GREEN,1,,,,,,,7", "group 8 20 2 4500 1", 7000, 5, 0, -1, ""},
         // Layout 1: the short list at 6 to 14, pause 15, stars 16, floor 17.
         {"Version,1\n", ",6.5,30,GHOST,YELLOW,2,5,,20,pillow,9,food,,x,,4.8,3,1", "group 14 30 3 6000 2", 4000, 5, 3,
-         1, "20000:;9000:0=-1"},
+         1, ""},
         {"Version,1\n", ",1,30,GHOST,RED,1,5,wakeup,12,3,recreation,\"gym,40\",,,,0,,", "group 14 30 1 1000 1", 0, 5, 0,
          -1, "5000:4=12000;3000:6=3,6=40"},
         // Layout 2 for any other version; empty optional cells keep the defaults.
         {"Version,3\n", ",2.9,10,HUNGRYMAN,RED,2,0.5,,2", "group 2 10 1 2000 2", 0, 5, 0, 2, ""},
         {"Version,-1\n", ",0,10,DOGLOVER,BLUE,1,1,,,5,hug,7,towel,x", "group 15 10 0 0 1", 1000, 5, 0, -1,
-         "5000:;7000:11=0"},
+         "7000:11=0"},
         {"Version,2\n", ",0,10,FITFAN,BLUE,1,1,,,5,,20,pillow", "group 6 10 0 0 1", 1000, 5, 0, -1, ""},
     };
     for (const Case& c : cases) {

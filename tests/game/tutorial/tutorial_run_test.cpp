@@ -43,7 +43,7 @@ struct Touches {
 // The Next button under a reading box, the guest's lobby place, the doors
 // of rooms 101, 102 and 202, the luggage at the counter, the Skip button.
 const int kNext[2] = {512, 464}, kLobby[2] = {95, 620}, kDoor101[2] = {365, 400}, kDoor102[2] = {547, 400},
-          kDoor202[2] = {547, 245}, kLuggage[2] = {380, 645}, kSkip[2] = {720, 34};
+          kDoor202[2] = {547, 245}, kLuggage[2] = {380, 645}, kSkip[2] = {690, 154};
 // Room 201's door, the second suitcase at the counter, the buffet's dish,
 // the laundry upstairs, and the guests standing at the doors of their rooms.
 const int kDoor201[2] = {365, 245}, kLuggage2[2] = {435, 645}, kDish[2] = {713, 548}, kLaundry[2] = {845, 60},

@@ -16,7 +16,7 @@ MakeDialog{
             command = function() if NextEventTutorial then NextEventTutorial() end end,
             Text{ name = 'label', x = 0, y = 2, w = 140, h = 40, label = 'TUT_NEXT',
                   font = { kFontTitle, 22, kInk }, flags = kCentered + kNoWrap } },
-    MenuButton{ name = 'btSkipTutorial', x = 620, y = 8, size = 'small', label = 'TUT_SKIP',
+    MenuButton{ name = 'btSkipTutorial', x = 590, y = 128, size = 'small', label = 'TUT_SKIP',
                 command = function() if SkipTutorial then SkipTutorial() end end },
     PauseButton(),
 }

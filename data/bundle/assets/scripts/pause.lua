@@ -1,7 +1,8 @@
 -- The pause dialog over a level: the level stands still while it is open.
--- "Resume" goes back to the level; "Map" and "Main Menu" leave it (its
--- progress is not kept). The level screen names the map to go back to in
--- gPauseMap; the game also opens this dialog when its window loses focus.
+-- "Resume" goes back to the level; "Options" opens the options over it;
+-- "Map" and "Main Menu" leave it (its progress is not kept). The level
+-- screen names the map to go back to in gPauseMap; the game also opens this
+-- dialog when its window loses focus, and on Escape.
 ReadFile('scripts/menustyle.lua')
 
 local function Resume()
@@ -13,13 +14,17 @@ end
 MakeDialog{
     name = 'pause',
     Panel{
-        w = 560, h = 300, image = 'backgrounds/panel_small',
-        TitleText{ x = 0, y = 26, w = 560, label = 'pause_title', size = 36 },
-        MenuButton{ name = 'resume', x = 140, y = 104, label = 'pause_resume', default = true, cancel = true,
+        w = 560, h = 380, image = 'backgrounds/panel_pause',
+        TitleText{ x = 0, y = 30, w = 560, label = 'pause_title', size = 36 },
+        MenuButton{ name = 'resume', x = 140, y = 100, label = 'pause_resume', default = true, cancel = true,
                     command = Resume },
-        MenuButton{ name = 'map', x = 60, y = 204, size = 'small', label = 'lose_map',
+        -- Options opens over this dialog (sound, music, full screen) and
+        -- comes back to it; the level stays paused meanwhile.
+        MenuButton{ name = 'options', x = 180, y = 184, size = 'small', label = 'mainmenu_options',
+                    command = function() GoTo('goOptions') end },
+        MenuButton{ name = 'map', x = 60, y = 270, size = 'small', label = 'lose_map',
                     command = function() GoTo(gPauseMap or 'goMap') end },
-        MenuButton{ name = 'mainmenu', x = 300, y = 204, size = 'small', label = 'pause_mainmenu',
+        MenuButton{ name = 'mainmenu', x = 300, y = 270, size = 'small', label = 'pause_mainmenu',
                     command = function() GoTo('goMainMenu') end },
     },
 }

@@ -10,7 +10,9 @@
 namespace {
 const ZI50::TVec2 kStartWalkLoc[5] = {{0, 21}, {0, 21}, {0, 52}, {0, 1}, {0, 80}};
 const ZI50::TVec2 kStartWalkLocOffset[5] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
-const ZI50::TVec2 kBaseLoc[5] = {{130, 575}, {115, 575}, {650, 580}, {115, 575}, {650, 575}};
+// Where he waits, in units: on the lobby floor, his feet above the HUD's bar
+// (lower, he stood half behind it).
+const ZI50::TVec2 kBaseLoc[5] = {{130, 520}, {115, 520}, {650, 520}, {115, 520}, {650, 520}};
 int venueSlot(int venue) { return venue >= 1 && venue <= 5 ? venue - 1 : 0; }
 } // namespace
 

@@ -148,6 +148,7 @@ void KRoom::init(angles_t angle)
     const ZI50::str area = touchAreaName(venue, mType, angle);
     if (!area.empty())
         initTouchArea(area);
+    keepTouchAreaOnDoor();
 
     // 7. Venue 4 centres its door pictures.
     if (venue == 4) {

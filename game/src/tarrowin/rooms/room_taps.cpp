@@ -21,6 +21,18 @@ bool isAway(int groupState)
 }
 } // namespace
 
+void KRoom::keepTouchAreaOnDoor()
+{
+    // One table serves every room of a wall in venue 1, the double rooms'
+    // doors included: a single room would answer over twice its door and
+    // take drops, taps and purchases meant for its neighbour. Each room's
+    // area ends where the room itself ends.
+    const ZI50::TRect area = getTouchArea();
+    const int right = (int)getSize().x;
+    if (area.right > right && area.left < right)
+        setTouchArea(area.left, area.top, right, area.bottom);
+}
+
 bool KRoom::hitTestRoomArea(int x, int y) const
 {
     const ZI50::TRect area = getTouchArea();

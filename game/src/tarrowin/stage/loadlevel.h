@@ -154,12 +154,17 @@ private:
     RequestList getShortRequestList(const LevelRow& row);
     // One request of a known word, or of no items for an unknown word; the
     // number of cells it takes.
+    // The requests that show what they ask; each other one is refused with a
+    // debug line naming the file and the row (it would show an empty bubble).
+    RequestList keepShownRequests(const RequestList& requests, RowPos row) const;
     std::shared_ptr<request> makeRequest(const ZI50::str& word, const ZI50::str& parameter, int delayMs,
                                          bool shortList, size_t* cells);
 
     std::vector<std::shared_ptr<customerDataLoad>> mCustomersData;
     std::map<ZI50::str, Loader> mCommands;
     std::shared_ptr<RowList> mLevelRows;
+    // The file the rows came from, for debug lines ("" for rows handed in).
+    ZI50::str mPath;
     std::weak_ptr<KStage> mStage;
     std::map<std::pair<int, int>, bool> mCustomerTypesToLoad;
     ZI50::str mPath;

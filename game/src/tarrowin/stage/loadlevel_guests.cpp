@@ -2,6 +2,7 @@
 // and the request grammar (groups of delay, word and parameter).
 // Depends on loadlevel.h, guests/customergroup.h.
 #include "cv/dbg.h"
+#include <iterator>
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/stage/loadlevel.h"
@@ -46,7 +47,34 @@ LevelRow tail(const LevelRow& row, size_t first)
 {
     return first < row.size() ? LevelRow(row.begin() + first, row.end()) : LevelRow();
 }
+
+// Why a request would show an empty bubble, or null when it shows what it
+// asks: an unknown word gives no items, and only dishes 1 to 4 have icons.
+const char* llgEmptyBubbleReason(const request& r)
+{
+    if (r.items.empty())
+        return "an unknown word (no items)";
+    for (const auto& item : r.items)
+        if (item->kind == ITEM_FOOD && (item->value < 0 || item->value > 3))
+            return "a dish outside 1 to 4";
+    return nullptr;
+}
 } // namespace
+
+RequestList KLoadLevel::keepShownRequests(const RequestList& requests, RowPos row) const
+{
+    RequestList kept;
+    const long line = mLevelRows ? (long)std::distance(mLevelRows->begin(), row) + 1 : 0;
+    for (const auto& r : requests) {
+        if (const char* why = r ? llgEmptyBubbleReason(*r) : "no request") {
+            ZI50::cvWriteDbg("Warning: level file %s, row %ld: a request for %s would show an empty bubble; refused",
+                             mPath.empty() ? "(rows)" : mPath.c_str(), line, why);
+            continue;
+        }
+        kept.push_back(r);
+    }
+    return kept;
+}
 
 std::shared_ptr<customerDataLoad> KLoadLevel::getCustomerData(customersGroup_t type) const
 {
@@ -92,7 +120,7 @@ KLoadLevel::RowPos KLoadLevel::loadCustomer(RowPos p)
     readBounded(row, 7, 1, kMaxHearts, "hearts", &group->mMaxHearts);
     readBounded(row, 8, 0, KMap::FLOOR_COUNT - 1, "preferred floor", &group->mPrefFloor);
     bool unused = false;
-    group->setRequestList(getRequestList(tail(row, 9), unused));
+    group->setRequestList(keepShownRequests(getRequestList(tail(row, 9), unused), p));
     return p;
 }
 
@@ -111,7 +139,7 @@ KLoadLevel::RowPos KLoadLevel::loadCustomerV1(RowPos p)
     group->mCheckOutDelay = kCellDecimalSecondsMs(row, 15);
     readBounded(row, 16, 0, kMaxPrefStars, "preferred stars", &group->mPrefStars);
     readBounded(row, 17, 0, KMap::FLOOR_COUNT - 1, "preferred floor", &group->mPrefFloor);
-    for (const auto& r : getShortRequestList(row))
+    for (const auto& r : keepShownRequests(getShortRequestList(row), p))
         group->addRequest(r);
     return p;
 }
@@ -133,14 +161,17 @@ KLoadLevel::RowPos KLoadLevel::loadCustomerV0(RowPos p)
     // The wake-up call comes before the dishes; its delay is in milliseconds.
     if (row.size() > 16 && !kCellEmpty(row, 15))
         group->addRequest(ITEM_WAKEUP, kCellSecondsMs(row, 15), kCellInt(row, 16));
+    RequestList dishes;
     for (size_t i = 6; i <= 10; i += 2) {
         if (kCellEmpty(row, i) || kCellEmpty(row, i + 1))
             continue;
         auto r = std::make_shared<request>();
         r->delay = kCellSecondsMs(row, i);
         addDishes(r.get(), kCell(row, i + 1));
-        group->addRequest(r);
+        dishes.push_back(r);
     }
+    for (const auto& r : keepShownRequests(dishes, p))
+        group->addRequest(r);
     return p;
 }
 
@@ -158,7 +189,7 @@ KLoadLevel::RowPos KLoadLevel::loadCustomersData(RowPos p)
     auto data = std::make_shared<customerDataLoad>();
     data->count = kCellInt(row, 2);
     bool unused = false;
-    data->requests = getRequestList(tail(row, 4), unused);
+    data->requests = keepShownRequests(getRequestList(tail(row, 4), unused), pick.pos);
     mCustomersData[kind] = data;
     return pick.pos;
 }

@@ -204,7 +204,9 @@ void KStage::setCloseSign()
     text->setLocation(text->getLocation() + ZI50::TVec2((float)kScaled(35), (float)kScaled(3)));
     mCloseSign->getSprite()->AddChild(text, false);
 
-    ZI50::TVec2 from(-50, 450), to(25, 450);
+    // The sign slides in from the left edge and stops wholly on screen,
+    // clear of the hotel's door frame.
+    ZI50::TVec2 from(-50, 430), to(45, 430);
     switch (mVenue) {
     case 2: from = ZI50::TVec2(30, 360); to = ZI50::TVec2(35, 360); break;
     case 3: from = ZI50::TVec2(740, 508); to = ZI50::TVec2(570, 508); break;
