@@ -329,7 +329,11 @@ void THostApp::HandleEvent(const SDL_Event& e)
         return;
     switch (e.type) {
     case SDL_QUIT:
-        RequestQuit();
+        // A window close brings its own SDL quit just after it (one request);
+        // a quit alone comes from a termination signal and ends the program.
+        if (mQuitRequestTime > 0.0 && NowSeconds() - mQuitRequestTime < 0.25)
+            break;
+        Finish(0);
         break;
     case SDL_APP_TERMINATING:
         Finish(0);

@@ -163,11 +163,10 @@ private:
     std::vector<std::shared_ptr<customerDataLoad>> mCustomersData;
     std::map<ZI50::str, Loader> mCommands;
     std::shared_ptr<RowList> mLevelRows;
-    // The file the rows came from, for debug lines ("" for rows handed in).
+    // The file the rows came from, for debug lines.
     ZI50::str mPath;
     std::weak_ptr<KStage> mStage;
     std::map<std::pair<int, int>, bool> mCustomerTypesToLoad;
-    ZI50::str mPath;
     int mWallRuns = 0;  // topology ranges the file gave the board
     bool mLoadDog;
     int mTextureStep;
