@@ -5,9 +5,10 @@ city hotel of marble, curtains and a fountain) and its endless shifts
 The Regent's board: the lobby on the right (guests come in from the right
 and queue by the desk), floors 1 and 2 end at column 50 where the tall
 lobby with its fountain opens, floor 3 runs the whole width with the
-buffet, the fruit basket and the bin at its right end. The closet stands on
+lounge's armchairs round the news rack, the laundry, the buffet, the fruit basket and the bin at its right end. The closet stands on
 floor 2, every switch in column 9 and the staff member beside it; the
-elevators stand at columns 3 and 50. Each level adds one thing: more rooms
+elevators stand at columns 3 and 50 (the right one stops below the lounge
+of floor 3). Each level adds one thing: more rooms
 and groups, noisy guests, dogs, the skater, disasters, a sleepwalker, a
 ghost. Arrivals are spread evenly over the level and difficulty rises step
 by step. The groups are drawn from a fixed seed: rerunning gives the same
@@ -25,21 +26,21 @@ COMMON = ['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', '
 ROOMS = {
     1: [('SINGLE', 25), ('DOUBLE', 36), ('SINGLE', 17)],
     2: [('SINGLE', 30), ('DOUBLE', 41)],
-    3: [('SINGLE', 25), ('SINGLE', 33), ('SINGLE', 17)],
+    3: [('SINGLE', 25), ('SINGLE', 17)],
 }
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    21: ((2, 1, 2), 13, 2100, {}),
-    22: ((2, 2, 2), 14, 2250, {'noisy': 2}),
-    23: ((3, 2, 2), 15, 3100, {'dog': 1}),
-    24: ((3, 2, 2), 15, 3200, {'skater': 1, 'vases': 2}),
-    25: ((3, 2, 3), 16, 3600, {'blackout': True, 'noisy': 2}),
-    26: ((3, 2, 3), 16, 3700, {'sleepwalker': 1, 'dog': 1}),
-    27: ((3, 2, 3), 17, 4000, {'firealarm': True, 'skater': 1, 'vases': 1}),
-    28: ((3, 2, 3), 17, 4200, {'ghost': 1, 'noisy': 2, 'blackout': True}),
-    29: ((3, 2, 3), 18, 4400, {'dog': 2, 'sleepwalker': 1, 'firealarm': True}),
-    30: ((3, 2, 3), 19, 4700, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
+    21: ((2, 1, 2), 13, 1750, {}),
+    22: ((2, 2, 2), 14, 2200, {'noisy': 2}),
+    23: ((3, 2, 2), 15, 2600, {'dog': 1}),
+    24: ((3, 2, 2), 15, 2700, {'skater': 1, 'vases': 2}),
+    25: ((3, 2, 2), 16, 3500, {'blackout': True, 'noisy': 2}),
+    26: ((3, 2, 2), 16, 3700, {'sleepwalker': 1, 'dog': 1}),
+    27: ((3, 2, 2), 17, 4000, {'firealarm': True, 'skater': 1, 'vases': 1}),
+    28: ((3, 2, 2), 17, 4200, {'ghost': 1, 'noisy': 2, 'blackout': True}),
+    29: ((3, 2, 2), 18, 4400, {'dog': 2, 'sleepwalker': 1, 'firealarm': True}),
+    30: ((3, 2, 2), 19, 5000, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
                                 'sleepwalker': 1, 'ghost': 1, 'noisy': 2}),
 }
 
@@ -90,12 +91,12 @@ def board(level, per_floor, extras):
             n += 1
     # The laundry on floor 3 right of the elevator, before the buffet.
     out.append(',SINGLE,3,55,WHITE,yes')
-    out += ['-', 'Elevators', ',"0,1,2,3",3,NORMAL', ',"0,1,2,3",50,NORMAL']
+    out += ['-', 'Elevators', ',"0,1,2,3",3,NORMAL', ',"0,1,2",50,NORMAL']
     out += ['-', 'BuffetTable', ',3,68,0,1,2', '-', 'Trash', ',3,76', '-', 'Closet', '-', 'Mop', ',0,10', '-',
             'FruitBasket', ',3,74', '-', 'NewspPost', ',3,40', '-', 'RecreationAreas', ',spa,3,right',
-            ',gym,3,right', ',lounge,0,22', '-', 'BeverageDispensers', ',2,12', '-']
+            ',gym,3,right', ',lounge,3,42', '-', 'BeverageDispensers', ',2,12', '-']
     if extras.get('dog'):
-        out += ['DogFoodBag', ',0,55', '-', 'Dog']
+        out += ['DogFoodBag', ',0,39', '-', 'Dog']
         out += [',0,right,0,%d,%d,0,right' % (20 + 16 * i, 40 + 60 * i) for i in range(extras['dog'])]
         out.append('-')
     if extras.get('vases'):
@@ -147,7 +148,7 @@ def write_level(level):
 
 
 def write_endless():
-    rows, _ = board(26, (3, 2, 3), {})
+    rows, _ = board(26, (3, 2, 2), {})
     lines = ['Version,2', '* Endless shifts of the third hotel: the Regent with every room, its guests in four',
              '* colours and five shifts that bring more kinds, bigger groups and shorter waits.',
              'Ranges for visualization,,', 'HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
