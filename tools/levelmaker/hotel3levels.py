@@ -158,11 +158,11 @@ def write_endless():
               ',TOURIST,27,,5,food,1,12,pillow,', ',YOUNGLADIES,27,,5,towel,,10,food,2',
               ',BUSINESSWOMAN,24,,4,food,2,12,dishout,', ',HUNGRYMAN,24,,4,food,"1,2",10,food,1',
               ',NEWLYWEDS,24,,6,pillow,,8,wakeup,20', ',FITFAN,24,,5,waterdrop,,10,towel,', '-', 'Levels',
-              ',2000,"TOURIST,2,YOUNGLADIES,1","6,9","1,2"',
-              ',4400,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,1","5,8","1,3"',
-              ',7400,"TOURIST,1,YOUNGLADIES,1,BUSINESSWOMAN,1,HUNGRYMAN,1","4,7","1,3"',
-              ',11000,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,2,HUNGRYMAN,1,NEWLYWEDS,1","4,6","2,3"',
-              ',15500,"TOURIST,2,YOUNGLADIES,2,BUSINESSWOMAN,2,HUNGRYMAN,2,NEWLYWEDS,2,FITFAN,1","3,5","2,4"', '-']
+              ',1800,"TOURIST,2,YOUNGLADIES,1","6,9","1,2"',
+              ',4000,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,1","5,8","1,3"',
+              ',6000,"TOURIST,1,YOUNGLADIES,1,BUSINESSWOMAN,1,HUNGRYMAN,1","4,7","1,3"',
+              ',9200,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,2,HUNGRYMAN,1,NEWLYWEDS,1","4,6","2,3"',
+              ',14000,"TOURIST,2,YOUNGLADIES,2,BUSINESSWOMAN,2,HUNGRYMAN,2,NEWLYWEDS,2,FITFAN,1","3,5","2,4"', '-']
     with open(os.path.join(OUT, 'levelendlessshift3.csv'), 'w') as f:
         f.write('\n'.join(lines) + '\n')
 
