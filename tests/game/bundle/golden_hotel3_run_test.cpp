@@ -1,0 +1,102 @@
+// The third hotel (the Grand Regent) as the player sees it, against golden
+// images: its first and last levels in play, the lobby on the right with
+// the guests coming in from the street side. The fountain's water runs on
+// fixed cycles, so every run shows the same frame.
+// VANTREL_UPDATE_GOLDEN=1 rewrites the images.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "files_fixture.h"
+#include "gamerun.h"
+#include "golden.h"
+#include "levelbundle.h"
+#include "levelplayer.h"
+#include "lookuplog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A few groups placed and served on the Regent's board: the front group of
+// the queue by the revolving door to a room in turn, its luggage, its door,
+// a dish from the buffet of floor 3 or towels from the closet of floor 2
+// for the room served before.
+std::string RegentTouches(const std::vector<levelplayer::TRoomSpot>& rooms, long frames)
+{
+    const int queue[2] = {800, 630}, luggage[2] = {590, 660}, dish[2] = {800, 75}, towels[2] = {240, 242};
+    std::ostringstream csv;
+    size_t k = 0;
+    for (long f = 60; f + 100 < frames && !rooms.empty(); f += 100, ++k) {
+        const levelplayer::TRoomSpot& room = rooms[k % rooms.size()];
+        const levelplayer::TRoomSpot& before = rooms[(k + rooms.size() - 1) % rooms.size()];
+        levelplayer::Drag(csv, f, queue[0], queue[1], levelplayer::DoorX(room), levelplayer::DoorY(room));
+        levelplayer::Tap(csv, f + 21, luggage[0], luggage[1]);
+        levelplayer::Tap(csv, f + 38, levelplayer::DoorX(room), levelplayer::DoorY(room) - 30);
+        levelplayer::Tap(csv, f + 55, (k % 2) ? dish[0] : towels[0], (k % 2) ? dish[1] : towels[1]);
+        levelplayer::Tap(csv, f + 72, levelplayer::DoorX(before), levelplayer::DoorY(before) - 30);
+    }
+    return csv.str();
+}
+
+class RegentGolden : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(gamerun::kProgram))
+            GTEST_SKIP() << "the program is not built: " << gamerun::kProgram;
+    }
+};
+
+// A level twenty seconds in: guests at their doors and in the lobby, the
+// fountain playing. Every file the run asked for is in the bundle (the
+// board's optional overlay for its baked background aside).
+void ExpectRegentLevelInPlay(int level)
+{
+    const std::string name = "play_level" + std::to_string(level);
+    const std::string dir = filestest::MakeTempDir(name.c_str());
+    const std::string bundle = levelbundle::Make(dir, 3, level);
+    const auto rooms = levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv");
+    ASSERT_FALSE(rooms.empty());
+    const long frames = 300;
+    std::ofstream(dir + "/touches.csv") << RegentTouches(rooms, frames);
+    gamerun::TRunSpec spec;
+    spec.bundle = bundle;
+    spec.home = dir + "/home";
+    spec.options = {"--frames=" + std::to_string(frames), "--frame-ms=66", "--touches=" + dir + "/touches.csv"};
+    spec.timeoutSeconds = 300;
+    spec.env = {{"VANTREL_LOG_LOOKUPS", "1"}};
+    const gamerun::TShot shot = gamerun::RunToShot(spec, dir + "/" + name + ".png");
+    EXPECT_EQ(std::string::npos, shot.run.log.find("Lua error")) << shot.run.log;
+    EXPECT_EQ(std::string::npos, shot.run.log.find("is missing")) << shot.run.log;
+    std::string list;
+    for (const std::string& m : lookuplog::MissingFiles(shot.run.log, bundle + "/assets"))
+        if (m.find("/static_mode.") == std::string::npos)
+            list += "  " + m + "\n";
+    EXPECT_EQ("", list) << name << ": files asked for and not in the bundle:\n" << list;
+    std::string why;
+    EXPECT_TRUE(gamerun::ShotMatchesGolden(dir + "/" + name + ".png", "tests/game/bundle/golden", name.c_str(),
+                                           gamerun::kGoldenTolerance, gamerun::kGoldenMaxFraction,
+                                           dir + "/" + name + ".actual.png", &why))
+        << name << ": " << why;
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(dir);
+}
+
+} // namespace
+
+TEST_F(RegentGolden, FirstLevelInPlay)
+{
+    ExpectRegentLevelInPlay(21);
+}
+
+// The busiest level: dogs, the skater, vases and both disaster switches in
+// the Regent's one switch column.
+TEST_F(RegentGolden, LastLevelInPlay)
+{
+    ExpectRegentLevelInPlay(30);
+}
