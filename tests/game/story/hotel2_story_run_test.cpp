@@ -107,3 +107,13 @@ TEST_F(HotelTwoStory, TheWinOfLevelTwentyOpensTheThirdHotelOnTheMap)
     EXPECT_GT(goldentest::CountColour(frame, 248, 235, 0, 416, 297, 608, 452, 40), 300);
     EXPECT_LT(goldentest::CountColour(frame, 248, 235, 0, 222, 125, 414, 280, 40), 50);
 }
+
+// Out of the lodge by its front door: the win of level 20 goes on through
+// the suite and the shop to the Regent's first intro and into level 21.
+TEST_F(HotelTwoStory, TheWinOfLevelTwentyLeadsIntoLevelTwentyOne)
+{
+    const gamerun::TRun run = WinThen(20, kIntroStartAt, 420);
+    EXPECT_EQ(1, gamerun::CountLines(run.log, "TGame: venue 3, level 21: story stage")) << run.log;
+    EXPECT_GT(gamerun::CountLines(run.log, "File lookup: found levels/level21.csv"), 0);
+    EXPECT_EQ(20, LastLevel());
+}
