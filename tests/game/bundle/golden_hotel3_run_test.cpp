@@ -1,6 +1,7 @@
 // The third hotel (the Grand Regent) as the player sees it, against golden
 // images: its first and last levels in play, the lobby on the right with
-// the guests coming in from the street side. The fountain's water runs on
+// the guests coming in from the street side, and its VIP suite half
+// decorated after a win. The fountain's water runs on
 // fixed cycles, so every run shows the same frame.
 // VANTREL_UPDATE_GOLDEN=1 rewrites the images.
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "cv/prefsdb.h"
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
@@ -52,27 +55,22 @@ protected:
     }
 };
 
-// A level twenty seconds in: guests at their doors and in the lobby, the
-// fountain playing. Every file the run asked for is in the bundle (the
+// Runs the bundle with the options to its last frame and compares it with
+// its golden image; every file the run asked for is in the bundle (the
 // board's optional overlay for its baked background aside).
-void ExpectRegentLevelInPlay(int level)
+void ExpectRegentShot(const std::string& dir, const std::string& bundle, const std::string& name,
+                      const std::vector<std::string>& options)
 {
-    const std::string name = "play_level" + std::to_string(level);
-    const std::string dir = filestest::MakeTempDir(name.c_str());
-    const std::string bundle = levelbundle::Make(dir, 3, level);
-    const auto rooms = levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv");
-    ASSERT_FALSE(rooms.empty());
-    const long frames = 300;
-    std::ofstream(dir + "/touches.csv") << RegentTouches(rooms, frames);
     gamerun::TRunSpec spec;
     spec.bundle = bundle;
     spec.home = dir + "/home";
-    spec.options = {"--frames=" + std::to_string(frames), "--frame-ms=66", "--touches=" + dir + "/touches.csv"};
+    spec.options = options;
     spec.timeoutSeconds = 300;
     spec.env = {{"VANTREL_LOG_LOOKUPS", "1"}};
     const gamerun::TShot shot = gamerun::RunToShot(spec, dir + "/" + name + ".png");
     EXPECT_EQ(std::string::npos, shot.run.log.find("Lua error")) << shot.run.log;
     EXPECT_EQ(std::string::npos, shot.run.log.find("is missing")) << shot.run.log;
+    EXPECT_EQ(std::string::npos, shot.run.log.find("is left out")) << shot.run.log;
     std::string list;
     for (const std::string& m : lookuplog::MissingFiles(shot.run.log, bundle + "/assets"))
         if (m.find("/static_mode.") == std::string::npos)
@@ -83,6 +81,21 @@ void ExpectRegentLevelInPlay(int level)
                                            gamerun::kGoldenTolerance, gamerun::kGoldenMaxFraction,
                                            dir + "/" + name + ".actual.png", &why))
         << name << ": " << why;
+}
+
+// A level twenty seconds in: guests at their doors and in the lobby, the
+// fountain playing.
+void ExpectRegentLevelInPlay(int level)
+{
+    const std::string name = "play_level" + std::to_string(level);
+    const std::string dir = filestest::MakeTempDir(name.c_str());
+    const std::string bundle = levelbundle::Make(dir, 3, level);
+    const auto rooms = levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv");
+    ASSERT_FALSE(rooms.empty());
+    const long frames = 300;
+    std::ofstream(dir + "/touches.csv") << RegentTouches(rooms, frames);
+    ExpectRegentShot(dir, bundle, name,
+                     {"--frames=" + std::to_string(frames), "--frame-ms=66", "--touches=" + dir + "/touches.csv"});
     if (!::testing::Test::HasFailure())
         fs::remove_all(dir);
 }
@@ -99,4 +112,32 @@ TEST_F(RegentGolden, FirstLevelInPlay)
 TEST_F(RegentGolden, LastLevelInPlay)
 {
     ExpectRegentLevelInPlay(30);
+}
+
+// The win of level 22 with a player who owns five of the suite's ten
+// decorations (the bedside lamps, the carpet, the walls and arch, the bed
+// and the chandelier): frames are 33 ms; the count-up is ended at frame 150
+// and "next" opens the suite at 165.
+TEST_F(RegentGolden, VipSuiteHalfDecorated)
+{
+    const std::string dir = filestest::MakeTempDir("vip_regent");
+    const std::string bundle = levelbundle::Make(dir, 3, 22);
+    std::ofstream(bundle + "/assets/scripts/game.lua", std::ios::app)
+        << "\ntable.insert(gCommandQueue, function() GoTo('goWin') end)\n";
+    const std::string home = dir + "/home";
+    fs::create_directories(home + "/tarrowin");
+    gamerun::WithPlayerPrefs(home, [](ZI50::TPrefsDB& db) {
+        db.SetStr("name", "Ann", 0, true);
+        db.SetCurrentUser(0);
+        db.SetInt("star_bucks-21", 45, 0, true);
+        for (int item = 20; item < 25; ++item)
+            db.SetInt(ZI50::str::getFormatted("special_room_item_bought-%d", item), 1, 0, true);
+    });
+    std::ostringstream touches;
+    gamerun::Tap(touches, 150, 100, 100);
+    gamerun::Tap(touches, 165, 512, 650);
+    std::ofstream(dir + "/touches.csv") << touches.str();
+    ExpectRegentShot(dir, bundle, "vip_regent", {"--frames=200", "--frame-ms=33", "--touches=" + dir + "/touches.csv"});
+    if (!HasFailure())
+        fs::remove_all(dir);
 }
