@@ -117,10 +117,12 @@ TEST_F(RegentGolden, LastLevelInPlay)
 // The win of level 22 with a player who owns five of the suite's ten
 // decorations (the bedside lamps, the carpet, the walls and arch, the bed
 // and the chandelier): frames are 33 ms; the count-up is ended at frame 150
-// and "next" opens the suite at 165.
-TEST_F(RegentGolden, VipSuiteHalfDecorated)
+// and "next" opens the suite at 165; from the suite "Next Level" leads to
+// the shop at 180, where the lobby wall's pop-up opens. The frame of
+// dir/<name>.png against its golden image.
+void ExpectAfterLevel22(const char* name, bool toShop, int frames)
 {
-    const std::string dir = filestest::MakeTempDir("vip_regent");
+    const std::string dir = filestest::MakeTempDir(name);
     const std::string bundle = levelbundle::Make(dir, 3, 22);
     std::ofstream(bundle + "/assets/scripts/game.lua", std::ios::app)
         << "\ntable.insert(gCommandQueue, function() GoTo('goWin') end)\n";
@@ -136,8 +138,27 @@ TEST_F(RegentGolden, VipSuiteHalfDecorated)
     std::ostringstream touches;
     gamerun::Tap(touches, 150, 100, 100);
     gamerun::Tap(touches, 165, 512, 650);
+    if (toShop) {
+        gamerun::Tap(touches, 180, 875, 40);
+        // The lobby wall's button over the atrium window: its pop-up opens.
+        gamerun::Tap(touches, 205, 927, 365);
+    }
     std::ofstream(dir + "/touches.csv") << touches.str();
-    ExpectRegentShot(dir, bundle, "vip_regent", {"--frames=200", "--frame-ms=33", "--touches=" + dir + "/touches.csv"});
-    if (!HasFailure())
+    ExpectRegentShot(dir, bundle, name,
+                     {"--frames=" + std::to_string(frames), "--frame-ms=33", "--touches=" + dir + "/touches.csv"});
+    if (!::testing::Test::HasFailure())
         fs::remove_all(dir);
+}
+
+// The Regent's suite after the win, half decorated.
+TEST_F(RegentGolden, VipSuiteHalfDecorated)
+{
+    ExpectAfterLevel22("vip_regent", false, 200);
+}
+
+// The shop before level 23 on the Regent's board, with the pop-up of the
+// gilded lobby wall over its preview.
+TEST_F(RegentGolden, ShopBeforeLevel23)
+{
+    ExpectAfterLevel22("shop_level23", true, 230);
 }
