@@ -58,7 +58,7 @@ def city(h):
     b += '<rect x="0" y="%d" width="660" height="4" fill="#b8aca0"/>' % base
     b += ''.join('<rect x="%d" y="%d" width="3" height="30" fill="%s"/><circle cx="%d" cy="%d" r="5" fill="#ffe9a0"/>'
                  % (x, base - 30, INK, x + 1, base - 32) for x in (190, 460))
-    b += facade(220, base - 150 * h / 200, 220, 150 * h / 200 - 2, 3)
+    b += facade(220, base - 128 * h / 200, 220, 128 * h / 200 - 2, 3)
     return b
 
 
