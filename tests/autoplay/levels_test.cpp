@@ -116,7 +116,7 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     EXPECT_EQ(Outcome::kWon, outcome) << summary << ": not won; at the end:" << groupStates(*stage);
     EXPECT_GE(stage->mScore, stage->mGoal) << summary;
     EXPECT_GT(n.drags, 0) << summary;
-    // The second hotel's levels are tuned to the player's profile: won with
+    // The later hotels' levels are tuned to the player's profile: won with
     // a margin, neither at the last moment nor far too easily.
     if (level > 10) {
         EXPECT_GE(stage->mScore, stage->mGoal * 103 / 100) << summary << ": won by less than 3 %";
@@ -128,11 +128,16 @@ TEST_P(AutoplayStory, ReachesTheGoal)
 
 INSTANTIATE_TEST_SUITE_P(Bundle, AutoplayStory, ::testing::ValuesIn(autoplay::BundleLevels()), levelName);
 
-// The second hotel's endless shift, played past its third shift.
-TEST(AutoplayEndless, TheSecondHotelsShiftGoesPastItsThirdShift)
+// A hotel's endless shift, played past its third shift.
+class AutoplayEndlessShifts : public ::testing::TestWithParam<int>
 {
+};
+
+TEST_P(AutoplayEndlessShifts, GoesPastItsThirdShift)
+{
+    const int venue = GetParam();
     autoplay::LevelWorld world;
-    const auto stage = std::dynamic_pointer_cast<KStageEndless>(world.Endless(2, 0));
+    const auto stage = std::dynamic_pointer_cast<KStageEndless>(world.Endless(venue, 0));
     ASSERT_TRUE(stage);
     ASSERT_TRUE(stage->getCurrentShift()) << "the shift file has no shifts";
     autoplay::Autoplayer player(world);
@@ -140,13 +145,16 @@ TEST(AutoplayEndless, TheSecondHotelsShiftGoesPastItsThirdShift)
     for (int played = 0; played < limitMs && stage->getShiftNumber() <= 3 && world.outcome() == Outcome::kRunning;
          played += 30 * 1000)
         player.Play(30 * 1000);
-    const std::string summary = "endless shift of venue 2: score " + std::to_string(stage->mScore) + ", shift " +
-                                std::to_string(stage->getShiftNumber()) + ", lives " +
-                                std::to_string(stage->getLives()) + " after " +
+    const std::string summary = "endless shift of venue " + std::to_string(venue) + ": score " +
+                                std::to_string(stage->mScore) + ", shift " + std::to_string(stage->getShiftNumber()) +
+                                ", lives " + std::to_string(stage->getLives()) + " after " +
                                 std::to_string(world.elapsed() / 1000) + " s";
     EXPECT_GT(stage->getShiftNumber(), 3) << summary;
     std::printf("[ autoplay ] %s\n", summary.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Hotels, AutoplayEndlessShifts, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return "venue" + std::to_string(info.param); });
 
 TEST(AutoplayEndless, TheFirstHotelsShiftReachesItsFirstGoal)
 {

@@ -1,7 +1,8 @@
 // Every level of the first hotel (1 to 10) and its endless shift, and the
 // second hotel's first level, its level with the elevator for sale, its
 // last (every post, guest kind and disaster of the hotel) and its endless
-// shift, played in
+// shift, and the third hotel's last level and endless shift (its first
+// level's files are checked by its golden run), played in
 // the real program, headless, by a crude scripted player: guests dragged to
 // the rooms in turn, luggage, dishes, towels and the posts tapped, for two
 // and a half minutes of game time, long enough for the dogs, the skater and
@@ -117,4 +118,8 @@ INSTANTIATE_TEST_SUITE_P(FirstHotel, LevelsRun,
 INSTANTIATE_TEST_SUITE_P(SecondHotel, LevelsRun,
                          ::testing::Values(TLevelCase{"level11", 11, 0}, TLevelCase{"level13", 13, 0},
                                            TLevelCase{"level20", 20, 0}, TLevelCase{"endless2", 0, 2}),
+                         [](const ::testing::TestParamInfo<TLevelCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(ThirdHotel, LevelsRun,
+                         ::testing::Values(TLevelCase{"level30", 30, 0}, TLevelCase{"endless3", 0, 3}),
                          [](const ::testing::TestParamInfo<TLevelCase>& info) { return std::string(info.param.name); });

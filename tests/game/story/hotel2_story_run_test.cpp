@@ -1,8 +1,9 @@
-// The way into and out of the second hotel, by scripted touches in the real
+// The ways into and out of the second and third hotels, by scripted touches in the real
 // program: the win of level 10 goes on through the VIP suite and the
 // lodge's shop to the intro of level 11 and into that level; the win of
 // level 20 goes on to the map, where the third hotel is open with its first
-// level chosen. Each run starts on the won level's win dialog.
+// level chosen, or into level 21; the win of level 30 goes on to the map
+// with the fourth hotel open. Each run starts on the won level's win dialog.
 #include "cv/prefsdb.h"
 #include "gamerun.h"
 #include "golden.h"
@@ -106,4 +107,29 @@ TEST_F(HotelTwoStory, TheWinOfLevelTwentyOpensTheThirdHotelOnTheMap)
     ASSERT_TRUE(goldentest::ReadPng(dir + "/last.png", &frame));
     EXPECT_GT(goldentest::CountColour(frame, 248, 235, 0, 416, 297, 608, 452, 40), 300);
     EXPECT_LT(goldentest::CountColour(frame, 248, 235, 0, 222, 125, 414, 280, 40), 50);
+}
+
+// Out of the lodge by its front door: the win of level 20 goes on through
+// the suite and the shop to the Regent's first intro and into level 21.
+TEST_F(HotelTwoStory, TheWinOfLevelTwentyLeadsIntoLevelTwentyOne)
+{
+    const gamerun::TRun run = WinThen(20, kIntroStartAt, 420);
+    EXPECT_EQ(1, gamerun::CountLines(run.log, "TGame: venue 3, level 21: story stage")) << run.log;
+    EXPECT_GT(gamerun::CountLines(run.log, "File lookup: found levels/level21.csv"), 0);
+    EXPECT_EQ(20, LastLevel());
+}
+
+// Out of the Regent: the win of level 30 goes on through the Regent's suite
+// and shop to the map, where the fourth hotel is open with its first level.
+TEST_F(HotelTwoStory, TheWinOfLevelThirtyOpensTheFourthHotelOnTheMap)
+{
+    const gamerun::TRun run = WinThen(30, kIntroMapAt, 420);
+    EXPECT_GT(gamerun::CountLines(run.log, "File lookup: found scripts/metamap.lua"), 0) << run.log;
+    EXPECT_EQ(0, gamerun::CountLines(run.log, "TGame: venue 4")) << "no level of hotel 4 was started";
+    EXPECT_EQ(30, LastLevel());
+    // The map's choice glows yellow around the fourth hotel, not the third.
+    goldentest::TImageRGBA frame;
+    ASSERT_TRUE(goldentest::ReadPng(dir + "/last.png", &frame));
+    EXPECT_GT(goldentest::CountColour(frame, 248, 235, 0, 610, 125, 800, 280, 40), 300);
+    EXPECT_LT(goldentest::CountColour(frame, 248, 235, 0, 416, 297, 608, 452, 40), 50);
 }

@@ -13,6 +13,8 @@ return function()
     ReadFile('scripts/roomareas.lua')
     -- The service posts' touch areas and the hotels' post positions.
     ReadFile('scripts/postlayout.lua')
+    -- The hotels' ambient effect places.
+    ReadFile('scripts/venuefx.lua')
     PushModal('mainloop')
     WaitForAssets()
     if doTransition then

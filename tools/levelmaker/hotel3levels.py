@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""Writes the story levels 21 to 30 of the third hotel (the Grand Regent, a
+city hotel of marble, curtains and a fountain) and its endless shifts
+("levelendlessshift3.csv") into data/bundle/assets/levels.
+The Regent's board: the lobby on the right (guests come in from the right
+and queue by the desk), floors 1 and 2 end at column 50 where the tall
+lobby with its fountain opens, floor 3 runs the whole width with the
+lounge's armchairs round the news rack, the laundry, the buffet, the fruit basket and the bin at its right end. The closet stands on
+floor 2, every switch in column 9 and the staff member beside it; the
+elevators stand at columns 3 and 50 (the right one stops below the lounge
+of floor 3). Each level adds one thing: more rooms
+and groups, noisy guests, dogs, the skater, disasters, a sleepwalker, a
+ghost. Arrivals are spread evenly over the level and difficulty rises step
+by step. The groups are drawn from a fixed seed: rerunning gives the same
+files.
+Run: python3 tools/levelmaker/hotel3levels.py"""
+import os
+import random
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets', 'levels')
+COLOURS = ['BLUE', 'RED', 'GREEN', 'YELLOW']
+COMMON = ['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN', 'TEENBOY']
+
+# Rooms by floor: (type, column), in the order they open as levels go on.
+# Floors 1 and 2 end at column 50; the closet takes floor 2's left part.
+ROOMS = {
+    1: [('SINGLE', 25), ('DOUBLE', 36), ('SINGLE', 17)],
+    2: [('SINGLE', 30), ('DOUBLE', 41)],
+    3: [('SINGLE', 25), ('SINGLE', 17)],
+}
+
+# level: (rooms per floor, groups, goal, extras)
+LEVELS = {
+    21: ((2, 1, 2), 13, 1750, {}),
+    22: ((2, 2, 2), 14, 2200, {'noisy': 2}),
+    23: ((3, 2, 2), 15, 2600, {'dog': 1}),
+    24: ((3, 2, 2), 15, 2700, {'skater': 1, 'vases': 2}),
+    25: ((3, 2, 2), 16, 3500, {'blackout': True, 'noisy': 2}),
+    26: ((3, 2, 2), 16, 3700, {'sleepwalker': 1, 'dog': 1}),
+    27: ((3, 2, 2), 17, 4000, {'firealarm': True, 'skater': 1, 'vases': 1}),
+    28: ((3, 2, 2), 17, 4200, {'ghost': 1, 'noisy': 2, 'blackout': True}),
+    29: ((3, 2, 2), 18, 4400, {'dog': 2, 'sleepwalker': 1, 'firealarm': True}),
+    30: ((3, 2, 2), 19, 5000, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
+                                'sleepwalker': 1, 'ghost': 1, 'noisy': 2}),
+}
+
+
+def requests(rng, level):
+    """Two or three requests of the services the Regent has."""
+    words = [('food', lambda: rng.choice(['1', '2', '"1,2"', '3', '"2,3"'])), ('pillow', lambda: ''),
+             ('towel', lambda: ''), ('wakeup', lambda: str(rng.choice([15, 20, 25]))),
+             ('waterdrop', lambda: ''), ('dishout', lambda: ''),
+             ('recreation', lambda: '"%s,%d"' % (rng.choice(['spa', 'gym']), rng.choice([8, 10, 12])))]
+    n = 2 if level < 24 else rng.choice([2, 3])
+    out = []
+    for _ in range(n):
+        word, param = rng.choice(words)
+        out.append('%d,%s,%s' % (rng.choice([5, 6, 8, 10]), word, param()))
+    return ','.join(out)
+
+
+def groups(rng, level, count, extras, free_colours):
+    specials = (['CELLPHONEMAN'] * extras.get('noisy', 0) + ['SLEEPWALKER'] * extras.get('sleepwalker', 0) +
+                ['GHOST'] * extras.get('ghost', 0))
+    spread = 100 + (level - 21) * 4
+    step = spread / count
+    rows = []
+    # Specials arrive in the middle half of the level, one apart.
+    slots = list(range(count // 4, count // 4 + 2 * len(specials), 2))
+    for i in range(count):
+        kind = rng.choice(COMMON)
+        if i in slots:
+            kind = specials[slots.index(i)]
+        colour = rng.choice(free_colours)
+        size = 1 if kind in ('SLEEPWALKER', 'GHOST', 'CELLPHONEMAN') else rng.choice([1, 2, 2, 3])
+        heart = 21 - (level - 21) // 3
+        rows.append(',%d,%d,%s,%s,%d,%d,,,%s' % (round(i * step), heart, kind, colour, size,
+                                              rng.choice([2, 3, 3, 4]), requests(rng, level)))
+    return rows
+
+
+def board(level, per_floor, extras):
+    out = ['Rooms']
+    colours = []
+    n = 0
+    for floor in (1, 2, 3):
+        for kind, column in ROOMS[floor][:per_floor[floor - 1]]:
+            colour = COLOURS[(n + floor) % 4]
+            colours.append(colour)
+            out.append(',%s,%d,%d,%s' % (kind, floor, column, colour))
+            n += 1
+    # The laundry on floor 3 right of the elevator, before the buffet.
+    out.append(',SINGLE,3,55,WHITE,yes')
+    out += ['-', 'Elevators', ',"0,1,2,3",3,NORMAL', ',"0,1,2",50,NORMAL']
+    out += ['-', 'BuffetTable', ',3,68,0,1,2', '-', 'Trash', ',3,76', '-', 'Closet', '-', 'Mop', ',0,10', '-',
+            'FruitBasket', ',3,74', '-', 'NewspPost', ',3,40', '-', 'RecreationAreas', ',spa,3,right',
+            ',gym,3,right', ',lounge,3,42', '-', 'BeverageDispensers', ',2,12', '-']
+    if extras.get('dog'):
+        out += ['DogFoodBag', ',0,39', '-', 'Dog']
+        out += [',0,right,0,%d,%d,0,right' % (20 + 16 * i, 40 + 60 * i) for i in range(extras['dog'])]
+        out.append('-')
+    if extras.get('vases'):
+        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 21), (1, 31)][:extras['vases']]] + ['-']
+    if extras.get('skater'):
+        out += ['SkateKid'] + [',%d,14,%d,%d,%d' % (f, f, end, 40 + 45 * i)
+                               for i, (f, end) in enumerate([(3, 62), (1, 46)][:extras['skater']])] + ['-']
+    drimsa = []
+    if extras.get('blackout'):
+        out += ['SwitchBlackOut', ',1,9', '-']
+        drimsa.append(',BLACKOUT,55,1,82,82')
+    if extras.get('firealarm'):
+        out += ['SwitchFireAlarm', ',3,9', '-']
+        drimsa.append(',FIREALARM,95,3,82,82')
+    if drimsa:
+        out += ['Drimsa', ',kind,seconds,floor,in,out'] + drimsa + ['-']
+    return out, sorted(set(colours))
+
+
+NEWS = {
+    21: 'the first day at the Regent: the lobby on the right, guests come in from the street side',
+    22: 'noisy guests: a phone caller disturbs the rooms beside his own',
+    23: 'a guest dog in the marble lobby: keep it fed',
+    24: 'the skater and the vases in the corridors',
+    25: 'the troublemaker puts out the lights of the lower floors',
+    26: 'a sleepwalker wanders the corridors at night',
+    27: 'the fire alarm rings while the skater is about',
+    28: 'a ghost haunts a room, and the lights go out again',
+    29: 'two dogs, a sleepwalker and the fire alarm',
+    30: 'the whole Regent at once: dogs, skaters, a sleepwalker, a ghost and both disasters',
+}
+
+
+def write_level(level):
+    per_floor, count, goal, extras = LEVELS[level]
+    rng = random.Random(3000 + level)
+    rows, colours = board(level, per_floor, extras)
+    lines = ['Version,2', '* Level %d, day %d of the third hotel (the Grand Regent): %d rooms, %d groups.'
+             % (level, level - 20, sum(per_floor), count), '* New here: %s.' % NEWS[level],
+             'Ranges for visualization,,', 'HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+    lines += rows
+    lines += ['Goal,%d' % goal, '-', 'Expert,%d' % round(goal * 1.35), '-', 'Music', ',tw_venue3_1', '-',
+              '* arrival s, s per heart, kind, colour, guests, pause s, hearts, floor, then requests '
+              '(delay s, word, parameter)', 'Customers Group']
+    lines += groups(rng, level, count, extras, colours)
+    lines.append('-')
+    with open(os.path.join(OUT, 'level%d.csv' % level), 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+
+
+def write_endless():
+    rows, _ = board(26, (3, 2, 2), {})
+    lines = ['Version,2', '* Endless shifts of the third hotel: the Regent with every room, its guests in four',
+             '* colours and five shifts that bring more kinds, bigger groups and shorter waits.',
+             'Ranges for visualization,,', 'HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+    lines += rows
+    lines += ['Music', ',tw_venue3_1', '-', '* kind, seconds per heart, (unused), then requests: delay in seconds, '
+              'word, parameter', 'CustomersData',
+              ',TOURIST,27,,5,food,1,12,pillow,', ',YOUNGLADIES,27,,5,towel,,10,food,2',
+              ',BUSINESSWOMAN,24,,4,food,2,12,dishout,', ',HUNGRYMAN,24,,4,food,"1,2",10,food,1',
+              ',NEWLYWEDS,24,,6,pillow,,8,wakeup,20', ',FITFAN,24,,5,waterdrop,,10,towel,', '-', 'Levels',
+              ',1800,"TOURIST,2,YOUNGLADIES,1","6,9","1,2"',
+              ',4000,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,1","5,8","1,3"',
+              ',6000,"TOURIST,1,YOUNGLADIES,1,BUSINESSWOMAN,1,HUNGRYMAN,1","4,7","1,3"',
+              ',9200,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,2,HUNGRYMAN,1,NEWLYWEDS,1","4,6","2,3"',
+              ',14000,"TOURIST,2,YOUNGLADIES,2,BUSINESSWOMAN,2,HUNGRYMAN,2,NEWLYWEDS,2,FITFAN,1","3,5","2,4"', '-']
+    with open(os.path.join(OUT, 'levelendlessshift3.csv'), 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+
+
+if __name__ == '__main__':
+    for n in LEVELS:
+        write_level(n)
+    write_endless()
