@@ -93,8 +93,8 @@ def board(level, per_floor, extras):
     out.append(',SINGLE,3,55,WHITE,yes')
     out += ['-', 'Elevators', ',"0,1,2,3",3,NORMAL', ',"0,1,2",50,NORMAL']
     out += ['-', 'BuffetTable', ',3,68,0,1,2', '-', 'Trash', ',3,76', '-', 'Closet', '-', 'Mop', ',0,10', '-',
-            'FruitBasket', ',3,74', '-', 'NewspPost', ',3,40', '-', 'RecreationAreas', ',spa,3,right',
-            ',gym,3,right', ',lounge,3,42', '-', 'BeverageDispensers', ',2,12', '-']
+            'FruitBasket', ',3,74', '-', 'NewspPost', ',3,40', '-', 'RecreationAreas', ',spa,2,8',
+            ',gym,1,8', ',lounge,3,42', '-', 'BeverageDispensers', ',2,12', '-']
     if extras.get('dog'):
         out += ['DogFoodBag', ',0,39', '-', 'Dog']
         out += [',0,right,0,%d,%d,0,right' % (20 + 16 * i, 40 + 60 * i) for i in range(extras['dog'])]
