@@ -45,12 +45,20 @@ LEVELS = {
 }
 
 
+def no_outing(rng):
+    """The Regent has no spa or gym: where a guest of the other hotels would go
+    out, this one asks for a towel. The draws stay, so the levels keep their tuning."""
+    rng.choice(['spa', 'gym'])
+    rng.choice([8, 10, 12])
+    return ''
+
+
 def requests(rng, level):
     """Two or three requests of the services the Regent has."""
     words = [('food', lambda: rng.choice(['1', '2', '"1,2"', '3', '"2,3"'])), ('pillow', lambda: ''),
              ('towel', lambda: ''), ('wakeup', lambda: str(rng.choice([15, 20, 25]))),
              ('waterdrop', lambda: ''), ('dishout', lambda: ''),
-             ('recreation', lambda: '"%s,%d"' % (rng.choice(['spa', 'gym']), rng.choice([8, 10, 12])))]
+             ('towel', lambda: no_outing(rng))]
     n = 2 if level < 24 else rng.choice([2, 3])
     out = []
     for _ in range(n):
@@ -93,8 +101,8 @@ def board(level, per_floor, extras):
     out.append(',SINGLE,3,55,WHITE,yes')
     out += ['-', 'Elevators', ',"0,1,2,3",3,NORMAL', ',"0,1,2",50,NORMAL']
     out += ['-', 'BuffetTable', ',3,68,0,1,2', '-', 'Trash', ',3,76', '-', 'Closet', '-', 'Mop', ',0,10', '-',
-            'FruitBasket', ',3,74', '-', 'NewspPost', ',3,40', '-', 'RecreationAreas', ',spa,2,8',
-            ',gym,1,8', ',lounge,3,42', '-', 'BeverageDispensers', ',2,12', '-']
+            'FruitBasket', ',3,74', '-', 'NewspPost', ',3,40', '-', 'RecreationAreas',
+            ',lounge,3,42', '-', 'BeverageDispensers', ',2,12', '-']
     if extras.get('dog'):
         out += ['DogFoodBag', ',0,39', '-', 'Dog']
         out += [',0,right,0,%d,%d,0,right' % (20 + 16 * i, 40 + 60 * i) for i in range(extras['dog'])]
