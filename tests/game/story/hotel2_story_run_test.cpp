@@ -120,16 +120,16 @@ TEST_F(HotelTwoStory, TheWinOfLevelTwentyLeadsIntoLevelTwentyOne)
 }
 
 // Out of the Regent: the win of level 30 goes on through the Regent's suite
-// and shop to the map, where the fourth hotel is open with its first level.
-TEST_F(HotelTwoStory, TheWinOfLevelThirtyOpensTheFourthHotelOnTheMap)
+// and shop to the map. The bundle holds no level of the fourth hotel yet, so
+// the map keeps it closed and the Regent chosen.
+TEST_F(HotelTwoStory, TheWinOfLevelThirtyKeepsAHotelWithoutLevelsClosed)
 {
     const gamerun::TRun run = WinThen(30, kIntroMapAt, 420);
     EXPECT_GT(gamerun::CountLines(run.log, "File lookup: found scripts/metamap.lua"), 0) << run.log;
     EXPECT_EQ(0, gamerun::CountLines(run.log, "TGame: venue 4")) << "no level of hotel 4 was started";
     EXPECT_EQ(30, LastLevel());
-    // The map's choice glows yellow around the fourth hotel, not the third.
     goldentest::TImageRGBA frame;
     ASSERT_TRUE(goldentest::ReadPng(dir + "/last.png", &frame));
-    EXPECT_GT(goldentest::CountColour(frame, 248, 235, 0, 610, 125, 800, 280, 40), 300);
-    EXPECT_LT(goldentest::CountColour(frame, 248, 235, 0, 416, 297, 608, 452, 40), 50);
+    EXPECT_GT(goldentest::CountColour(frame, 248, 235, 0, 416, 297, 608, 452, 40), 300);
+    EXPECT_LT(goldentest::CountColour(frame, 248, 235, 0, 610, 125, 800, 280, 40), 50);
 }

@@ -2,6 +2,7 @@
 #include "tarrowin/maps/venuerules.h"
 #include "addons/fxsprite/fxfactory.h"
 #include "cv/dbg.h"
+#include "cv/file.h"
 #include "cv/message.h"
 #include "cv/platform.h"
 #include "cv/stringtable.h"
@@ -21,9 +22,20 @@
 
 namespace kmaps {
 
+// The last story level of the bundle: the levels run from 1 without a gap. A
+// bundle without the first level (a test's) limits nothing.
+static int venueRulesLastBundledLevel()
+{
+    int n = 0;
+    while (n < kLevelCount && ZI50::TFile::Exists(ZI50::str::getFormattedUnsafe("levels/level%d.csv", n + 1)))
+        ++n;
+    return n == 0 ? kLevelCount : n;
+}
+
 int highestPlayableLevel(int lastLevel)
 {
-    return std::min(std::max(lastLevel, 0) + 1, kLevelCount);
+    // A hotel whose levels the bundle does not hold yet stays closed.
+    return std::min(std::max(lastLevel, 0) + 1, std::min(kLevelCount, venueRulesLastBundledLevel()));
 }
 
 int unlockedVenues(int lastLevel)

@@ -20,8 +20,9 @@ const int kVenueCount = 5;
 const int kLevelsPerVenue = 10;
 
 // With lastLevel the highest story level won (0 to 50): the highest level
-// that can be played, min(lastLevel + 1, 50), and the number of venues open,
-// ceil(that / 10). Values out of range are clamped first.
+// that can be played, min(lastLevel + 1, 50, the bundle's last level), and
+// the number of venues open, ceil(that / 10). Values out of range are clamped
+// first.
 int highestPlayableLevel(int lastLevel);
 int unlockedVenues(int lastLevel);
 int firstLevelOf(int venue);  // 10 v - 9
