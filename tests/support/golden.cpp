@@ -27,6 +27,18 @@ bool ReadPng(const std::string& path, TImageRGBA* image)
     return true;
 }
 
+TImageRGBA Crop(const TImageRGBA& image, int x, int y, int w, int h)
+{
+    TImageRGBA part;
+    part.width = w;
+    part.height = h;
+    for (int row = y; row < y + h; ++row) {
+        const unsigned char* from = &image.pixels[((size_t)row * image.width + x) * 4];
+        part.pixels.insert(part.pixels.end(), from, from + (size_t)w * 4);
+    }
+    return part;
+}
+
 TImageRGBA FromArgb(const std::vector<uint32_t>& pixels, int width, int height)
 {
     TImageRGBA image;

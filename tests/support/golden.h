@@ -20,6 +20,8 @@ bool ReadPng(const std::string& path, TImageRGBA* image);
 // An image from read-back pixels (0xAARRGGBB, rows top to bottom).
 TImageRGBA FromArgb(const std::vector<uint32_t>& pixels, int width, int height);
 bool WritePng(const std::string& path, const TImageRGBA& image);
+// The w x h part of the image whose top left is (x, y); the box must lie inside.
+TImageRGBA Crop(const TImageRGBA& image, int x, int y, int w, int h);
 // How many pixels of the box x0 <= x < x1, y0 <= y < y1 (clipped to the
 // image) are less than tolerance off (r, g, b) on every colour channel.
 int CountColour(const TImageRGBA& image, int r, int g, int b, int x0, int y0, int x1, int y1, int tolerance);

@@ -40,18 +40,6 @@ goldentest::TImageRGBA Shot(const std::string& dir, const std::string& bundle, c
     return frame;
 }
 
-goldentest::TImageRGBA Crop(const goldentest::TImageRGBA& image, int x, int y, int w, int h)
-{
-    goldentest::TImageRGBA part;
-    part.width = w;
-    part.height = h;
-    for (int row = y; row < y + h; ++row) {
-        const unsigned char* from = &image.pixels[((size_t)row * image.width + x) * 4];
-        part.pixels.insert(part.pixels.end(), from, from + (size_t)w * 4);
-    }
-    return part;
-}
-
 void ExpectGolden(const std::string& name, const goldentest::TImageRGBA& frame)
 {
     std::string why;
@@ -99,7 +87,7 @@ TEST_F(GoldenRun, BusiestLevelInPlayAndItsHud)
     ASSERT_EQ(1024, frame.width);
     ASSERT_EQ(768, frame.height);
     ExpectGolden("play_level10", frame);
-    ExpectGolden("hud_level10", Crop(frame, 0, 676, 1024, 92));
+    ExpectGolden("hud_level10", goldentest::Crop(frame, 0, 676, 1024, 92));
     if (!HasFailure())
         fs::remove_all(dir);
 }

@@ -23,18 +23,6 @@ namespace {
 
 const std::string kHauntedGoldenDir = std::string(VANTREL_SOURCE_DIR) + "/tests/game/specials/golden/";
 
-goldentest::TImageRGBA HauntedCrop(const goldentest::TImageRGBA& image, int x, int y, int w, int h)
-{
-    goldentest::TImageRGBA part;
-    part.width = w;
-    part.height = h;
-    for (int row = y; row < y + h; ++row) {
-        const unsigned char* from = &image.pixels[((size_t)row * image.width + x) * 4];
-        part.pixels.insert(part.pixels.end(), from, from + (size_t)w * 4);
-    }
-    return part;
-}
-
 void ExpectHauntedGolden(const std::string& name, const goldentest::TImageRGBA& frame)
 {
     std::string why;
@@ -88,15 +76,15 @@ TEST(HauntedRun, TheSpecialGuestsHauntBarkGuardAndOpenTheTowelLesson)
     ASSERT_EQ(768, frame.height);
 
     // The haunted group out at its door with the ghost bubble, the ghost by it.
-    ExpectHauntedGolden("haunted_ghost", HauntedCrop(frame, 725, 300, 170, 145));
+    ExpectHauntedGolden("haunted_ghost", goldentest::Crop(frame, 725, 300, 170, 145));
     // The dog's food bubble at room 201, and the dog's brown coat by it.
-    ExpectHauntedGolden("haunted_dog_bubble", HauntedCrop(frame, 725, 220, 52, 62));
+    ExpectHauntedGolden("haunted_dog_bubble", goldentest::Crop(frame, 725, 220, 52, 62));
     EXPECT_GT(goldentest::CountColour(frame, 176, 122, 60, 790, 230, 870, 300, 10), 150) << "the dog";
     // The celebrity and its guard at room 301 with the towel bubble; the
     // lesson's arrow at the request.
-    ExpectHauntedGolden("haunted_guard", HauntedCrop(frame, 390, 0, 280, 140));
+    ExpectHauntedGolden("haunted_guard", goldentest::Crop(frame, 390, 0, 280, 140));
     // The towel lesson's box and its arrow at the closet's towel shelf.
-    ExpectHauntedGolden("haunted_towel_lesson", HauntedCrop(frame, 200, 250, 535, 350));
+    ExpectHauntedGolden("haunted_towel_lesson", goldentest::Crop(frame, 200, 250, 535, 350));
     if (!HasFailure())
         fs::remove_all(dir);
 }
