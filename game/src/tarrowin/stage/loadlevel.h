@@ -167,7 +167,6 @@ private:
     ZI50::str mPath;
     std::weak_ptr<KStage> mStage;
     std::map<std::pair<int, int>, bool> mCustomerTypesToLoad;
-    ZI50::str mPath;
     int mWallRuns = 0;  // topology ranges the file gave the board
     bool mLoadDog;
     int mTextureStep;
