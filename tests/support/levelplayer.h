@@ -65,7 +65,7 @@ inline void Drag(std::ostringstream& csv, long frame, int x0, int y0, int x1, in
 // served before, and a post.
 inline std::string Script(const std::vector<TRoomSpot>& rooms, long frames, long first = 60, long cycle = 100)
 {
-    const int queue[2] = {95, 620}, luggage[2] = {380, 645}, dish[2] = {700, 548}, towels[2] = {300, 555};
+    const int queue[2] = {95, 620}, luggage[2] = {606, 632}, dish[2] = {700, 548}, towels[2] = {300, 555};
     const int mop[2] = {460, 550}, trash[2] = {575, 545};
     // The drinks, the dog-food bag, the switches, the vases.
     const int others[][2] = {{268, 385}, {845, 235}, {895, 50}, {217, 205}, {474, 100}, {538, 412}};

@@ -27,7 +27,7 @@ namespace {
 // the closet for the room served before.
 std::string LodgeTouches(const std::vector<levelplayer::TRoomSpot>& rooms, long frames)
 {
-    const int queue[2] = {95, 620}, luggage[2] = {380, 645}, dish[2] = {930, 616}, towels[2] = {900, 80};
+    const int queue[2] = {95, 620}, luggage[2] = {606, 632}, dish[2] = {930, 616}, towels[2] = {900, 80};
     std::ostringstream csv;
     size_t k = 0;
     for (long f = 60; f + 100 < frames && !rooms.empty(); f += 100, ++k) {

@@ -76,11 +76,12 @@ TEST_F(ArrivalTest, TheLobbyPlacesGroupsFromTheFrontAndClosesUp)
         EXPECT_EQ(groups[i]->getSprite()->getLocation().x, place.x) << i;
         EXPECT_EQ(groups[i]->getSprite()->getLocation().y, place.y) << i;
     }
-    EXPECT_EQ(lobby->getLocationAt(0).y, (float)(kScaled(370) + 3 * kScaled(50)));
-    EXPECT_EQ(lobby->getLocationAt(3).y, (float)kScaled(370));
+    EXPECT_EQ(lobby->getLocationAt(0).x, grouplayout::lobbyQueueBase(1).x - 3 * grouplayout::lobbyPlaceStep());
+    EXPECT_EQ(lobby->getLocationAt(3).x, grouplayout::lobbyQueueBase(1).x);
     lobby->removeCustomerGroup(groups[0]);
-    EXPECT_EQ(groups[1]->getSprite()->getLocation().y, lobby->getLocationAt(0).y) << "second moves to the front";
-    EXPECT_EQ(groups[2]->getSprite()->getLocation().y, lobby->getLocationAt(1).y);
+    const float shift = (float)kScaled(15);
+    EXPECT_EQ(groups[1]->getSprite()->getLocation().x, lobby->getLocationAt(0).x + shift) << "second moves to the front";
+    EXPECT_EQ(groups[2]->getSprite()->getLocation().x, lobby->getLocationAt(1).x + shift);
 }
 
 TEST_F(ArrivalTest, AFullLobbyServesWaitingGroupsInTheOrderTheyCame)

@@ -12,6 +12,7 @@
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customersqueue.h"
+#include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/hud/gamehud.h"
 #include "tarrowin/rooms/room.h"
 #include "toskel/factory.h"
@@ -44,7 +45,7 @@ protected:
         stage->mHud = hud;
         stage->addEntity(hud);
         stage->mCustomerContainer = KFactory::addGenericEntity(stage);
-        lobby = std::make_shared<KCustomersQueue>(units(-20, 370), units(0, 50), 3, hud);
+        lobby = std::make_shared<KCustomersQueue>(grouplayout::lobbyQueueBase(1), grouplayout::lobbyQueueStep(1), 3, hud);
         stage->mCustomerQueue = lobby;
         stage->addEntity(lobby);
         writeGuestAnimations();

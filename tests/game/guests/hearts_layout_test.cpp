@@ -1,7 +1,5 @@
-// Where a group's hearts stand: in the lobby queue, whose places are closer
-// together than a guest is tall, beside the heads of the group in one column
-// clear of every waiting guest, a row per place; once the group leaves for
-// its room, back over its leftmost guest. Groups of one to three guests and
+// Where a group's hearts stand: over the heads of its guests, in the lobby
+// row (clear of the next group's) as at its room. Groups of one to three guests and
 // a celebrity (the widest spacing) wait together.
 #include "guests_fixture.h"
 #include "tarrowin/guests/grouplayout.h"
@@ -25,7 +23,7 @@ protected:
 
 } // namespace
 
-TEST_F(HeartsLayoutTest, WaitingGroupsShowTheirHeartsInAColumnBesideTheQueue)
+TEST_F(HeartsLayoutTest, WaitingGroupsShowTheirHeartsOverTheirOwnHeads)
 {
     const struct {
         customersGroup_t kind;
@@ -36,26 +34,20 @@ TEST_F(HeartsLayoutTest, WaitingGroupsShowTheirHeartsInAColumnBesideTheQueue)
         groups.push_back(arrived(g.kind, g.members));
     ASSERT_EQ(lobby->getGroups().size(), 4u);
 
-    // A guest is drawn up to 30 units either side of its feet.
-    float widest = -1e9f;
-    for (const auto& g : groups)
-        widest = std::max(widest, rightmostGuest(g) + kScaled(30));
-    const float column = groups[0]->getHeartsSprite()->getLocation().x;
+    // Five hearts of 19 pixels; a guest is drawn up to 16 units either side of its feet.
+    const float heartsWidth = 5 * 19;
     for (size_t i = 0; i < groups.size(); ++i) {
         SCOPED_TRACE("place " + std::to_string(i));
         const ZI50::TVec2 hearts = groups[i]->getHeartsSprite()->getLocation();
-        EXPECT_GE(hearts.x, widest - kScaled(30)) << "clear of the guests of every waiting group";
-        EXPECT_GE(hearts.x, rightmostGuest(groups[i]) + kScaled(10)) << "beside its own guests";
-        if (kGroups[i].kind != CUSTOMER_CELEBRITY) {
-            EXPECT_EQ(hearts.x, column) << "one column";
-        }
-        // Beside the heads: above the feet by less than a guest's height.
-        const float feet = groups[i]->getCustomers().front()->getLocationSprite().y;
-        EXPECT_LT(hearts.y, feet);
-        EXPECT_GT(hearts.y, feet - kScaled(90));
+        const ZI50::TVec2 left = groups[i]->getLeftCustomerLocationOnPixel();
+        EXPECT_EQ(hearts.x, left.x + grouplayout::heartsOffset().x) << "over its own guests";
+        EXPECT_EQ(hearts.y, left.y + grouplayout::heartsOffset().y) << "over the heads";
         if (i > 0) {
-            const float above = groups[i - 1]->getHeartsSprite()->getLocation().y - hearts.y;
-            EXPECT_EQ(above, (float)kScaled(50)) << "a row per place, the places' own step apart";
+            // Later arrivals stand further from the entrance, their guests
+            // right of the hearts of the group before them.
+            const ZI50::TVec2 before = groups[i - 1]->getHeartsSprite()->getLocation();
+            EXPECT_GE(hearts.x, before.x + heartsWidth);
+            EXPECT_GE(left.x - kScaled(16), before.x + heartsWidth);
         }
     }
 }

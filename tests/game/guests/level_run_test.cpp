@@ -36,7 +36,7 @@ int heartPixels(const goldentest::TImageRGBA& image)
 // The suitcase at the counter.
 int luggagePixels(const goldentest::TImageRGBA& image)
 {
-    return pixels(image, 181, 101, 29, 350, 615, 420, 670);
+    return pixels(image, 181, 101, 29, 580, 610, 650, 660);
 }
 
 goldentest::TImageRGBA shot(const std::string& bundle, const std::string& dir, int frames, const std::string& touches,
@@ -59,7 +59,7 @@ TEST(GuestsLevelRun, AGroupIsDraggedToARoomRidesUpAndGoesInWithItsLuggage)
     touches << "100,began,95,620\n";
     for (int i = 1; i <= 15; ++i)
         touches << 100 + i << ",moved," << 95 + (365 - 95) * i / 15 << "," << 620 + (400 - 620) * i / 15 << "\n";
-    touches << "117,ended,365,400\n260,began,380,645\n261,ended,380,645\n420,began,330,340\n421,ended,330,340\n";
+    touches << "117,ended,365,400\n260,began,606,632\n261,ended,606,632\n420,began,330,340\n421,ended,330,340\n";
     const std::string csv = dir + "/touches.csv";
     std::ofstream(csv) << touches.str();
 

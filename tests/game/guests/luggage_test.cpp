@@ -36,8 +36,8 @@ TEST_F(LuggageTest, PlacesLieInRowsOfFourOrOneRowInTheThirdHotel)
         int venue, place;
         float dx, dy;
     } cases[] = {
-        {1, 0, 0, 0}, {1, 3, 165, 0}, {1, 5, 55, -35}, {1, 14, 110, -105}, {3, 5, -275, 0}, {3, 14, -770, 0},
-        {5, 4, 0, -35},
+        {1, 0, 0, 0}, {1, 3, 180, 0}, {1, 5, 60, -45}, {1, 14, 120, -135}, {3, 5, -275, 0}, {3, 14, -770, 0},
+        {5, 4, 0, -45},
     };
     for (const Case& c : cases) {
         const ZI50::TVec2 p = KCustomerGroup::luggagePlacePosition(c.venue, c.place);

@@ -45,7 +45,7 @@ inline std::string Level(const std::string& guestRows, const std::string& areaRo
 const int kLobbyX = 95, kLobbyY = 620;
 const int kRoom101X = 365, kRoom102X = 540, kRoomY = 400;
 const int kDoor101X = 330, kDoor102X = 540, kDoorY = 340;
-const int kBag101X = 380, kBag102X = 435, kBagY = 645;
+const int kBag101X = 606, kBag102X = 666, kBagY = 632;
 const int kRackX = 240, kRackY = 95;
 const int kSofaX = 400, kSofaY = 80;
 

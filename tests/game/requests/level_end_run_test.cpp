@@ -107,7 +107,7 @@ TEST_F(LevelEndRun, ServedToTheEndTheGroupPaysAndTheLevelIsWonAndSaved)
     for (int i = 1; i <= 15; ++i)
         touches << 100 + i << ",moved," << 95 + (365 - 95) * i / 15 << "," << 620 + (400 - 620) * i / 15 << "\n";
     touches << "117,ended,365,400\n";
-    Tap(touches, 260, 380, 645);
+    Tap(touches, 260, 606, 632);
     Tap(touches, 420, 330, 340);
     Tap(touches, 800, 370, 400);
     Tap(touches, 1000, 370, 400);

@@ -44,7 +44,7 @@ std::string HauntedTouches()
         for (int i = 1; i <= 6; ++i)
             csv << f + i << ",moved," << 95 + (x - 95) * i / 6 << "," << 620 + (y - 620) * i / 6 << "\n";
         csv << f + 8 << ",ended," << x << "," << y << "\n";
-        csv << f + 13 << ",began,380,645\n" << f + 14 << ",ended,380,645\n";
+        csv << f + 13 << ",began,606,632\n" << f + 14 << ",ended,606,632\n";
         csv << f + 23 << ",began," << x << "," << y - 30 << "\n" << f + 24 << ",ended," << x << "," << y - 30 << "\n";
         f += 45;
     }

@@ -91,15 +91,20 @@ TEST(StageScene, ChildOrderAfterLoadingFollowsTheVenue)
 
 TEST(StageScene, LobbyQueueStandsByVenue)
 {
-    struct Case { int venue; int x; } cases[] = {{1, kScaled(-20)}, {2, kScaled(-20)}, {3, kScaled(525)},
-                                                 {5, kScaled(525)}};
+    // Place 0 by the entrance, the others in a row along the lobby floor,
+    // further in: to the right, or to the left where guests enter from the right.
+    struct Case { int venue; int entrance; int inward; } cases[] = {
+        {1, kScaled(-20), 1}, {2, kScaled(-20), 1}, {3, kScaled(525), -1}, {5, kScaled(525), -1}};
     for (const Case& c : cases) {
         LevelWorld world;
         auto stage = loadedStage(world, c.venue);
         ASSERT_TRUE(stage->mCustomerQueue);
         EXPECT_EQ(stage->mCustomerQueue->getPlaceCount(), 4);
-        EXPECT_FLOAT_EQ(stage->mCustomerQueue->getPlacePosition(3).x, (float)c.x) << "venue " << c.venue;
-        EXPECT_FLOAT_EQ(stage->mCustomerQueue->getPlacePosition(0).y, (float)(kScaled(370) + 3 * kScaled(50)));
+        EXPECT_FLOAT_EQ(stage->mCustomerQueue->getPlacePosition(0).x, (float)c.entrance) << "venue " << c.venue;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(stage->mCustomerQueue->getPlacePosition(i).y, (float)kScaled(520));
+        const float in = stage->mCustomerQueue->getPlacePosition(3).x - stage->mCustomerQueue->getPlacePosition(0).x;
+        EXPECT_FLOAT_EQ(in, c.inward * 3.0f * kScaled(95)) << "venue " << c.venue;
         KGameLogic::getInstance()->removeAllEntity();
     }
 }

@@ -154,7 +154,7 @@ void ServeTheGroup(std::ostringstream& touches, long at)
     for (int i = 1; i <= 15; ++i)
         touches << at + i << ",moved," << 95 + (365 - 95) * i / 15 << "," << 620 + (400 - 620) * i / 15 << "\n";
     touches << at + 17 << ",ended,365,400\n";
-    const int taps[][3] = {{160, 380, 645}, {320, 330, 340}, {700, 370, 400},
+    const int taps[][3] = {{160, 606, 632}, {320, 330, 340}, {700, 370, 400},
                            {900, 370, 400}, {1000, 360, 380}, {1150, 845, 60}};
     for (const auto& tap : taps)
         gamerun::Tap(touches, at + tap[0], tap[1], tap[2]);

@@ -43,10 +43,10 @@ struct Touches {
 // The Next button under a reading box, the guest's lobby place, the doors
 // of rooms 101, 102 and 202, the luggage at the counter, the Skip button.
 const int kNext[2] = {512, 464}, kLobby[2] = {95, 620}, kDoor101[2] = {365, 400}, kDoor102[2] = {547, 400},
-          kDoor202[2] = {547, 245}, kLuggage[2] = {380, 645}, kSkip[2] = {690, 154};
+          kDoor202[2] = {547, 245}, kLuggage[2] = {606, 632}, kSkip[2] = {690, 154};
 // Room 201's door, the second suitcase at the counter, the buffet's dish,
 // the laundry upstairs, and the guests standing at the doors of their rooms.
-const int kDoor201[2] = {365, 245}, kLuggage2[2] = {435, 645}, kDish[2] = {713, 548}, kLaundry[2] = {845, 60},
+const int kDoor201[2] = {365, 245}, kLuggage2[2] = {666, 632}, kDish[2] = {713, 548}, kLaundry[2] = {845, 60},
           kGuest101[2] = {330, 340}, kGuest201[2] = {330, 185}, kGuest102[2] = {512, 340}, kGuest202[2] = {512, 185};
 
 // Golden images of the lesson's boxes and arrows.

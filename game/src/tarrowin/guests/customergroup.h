@@ -212,6 +212,7 @@ public:
     void removeFromStageLayerLuggages();
     // The screen point of a lobby luggage place in the stage's venue.
     static ZI50::TVec2 luggagePlacePosition(int venue, int place);
+    void labelFrontLuggage();
 
     // --- patience (customergroup_patience.cpp) ---
     void onUpdate(int dt) override;

@@ -70,6 +70,7 @@ void KCustomerGroup::showLuggageIcon(bool showIt)
                 break;
             }
         }
+        labelFrontLuggage();
         for (const auto& icon : mLuggageSprites)
             if (icon->IsVisible())
                 return;
@@ -100,14 +101,27 @@ void KCustomerGroup::showLuggageIcon(bool showIt)
     ZI50::TVec2 p = luggagePlacePosition(getVenue(), mLuggagePosition);
     for (const auto& icon : mLuggageSprites) {
         icon->setLocation(p);
-        std::shared_ptr<KGameTextSprite> label = getNumLuggageSprite(kLabelAtCounter);
-        label->setLocation(label->getLocation() + scaled(5, 5));
-        icon->RemoveChildren();
-        icon->AddChild(label, false);
         p += scaled(6, -3);
     }
+    labelFrontLuggage();
     if (mLuggageEntity && mLuggageEntity->getSprite())
         mLuggageEntity->getSprite()->setLocation(p);
+}
+
+// Only the front piece shown (drawn over the others) carries the room label:
+// labels on the pieces behind it would show through as a blur of digits.
+void KCustomerGroup::labelFrontLuggage()
+{
+    bool labelled = false;
+    for (const auto& icon : mLuggageSprites) {
+        icon->RemoveChildren();
+        if (labelled || !icon->IsVisible())
+            continue;
+        std::shared_ptr<KGameTextSprite> label = getNumLuggageSprite(kLabelAtCounter);
+        label->setLocation(label->getLocation() + scaled(5, 5));
+        icon->AddChild(label, false);
+        labelled = true;
+    }
 }
 
 void KCustomerGroup::requestLuggage()

@@ -178,13 +178,7 @@ void KCustomerGroup::setHeartsLocation()
 {
     if (!mHeartsSprite)
         return;
-    if (mState.getState() == kStateLobby) {
-        ZI50::TVec2 at = getRightCustomerLocationOnPixel() + grouplayout::lobbyHeartsOffset();
-        if (getSprite())
-            at.x = std::max(at.x, getSprite()->getLocation().x + grouplayout::lobbyHeartsColumn());
-        mHeartsSprite->setLocation(at);
-    } else
-        mHeartsSprite->setLocation(getLeftCustomerLocationOnPixel() + grouplayout::heartsOffset());
+    mHeartsSprite->setLocation(getLeftCustomerLocationOnPixel() + grouplayout::heartsOffset());
 }
 
 void KCustomerGroup::showHearts(bool visible)

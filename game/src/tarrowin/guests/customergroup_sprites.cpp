@@ -307,9 +307,9 @@ void KCustomerGroup::setLocationBubble()
         return;
     ZI50::TVec2 p;
     if (mState.getState() == kStateLobby)
-        p = getRightCustomerLocationOnPixel() + scaled(45, -40) + scaled(0, -7);
+        p = getLeftCustomerLocationOnPixel() + grouplayout::lobbyBubbleOffset();
     else
-        p = getLeftCustomerLocationOnPixel() + grouplayout::bubbleOffset() + scaled(0, -7) + scaled(0, -8);
+        p = getLeftCustomerLocationOnPixel() + grouplayout::bubbleOffset();
     mBubble->setLocation(p);
 }
 

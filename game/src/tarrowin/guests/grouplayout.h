@@ -13,16 +13,32 @@ namespace grouplayout {
 
 // Column spacing of guests walking to a room.
 inline int betweenCustomersOnRoom() { return kScaled(2); }
-// Bubble and hearts offsets from the leftmost guest.
-inline ZI50::TVec2 bubbleOffset() { return ZI50::TVec2((float)kScaled(-60), (float)kScaled(-80)); }
+// Bubble and hearts offsets from the leftmost guest's feet. The hearts stand
+// over the heads; the bubble beside the guests, below the hearts' line, so
+// that the hearts of the room to the left never cover it.
+inline ZI50::TVec2 bubbleOffset() { return ZI50::TVec2((float)kScaled(-60), (float)kScaled(-64)); }
 inline ZI50::TVec2 heartsOffset() { return ZI50::TVec2((float)kScaled(-10), (float)kScaled(-90)); }
-// In the lobby queue the places stand 64 pixels apart, less than a guest is
-// tall: hearts over the heads would cover the faces of the group behind, so
-// a waiting group's hearts sit beside its heads, in one column right of the
-// widest group of three (from the group's place), further right only for a
-// wider group (from its rightmost guest).
-inline ZI50::TVec2 lobbyHeartsOffset() { return ZI50::TVec2((float)kScaled(16), (float)kScaled(-62)); }
-inline float lobbyHeartsColumn() { return (float)kScaled(160); }
+// The lobby queue: four places in a row along the lobby floor, place 0 by
+// the entrance (left, or right in venues 3 and 5) and later arrivals further
+// in. Places stand a group of three guests' width apart (a guest is drawn up
+// to 16 units either side of its feet, its hearts over its heads), so
+// neighbours never cover each other and nothing reaches the floor above.
+inline bool lobbyOnRight(int venue) { return venue == 3 || venue == 5; }
+inline float lobbyPlaceStep() { return (float)kScaled(95); }
+// The queue's base is its last place (place 3); its step leads from one
+// place towards the entrance.
+inline ZI50::TVec2 lobbyQueueBase(int venue)
+{
+    const float x = lobbyOnRight(venue) ? (float)kScaled(525) - 3 * lobbyPlaceStep()
+                                        : (float)kScaled(-20) + 3 * lobbyPlaceStep();
+    return ZI50::TVec2(x, (float)kScaled(520));
+}
+inline ZI50::TVec2 lobbyQueueStep(int venue)
+{
+    return ZI50::TVec2(lobbyOnRight(venue) ? lobbyPlaceStep() : -lobbyPlaceStep(), 0.0f);
+}
+// A waiting group's preference bubble stands over its hearts.
+inline ZI50::TVec2 lobbyBubbleOffset() { return ZI50::TVec2((float)kScaled(-10), (float)kScaled(-160)); }
 
 // Bubbles, icons and labels of a group are placed by their top left corner.
 inline void anchorCorner(ZI50::TSprite& sprite)
@@ -53,18 +69,19 @@ inline ZI50::TVec2 startWalkCustomer(int venue)
 inline ZI50::TVec2 luggageIconPosition(int venue)
 {
     switch (venueIndex(venue)) {
-    case 0: return ZI50::TVec2((float)kScaled(280), (float)kScaled(490));
-    case 1: return ZI50::TVec2((float)kScaled(310), (float)kScaled(490));
+    case 0:
+    case 1:
+    case 3: return ZI50::TVec2((float)kScaled(456), (float)kScaled(480));
     case 2: return ZI50::TVec2((float)(kScaled(315) + 3 * kScaled(55)), (float)kScaled(500));
-    case 3: return ZI50::TVec2((float)kScaled(340), (float)kScaled(500));
     default: return ZI50::TVec2((float)kScaled(270), (float)kScaled(500));
     }
 }
 
 // Step between luggage places, plain pixels: rows of four, one row in venue 3.
+// A place is a piece's width and its stack of pieces wide, a piece tall.
 inline ZI50::TVec2 luggageIconOffset(int venue)
 {
-    return venueIndex(venue) == 2 ? ZI50::TVec2(-55.0f, -35.0f) : ZI50::TVec2(55.0f, -35.0f);
+    return venueIndex(venue) == 2 ? ZI50::TVec2(-55.0f, -35.0f) : ZI50::TVec2(60.0f, -45.0f);
 }
 
 // Column of floor 0 where the heroine picks luggage up.

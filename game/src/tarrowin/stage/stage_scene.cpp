@@ -14,6 +14,7 @@
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/hud/gamehud.h"
 #include "tarrowin/posts/beveragedispenser.h"
@@ -137,9 +138,8 @@ void KStage::loadGame()
     mBlackOutLayer = KFactory::addGenericEntity(shared_from_this());
     resetToppestLayer();
     loadHud();
-    const bool right = mVenue == 3 || mVenue == 5;
-    ZI50::TVec2 base((float)kScaled(right ? 525 : -20), (float)kScaled(370));
-    mCustomerQueue = std::make_shared<KCustomersQueue>(base, ZI50::TVec2(0, (float)kScaled(50)), 3, mHud);
+    mCustomerQueue = std::make_shared<KCustomersQueue>(grouplayout::lobbyQueueBase(mVenue),
+                                                       grouplayout::lobbyQueueStep(mVenue), 3, mHud);
     addEntity(mCustomerQueue);
     loadScores();
     mEmptyLayer = std::make_shared<KGameEntity>();

@@ -1,0 +1,150 @@
+// The lobby at a busy moment of a real level of each of the first two
+// hotels: four groups waiting in the lobby stand in a row on the lobby floor,
+// their guests, hearts and bubbles clear of each other and below floor 1 (and
+// so of the gym and spa doorways there); the luggage of every group at the
+// counter shows its room label where no other piece covers it.
+#include "autoplay_world.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/customersqueue.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/screenscale.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Box {
+    float x0, y0, x1, y1;
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    void grow(const Box& o)
+    {
+        x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0);
+        x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+    }
+};
+
+std::string show(const Box& b)
+{
+    return "(" + std::to_string((int)b.x0) + "," + std::to_string((int)b.y0) + ")-(" + std::to_string((int)b.x1) +
+           "," + std::to_string((int)b.y1) + ")";
+}
+
+// A sprite placed by its top left corner, as big as its texture.
+Box cornerBox(const KGameSprite& s)
+{
+    const ZI50::TVec2 at = s.getLocation();
+    const auto t = s.GetTexture();
+    const float w = t ? (float)t->GetWidth() : 0.0f, h = t ? (float)t->GetHeight() : 0.0f;
+    return {at.x, at.y, at.x + w, at.y + h};
+}
+
+// What a waiting group shows: its guests (drawn up to 16 units either side
+// of their feet, 80 units tall), its five hearts and its bubble when shown.
+Box groupBox(const KCustomerGroup& g)
+{
+    Box box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const auto& guest : g.getCustomers()) {
+        const ZI50::TVec2 feet = guest->getLocationSprite();
+        box.grow({feet.x - kScaled(16), feet.y - kScaled(80), feet.x + kScaled(16), feet.y});
+    }
+    if (const auto hearts = g.getHeartsSprite()) {
+        const ZI50::TVec2 at = hearts->getLocation();
+        box.grow({at.x, at.y, at.x + 5 * 19, at.y + 8 + 18});  // five 19 x 18 hearts
+    }
+    if (g.getBubble() && g.getBubble()->IsVisible())
+        box.grow(cornerBox(*g.getBubble()));
+    return box;
+}
+
+// The level's groups still to come, arrived in the lobby as the arrival
+// messages bring them, until the lobby is full.
+std::vector<std::shared_ptr<KCustomerGroup>> fillLobby(KStage& stage)
+{
+    std::vector<std::shared_ptr<KCustomerGroup>> lobby;
+    for (const auto& g : stage.getCustomerGroups())
+        if (lobby.size() < 4 && g->getGroupState().getState() == KCustomerGroup::kStateComing && g->initCustomers())
+            lobby.push_back(g);
+    return lobby;
+}
+
+const int kBusyLevels[] = {10, 20};  // the last of hotel 1 and of hotel 2
+
+} // namespace
+
+TEST(AutoplayLobbyLayout, FourWaitingGroupsStandApartOnTheLobbyFloor)
+{
+    autoplay::LevelWorld world;
+    for (int level : kBusyLevels) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::shared_ptr<KStage> stage = world.Story(level, 1);
+        ASSERT_TRUE(stage);
+        const std::vector<std::shared_ptr<KCustomerGroup>> lobby = fillLobby(*stage);
+        ASSERT_EQ(lobby.size(), 4u) << "the level brings four groups";
+        const float floor1 = stage->getMap()->calculatePosition(1, 40).y;
+        std::vector<Box> boxes;
+        for (const auto& g : lobby)
+            boxes.push_back(groupBox(*g));
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            SCOPED_TRACE("place " + std::to_string(i) + " " + show(boxes[i]));
+            EXPECT_GT(boxes[i].y0, floor1) << "reaches floor 1";
+            EXPECT_GE(boxes[i].x0, 0.0f) << "cut at the screen's edge";
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(boxes[i].overlaps(boxes[j])) << "covers place " << j << " " << show(boxes[j]);
+        }
+        world.Close();
+    }
+}
+
+TEST(AutoplayLobbyLayout, EveryGroupsLuggageLabelIsUncoveredAtTheCounter)
+{
+    autoplay::LevelWorld world;
+    for (int level : kBusyLevels) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::shared_ptr<KStage> stage = world.Story(level, 1);
+        ASSERT_TRUE(stage);
+        // Every group of the level that brings luggage lays it at the counter.
+        std::vector<std::shared_ptr<KCustomerGroup>> groups;
+        for (const auto& g : stage->getCustomerGroups()) {
+            if (groups.size() >= 8)
+                break;
+            if (g->getGroupState().getState() != KCustomerGroup::kStateComing || !g->initCustomers())
+                continue;
+            stage->getCustomerQueue()->removeCustomerGroup(g);
+            g->showLuggageIcon(true);
+            if (g->getLuggagePosition() != -1)
+                groups.push_back(g);
+            else
+                g->showLuggageIcon(false);
+        }
+        ASSERT_GE(groups.size(), 4u);
+        std::vector<Box> labels, icons;
+        for (const auto& g : groups) {
+            int labelled = 0;
+            for (const auto& icon : g->getLuggageSprites()) {
+                icons.push_back(cornerBox(*icon));
+                if (icon->mChildren.empty())
+                    continue;
+                ++labelled;
+                // Three digits of the label's 16-unit font.
+                const ZI50::TVec2 at = icon->getLocation() + scaled(18, 20);
+                labels.push_back({at.x, at.y, at.x + kScaled(27), at.y + kScaled(14)});
+            }
+            EXPECT_EQ(labelled, 1) << "one label per group, on its front piece";
+        }
+        for (size_t i = 0; i < labels.size(); ++i) {
+            SCOPED_TRACE("label " + std::to_string(i) + " " + show(labels[i]));
+            for (size_t j = 0; j < labels.size(); ++j)
+                EXPECT_FALSE(i != j && labels[i].overlaps(labels[j])) << "over label " << j;
+            // The pieces of other groups never cover it; its own front piece bears it.
+            int covering = 0;
+            for (const Box& icon : icons)
+                covering += icon.overlaps(labels[i]) ? 1 : 0;
+            EXPECT_LE(covering, 1) << "other pieces lie over the label";
+        }
+        world.Close();
+    }
+}
