@@ -23,11 +23,13 @@
 namespace kmaps {
 
 // The last story level of the bundle: the levels run from 1 without a gap. A
-// bundle without the first level (a test's) limits nothing.
+// bundle without the first level (a test's) limits nothing. The probe asks
+// quietly: the first level it does not find is no missing file.
 static int venueRulesLastBundledLevel()
 {
     int n = 0;
-    while (n < kLevelCount && ZI50::TFile::Exists(ZI50::str::getFormattedUnsafe("levels/level%d.csv", n + 1)))
+    while (n < kLevelCount &&
+           !ZI50::TFile::TranslateResource(ZI50::str::getFormattedUnsafe("levels/level%d.csv", n + 1), true).empty())
         ++n;
     return n == 0 ? kLevelCount : n;
 }
