@@ -16,6 +16,7 @@
 #include "cv/texture.h"
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
+#include "tarrowin/maps/venuerules.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stats.h"
 #include "tarrowin/upgrades/gameupgrades.h"
@@ -23,6 +24,7 @@
 #include "toskel/factory.h"
 #include "toskel/gameflow/gameflow.h"
 #include "toskel/input/gameinput.h"
+#include <algorithm>
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gameaudio.h"
 #include "toskel/media/gamesprite.h"
@@ -312,7 +314,9 @@ void TMainMenu::PostDraw()
 
 bool TMainMenu::EndlessUnlocked() const
 {
-    return KGameGlobal::GetInstance()->getLastLevelPlayed() >= kEndlessUnlockLevel;
+    // After the story's last level: level 50, or the last one the bundle holds.
+    const int last = std::min<int>(kEndlessUnlockLevel, kmaps::lastStoryLevel());
+    return KGameGlobal::GetInstance()->getLastLevelPlayed() >= last;
 }
 
 bool TMainMenu::IsInert(int i, bool endlessUnlocked) const

@@ -6,10 +6,12 @@
 #include "cv/soundmanager.h"
 #include "cv/stringtable.h"
 #include "cv/textwindow.h"
+#include "fake_assets.h"
 #include "mainmenu.h"
 #include "menus_world.h"
 #include "settings.h"
 #include "snd_fixtures.h"
+#include "tarrowin/maps/venuerules.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/media/gamelibrary.h"
@@ -183,11 +185,20 @@ TEST_F(MainMenu, ReleasesQueueTheButtonsFunctions)
     EXPECT_TRUE(menu->PressAt(TPoint(490, 110)));
     EXPECT_EQ(Calls(), "StoryModeButton,OptionsButton,HelpButton");
 
-    // At level 50 the endless shift opens after the buttons are rebuilt.
-    settings->GetPrefs()->SetInt("last_played_level", 50);
+    // After the story's last level (the last one the bundle holds: three
+    // here) the endless shift opens once the buttons are rebuilt.
+    fakeassets::MemoryFiles levels;
+    for (int n = 1; n <= 3; ++n)
+        levels.Add("levels/level" + std::to_string(n) + ".csv", "Version,2\n");
+    const int last = kmaps::lastStoryLevel();
+    ASSERT_EQ(last, 3);
+    settings->GetPrefs()->SetInt("last_played_level", last - 1);
+    world.Lua("loadButtons()");
+    EXPECT_FALSE(menu->PressAt(TPoint(130, 110))) << "still locked at level " << last - 1;
+    settings->GetPrefs()->SetInt("last_played_level", last);
     world.Lua("loadButtons()");
     EXPECT_TRUE(menu->PressAt(TPoint(130, 110)));
-    EXPECT_EQ(Calls(), "AfterLoading,EndlessShiftButton");
+    EXPECT_EQ(Calls(), "AfterLoading,AfterLoading,EndlessShiftButton");
 }
 
 TEST_F(MainMenu, WelcomeTextsShowTheNameAsTyped)

@@ -25,7 +25,7 @@ namespace kmaps {
 // The last story level of the bundle: the levels run from 1 without a gap. A
 // bundle without the first level (a test's) limits nothing. The probe asks
 // quietly: the first level it does not find is no missing file.
-static int venueRulesLastBundledLevel()
+int lastStoryLevel()
 {
     int n = 0;
     while (n < kLevelCount &&
@@ -37,7 +37,7 @@ static int venueRulesLastBundledLevel()
 int highestPlayableLevel(int lastLevel)
 {
     // A hotel whose levels the bundle does not hold yet stays closed.
-    return std::min(std::max(lastLevel, 0) + 1, std::min(kLevelCount, venueRulesLastBundledLevel()));
+    return std::min(std::max(lastLevel, 0) + 1, std::min(kLevelCount, lastStoryLevel()));
 }
 
 int unlockedVenues(int lastLevel)

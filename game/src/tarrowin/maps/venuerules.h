@@ -23,6 +23,9 @@ const int kLevelsPerVenue = 10;
 // that can be played, min(lastLevel + 1, 50, the bundle's last level), and
 // the number of venues open, ceil(that / 10). Values out of range are clamped
 // first.
+// The last story level the bundle holds (levels run from 1 without a gap);
+// 50 when the bundle holds no level at all.
+int lastStoryLevel();
 int highestPlayableLevel(int lastLevel);
 int unlockedVenues(int lastLevel);
 int firstLevelOf(int venue);  // 10 v - 9
