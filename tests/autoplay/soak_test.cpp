@@ -5,10 +5,10 @@
 // before each level spends the money the levels actually earned), then the
 // first hotel's endless shift at each difficulty. The process's memory is
 // sampled after each level; it must stay flat once the first round has
-// loaded everything that is kept (pictures, sounds, scripts). Under
-// AddressSanitizer the resident size also holds the freed blocks of its
-// quarantine, which fills over several rounds: there the live heap is what
-// must stay flat.
+// loaded everything that is kept (pictures, sounds, scripts). What is
+// sampled is the live heap (bytes allocated and not freed): the resident size
+// also holds the GL driver's code pages, which come and go, and under
+// AddressSanitizer its quarantine's freed blocks.
 // Labelled "soak": not part of the default run.
 #include "autoplay_shop.h"
 #include "autoplayer.h"
@@ -16,6 +16,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 #include <vector>
 #if defined(__has_feature)
@@ -49,14 +50,15 @@ long residentKb()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// The memory whose growth would be a leak, in KB: the resident size, or
-// under AddressSanitizer the bytes allocated and not yet freed.
+// The memory whose growth would be a leak, in KB: the bytes allocated and
+// not yet freed (by AddressSanitizer's count in its builds).
 long keptKb()
 {
 #ifdef SOAK_ASAN
     return (long)(__sanitizer_get_current_allocated_bytes() / 1024);
 #else
-    return residentKb();
+    const struct mallinfo2 m = mallinfo2();
+    return (long)((m.uordblks + m.hblkhd) / 1024);
 #endif
 }
 

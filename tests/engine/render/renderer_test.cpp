@@ -120,7 +120,8 @@ TEST_F(RendererTest, AnEffectChainDrawsOncePerEffect)
 
 TEST_F(RendererTest, FramesPerSecondIsMeasuredOverSixtyFrames)
 {
-    for (int i = 0; i < 60; ++i) {
+    // Twice the window, so that no frame of an earlier test is measured.
+    for (int i = 0; i < 120; ++i) {
         R()->BeginDraw();
         TPlatform::Sleep(1);
         R()->EndDraw(false);

@@ -26,6 +26,10 @@ TEST(RenderTargetRebind, LeavingATargetAfterTheHostBoundTheWindowRaisesNoError)
     TRenderer* renderer = rendertest::Renderer();
     TGlStateCache* cache = TGlStateCache::GetInstance();
 
+    // The display's framebuffer is bound, whatever an earlier test left bound.
+    bind(GL_FRAMEBUFFER_OES, 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
     GLint display = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &display);
     auto target = TTestTexture::Blank(64, 64, true);

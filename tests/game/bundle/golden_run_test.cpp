@@ -40,10 +40,17 @@ goldentest::TImageRGBA Shot(const std::string& dir, const std::string& bundle, c
     return frame;
 }
 
+// An endless shift draws its groups from the game's generator, whose draws
+// before the first spawn follow the loader's real time: under load another
+// group (about 0.5 % of the picture) may stand in the lobby. Its shots allow
+// for one group; a missing dialog or board is far more.
+const double kEndlessShotFraction = 0.015;
+
 void ExpectGolden(const std::string& name, const goldentest::TImageRGBA& frame)
 {
+    const double fraction = name.find("endless") != std::string::npos ? kEndlessShotFraction : 0.005;
     std::string why;
-    EXPECT_TRUE(goldentest::MatchesGoldenFile(kGoldenDir + name + ".png", frame, 12, 0.005,
+    EXPECT_TRUE(goldentest::MatchesGoldenFile(kGoldenDir + name + ".png", frame, 12, fraction,
                                               std::string(VANTREL_BINARY_DIR) + "/" + name + ".actual.png", &why))
         << why;
 }
