@@ -33,7 +33,7 @@ public:
     // Assets loaded per tick.
     static const int kAssetsPerTick = 10;
     // Story level that unlocks the endless shift.
-    static const int kEndlessUnlockLevel = 50;
+    static constexpr int kEndlessUnlockLevel = 50;
 
     TMainMenu();
     ~TMainMenu() override;
