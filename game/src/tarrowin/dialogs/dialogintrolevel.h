@@ -6,15 +6,16 @@
 // the logic root "game", which the dialog ticks and draws under its
 // widgets; once it has loaded it calls showIntroMessage. The script's
 // "goNext" button moves the screen flow on to the level.
-// Main thread only. Depends on toskel/logic/kwindow.h.
+// Main thread only. Depends on toskel/logic/kwindow.h, stage/stageintro.h.
 #pragma once
+#include "tarrowin/stage/stageintro.h"
 #include "toskel/logic/kwindow.h"
 #include <memory>
 
 class KStage;
 class KGameSprite;
 
-class KDialogIntroLevel : public KWindow
+class KDialogIntroLevel : public KWindow, public KIntroMessageTarget
 {
     CV_WINDOW_DYNAMIC(KDialogIntroLevel, KWindow)
 
@@ -34,7 +35,7 @@ public:
     // Builds the preview stage in the root "game".
     virtual void init();
     // Fills the texts and the picture and enables the widgets.
-    virtual void showIntroMessage();
+    void showIntroMessage() override;
 
     std::shared_ptr<KStage> getStage() const { return mStage.lock(); }
     std::shared_ptr<KGameSprite> getIntroPicture() const { return mIntroPicture; }

@@ -1,10 +1,9 @@
 // KStageIntro and KStageEndlessIntro: the reduced scenes of the previews.
 // Depends on stageintro.h, loadlevel.h, gameglobal.h, board/map.h,
-// dialogs/dialogintrolevel.h, the sound factory and the logic root.
+// the sound factory and the logic root.
 #include "tarrowin/stage/stageintro.h"
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
-#include "tarrowin/dialogs/dialogintrolevel.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/loadlevel.h"

@@ -10,8 +10,16 @@
 #include "tarrowin/stage/stage.h"
 #include "tarrowin/stage/stageendless.h"
 
-class KDialogIntroLevel;
-class KDialogIntroEndless;
+// The dialog a preview stands behind, told once the scene stands. The
+// intro dialogs implement it, so the preview needs nothing of theirs.
+class KIntroMessageTarget
+{
+public:
+    virtual void showIntroMessage() = 0;
+
+protected:
+    ~KIntroMessageTarget() = default;
+};
 
 class KStageIntro : public KStage
 {
@@ -39,12 +47,12 @@ public:
     void showMessage();
 
     int getIntroLevel() const { return mIntroLevel; }
-    void setIntroDialog(KDialogIntroLevel* dialog) { mIntroDialog = dialog; }
-    KDialogIntroLevel* getIntroDialog() const { return mIntroDialog; }
+    void setIntroDialog(KIntroMessageTarget* dialog) { mIntroDialog = dialog; }
+    KIntroMessageTarget* getIntroDialog() const { return mIntroDialog; }
 
 private:
     int mIntroLevel;
-    KDialogIntroLevel* mIntroDialog;
+    KIntroMessageTarget* mIntroDialog;
 };
 
 class KStageEndlessIntro : public KStageEndless
@@ -62,9 +70,9 @@ public:
     bool onMouseUp(int, int) override { return true; }
     bool onMouseMove(int, int) override { return true; }
 
-    void setIntroDialog(KDialogIntroEndless* dialog) { mIntroDialog = dialog; }
-    KDialogIntroEndless* getIntroDialog() const { return mIntroDialog; }
+    void setIntroDialog(KIntroMessageTarget* dialog) { mIntroDialog = dialog; }
+    KIntroMessageTarget* getIntroDialog() const { return mIntroDialog; }
 
 private:
-    KDialogIntroEndless* mIntroDialog;
+    KIntroMessageTarget* mIntroDialog;
 };
