@@ -50,6 +50,33 @@ bool TTouchToMouse::Send(uint32_t type, int32_t x, int32_t y)
     return data->SendEvent(MakeTEvent(type, 0, TPoint(x, y), 0));
 }
 
+// A finger that came down while the followed one was held is taken over
+// when that one lifts: quick taps with two fingers overlap, and each is a
+// tap of its own.
+void TTouchToMouse::FollowHeldTouch(const TEvent::TTouchList& touches)
+{
+    for (auto it = touches.GetIter(); it.HasNext();) {
+        const TEvent::TTouchInfo& t = it.GetNext();
+        if (t.mPhase != TEvent::kTouchBegan && t.mPhase != TEvent::kTouchMoved)
+            continue;
+        mIdentity = t.mIdentity;
+        mLastX = t.mX;
+        mLastY = t.mY;
+        Send(TEvent::kMouseDownEvent, t.mX, t.mY);
+        return;
+    }
+}
+
+void TTouchToMouse::PlayPendingTaps()
+{
+    std::vector<TPoint> taps;
+    taps.swap(mPendingTaps);
+    for (const TPoint& p : taps) {
+        Send(TEvent::kMouseDownEvent, p.x, p.y);
+        Send(TEvent::kMouseUpEvent, p.x, p.y);
+    }
+}
+
 bool TTouchToMouse::ProcessTouches(const TEvent::TTouchList& touches)
 {
     // A followed touch missing from the list has vanished: release the mouse.
@@ -63,7 +90,9 @@ bool TTouchToMouse::ProcessTouches(const TEvent::TTouchList& touches)
         }
         if (!present) {
             mIdentity = 0;
-            return Send(TEvent::kMouseUpEvent, mLastX, mLastY);
+            const bool result = Send(TEvent::kMouseUpEvent, mLastX, mLastY);
+            PlayPendingTaps();
+            return result;
         }
     }
     for (auto it = touches.GetIter(); it.HasNext();) {
@@ -79,6 +108,12 @@ bool TTouchToMouse::ProcessTouches(const TEvent::TTouchList& touches)
             mLastY = t.mY;
             return Send(TEvent::kMouseDownEvent, t.mX, t.mY);
         }
+        if (mIdentity != 0 && t.mIdentity != mIdentity && t.mPhase == TEvent::kTouchEnded) {
+            // A tap made and lifted while the followed touch is held: it is
+            // played once that one lifts.
+            mPendingTaps.push_back(TPoint(t.mX, t.mY));
+            continue;
+        }
         if (mIdentity != 0 && t.mIdentity == mIdentity) {
             if (t.mPhase == TEvent::kTouchMoved) {
                 mLastX = t.mX;
@@ -89,7 +124,10 @@ bool TTouchToMouse::ProcessTouches(const TEvent::TTouchList& touches)
                 mIdentity = 0;
                 mLastX = t.mX;
                 mLastY = t.mY;
-                return Send(TEvent::kMouseUpEvent, t.mX, t.mY);
+                const bool result = Send(TEvent::kMouseUpEvent, t.mX, t.mY);
+                PlayPendingTaps();
+                FollowHeldTouch(touches);
+                return result;
             }
         }
     }
