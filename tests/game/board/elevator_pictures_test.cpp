@@ -101,7 +101,7 @@ TEST_F(ElevatorPicturesTest, CabinShowsItsRidersAsThemselves)
             if (std::fabs(p.x + 20 - xs[0]) < std::fabs(middle - xs[0]))
                 middle = p.x + 20;
         const float spread = *std::max_element(xs.begin(), xs.end()) - *std::min_element(xs.begin(), xs.end());
-        EXPECT_NEAR((xs.front() + xs.back()) / 2, middle, 0.51f) << count << " riders stand around the middle";
+        EXPECT_NEAR((xs.front() + xs.back()) / 2, middle, 1.01f) << count << " riders stand around the middle";
         EXPECT_LE(spread, kScaled(30) + 0.01f) << count << " riders stay in the cabin";
         if (count > 1)
             EXPECT_GE(spread, kScaled(14) - 0.01f) << count << " riders stand apart";

@@ -104,8 +104,8 @@ TEST(TapMarksRun, QuickAndOverlappingTapsAreAllQueuedShownAndCarriedOut)
     ASSERT_EQ(all.size(), 6u) << end.run.log;
     EXPECT_EQ(end.run.log.find("Actions: a tap is refused"), std::string::npos) << end.run.log;
     EXPECT_EQ(end.run.log.find("queued taps dropped"), std::string::npos) << end.run.log;
-    EXPECT_GT(DressPixels(end.frame, 340, 170, 440, 300), 200) << "at room 202";
-    EXPECT_EQ(DressPixels(end.frame, 300, 440, 460, 600), 0) << "not in the lobby";
+    EXPECT_GT(DressPixels(end.frame, 300, 160, 420, 290), 200) << "at room 202";
+    EXPECT_EQ(DressPixels(end.frame, 300, 440, 600, 595), 0) << "not in the lobby";
     for (const Mark& m : all)
         EXPECT_LT(CheckPixels(end.frame, m), 10) << "no mark left up";
     fs::remove_all(dir);

@@ -1,6 +1,7 @@
 // TEvent helpers and key names, and TTouchToMouse, which follows one touch as
 // the mouse and sends mouse events back through the platform.
 #include "cv/event.h"
+#include <set>
 #include <cstdio>
 #include "cv/platformdata.h"
 
@@ -53,12 +54,23 @@ bool TTouchToMouse::Send(uint32_t type, int32_t x, int32_t y)
 // A finger that came down while the followed one was held is taken over
 // when that one lifts: quick taps with two fingers overlap, and each is a
 // tap of its own.
+namespace {
+// Touches that came down while another one was followed (the mouse follows
+// one touch at a time; there is one translator).
+std::set<uint32_t>& waiting()
+{
+    static std::set<uint32_t> touches;
+    return touches;
+}
+} // namespace
+
 void TTouchToMouse::FollowHeldTouch(const TEvent::TTouchList& touches)
 {
     for (auto it = touches.GetIter(); it.HasNext();) {
         const TEvent::TTouchInfo& t = it.GetNext();
-        if (t.mPhase != TEvent::kTouchBegan && t.mPhase != TEvent::kTouchMoved)
+        if ((t.mPhase != TEvent::kTouchBegan && t.mPhase != TEvent::kTouchMoved) || !waiting().count(t.mIdentity))
             continue;
+        waiting().erase(t.mIdentity);
         mIdentity = t.mIdentity;
         mLastX = t.mX;
         mLastY = t.mY;
@@ -98,6 +110,7 @@ bool TTouchToMouse::ProcessTouches(const TEvent::TTouchList& touches)
     for (auto it = touches.GetIter(); it.HasNext();) {
         const TEvent::TTouchInfo& t = it.GetNext();
         if (mIdentity == 0 && t.mPhase == TEvent::kTouchBegan) {
+            waiting().clear();
             // A touch that began more than 200 ms ago is stale. (Measured as an
             // age, so that the clock's first 200 ms do not wrap around.)
             uint32_t now = TPlatformData::GetMsSinceStart();
@@ -108,10 +121,15 @@ bool TTouchToMouse::ProcessTouches(const TEvent::TTouchList& touches)
             mLastY = t.mY;
             return Send(TEvent::kMouseDownEvent, t.mX, t.mY);
         }
-        if (mIdentity != 0 && t.mIdentity != mIdentity && t.mPhase == TEvent::kTouchEnded) {
-            // A tap made and lifted while the followed touch is held: it is
-            // played once that one lifts.
-            mPendingTaps.push_back(TPoint(t.mX, t.mY));
+        if (mIdentity != 0 && t.mIdentity != mIdentity) {
+            // A touch that comes down while the followed one is held waits;
+            // lifted meanwhile, it is a tap played once that one lifts.
+            if (t.mPhase == TEvent::kTouchBegan)
+                waiting().insert(t.mIdentity);
+            else if (t.mPhase == TEvent::kTouchEnded && waiting().erase(t.mIdentity))
+                mPendingTaps.push_back(TPoint(t.mX, t.mY));
+            else if (t.mPhase == TEvent::kTouchCancelled)
+                waiting().erase(t.mIdentity);
             continue;
         }
         if (mIdentity != 0 && t.mIdentity == mIdentity) {
