@@ -53,7 +53,7 @@ std::vector<Mark> QueuedMarks(const std::string& log)
 // Pixels of the check mark's green in its 32 x 32 picture.
 int CheckPixels(const goldentest::TImageRGBA& image, const Mark& m)
 {
-    return goldentest::CountColour(image, 46, 125, 50, m.x, m.y, m.x + 32, m.y + 32, 24);
+    return goldentest::CountColour(image, 46, 125, 50, m.x, m.y, m.x + 32, m.y + 32, 6);
 }
 
 // Pixels of the heroine's dress red in the box.
@@ -93,7 +93,7 @@ TEST(TapMarksRun, QuickAndOverlappingTapsAreAllQueuedShownAndCarriedOut)
     for (int i = 1; i < 4; ++i) {
         EXPECT_NEAR(first[i].x, rooms[i - 1][0], 90) << "mark " << i << " by its room";
         EXPECT_NEAR(first[i].y, rooms[i - 1][1], 90) << "mark " << i << " by its room";
-        EXPECT_GT(CheckPixels(early.frame, first[i]), 40) << "the check mark of tap " << i << " is shown";
+        EXPECT_GT(CheckPixels(early.frame, first[i]), 60) << "the check mark of tap " << i << " is shown";
     }
 
     // At the end: all six queued, none refused or dropped, and the heroine
@@ -107,6 +107,6 @@ TEST(TapMarksRun, QuickAndOverlappingTapsAreAllQueuedShownAndCarriedOut)
     EXPECT_GT(DressPixels(end.frame, 300, 160, 420, 290), 200) << "at room 202";
     EXPECT_EQ(DressPixels(end.frame, 300, 440, 600, 595), 0) << "not in the lobby";
     for (const Mark& m : all)
-        EXPECT_LT(CheckPixels(end.frame, m), 10) << "no mark left up";
+        EXPECT_LT(CheckPixels(end.frame, m), 5) << "no mark left up";
     fs::remove_all(dir);
 }
