@@ -12,7 +12,10 @@ them, then packed into atlases: a frame's registration point is minus its
 screen corner, so a sprite standing at the origin shows it in place. The
 item buttons' registration points follow the price labels the game lays out
 under them (see windowitemswin_buttons.cpp), so that each price sits on its
-button's tag. Needs nothing but Python 3.
+button's tag. The heroine and the VIP guests are the board's own characters
+drawn large: the heroine's standing frame is read from the source tree's
+anim_olvi_idle.svg and the guests are drawn by tools/guestart. Needs nothing
+but Python 3.
 """
 import os
 import sys
@@ -401,44 +404,84 @@ def frame_pieces():
           "The VIP room's frame: the title bar with the star-bucks plaque, and the shelf under the item buttons.")
 
 
-def person(x, y, dress, hair, skin="#f2c9a0", face="smile", scale=1.0):
-    """A flat standing figure, 140 x 380, top-left at (x, y)."""
-    mouth = {"smile": '<path d="M58,78 q12,10 24,0" stroke="%s" stroke-width="3" fill="none"/>' % INK,
-             "flat": '<path d="M60,82 h20" stroke="%s" stroke-width="3"/>' % INK,
-             "big": '<path d="M56,76 q14,18 28,0 z" fill="%s"/>' % WINE}[face]
-    return ('<g transform="translate(%d,%d) scale(%.3f)">'
-            '<rect x="48" y="92" width="44" height="22" fill="%s"/>'
-            '<path d="M30,110 q40,-14 80,0 l14,170 h-108 z" fill="%s" stroke="%s" stroke-width="3"/>'
-            '<rect x="14" y="116" width="18" height="110" rx="9" fill="%s"/>'
-            '<rect x="108" y="116" width="18" height="110" rx="9" fill="%s"/>'
-            '<rect x="44" y="278" width="18" height="92" fill="%s"/><rect x="78" y="278" width="18" height="92" fill="%s"/>'
-            '<rect x="38" y="366" width="28" height="12" rx="5" fill="%s"/><rect x="74" y="366" width="28" height="12" rx="5" fill="%s"/>'
-            '<circle cx="70" cy="60" r="36" fill="%s"/>'
-            '<path d="M34,58 q0,-44 36,-44 q36,0 36,44 q-10,-22 -36,-24 q-26,2 -36,24 z" fill="%s"/>'
-            '<circle cx="57" cy="60" r="4" fill="%s"/><circle cx="83" cy="60" r="4" fill="%s"/>%s</g>'
-            % (x, y, scale, skin, dress, WALNUT, skin, skin, skin, skin, WALNUT, WALNUT, skin, hair, INK, INK, mouth))
+GUEST_FACES = {"flat": ("stand", "idle"), "smile": ("stand", "happy"), "big": ("cheer", "happy")}
+# The board guests are drawn 104 pixels tall (before their 0.85 on the
+# board); the VIP room shows them 3.2 times as large, as tall as its heroine.
+FIGURE_SCALE = 3.2
+
+
+def _guestart():
+    here = os.path.dirname(os.path.abspath(__file__))
+    sys.path.insert(0, os.path.join(here, "..", "guestart"))
+    import guestart  # noqa: E402
+    return guestart
+
+
+def tint(elements, colour):
+    """The guest art's grey clothes multiplied by the colour, as the game
+    tints them on the board; white (a stole, a collar) stays white."""
+    import re
+    cr, cg, cb = (int(colour[i:i + 2], 16) for i in (1, 3, 5))
+
+    def mul(m):
+        g = int(m.group(1)[0:2], 16)
+        if m.group(1).lower() == "ffffff":
+            return m.group(0)
+        return "#%02x%02x%02x" % (cr * g // 255, cg * g // 255, cb * g // 255)
+    return re.sub(r"#([0-9a-fA-F]{6})", mul, elements)
+
+
+def figure(feet_x, feet_y, kind, dress, face="smile", scale=1.0):
+    """A guest of the board's art standing with its feet at (feet_x, feet_y):
+    the tinted clothes, then the skin, hair, face and accessories over them."""
+    ga = _guestart()
+    pose, mood = GUEST_FACES[face]
+    k = FIGURE_SCALE * scale
+    clothes = tint(ga.guest_frame(kind, pose, mood, 0, "main"), dress)
+    base = ga.guest_frame(kind, pose, mood, 0, "base")
+    # The base layer holds the legs and the shadow too: they go under the clothes.
+    legs, top = base.split('<circle', 1) if '<circle' in base else (base, "")
+    top = "<circle" + top if top else ""
+    return ('<g transform="translate(%g,%g) scale(%.3f)">%s%s%s</g>'
+            % (feet_x, feet_y, k, legs, clothes, top))
+
+
+def heroine_frame():
+    """The board heroine's first standing frame (her own art), as SVG
+    elements around her feet."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    src = os.path.join(here, "..", "..", "data", "bundle", "assets", "hotel", "characters", "olvi",
+                       "anim_olvi_idle.svg")
+    with open(src, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    first = next(l for l in lines if l.startswith("<g transform=\"translate("))
+    inner = first[first.index(">") + 1:]
+    return inner[:inner.rindex("</g>")]
 
 
 def heroine():
-    # The heroine in her bellhop red with a brass-buttoned front and a cap.
-    body = person(6, 6, RED, "#6b3414") + (
-        '<rect x="62" y="130" width="6" height="120" fill="%s"/>'
-        '<circle cx="76" cy="150" r="4" fill="%s"/><circle cx="76" cy="180" r="4" fill="%s"/>'
-        '<circle cx="76" cy="210" r="4" fill="%s"/>'
-        '<rect x="40" y="14" width="72" height="16" rx="4" fill="%s"/><rect x="40" y="28" width="72" height="5" fill="%s"/>'
-        % (GOLD, BRASS, BRASS, BRASS, RED, GOLD))
-    write("hotel/winitems/olvi.svg", svg(152, 392, body))
+    # The heroine as she is on the board (cap, red dress, white apron),
+    # three times as large.
+    write("hotel/winitems/olvi.svg",
+          svg(152, 392, '<g transform="translate(76,385) scale(3)">%s</g>' % heroine_frame()))
 
 
-def guest():
+def guest_frames(kind, dress):
+    """The three moods of a VIP guest (normal, happy, delighted), each a
+    200 x 400 picture around the guest standing with its feet on the floor
+    at (830, 640) of the screen."""
     frames = []
     for name, face, extra in (("normal", "flat", ""),
                               ("happy", "smile", ""),
-                              ("delighted", "big", star(770, 300, 14) + star(880, 312, 10) + star(824, 284, 12))):
-        body = person(760, 300, "#314e84", "#2b2b2b", face=face) + \
-            '<rect x="816" y="420" width="10" height="70" fill="%s"/>' % GOLD + extra
-        frames.append((name, (750, 270, 160, 394, body)))
-    atlas("hotel/winitems/venue1/customer", frames,
+                              ("delighted", "big", star(752, 420, 14) + star(910, 430, 11) + star(902, 486, 8))):
+        frames.append((name, (730, 250, 200, 400, figure(830, 640, kind, dress, face) + extra)))
+    return frames
+
+
+def guest():
+    # A gentleman in a navy suit and a bow tie.
+    kind = dict(hair="#2b2b2b", hairstyle="slick", legs="#23304f", shoes="#111111", acc=["bowtie"])
+    atlas("hotel/winitems/venue1/customer", guest_frames(kind, "#3f63a8"),
           "The VIP guest of the tenth level: normal, happy, delighted with the room.")
 
 

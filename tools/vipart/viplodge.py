@@ -247,13 +247,10 @@ def icons():
 
 
 def guest():
-    frames = []
-    for name, face, extra in (("normal", "flat", ""), ("happy", "smile", ""),
-                              ("delighted", "big", star(770, 300, 14) + star(880, 312, 10) + star(824, 284, 12))):
-        body = vipart.person(760, 300, "#2f5d46", "#c9a24a", face=face) + \
-            "".join(r(790 + i * 14, 420, 8, 8, SNOW) for i in range(5)) + extra
-        frames.append((name, (750, 270, 160, 394, body)))
-    atlas(D + "customer", frames, "The lodge's VIP guest in a winter sweater: normal, happy, delighted.")
+    # A skier in a dotted winter sweater.
+    kind = dict(hair="#c9a24a", hairstyle="short", legs="#4b3a2a", shoes="#6e2c00", acc=["dots", "headband"])
+    atlas(D + "customer", vipart.guest_frames(kind, "#3f8a5c"),
+          "The lodge's VIP guest in a winter sweater: normal, happy, delighted.")
 
 
 if __name__ == "__main__":

@@ -187,13 +187,10 @@ def icons():
 
 
 def guest():
-    frames = []
-    for name, face, extra in (("normal", "flat", ""), ("happy", "smile", ""),
-                              ("delighted", "big", star(770, 300, 14) + star(880, 312, 10) + star(824, 284, 12))):
-        body = vipart.person(760, 300, "#2b2b3a", "#3a2418", face=face) + \
-            '<path d="M820 410 l10 14 l10 -14 z" fill="%s"/>' % VELVET + extra
-        frames.append((name, (750, 270, 160, 394, body)))
-    atlas(D + "customer", frames, "The Regent's VIP guest in evening dress: normal, happy, delighted.")
+    # A lady in an evening gown with a white stole.
+    kind = dict(hair="#3a2418", hairstyle="bun", dress=True, legs="#f7cda8", shoes="#7a1028", acc=["fur"])
+    atlas(D + "customer", vipart.guest_frames(kind, VELVET),
+          "The Regent's VIP guest in evening dress: normal, happy, delighted.")
 
 
 if __name__ == "__main__":

@@ -88,6 +88,11 @@ TEvent MakeTEvent(uint32_t type, uint32_t value, TPoint point, uint32_t extra);
 
 // Follows the first touch as the mouse for code that only knows the mouse:
 // sends mouse down, move and up events back through TPlatformData::SendEvent.
+// Each event lists every touch on the screen (one that did not change as a
+// move at its place); when the followed touch ends while another is held,
+// the mouse goes on with that one (pressed where it is), and a touch made
+// and lifted meanwhile is played as a click at its place: quick taps with
+// two fingers overlap, and each is a tap of its own.
 class TTouchToMouse
 {
 public:
@@ -96,15 +101,23 @@ public:
     // for a stale touch it dropped, false when no touch produced an event.
     bool ProcessTouches(const TEvent::TTouchList& touches);
     // Forgets the followed touch (used when the platform shuts down).
-    void Reset() { mIdentity = 0; mLastX = mLastY = 0; }
+    void Reset()
+    {
+        mIdentity = 0;
+        mLastX = mLastY = 0;
+        mPendingTaps.clear();
+    }
 
     uint32_t GetFollowedIdentity() const { return mIdentity; }
 
 private:
     bool Send(uint32_t type, int32_t x, int32_t y);
+    void FollowHeldTouch(const TEvent::TTouchList& touches);
+    void PlayPendingTaps();
     uint32_t mIdentity = 0;
     int32_t mLastX = 0;
     int32_t mLastY = 0;
+    std::vector<TPoint> mPendingTaps;
 };
 
 class TTouchHandler;

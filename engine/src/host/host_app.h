@@ -6,6 +6,7 @@
 // Depends on SDL2 and the host's display, options and touch script.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,6 +92,7 @@ private:
     double mNextFrameTime = 0.0;   // seconds on the performance counter
     bool mMouseDown = false;       // the left button is a finger while held (pressed on the picture)
     std::set<uint32_t> mFingersOnPicture; // touch-screen fingers that came down on the picture
+    std::map<uint32_t, TPoint> mHeldTouches; // every touch down now (mouse, fingers, script), at its last point
     TTouchScript mTouchScript;
     static THostApp* msInstance;
 };

@@ -3,6 +3,7 @@
 // scripted touches, turned into the engine's events.
 // Depends on SDL2 and the platform data.
 #include <SDL.h>
+#include <set>
 #include "cv/dbg.h"
 #include "cv/platform.h"
 #include "cv/platformdata.h"
@@ -202,6 +203,9 @@ void THostApp::FeedScriptedTouches()
     }
 }
 
+// Each event lists every touch that is down, as the engine reads them: the
+// changed ones, then the others as moves at their places. (A list with the
+// changed touch alone would tell the engine that the others had lifted.)
 void THostApp::SendTouches(const std::vector<TEvent::TTouchInfo>& touches)
 {
     TPlatformData* data = TPlatformData::GetInstance();
@@ -210,9 +214,28 @@ void THostApp::SendTouches(const std::vector<TEvent::TTouchInfo>& touches)
     TEvent ev = MakeTEvent(TEvent::kTouchEvent, 0, TPoint(0, 0), 0);
     ev.mTouches = std::make_shared<TEvent::TTouchList>();
     uint32_t now = TPlatformData::GetMsSinceStart();
+    std::set<uint32_t> changed;
     for (TEvent::TTouchInfo t : touches) {
         t.mTime = now;
         ev.mTouches->Add(t);
+        changed.insert(t.mIdentity);
+    }
+    for (const auto& held : mHeldTouches) {
+        if (changed.count(held.first))
+            continue;
+        TEvent::TTouchInfo t;
+        t.mIdentity = held.first;
+        t.mPhase = TEvent::kTouchMoved;
+        t.mX = held.second.x;
+        t.mY = held.second.y;
+        t.mTime = now;
+        ev.mTouches->Add(t);
+    }
+    for (const TEvent::TTouchInfo& t : touches) {
+        if (t.mPhase == TEvent::kTouchEnded || t.mPhase == TEvent::kTouchCancelled)
+            mHeldTouches.erase(t.mIdentity);
+        else
+            mHeldTouches[t.mIdentity] = TPoint(t.mX, t.mY);
     }
     data->SendEvent(ev);
 }

@@ -137,6 +137,32 @@ TEST_F(TouchToMouseTest, VanishedTouchReleasesAtLastPosition)
     EXPECT_FALSE(ttm->ProcessTouches(List({T(9, 1, 99, 99)}))); // nothing to follow
 }
 
+TEST_F(TouchToMouseTest, OverlappingTapsOfTwoFingersAreTwoTaps)
+{
+    // Each list holds every touch down (an unchanged one as a move at its
+    // place). A lifts while B is held: the mouse goes on with B. C is made
+    // and lifted while B is held: it is played as a click when B lifts.
+    TTouchToMouse* ttm = TTouchToMouse::GetInstance();
+    ttm->ProcessTouches(List({T(1, 0, 10, 10)}));
+    ttm->ProcessTouches(List({T(2, 0, 50, 50), T(1, 1, 10, 10)}));
+    ttm->ProcessTouches(List({T(1, 2, 10, 10), T(2, 1, 50, 50)}));
+    EXPECT_EQ(ttm->GetFollowedIdentity(), 2u);
+    ttm->ProcessTouches(List({T(3, 0, 90, 90), T(2, 1, 50, 50)}));
+    ttm->ProcessTouches(List({T(3, 2, 90, 90), T(2, 1, 50, 50)}));
+    ttm->ProcessTouches(List({T(2, 2, 51, 51)}));
+    EXPECT_EQ(ttm->GetFollowedIdentity(), 0u);
+    struct { uint32_t type; int x, y; } want[] = {
+        {TEvent::kMouseDownEvent, 10, 10}, {TEvent::kMouseMoveEvent, 10, 10}, {TEvent::kMouseUpEvent, 10, 10},
+        {TEvent::kMouseDownEvent, 50, 50}, {TEvent::kMouseMoveEvent, 50, 50}, {TEvent::kMouseMoveEvent, 50, 50},
+        {TEvent::kMouseUpEvent, 51, 51},   {TEvent::kMouseDownEvent, 90, 90}, {TEvent::kMouseUpEvent, 90, 90}};
+    ASSERT_EQ(Sent().size(), sizeof want / sizeof want[0]);
+    for (size_t i = 0; i < Sent().size(); ++i) {
+        EXPECT_EQ(Sent()[i].mType, want[i].type) << i;
+        EXPECT_EQ(Sent()[i].mPoint.x, want[i].x) << i;
+        EXPECT_EQ(Sent()[i].mPoint.y, want[i].y) << i;
+    }
+}
+
 class CountingHandler : public TTouchHandler
 {
 public:

@@ -1,5 +1,5 @@
 // Shared helpers of the hotel-board tests: a stand-in stage that hosts the
-// board (venue, heroine riding, refusing blocks) and a fixture with a fresh
+// board (venue, refusing blocks) and a fixture with a fresh
 // logic root and asset manager.
 #pragma once
 #include "../media/media_fixture.h"
@@ -24,18 +24,9 @@ class TestStage : public KGameEntity, public KBoardHost
 public:
     int getBoardVenue() const override { return venue; }
     bool isOlviBloqued(obstacle_t, const ZI50::TVec2&) override { return refuseBlocks; }
-    bool getOlviRidingColumn(int* column) const override
-    {
-        if (!olviRiding)
-            return false;
-        *column = olviColumn;
-        return true;
-    }
 
     int venue = 1;
     bool refuseBlocks = false;
-    bool olviRiding = false;
-    int olviColumn = 0;
 };
 
 // A board under a stage in the selected logic root.

@@ -1,8 +1,10 @@
 // The elevator's pictures: one hole and one door frame per served floor from
 // the venue's folder, missing pictures reported and skipped, and the cabin's
-// drawing: the inside, then a picture of the heroine and of guests standing
-// for the riders, the door, the frames on top.
+// drawing: the inside, then the riders themselves side by side, the door,
+// the frames on top.
 #include "board_fixture.h"
+#include <algorithm>
+#include <cmath>
 
 using boardtest::BoardTest;
 using boardtest::DbgCapture;
@@ -11,8 +13,6 @@ namespace {
 const char* const kPictures[] = {
     "hotel/map/venue1/elevator/elevator_hole_hor",      "hotel/map/venue1/elevator/elevator_doorframe_hor",
     "hotel/map/venue1/elevator/elevator_inside_hor",    "hotel/map/venue1/elevator/elevator_door_hor",
-    "hotel/map/people_elevator/elevator_inside_olvi_hor", "hotel/map/people_elevator/elevator_inside_people_hor",
-    "hotel/map/people_elevator/elevator_inside_olvi_people_hor",
 };
 } // namespace
 
@@ -39,22 +39,7 @@ protected:
                 result[t.first].push_back(spec.mMatrix.GetTranslation());
         return result;
     }
-    void board(const std::string& name, int from, int to)
-    {
-        auto sprite = std::make_shared<KGameAnimatedSprite>(ZI50::TVec2(0, 0), 0);
-        auto texture = std::make_shared<mediatest::FakeTexture>(10, 10);
-        sprite->SetTexture(texture);
-        riders.push_back(sprite);
-        riderTextures.push_back(texture);
-        elevator->requestElevator(from, to, sprite, false, nullptr, nullptr, map, false, 0);
-        for (int i = 0; i < 2000 && sprite->GetParent() != elevator->getCabin().get(); ++i)
-            steps(1);
-        ASSERT_EQ(sprite->GetParent(), elevator->getCabin().get());
-    }
-
     std::map<std::string, std::shared_ptr<mediatest::FakeTexture>> textures;
-    std::vector<std::shared_ptr<KGameAnimatedSprite>> riders;
-    std::vector<std::shared_ptr<mediatest::FakeTexture>> riderTextures;
     std::shared_ptr<KElevator> elevator;
 };
 
@@ -73,7 +58,7 @@ TEST_F(ElevatorPicturesTest, HolesAndFramesPerServedFloor)
     EXPECT_FLOAT_EQ(pictures[kPictures[1]][0].y, pictures[kPictures[0]][0].y - 1);
 }
 
-TEST_F(ElevatorPicturesTest, CabinShowsWhoRides)
+TEST_F(ElevatorPicturesTest, CabinShowsItsRidersAsThemselves)
 {
     auto pictures = drawn();
     ASSERT_EQ(pictures[kPictures[2]].size(), 1u);
@@ -81,27 +66,45 @@ TEST_F(ElevatorPicturesTest, CabinShowsWhoRides)
     const ZI50::TVec2 cabin = elevator->getCabinPosition();
     EXPECT_FLOAT_EQ(pictures[kPictures[2]][0].y, cabin.y - (38 + elevator->getCabinOffset()));
     EXPECT_EQ(pictures[kPictures[3]].size(), 1u) << "the door";
-    EXPECT_TRUE(pictures[kPictures[4]].empty() && pictures[kPictures[5]].empty() && pictures[kPictures[6]].empty());
 
-    struct Case { int riders; bool olvi; int olviColumn; const char* shown; };
-    const Case cases[] = {
-        {1, false, 0, kPictures[5]},   // guests only
-        {1, true, 12, kPictures[4]},   // the heroine alone
-        {1, true, 30, kPictures[5]},   // a heroine riding another shaft far away
-        {2, true, 24, kPictures[6]},   // the heroine with a guest
-    };
-    for (const Case& c : cases) {
-        while ((int)riders.size() < c.riders)
-            board("r", 0, 2);
-        stage->olviRiding = c.olvi;
-        stage->olviColumn = c.olviColumn;
-        pictures = drawn();
-        for (int p = 4; p <= 6; ++p) {
-            EXPECT_EQ(pictures[kPictures[p]].size(), kPictures[p] == c.shown ? 1u : 0u)
-                << c.riders << " riders, heroine " << c.olvi << " at " << c.olviColumn << ": " << kPictures[p];
+    // One ride of 1, 2 and 3 riders, each in a shaft of its own. Riders are
+    // hidden in the scene while they ride (as characters hide theirs); the
+    // cabin shows each of them once, standing apart around the middle of its
+    // inside, all within the cabin's width.
+    for (int count = 1; count <= 3; ++count) {
+        auto shaft = map->addElevator(std::list<int>{0, 1, 2}, 10 + 20 * count, "");
+        std::vector<std::shared_ptr<KGameAnimatedSprite>> ride;
+        std::vector<std::shared_ptr<mediatest::FakeTexture>> looks;
+        for (int i = 0; i < count; ++i) {
+            ride.push_back(std::make_shared<KGameAnimatedSprite>(ZI50::TVec2(0, 0), 0));
+            looks.push_back(std::make_shared<mediatest::FakeTexture>(10, 10));
+            ride.back()->SetTexture(looks.back());
+            shaft->requestElevator(0, 2, ride.back(), false, nullptr, nullptr, map, false, 0);
         }
-        for (const auto& t : riderTextures)
-            EXPECT_TRUE(t->mDraws.empty()) << "riders' own sprites are not drawn while they ride";
+        for (int i = 0; i < 2000 && ride.back()->GetParent() != shaft->getCabin().get(); ++i)
+            steps(1);
+        for (const auto& r : ride) {
+            ASSERT_EQ(r->GetParent(), shaft->getCabin().get());
+            r->SetVisible(false);
+        }
+        auto shownNow = drawn();
+        std::vector<float> xs;
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(looks[i]->mDraws.size(), 1u) << count << " riders: rider " << i;
+            xs.push_back(looks[i]->mDraws[0].mMatrix.GetTranslation().x);
+            EXPECT_FALSE(ride[i]->IsVisible()) << "hidden again after the cabin's drawing";
+        }
+        // The insides of the shafts are drawn from their top-left corners,
+        // 40 pixels wide here; this shaft's is the one nearest its riders.
+        float middle = 1e9f;
+        for (const ZI50::TVec2& p : shownNow[kPictures[2]])
+            if (std::fabs(p.x + 20 - xs[0]) < std::fabs(middle - xs[0]))
+                middle = p.x + 20;
+        const float spread = *std::max_element(xs.begin(), xs.end()) - *std::min_element(xs.begin(), xs.end());
+        EXPECT_NEAR((xs.front() + xs.back()) / 2, middle, 1.01f) << count << " riders stand around the middle";
+        EXPECT_LE(spread, kScaled(30) + 0.01f) << count << " riders stay in the cabin";
+        if (count > 1)
+            EXPECT_GE(spread, kScaled(14) - 0.01f) << count << " riders stand apart";
     }
 }
 

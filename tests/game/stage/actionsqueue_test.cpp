@@ -1,5 +1,6 @@
 // The heroine's actions queue (twenty actions at most, numbered check marks
-// that keep their places, the start hook's order), score pop-ups (they rise
+// that keep their places and stay up a moment, refused taps shown with a
+// forbidden sign, the start hook's order), score pop-ups (they rise
 // unscaled and each goes with its own message) and progress bars (clamped
 // fill, callbacks at full and empty, the shown part of the bar).
 #include "level_world.h"
@@ -28,6 +29,13 @@ struct QueueTest : ::testing::Test {
     {
         return [this, name] { calls.push_back(name); };
     }
+    // Root time passes (the marks' and signs' timers).
+    static void wait(int ms)
+    {
+        for (int t = 0; t < ms; t += 16)
+            KGameLogic::getInstance()->update(16);
+    }
+    size_t shown() const { return queue->getSprite()->mChildren.size(); }
     std::vector<std::string> numbers() const
     {
         std::vector<std::string> out;
@@ -45,7 +53,11 @@ TEST_F(QueueTest, TwentyTapsAreQueuedAndTheTwentyFirstIsRefused)
         EXPECT_EQ(queue->enqueueAction(action("a" + std::to_string(i)), ZI50::TVec2(40.0f * i, 100)), i);
     EXPECT_EQ(queue->enqueueAction(action("late"), ZI50::TVec2(900, 600)), -1);
     EXPECT_EQ(queue->getActionCount(), 20);
-    EXPECT_EQ(queue->getSprite()->mChildren.size(), 40u);  // a mark and a number each
+    // A mark and a number each, and the refused tap's sign for a while.
+    EXPECT_EQ(shown(), 41u);
+    EXPECT_EQ(queue->getSprite()->mChildren.back()->GetTexture(), ZI50::TTexture::Get("hotel/misc/forbiddensign"));
+    wait(KActionsQueue::kRefusedShownMs + 32);
+    EXPECT_EQ(shown(), 40u);
     EXPECT_EQ(calls, std::vector<std::string>{"a0"});       // only the first runs
     EXPECT_EQ(numbers().back(), "20");
 
@@ -68,8 +80,16 @@ TEST_F(QueueTest, MarksKeepTheirPlacesAndAreNumberedAgainAsActionsFinish)
     queue->nextAction();
     queue->nextAction();  // an empty queue does nothing
     EXPECT_EQ(queue->getActionCount(), 0);
-    EXPECT_TRUE(queue->getSprite()->mChildren.empty());
     EXPECT_EQ(calls.size(), 3u);
+    // Marks of actions that ended at once stay up a moment, without numbers.
+    EXPECT_EQ(shown(), 3u);
+    wait(KActionsQueue::kMinShownMs + 32);
+    EXPECT_TRUE(queue->getSprite()->mChildren.empty());
+    // A mark shown long enough goes with its action.
+    queue->enqueueAction(action("later"), ZI50::TVec2(100, 200));
+    wait(KActionsQueue::kMinShownMs + 32);
+    queue->nextAction();
+    EXPECT_TRUE(queue->getSprite()->mChildren.empty());
 }
 
 TEST_F(QueueTest, TheStartHookRunsOnceBeforeAFirstActionAndAfterANextOne)
@@ -92,6 +112,9 @@ TEST_F(QueueTest, AnActionThatEndsItselfLeavesTheQueueConsistent)
     EXPECT_EQ(queue->getActionCount(), 0);
     EXPECT_EQ(queue->getCheckSprites().size(), 0u);
     EXPECT_EQ(queue->getNumberSprites().size(), 0u);
+    EXPECT_EQ(shown(), 1u) << "the tap's check mark is seen all the same";
+    wait(KActionsQueue::kMinShownMs + 32);
+    EXPECT_EQ(shown(), 0u);
 }
 
 TEST_F(QueueTest, TapsOnOneSpotStepSidewaysAtMostThreeTimes)
@@ -127,7 +150,10 @@ TEST_F(QueueTest, PurgingKeepsTheRunningActionWithoutRestartingIt)
     queue->removeAllInactiveActions();
     EXPECT_EQ(queue->getActionCount(), 1);
     EXPECT_EQ(numbers(), std::vector<std::string>{"1"});
-    EXPECT_EQ(queue->getSprite()->mChildren.size(), 2u);
+    // The kept mark and number, and a forbidden sign where each dropped tap was.
+    EXPECT_EQ(shown(), 2u + 4u);
+    wait(KActionsQueue::kRefusedShownMs + 32);
+    EXPECT_EQ(shown(), 2u);
     EXPECT_EQ(calls, std::vector<std::string>{"a0"});
 }
 

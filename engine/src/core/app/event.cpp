@@ -1,6 +1,7 @@
 // TEvent helpers and key names, and TTouchToMouse, which follows one touch as
 // the mouse and sends mouse events back through the platform.
 #include "cv/event.h"
+#include <set>
 #include <cstdio>
 #include "cv/platformdata.h"
 
@@ -50,6 +51,44 @@ bool TTouchToMouse::Send(uint32_t type, int32_t x, int32_t y)
     return data->SendEvent(MakeTEvent(type, 0, TPoint(x, y), 0));
 }
 
+// A finger that came down while the followed one was held is taken over
+// when that one lifts: quick taps with two fingers overlap, and each is a
+// tap of its own.
+namespace {
+// Touches that came down while another one was followed (the mouse follows
+// one touch at a time; there is one translator).
+std::set<uint32_t>& waiting()
+{
+    static std::set<uint32_t> touches;
+    return touches;
+}
+} // namespace
+
+void TTouchToMouse::FollowHeldTouch(const TEvent::TTouchList& touches)
+{
+    for (auto it = touches.GetIter(); it.HasNext();) {
+        const TEvent::TTouchInfo& t = it.GetNext();
+        if ((t.mPhase != TEvent::kTouchBegan && t.mPhase != TEvent::kTouchMoved) || !waiting().count(t.mIdentity))
+            continue;
+        waiting().erase(t.mIdentity);
+        mIdentity = t.mIdentity;
+        mLastX = t.mX;
+        mLastY = t.mY;
+        Send(TEvent::kMouseDownEvent, t.mX, t.mY);
+        return;
+    }
+}
+
+void TTouchToMouse::PlayPendingTaps()
+{
+    std::vector<TPoint> taps;
+    taps.swap(mPendingTaps);
+    for (const TPoint& p : taps) {
+        Send(TEvent::kMouseDownEvent, p.x, p.y);
+        Send(TEvent::kMouseUpEvent, p.x, p.y);
+    }
+}
+
 bool TTouchToMouse::ProcessTouches(const TEvent::TTouchList& touches)
 {
     // A followed touch missing from the list has vanished: release the mouse.
@@ -63,12 +102,15 @@ bool TTouchToMouse::ProcessTouches(const TEvent::TTouchList& touches)
         }
         if (!present) {
             mIdentity = 0;
-            return Send(TEvent::kMouseUpEvent, mLastX, mLastY);
+            const bool result = Send(TEvent::kMouseUpEvent, mLastX, mLastY);
+            PlayPendingTaps();
+            return result;
         }
     }
     for (auto it = touches.GetIter(); it.HasNext();) {
         const TEvent::TTouchInfo& t = it.GetNext();
         if (mIdentity == 0 && t.mPhase == TEvent::kTouchBegan) {
+            waiting().clear();
             // A touch that began more than 200 ms ago is stale. (Measured as an
             // age, so that the clock's first 200 ms do not wrap around.)
             uint32_t now = TPlatformData::GetMsSinceStart();
@@ -78,6 +120,17 @@ bool TTouchToMouse::ProcessTouches(const TEvent::TTouchList& touches)
             mLastX = t.mX;
             mLastY = t.mY;
             return Send(TEvent::kMouseDownEvent, t.mX, t.mY);
+        }
+        if (mIdentity != 0 && t.mIdentity != mIdentity) {
+            // A touch that comes down while the followed one is held waits;
+            // lifted meanwhile, it is a tap played once that one lifts.
+            if (t.mPhase == TEvent::kTouchBegan)
+                waiting().insert(t.mIdentity);
+            else if (t.mPhase == TEvent::kTouchEnded && waiting().erase(t.mIdentity))
+                mPendingTaps.push_back(TPoint(t.mX, t.mY));
+            else if (t.mPhase == TEvent::kTouchCancelled)
+                waiting().erase(t.mIdentity);
+            continue;
         }
         if (mIdentity != 0 && t.mIdentity == mIdentity) {
             if (t.mPhase == TEvent::kTouchMoved) {
@@ -89,7 +142,10 @@ bool TTouchToMouse::ProcessTouches(const TEvent::TTouchList& touches)
                 mIdentity = 0;
                 mLastX = t.mX;
                 mLastY = t.mY;
-                return Send(TEvent::kMouseUpEvent, t.mX, t.mY);
+                const bool result = Send(TEvent::kMouseUpEvent, t.mX, t.mY);
+                PlayPendingTaps();
+                FollowHeldTouch(touches);
+                return result;
             }
         }
     }

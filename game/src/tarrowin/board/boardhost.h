@@ -18,10 +18,6 @@ public:
     // heroine in; the board then refuses the blocked position.
     virtual bool isOlviBloqued(obstacle_t type, const ZI50::TVec2& position) { return false; }
 
-    // True when the level has a heroine who rides an elevator now; *column
-    // is then her board column.
-    virtual bool getOlviRidingColumn(int* column) const { return false; }
-
 protected:
     // Not deleted through this interface.
     ~KBoardHost() = default;

@@ -163,20 +163,24 @@ void KElevator::notifyRequest(const std::list<tCallback>& callbacks, int interva
     }
 }
 
+ZI50::TVec2 KElevator::riderPlace() const
+{
+    int k = kScaled(25);
+    if (mAngle == ANGLE_FALLING)
+        k = kScaled(50);
+    else if (mAngle == ANGLE_RISING)
+        k = kScaled(35);
+    const ZI50::TVec2 cabin = mCabin ? mCabin->getLocation() : mPosition;
+    return cabin + ZI50::TVec2((float)(kScaled(20) + kScaled(15)), (float)(kScaled(80) + k));
+}
+
 void KElevator::placeRider(const std::shared_ptr<KGameAnimatedSprite>& rider, bool flip)
 {
     mRiders.push_back(rider);
     if (!mCabin)
         return;
     mCabin->AddChild(rider);
-    int k = kScaled(25);
-    if (mAngle == ANGLE_FALLING)
-        k = kScaled(50);
-    else if (mAngle == ANGLE_RISING)
-        k = kScaled(35);
-    const ZI50::TVec2 at = mCabin->getLocation() +
-                           ZI50::TVec2((float)(kScaled(20) + kScaled(15)), (float)(kScaled(80) + k));
-    rider->setLocation(at);
+    rider->setLocation(riderPlace());
     if (flip)
         rider->flipH(!rider->isFlipped());
 }

@@ -11,6 +11,7 @@
 // KMap::addElevator) and whose positions it uses. Main thread only.
 // Depends on toskel/logic, toskel/media, board/maptypes.h.
 #pragma once
+#include "cv/drawspec.h"
 #include "cv/math.h"
 #include "cv/str.h"
 #include "tarrowin/board/maptypes.h"
@@ -154,6 +155,10 @@ protected:
     void getOutRiders(elevator_request_t& request);
     void notifyRequest(const std::list<tCallback>& callbacks, int interval);
     void placeRider(const std::shared_ptr<KGameAnimatedSprite>& rider, bool flip);
+    // Where riders stand in the cabin (their feet), on the screen.
+    ZI50::TVec2 riderPlace() const;
+    // The riders in the cabin, drawn as themselves (elevator_riders.cpp).
+    void drawRiders(const ZI50::TDrawSpec& cabinSpec);
     // Sprites (elevator_sprites.cpp).
     std::shared_ptr<KGameSprite> createSpriteElevator(const ZI50::str& name);
     void setElevatorHoles();
@@ -177,9 +182,6 @@ protected:
     std::shared_ptr<KGameSprite> mDoor;
     std::shared_ptr<KGameSprite> mInside;
     std::shared_ptr<KGameSprite> mObliquePatch;
-    std::shared_ptr<KGameSprite> mInsideOlvi;
-    std::shared_ptr<KGameSprite> mInsidePeople;
-    std::shared_ptr<KGameSprite> mInsideOlviPeople;
     ZI50::TVec2 mPosition;
     int mCurrentFloor;
     int mDestinationFloor;

@@ -1,18 +1,16 @@
 // KElevator: the shaft's sprites (holes and door frames per served floor),
 // the cabin with its inside pictures and door, their placement by venue and
 // wall angle, and the drawing. Pictures come from the venue's map folder
-// ("hotel/map/venue<N>/elevator/...") and from the shared people pictures;
-// a missing picture leaves its sprite without texture (it draws nothing)
+// ("hotel/map/venue<N>/elevator/..."); the riders are drawn as themselves
+// (elevator_riders.cpp). A missing picture leaves its sprite without texture (it draws nothing)
 // and writes a debug line.
 #include "cv/dbg.h"
 #include "cv/texture.h"
-#include "tarrowin/board/boardhost.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
-#include <cstdlib>
 
 namespace {
 struct Offset { int x, y; };
@@ -128,11 +126,7 @@ void KElevator::setElevator()
     const int venue = getVenue();
     mCabin = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1);
     mInside = createSpriteElevator(assetPath("elevator/elevator_inside_"));
-    mInsideOlvi = createSpriteElevator("hotel/map/people_elevator/elevator_inside_olvi_");
-    mInsidePeople = createSpriteElevator("hotel/map/people_elevator/elevator_inside_people_");
-    mInsideOlviPeople = createSpriteElevator("hotel/map/people_elevator/elevator_inside_olvi_people_");
-    for (const auto& s : {mInside, mInsideOlvi, mInsidePeople, mInsideOlviPeople})
-        mCabin->AddChild(s);
+    mCabin->AddChild(mInside);
     mObliquePatch.reset();
     if (mAngle == ANGLE_RISING) {
         mObliquePatch = picture(assetPath("elevator/elevator_inside_obl_patch"), 0);
@@ -160,8 +154,7 @@ void KElevator::setElevator()
             mObliquePatch->setLocation(inside);
         mDoor->setLocation(inside);
     }
-    for (const auto& s : {mInside, mInsideOlvi, mInsidePeople, mInsideOlviPeople})
-        s->setLocation(inside);
+    mInside->setLocation(inside);
     mPosition = ZI50::TVec2(0, 0);
     mCabin->setLocation(mPosition);
 }
@@ -203,8 +196,6 @@ void KElevator::draw()
     const CabinOffsets o = cabinOffsets(venue, mAngle);
     const float X = (float)kScaled((float)o.x);
     const float Y = (float)kScaled((float)o.y);
-    const float OX = (float)kScaled((float)o.ox);
-    const float OY = (float)kScaled((float)o.oy);
     const float offset = (float)mCabinOffset;
 
     const ZI50::TVec2 inside = mPosition - ZI50::TVec2(X, Y + offset);
@@ -219,23 +210,7 @@ void KElevator::draw()
     const ZI50::TDrawSpec& cabinSpec = mCabin->mDrawSpec;
     drawWith(mInside, cabinSpec);
 
-    // The riders' own sprites are not drawn while they ride: a picture of
-    // the heroine and of guests in the cabin stands for them.
-    const ZI50::TVec2 people = mPosition - ZI50::TVec2(OX, OY + Y + offset);
-    bool olviInside = false;
-    int olviColumn = 0;
-    if (auto map = getMap()) {
-        KBoardHost* host = map->getHost();
-        olviInside = host && host->getOlviRidingColumn(&olviColumn) && std::abs(olviColumn - mColumn) < 15;
-    }
-    if (olviInside) {
-        const auto& picture = mRiders.size() < 2 ? mInsideOlvi : mInsideOlviPeople;
-        picture->setLocation(people);
-        drawWith(picture, cabinSpec);
-    } else if (!mRiders.empty()) {
-        mInsidePeople->setLocation(people);
-        drawWith(mInsidePeople, cabinSpec);
-    }
+    drawRiders(cabinSpec);
     drawWith(mObliquePatch, cabinSpec);
     drawWith(mDoor, cabinSpec);
     for (const auto& frame : mDoorFrames)

@@ -1,7 +1,7 @@
 // KRoom: taps and hover. A tap in the room's touch area goes to the group
 // staying in it, unless that group is away at (or on its way to or back
-// from) a recreation area; otherwise it sends the heroine to the room, with
-// the action's marker at the door. A room whose touch-area table the scripts
+// from) a recreation area or takes no tap now; otherwise it sends the
+// heroine to the room, with the action's marker at the door. A room whose touch-area table the scripts
 // lack is tapped over the rectangle of its size, so that it is never dead.
 // Depends on room.h, characters/olvi.h, guests/customergroup.h,
 // stage/stage.h, cursor/gamecursor.h.
@@ -51,11 +51,11 @@ bool KRoom::onMouseDown(int x, int y)
 {
     if (!hitTestRoomArea(x, y))
         return false;
+    // A group that takes no tap now (coming in, leaving, at the lounge, at
+    // its drink) leaves it to the heroine: a tap on a room always answers.
     std::shared_ptr<KCustomerGroup> group = getCurrentCustomer();
-    if (group && !isAway(group->getGroupState().getState())) {
-        group->onMouseDown(x, y);
+    if (group && !isAway(group->getGroupState().getState()) && group->onMouseDown(x, y))
         return true;
-    }
     std::shared_ptr<KStage> stage = mStage.lock();
     std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
     if (!olvi)

@@ -1,10 +1,12 @@
-// KActionsQueue: queueing, advancing and purging the heroine's actions, and
-// where their check marks go.
+// KActionsQueue: queueing, advancing and purging the heroine's actions,
+// where their check marks go, and how refused taps show.
 // Depends on actionsqueue.h, toskel/factory.h, toskel/media (sprites, sounds).
 #include "tarrowin/stage/actionsqueue.h"
+#include "cv/dbg.h"
 #include "cv/drawspec.h"
 #include "cv/sound.h"
 #include "toskel/factory.h"
+#include "toskel/logic/gamelogic.h"
 #include "toskel/media/gameaudio.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
@@ -13,6 +15,14 @@
 #include <cstdio>
 
 namespace {
+
+const char* const kRefusedSign = "hotel/misc/forbiddensign";
+
+int rootTime()
+{
+    std::shared_ptr<KGameLogic> root = KGameLogic::getInstance();
+    return root ? root->getElapsedTime() : 0;
+}
 
 ZI50::str numberText(int position)
 {
@@ -50,8 +60,13 @@ void KActionsQueue::runHook()
 
 int KActionsQueue::enqueueAction(std::function<void()> action, ZI50::TVec2 point)
 {
-    if ((int)mActions.size() >= kMaxActions || !action || !getSprite())
+    if (!action || !getSprite())
         return -1;
+    if ((int)mActions.size() >= kMaxActions) {
+        ZI50::cvWriteDbg("Actions: a tap is refused, %d are queued", kMaxActions);
+        showRefused(point);
+        return -1;
+    }
     mActions.push_back(action);
     const int index = (int)mActions.size() - 1;
     // checkLocation scans the marks shown so far (not yet this one's).
@@ -76,6 +91,8 @@ int KActionsQueue::enqueueAction(std::function<void()> action, ZI50::TVec2 point
     number->setLocation(numberAt);
     getSprite()->AddChild(number);
     mNumberSprites.push_back(number);
+    mShownAt.push_back(rootTime());
+    ZI50::cvWriteDbg("Actions: tap queued as %d at (%d, %d)", index + 1, (int)at.x, (int)at.y);
 
     if (auto sound = KFactory::createSound("audio/sfx/checkbox"))
         if (auto s = sound->getSound())
@@ -94,11 +111,13 @@ void KActionsQueue::nextAction()
 {
     if (mActions.empty())
         return;
-    getSprite()->RemoveChild(mCheckSprites.front());
     getSprite()->RemoveChild(mNumberSprites.front());
+    retireMark(mCheckSprites.front(), mShownAt.empty() ? 0 : mShownAt.front());
     mActions.erase(mActions.begin());
     mCheckSprites.erase(mCheckSprites.begin());
     mNumberSprites.erase(mNumberSprites.begin());
+    if (!mShownAt.empty())
+        mShownAt.erase(mShownAt.begin());
     // The marks keep their places; only their numbers change.
     for (size_t i = 0; i < mNumberSprites.size(); ++i)
         mNumberSprites[i]->setText(numberText((int)i + 1));
@@ -114,9 +133,14 @@ void KActionsQueue::removeAllInactiveActions()
     if (mActions.empty())
         return;
     getSprite()->RemoveChildren();
+    if (mCheckSprites.size() > 1)
+        ZI50::cvWriteDbg("Actions: %d queued taps dropped", (int)mCheckSprites.size() - 1);
+    for (size_t i = 1; i < mCheckSprites.size(); ++i)
+        showRefused(mCheckSprites[i]->getLocation());
     mActions.resize(1);
     mCheckSprites.resize(1);
     mNumberSprites.resize(1);
+    mShownAt.resize(1);
     mNumberSprites[0]->setText("1");
     getSprite()->AddChild(mCheckSprites[0]);
     getSprite()->AddChild(mNumberSprites[0]);
@@ -144,4 +168,46 @@ ZI50::TVec2 KActionsQueue::checkLocation(ZI50::TVec2 point) const
         ++shifts;
     }
     return result;
+}
+
+// --- marks that go, refused taps ---
+
+void KActionsQueue::showFor(const std::shared_ptr<KGameSprite>& sprite, int ms)
+{
+    if (!sprite || !getSprite())
+        return;
+    getSprite()->AddChild(sprite);
+    std::weak_ptr<KGameSprite> weakSprite = sprite;
+    std::weak_ptr<KGameSprite> weakParent = getSprite();
+    KGameLogic::getInstance()->notify(
+        [weakSprite, weakParent] {
+            std::shared_ptr<KGameSprite> s = weakSprite.lock();
+            std::shared_ptr<KGameSprite> parent = weakParent.lock();
+            if (s && parent && s->GetParent() == parent.get())
+                parent->RemoveChild(s);
+        },
+        ms, weak_from_this(), 1, ZI50::str());
+}
+
+void KActionsQueue::showRefused(ZI50::TVec2 point)
+{
+    auto sign = KFactory::createSprite(kRefusedSign);
+    if (!sign)
+        return;
+    sign->SetLayer(0);
+    drawFromTopLeft(*sign);
+    sign->setLocation(point);
+    showFor(sign, kRefusedShownMs);
+}
+
+void KActionsQueue::retireMark(const std::shared_ptr<KGameSprite>& check, int shownAt)
+{
+    const int left = kMinShownMs - (rootTime() - shownAt);
+    if (left <= 0) {
+        getSprite()->RemoveChild(check);
+        return;
+    }
+    // Shown for less than a moment: the mark stays, without its number.
+    getSprite()->RemoveChild(check);
+    showFor(check, left);
 }

@@ -2,8 +2,12 @@
 // something to do becomes one action, carried out one at a time, oldest
 // first; each queued action shows a check mark with its place in the queue
 // (1 for the running one) where the player tapped. The queue holds at most
-// 20 actions: the 21st tap is refused. It does not know what an action
-// does; the action's work ends when somebody calls nextAction.
+// 20 actions: the 21st tap is refused, and shows so with a forbidden sign
+// where it was made, as do the queued taps dropped when the heroine shakes
+// her head. A mark stays up a moment even when its action ends at once (a
+// tap where the heroine already stands), so that every accepted tap is
+// seen. It does not know what an action does; the action's work ends when
+// somebody calls nextAction.
 // Main thread only. Depends on toskel/logic/gameentity.h, toskel/media.
 #pragma once
 #include "cv/math.h"
@@ -27,12 +31,14 @@ public:
     // before the first enqueueAction.
     void init();
     // Queues the action (not empty) with its mark near the screen point. The
-    // index of the new action (0 to 19), or -1 when 20 are queued already.
+    // index of the new action (0 to 19), or -1 when 20 are queued already
+    // (the tap is shown refused).
     // Into an empty queue: the start hook (if any) runs, then the action.
     int enqueueAction(std::function<void()> action, ZI50::TVec2 point);
     // Ends the running action; the next one (if any) starts, then the hook runs.
     void nextAction();
-    // Drops every queued action but the running one, which is not restarted.
+    // Drops every queued action but the running one, which is not restarted;
+    // the dropped ones are shown refused.
     void removeAllInactiveActions();
     // Where a new mark goes so that it covers no other mark: up to three
     // steps of 30 design pixels sideways (leftwards near the right edge).
@@ -46,10 +52,22 @@ public:
     // (the radio stores its stop here).
     std::function<void()> mOnActionStart;
 
+    // A finished action's mark stays up at least this long (ms).
+    static constexpr int kMinShownMs = 400;
+    // A refused tap's sign shows this long (ms).
+    static constexpr int kRefusedShownMs = 800;
+
 private:
     void runHook();
+    // Shows the sprite under the queue's sprite for ms, then takes it off.
+    void showFor(const std::shared_ptr<KGameSprite>& sprite, int ms);
+    void showRefused(ZI50::TVec2 point);
+    // Takes a finished action's mark off, or leaves it up for what is left
+    // of its least time.
+    void retireMark(const std::shared_ptr<KGameSprite>& check, int shownAt);
 
     std::vector<std::function<void()>> mActions;  // index 0 runs
     std::vector<std::shared_ptr<KGameSprite>> mCheckSprites;
     std::vector<std::shared_ptr<KGameTextSprite>> mNumberSprites;
+    std::vector<int> mShownAt;  // root time each mark came up
 };
