@@ -227,13 +227,20 @@ void TSettings::DeleteUser(int index)
     // A missing profile would clear the scores of every player without a name.
     if (index < 0 || index >= n)
         return;
-    ClearPlayerScores(GetUserName(index));
+    str name = GetUserName(index);
+    // The profile's removal and the next player's becoming current are one
+    // commit: a stop in between never leaves the players without a current one.
+    TPrefsBatch batch(mPrefs.get());
     mPrefs->DeleteUser((unsigned)index);
-    mPrefs->Commit();
     int next = index - 1;
     if (next < 0)
         next = GetNumUsers() - 1;
     SetCurrentUser(next);
+    batch.Commit();
+    CheckSaving();
+    // The local scores go after the profile: a stop in between keeps a
+    // deleted player's scores, never loses a live player's.
+    ClearPlayerScores(name);
 }
 
 // --- sound ---

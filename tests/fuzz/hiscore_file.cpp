@@ -7,6 +7,7 @@
 #include "cv/encrypt.h"
 #include "cv/file.h"
 #include "cv/platform.h"
+#include "fuzz_input.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,12 +24,9 @@ const char kKey[] = "qmtwrnzkPXVD";
 
 const std::string& Folder()
 {
-    static std::string folder = [] {
-        std::string f = (std::filesystem::temp_directory_path() / "vantrel-fuzz-hiscore").string();
-        std::filesystem::create_directories(f);
-        TFile::SetUserDataDirs(str(f.c_str()), str(), str());
+    static const std::string& folder = [] () -> const std::string& {
         TPlatform::SetConfig(TPlatform::kEncryptionKey, kKey);
-        return f;
+        return fuzzinput::PrivateUserDir("hiscore");
     }();
     return folder;
 }
@@ -65,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
+    // Each input starts from an empty folder: the damaged copies earlier
+    // inputs left aside would pile up and every save would look past them.
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder(), ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
     const std::string path = Folder() + "/hiscore.dat";
     std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] & 1) {

@@ -3,8 +3,8 @@
 // loader hands them and build no scene (no sprites, no board pictures), so
 // that thousands of files a second are read. No cell may be read outside its
 // row, every guest group made must be of a known kind and a sane size, every
-// number must be within the level range, every shift must hold sane ranges,
-// and the guest-texture steps must end.
+// number must be within the level range, every shift must hold a goal above
+// 0 and sane ranges, and the guest-texture steps must end.
 #include "csv_fuzz.h"
 #include "cv/platform.h"
 #include "tarrowin/board/elevator.h"
@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     shifts.loadRows(rows, endless, true);
     shifts.loadEndlessShiftFile(endless);
     for (const auto& shift : endless->getShifts()) {
-        if (shift->spawnTime.x < 0 || shift->spawnTime.x > shift->spawnTime.y || shift->groupSize.x < 1 ||
+        if (shift->goal <= 0 || shift->spawnTime.x < 0 || shift->spawnTime.x > shift->spawnTime.y || shift->groupSize.x < 1 ||
             shift->groupSize.x > shift->groupSize.y || shift->customerTypes.size() > 100000)
             __builtin_trap();
     }

@@ -1,10 +1,11 @@
 // Fuzz target: the preferences database opened over a file of any bytes (a
 // damaged save). Opening must salvage or start afresh, never crash; the
 // values written afterwards must read back, and the damaged bytes are kept
-// aside. Runs in a private temporary folder.
+// aside. Runs in a private folder on tmpfs where there is one.
 #include "cv/file.h"
 #include "cv/platform.h"
 #include "cv/prefsdb.h"
+#include "fuzz_input.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,15 +17,12 @@ using namespace ZI50;
 
 namespace {
 
-std::string Folder()
+const std::string& Folder()
 {
-    static std::string dir;
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/fuzz-prefs-XXXXXX";
-        dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-        TFile::SetUserDataDirs(str(dir.c_str()), str(), str());
+    static const std::string& dir = [] () -> const std::string& {
         TPlatform::SetConfig(str("encryptionkey"), str("QWERTYUIOPAS"));
-    }
+        return fuzzinput::PrivateUserDir("prefs");
+    }();
     return dir;
 }
 
@@ -39,7 +37,7 @@ void RemoveAll(const std::string& dir)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string dir = Folder();
+    const std::string& dir = Folder();
     RemoveAll(dir);
     if (FILE* f = fopen((dir + "/prefsdb.dat").c_str(), "wb")) {
         fwrite(data, 1, size, f);

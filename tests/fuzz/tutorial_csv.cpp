@@ -1,7 +1,8 @@
 // Fuzz target: a tutorial event file from any bytes read into the tutorial
-// engine, then the chain walked a bounded number of steps with presses and
-// condition polls. Every event id must stay within the engine's records and
-// the chain must never leave the current event unset.
+// engine (its boxes made, their texts not drawn), then the chain walked a
+// bounded number of steps with presses and condition polls. Every event id
+// must stay within the engine's records and the chain must never leave the
+// current event unset.
 #include "csv_fuzz.h"
 #include "cv/platform.h"
 #include "tarrowin/tutorial/tutorial.h"
@@ -34,6 +35,13 @@ public:
     bool onMouseDownNoHit(int, int) override { return false; }
     bool onMouseMoveNoHit(int, int) override { return false; }
     void initEvents() override {}
+    // The box's text is read but not drawn: rasterising a font for each
+    // event's text was nearly all of a run's time.
+    std::shared_ptr<KGameTextSprite> getSpriteText(const ZI50::str&, ZI50::TURect, int, int, const ZI50::str&,
+                                                   ZI50::TColor) override
+    {
+        return nullptr;
+    }
 };
 
 } // namespace

@@ -99,6 +99,10 @@ public:
 
     // Functors receiving the raw state.
     int LuaHandleGetMessage(lua_State* L);
+    // Yields the calling coroutine with its arguments, as a coroutine
+    // running another one passes that one's yield on (ScreenInit.lua's
+    // RunCaught); a wait for a message becomes the caller's.
+    int LuaForwardYield(lua_State* L);
     int LuaGenericCreate(lua_State* L);
     int LuaPostMessage(lua_State* L);
     int LuaPostMessageToParent(lua_State* L);

@@ -322,15 +322,41 @@ local function BuildScreen(file, chunk)
     return false
 end
 
+local function Pack(...)
+    return { n = select('#', ...), ... }
+end
+
+-- Runs a dialog's file in a coroutine of its own that passes each of its
+-- yields on (ForwardYield) and each resume's values back in: the file may
+-- wait or open a dialog while it is read (a protected call cannot wait),
+-- and an error in it is still caught. True, or false and the error.
+local function RunCaught(chunk)
+    local co = coroutine.create(chunk)
+    local result = Pack(coroutine.resume(co))
+    while result[1] and coroutine.status(co) == "suspended" do
+        result = Pack(coroutine.resume(co, ForwardYield(unpack(result, 2, result.n))))
+    end
+    return result[1], result[2]
+end
+
+-- Runs a dialog's file in the modal window id; a file that fails while it
+-- is read is reported and its window closed, so that the screen below goes
+-- on answering. False then.
+local function BuildDialog(file, chunk, id)
+    local ok, err = RunCaught(chunk)
+    if not ok then
+        PopModal(id)
+        ScreenFailed(file, err, false, true)
+    end
+    return ok
+end
+
 function DoModal(file)
     local id = PushModal(file)
     local chunk = LoadDialog(file, id)
-    if not chunk then
+    if not chunk or not BuildDialog(file, chunk, id) then
         return nil
     end
-    -- Unprotected: a dialog's file may itself wait or open a dialog while it
-    -- is read, and a protected call cannot wait.
-    chunk()
     DoFitToChildren()
     WaitForCloseMessage(id)
     return TakeReturnValue()
@@ -360,10 +386,9 @@ function DoMainWindow(file)
     local id = PushModal(file)
     local depth = GetWindowDepth()
     local chunk = LoadDialog(file, id)
-    if not chunk then
+    if not chunk or not BuildDialog(file, chunk, id) then
         return
     end
-    chunk()
     DoFitToChildren()
     repeat
         gLastMessage = WaitForMessage()
@@ -379,10 +404,9 @@ function DisplayDialog(t)
     local id = PushModal(file)
     gDialogTable = t
     local chunk = LoadDialog(file, id)
-    if not chunk then
+    if not chunk or not BuildDialog(file, chunk, id) then
         return nil
     end
-    chunk()
     WaitForCloseMessage(id)
     return TakeReturnValue()
 end

@@ -153,4 +153,37 @@ TEST_F(ScreenTest, AScreenThatFailsWhileItIsBuiltClosesAndTheCoroutineGoesOn)
     world.Lua("OnScreenFailed = nil");
 }
 
+// A dialog file that fails while it is read, also after it has waited in a
+// dialog of its own: its window closes, the game is told and the screen
+// coroutine goes on. While the inner dialog waits, a pressed button's
+// command runs at once, as in any dialog.
+TEST_F(ScreenTest, ADialogThatFailsWhileItIsReadClosesAndTheCoroutineGoesOn)
+{
+    luatest::AddScriptFile("dialogs/asks.lua",
+        "MakeDialog{ Button{ name = 'press', w = 10, h = 10, command = function() pressed = 1 end } }");
+    luatest::AddScriptFile("dialogs/broken.lua", "MakeDialog{ Window{ name = 'half', w = 10, h = 10 } } "
+                                                 "asked = DoModal('dialogs/asks.lua') local t = nil t.field = 1");
+    world.Lua("failed = '' function OnScreenFailed(file, cleared, modal) failed = failed .. file .. "
+              "(cleared and ' cleared' or '') .. (modal and ' modal' or '') end");
+    Run("dialog", "PushModal('below') result = DoModal('dialogs/broken.lua') after = 1 "
+                  "while true do WaitForMessage() end");
+    TModalWindow* top = world.manager().GetTopModalWindow();
+    ASSERT_TRUE(top);
+    auto* press = TWindow::GetCast<TButton>(top->GetChildWindow("press", -1));
+    ASSERT_TRUE(press);
+    press->Press();
+    EXPECT_EQ(1, world.Num("pressed")) << "the command ran while the inner dialog waits";
+    world.Lua("CloseWindow('yes')");
+    for (int i = 0; i < 3; ++i)
+        world.manager().Update(0.016f);
+    EXPECT_EQ("yes", world.Str("asked"));
+    EXPECT_EQ("dialogs/broken.lua modal", world.Str("failed"));
+    EXPECT_EQ(1, world.Num("after")) << "the coroutine went on";
+    top = world.manager().GetTopModalWindow();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->GetName().std_str(), "below") << "the failed dialog's window is gone";
+    EXPECT_EQ(world.script->GetWaitState(), TWindowScript::kWaitingForMessage) << "the screen below answers";
+    world.Lua("OnScreenFailed = nil");
+}
+
 } // namespace

@@ -1,10 +1,11 @@
 // Damaged game data met by the real program: a level file that is garbage,
-// cut short, without wall runs or without guest groups, an endless shift
-// file without a usable shift, a screen script that does not compile or that
-// fails while it builds, and a screen flow without its "start" row. Each run
-// must end on a working screen (the map or the main menu) with the damaged-
-// data notice shown, the file named in the log, and the program ending
-// normally. The bundle's screens mark themselves in the log when shown.
+// cut short, without wall runs, without guest groups or with a goal of 0, an
+// endless shift file without a usable shift, a screen script that does not
+// compile or that fails while it builds, a dialog file that fails while it is
+// read, and a screen flow without its "start" row. Each run must end on a
+// working screen (the map or the main menu) with the damaged-data notice
+// shown, the file named in the log, and the program ending normally. The
+// bundle's screens mark themselves in the log when shown.
 #include "gamerun.h"
 #include "levelbundle.h"
 #include <filesystem>
@@ -23,6 +24,7 @@ struct DamageCase {
     std::string text;
     const char* logged;   // the log names the file thus
     const char* endsOn;   // the screen shown after the damage
+    std::string touches;  // a touch script's lines, when the damage needs a tap to be met
 };
 
 std::string LevelWithout(const std::string& section)
@@ -32,6 +34,17 @@ std::string LevelWithout(const std::string& section)
     size_t end = level.find("-", at);
     return at == std::string::npos ? level : level.erase(at, end + 2 - at);
 }
+
+// The level with its goal set to 0: it would be won before it starts.
+std::string GoalZero(std::string level)
+{
+    size_t at = level.find("Goal,");
+    size_t end = level.find("\n", at);
+    return level.replace(at, end - at, "Goal,0");
+}
+
+// A tap on the main menu's "More Games" once the menu is up.
+const char kPressMoreGames[] = "frame,phase,x,y\n20,began,700,710\n21,ended,700,710\n";
 
 std::vector<DamageCase> Cases()
 {
@@ -46,6 +59,7 @@ std::vector<DamageCase> Cases()
          "metamap"},
         {"no guest groups", "game", "levels/level2.csv", LevelWithout("Customers Group"), "levels/level2.csv",
          "metamap"},
+        {"a goal of 0", "game", "levels/level2.csv", GoalZero(level), "levels/level2.csv row", "metamap"},
         {"no usable shift", "gameendless", "levels/levelendlessshift1.csv", shifts, "levels/levelendlessshift1.csv",
          "metamapendless"},
         {"no usable shift, seen from its intro", "introendless", "levels/levelendlessshift1.csv", shifts,
@@ -56,6 +70,9 @@ std::vector<DamageCase> Cases()
          "mainmenu"},
         {"flow without start", "mainmenu", "transitions.csv", "goOptions,mainmenu,options,yes,\n", "transitions.csv",
          "mainmenu"},
+        {"a dialog fails while it is read", "mainmenu", "scripts/xsell.lua",
+         "MakeDialog{ name = 'xsell', Window{ w = 10, h = 10 } }\nlocal broken = nil\nbroken.field = 1\n",
+         "scripts/xsell.lua", "mainmenu", kPressMoreGames},
     };
 }
 
@@ -110,6 +127,10 @@ TEST(DamagedData, EachDamagedFileEndsOnAWorkingScreenWithTheNotice)
         specs[i].bundle = MakeBundle(caseDir, cases[i]);
         specs[i].home = caseDir + "/home";
         specs[i].options = {"--frames=40", "--frame-ms=100"};
+        if (!cases[i].touches.empty()) {
+            std::ofstream(caseDir + "/touches.csv", std::ios::binary) << cases[i].touches;
+            specs[i].options.push_back("--touches=" + caseDir + "/touches.csv");
+        }
         pids[i] = gamerun::StartGame(specs[i]);
         if (i % 2 == 0 && i + 1 < cases.size())
             continue;

@@ -47,7 +47,8 @@ protected:
     // the groups in the level's rooms in order; each sends its requests.
     Groups load(int level, const std::string& rooms, const std::string& guests)
     {
-        const std::string file = "Version,2\nRanges for visualization,,\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-,-,-\nRooms\n" + rooms + "-\n" + kPosts + "Customers Group\n" + guests + "-\n";
+        const std::string file = "Version,2\nRanges for visualization,,\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-,-,-\n"
+                                 "Goal,100\n-\nRooms\n" + rooms + "-\n" + kPosts + "Customers Group\n" + guests + "-\n";
         mFiles.Add("levels/level" + std::to_string(level) + ".csv", file);
         stage->mLevel = level;
         // A playable level file (wall runs and guests, or it is refused);

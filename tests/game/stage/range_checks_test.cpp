@@ -3,7 +3,7 @@
 // stage's score table), "upgrades.csv" (through the catalogue) and a tutorial
 // file's screen units. Each is refused (never held at the int's end, never
 // wrapped) with a debug line naming the file and the row; a level left with
-// no guest group cannot be played.
+// no guest group or without a goal above 0 cannot be played.
 #include "cv/dbg.h"
 #include "level_world.h"
 #include "tarrowin/guests/customergroup.h"
@@ -88,8 +88,35 @@ TEST(RangeChecks, LevelNumbersOutOfRangeAreRefusedNamingFileAndRow)
         EXPECT_TRUE(Logged("out of range")) << c.name;
         EXPECT_EQ(stage->mGoal, c.goal) << c.name;
         EXPECT_EQ(FirstGroup(*stage->log), c.group) << c.name;
-        // A level without guests is refused; one whose goal was refused is not.
-        EXPECT_EQ(stage->isRefused(), c.group.empty()) << c.name;
+        // A level without guests or without a goal above 0 is refused.
+        EXPECT_EQ(stage->isRefused(), c.group.empty() || c.goal <= 0) << c.name;
+    }
+}
+
+TEST(RangeChecks, ALevelWithoutAGoalAboveZeroIsRefusedNamingFileAndRow)
+{
+    const std::string group = "Customers Group\n,1,10,TOURIST,BLUE,1,1,,\n-\n";
+    struct Case {
+        const char* name;
+        std::string rows;    // after the board (rows 1 to 5)
+        const char* logged;  // why, after the file's name
+    } cases[] = {
+        {"a goal of 0", "Goal,0\n-\n" + group, " row 6) is 0, not above 0"},
+        {"a goal below 0", "Goal,-40\n-\n" + group, " row 6) is -40, not above 0"},
+        {"a goal row without its number", "Goal\n-\n" + group, ") cannot be played: it has no \"Goal\" row"},
+        {"no goal row", group, ") cannot be played: it has no \"Goal\" row"},
+    };
+    LevelWorld world;
+    int level = 400;
+    for (const Case& c : cases) {
+        const std::string path = "levels/level" + std::to_string(++level) + ".csv";
+        world.Add(path, kBoard + c.rows);
+        RangeCapture capture;
+        auto stage = world.Stage(1, level);
+        stage->loadLevelFile(true);
+        EXPECT_TRUE(stage->isRefused()) << c.name;
+        EXPECT_TRUE(Logged(path + c.logged)) << c.name;
+        EXPECT_NE(FirstGroup(*stage->log), "") << c.name << ": refused for its goal alone";
     }
 }
 

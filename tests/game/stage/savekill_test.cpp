@@ -1,5 +1,5 @@
-// A process killed after each commit of creating a player, winning a level
-// and buying in the shop (the real save code, run in a child process) leaves
+// A process killed after each commit of creating or deleting a player,
+// winning a level and buying in the shop (the real save code, run in a child process) leaves
 // saved progress a player can go on with: no score counted twice, no won
 // level with the next one locked, no half-made player or half-bought upgrade.
 #include "cv/prefsdb.h"
@@ -89,6 +89,28 @@ TEST(SaveKill, CreatingAPlayer)
             EXPECT_EQ(settings->GetCurrentUser(), 1) << when;
             EXPECT_EQ(settings->GetCurrentUserName().std_str(), "Bo") << when;
             EXPECT_NE(settings->GetPrefs()->GetStr(TSettings::kSoundLevel, "", 1).std_str(), "") << when;
+        });
+}
+
+TEST(SaveKill, DeletingAPlayer)
+{
+    ProgressWorld world;
+    for (const char* name : {"Ann", "Bo", "Cy"})
+        world.AddPlayer(name);
+    ZI50::TPrefsDB* prefs = TSettings::GetInstance()->GetPrefs();
+    for (int user = 0; user < 3; ++user)
+        prefs->SetInt("key_global_score", 100 * (user + 1), user, true);
+    world.SelectPlayer(1);
+    KillAfterEachCommit(
+        world, [] {}, [] { TSettings::GetInstance()->DeleteUser(1); },
+        [](const std::string& when) {
+            TSettings* settings = TSettings::GetInstance();
+            ASSERT_EQ(settings->GetNumUsers(), 2) << when;
+            EXPECT_EQ(settings->GetUserName(1).std_str(), "Cy") << when;
+            EXPECT_EQ(settings->GetCurrentUser(), 0) << when << ": the player before the deleted one";
+            EXPECT_EQ(settings->GetCurrentUserName().std_str(), "Ann") << when;
+            EXPECT_EQ(Pref("key_global_score"), 100) << when;
+            EXPECT_EQ(settings->GetPrefs()->GetInt("key_global_score", 0, 1), 300) << when << ": Cy keeps their score";
         });
 }
 

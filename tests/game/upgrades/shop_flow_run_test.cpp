@@ -33,8 +33,8 @@ const char* const kCartLevel = "key_upgrade_purchase_level-OLVI_CART1_V1";
 const char* const kStars = "key_upgrade_purchase-UPGRADE_ROOM_STARTS_V1key_upgrade_type_loc";
 
 // Three floors over the lobby, two elevators; one tourist who runs out of
-// patience in the lobby, so the level ends by itself: won with a goal of 0,
-// lost with a goal of 100.
+// patience in the lobby, so the level ends by itself, lost with a goal of
+// 100. Level 3 (goal 1) is won early by the developer's key "W" (kWinNow).
 std::string Level(int goal)
 {
     std::ostringstream out;
@@ -89,6 +89,7 @@ bool Running(pid_t pid)
 }
 
 // Screen points (1024 x 768) of the screens on the way.
+const int kWinNow[2] = {20, 20};       // the developer's key "W" (a button the test adds)
 const int kAnywhere[2] = {100, 100};   // finishes the win dialog's count-up
 const int kWinNext[2] = {512, 650};    // the win dialog's "next": the VIP suite
 const int kVipNext[2] = {870, 40};     // the suite's "Next Level": the shop
@@ -143,8 +144,14 @@ protected:
         const std::string first = "vSelected = 1 gSelected = 3\n";
         ASSERT_EQ(0u, script.find(first));
         script.replace(0, first.size(), "if not gFlowStarted then gFlowStarted = true vSelected = 1 gSelected = 3 end\n");
+        // A button for the developer's key "W" (the score reaches the goal).
+        const std::string window = "GameWindow{ name = 'gamewindow', x = 0, y = 0, w = kScreenW, h = kScreenH },";
+        ASSERT_NE(std::string::npos, script.find(window));
+        script.insert(script.find(window) + window.size(),
+                      "\n Button{ name = 'win', x = 0, y = 0, w = 40, h = 40, type = kPush,"
+                      " command = function() CheatKey('W') end },");
         std::ofstream(game, std::ios::binary) << script;
-        std::ofstream(bundle + "/assets/levels/level3.csv", std::ios::binary) << Level(0);
+        std::ofstream(bundle + "/assets/levels/level3.csv", std::ios::binary) << Level(1);
         std::ofstream(bundle + "/assets/levels/level4.csv", std::ios::binary) << Level(100);
         fs::create_directories(home + "/tarrowin");
         WithPrefs(home, true, [](TPrefsDB& db) {
@@ -171,6 +178,7 @@ protected:
     // started (about frame 1040 at 33 ms a frame).
     static void WinBuyAndStart(std::ostringstream& csv)
     {
+        Tap(csv, 60, kWinNow);
         Tap(csv, 620, kAnywhere);
         Tap(csv, 650, kWinNext);
         Tap(csv, 680, kVipNext);
@@ -193,7 +201,7 @@ protected:
         spec.home = home;
         spec.timeoutSeconds = 240;
         spec.options = {"--frames=" + std::to_string(frames), "--frame-ms=33", "--touches=" + file,
-                        "--screenshot=" + shot};
+                        "--screenshot=" + shot, gamerun::CheatOption()};
         const pid_t pid = gamerun::StartGame(spec);
         while (seen && Running(pid)) {
             *seen = ReadRecords(home);

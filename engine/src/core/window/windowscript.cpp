@@ -155,6 +155,8 @@ void TWindowScript::RegisterGlobals()
     cvLuaSetGlobalFunction(L, "DoPopModal", self, &TWindowScript::DoPopModal);
     lua_pushfunctorclosureex(L, self, &TWindowScript::LuaHandleGetMessage);
     lua_setglobal(L, "HandleGetMessage");
+    lua_pushfunctorclosureex(L, self, &TWindowScript::LuaForwardYield);
+    lua_setglobal(L, "ForwardYield");
     lua_pushfunctorclosureex(L, self, &TWindowScript::LuaGenericCreate);
     lua_setglobal(L, "GenericCreate");
     cvLuaSetGlobalFunction(L, "CreateNamedMessage", &CreateNamedMessage);
@@ -341,6 +343,20 @@ int TWindowScript::LuaHandleGetMessage(lua_State* L)
     mWaitThread = L;
     lua_getglobal(L, "gYieldResult");
     return lua_yield(L, 1);
+}
+
+int TWindowScript::LuaForwardYield(lua_State* L)
+{
+    if (lua_pushthread(L) == 1) {
+        lua_pop(L, 1);
+        return luaL_error(L, "ForwardYield must be called from a screen coroutine");
+    }
+    lua_pop(L, 1);
+    // The inner coroutine's wait for a message is now this one's: commands
+    // offered while it waits are handed to it as they would be to the inner.
+    if (mWaitState == kWaitingForMessage)
+        mWaitThread = L;
+    return lua_yield(L, lua_gettop(L));
 }
 
 int TWindowScript::Resume(int nargs)

@@ -64,6 +64,7 @@ void KLoadLevel::loadLevelFile(const std::shared_ptr<KStage>& stage)
 {
     mCustomersData.resize(kCustomerKinds);
     mStage = stage;
+    mGoalPlace = ZI50::str();
     if (!mLevelRows || mLevelRows->empty())
         return;
     kCellBeginFile(mPath, mLevelRows.get());
@@ -89,6 +90,11 @@ ZI50::str KLoadLevel::whyNotPlayable(const KStage& stage) const
         return "it has no wall runs (\"Ranges for visualization\")";
     if (stage.getCustomerGroups().empty())
         return "it has no usable guest group (\"Customers Group\")";
+    if (stage.mGoal <= 0) {
+        if (mGoalPlace.empty())
+            return "it has no \"Goal\" row";
+        return ZI50::str::getFormatted("its goal (%s) is %d, not above 0", mGoalPlace, stage.mGoal);
+    }
     return ZI50::str();
 }
 

@@ -59,8 +59,9 @@ public:
     void loadRows(const std::shared_ptr<RowList>& rows, const std::shared_ptr<KStage>& stage, bool loadDog,
                   const ZI50::str& path = "level rows");
     // Why the story level read into the stage cannot be played ("" when it
-    // can): it needs wall runs and at least one guest group. A level without
-    // them would open empty or piled up and never end.
+    // can): it needs wall runs, at least one guest group and a goal above 0.
+    // A level without them would open empty or piled up, never end, or be
+    // won before it starts.
     ZI50::str whyNotPlayable(const KStage& stage) const;
     // The file read last ("levels/level3.csv").
     const ZI50::str& getPath() const { return mPath; }
@@ -168,6 +169,7 @@ private:
     std::weak_ptr<KStage> mStage;
     std::map<std::pair<int, int>, bool> mCustomerTypesToLoad;
     int mWallRuns = 0;  // topology ranges the file gave the board
+    ZI50::str mGoalPlace;  // "file row N" of the "Goal" row read ("" without one)
     bool mLoadDog;
     int mTextureStep;
 };

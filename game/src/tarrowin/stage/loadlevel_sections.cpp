@@ -9,8 +9,10 @@
 KLoadLevel::RowPos KLoadLevel::loadGoal(RowPos p)
 {
     std::shared_ptr<KStage> stage = mStage.lock();
-    if (stage && hasCells(*p, 2, "Goal"))
+    if (stage && hasCells(*p, 2, "Goal")) {
         stage->mGoal = kCellInt(*p, 1);
+        mGoalPlace = kCellPlace();
+    }
     return p;
 }
 

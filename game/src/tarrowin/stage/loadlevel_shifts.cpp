@@ -14,8 +14,8 @@ bool isRange(const ZI50::TVec2& pair, bool ok, float least, const char* what)
 {
     if (ok && pair.x >= least && pair.x <= pair.y)
         return true;
-    ZI50::cvWriteDbg("Warning: endless shift row: %s is not two numbers from %d with the least first; row skipped",
-                     what, (int)least);
+    ZI50::cvWriteDbg("Warning: %s: %s is not two numbers from %d with the least first; shift row skipped",
+                     kCellPlace(), what, (int)least);
     return false;
 }
 } // namespace
@@ -43,7 +43,13 @@ int KLoadLevel::loadEndlessShiftFile(const std::shared_ptr<KStageEndless>& stage
         std::list<customersGroup_t> kinds = processListCustomerType(kCell(row, 2));
         if (!isRange(spawn, spawnOk, 0, "the arrival interval") || !isRange(size, sizeOk, 1, "the group size"))
             continue;
-        stage->addEndlessLevelData(kCellInt(row, 1), kinds, 1, spawn, size);
+        // A goal of 0 would pass the shift the moment it starts.
+        const int goal = kCellInt(row, 1);
+        if (goal <= 0) {
+            ZI50::cvWriteDbg("Warning: %s: the shift's goal %d is not above 0; shift row skipped", kCellPlace(), goal);
+            continue;
+        }
+        stage->addEndlessLevelData(goal, kinds, 1, spawn, size);
         ++shifts;
     }
     kCellEndFile();
