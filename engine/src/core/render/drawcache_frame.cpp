@@ -166,6 +166,12 @@ void TDrawCache::KeepFrame(uint32_t keptPicture, int32_t width, int32_t height)
 void TDrawCache::EndFrame(uint32_t keptPicture, int32_t width, int32_t height)
 {
     DropHiddenRuns();
+    // A frame that drew nothing at all leaves a kept picture as it was (and the kept runs
+    // still describe it).
+    if (keptPicture && mRuns.empty() && !mPending && mFrameFlushes == 0 && mBackend->GetFrameDraws() == 0) {
+        mLastFrameRects = 0;
+        return;
+    }
     const bool onlyRuns = !mRuns.empty() && !mPending && mFrameFlushes == 0 &&
                           mBackend->GetFrameDraws() == 0;
     const bool covered = keptPicture && onlyRuns && width > 0 && height > 0 && mRuns[0]->cover == 0;
