@@ -1,8 +1,13 @@
 // The main menu's frame, headless: the real game on the built bundle, measured from its
 // first complete main-menu frame on (the menu's debug line) over 120 frames: GL draw
 // calls and texture binds per frame (goal: at most 8 draws) and the mean frame time
-// (goal: under 4 ms at LP_NUM_THREADS=2), and the CPU time of all threads a frame. Peers in
-// the same run, rounds interleaved: the same menu drawn whole every frame
+// (goal: under 4 ms at LP_NUM_THREADS=2), and the CPU time of all threads a frame. The
+// headline runs are paced at the game's frame rate: a clock of 16.667 ms a frame
+// ("--frame-ms"), so that the menu's idle animations move as a player sees them (2 s of
+// menu) while the frames still run back to back and their mean is their cost. The same
+// menu with the real clock, 120 frames in the few milliseconds the still frames take
+// (nothing moves), is printed beside it, as first measured here. Peers in the same run,
+// rounds interleaved, paced as the headline: the same menu drawn whole every frame
 // ("renderkeptframes" 0 in a copy of the bundle's settings: the cost of a frame in which
 // everything changed, where the still menu otherwise redraws nothing), and the menu with the
 // renderer's fast paths off ("renderfastpaths" 0: every quad filtered as set, fills drawn
@@ -142,12 +147,15 @@ int Child(int argc, char** argv)
 // ---- the parent ----------------------------------------------------------------------
 
 // One run on a bundle: median frame ms, most draws and binds in a frame, CPU ms a frame.
-bool OneRun(const std::string& bundle, double out[4])
+bool OneRun(const std::string& bundle, bool paced, double out[4])
 {
     std::string text;
     long rssKb = 0;
-    if (!benchbundle::RunChild({"/proc/self/exe", "--child", "--bundle=" + bundle, "--headless", "--frames=1000000"},
-                               getenv("VANTREL_BENCH_VERBOSE") != nullptr, text, rssKb))
+    std::vector<std::string> args = {"/proc/self/exe", "--child", "--bundle=" + bundle, "--headless",
+                                      "--frames=1000000"};
+    if (paced)
+        args.push_back("--frame-ms=16.667");
+    if (!benchbundle::RunChild(args, getenv("VANTREL_BENCH_VERBOSE") != nullptr, text, rssKb))
         return false;
     return sscanf(text.c_str(), "%lf %lf %lf %lf", &out[0], &out[1], &out[2], &out[3]) == 4;
 }
@@ -255,12 +263,14 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot copy %s\n", bundle.c_str());
         return 1;
     }
-    const std::string bundles[3] = {bundle, whole, slow};
-    std::vector<double> ms[3], draws[3], binds[3], cpu[3];
+    // Runs: paced as the game runs, paced whole, paced fast paths off, unpaced as the game runs.
+    const std::string bundles[4] = {bundle, whole, slow, bundle};
+    const bool paced[4] = {true, true, true, false};
+    std::vector<double> ms[4], draws[4], binds[4], cpu[4];
     for (int i = 0; i < rounds; ++i) {
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 4; ++k) {
             double r[4];
-            if (!OneRun(bundles[k], r)) {
+            if (!OneRun(bundles[k], paced[k], r)) {
                 fprintf(stderr, "round %d: no main menu measured\n", i);
                 return 1;
             }
@@ -273,17 +283,26 @@ int main(int argc, char** argv)
     std::string cleanup = "rm -rf '" + tmp + "'";
     if (system(cleanup.c_str()) != 0)
         fprintf(stderr, "cannot remove %s\n", tmp.c_str());
+    using benchbundle::Median;
     printf("main menu, headless, LP_NUM_THREADS=%s, %d frames a run, median of %d interleaved "
            "rounds:\n", getenv("LP_NUM_THREADS"), kFrames, rounds);
-    const char* names[3] = {"as the game runs:    ", "every frame whole:   ", "fast paths off:      "};
-    for (int k = 0; k < 3; ++k)
-        printf("  %s%6.2f ms a frame (%.2f ms of CPU, all threads), %2.0f draws, %2.0f texture "
-               "binds%s\n", names[k], benchbundle::Median(ms[k]), benchbundle::Median(cpu[k]), benchbundle::Median(draws[k]),
-               benchbundle::Median(binds[k]), k == 0 ? " (goals: under 4 ms, at most 8 draws)" : "");
+    const char* names[4] = {"as the game runs:    ", "every frame whole:   ", "fast paths off:      ",
+                            "unpaced (real clock):"};
+    for (int k = 0; k < 4; ++k) {
+        if (k == 0)
+            printf(" paced at 16.667 ms of game time a frame (idle animations move, 2 s of menu):\n");
+        if (k == 3)
+            printf(" as first measured here, frames on the real clock back to back (nothing moves):\n");
+        char core[64] = "";
+        if (paced[k])
+            snprintf(core, sizeof core, ", %.0f %% of a core at 60 frames a second", Median(cpu[k]) * 6.0);
+        printf("  %s%6.2f ms a frame (%.2f ms of CPU, all threads%s), %2.0f draws at most, %2.0f "
+               "texture binds%s\n", names[k], Median(ms[k]), Median(cpu[k]), core, Median(draws[k]),
+               Median(binds[k]), k == 0 ? " (goals: under 4 ms, at most 8 draws)" : "");
+    }
     printf("  ratio to fast paths off: %.2f (time), %.2f (CPU), %.2f (draws); every frame whole: "
            "%.2f (time), %.2f (CPU), %.2f (draws)\n",
-           benchbundle::Median(ms[0]) / benchbundle::Median(ms[2]), benchbundle::Median(cpu[0]) / benchbundle::Median(cpu[2]),
-           benchbundle::Median(draws[0]) / benchbundle::Median(draws[2]), benchbundle::Median(ms[1]) / benchbundle::Median(ms[2]),
-           benchbundle::Median(cpu[1]) / benchbundle::Median(cpu[2]), benchbundle::Median(draws[1]) / benchbundle::Median(draws[2]));
+           Median(ms[0]) / Median(ms[2]), Median(cpu[0]) / Median(cpu[2]), Median(draws[0]) / Median(draws[2]),
+           Median(ms[1]) / Median(ms[2]), Median(cpu[1]) / Median(cpu[2]), Median(draws[1]) / Median(draws[2]));
     return 0;
 }

@@ -1,9 +1,10 @@
 // Updates 2 000 particles of a typical effect (move by velocity, gravity,
 // fade over age, expire) with the compiled particle machine (column-wise, and
-// record by record for comparison), and the same update written as a plain
-// Lua function per particle, in the same run. The last benchmark is a whole
-// effect update: the script's Update emitting and the anim pass, with about
-// 2 000 particles alive.
+// record by record for comparison), and the same update written in plain Lua
+// in the same run: at its best, over arrays (one per field) in one loop, and
+// as first measured here, a table and a call per particle. The last benchmark
+// is a whole effect update: the script's Update emitting and the anim pass,
+// with about 2 000 particles alive.
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
@@ -77,11 +78,34 @@ const char* kPlain =
     "end\n"
     "function Step(ms) for i = 1, #ps do update(ps[i], ms) end end\n";
 
-void BM_PlainLuaPerParticle(benchmark::State& state)
+// The same update as a Lua programmer after speed would write it: a column per field
+// and one loop with locals, no table or call per particle.
+const char* kPlainArrays =
+    "local n = 2000\n"
+    "local x, y, vx, vy, age, a, alive = {}, {}, {}, {}, {}, {}, {}\n"
+    "for i = 1, n do x[i] = 0; y[i] = 0; vx[i] = math.random() * 100 - 50;"
+    " vy[i] = math.random() * 100 - 50; age[i] = 0; a[i] = 1; alive[i] = true end\n"
+    "function Step(ms)\n"
+    "  local dt = ms / 1000\n"
+    "  local g = 40 * dt\n"
+    "  for i = 1, n do\n"
+    "    x[i] = x[i] + vx[i] * dt\n"
+    "    local v = vy[i]\n"
+    "    y[i] = y[i] + v * dt\n"
+    "    vy[i] = v + g\n"
+    "    local t = age[i] + ms\n"
+    "    age[i] = t\n"
+    "    if t < 0 then t = 0 end\n"
+    "    if t < 100000 then a[i] = 1 - t / 100000 else a[i] = 0 end\n"
+    "    if t > 1000000 then alive[i] = false end\n"
+    "  end\n"
+    "end\n";
+
+void RunPlainLua(benchmark::State& state, const char* source)
 {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
-    luaL_dostring(L, kPlain);
+    luaL_dostring(L, source);
     for (auto _ : state) {
         lua_getglobal(L, "Step");
         lua_pushnumber(L, 16);
@@ -89,20 +113,27 @@ void BM_PlainLuaPerParticle(benchmark::State& state)
     }
     lua_close(L);
 }
+
+void BM_PlainLuaPerParticle(benchmark::State& state) { RunPlainLua(state, kPlain); }
 BENCHMARK(BM_PlainLuaPerParticle)->Unit(benchmark::kMicrosecond);
+void BM_PlainLuaArrays(benchmark::State& state) { RunPlainLua(state, kPlainArrays); }
+BENCHMARK(BM_PlainLuaArrays)->Unit(benchmark::kMicrosecond);
 
 // The ratio the record-by-record machine is judged by: the same update over 2 000
-// particles as the plain Lua function, timed in alternating rounds (median of 7, each
-// round the best of 20 passes).
+// particles in plain Lua over arrays (and, beside it, with a table and a call per
+// particle), timed in alternating rounds (median of 7, each round the best of 20 passes).
 void PrintRecordMachineRatio()
 {
     TLuaParticleSystem sys;
     sys.SetColumnMachine(false);
     sys.Load(kEffect);
     sys.CreateParticles(2000);
-    lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    luaL_dostring(L, kPlain);
+    lua_State* plainL = luaL_newstate();
+    luaL_openlibs(plainL);
+    luaL_dostring(plainL, kPlain);
+    lua_State* arraysL = luaL_newstate();
+    luaL_openlibs(arraysL);
+    luaL_dostring(arraysL, kPlainArrays);
     using TClock = std::chrono::steady_clock;
     auto best = [](auto pass) {
         double b = 1e30;
@@ -113,22 +144,29 @@ void PrintRecordMachineRatio()
         }
         return b;
     };
-    std::vector<double> machine, plain;
+    auto step = [](lua_State* L) {
+        lua_getglobal(L, "Step");
+        lua_pushnumber(L, 16);
+        lua_call(L, 1, 0);
+    };
+    std::vector<double> machine, plain, arrays;
     for (int round = 0; round < 7; ++round) {
         machine.push_back(best([&] { sys.ProcessParticles(16); }));
-        plain.push_back(best([&] {
-            lua_getglobal(L, "Step");
-            lua_pushnumber(L, 16);
-            lua_call(L, 1, 0);
-        }));
+        arrays.push_back(best([&] { step(arraysL); }));
+        plain.push_back(best([&] { step(plainL); }));
     }
-    lua_close(L);
-    std::sort(machine.begin(), machine.end());
-    std::sort(plain.begin(), plain.end());
-    const double a = machine[machine.size() / 2], b = plain[plain.size() / 2];
-    printf("record-by-record machine %.1f us, plain Lua %.1f us a pass of 2 000 particles "
-           "(median of 7 alternating rounds): the machine runs at %.2f x plain Lua's speed "
-           "(goal: at least 1.0)\n", a, b, b / a);
+    lua_close(plainL);
+    lua_close(arraysL);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double a = median(machine), b = median(arrays), c = median(plain);
+    printf("record-by-record machine %.1f us, plain Lua over arrays in one loop %.1f us a pass of "
+           "2 000 particles (median of 7 alternating rounds): the machine runs at %.2f x its speed "
+           "(goal: at least 1.0; time ratio %.2f, goal at most 0.9)\n", a, b, b / a, a / b);
+    printf("  plain Lua with a table and a call per particle (as first measured here) %.1f us: "
+           "%.2f x its speed; arrays over it: %.2f x\n", c, c / a, c / b);
 }
 
 }  // namespace

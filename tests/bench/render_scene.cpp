@@ -1,14 +1,19 @@
 // Draws a reference scene headless (a full-screen background, 300 sprites of 64 x 64 from
 // one atlas with alpha, 20 sprites from other textures) through the engine's renderer and
 // through SDL2's own OpenGL ES renderer (SDL_Renderer "opengles2": Debian's SDL2 is built
-// without the GLES 1 renderer), both with linear filtering. Each frame ends with a
+// without the GLES 1 renderer). The peer is SDL as a user who wanted speed would set it up:
+// batching on (asking for a renderer by name turns it off unless SDL_HINT_RENDER_BATCHING
+// says otherwise), SDL's default nearest filtering (what the engine's fast path uses for
+// sprites drawn one texel to one pixel; the scene has no others) and the same heap set-up
+// as the engine (cvTuneHeap). The peer as this benchmark used to run it (unbatched, linear
+// filtering, no heap set-up) runs too, for the figures of before. Each frame ends with a
 // one-pixel read-back so that the rendering (llvmpipe) is inside the measured time. Each
 // run is a child process drawing 120 frames (after 5 unmeasured) and reporting its median
-// frame time; the engine and SDL runs alternate, at 2 and at 8 rasteriser threads
-// (LP_NUM_THREADS), and the median of the rounds (VANTREL_BENCH_RUNS, default 5) and the
-// ratio engine / SDL are printed (goal: at most 0.9). The engine's child starts as the
-// program does (cvTuneHeap); a third child, for reference, runs the engine without that
-// heap set-up and with the renderer's fast paths off ("renderfastpaths" 0).
+// frame time; the runs alternate, at 2 and at 8 rasteriser threads (LP_NUM_THREADS), and
+// the median of the rounds (VANTREL_BENCH_RUNS, default 5) and the ratios engine / SDL
+// are printed (goal: at most 0.9 of SDL at its best). A further child, for reference, runs
+// the engine without its heap set-up and with the renderer's fast paths off
+// ("renderfastpaths" 0).
 #include "../../engine/src/gles/glestexturedata.h"
 #include "../../engine/src/host/egl_context.h"
 #include "cv/drawcache.h"
@@ -188,10 +193,13 @@ double EngineMedianMs(const TScene& s)
 
 // ---- SDL2's renderer -------------------------------------------------------------------
 
-double SdlMedianMs(const TScene& s)
+// best: batching on, nearest filtering (the caller sets up the heap); otherwise as this
+// benchmark first ran it: unbatched, linear filtering.
+double SdlMedianMs(const TScene& s, bool best)
 {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");   // the engine draws with linear filtering
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, best ? "1" : "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, best ? "nearest" : "linear");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         printf("SDL: %s\n", SDL_GetError());
         return 0;
@@ -292,12 +300,13 @@ int main(int argc, char** argv)
     if (argc > 1) {
         const bool plain = strcmp(argv[1], "--engine-plain") == 0;
         const bool engine = plain || strcmp(argv[1], "--engine") == 0;
+        const bool sdlBest = strcmp(argv[1], "--sdl") == 0;
         if (plain)
             TPlatform::SetConfig("renderfastpaths", "0");
-        else if (engine)
+        else if (engine || sdlBest)
             cvTuneHeap();
         TScene scene;
-        double ms = engine ? EngineMedianMs(scene) : SdlMedianMs(scene);
+        double ms = engine ? EngineMedianMs(scene) : SdlMedianMs(scene, sdlBest);
         const char* fd = getenv("VANTREL_BENCH_FD");
         std::string text = std::to_string(ms) + "\n";
         if (fd && write(atoi(fd), text.c_str(), text.size()) != (ssize_t)text.size())
@@ -311,21 +320,23 @@ int main(int argc, char** argv)
            "median of %d interleaved rounds\n", kWidth, kHeight, kAtlasSprites, kOtherSprites,
            kFrames, rounds);
     for (int threads : {2, 8}) {
-        std::vector<double> ours, peer, plain;
+        std::vector<double> ours, peer, before, plain;
         for (int i = 0; i < rounds; ++i) {
             ours.push_back(ChildRun("--engine", threads));
             peer.push_back(ChildRun("--sdl", threads));
+            before.push_back(ChildRun("--sdl-unbatched", threads));
             plain.push_back(ChildRun("--engine-plain", threads));
-            if (ours.back() <= 0 || peer.back() <= 0 || plain.back() <= 0) {
+            if (ours.back() <= 0 || peer.back() <= 0 || before.back() <= 0 || plain.back() <= 0) {
                 fprintf(stderr, "round %d at %d threads failed\n", i, threads);
                 return 1;
             }
         }
-        double a = Median(ours), b = Median(peer);
-        const double c = Median(plain);
-        printf("LP_NUM_THREADS=%d: engine %.3f ms, SDL_Renderer %.3f ms a frame; ratio engine / "
-               "SDL %.3f (goal: at most 0.9); engine without heap set-up and fast paths %.3f ms, "
-               "ratio to SDL %.3f\n", threads, a, b, a / b, c, c / b);
+        const double a = Median(ours), b = Median(peer), c = Median(before), d = Median(plain);
+        printf("LP_NUM_THREADS=%d: engine %.3f ms a frame; SDL_Renderer at its best (batched, "
+               "nearest, heap set-up) %.3f ms: ratio %.3f (goal: at most 0.9)\n", threads, a, b, a / b);
+        printf("  SDL_Renderer as first measured here (unbatched, linear) %.3f ms: ratio %.3f; "
+               "engine without heap set-up and fast paths %.3f ms: ratio to SDL at its best %.3f\n",
+               c, a / c, d, d / b);
     }
     return 0;
 }

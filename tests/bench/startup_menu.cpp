@@ -1,14 +1,21 @@
-// Start-up of the real game, headless: from spawning build/game/tarrowin on the built bundle
-// to its first complete main-menu frame (the menu's debug line "TMainMenu: first complete
-// frame"), goal under 300 ms. Peers in the same run, rounds interleaved: the same program
-// and bundle with the loader's start delay at its default of 1000 ms (a copy of the bundle
-// whose settings leave "loaderstartdelay" out), and an empty game's start to its first
-// frame (bench_host_startup's child). Prints medians and ratios, and the part of the figure
-// the menu's design fixes: the menu waits 12 animation ticks of 16 ms after it is set up,
-// then loads 10 rows of the common asset list "assets.csv" a tick and is complete on the
-// tick that finds fewer than 10 left (12 + rows / 10 ticks in all). LP_NUM_THREADS=2 and
-// ALSOFT_DRIVERS=null are set when unset; VANTREL_BENCH_RUNS sets the rounds (default 7).
+// Start-up of the real game, headless: from spawning the game on the built bundle to its
+// first complete main-menu frame, drawn and shown, goal under 300 ms. The benchmark runs
+// itself as the game (the program's own callbacks; the menu's debug line "TMainMenu: first
+// complete frame" is written while that frame is being drawn): the child reports once that
+// frame has been presented, at the next update, as the empty game does, and also when the
+// debug line came (the figure as first measured here, beside it). Peers in the same run,
+// rounds interleaved: the same game and bundle with the loader's start delay at its default
+// of 1000 ms (a copy of the bundle whose settings leave "loaderstartdelay" out), and an empty
+// game's start to its first presented frame (bench_host_startup's child). Prints medians
+// and ratios, and the part of the figure the menu's design fixes: the menu waits 12
+// animation ticks of 16 ms after it is set up, then loads 10 rows of the common asset list
+// "assets.csv" a tick and is complete on the tick that finds fewer than 10 left (12 +
+// rows / 10 ticks in all). LP_NUM_THREADS=2 and ALSOFT_DRIVERS=null are set when unset;
+// VANTREL_BENCH_RUNS sets the rounds (default 7).
 #include "bench_bundle.h"
+#include "cv/bootstrap.h"
+#include "cv/dbg.h"
+#include "vantrel5/entry.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -49,10 +56,55 @@ int AssetListRows(const std::string& path)
 }
 
 
-// Spawns argv with extra environment, reads fd until a line containing marker (or a byte
-// when marker is empty) and returns the milliseconds to it; -1 when it never came. The
-// child is killed afterwards: its shut-down is not part of the figure.
-double TimeTo(const std::vector<std::string>& args, const std::string& marker, bool viaFd)
+// ---- the child: the game, reporting its first complete menu frame ---------------------
+
+bool sMarked = false, sDrawn = false, sReported = false;
+
+void Say(char what)
+{
+    const char* fd = getenv("VANTREL_BENCH_FD");
+    if (fd && write(atoi(fd), &what, 1) != 1)
+        perror("write");
+}
+
+void Listen(const ZI50::str& line, void*)
+{
+    if (!sMarked && strstr(line.get_utf8(), "TMainMenu: first complete frame")) {
+        sMarked = true;
+        Say('m');
+    }
+}
+
+void Draw()
+{
+    cvDraw();
+    sDrawn = sMarked;
+}
+
+// The update after the frame with the complete menu: that frame has been presented.
+void Update(float seconds)
+{
+    if (sDrawn && !sReported) {
+        sReported = true;
+        Say('f');
+    }
+    cvUpdate(seconds);
+}
+
+int Child(int argc, char** argv)
+{
+    ZI50::cvVTInit();
+    ZI50::cvSetDbgListener(&Listen, nullptr);
+    cvPreInit();
+    return ZI50::CorvaneExec(argc, argv, cvInit, cvEvent, Draw, Update, cvShutDown, false);
+}
+
+// ---- the parent ----------------------------------------------------------------------
+
+// Spawns argv with VANTREL_BENCH_FD and times the bytes the child writes: *marked to an
+// 'm' (the debug line), the result to an 'f' or any other byte (the frame shown); -1 when
+// it never came. The child is killed afterwards: its shut-down is not part of the figure.
+double TimeTo(const std::vector<std::string>& args, double* marked = nullptr)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -60,8 +112,7 @@ double TimeTo(const std::vector<std::string>& args, const std::string& marker, b
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e)
         envText.push_back(*e);
-    if (viaFd)
-        envText.push_back("VANTREL_BENCH_FD=" + std::to_string(fds[1]));
+    envText.push_back("VANTREL_BENCH_FD=" + std::to_string(fds[1]));
     std::vector<char*> env, argv;
     for (auto& e : envText)
         env.push_back(const_cast<char*>(e.c_str()));
@@ -71,10 +122,8 @@ double TimeTo(const std::vector<std::string>& args, const std::string& marker, b
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (!viaFd) {
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    }
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     auto t0 = TClock::now();
     pid_t pid = 0;
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
@@ -85,16 +134,15 @@ double TimeTo(const std::vector<std::string>& args, const std::string& marker, b
         return -1;
     }
     double ms = -1;
-    std::string text;
-    char buf[4096];
-    for (;;) {
-        ssize_t n = read(fds[0], buf, sizeof(buf));
-        if (n <= 0)
-            break;
-        if (viaFd || (text.append(buf, size_t(n)), text.find(marker) != std::string::npos)) {
-            ms = std::chrono::duration<double, std::milli>(TClock::now() - t0).count();
-            break;
+    for (char c = 0; read(fds[0], &c, 1) == 1;) {
+        const double now = std::chrono::duration<double, std::milli>(TClock::now() - t0).count();
+        if (c == 'm') {
+            if (marked)
+                *marked = now;
+            continue;
         }
+        ms = now;
+        break;
     }
     close(fds[0]);
     kill(pid, SIGKILL);
@@ -105,8 +153,10 @@ double TimeTo(const std::vector<std::string>& args, const std::string& marker, b
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1 && strcmp(argv[1], "--child") == 0)
+        return Child(argc, argv);
     setenv("LP_NUM_THREADS", "2", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     const int rounds = benchbundle::Rounds(7);
@@ -119,18 +169,21 @@ int main()
         fprintf(stderr, "cannot copy %s\n", bundle.c_str());
         return 1;
     }
-    const std::string game = build + "/game/tarrowin", marker = "TMainMenu: first complete frame";
-    const std::vector<std::string> ours = {game, "--bundle=" + bundle, "--headless", "--frames=1000000"};
-    const std::vector<std::string> slow = {game, "--bundle=" + tmp + "/bundle", "--headless", "--frames=1000000"};
+    const std::string self = "/proc/self/exe";
+    const std::vector<std::string> ours = {self, "--child", "--bundle=" + bundle, "--headless", "--frames=1000000"};
+    const std::vector<std::string> slow = {self, "--child", "--bundle=" + tmp + "/bundle", "--headless",
+                                           "--frames=1000000"};
     const std::vector<std::string> empty = {build + "/tests/bench_host_startup", "--child", "--headless",
                                             "--frames=3"};
-    std::vector<double> a, b, c;
+    std::vector<double> a, b, c, marks;
     for (int i = 0; i < rounds; ++i) {
-        a.push_back(TimeTo(ours, marker, false));
-        b.push_back(TimeTo(slow, marker, false));
-        c.push_back(TimeTo(empty, "", true));
+        double mark = -1;
+        a.push_back(TimeTo(ours, &mark));
+        marks.push_back(mark);
+        b.push_back(TimeTo(slow));
+        c.push_back(TimeTo(empty));
         if (a.back() < 0 || b.back() < 0) {
-            fprintf(stderr, "round %d: the game never showed its main menu (%s)\n", i, game.c_str());
+            fprintf(stderr, "round %d: the game never showed its main menu\n", i);
             return 1;
         }
     }
@@ -138,10 +191,12 @@ int main()
     if (system(cleanup.c_str()) != 0)
         fprintf(stderr, "cannot remove %s\n", tmp.c_str());
     double ma = benchbundle::Median(a), mb = benchbundle::Median(b), mc = benchbundle::Median(c);
-    printf("start to the first complete main-menu frame, headless, LP_NUM_THREADS=%s, median of %d "
-           "interleaved rounds:\n", getenv("LP_NUM_THREADS"), rounds);
+    printf("start to the first complete main-menu frame shown, headless, LP_NUM_THREADS=%s, median "
+           "of %d interleaved rounds:\n", getenv("LP_NUM_THREADS"), rounds);
     printf("  the game, bundle settings:            %7.1f ms (goal: under 300 ms, %.2f of it)\n", ma,
            ma / 300.0);
+    printf("    (to the menu's debug line, written while that frame is drawn, as first measured "
+           "here: %.1f ms)\n", benchbundle::Median(marks));
     printf("  the game, loader start delay 1000 ms: %7.1f ms, ratio %.2f\n", mb, ma / mb);
     if (mc > 0)
         printf("  an empty game to its first frame:     %7.1f ms, ratio %.2f\n", mc, ma / mc);

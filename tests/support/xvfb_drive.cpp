@@ -152,6 +152,10 @@ struct TXlib::TCalls
     decltype(&XGetWindowAttributes) getWindowAttributes = nullptr;
     decltype(&XTranslateCoordinates) translateCoordinates = nullptr;
     decltype(&XDefaultRootWindow) defaultRootWindow = nullptr;
+    decltype(&XCreateSimpleWindow) createSimpleWindow = nullptr;
+    decltype(&XChangeWindowAttributes) changeWindowAttributes = nullptr;
+    decltype(&XMapRaised) mapRaised = nullptr;
+    decltype(&XDestroyWindow) destroyWindow = nullptr;
 };
 
 bool TXlib::Open()
@@ -172,8 +176,14 @@ bool TXlib::Open()
     c.translateCoordinates =
         reinterpret_cast<decltype(c.translateCoordinates)>(dlsym(mLib, "XTranslateCoordinates"));
     c.defaultRootWindow = reinterpret_cast<decltype(c.defaultRootWindow)>(dlsym(mLib, "XDefaultRootWindow"));
+    c.createSimpleWindow = reinterpret_cast<decltype(c.createSimpleWindow)>(dlsym(mLib, "XCreateSimpleWindow"));
+    c.changeWindowAttributes =
+        reinterpret_cast<decltype(c.changeWindowAttributes)>(dlsym(mLib, "XChangeWindowAttributes"));
+    c.mapRaised = reinterpret_cast<decltype(c.mapRaised)>(dlsym(mLib, "XMapRaised"));
+    c.destroyWindow = reinterpret_cast<decltype(c.destroyWindow)>(dlsym(mLib, "XDestroyWindow"));
     if (!c.openDisplay || !c.closeDisplay || !c.setInputFocus || !c.internAtom || !c.sendEvent || !c.sync
-        || !c.getImage || !c.getWindowAttributes || !c.translateCoordinates || !c.defaultRootWindow)
+        || !c.getImage || !c.getWindowAttributes || !c.translateCoordinates || !c.defaultRootWindow
+        || !c.createSimpleWindow || !c.changeWindowAttributes || !c.mapRaised || !c.destroyWindow)
         return false;
     mDisplay = c.openDisplay(nullptr);
     return mDisplay != nullptr;
@@ -219,6 +229,25 @@ unsigned long TXlib::Pixel(int x, int y)
     unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFFul;
     XDestroyImage(image);
     return pixel;
+}
+
+unsigned long TXlib::Cover(int x, int y, int width, int height, unsigned long rgb)
+{
+    Display* dpy = static_cast<Display*>(mDisplay);
+    Window w = mCalls->createSimpleWindow(dpy, mCalls->defaultRootWindow(dpy), x, y, width, height, 0, 0, rgb);
+    XSetWindowAttributes attrs;
+    attrs.override_redirect = True;
+    mCalls->changeWindowAttributes(dpy, w, CWOverrideRedirect, &attrs);
+    mCalls->mapRaised(dpy, w);
+    mCalls->sync(dpy, False);
+    return w;
+}
+
+void TXlib::Uncover(unsigned long cover)
+{
+    Display* dpy = static_cast<Display*>(mDisplay);
+    mCalls->destroyWindow(dpy, cover);
+    mCalls->sync(dpy, False);
 }
 
 bool TXlib::Geometry(unsigned long window, TGeometry* out)

@@ -72,6 +72,10 @@ public:
     unsigned long Pixel(int x, int y);
     // The window's place on the screen and its size.
     bool Geometry(unsigned long window, TGeometry* out);
+    // Maps a plain window of colour rgb over the screen rectangle (without a window
+    // manager's say), and takes it away again: what it covered is exposed.
+    unsigned long Cover(int x, int y, int width, int height, unsigned long rgb);
+    void Uncover(unsigned long cover);
 
 private:
     struct TCalls;

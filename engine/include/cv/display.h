@@ -45,6 +45,19 @@ public:
     // next (an offscreen picture); another value once it is made anew. 0: not kept (a
     // window's back buffer), every frame must be drawn whole.
     virtual uint32_t GetKeptPicture() const { return 0; }
+    // The renderer tells the display of every frame it ends into the display's picture:
+    // changed is false when the frame left a kept picture as it was (every draw the same as
+    // the last frame's). A display may then leave the window showing what it shows.
+    void NoteFrameEnded(bool changed)
+    {
+        ++mFramesEnded;
+        if (changed)
+            ++mFramesChanged;
+    }
+    // Frames the display has shown (copied to the window, swapped), and frames it left
+    // unshown because they changed nothing.
+    uint32_t GetFramesShown() const { return mFramesShown; }
+    uint32_t GetFramesUnshown() const { return mFramesUnshown; }
     // The handheld mode (with scaling and orientation); true when applied.
     virtual bool SetHandheldDisplayMode(const THandheldPlatform::TDisplayMode& mode) = 0;
     virtual THandheldPlatform::TDisplayMode GetHandheldDisplayMode() const = 0;
@@ -62,6 +75,12 @@ public:
     static void ReleaseCurrentGLContext();
 
     static TDisplay* msInstance;
+
+protected:
+    uint32_t mFramesEnded = 0;     // frames ended into the display's picture
+    uint32_t mFramesChanged = 0;   // of which changed it
+    uint32_t mFramesShown = 0;
+    uint32_t mFramesUnshown = 0;
 };
 
 } // namespace ZI50

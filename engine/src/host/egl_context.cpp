@@ -37,6 +37,7 @@ public:
     bool presentFailed = false;
     bool headless = true;
     bool surfacelessOk = false;
+    bool mainSurfaceless = false;   // the main context is made current without a surface
     int pbufferWidth = 0;
     int pbufferHeight = 0;
     unsigned long window = 0;   // kept alive: EGL may hold the pointer to it
@@ -348,13 +349,20 @@ bool TEglContext::IsHeadless() const { return mData->headless; }
 bool TEglContext::MakeCurrent()
 {
     TEglContextData& d = *mData;
-    if (eglGetCurrentContext() == d.context && eglGetCurrentSurface(EGL_DRAW) == d.surface)
+    const EGLSurface surface = d.mainSurfaceless ? EGL_NO_SURFACE : d.surface;
+    if (eglGetCurrentContext() == d.context && eglGetCurrentSurface(EGL_DRAW) == surface)
         return true;
-    if (!eglMakeCurrent(d.display, d.surface, d.surface, d.context)) {
+    if (!eglMakeCurrent(d.display, surface, surface, d.context)) {
         ReportEgl("Making the main GL context current");
         return false;
     }
     return true;
+}
+
+void TEglContext::SetMainSurfaceless(bool on)
+{
+    TEglContextData& d = *mData;
+    d.mainSurfaceless = on && !d.headless && d.surfacelessOk;
 }
 
 void TEglContext::ReleaseCurrent()

@@ -31,6 +31,10 @@ public:
     bool MakeCurrent();
     // Clears the calling thread's current context when it is the main context.
     void ReleaseCurrent();
+    // In a window whose picture the main context draws offscreen, the main context needs
+    // no surface: made current without one (where EGL allows it) it costs no trip to the X
+    // server each frame. Only the presenting context then binds the window surface.
+    void SetMainSurfaceless(bool on);
     // True when the main context is current on the calling thread.
     bool IsCurrent() const;
     // True when any EGL context is current on the calling thread.

@@ -375,6 +375,8 @@ void THostApp::HandleWindowEvent(const SDL_Event& e)
         break;
     case SDL_WINDOWEVENT_RESTORED:
         // From minimised, or from maximised back to its own size.
+        if (mDisplay)
+            mDisplay->PresentAgain();
         DisplayChangedOutside();
         DidBecomeActive();
         break;
@@ -384,13 +386,20 @@ void THostApp::HandleWindowEvent(const SDL_Event& e)
         WillResignActive();
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        // While frames are stopped the window still shows the game: draw
-        // without an update, as a system layout pass would.
+    case SDL_WINDOWEVENT_SHOWN:
+        // The window's pixels were lost: the next frame shows the picture
+        // again even when it changed nothing. While frames are stopped the
+        // window still shows the game: draw without an update, as a system
+        // layout pass would.
+        if (mDisplay)
+            mDisplay->PresentAgain();
         if (!mActive && mDisplay)
             mDisplay->Redraw();
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_MAXIMIZED:
+        if (mDisplay)
+            mDisplay->PresentAgain();
         DisplayChangedOutside();
         break;
     case SDL_WINDOWEVENT_CLOSE:

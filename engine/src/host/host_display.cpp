@@ -18,6 +18,11 @@
 namespace ZI50 {
 
 namespace {
+bool SamePlacement(const TDisplayPlacement& a, const TDisplayPlacement& b)
+{
+    return a.mLeft == b.mLeft && a.mTop == b.mTop && a.mWidth == b.mWidth && a.mHeight == b.mHeight;
+}
+
 const int kDefaultWidth = 1024;
 const int kDefaultHeight = 768;
 const int kMinWindowWidth = 320;     // a window smaller than this shows too little
@@ -44,6 +49,8 @@ THostDisplay::THostDisplay()
 
 THostDisplay::~THostDisplay()
 {
+    if (mWindow)
+        cvWriteDbg("Display: %u frames shown, %u unchanged ones not shown", mFramesShown, mFramesUnshown);
     // Destroying the display ends the GL of the process (EGL before the window:
     // SDL owns the X connection the window surface lives on).
     TDisplay::ReleaseCurrentGLContext();
@@ -106,6 +113,8 @@ bool THostDisplay::CreateView(bool wantWindow, const char* title)
             cvWriteDbg("Warning: the picture is drawn straight into the window, which keeps its size");
             SDL_SetWindowResizable(mWindow, SDL_FALSE);
             mMode.mFullscreen = false;
+        } else {
+            mGL->SetMainSurfaceless(true);
         }
         glViewport(0, 0, w, h);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -256,6 +265,7 @@ void THostDisplay::DrawView()
     if (!mSurface.IsReady())
         BindFramebuffer(0);
     TPlatformData* data = TPlatformData::GetInstance();
+    const uint32_t ended = mFramesEnded, changed = mFramesChanged;
     if (data) {
         data->HandleFrameDraw();
     } else {
@@ -267,30 +277,54 @@ void THostDisplay::DrawView()
         mCaptureArmed = false;
         CaptureNow();
     }
-    PresentFrame();
+    // A frame the renderer ended without changing the kept picture needs no present.
+    PresentFrame(mFramesEnded != ended && mFramesChanged == changed);
     TDisplay::ReleaseCurrentGLContext();
 }
 
 // Shows the frame: the offscreen picture drawn onto the window by the
-// presenting context, or the surface itself when there is no picture.
-void THostDisplay::PresentFrame()
+// presenting context, or the surface itself when there is no picture. An
+// unchanged picture is shown again only when the window asks (exposed,
+// shown, resized) or its place in the window moved: copying it to the window
+// costs a software GL draw and a trip through the X server every frame.
+void THostDisplay::PresentFrame(bool unchanged)
 {
     if (!mWindow || !mSurface.IsReady()) {
+        // The pbuffer's present only keeps frames from queueing up.
+        if (unchanged && !mWindow) {
+            ++mFramesUnshown;
+            return;
+        }
         mGL->SwapBuffers();
+        ++mFramesShown;
         return;
     }
+    // SDL's window size costs nothing; the surface's asks the X server.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(mWindow, &ww, &wh);
+    if (unchanged && !mPresentDue && ww == mPresentWindowW && wh == mPresentWindowH &&
+        SamePlacement(cvPlaceDisplay(mMode, mPresentW, mPresentH), mPresented)) {
+        ++mFramesUnshown;
+        return;
+    }
+    int sw = 0, sh = 0;
+    mGL->GetSurfaceSize(&sw, &sh);
+    const TDisplayPlacement placed = cvPlaceDisplay(mMode, sw, sh);
     if (!mGL->MakePresentCurrent()) {
         // It was made at launch; a failure now is the driver's (written by
         // the context layer). The main context stays current.
         mGL->MakeCurrent();
         return;
     }
-    int sw = 0, sh = 0;
-    mGL->GetSurfaceSize(&sw, &sh);
-    mSurface.Present(cvPlaceDisplay(mMode, sw, sh), sw, sh);
+    mSurface.Present(placed, sw, sh);
     mPresentW = sw;
     mPresentH = sh;
+    mPresented = placed;
+    mPresentWindowW = ww;
+    mPresentWindowH = wh;
+    mPresentDue = false;
     mGL->SwapBuffers();
+    ++mFramesShown;
     mGL->MakeCurrent();
 }
 

@@ -95,11 +95,15 @@ public:
     // Whether the last Redraw dropped its draws (the surface holds no picture).
     bool SkippedLastRedraw() const { return mSkippedLast; }
 
+    // The window shows the picture again at the next frame, changed or not
+    // (it was exposed, shown or restored).
+    void PresentAgain() { mPresentDue = true; }
+
 private:
     uint32_t mPictureId = 1;   // changes whenever the kept picture is made anew
     bool SkipsThisRedraw();
     void DrawView();
-    void PresentFrame();
+    void PresentFrame(bool unchanged);
     static void BindFramebuffer(uint32_t name);
     bool CaptureNow();
     bool ApplyToWindow(const THandheldPlatform::TDisplayMode& mode);
@@ -125,6 +129,10 @@ private:
     int mWindowedH = 768;
     int mPresentW = 0;             // the surface's size at the last frame shown
     int mPresentH = 0;
+    TDisplayPlacement mPresented;  // where the picture was at the last frame shown
+    bool mPresentDue = true;       // the next frame is shown even when unchanged
+    int mPresentWindowW = 0;       // the window's size (SDL's) at the last frame shown
+    int mPresentWindowH = 0;
     int mKnownW = 0;               // the window's size when last looked at
     int mKnownH = 0;
     bool mCoverSeen = false;       // in full screen, the window has covered the screen

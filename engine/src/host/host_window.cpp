@@ -24,6 +24,7 @@ void THostDisplay::ShowWindow()
     if (mWindow && !mShown) {
         SDL_ShowWindow(mWindow);
         mShown = true;
+        mPresentDue = true;
     }
 }
 

@@ -46,6 +46,10 @@ bool Event(const ZI50::TEvent& e)
 void Draw()
 {
     sRecord.draws++;
+    if (sRecord.onDraw) {
+        sRecord.onDraw();
+        return;
+    }
     glClearColor(sRecord.clear[0], sRecord.clear[1], sRecord.clear[2], sRecord.clear[3]);
     glClear(GL_COLOR_BUFFER_BIT);
     if (sRecord.windows)

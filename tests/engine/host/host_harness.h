@@ -26,6 +26,8 @@ struct TRecord
     // which also updates and draws each frame; onInit runs in the init callback.
     bool windows = false;
     std::function<void()> onInit;
+    // Draws the frame instead of the clear (and the window manager's stack).
+    std::function<void()> onDraw;
 };
 
 // The record the callbacks write to; tests reset it with Rec() = TRecord().

@@ -34,6 +34,9 @@ public:
     uint32_t mPicture = 0;
 
     uint32_t GetKeptPicture() const override { return mPicture; }
+    // Frames the renderer ended into the picture, and those that changed it.
+    uint32_t Ended() const { return mFramesEnded; }
+    uint32_t Changed() const { return mFramesChanged; }
 };
 
 // Writes a 4 x 4 square at engine x, y straight into the display, behind the renderer's
@@ -119,6 +122,29 @@ TEST_F(KeptFrames, AStillFrameSendsNothingAndThePictureStays)
     EXPECT_EQ(ScreenPixel(601, 601), kFrameBlue);
     EXPECT_EQ(ScreenPixel(100, 100), kFrameRed);
     EXPECT_EQ(ScreenPixel(300, 300), kFrameGreen);
+}
+
+// A frame that draws nothing (a screen still loading) leaves the kept picture as it is:
+// nothing is sent, the display hears of a frame that changed nothing, and the next still
+// frame is still compared with the kept one. The display hears of each change.
+TEST_F(KeptFrames, AnEmptyFrameKeepsThePictureAndTheDisplayHearsWhatChanged)
+{
+    StillFrames(2);
+    const uint32_t ended = mDisplay.Ended(), changed = mDisplay.Changed();
+    glcount::Reset();
+    Renderer()->BeginDraw();
+    Renderer()->Begin2d();
+    EndFrame();
+    EXPECT_EQ(glcount::gDraws, 0);
+    EXPECT_EQ(glcount::Calls("glClear"), 0);
+    glcount::Reset();
+    Scene(100);
+    EXPECT_EQ(glcount::gDraws, 0);
+    EXPECT_EQ(ScreenPixel(100, 100), kFrameRed);
+    EXPECT_EQ(mDisplay.Ended(), ended + 2);
+    EXPECT_EQ(mDisplay.Changed(), changed);
+    Scene(140);
+    EXPECT_EQ(mDisplay.Changed(), changed + 1);
 }
 
 // The square moves by 40 pixels: its old place shows the background again, its new place

@@ -166,6 +166,13 @@ void TDrawCache::KeepFrame(uint32_t keptPicture, int32_t width, int32_t height)
 void TDrawCache::EndFrame(uint32_t keptPicture, int32_t width, int32_t height)
 {
     DropHiddenRuns();
+    // A frame that drew nothing at all leaves the kept picture as the last frame left it (and
+    // the kept runs still describe it). A picture made anew holds nothing known.
+    if (keptPicture && mKeptValid && mKeptPicture == keptPicture && mRuns.empty() && !mPending &&
+        mFrameFlushes == 0 && mBackend->GetFrameDraws() == 0) {
+        mLastFrameRects = 0;
+        return;
+    }
     const bool onlyRuns = !mRuns.empty() && !mPending && mFrameFlushes == 0 &&
                           mBackend->GetFrameDraws() == 0;
     const bool covered = keptPicture && onlyRuns && width > 0 && height > 0 && mRuns[0]->cover == 0;

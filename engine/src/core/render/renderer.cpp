@@ -89,6 +89,8 @@ void TRenderer::EndDraw(bool capture)
     mImpl->GetRenderTargetDims(&w, &h);
     d.mDrawCache->EndFrame(display && d.mKeptFrames && !d.mInRenderTarget ? display->GetKeptPicture() : 0,
                            w, h);
+    if (display && !d.mInRenderTarget)
+        display->NoteFrameEnded(d.mDrawCache->GetLastFrameRects() != 0);
     FlushCache();
     uint32_t now = TPlatform::GetTime();
     d.mLastFrameTime = now - d.mFrameTimeRing[(d.mRingIndex + 59) % TRendererData::kRingSize];
