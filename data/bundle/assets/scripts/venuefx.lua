@@ -1,3 +1,17 @@
 -- Where the hotels' ambient effects stand, in screen pixels: the third
 -- hotel's lobby fountain spout.
 fount = { x = 762, y = 474 }
+
+-- The fifth hotel, Ravenhill Manor: eight bats (placed by their top-left
+-- corners; bats 6 to 8 swing on their rhombus path) about the great hall's
+-- windows and arch, and the glows of the organ's two candelabra.
+bat1 = { x = 700, y = 206 }
+bat2 = { x = 958, y = 236 }
+bat3 = { x = 826, y = 168 }
+bat4 = { x = 548, y = 322 }
+bat5 = { x = 980, y = 396 }
+bat6 = { x = 712, y = 300 }
+bat7 = { x = 872, y = 214 }
+bat8 = { x = 606, y = 372 }
+candle8 = { x = 776, y = 316 }
+candle9 = { x = 912, y = 316 }
