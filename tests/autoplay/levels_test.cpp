@@ -156,6 +156,10 @@ TEST_P(AutoplayEndlessShifts, GoesPastItsThirdShift)
 INSTANTIATE_TEST_SUITE_P(Hotels, AutoplayEndlessShifts, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int>& info) { return "venue" + std::to_string(info.param); });
 
+// The haunted manor's endless shift: ghosts among its guests.
+INSTANTIATE_TEST_SUITE_P(HotelFive, AutoplayEndlessShifts, ::testing::Values(5),
+                         [](const ::testing::TestParamInfo<int>& info) { return "venue" + std::to_string(info.param); });
+
 TEST(AutoplayEndless, TheFirstHotelsShiftReachesItsFirstGoal)
 {
     autoplay::LevelWorld world;
