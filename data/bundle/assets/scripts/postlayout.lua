@@ -50,18 +50,19 @@ icemachine3 = { x = 130, y = 230 }
 radio3 = { x = 430, y = 560 }
 dish3 = { x = 870, y = 60 }
 
--- Venue 4.
-mop4 = { x = 420, y = 532 }
+-- Venue 4: the mop on floor 3 right of the lounge, the news rack between
+-- the lounge's chairs, the ice machine by the right elevator of floor 2.
+mop4 = { x = 786, y = 78 }
 pillowpost4 = { x = 640, y = 375 }
 towelpost4 = { x = 565, y = 398 }
 fruitbasket4 = { x = 680, y = 539 }
-news4 = { x = 545, y = 96 }
-phone4 = { x = 300, y = 640 }
+news4 = { x = 585, y = 96 }
+phone4 = { x = 230, y = 640 }
 dogfood4 = { x = 740, y = 554 }
 trash4 = { x = 810, y = 644 }
 trashdish14 = { x = 812, y = 548 }
 trashdish24 = { x = 806, y = 542 }
-icemachine4 = { x = 200, y = 230 }
+icemachine4 = { x = 905, y = 230 }
 radio4 = { x = 330, y = 560 }
 dish4 = { x = 960, y = 533 }
 
