@@ -153,7 +153,7 @@ TEST_P(AutoplayEndlessShifts, GoesPastItsThirdShift)
     std::printf("[ autoplay ] %s\n", summary.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Hotels, AutoplayEndlessShifts, ::testing::Values(2, 3),
+INSTANTIATE_TEST_SUITE_P(Hotels, AutoplayEndlessShifts, ::testing::Values(2, 3, 4),
                          [](const ::testing::TestParamInfo<int>& info) { return "venue" + std::to_string(info.param); });
 
 // The haunted manor's endless shift: ghosts among its guests.
