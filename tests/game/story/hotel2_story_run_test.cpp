@@ -3,9 +3,8 @@
 // suite and the lodge's shop to the intro of level 11 and into that level;
 // the win of level 20 goes on to the map, where the third hotel is open with
 // its first level chosen, or into level 21; the win of level 30 likewise
-// opens the fourth hotel or goes into level 31; the win of level 40 goes on
-// to the map, which keeps a hotel without levels closed. Each run starts on
-// the won level's win dialog.
+// opens the fourth hotel or goes into level 31 (the win of level 40 is in
+// hotel5_story_run_test.cpp). Each run starts on the won level's win dialog.
 #include "cv/prefsdb.h"
 #include "gamerun.h"
 #include "golden.h"
@@ -147,19 +146,4 @@ TEST_F(HotelTwoStory, TheWinOfLevelThirtyLeadsIntoLevelThirtyOne)
     EXPECT_EQ(1, gamerun::CountLines(run.log, "TGame: venue 4, level 31: story stage")) << run.log;
     EXPECT_GT(gamerun::CountLines(run.log, "File lookup: found levels/level31.csv"), 0);
     EXPECT_EQ(30, LastLevel());
-}
-
-// Out of the Tiki Lagoon: the win of level 40 goes on through the resort's
-// suite and shop to the map. While the bundle holds no level of the fifth
-// hotel, the map keeps it closed and the resort chosen.
-TEST_F(HotelTwoStory, TheWinOfLevelFortyKeepsAHotelWithoutLevelsClosed)
-{
-    const gamerun::TRun run = WinThen(40, kIntroMapAt, 420);
-    EXPECT_GT(gamerun::CountLines(run.log, "File lookup: found scripts/metamap.lua"), 0) << run.log;
-    EXPECT_EQ(0, gamerun::CountLines(run.log, "TGame: venue 5")) << "no level of hotel 5 was started";
-    EXPECT_EQ(40, LastLevel());
-    goldentest::TImageRGBA frame;
-    ASSERT_TRUE(goldentest::ReadPng(dir + "/last.png", &frame));
-    EXPECT_GT(goldentest::CountColour(frame, 248, 235, 0, 610, 125, 800, 280, 40), 300);
-    EXPECT_LT(goldentest::CountColour(frame, 248, 235, 0, 800, 297, 1000, 452, 40), 50);
 }

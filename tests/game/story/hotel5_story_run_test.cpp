@@ -150,6 +150,11 @@ TEST_F(HotelFiveStory, TheWinOfLevelFortyOpensTheManorOnTheMap)
                                            gamerun::kGoldenTolerance, gamerun::kGoldenMaxFraction,
                                            dir + "/map_level41.actual.png", &why))
         << why;
+    // The map's choice glows yellow around the manor, not the fourth hotel.
+    goldentest::TImageRGBA frame;
+    ASSERT_TRUE(goldentest::ReadPng(dir + "/last.png", &frame));
+    EXPECT_GT(goldentest::CountColour(frame, 248, 235, 0, 800, 297, 1000, 452, 40), 300);
+    EXPECT_LT(goldentest::CountColour(frame, 248, 235, 0, 610, 125, 800, 280, 40), 50);
 }
 
 // The story's end: level 50 won at expert after every other level at
