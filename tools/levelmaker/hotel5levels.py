@@ -101,7 +101,7 @@ def board(per_floor, extras):
         out += [',0,right,0,%d,%d,0,right' % (24 + 14 * i, 40 + 60 * i) for i in range(extras['dog'])]
         out.append('-')
     if extras.get('vases'):
-        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 23), (1, 20)][:extras['vases']]] + ['-']
+        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 40), (2, 24)][:extras['vases']]] + ['-']
     if extras.get('skater'):
         out += ['SkateKid'] + [',%d,8,%d,%d,%d' % (f, f, end, 40 + 45 * i)
                                for i, (f, end) in enumerate([(3, 60), (1, 34)][:extras['skater']])] + ['-']

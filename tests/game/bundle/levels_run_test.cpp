@@ -132,3 +132,10 @@ INSTANTIATE_TEST_SUITE_P(FourthHotel, LevelsRun,
                          ::testing::Values(TLevelCase{"level32", 32, 0}, TLevelCase{"level40", 40, 0},
                                            TLevelCase{"endless4", 0, 4}),
                          [](const ::testing::TestParamInfo<TLevelCase>& info) { return std::string(info.param.name); });
+
+// The fifth hotel: its last level (four ghosts, dogs, skaters, vases, both
+// disasters, the servants' lift) and its endless shift (the first level's
+// files are checked by its golden run).
+INSTANTIATE_TEST_SUITE_P(FifthHotel, LevelsRun,
+                         ::testing::Values(TLevelCase{"level50", 50, 0}, TLevelCase{"endless5", 0, 5}),
+                         [](const ::testing::TestParamInfo<TLevelCase>& info) { return std::string(info.param.name); });
