@@ -2,8 +2,9 @@
 // second hotel's first level, its level with the elevator for sale, its
 // last (every post, guest kind and disaster of the hotel) and its endless
 // shift, the third hotel's last level and endless shift (its first
-// level's files are checked by its golden run), and the fourth hotel's dog
-// lover's level, last level and endless shift, played in
+// level's files are checked by its golden run), the fourth hotel's dog
+// lover's level, last level and endless shift, and the fifth hotel's last
+// level and endless shift, played in
 // the real program, headless, by a crude scripted player: guests dragged to
 // the rooms in turn, luggage, dishes, towels and the posts tapped, for two
 // and a half minutes of game time, long enough for the dogs, the skater and
