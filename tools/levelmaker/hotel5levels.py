@@ -24,22 +24,22 @@ COMMON = ['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', '
 
 # Rooms by floor: (type, column), in the order they open as levels go on.
 ROOMS = {
-    1: [('SINGLE', 10), ('DOUBLE', 22), ('SINGLE', 16)],
-    2: [('SINGLE', 10), ('SINGLE', 16)],
-    3: [('DOUBLE', 15), ('SINGLE', 9), ('SINGLE', 28)],
+    1: [('SINGLE', 12), ('DOUBLE', 24), ('SINGLE', 18)],
+    2: [('SINGLE', 12), ('SINGLE', 18)],
+    3: [('DOUBLE', 18), ('SINGLE', 12), ('SINGLE', 29)],
 }
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    41: ((2, 1, 2), 13, 1800, {'ghost': 1}),
+    41: ((2, 1, 2), 13, 2000, {'ghost': 1}),
     42: ((2, 2, 2), 14, 2200, {'ghost': 1, 'noisy': 2}),
-    43: ((3, 2, 2), 15, 2600, {'ghost': 2, 'dog': 1}),
-    44: ((3, 2, 3), 15, 2800, {'ghost': 1, 'skater': 1, 'vases': 2, 'lift': True}),
-    45: ((3, 2, 3), 16, 3300, {'ghost': 2, 'blackout': True, 'noisy': 1}),
-    46: ((3, 2, 3), 16, 3500, {'ghost': 2, 'sleepwalker': 1, 'dog': 1, 'lift': True}),
-    47: ((3, 2, 3), 17, 3800, {'ghost': 2, 'firealarm': True, 'skater': 1, 'vases': 1, 'lift': True}),
+    43: ((3, 2, 2), 15, 2800, {'ghost': 2, 'dog': 1}),
+    44: ((3, 2, 3), 15, 3000, {'ghost': 1, 'skater': 1, 'vases': 2, 'lift': True}),
+    45: ((3, 2, 3), 16, 3500, {'ghost': 2, 'blackout': True, 'noisy': 1}),
+    46: ((3, 2, 3), 16, 3600, {'ghost': 2, 'sleepwalker': 1, 'dog': 1, 'lift': True}),
+    47: ((3, 2, 3), 17, 3900, {'ghost': 2, 'firealarm': True, 'skater': 1, 'vases': 1, 'lift': True}),
     48: ((3, 2, 3), 17, 4000, {'ghost': 3, 'noisy': 1, 'blackout': True, 'lift': True}),
-    49: ((3, 2, 3), 18, 4200, {'ghost': 3, 'dog': 2, 'sleepwalker': 1, 'firealarm': True, 'lift': True}),
+    49: ((3, 2, 3), 18, 4400, {'ghost': 3, 'dog': 2, 'sleepwalker': 1, 'firealarm': True, 'lift': True}),
     50: ((3, 2, 3), 19, 4700, {'ghost': 4, 'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True,
                                 'firealarm': True, 'sleepwalker': 1, 'noisy': 1, 'lift': True}),
 }
@@ -89,7 +89,7 @@ def board(per_floor, extras):
             out.append(',%s,%d,%d,%s' % (kind, floor, column, colour))
             n += 1
     # The laundry at floor 3's right end, beyond the linen closet.
-    out.append(',SINGLE,3,66,WHITE,yes')
+    out.append(',SINGLE,3,72,WHITE,yes')
     out += ['-', 'Elevators', ',"0,1,2,3",3,NORMAL']
     if extras.get('lift'):
         out.append(',"1,2,3",35,NORMAL')
@@ -101,16 +101,16 @@ def board(per_floor, extras):
         out += [',0,right,0,%d,%d,0,right' % (24 + 14 * i, 40 + 60 * i) for i in range(extras['dog'])]
         out.append('-')
     if extras.get('vases'):
-        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 40), (2, 24)][:extras['vases']]] + ['-']
+        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 44), (2, 26)][:extras['vases']]] + ['-']
     if extras.get('skater'):
         out += ['SkateKid'] + [',%d,8,%d,%d,%d' % (f, f, end, 40 + 45 * i)
-                               for i, (f, end) in enumerate([(3, 60), (1, 34)][:extras['skater']])] + ['-']
+                               for i, (f, end) in enumerate([(3, 60), (1, 33)][:extras['skater']])] + ['-']
     drimsa = []
     if extras.get('blackout'):
-        out += ['SwitchBlackOut', ',2,7', '-']
+        out += ['SwitchBlackOut', ',2,10', '-']
         drimsa.append(',BLACKOUT,55,2,82,82')
     if extras.get('firealarm'):
-        out += ['SwitchFireAlarm', ',3,7', '-']
+        out += ['SwitchFireAlarm', ',3,10', '-']
         drimsa.append(',FIREALARM,95,3,82,82')
     if drimsa:
         out += ['Drimsa', ',kind,seconds,floor,in,out'] + drimsa + ['-']

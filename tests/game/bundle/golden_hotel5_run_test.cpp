@@ -31,7 +31,7 @@ namespace {
 // for the room served before.
 std::string ManorTouches(const std::vector<levelplayer::TRoomSpot>& rooms, long frames)
 {
-    const int queue[2] = {QX, QY}, luggage[2] = {LX, LY}, dish[2] = {DX, DY}, towels[2] = {TX, TY};
+    const int queue[2] = {850, 630}, luggage[2] = {640, 660}, dish[2] = {460, 545}, towels[2] = {745, 90};
     std::ostringstream csv;
     size_t k = 0;
     for (long f = 60; f + 100 < frames && !rooms.empty(); f += 100, ++k) {
@@ -142,7 +142,7 @@ void ExpectAfterLevel42(const char* name, bool toShop, int frames)
     if (toShop) {
         gamerun::Tap(touches, 180, 875, 40);
         // The lobby floor's button by the reception: its pop-up opens.
-        gamerun::Tap(touches, 205, PX, PY);
+        gamerun::Tap(touches, 205, 920, 540);
     }
     std::ofstream(dir + "/touches.csv") << touches.str();
     ExpectManorShot(dir, bundle, name,

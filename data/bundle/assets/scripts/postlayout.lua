@@ -74,9 +74,9 @@ fruitbasket5 = { x = 120, y = 539 }
 news5 = { x = 345, y = 250 }
 phone5 = { x = 640, y = 600 }
 dogfood5 = { x = 240, y = 554 }
-trash5 = { x = 570, y = 644 }
-trashdish15 = { x = 572, y = 548 }
-trashdish25 = { x = 566, y = 542 }
-icemachine5 = { x = 240, y = 230 }
+trash5 = { x = 612, y = 644 }
+trashdish15 = { x = 614, y = 548 }
+trashdish25 = { x = 608, y = 542 }
+icemachine5 = { x = 634, y = 64 }
 radio5 = { x = 330, y = 560 }
 dish5 = { x = 485, y = 533 }
