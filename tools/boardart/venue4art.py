@@ -284,15 +284,13 @@ def art_map():
            '<path d="M90 %d q91 -70 182 0" fill="none" stroke="%s" stroke-width="5"/>' % (l2 - 16, THATCH_D))
     frames.append(('sofa', 86, l2 - 60, 192, 66, bed))
     frames.append(('smalltiki', 262, l1 - 82, 52, 84, tiki(288, l1, 54, '#8a5a2e') + torch(304, l1 - 50, 32)))
-    # The lounge of floor 3: a low table on a palm-leaf mat between the chairs.
+    # The lounge of floor 3: a palm-leaf mat under the chairs, the news rack
+    # standing between them; small palms in pots at its ends.
     l3 = FLOORS[0][1]
     table = ('<ellipse cx="585" cy="%d" rx="70" ry="7" fill="%s"/>' % (l3 + 10, LEAF_D) +
              '<ellipse cx="585" cy="%d" rx="60" ry="4" fill="none" stroke="#e9c46a" stroke-width="2"/>' % (l3 + 10) +
-             rect(568, l3 - 20, 34, 6, TEAK, 'rx="3"') + rect(572, l3 - 14, 4, 18, TEAK_D) +
-             rect(594, l3 - 14, 4, 18, TEAK_D) +
-             '<path d="M578 %d l4 -14 h6 l4 14 z" fill="%s"/>' % (l3 - 20, CORAL) +
-             rect(583, l3 - 40, 2, 8, '#3f9a4a'))
-    frames.append(('twinsofa', 512, l3 - 42, 146, 62, table))
+             pot(522, l3 + 6) + monstera(522, l3 - 18, 0.45) + pot(648, l3 + 6) + monstera(648, l3 - 18, 0.45, '#57b25c'))
+    frames.append(('twinsofa', 498, l3 - 52, 174, 72, table))
     # The lobby carpet of the upgraded lobby: a woven mat with a border.
     frames.append(('carpet', 250, 616, 340, 56,
                    rect(254, 620, 332, 48, '#c98a44', 'rx="6"') +
@@ -305,7 +303,7 @@ def art_map():
 
 def lights():
     frames = []
-    spots = ((186, 34), (446, 34), (684, 34), (446, 188), (538, 188), (446, 342), (846, 188), (684, 342))
+    spots = ((186, 34), (478, 34), (915, 34), (60, 188), (60, 342), (470, 476), (800, 476), (1000, 476))
     for i, (x, y) in enumerate(spots):
         art = ('<circle cx="%d" cy="%d" r="18" fill="#ffd37a" opacity="0.35"/>' % (x, y + 12) +
                rect(x - 1, y - 10, 2, 10, '#5a3418') +

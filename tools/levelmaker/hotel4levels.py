@@ -23,11 +23,12 @@ COLOURS = ['BLUE', 'RED', 'GREEN', 'YELLOW']
 COMMON = ['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN', 'TEENBOY']
 
 # Rooms by floor: (type, column), in the order they open as levels go on.
-# The closet stands on floor 1 from column 43 to 52.
+# The closet stands on floor 1 from column 43 to 52, the lounge in the middle
+# of floor 3 from column 40 to 52.
 ROOMS = {
     1: [('SINGLE', 36), ('DOUBLE', 55), ('SINGLE', 68)],
     2: [('SINGLE', 36), ('DOUBLE', 50), ('SINGLE', 43), ('SINGLE', 62)],
-    3: [('SINGLE', 36), ('DOUBLE', 16), ('SINGLE', 55), ('SINGLE', 8), ('SINGLE', 64)],
+    3: [('SINGLE', 55), ('DOUBLE', 16), ('SINGLE', 8), ('SINGLE', 64)],
 }
 
 # level: (rooms per floor, groups, goal, extras)
@@ -40,8 +41,8 @@ LEVELS = {
     36: ((3, 3, 4), 17, 3900, {'sleepwalker': 1, 'doglover': 2}),
     37: ((3, 4, 4), 17, 4200, {'firealarm': True, 'fashion': 1, 'vases': 1, 'clown': 1}),
     38: ((3, 4, 4), 18, 4400, {'ghost': 1, 'blackout': True, 'skater': 1}),
-    39: ((3, 4, 5), 18, 4700, {'doglover': 1, 'dog': 1, 'sleepwalker': 1, 'firealarm': True, 'noisy': 2}),
-    40: ((3, 4, 5), 19, 5200, {'dog': 1, 'doglover': 1, 'skater': 2, 'vases': 2, 'clown': 1, 'blackout': True,
+    39: ((3, 4, 4), 18, 4700, {'doglover': 1, 'dog': 1, 'sleepwalker': 1, 'firealarm': True, 'noisy': 2}),
+    40: ((3, 4, 4), 19, 5200, {'dog': 1, 'doglover': 1, 'skater': 2, 'vases': 2, 'clown': 1, 'blackout': True,
                                 'firealarm': True, 'sleepwalker': 1, 'ghost': 1, 'fashion': 1}),
 }
 
@@ -155,7 +156,7 @@ def write_level(level):
 
 
 def write_endless():
-    rows, _ = board(36, (3, 4, 5), {})
+    rows, _ = board(36, (3, 4, 4), {})
     lines = ['Version,2', '* Endless shifts of the fourth hotel: the Tiki Lagoon with every room, its guests in',
              '* four colours and five shifts that bring more kinds, bigger groups and shorter waits.',
              'Ranges for visualization,,', 'HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
