@@ -33,12 +33,12 @@ ROOMS = {
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    31: ((2, 2, 3), 14, 2600, {}),
+    31: ((2, 2, 3), 14, 2500, {}),
     32: ((2, 3, 3), 15, 2900, {'doglover': 1}),
     33: ((3, 3, 3), 15, 3200, {'vases': 2, 'clown': 1}),
-    34: ((3, 3, 3), 16, 3400, {'fashion': 2, 'skater': 1}),
+    34: ((3, 3, 3), 16, 3700, {'fashion': 2, 'skater': 1}),
     35: ((3, 3, 3), 16, 3700, {'blackout': True, 'noisy': 2, 'dog': 1}),
-    36: ((3, 4, 3), 17, 3900, {'sleepwalker': 1, 'doglover': 2}),
+    36: ((3, 4, 3), 17, 3650, {'sleepwalker': 1, 'doglover': 2}),
     37: ((3, 4, 3), 17, 4200, {'firealarm': True, 'fashion': 1, 'vases': 1, 'clown': 1}),
     38: ((3, 4, 3), 18, 4400, {'ghost': 1, 'blackout': True, 'skater': 1}),
     39: ((3, 4, 3), 18, 4700, {'doglover': 1, 'dog': 1, 'sleepwalker': 1, 'firealarm': True, 'noisy': 2}),
