@@ -287,6 +287,23 @@ void LevelWorld::Step()
             body->Draw(ZI50::TDrawSpec(ZI50::TVec2(-4000.0f, 0.0f), 1.0f, 1.0f, 0), -1);
 }
 
+bool LevelWorld::CloseLessonBoxes()
+{
+    if (mFlow.QueueLength() == 0)
+        return false;
+    bool closed = false;
+    for (const std::string& screen : mFlow.TakeShown()) {
+        if (screen == "modal:scripts/tutorialkibble.lua")
+            mFlow.Lua("if CloseTutorialKibble then CloseTutorialKibble() end");
+        else if (screen == "modal:scripts/tutorialtowel.lua")
+            mFlow.Lua("if CloseTutorialTowel then CloseTutorialTowel() end");
+        else
+            continue;
+        closed = true;
+    }
+    return closed;
+}
+
 std::string LevelWorld::Tally() const
 {
     std::string out;

@@ -33,7 +33,7 @@ LEAF, LEAF_D = '#3f9a4a', '#2a6e35'
 TERRACE = 356
 # The outside views, holes in the walls: the terraces' openings and the
 # window behind floor 3's lounge.
-VIEWS = [(22, 170, 310, 92), (22, 324, 310, 92), (516, 16, 148, 80)]
+VIEWS = [(22, 170, 310, 92), (22, 324, 310, 92), (672, 16, 156, 80)]
 
 
 def bamboo_poles(x, top, h, w=12):
@@ -247,18 +247,17 @@ def torch(cx, base, hgt):
 
 def band():
     line = LOBBY_FLOOR
-    art = ''
     # The little stage, a steel drum, two bongos and a ukulele on a stand.
-    art += rect(622, line - 18, 150, 18, TEAK, 'rx="3"') + rect(622, line - 18, 150, 3, '#e9c46a')
-    art += '<ellipse cx="650" cy="%d" rx="22" ry="7" fill="#c9ccd1" stroke="#6d7178" stroke-width="2"/>' % (line - 52)
-    art += rect(628, line - 52, 44, 16, '#9ea3aa') + rect(646, line - 36, 4, 18, '#55595f')
-    art += rect(634, line - 36, 3, 18, '#55595f') + rect(662, line - 36, 3, 18, '#55595f')
-    for bx, bh in ((700, 40), (726, 32)):
+    art = rect(456, line - 18, 142, 18, TEAK, 'rx="3"') + rect(456, line - 18, 142, 3, '#e9c46a')
+    art += '<ellipse cx="484" cy="%d" rx="22" ry="7" fill="#c9ccd1" stroke="#6d7178" stroke-width="2"/>' % (line - 52)
+    art += rect(462, line - 52, 44, 16, '#9ea3aa') + rect(480, line - 36, 4, 18, '#55595f')
+    art += rect(468, line - 36, 3, 18, '#55595f') + rect(496, line - 36, 3, 18, '#55595f')
+    for bx, bh in ((530, 40), (556, 32)):
         art += rect(bx - 10, line - 18 - bh, 20, bh, CORAL, 'rx="4"') + '<ellipse cx="%d" cy="%d" rx="10" ry="4" ' \
             'fill="#f3e6c8" stroke="#5a3018" stroke-width="1.5"/>' % (bx, line - 18 - bh)
-    art += ('<path d="M752 %d l-4 -36" stroke="#5a3018" stroke-width="3"/>' % (line - 18) +
-            '<ellipse cx="755" cy="%d" rx="9" ry="12" fill="#c98a44" stroke="#5a3018" stroke-width="2"/>' % (line - 40) +
-            rect(752, line - 82, 5, 34, '#7a4a22') + '<circle cx="755" cy="%d" r="3" fill="#3a2010"/>' % (line - 40))
+    art += ('<path d="M582 %d l-4 -36" stroke="#5a3018" stroke-width="3"/>' % (line - 18) +
+            '<ellipse cx="585" cy="%d" rx="9" ry="12" fill="#c98a44" stroke="#5a3018" stroke-width="2"/>' % (line - 40) +
+            rect(582, line - 82, 5, 34, '#7a4a22') + '<circle cx="585" cy="%d" r="3" fill="#3a2010"/>' % (line - 40))
     return art
 
 
@@ -267,12 +266,13 @@ def art_map():
     line = LOBBY_FLOOR
     # The lobby wall's decor: tikis among plants either side, the band's
     # corner and the two entrance torches.
-    frames.append(('plantsandtikis', 380, line - 96, 96, 98,
-                   monstera(406, line, 0.9) + tiki(428, line, 86) + monstera(458, line, 0.8, '#57b25c')))
-    frames.append(('plantsandtikis2', 836, line - 104, 120, 106,
-                   pot(860, line) + monstera(860, line - 24, 0.8) + tiki(904, line, 96, '#6e4422', '#965c2e') +
-                   pot(940, line) + monstera(940, line - 24, 0.7, '#57b25c')))
-    frames.append(('band-instruments', 616, line - 90, 162, 92, band()))
+    # Under the reception sign the tiki is a short one.
+    frames.append(('plantsandtikis', 262, line - 72, 108, 74,
+                   monstera(290, line, 0.7) + tiki(316, line, 62) + monstera(344, line, 0.6, '#57b25c')))
+    frames.append(('plantsandtikis2', 830, line - 104, 122, 106,
+                   pot(850, line) + monstera(850, line - 24, 0.8) + tiki(890, line, 96, '#6e4422', '#965c2e') +
+                   pot(928, line) + monstera(928, line - 24, 0.7, '#57b25c')))
+    frames.append(('band-instruments', 450, line - 90, 152, 92, band()))
     for name, cx in (('entrancetorchs1', 136), ('entrancetorchs3', 228)):
         frames.append((name, cx - 10, line - 86, 20, 88, torch(cx, line, 86)))
     # The terraces: the daybed before floor 2's view, the small tiki torch
@@ -284,15 +284,14 @@ def art_map():
            '<path d="M90 %d q91 -70 182 0" fill="none" stroke="%s" stroke-width="5"/>' % (l2 - 16, THATCH_D))
     frames.append(('sofa', 86, l2 - 60, 192, 66, bed))
     frames.append(('smalltiki', 262, l1 - 82, 52, 84, tiki(288, l1, 54, '#8a5a2e') + torch(304, l1 - 50, 32)))
-    # The lounge of floor 3: a low table on a palm-leaf mat between the chairs.
+    # The lounge of floor 3 (its chairs stand at 698 and 800, the news rack
+    # left of them): a palm-leaf mat under the chairs, a small palm in a pot
+    # at its right end.
     l3 = FLOORS[0][1]
-    table = ('<ellipse cx="585" cy="%d" rx="70" ry="7" fill="%s"/>' % (l3 + 10, LEAF_D) +
-             '<ellipse cx="585" cy="%d" rx="60" ry="4" fill="none" stroke="#e9c46a" stroke-width="2"/>' % (l3 + 10) +
-             rect(568, l3 - 20, 34, 6, TEAK, 'rx="3"') + rect(572, l3 - 14, 4, 18, TEAK_D) +
-             rect(594, l3 - 14, 4, 18, TEAK_D) +
-             '<path d="M578 %d l4 -14 h6 l4 14 z" fill="%s"/>' % (l3 - 20, CORAL) +
-             rect(583, l3 - 40, 2, 8, '#3f9a4a'))
-    frames.append(('twinsofa', 512, l3 - 42, 146, 62, table))
+    table = ('<ellipse cx="749" cy="%d" rx="80" ry="7" fill="%s"/>' % (l3 + 10, LEAF_D) +
+             '<ellipse cx="749" cy="%d" rx="70" ry="4" fill="none" stroke="#e9c46a" stroke-width="2"/>' % (l3 + 10) +
+             pot(852, l3 + 6) + monstera(852, l3 - 18, 0.45, '#57b25c'))
+    frames.append(('twinsofa', 664, l3 - 52, 212, 72, table))
     # The lobby carpet of the upgraded lobby: a woven mat with a border.
     frames.append(('carpet', 250, 616, 340, 56,
                    rect(254, 620, 332, 48, '#c98a44', 'rx="6"') +
@@ -305,7 +304,7 @@ def art_map():
 
 def lights():
     frames = []
-    spots = ((186, 34), (446, 34), (684, 34), (446, 188), (538, 188), (446, 342), (846, 188), (684, 342))
+    spots = ((186, 34), (550, 34), (60, 188), (265, 188), (60, 342), (480, 476), (640, 476), (800, 476))
     for i, (x, y) in enumerate(spots):
         art = ('<circle cx="%d" cy="%d" r="18" fill="#ffd37a" opacity="0.35"/>' % (x, y + 12) +
                rect(x - 1, y - 10, 2, 10, '#5a3418') +
@@ -326,10 +325,10 @@ def counter_buffet():
                 'fill="%s" text-anchor="middle">RECEPTION</text>' % TEAK_D)
         art += ''.join('<circle cx="%d" cy="495" r="3" fill="%s"/>' % (266 + c * 15, trim) for c in range(8))
         frames.append(('counter_%d' % level, 246, 458, 146, 48, art))
-    frames.append(('buffet_0', 852, 606, 160, 40,
-                   rect(856, 612, 152, 12, '#f4ead0', 'rx="4"') + rect(862, 624, 140, 20, TEAK) +
-                   ''.join('<path d="M%d 624 l6 10 l6 -10 z" fill="%s"/>' % (x, THATCH) for x in range(864, 1000, 12)) +
-                   rect(856, 608, 152, 6, LAGOON)))
+    frames.append(('buffet_0', 762, 606, 196, 44,
+                   rect(766, 612, 188, 12, '#f4ead0', 'rx="4"') + rect(772, 624, 176, 20, TEAK) +
+                   ''.join('<path d="M%d 624 l6 10 l6 -10 z" fill="%s"/>' % (x, THATCH) for x in range(774, 946, 12)) +
+                   rect(766, 608, 188, 6, LAGOON)))
     write_map('counter_buffet', 'The Tiki Lagoon\'s reception under its thatch by counter level (counter_0, '
               'counter_1) and the buffet table of the lobby (buffet_0).', frames)
 

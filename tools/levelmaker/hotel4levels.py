@@ -5,7 +5,7 @@ island resort of bamboo, thatch and torches) and its endless shifts
 The resort's board: the lobby on the left (guests come in from the beach and
 queue by the reception), floors 1 and 2 walkable from column 28 (open
 terraces with the lagoon view lie left of it), the linen closet on floor 1,
-the lounge with its peacock chairs and the news rack in the middle of
+the lounge with its peacock chairs and the news rack on the right of
 floor 3, the buffet, the fruit basket, the dog-food bag and the bin in the
 lobby. Elevators at columns 29 and 75 serve every floor. Each level adds or
 combines one thing: a dog lover's own dog (level 32 opens the dog-food
@@ -23,25 +23,26 @@ COLOURS = ['BLUE', 'RED', 'GREEN', 'YELLOW']
 COMMON = ['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN', 'TEENBOY']
 
 # Rooms by floor: (type, column), in the order they open as levels go on.
-# The closet stands on floor 1 from column 43 to 52.
+# The closet stands on floor 1 from column 43 to 52; the news rack (column
+# 45) and the lounge take floor 3 right of column 44.
 ROOMS = {
-    1: [('SINGLE', 36), ('DOUBLE', 55), ('SINGLE', 68)],
+    1: [('SINGLE', 36), ('DOUBLE', 55), ('SINGLE', 69)],
     2: [('SINGLE', 36), ('DOUBLE', 50), ('SINGLE', 43), ('SINGLE', 62)],
-    3: [('SINGLE', 36), ('DOUBLE', 16), ('SINGLE', 55), ('SINGLE', 8), ('SINGLE', 64)],
+    3: [('SINGLE', 36), ('DOUBLE', 16), ('SINGLE', 8)],
 }
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    31: ((2, 2, 3), 14, 2600, {}),
+    31: ((2, 2, 3), 14, 2500, {}),
     32: ((2, 3, 3), 15, 2900, {'doglover': 1}),
     33: ((3, 3, 3), 15, 3200, {'vases': 2, 'clown': 1}),
-    34: ((3, 3, 3), 16, 3400, {'fashion': 2, 'skater': 1}),
-    35: ((3, 3, 4), 16, 3700, {'blackout': True, 'noisy': 2, 'dog': 1}),
-    36: ((3, 3, 4), 17, 3900, {'sleepwalker': 1, 'doglover': 2}),
-    37: ((3, 4, 4), 17, 4200, {'firealarm': True, 'fashion': 1, 'vases': 1, 'clown': 1}),
-    38: ((3, 4, 4), 18, 4400, {'ghost': 1, 'blackout': True, 'skater': 1}),
-    39: ((3, 4, 5), 18, 4700, {'doglover': 1, 'dog': 1, 'sleepwalker': 1, 'firealarm': True, 'noisy': 2}),
-    40: ((3, 4, 5), 19, 5200, {'dog': 1, 'doglover': 1, 'skater': 2, 'vases': 2, 'clown': 1, 'blackout': True,
+    34: ((3, 3, 3), 16, 3700, {'fashion': 2, 'skater': 1}),
+    35: ((3, 3, 3), 16, 3700, {'blackout': True, 'noisy': 2, 'dog': 1}),
+    36: ((3, 4, 3), 17, 3650, {'sleepwalker': 1, 'doglover': 2}),
+    37: ((3, 4, 3), 17, 4200, {'firealarm': True, 'fashion': 1, 'vases': 1, 'clown': 1}),
+    38: ((3, 4, 3), 18, 4400, {'ghost': 1, 'blackout': True, 'skater': 1}),
+    39: ((3, 4, 3), 18, 4700, {'doglover': 1, 'dog': 1, 'sleepwalker': 1, 'firealarm': True, 'noisy': 2}),
+    40: ((3, 4, 3), 19, 5200, {'dog': 1, 'doglover': 1, 'skater': 2, 'vases': 2, 'clown': 1, 'blackout': True,
                                 'firealarm': True, 'sleepwalker': 1, 'ghost': 1, 'fashion': 1}),
 }
 
@@ -98,8 +99,8 @@ def board(level, per_floor, extras):
     # The laundry at the left end of floor 3.
     out.append(',SINGLE,3,0,WHITE,yes')
     out += ['-', 'Elevators', ',"0,1,2,3",29,NORMAL', ',"0,1,2,3",75,NORMAL']
-    out += ['-', 'BuffetTable', ',0,68,0,1,2', '-', 'Trash', ',0,63', '-', 'Closet', '-', 'Mop', ',3,61', '-',
-            'FruitBasket', ',0,53', '-', 'NewspPost', ',3,45', '-', 'RecreationAreas', ',lounge,3,44', '-',
+    out += ['-', 'BuffetTable', ',0,68,0,1,2', '-', 'Trash', ',0,63', '-', 'Closet', '-', 'Mop', ',3,71', '-',
+            'FruitBasket', ',0,53', '-', 'NewspPost', ',3,45', '-', 'RecreationAreas', ',lounge,3,58', '-',
             'BeverageDispensers', ',2,69', '-']
     if extras.get('dog') or extras.get('doglover'):
         out += ['DogFoodBag', ',0,42', '-']
@@ -113,10 +114,10 @@ def board(level, per_floor, extras):
                                for i, f in enumerate([2, 3][:extras['skater']])] + ['-']
     drimsa = []
     if extras.get('blackout'):
-        out += ['SwitchBlackOut', ',3,72', '-']
+        out += ['SwitchBlackOut', ',3,42', '-']
         drimsa.append(',BLACKOUT,55,3,82,82')
     if extras.get('firealarm'):
-        out += ['SwitchFireAlarm', ',1,72', '-']
+        out += ['SwitchFireAlarm', ',1,66', '-']
         drimsa.append(',FIREALARM,95,1,82,82')
     if drimsa:
         out += ['Drimsa', ',kind,seconds,floor,in,out'] + drimsa + ['-']
@@ -155,7 +156,7 @@ def write_level(level):
 
 
 def write_endless():
-    rows, _ = board(36, (3, 4, 5), {})
+    rows, _ = board(36, (3, 4, 3), {})
     lines = ['Version,2', '* Endless shifts of the fourth hotel: the Tiki Lagoon with every room, its guests in',
              '* four colours and five shifts that bring more kinds, bigger groups and shorter waits.',
              'Ranges for visualization,,', 'HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
