@@ -88,7 +88,9 @@ def wall_band(top, bottom, right, level):
             out.append(rect(x, bottom - 32, 44, 26, 'none', 'stroke="%s" stroke-width="2"' % GOLD))
         out.append(rect(0, bottom - 41, right, 4, GOLD))
     out.append(rect(0, top, right, 6, '#1d1216'))
-    out.append(cobweb(0, top + 6, 34) + cobweb(right, top + 6, 30, -1))
+    if level == 0:
+        # The restored corridors are swept clean; the dusty ones keep their webs.
+        out.append(cobweb(0, top + 6, 34) + cobweb(right, top + 6, 30, -1))
     return ''.join(out)
 
 
