@@ -73,7 +73,7 @@ pillowpost5 = { x = 820, y = 68 }
 towelpost5 = { x = 745, y = 90 }
 fruitbasket5 = { x = 120, y = 539 }
 news5 = { x = 345, y = 250 }
-phone5 = { x = 640, y = 600 }
+phone5 = { x = 664, y = 552 }
 dogfood5 = { x = 240, y = 554 }
 trash5 = { x = 612, y = 644 }
 trashdish15 = { x = 614, y = 548 }
