@@ -259,6 +259,7 @@ std::shared_ptr<KStage> LevelWorld::Endless(int venue, int difficulty, uint32_t 
 
 void LevelWorld::Close()
 {
+    mLessons.clear();
     if (!mStage)
         return;
     mFlow.TakeShown();
@@ -299,6 +300,7 @@ bool LevelWorld::CloseLessonBoxes()
             mFlow.Lua("if CloseTutorialTowel then CloseTutorialTowel() end");
         else
             continue;
+        mLessons.push_back(screen.substr(6));
         closed = true;
     }
     return closed;

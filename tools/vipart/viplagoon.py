@@ -177,7 +177,7 @@ def room_maps():
 # --- buttons and guest ----------------------------------------------------
 
 # Thumbnails of items 0 to 9 (the catalogue's item numbers).
-THUMBS = [tiki_head, lambda: carpet(True), flower_vase, lambda: wall(True), bed, pillows, torches, vanity,
+THUMBS = [tiki_head, lambda: (392, 546, 240, 90, carpet(True)[4]), flower_vase, lambda: wall(True), bed, pillows, torches, vanity,
           waterfall, hammock]
 
 

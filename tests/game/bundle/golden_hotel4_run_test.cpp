@@ -141,7 +141,7 @@ void ExpectAfterLevel32(const char* name, bool toShop, int frames)
     if (toShop) {
         gamerun::Tap(touches, 180, 875, 40);
         // The lobby floor's button: its pop-up opens.
-        gamerun::Tap(touches, 205, 412, 512);
+        gamerun::Tap(touches, 205, 500, 630);
     }
     std::ofstream(dir + "/touches.csv") << touches.str();
     ExpectLagoonShot(dir, bundle, name,
