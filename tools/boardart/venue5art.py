@@ -335,6 +335,13 @@ def lounge_seat():
     write_image('sofa', 56, h, art, 'The lounge\'s high-backed armchair of Ravenhill (violet velvet, black oak).')
 
 
+# How much lower each oblique piece of the manor's shaft is drawn, so that on
+# a rising wall (mirrored, lifted by the oblique offsets) its holes and cabin
+# meet the floors.
+MANOR_OBLIQUE_DROP = {'elevator_hole_obl.svg': 35, 'elevator_doorframe_obl.svg': 32,
+                      'elevator_inside_obl.svg': 6, 'elevator_inside_obl_patch.svg': 6}
+
+
 def elevators():
     """The first hotel's elevator pieces as an iron cage lift (the manor's
     lift has no door picture)."""
@@ -349,6 +356,7 @@ def elevators():
         text = open(os.path.join(src, name)).read()
         for a, b in swap.items():
             text = text.replace(a, b)
+        text = base.lowered(text, MANOR_OBLIQUE_DROP.get(name, 0))
         open(os.path.join(base.OUT, 'elevator', name), 'w').write(text)
 
 

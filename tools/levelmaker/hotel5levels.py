@@ -10,6 +10,9 @@ runs the whole width with the drinks, the linen closet and the laundry at its
 right. The lounge's armchairs stand at floor 2's end, the news rack beside
 them. The old lift at column 3 serves every floor; from level 44 the
 servants' lift at column 35 joins it between the upper floors.
+Levels 44 and 46 bend the manor's west wing: from the left edge to column 11
+the corridors rise to the right (an OBLIQUE_LEFT run, the old lift standing
+on the slope) and run level from column 12, where the rooms begin.
 Ghosts haunt every level, more of them as the story nears its end; each
 level also brings or combines something (noisy guests, dogs, the skater and
 vases, disasters, a sleepwalker). Arrivals are spread evenly over the level.
@@ -28,6 +31,12 @@ ROOMS = {
     2: [('SINGLE', 12), ('SINGLE', 18)],
     3: [('DOUBLE', 18), ('SINGLE', 12), ('SINGLE', 29)],
 }
+
+# Levels whose west wing slopes: the corridors rise from the left edge to
+# column 11, the old lift standing on the slope.
+BENT = {44, 46}
+STRAIGHT_RUNS = ['HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+BENT_RUNS = ['OBLIQUE_LEFT,0,11', 'HORIZONTAL,12,79', '-,-,-']
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
@@ -137,7 +146,7 @@ def write_level(level):
     rows, colours = board(per_floor, extras)
     lines = ['Version,2', '* Level %d, night %d of the fifth hotel (Ravenhill Manor): %d rooms, %d groups.'
              % (level, level - 40, sum(per_floor), count), '* New here: %s.' % NEWS[level],
-             'Ranges for visualization,,', 'HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+             'Ranges for visualization,,'] + (BENT_RUNS if level in BENT else STRAIGHT_RUNS)
     lines += rows
     lines += ['Goal,%d' % goal, '-', 'Expert,%d' % round(goal * 1.35), '-', 'Music', ',tw_venue5_1', '-',
               '* arrival s, s per heart, kind, colour, guests, pause s, hearts, floor, then requests '

@@ -1,6 +1,6 @@
 // The fifth hotel (Ravenhill Manor) as the player sees it, against golden
-// images: two levels in play (the first, and the busiest with the
-// servants' lift), the lobby on the right with the guests coming in by the
+// images: two levels in play (one whose west wing rises, and the busiest,
+// on level corridors), the lobby on the right with the guests coming in by the
 // great door, its shop with a pop-up and its VIP suite half decorated after
 // a win. The bats, candles and batter run on fixed cycles, so every run
 // shows the same frame.
@@ -103,9 +103,11 @@ void ExpectManorLevelInPlay(int level)
 
 } // namespace
 
-TEST_F(ManorGolden, FirstLevelInPlay)
+// The west wing's corridors rise to the right, the old lift on the slope,
+// the servants' lift on the level part.
+TEST_F(ManorGolden, RisingWingInPlay)
 {
-    ExpectManorLevelInPlay(41);
+    ExpectManorLevelInPlay(44);
 }
 
 // The story's last level: four ghosts, dogs, the skater, vases, both
