@@ -3,6 +3,7 @@
 // rooms in turn, their luggage, dishes, towels and the posts tapped. Used by
 // the runs of every level and by the level benchmarks. Header only.
 #pragma once
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,14 @@ inline std::vector<TRoomSpot> GuestRooms(const std::string& path)
 
 // Screen points of the first hotel's board (1024 x 768): a room's door by
 // its floor and column, and the lobby's posts.
+// The rooms from the column on first (a turn of the corridor served
+// first), each part in file order.
+inline std::vector<TRoomSpot> FromColumnFirst(std::vector<TRoomSpot> rooms, int column)
+{
+    std::stable_partition(rooms.begin(), rooms.end(), [column](const TRoomSpot& r) { return r.column >= column; });
+    return rooms;
+}
+
 inline int DoorX(const TRoomSpot& r) { return 35 + r.column * 128 / 10; }
 inline int DoorY(const TRoomSpot& r) { return 400 - (r.floor - 1) * 155; }
 

@@ -10,6 +10,7 @@ screen point. The windows and the fireplace are drawn behind the walls, so
 the walls leave holes there.
 Run: python3 tools/boardart/venue2art.py"""
 import os
+import re
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets',
                    'hotel', 'map', 'venue2')
@@ -315,6 +316,24 @@ def counter_buffet():
               'buffet table (buffet_0).', frames)
 
 
+def lowered(svg, dy):
+    """The picture drawn dy pixels lower on a canvas that much taller: an
+    oblique shaft piece is mirrored about its top-left corner and lifted by
+    the oblique offsets, so its art sits lower in its frame."""
+    if dy == 0:
+        return svg
+    head = re.match(r'<svg[^>]*width="(\d+)" height="(\d+)" viewBox="0 0 \d+ \d+">', svg)
+    w, h = int(head.group(1)), int(head.group(2)) + dy
+    body = svg[head.end():svg.rindex('</svg>')]
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+            '<g transform="translate(0,%d)">%s</g></svg>\n' % (w, h, w, h, dy, body))
+
+
+# How much lower each oblique shaft piece of the lodge is drawn, so that on a
+# rising wall its holes meet the floors (its cabin already does).
+LODGE_OBLIQUE_DROP = {'elevator_hole_obl.svg': 15, 'elevator_doorframe_obl.svg': 15}
+
+
 def elevators():
     """The first hotel's elevator pieces, in pine and wrought iron."""
     src = os.path.join(OUT, '..', 'venue1', 'elevator')
@@ -326,6 +345,7 @@ def elevators():
         text = open(os.path.join(src, name)).read()
         for a, b in swap.items():
             text = text.replace(a, b)
+        text = lowered(text, LODGE_OBLIQUE_DROP.get(name, 0))
         open(os.path.join(OUT, 'elevator', name), 'w').write(text)
 
 

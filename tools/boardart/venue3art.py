@@ -268,6 +268,14 @@ def lounge_seat():
                 % (h, h, art))
 
 
+# How much lower each oblique piece of the Regent's shaft is drawn, so that on
+# a rising wall (mirrored, lifted by the oblique offsets) its holes and cabin
+# meet the floors.
+REGENT_OBLIQUE_DROP = {'elevator_hole_obl.svg': 30, 'elevator_doorframe_obl.svg': 30,
+                       'elevator_inside_obl.svg': 12, 'elevator_door_obl.svg': 12,
+                       'elevator_inside_obl_patch.svg': 12}
+
+
 def elevators():
     """The first hotel's elevator pieces, in brass and marble."""
     src = os.path.join(base.OUT, '..', 'venue1', 'elevator')
@@ -279,6 +287,7 @@ def elevators():
         text = open(os.path.join(src, name)).read()
         for a, b in swap.items():
             text = text.replace(a, b)
+        text = base.lowered(text, REGENT_OBLIQUE_DROP.get(name, 0))
         open(os.path.join(base.OUT, 'elevator', name), 'w').write(text)
 
 

@@ -6,6 +6,12 @@ left, floors 1 and 2 walkable from column 28, the closet on floor 3 by the
 right elevator) and adds one thing: more rooms and groups, noisy guests, a
 new elevator, dogs, the skater, disasters, a sleepwalker, a ghost. Arrivals
 are spread evenly over the level and difficulty rises step by step.
+Levels 16 and 19 turn the corridor: from column 66 the wall rises to the
+right (an OBLIQUE_LEFT run), with a room of floors 1 and 2, the closet, the
+buffet and the right elevator on the turn. That elevator (its oblique shaft
+is drawn left of its column) stands at the right edge and serves floors 1
+and 2 only: floor 3's far end rises too close to the top, and the lobby's
+buffet and news rack stand below it.
 The groups are drawn from a fixed seed: rerunning gives the same files.
 Run: python3 tools/levelmaker/hotel2levels.py"""
 import os
@@ -19,6 +25,13 @@ COMMON = ['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', '
 ROOMS = {
     1: [('SINGLE', 36), ('DOUBLE', 54), ('SINGLE', 67), ('SINGLE', 43)],
     2: [('SINGLE', 36), ('SINGLE', 54), ('SINGLE', 61), ('SINGLE', 68)],
+    3: [('SINGLE', 36), ('DOUBLE', 16), ('SINGLE', 8), ('SINGLE', 54)],
+}
+# On a bent corridor the rooms of the turn stand at its first column: an
+# oblique door is drawn right of its column, the oblique shaft left of its.
+BENT_ROOMS = {
+    1: [('SINGLE', 36), ('DOUBLE', 54), ('SINGLE', 66), ('SINGLE', 43)],
+    2: [('SINGLE', 36), ('SINGLE', 54), ('SINGLE', 61), ('SINGLE', 66)],
     3: [('SINGLE', 36), ('DOUBLE', 16), ('SINGLE', 8), ('SINGLE', 54)],
 }
 
@@ -36,6 +49,12 @@ LEVELS = {
     20: ((3, 4, 4), 19, 4900, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
                                 'sleepwalker': 1, 'ghost': 1, 'noisy': 2}),
 }
+
+
+# Levels whose corridor rises to the right from column 66.
+BENT = {16, 19}
+STRAIGHT_RUNS = ['HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+BENT_RUNS = ['HORIZONTAL,0,65', 'OBLIQUE_LEFT,66,79', '-,-,-']
 
 
 def requests(rng, level, recreation):
@@ -78,13 +97,14 @@ def board(level, per_floor, extras):
     colours = []
     n = 0
     for floor in (1, 2, 3):
-        for kind, column in ROOMS[floor][:per_floor[floor - 1]]:
+        for kind, column in (BENT_ROOMS if level in BENT else ROOMS)[floor][:per_floor[floor - 1]]:
             colour = COLOURS[(n + floor) % 4]
             colours.append(colour)
             out.append(',%s,%d,%d,%s' % (kind, floor, column, colour))
             n += 1
     out.append(',SINGLE,3,0,WHITE,yes')
-    out += ['-', 'Elevators', ',"0,1,2,3",29,NORMAL', ',"0,1,2,3",75,NORMAL']
+    right = ',"1,2",79,NORMAL' if level in BENT else ',"0,1,2,3",75,NORMAL'
+    out += ['-', 'Elevators', ',"0,1,2,3",29,NORMAL', right]
     # The third elevator serves the guest floors only, clear of the lounge.
     if level >= 13:
         out.append(',"1,2,3",47,NORMAL%s' % (',yes' if level == 13 else ''))
@@ -132,7 +152,7 @@ def write_level(level):
     rows, colours = board(level, per_floor, extras)
     lines = ['Version,2', '* Level %d, day %d of the second hotel (Frostfall Lodge): %d rooms, %d groups.'
              % (level, level - 10, sum(per_floor), count), '* New here: %s.' % NEWS[level],
-             'Ranges for visualization,,', 'HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+             'Ranges for visualization,,'] + (BENT_RUNS if level in BENT else STRAIGHT_RUNS)
     lines += rows
     lines += ['Goal,%d' % goal, '-', 'Expert,%d' % round(goal * 1.35), '-', 'Music', ',tw_venue2_1', '-',
               '* arrival s, s per heart, kind, colour, guests, pause s, hearts, floor, then requests '
@@ -147,7 +167,7 @@ def write_endless():
     rows, _ = board(14, (3, 4, 3), {})
     lines = ['Version,2', '* Endless shifts of the second hotel: the lodge with three elevators, its guests and',
              '* five shifts that bring more kinds, bigger groups and shorter waits between them.',
-             'Ranges for visualization,,', 'HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+             'Ranges for visualization,,'] + STRAIGHT_RUNS
     lines += [r for r in rows if r != ',"1,2,3",47,NORMAL,yes']
     lines += ['Music', ',tw_venue2_1', '-', '* kind, seconds per heart, (unused), then requests: delay in seconds, '
               'word, parameter', 'CustomersData',

@@ -10,9 +10,13 @@ floor 2, every switch in column 9 and the staff member beside it; the
 elevators stand at columns 3 and 50 (the right one stops below the lounge
 of floor 3). Each level adds one thing: more rooms
 and groups, noisy guests, dogs, the skater, disasters, a sleepwalker, a
-ghost. Arrivals are spread evenly over the level and difficulty rises step
-by step. The groups are drawn from a fixed seed: rerunning gives the same
-files.
+ghost. Levels 25 and 28 turn the corridor: from column 40 to the right
+elevator the wall rises to the right (an OBLIQUE_LEFT run) and the lobby
+beyond stands that much higher; a room on floors 1 and 2, the news rack of
+floor 3 and the right elevator stand on the turn, and the laundry moves
+left, clear of the raised top corner and of the lounge. Arrivals are spread
+evenly over the level and difficulty rises step by step. The groups are
+drawn from a fixed seed: rerunning gives the same files.
 Run: python3 tools/levelmaker/hotel3levels.py"""
 import os
 import random
@@ -28,6 +32,16 @@ ROOMS = {
     2: [('SINGLE', 30), ('DOUBLE', 41)],
     3: [('SINGLE', 25), ('SINGLE', 17)],
 }
+
+# Levels whose corridor rises to the right from column 40 to 50.
+BENT = {25, 28}
+BENT_ROOMS = {
+    1: [('SINGLE', 17), ('DOUBLE', 26), ('SINGLE', 42)],
+    2: [('SINGLE', 30), ('SINGLE', 42)],
+    3: [('SINGLE', 25), ('SINGLE', 17)],
+}
+STRAIGHT_RUNS = ['HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+BENT_RUNS = ['HORIZONTAL,0,39', 'OBLIQUE_LEFT,40,50', 'HORIZONTAL,51,79', '-,-,-']
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
@@ -91,14 +105,15 @@ def board(level, per_floor, extras):
     out = ['Rooms']
     colours = []
     n = 0
+    bent = level in BENT
     for floor in (1, 2, 3):
-        for kind, column in ROOMS[floor][:per_floor[floor - 1]]:
+        for kind, column in (BENT_ROOMS if bent else ROOMS)[floor][:per_floor[floor - 1]]:
             colour = COLOURS[(n + floor) % 4]
             colours.append(colour)
             out.append(',%s,%d,%d,%s' % (kind, floor, column, colour))
             n += 1
     # The laundry on floor 3 right of the elevator, before the buffet.
-    out.append(',SINGLE,3,55,WHITE,yes')
+    out.append(',SINGLE,3,%d,WHITE,yes' % (9 if bent else 55))
     out += ['-', 'Elevators', ',"0,1,2,3",3,NORMAL', ',"0,1,2",50,NORMAL']
     out += ['-', 'BuffetTable', ',3,68,0,1,2', '-', 'Trash', ',3,76', '-', 'Closet', '-', 'Mop', ',0,10', '-',
             'FruitBasket', ',3,74', '-', 'NewspPost', ',3,40', '-', 'RecreationAreas',
@@ -144,7 +159,7 @@ def write_level(level):
     rows, colours = board(level, per_floor, extras)
     lines = ['Version,2', '* Level %d, day %d of the third hotel (the Grand Regent): %d rooms, %d groups.'
              % (level, level - 20, sum(per_floor), count), '* New here: %s.' % NEWS[level],
-             'Ranges for visualization,,', 'HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+             'Ranges for visualization,,'] + (BENT_RUNS if level in BENT else STRAIGHT_RUNS)
     lines += rows
     lines += ['Goal,%d' % goal, '-', 'Expert,%d' % round(goal * 1.35), '-', 'Music', ',tw_venue3_1', '-',
               '* arrival s, s per heart, kind, colour, guests, pause s, hearts, floor, then requests '
@@ -159,7 +174,7 @@ def write_endless():
     rows, _ = board(26, (3, 2, 2), {})
     lines = ['Version,2', '* Endless shifts of the third hotel: the Regent with every room, its guests in four',
              '* colours and five shifts that bring more kinds, bigger groups and shorter waits.',
-             'Ranges for visualization,,', 'HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+             'Ranges for visualization,,'] + STRAIGHT_RUNS
     lines += rows
     lines += ['Music', ',tw_venue3_1', '-', '* kind, seconds per heart, (unused), then requests: delay in seconds, '
               'word, parameter', 'CustomersData',

@@ -122,3 +122,36 @@ TEST_F(BoardTest, AssetPathsTakeTheVenueAndTheUpgradedDoors)
     KMap alone(false);
     EXPECT_STREQ(alone.getPathAssetMap("wall.xml").c_str(), "hotel/map/venue1/wall.xml");
 }
+
+// The baked decor of a turning corridor is bent strip by strip: every
+// column's point must lie on its strip's slanted line, so doors, posts and
+// feet stand on the bent floor wherever the runs turn.
+TEST_F(BoardTest, BentDecorFollowsEveryColumnOfTheRuns)
+{
+    const std::vector<std::vector<WallRun>> topologies = {
+        {{0, 65, ANGLE_HORIZONTAL}, {66, 79, ANGLE_RISING}},
+        {{0, 40, ANGLE_HORIZONTAL}, {41, 50, ANGLE_RISING}, {51, 79, ANGLE_HORIZONTAL}},
+        {{0, 12, ANGLE_RISING}, {13, 79, ANGLE_HORIZONTAL}},
+        {{0, 30, ANGLE_HORIZONTAL}, {31, 45, ANGLE_FALLING}, {46, 79, ANGLE_RISING}},
+    };
+    for (const std::vector<WallRun>& runs : topologies) {
+        makeBoard(2);
+        for (const WallRun& r : runs)
+            map->addTopologyRange(r.from, r.to, r.angle);
+        ASSERT_TRUE(map->hasWallBends());
+        const std::vector<KMap::TWallBend> bends = map->getWallBends();
+        ASSERT_EQ(bends.size(), runs.size());
+        for (int column = 0; column <= 85; ++column) {
+            const ZI50::TVec2 p = map->calculatePosition(1, column);
+            size_t strip = 0;
+            while (strip + 1 < bends.size() && bends[strip + 1].x <= p.x + 0.01f)
+                ++strip;
+            const float onStrip = bends[strip].y + bends[strip].slope * (p.x - bends[strip].x);
+            EXPECT_NEAR(p.y - 2 * kFloor, onStrip, 0.05f) << "column " << column << " of run set " << runs.size();
+        }
+    }
+    makeBoard(2);
+    map->addTopologyRange(0, 79, ANGLE_HORIZONTAL);
+    map->addTopologyRange(80, 80, ANGLE_HORIZONTAL);
+    EXPECT_FALSE(map->hasWallBends());
+}

@@ -87,12 +87,13 @@ protected:
 
 // A level twenty seconds in: guests at their doors and in the lobby, the
 // fire burning, the snow falling past the windows.
-static void ExpectLodgeLevelInPlay(int level)
+static void ExpectLodgeLevelInPlay(int level, int servedFirstFrom = 0)
 {
     const std::string name = "play_level" + std::to_string(level);
     const std::string dir = filestest::MakeTempDir(name.c_str());
     const std::string bundle = levelbundle::Make(dir, 2, level);
-    const auto rooms = levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv");
+    const auto rooms = levelplayer::FromColumnFirst(
+        levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv"), servedFirstFrom);
     ASSERT_FALSE(rooms.empty());
     const long frames = 300;
     std::ofstream(dir + "/touches.csv") << LodgeTouches(rooms, frames);
@@ -114,6 +115,14 @@ TEST_F(LodgeGolden, FirstLevelInPlay)
 TEST_F(LodgeGolden, LastLevelInPlay)
 {
     ExpectLodgeLevelInPlay(20);
+}
+
+// A level whose corridor turns: from column 66 the wall, the floor and the
+// lobby rise to the right, with a room of floors 1 and 2, the closet, the
+// buffet and the right elevator on the turn.
+TEST_F(LodgeGolden, RisingCorridorInPlay)
+{
+    ExpectLodgeLevelInPlay(16, 66);
 }
 
 // The win of level 12 with a player who owns five of the suite's ten

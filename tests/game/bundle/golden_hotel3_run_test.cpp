@@ -85,12 +85,13 @@ void ExpectRegentShot(const std::string& dir, const std::string& bundle, const s
 
 // A level twenty seconds in: guests at their doors and in the lobby, the
 // fountain playing.
-void ExpectRegentLevelInPlay(int level)
+void ExpectRegentLevelInPlay(int level, int servedFirstFrom = 0)
 {
     const std::string name = "play_level" + std::to_string(level);
     const std::string dir = filestest::MakeTempDir(name.c_str());
     const std::string bundle = levelbundle::Make(dir, 3, level);
-    const auto rooms = levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv");
+    const auto rooms = levelplayer::FromColumnFirst(
+        levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv"), servedFirstFrom);
     ASSERT_FALSE(rooms.empty());
     const long frames = 300;
     std::ofstream(dir + "/touches.csv") << RegentTouches(rooms, frames);
@@ -112,6 +113,14 @@ TEST_F(RegentGolden, FirstLevelInPlay)
 TEST_F(RegentGolden, LastLevelInPlay)
 {
     ExpectRegentLevelInPlay(30);
+}
+
+// A level whose corridor turns: from column 40 to the right elevator the
+// wall rises to the right and the lobby beyond stands higher, with a room
+// of floors 1 and 2 and the news rack on the turn.
+TEST_F(RegentGolden, RisingCorridorInPlay)
+{
+    ExpectRegentLevelInPlay(25, 40);
 }
 
 // The win of level 22 with a player who owns five of the suite's ten

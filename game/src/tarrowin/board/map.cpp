@@ -246,7 +246,7 @@ void KMap::setFloorLevel(int level)
 
 void KMap::draw()
 {
-    if (mStaticMode && mStaticBackground)
+    if (drawsBaked() && mStaticBackground)
         drawStatic();
     else
         KGameEntity::draw();

@@ -29,6 +29,9 @@ class KElevator;
 class KGameAnimatedSprite;
 class KGameSprite;
 class TFxSprite;
+namespace ZI50 {
+class TTexture;
+}
 
 class KMap : public KGameEntity, public KResourceBuilding
 {
@@ -118,6 +121,23 @@ public:
     // while the wall level is 1.
     ZI50::str getPathAssetMap(const ZI50::str& name) const;
     const std::list<map_ranges_t>& getTopology() const { return mTopology; }
+
+    // --- the background along the wall runs (map_bends.cpp) ---
+    // Where each drawn run starts on the screen (x), how far its start lies
+    // from the straight floor line (y, the same on every floor) and its
+    // slant (dy per unit of x); runs of an unknown angle are left out.
+    struct TWallBend
+    {
+        float x;
+        float y;
+        float slope;
+    };
+    std::vector<TWallBend> getWallBends() const;
+    // Whether some run slants (a rising or falling run).
+    bool hasWallBends() const;
+    // Whether the board draws from a baked background: a static board, and
+    // any board whose corridor turns (its decor must be bent to follow).
+    bool drawsBaked() const;
 
     // --- rooms (map.cpp) ---
     // Creates, places, numbers (floor x 100 + k) and registers a room or the
@@ -283,6 +303,9 @@ private:
     // The reordering of reorderSpritesLayers without the bake.
     void orderLayers();
     void bakeBackground();
+    // The straight baked picture underneath, with one strip per run on top
+    // slanted as the run goes.
+    std::shared_ptr<KGameEntity> bentBackground(const std::shared_ptr<ZI50::TTexture>& straight) const;
     void buildOverlay();
     void releaseBakedLayers();
     // Lounge helpers (lounge.cpp).

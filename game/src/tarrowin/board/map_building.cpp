@@ -103,7 +103,7 @@ void KMap::buildMap(const ZI50::str&, const ZI50::str&, const ZI50::str&, const 
 void KMap::reorderSpritesLayers()
 {
     orderLayers();
-    if (mStaticMode)
+    if (drawsBaked())
         Build();
 }
 
@@ -184,6 +184,13 @@ void KMap::bakeBackground()
 
     std::shared_ptr<ZI50::TTexture> texture;
     mBackgroundBaked = renderToTexture(&texture, [this](ZI50::TRenderer*) { KGameEntity::draw(); });
+    if (mBackgroundBaked && hasWallBends()) {
+        // The decor is drawn for a straight corridor: bend it along the runs.
+        std::shared_ptr<KGameEntity> bent = bentBackground(texture);
+        std::shared_ptr<ZI50::TTexture> along;
+        if (renderToTexture(&along, [&bent](ZI50::TRenderer*) { bent->draw(); }))
+            texture = along;
+    }
     mStaticBackground = texture ? backgroundEntity(texture) : nullptr;
 
     for (const auto& elevator : mElevators)
@@ -287,6 +294,10 @@ void KMap::setOpaque(float alpha)
     for (const auto& sprite : {mFloorSprite, mWallSprite, getSprite()})
         if (sprite)
             sprite->setOpaque(alpha);
+    // A board that keeps its layers but draws them baked along its turns
+    // (the shop's) shows the dimming only in a fresh bake.
+    if (!mStaticMode && mStaticBackground)
+        Build();
 }
 
 std::shared_ptr<KGameAnimatedSprite> KMap::getDoorFxColorMathText(room_type_t, angles_t angle, color_t colour)
