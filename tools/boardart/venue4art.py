@@ -346,6 +346,12 @@ def lounge_seat():
     write_image('sofa', 74, h, art, 'A rattan peacock chair of the Tiki Lagoon\'s lounge on floor 3.')
 
 
+# How much lower each oblique shaft piece of the resort is drawn, so that on
+# a rising wall (mirrored, lifted by the oblique offsets) its holes meet the
+# floors; its oblique offsets are the lodge's.
+LAGOON_OBLIQUE_DROP = {'elevator_hole_obl.svg': 15, 'elevator_doorframe_obl.svg': 15}
+
+
 def elevators():
     """The first hotel's elevator pieces, in bamboo and teak."""
     src = os.path.join(base.OUT, '..', 'venue1', 'elevator')
@@ -357,6 +363,7 @@ def elevators():
         text = open(os.path.join(src, name)).read()
         for a, b in swap.items():
             text = text.replace(a, b)
+        text = base.lowered(text, LAGOON_OBLIQUE_DROP.get(name, 0))
         open(os.path.join(base.OUT, 'elevator', name), 'w').write(text)
 
 

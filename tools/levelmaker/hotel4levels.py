@@ -11,9 +11,13 @@ lobby. Elevators at columns 29 and 75 serve every floor. Each level adds or
 combines one thing: a dog lover's own dog (level 32 opens the dog-food
 lesson), a clown among the vases, guests with a pile of luggage, the
 skater, the troublemaker's blackout of floor 3, a sleepwalker, the fire
-alarm, a ghost. Arrivals are spread evenly over the level and difficulty
-rises step by step. The groups are drawn from a fixed seed: rerunning
-gives the same files.
+alarm, a ghost. Levels 35 and 38 turn the corridor: from column 66 the wall
+rises to the right (an OBLIQUE_LEFT run), with a room of floor 1 on the
+turn and the right elevator at the right edge (its oblique shaft is drawn
+left of its column), serving floors 1 and 2 only: floor 3's far end rises
+too close to the top, and the lobby's buffet stands below it. Arrivals are
+spread evenly over the level and difficulty rises step by step. The groups
+are drawn from a fixed seed: rerunning gives the same files.
 Run: python3 tools/levelmaker/hotel4levels.py"""
 import os
 import random
@@ -30,6 +34,19 @@ ROOMS = {
     2: [('SINGLE', 36), ('DOUBLE', 50), ('SINGLE', 43), ('SINGLE', 62)],
     3: [('SINGLE', 36), ('DOUBLE', 16), ('SINGLE', 8)],
 }
+
+# On a bent corridor floor 1's last room stands on the turn, at its first
+# column (an oblique door is drawn right of its column); floor 2 keeps
+# three rooms left of it.
+BENT_ROOMS = {
+    1: [('SINGLE', 36), ('DOUBLE', 54), ('SINGLE', 66)],
+    2: [('SINGLE', 36), ('DOUBLE', 50), ('SINGLE', 43)],
+    3: [('SINGLE', 36), ('DOUBLE', 16), ('SINGLE', 8)],
+}
+# Levels whose corridor rises to the right from column 66.
+BENT = {35, 38}
+STRAIGHT_RUNS = ['HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+BENT_RUNS = ['HORIZONTAL,0,65', 'OBLIQUE_LEFT,66,79', '-,-,-']
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
@@ -91,14 +108,15 @@ def board(level, per_floor, extras):
     colours = []
     n = 0
     for floor in (1, 2, 3):
-        for kind, column in ROOMS[floor][:per_floor[floor - 1]]:
+        for kind, column in (BENT_ROOMS if level in BENT else ROOMS)[floor][:per_floor[floor - 1]]:
             colour = COLOURS[(n + floor) % 4]
             colours.append(colour)
             out.append(',%s,%d,%d,%s' % (kind, floor, column, colour))
             n += 1
     # The laundry at the left end of floor 3.
     out.append(',SINGLE,3,0,WHITE,yes')
-    out += ['-', 'Elevators', ',"0,1,2,3",29,NORMAL', ',"0,1,2,3",75,NORMAL']
+    right = ',"1,2",79,NORMAL' if level in BENT else ',"0,1,2,3",75,NORMAL'
+    out += ['-', 'Elevators', ',"0,1,2,3",29,NORMAL', right]
     out += ['-', 'BuffetTable', ',0,68,0,1,2', '-', 'Trash', ',0,63', '-', 'Closet', '-', 'Mop', ',3,71', '-',
             'FruitBasket', ',0,53', '-', 'NewspPost', ',3,45', '-', 'RecreationAreas', ',lounge,3,58', '-',
             'BeverageDispensers', ',2,69', '-']
@@ -144,7 +162,7 @@ def write_level(level):
     rows, colours = board(level, per_floor, extras)
     lines = ['Version,2', '* Level %d, day %d of the fourth hotel (the Tiki Lagoon): %d rooms, %d groups.'
              % (level, level - 30, sum(per_floor), count), '* New here: %s.' % NEWS[level],
-             'Ranges for visualization,,', 'HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+             'Ranges for visualization,,'] + (BENT_RUNS if level in BENT else STRAIGHT_RUNS)
     lines += rows
     lines += ['Goal,%d' % goal, '-', 'Expert,%d' % round(goal * 1.35), '-', 'Music', ',tw_venue4_1', '-',
               '* arrival s, s per heart, kind, colour, guests, pause s, hearts, floor, then requests '
@@ -159,7 +177,7 @@ def write_endless():
     rows, _ = board(36, (3, 4, 3), {})
     lines = ['Version,2', '* Endless shifts of the fourth hotel: the Tiki Lagoon with every room, its guests in',
              '* four colours and five shifts that bring more kinds, bigger groups and shorter waits.',
-             'Ranges for visualization,,', 'HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+             'Ranges for visualization,,'] + STRAIGHT_RUNS
     lines += rows
     lines += ['Music', ',tw_venue4_1', '-', '* kind, seconds per heart, (unused), then requests: delay in seconds, '
               'word, parameter', 'CustomersData',

@@ -1,5 +1,6 @@
 // The fourth hotel (the Tiki Lagoon) as the player sees it, against golden
-// images: its first and last levels in play, the lobby on the left with the
+// images: its first and last levels in play and a level whose corridor
+// rises on the right, the lobby on the left with the
 // guests coming in from the beach, the torches and the fire bowl burning;
 // its shop with a pop-up; its VIP suite half decorated after a win. The
 // fires run on fixed cycles, so every run shows the same frame.
@@ -84,13 +85,14 @@ void ExpectLagoonShot(const std::string& dir, const std::string& bundle, const s
 }
 
 // A level twenty seconds in: guests at their doors and in the lobby, the
-// fires burning.
-void ExpectLagoonLevelInPlay(int level)
+// fires burning; the rooms from column servedFirstFrom on are served first.
+void ExpectLagoonLevelInPlay(int level, int servedFirstFrom = 0)
 {
     const std::string name = "play_level" + std::to_string(level);
     const std::string dir = filestest::MakeTempDir(name.c_str());
     const std::string bundle = levelbundle::Make(dir, 4, level);
-    const auto rooms = levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv");
+    const auto rooms = levelplayer::FromColumnFirst(
+        levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv"), servedFirstFrom);
     ASSERT_FALSE(rooms.empty());
     const long frames = 300;
     std::ofstream(dir + "/touches.csv") << LagoonTouches(rooms, frames);
@@ -112,6 +114,14 @@ TEST_F(LagoonGolden, FirstLevelInPlay)
 TEST_F(LagoonGolden, LastLevelInPlay)
 {
     ExpectLagoonLevelInPlay(40);
+}
+
+// A level whose corridor turns: from column 66 the wall, the floors and the
+// lobby rise to the right, with a room of floor 1, the ice machine, the
+// buffet's end and the right elevator on the turn.
+TEST_F(LagoonGolden, RisingCorridorInPlay)
+{
+    ExpectLagoonLevelInPlay(35, 66);
 }
 
 // The win of level 32 with a player who owns five of the suite's ten

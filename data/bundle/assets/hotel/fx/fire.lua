@@ -2,7 +2,7 @@
 -- Their spread, speed and size step through fixed cycles instead of random
 -- draws, so the same frames show the same fire on every run. The board sets
 -- gTall (2) on the flames of a fire bowl after loading this script: they
--- then rise that many times faster, and so higher, a little larger.
+-- then rise that many times faster, and so higher, and a little larger.
 gTall = 1
 SetTexture("hotel/fx/flame")
 RequireVelocity()
@@ -23,8 +23,8 @@ function Update(dt)
     if gTall ~= tall and gTall > 1 then
         -- Set once, before the first flames of a tall fire are made.
         tall = gTall
-        pVelocity:Init(pVelocity * Vec2(1, tall))
-        pScale:Init(pScale * 1.2)
+        pVelocity:Init(Vec2(fOpenCycle(-3, 3, 5), fOpenCycle(-30 * tall, -18 * tall, 4)))
+        pScale:Init(fOpenCycle(0.8, 1.3, 6))
     end
     CreateParticles(rate(18, dt * 1000))
 end
