@@ -1,9 +1,10 @@
 // TSettings: the game's high-score identity (two game modes, two medal names)
 // and the local scores and medals kept by the high-score client: the
 // outcome of a level or shift, the medal queries, and a deleted player's
-// data. Medal names: indexes 0 and 1 the first two venues' medals, 7 the VIP
-// room's completion medal. Medals whose name is empty are skipped, so that one empty-named medal
-// cannot hide the later ones.
+// data. Medal names: indexes 0 and 1 the first two venues' medals, 5 the
+// story's end (level 50 won), 6 every level won at expert, 7 the VIP room's
+// completion medal. Medals whose name is empty are skipped, so that one
+// empty-named medal cannot hide the later ones.
 #include "settings.h"
 
 #include "cv/cvhiscores.h"
@@ -19,6 +20,12 @@ const char* const kMedalNames[2] = {"vantrel-skeleton_medal1", "vantrel-skeleton
 // medal's name, earning one would read as earning both.
 const int kScoresVipMedalIndex = 7;
 const char kScoresVipMedalName[] = "vantrel-skeleton_medalvip";
+// The story's two medals of the last level's win: without names of their own
+// they would never be kept.
+const int kStoryEndMedalIndex = 5;
+const char kStoryEndMedalName[] = "vantrel-skeleton_medalstory";
+const int kAllExpertMedalIndex = 6;
+const char kAllExpertMedalName[] = "vantrel-skeleton_medalexpert";
 const char* const kGameModeNames[2] = {"vantrel-skeleton_gamemode1", "vantrel-skeleton_gamemode2"};
 // The data text kept with every medal of a finished level.
 const char kMedalData[] = "12345";
@@ -117,6 +124,10 @@ str TSettings::GetCVMedalName(int i)
 {
     if (i == kScoresVipMedalIndex)
         return str(kScoresVipMedalName);
+    if (i == kStoryEndMedalIndex)
+        return str(kStoryEndMedalName);
+    if (i == kAllExpertMedalIndex)
+        return str(kAllExpertMedalName);
     return (unsigned)i <= 1u ? str(kMedalNames[i]) : str();
 }
 

@@ -259,6 +259,7 @@ std::shared_ptr<KStage> LevelWorld::Endless(int venue, int difficulty, uint32_t 
 
 void LevelWorld::Close()
 {
+    mLessons.clear();
     if (!mStage)
         return;
     mFlow.TakeShown();
@@ -285,6 +286,24 @@ void LevelWorld::Step()
     if (mStage && mStage->mOlvi)
         if (const std::shared_ptr<KGameSprite> body = mStage->mOlvi->getSprite())
             body->Draw(ZI50::TDrawSpec(ZI50::TVec2(-4000.0f, 0.0f), 1.0f, 1.0f, 0), -1);
+}
+
+bool LevelWorld::CloseLessonBoxes()
+{
+    if (mFlow.QueueLength() == 0)
+        return false;
+    bool closed = false;
+    for (const std::string& screen : mFlow.TakeShown()) {
+        if (screen == "modal:scripts/tutorialkibble.lua")
+            mFlow.Lua("if CloseTutorialKibble then CloseTutorialKibble() end");
+        else if (screen == "modal:scripts/tutorialtowel.lua")
+            mFlow.Lua("if CloseTutorialTowel then CloseTutorialTowel() end");
+        else
+            continue;
+        mLessons.push_back(screen.substr(6));
+        closed = true;
+    }
+    return closed;
 }
 
 std::string LevelWorld::Tally() const

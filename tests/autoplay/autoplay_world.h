@@ -60,6 +60,11 @@ public:
 
     // One fixed logic step of the selected root (16 ms of game time).
     void Step();
+    // A lesson box the level opened (the towel's, the dog food's) is read
+    // and closed with its OK, as a player does; true when one was.
+    bool CloseLessonBoxes();
+    // The lesson boxes closed so far, by script name.
+    const std::vector<std::string>& lessons() const { return mLessons; }
     Outcome outcome() const;
     std::shared_ptr<KStage> stage() const { return mStage; }
     // What the level scored so far by action, "check-outs 12 (+1450), lost
@@ -73,6 +78,7 @@ private:
     std::string mRootName;
     std::shared_ptr<KStage> mStage;
     int mElapsed = 0;
+    std::vector<std::string> mLessons;
 };
 
 } // namespace autoplay

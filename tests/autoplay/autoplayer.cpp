@@ -94,6 +94,7 @@ void Autoplayer::Step()
         send(p);
     }
     mWorld.Step();
+    mWorld.CloseLessonBoxes();
     observe();
 }
 

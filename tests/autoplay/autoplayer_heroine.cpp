@@ -8,6 +8,7 @@
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/itemcarrying.h"
 #include "tarrowin/characters/olvi.h"
+#include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/request.h"
 #include "tarrowin/posts/dogfoodbag.h"
@@ -255,25 +256,34 @@ bool Autoplayer::planDisasters()
         }
     }
     const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
-    // A barking dog is fed from the dog-food bag.
+    // A barking dog, the hotel's or a dog lover's, is fed from the dog-food bag.
+    const auto feed = [&](const KGameEntity& dog, const HitTest& hit) {
+        if (carried(*olvi, ITEM_FOOD, kDogFood) == 0) {
+            if (!stage->mDogFoodBag || !olvi->hasFreeLocCarrying())
+                return false;
+            KItemPost* bag = stage->mDogFoodBag.get();
+            return tap(*bag, [bag](int x, int y) { return bag->isOverMouse(x, y); });
+        }
+        return tap(dog, hit);
+    };
     for (const auto& dog : stage->mDogs) {
         if (!dog || !dog->isBarking() || coolingDown("dog " + std::to_string((long)dog.get())))
             continue;
-        if (carried(*olvi, ITEM_FOOD, kDogFood) == 0) {
-            if (!stage->mDogFoodBag || !olvi->hasFreeLocCarrying())
-                continue;
-            KItemPost* bag = stage->mDogFoodBag.get();
-            if (tap(*bag, [bag](int x, int y) { return bag->isOverMouse(x, y); }))
-                return true;
-            continue;
-        }
         const std::shared_ptr<KGameSprite> body = dog->getSprite();
         if (!body)
             continue;
         KGameSprite* b = body.get();
-        if (tap(*dog, [b](int x, int y) {
+        if (feed(*dog, [b](int x, int y) {
                 return b->HitTest(ZI50::TPoint(x, y), ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1);
             }))
+            return true;
+    }
+    for (const auto& group : stage->getCustomerGroups()) {
+        const std::shared_ptr<KCustomerDog> dog = group ? group->getDog() : nullptr;
+        if (!dog || !dog->isBarking() || coolingDown("dog " + std::to_string((long)dog.get())))
+            continue;
+        KCustomerDog* d = dog.get();
+        if (feed(*dog, [d](int x, int y) { return d->isHit(x, y); }))
             return true;
     }
     // A spill is mopped with the mop from its post; a tap that finds no

@@ -1,5 +1,5 @@
 // Every story level of the bundle (the level files found when the test runs,
-// so levels added later are played too) and the first hotel's endless shift,
+// so levels added later are played too) and the hotels' endless shifts,
 // played by the autoplayer through the pointer from the first arrival to the
 // end. A level it cannot win fails with its score and goal, so that the
 // level's data can be tuned; a level that does not end names the groups that
@@ -15,6 +15,7 @@
 #include "tarrowin/stage/actionsqueue.h"
 #include "tarrowin/stage/stageendless.h"
 #include "toskel/media/multianimsprite.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -122,6 +123,11 @@ TEST_P(AutoplayStory, ReachesTheGoal)
         EXPECT_GE(stage->mScore, stage->mGoal * 103 / 100) << summary << ": won by less than 3 %";
         EXPECT_LE(stage->mScore, stage->mGoal * 160 / 100) << summary << ": won by more than 60 %";
     }
+    // The dog-food lesson opens in level 32, when a dog lover's nap lets its
+    // dog out, and in no other level (the later dog lovers' naps open none).
+    const auto& lessons = world.lessons();
+    EXPECT_EQ(level == 32 ? 1 : 0, std::count(lessons.begin(), lessons.end(), "scripts/tutorialkibble.lua"))
+        << summary;
     std::printf("[ autoplay ] %s\n", summary.c_str());
     std::printf("[ pace ] %s\n", autoplay::PaceRow(level, *stage, player.pace(), world.elapsed()).c_str());
 }
@@ -153,7 +159,11 @@ TEST_P(AutoplayEndlessShifts, GoesPastItsThirdShift)
     std::printf("[ autoplay ] %s\n", summary.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Hotels, AutoplayEndlessShifts, ::testing::Values(2, 3),
+INSTANTIATE_TEST_SUITE_P(Hotels, AutoplayEndlessShifts, ::testing::Values(2, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& info) { return "venue" + std::to_string(info.param); });
+
+// The haunted manor's endless shift: ghosts among its guests.
+INSTANTIATE_TEST_SUITE_P(HotelFive, AutoplayEndlessShifts, ::testing::Values(5),
                          [](const ::testing::TestParamInfo<int>& info) { return "venue" + std::to_string(info.param); });
 
 TEST(AutoplayEndless, TheFirstHotelsShiftReachesItsFirstGoal)

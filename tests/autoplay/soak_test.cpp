@@ -3,7 +3,8 @@
 // sanitizer build: no error and no leak may show). Each round starts a fresh
 // player, plays the story levels in order carrying the profile (the shop
 // before each level spends the money the levels actually earned), then the
-// first hotel's endless shift at each difficulty. The process's memory is
+// first hotel's endless shift at each difficulty and the other four hotels'
+// shifts at the first. The process's memory is
 // sampled after each level; it must stay flat once the first round has
 // loaded everything that is kept (pictures, sounds, scripts). What is
 // sampled is the live heap (bytes allocated and not freed): the resident size
@@ -100,8 +101,11 @@ TEST(SoakAutoplay, AnHourOfLevelsAndShiftsKeepsMemoryFlat)
             peak = std::max(peak, residentKb());
         }
         EXPECT_EQ((int)levels.size(), won) << "round " << rounds + 1 << ": the campaign lost a level";
-        for (int difficulty = 0; difficulty < 3; ++difficulty) {
-            ASSERT_TRUE(world.Endless(1, difficulty, 1 + rounds));
+        // The first hotel's shift at each difficulty, then every other
+        // hotel's at the first.
+        const int shifts[][2] = {{1, 0}, {1, 1}, {1, 2}, {2, 0}, {3, 0}, {4, 0}, {5, 0}};
+        for (const auto& shift : shifts) {
+            ASSERT_TRUE(world.Endless(shift[0], shift[1], 1 + rounds)) << "the endless shift of venue " << shift[0];
             autoplay::Autoplayer player(world);
             player.Play(kSoakEndlessMs);
             played += world.elapsed();

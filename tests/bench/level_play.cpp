@@ -13,7 +13,7 @@
 // and reports through a pipe. LP_NUM_THREADS=2 and ALSOFT_DRIVERS=null are set when
 // unset; VANTREL_BENCH_RUNS sets the rounds (default 3), VANTREL_BENCH_KEEP=1 keeps the
 // level bundles (their folder is printed), VANTREL_BENCH_LEVEL measures another busy level
-// in its own hotel (20: the second hotel's busiest, 30: the third's).
+// in its own hotel (20: the second hotel's busiest, 30: the third's, 40: the fourth's, 50: the fifth's).
 #include "bench_bundle.h"
 #include "cv/bootstrap.h"
 #include "cv/dbg.h"

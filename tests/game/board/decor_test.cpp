@@ -123,6 +123,24 @@ TEST_F(DecorTest, NumberedFramesEndAtTheFirstMissingOne)
     EXPECT_EQ(map->mFloorSprite->mChildren.size(), 2u) << "venue 2's floor tiles start at 0";
 }
 
+// A bought lobby floor brings the Regent's and the resort's carpets: they
+// lie on the new floor picture, not on the one it replaces.
+TEST_F(DecorTest, TheLobbyCarpetsLieOnTheNewFloor)
+{
+    struct Case { int venue; const char* map; std::vector<std::string> carpets; } cases[] = {
+        {3, "items.xml", {"carpets1", "carpets2"}}, {4, "art.xml", {"carpet"}}};
+    for (const Case& c : cases) {
+        makeBoard(c.venue);
+        addMap(c.venue, "lobby.xml", {"lobbyfloor_0", "lobbyfloor_1"});
+        addMap(c.venue, c.map, c.carpets);
+        for (int level : {1, 0, 1}) {
+            map->setFloorLobyLevel(level);
+            const auto& pictures = map->mLobbyLayer->getSprite()->mChildren;
+            EXPECT_EQ(pictures.size(), level ? 1 + c.carpets.size() : 1u) << c.venue << " " << level;
+        }
+    }
+}
+
 TEST_F(DecorTest, MissingFramesAreLeftOutWithADebugLine)
 {
     DbgCapture dbg;

@@ -1,8 +1,10 @@
 // Every level of the first hotel (1 to 10) and its endless shift, and the
 // second hotel's first level, its level with the elevator for sale, its
 // last (every post, guest kind and disaster of the hotel) and its endless
-// shift, and the third hotel's last level and endless shift (its first
-// level's files are checked by its golden run), played in
+// shift, the third hotel's last level and endless shift (its first
+// level's files are checked by its golden run), the fourth hotel's last
+// level and endless shift, and the fifth hotel's last
+// level and endless shift, played in
 // the real program, headless, by a crude scripted player: guests dragged to
 // the rooms in turn, luggage, dishes, towels and the posts tapped, for two
 // and a half minutes of game time, long enough for the dogs, the skater and
@@ -122,4 +124,18 @@ INSTANTIATE_TEST_SUITE_P(SecondHotel, LevelsRun,
 
 INSTANTIATE_TEST_SUITE_P(ThirdHotel, LevelsRun,
                          ::testing::Values(TLevelCase{"level30", 30, 0}, TLevelCase{"endless3", 0, 3}),
+                         [](const ::testing::TestParamInfo<TLevelCase>& info) { return std::string(info.param.name); });
+
+// The fourth hotel's last level (its dog lover's dog, the clown among the
+// vases, both disasters) and its endless shift (the first level's files are
+// checked by its golden run).
+INSTANTIATE_TEST_SUITE_P(FourthHotel, LevelsRun,
+                         ::testing::Values(TLevelCase{"level40", 40, 0}, TLevelCase{"endless4", 0, 4}),
+                         [](const ::testing::TestParamInfo<TLevelCase>& info) { return std::string(info.param.name); });
+
+// The fifth hotel: its last level (four ghosts, dogs, skaters, vases, both
+// disasters, the servants' lift) and its endless shift (the first level's
+// files are checked by its golden run).
+INSTANTIATE_TEST_SUITE_P(FifthHotel, LevelsRun,
+                         ::testing::Values(TLevelCase{"level50", 50, 0}, TLevelCase{"endless5", 0, 5}),
                          [](const ::testing::TestParamInfo<TLevelCase>& info) { return std::string(info.param.name); });

@@ -3,6 +3,8 @@
 // (also from Lua), a deleted player's data, and the bus's "LastGameHiScore".
 #include "cv/gamestate.h"
 #include "hiscore_fixture.h"
+#include <set>
+#include <string>
 
 using namespace ZI50;
 using hiscoretest::HiscoreWorld;
@@ -39,7 +41,7 @@ TEST_F(SettingsScores, LoggedScoresFollowTheGameMode)
 TEST_F(SettingsScores, MedalsOfALevelAndTheirQueries)
 {
     TGameState* bus = TGameState::CreateInstance();
-    settings->LogHighScore(900, true, true, true, 2);   // only the venue medal has a name
+    settings->LogHighScore(900, false, false, true, 2);
     settings->LogHighScore(950, false, false, true, 1);
     settings->LogHighScore(990, false, false, true, 4);  // no name: skipped
     EXPECT_EQ(bus->GetState("LastGameHiScore"), str("990"));
@@ -59,6 +61,18 @@ TEST_F(SettingsScores, MedalsOfALevelAndTheirQueries)
     EXPECT_EQ(world->Num("t"), 0);
     EXPECT_EQ(world->Str("d"), "12345");
     TGameState::Delete();
+}
+
+// The last level's win: the story's medal and, with every level at expert,
+// the expert medal, each under its own name; the fifth hotel's venue medal
+// has no name and is skipped. A second win keeps no second copy.
+TEST_F(SettingsScores, TheStorysEndKeepsItsTwoMedals)
+{
+    for (int round = 0; round < 2; ++round)
+        settings->LogHighScore(5000 + round, true, true, true, 5);
+    ASSERT_EQ(settings->NumEarnedMedals(), 2);
+    std::set<std::string> names = {settings->GetMedalName(0).c_str(), settings->GetMedalName(1).c_str()};
+    EXPECT_EQ(names, (std::set<std::string>{"vantrel-skeleton_medalstory", "vantrel-skeleton_medalexpert"}));
 }
 
 TEST_F(SettingsScores, EachPlayerHasOwnScoresAndDeletingOneDropsThem)

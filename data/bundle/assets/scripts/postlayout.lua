@@ -32,7 +32,7 @@ radio_v5 = { x1 = -40, y1 = -35, x2 = 40, y2 = 35 }
 dish_v1_area = { x1 = 596, y1 = 520, x2 = 752, y2 = 604 }
 dish_v2_area = { x1 = 640, y1 = 560, x2 = 800, y2 = 650 }
 dish_v3_area = { x1 = 760, y1 = 40, x2 = 920, y2 = 128 }
-dish_v4_area = { x1 = 860, y1 = 520, x2 = 1010, y2 = 604 }
+dish_v4_area = { x1 = 770, y1 = 580, x2 = 950, y2 = 650 }
 dish_v5_area = { x1 = 380, y1 = 520, x2 = 540, y2 = 604 }
 
 -- Venue 3: the posts of the upper floors' service corridor.
@@ -50,20 +50,22 @@ icemachine3 = { x = 130, y = 230 }
 radio3 = { x = 430, y = 560 }
 dish3 = { x = 870, y = 60 }
 
--- Venue 4.
-mop4 = { x = 420, y = 532 }
+-- Venue 4: the mop on floor 3 right of the lounge, the news rack left of
+-- the lounge's chairs, the ice machine by the right elevator of floor 2,
+-- the buffet's dishes on its table at the front of the lobby.
+mop4 = { x = 915, y = 78 }
 pillowpost4 = { x = 640, y = 375 }
 towelpost4 = { x = 565, y = 398 }
 fruitbasket4 = { x = 680, y = 539 }
-news4 = { x = 545, y = 96 }
-phone4 = { x = 300, y = 640 }
+news4 = { x = 514, y = 96 }
+phone4 = { x = 230, y = 640 }
 dogfood4 = { x = 740, y = 554 }
 trash4 = { x = 810, y = 644 }
 trashdish14 = { x = 812, y = 548 }
 trashdish24 = { x = 806, y = 542 }
-icemachine4 = { x = 200, y = 230 }
+icemachine4 = { x = 905, y = 230 }
 radio4 = { x = 330, y = 560 }
-dish4 = { x = 960, y = 533 }
+dish4 = { x = 900, y = 590 }
 
 -- Venue 5.
 mop5 = { x = 180, y = 532 }
@@ -71,11 +73,11 @@ pillowpost5 = { x = 820, y = 68 }
 towelpost5 = { x = 745, y = 90 }
 fruitbasket5 = { x = 120, y = 539 }
 news5 = { x = 345, y = 250 }
-phone5 = { x = 640, y = 600 }
+phone5 = { x = 664, y = 552 }
 dogfood5 = { x = 240, y = 554 }
-trash5 = { x = 570, y = 644 }
-trashdish15 = { x = 572, y = 548 }
-trashdish25 = { x = 566, y = 542 }
-icemachine5 = { x = 240, y = 230 }
+trash5 = { x = 612, y = 644 }
+trashdish15 = { x = 614, y = 548 }
+trashdish25 = { x = 608, y = 542 }
+icemachine5 = { x = 634, y = 64 }
 radio5 = { x = 330, y = 560 }
 dish5 = { x = 485, y = 533 }

@@ -34,7 +34,10 @@ AddScoreRows(dialog, 126, 40, {
                 command = function()
                     if trackingVIPExit then trackingVIPExit() end
                     if doneShowRoom then doneShowRoom() end
-                    GoTo('goUpgrades')
+                    -- The story's last level won: no level follows, so no
+                    -- shop either; the main menu, with its Endless Shift
+                    -- now open, ends the story.
+                    if (gSelected or 0) > 50 then GoTo('goMainMenu') else GoTo('goUpgrades') end
                 end },
     MenuButton{ name = 'skip', x = 804, y = 16, size = 'small', label = 'win_skip',
                 command = function() if doneTutorial then doneTutorial() end end },

@@ -233,22 +233,25 @@ void KMap::setFloorLobyLevel(int level)
     } else {
         floor = frame("lobby.xml", fmt("lobbyfloor_%d", level));
     }
-    if (mVenue == 3 && level > 0) {
-        addPicture(mLobbyLayer, frame("items.xml", "carpets1"));
-        addPicture(mLobbyLayer, frame("items.xml", "carpets2"));
-    } else if (mVenue == 4 && level > 0) {
-        addPicture(mLobbyLayer, frame("art.xml", "carpet"));
+    Pictures carpets;
+    if (mVenue == 3 && level > 0)
+        carpets = {frame("items.xml", "carpets1"), frame("items.xml", "carpets2")};
+    else if (mVenue == 4 && level > 0)
+        carpets = {frame("art.xml", "carpet")};
+    if (floor) {
+        rebuildLayer(mLobbyLayer, {});
+        if (mVenue == 2) {
+            addPicture(mLobbyWall, frame("items.xml", fmt("bigsofa%d", level)));
+            addPicture(mLobbyLayer, frame("lobbyfloor.xml", "lobbyfloor"));
+        } else if (mVenue == 5) {
+            addPicture(mLobbyLayer, frame("lobby.xml", "lobbyfloor_0"));
+        }
+        addPicture(mLobbyLayer, floor);
     }
-    if (!floor)
-        return;
-    rebuildLayer(mLobbyLayer, {});
-    if (mVenue == 2) {
-        addPicture(mLobbyWall, frame("items.xml", fmt("bigsofa%d", level)));
-        addPicture(mLobbyLayer, frame("lobbyfloor.xml", "lobbyfloor"));
-    } else if (mVenue == 5) {
-        addPicture(mLobbyLayer, frame("lobby.xml", "lobbyfloor_0"));
-    }
-    addPicture(mLobbyLayer, floor);
+    // The carpets lie on the new floor: added before the layer is rebuilt
+    // they would go with the old one and never show.
+    for (const auto& carpet : carpets)
+        addPicture(mLobbyLayer, carpet);
 }
 
 void KMap::setDecorLevelsZero()

@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Writes the story levels 41 to 50 of the fifth hotel (Ravenhill Manor, the
+haunted manor on the hill) and its endless shifts ("levelendlessshift5.csv")
+into data/bundle/assets/levels.
+The manor's board: the lobby on the right (guests come in through the great
+door and queue by the desk), the buffet, radio, dog bowl, mop and fruit in
+the lobby's left half; floor 1 ends at column 39 and floor 2 at column 51,
+where the great hall with the pipe organ rises to floor 3's ceiling. Floor 3
+runs the whole width with the drinks, the linen closet and the laundry at its
+right. The lounge's armchairs stand at floor 2's end, the news rack beside
+them. The old lift at column 3 serves every floor; from level 44 the
+servants' lift at column 35 joins it between the upper floors.
+Levels 44 and 46 bend the manor's west wing: from the left edge to column 11
+the corridors rise to the right (an OBLIQUE_LEFT run, the old lift standing
+on the slope) and run level from column 12, where the rooms begin.
+Ghosts haunt every level, more of them as the story nears its end; each
+level also brings or combines something (noisy guests, dogs, the skater and
+vases, disasters, a sleepwalker). Arrivals are spread evenly over the level.
+The groups are drawn from a fixed seed: rerunning gives the same files.
+Run: python3 tools/levelmaker/hotel5levels.py"""
+import os
+import random
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets', 'levels')
+COLOURS = ['BLUE', 'RED', 'GREEN', 'YELLOW']
+COMMON = ['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN', 'TEENBOY']
+
+# Rooms by floor: (type, column), in the order they open as levels go on.
+ROOMS = {
+    1: [('SINGLE', 12), ('DOUBLE', 24), ('SINGLE', 18)],
+    2: [('SINGLE', 12), ('SINGLE', 18)],
+    3: [('DOUBLE', 18), ('SINGLE', 12), ('SINGLE', 29)],
+}
+
+# Levels whose west wing slopes: the corridors rise from the left edge to
+# column 11, the old lift standing on the slope.
+BENT = {44, 46}
+STRAIGHT_RUNS = ['HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+BENT_RUNS = ['OBLIQUE_LEFT,0,11', 'HORIZONTAL,12,79', '-,-,-']
+
+# level: (rooms per floor, groups, goal, extras)
+LEVELS = {
+    41: ((2, 1, 2), 13, 2000, {'ghost': 1}),
+    42: ((2, 2, 2), 14, 2200, {'ghost': 1, 'noisy': 2}),
+    43: ((3, 2, 2), 15, 2800, {'ghost': 2, 'dog': 1}),
+    44: ((3, 2, 3), 15, 3000, {'ghost': 1, 'skater': 1, 'vases': 2, 'lift': True}),
+    45: ((3, 2, 3), 16, 3500, {'ghost': 2, 'blackout': True, 'noisy': 1}),
+    46: ((3, 2, 3), 16, 3600, {'ghost': 2, 'sleepwalker': 1, 'dog': 1, 'lift': True}),
+    47: ((3, 2, 3), 17, 3900, {'ghost': 2, 'firealarm': True, 'skater': 1, 'vases': 1, 'lift': True}),
+    48: ((3, 2, 3), 17, 4000, {'ghost': 3, 'noisy': 1, 'blackout': True, 'lift': True}),
+    49: ((3, 2, 3), 18, 4400, {'ghost': 3, 'dog': 2, 'sleepwalker': 1, 'firealarm': True, 'lift': True}),
+    50: ((3, 2, 3), 19, 4700, {'ghost': 4, 'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True,
+                                'firealarm': True, 'sleepwalker': 1, 'noisy': 1, 'lift': True}),
+}
+
+
+def requests(rng, level):
+    """Two or three requests of the services the manor has."""
+    words = [('food', lambda: rng.choice(['1', '2', '"1,2"', '3', '"2,3"'])), ('pillow', lambda: ''),
+             ('towel', lambda: ''), ('wakeup', lambda: str(rng.choice([15, 20, 25]))),
+             ('waterdrop', lambda: ''), ('dishout', lambda: '')]
+    n = 2 if level < 44 else rng.choice([2, 3])
+    out = []
+    for _ in range(n):
+        word, param = rng.choice(words)
+        out.append('%d,%s,%s' % (rng.choice([5, 6, 8, 10]), word, param()))
+    return ','.join(out)
+
+
+def groups(rng, level, count, extras, free_colours):
+    specials = (['GHOST'] * extras.get('ghost', 0) + ['CELLPHONEMAN'] * extras.get('noisy', 0) +
+                ['SLEEPWALKER'] * extras.get('sleepwalker', 0))
+    spread = 100 + (level - 41) * 4
+    step = spread / count
+    rows = []
+    # Specials arrive from the first quarter of the level on, one apart.
+    slots = list(range(count // 5, count // 5 + 2 * len(specials), 2))
+    for i in range(count):
+        kind = rng.choice(COMMON)
+        if i in slots:
+            kind = specials[slots.index(i)]
+        colour = rng.choice(free_colours)
+        size = 1 if kind in ('SLEEPWALKER', 'GHOST', 'CELLPHONEMAN') else rng.choice([1, 2, 2, 3])
+        heart = 21 - (level - 41) // 3
+        rows.append(',%d,%d,%s,%s,%d,%d,,,%s' % (round(i * step), heart, kind, colour, size,
+                                              rng.choice([2, 3, 3, 4]), requests(rng, level)))
+    return rows
+
+
+def board(per_floor, extras):
+    out = ['Rooms']
+    colours = []
+    n = 0
+    for floor in (1, 2, 3):
+        for kind, column in ROOMS[floor][:per_floor[floor - 1]]:
+            colour = COLOURS[(n + floor) % 4]
+            colours.append(colour)
+            out.append(',%s,%d,%d,%s' % (kind, floor, column, colour))
+            n += 1
+    # The laundry at floor 3's right end, beyond the linen closet.
+    out.append(',SINGLE,3,72,WHITE,yes')
+    out += ['-', 'Elevators', ',"0,1,2,3",3,NORMAL']
+    if extras.get('lift'):
+        out.append(',"1,2,3",35,NORMAL')
+    out += ['-', 'BuffetTable', ',0,36,0,1,2', '-', 'Trash', ',0,44', '-', 'Closet', '-', 'Mop', ',0,14', '-',
+            'FruitBasket', ',0,9', '-', 'NewspPost', ',2,30', '-', 'RecreationAreas',
+            ',lounge,2,44', '-', 'BeverageDispensers', ',3,48', '-']
+    if extras.get('dog'):
+        out += ['DogFoodBag', ',0,19', '-', 'Dog']
+        out += [',0,right,0,%d,%d,0,right' % (24 + 14 * i, 40 + 60 * i) for i in range(extras['dog'])]
+        out.append('-')
+    if extras.get('vases'):
+        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 44), (2, 26)][:extras['vases']]] + ['-']
+    if extras.get('skater'):
+        out += ['SkateKid'] + [',%d,8,%d,%d,%d' % (f, f, end, 40 + 45 * i)
+                               for i, (f, end) in enumerate([(3, 60), (1, 33)][:extras['skater']])] + ['-']
+    drimsa = []
+    if extras.get('blackout'):
+        out += ['SwitchBlackOut', ',2,10', '-']
+        drimsa.append(',BLACKOUT,55,2,82,82')
+    if extras.get('firealarm'):
+        out += ['SwitchFireAlarm', ',3,10', '-']
+        drimsa.append(',FIREALARM,95,3,82,82')
+    if drimsa:
+        out += ['Drimsa', ',kind,seconds,floor,in,out'] + drimsa + ['-']
+    return out, sorted(set(colours))
+
+
+NEWS = {
+    41: 'the first night at Ravenhill Manor: the lobby on the right, a ghost in the halls',
+    42: 'noisy guests among the ghosts',
+    43: 'two ghosts and a guest dog by the buffet',
+    44: 'the skater and the vases; the servants\' lift opens',
+    45: 'the troublemaker darkens floor 2 while two ghosts roam',
+    46: 'a sleepwalker, a dog and two ghosts',
+    47: 'the fire alarm rings while the skater is about',
+    48: 'three ghosts, a noisy guest and the dark',
+    49: 'three ghosts, two dogs, a sleepwalker and the fire alarm',
+    50: 'the last night: four ghosts, dogs, skaters, a sleepwalker and both disasters',
+}
+
+
+def write_level(level):
+    per_floor, count, goal, extras = LEVELS[level]
+    rng = random.Random(5000 + level)
+    rows, colours = board(per_floor, extras)
+    lines = ['Version,2', '* Level %d, night %d of the fifth hotel (Ravenhill Manor): %d rooms, %d groups.'
+             % (level, level - 40, sum(per_floor), count), '* New here: %s.' % NEWS[level],
+             'Ranges for visualization,,'] + (BENT_RUNS if level in BENT else STRAIGHT_RUNS)
+    lines += rows
+    lines += ['Goal,%d' % goal, '-', 'Expert,%d' % round(goal * 1.35), '-', 'Music', ',tw_venue5_1', '-',
+              '* arrival s, s per heart, kind, colour, guests, pause s, hearts, floor, then requests '
+              '(delay s, word, parameter)', 'Customers Group']
+    lines += groups(rng, level, count, extras, colours)
+    lines.append('-')
+    with open(os.path.join(OUT, 'level%d.csv' % level), 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+
+
+def write_endless():
+    rows, _ = board((3, 2, 3), {'lift': True})
+    lines = ['Version,2', '* Endless shifts of the fifth hotel: the manor with every room, its guests in three',
+             '* colours, ghosts among them, and five shifts that bring more kinds, bigger groups and shorter waits.',
+             'Ranges for visualization,,', 'HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
+    lines += rows
+    lines += ['Music', ',tw_venue5_1', '-', '* kind, seconds per heart, (unused), then requests: delay in seconds, '
+              'word, parameter', 'CustomersData',
+              ',TOURIST,27,,5,food,1,12,pillow,', ',YOUNGLADIES,27,,5,towel,,10,food,2',
+              ',BUSINESSWOMAN,24,,4,food,2,12,dishout,', ',HUNGRYMAN,24,,4,food,"1,2",10,food,1',
+              ',GHOST,24,,6,pillow,,8,waterdrop,', ',FITFAN,24,,5,waterdrop,,10,towel,', '-', 'Levels',
+              ',1800,"TOURIST,2,YOUNGLADIES,1","6,9","1,2"',
+              ',4000,"TOURIST,2,YOUNGLADIES,1,GHOST,1","5,8","1,3"',
+              ',6000,"TOURIST,1,YOUNGLADIES,1,BUSINESSWOMAN,1,HUNGRYMAN,1,GHOST,1","4,7","1,3"',
+              ',9200,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,2,HUNGRYMAN,1,GHOST,1","4,6","2,3"',
+              ',14000,"TOURIST,2,YOUNGLADIES,2,BUSINESSWOMAN,2,HUNGRYMAN,2,GHOST,2,FITFAN,1","3,5","2,4"', '-']
+    with open(os.path.join(OUT, 'levelendlessshift5.csv'), 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+
+
+if __name__ == '__main__':
+    for n in LEVELS:
+        write_level(n)
+    write_endless()
