@@ -170,7 +170,7 @@ LevelWorld::LevelWorld()
     mFlow.Lua("gCommandQueue = {} function ShowButtonSkip() end function HideButtonSkip() end "
               "function ShowButtonNext() end function HideButtonNext() end function showButtonUpgrades() end "
               "function ShowNextButton() end function HideNextButton() end function ShowGoBackButton() end "
-              "function HideGoBackButton() end function hideNotify() end");
+              "function HideGoBackButton() end function hideNotify() end function showNotify() end");
 }
 
 LevelWorld::~LevelWorld()
@@ -292,6 +292,9 @@ bool LevelWorld::CloseLessonBoxes()
 {
     if (mFlow.QueueLength() == 0)
         return false;
+    // Each queued command on its own: one the flow cannot run here leaves
+    // the others their turn.
+    mFlow.Lua("local queue = gCommandQueue gCommandQueue = {} for _, f in ipairs(queue) do pcall(f) end");
     bool closed = false;
     for (const std::string& screen : mFlow.TakeShown()) {
         if (screen == "modal:scripts/tutorialkibble.lua")
