@@ -26,13 +26,13 @@ namespace {
 // suite, its VIP guest's remark is closed, "continue" leads on (to the shop,
 // or after the last level to the main menu) and the shop's "continue" to the
 // next level's intro.
-const int kWinToSuite[][3] = {{150, 100, 100}, {165, 512, 650}, {210, 512, 454}, {240, 872, 38}};
-const int kShopContinue[3] = {300, 822, 711};
-const int kIntroStartAt[3] = {340, 684, 562};
-const int kIntroMapAt[3] = {340, 300, 562};
+const int kManorWinToSuite[][3] = {{150, 100, 100}, {165, 512, 650}, {210, 512, 454}, {240, 872, 38}};
+const int kManorShopContinue[3] = {300, 822, 711};
+const int kManorIntroStartAt[3] = {340, 684, 562};
+const int kManorIntroMapAt[3] = {340, 300, 562};
 // The main menu's Endless Shift, then on the endless map the manor, the
 // medium shift and the endless intro's Start.
-const int kToManorsShift[][3] = {{300, 860, 348}, {360, 896, 375}, {400, 342, 370}, {460, 512, 468}};
+const int kManorEndlessShift[][3] = {{300, 860, 348}, {360, 896, 375}, {400, 342, 370}, {460, 512, 468}};
 
 class HotelFiveStory : public ::testing::Test
 {
@@ -96,7 +96,7 @@ protected:
     std::vector<std::array<int, 3>> Taps(std::initializer_list<const int*> more)
     {
         std::vector<std::array<int, 3>> taps;
-        for (const auto& tap : kWinToSuite)
+        for (const auto& tap : kManorWinToSuite)
             taps.push_back({tap[0], tap[1], tap[2]});
         for (const int* tap : more)
             taps.push_back({tap[0], tap[1], tap[2]});
@@ -132,7 +132,7 @@ protected:
 // the manor's first intro and level 41.
 TEST_F(HotelFiveStory, TheWinOfLevelFortyLeadsIntoLevelFortyOne)
 {
-    const gamerun::TRun run = WinThen(40, false, Taps({kShopContinue, kIntroStartAt}), 420);
+    const gamerun::TRun run = WinThen(40, false, Taps({kManorShopContinue, kManorIntroStartAt}), 420);
     EXPECT_EQ(1, gamerun::CountLines(run.log, "TGame: venue 5, level 41: story stage")) << run.log;
     EXPECT_GT(gamerun::CountLines(run.log, "File lookup: found levels/level41.csv"), 0);
     EXPECT_EQ(40, Pref("last_played_level"));
@@ -142,7 +142,7 @@ TEST_F(HotelFiveStory, TheWinOfLevelFortyLeadsIntoLevelFortyOne)
 // chosen, its first level shown (a golden image).
 TEST_F(HotelFiveStory, TheWinOfLevelFortyOpensTheManorOnTheMap)
 {
-    const gamerun::TRun run = WinThen(40, false, Taps({kShopContinue, kIntroMapAt}), 420);
+    const gamerun::TRun run = WinThen(40, false, Taps({kManorShopContinue, kManorIntroMapAt}), 420);
     EXPECT_GT(gamerun::CountLines(run.log, "File lookup: found scripts/metamap.lua"), 0) << run.log;
     EXPECT_EQ(0, gamerun::CountLines(run.log, "TGame: venue 5")) << "no level of hotel 5 was started";
     std::string why;
@@ -163,7 +163,7 @@ TEST_F(HotelFiveStory, TheWinOfLevelFortyOpensTheManorOnTheMap)
 TEST_F(HotelFiveStory, TheWinOfLevelFiftyEndsTheStory)
 {
     std::vector<std::array<int, 3>> taps = Taps({});
-    for (const auto& tap : kToManorsShift)
+    for (const auto& tap : kManorEndlessShift)
         taps.push_back({tap[0], tap[1], tap[2]});
     const gamerun::TRun run = WinThen(50, true, taps, 560);
     EXPECT_EQ(50, Pref("last_played_level"));
