@@ -107,6 +107,23 @@ TEST_F(MainMenu, FirstMenuLoadsTenAssetsPerTickAfterTwelveTicks)
     EXPECT_FALSE(world.Child("btn_xsell")->GetFlags() & TWindow::kVisible);
 }
 
+// The hotels' rows share the file with the menu's own; the menu passes over them without
+// spending its ten steps a tick, so hotels added to the game do not lengthen its wait.
+TEST_F(MainMenu, HotelRowsDoNotLengthenTheMenusWait)
+{
+    std::string rows;
+    for (int i = 0; i < 25; ++i) {
+        rows += "asset" + std::to_string(i) + ",note\n";
+        for (int venue = 1; venue <= 5; ++venue)
+            rows += "hotel" + std::to_string(venue) + "/pic" + std::to_string(i) + ",note,,venue" +
+                    std::to_string(venue) + "\n";
+    }
+    rows += "hotel5/last,note,,venue5\n";
+    world.AddFile("assets.csv", rows);
+    Open();
+    EXPECT_EQ(TicksUntilButtons(), 14);  // as with the menu's 25 rows alone
+}
+
 // The labels are made during the wait, one a tick; the buttons still appear only when the
 // list runs out, each with its own label.
 TEST_F(MainMenu, LabelsMadeWhileWaitingGoToTheButtonsWhenTheyAppear)

@@ -44,13 +44,20 @@ bool KGameGlobal::startloadMainAssets()
     return true;
 }
 
+// Each call loads one row the label takes: the hotels' rows in the same file
+// are passed over without costing a step, so the main menu's wait (ten steps a
+// tick) does not grow as hotels add rows.
 bool KGameGlobal::loadMainAsset()
 {
-    return KGameLibrary::getInstance()->loadLibraryFromFileStep(kAssetList, "", std::vector<color_t>());
+    std::shared_ptr<KGameLibrary> library = KGameLibrary::getInstance();
+    library->skipStepRowsNotTaken(ZI50::str());
+    return library->loadLibraryFromFileStep(kAssetList, "", std::vector<color_t>());
 }
 
 bool KGameGlobal::loadVenueAsset(int venue)
 {
     ZI50::str label = ZI50::str::getFormattedUnsafe("venue%d", venue);
-    return KGameLibrary::getInstance()->loadLibraryFromFileStep(kAssetList, label, std::vector<color_t>());
+    std::shared_ptr<KGameLibrary> library = KGameLibrary::getInstance();
+    library->skipStepRowsNotTaken(label);
+    return library->loadLibraryFromFileStep(kAssetList, label, std::vector<color_t>());
 }

@@ -76,6 +76,14 @@ void KGameLibrary::loadLibraryFromFileLoading(const ZI50::str& file, const ZI50:
     mStepCursor = mStepRows->begin();
 }
 
+void KGameLibrary::skipStepRowsNotTaken(const ZI50::str& label)
+{
+    if (!mStepRows)
+        return;
+    while (mStepCursor != mStepRows->end() && !takesRow(*mStepCursor, label))
+        ++mStepCursor;
+}
+
 bool KGameLibrary::loadLibraryFromFileStep(const ZI50::str& file, const ZI50::str& label,
                                            const std::vector<color_t>& colors)
 {

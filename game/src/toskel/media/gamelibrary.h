@@ -43,6 +43,9 @@ public:
     // last file and the answer is false.
     bool loadLibraryFromFileStep(const ZI50::str& file, const ZI50::str& label,
                                  const std::vector<color_t>& colors);
+    // Moves the step cursor past the rows a load with this label does not take,
+    // so that a caller counting steps counts only rows that add something.
+    void skipStepRowsNotTaken(const ZI50::str& label);
 
     // The assets of one row's path and kind.
     void loadFile(const ZI50::str& path, const ZI50::str& kind);
