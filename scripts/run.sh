@@ -8,7 +8,8 @@ cd "$root"
 bash scripts/setup.sh
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BUNDLE_PACKS=ON >/dev/null
+# Unity batches: a fresh build of the game in about two fifths of the compile time.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BUNDLE_PACKS=ON -DVANTREL_UNITY=ON >/dev/null
 cmake --build build -j"$(nproc)" --target tarrowin bundle
 
 game=build/game/tarrowin
