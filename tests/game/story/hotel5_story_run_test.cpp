@@ -54,9 +54,7 @@ protected:
 // the manor's first intro and level 41.
 TEST_F(HotelFiveStory, TheWinOfLevelFortyLeadsIntoLevelFortyOne)
 {
-    const gamerun::TRun run = WinThen(40, false, Taps({storywin::kShopContinue, kIntroStartAt}), 420);
-    EXPECT_EQ(1, gamerun::CountLines(run.log, "TGame: venue 5, level 41: story stage")) << run.log;
-    EXPECT_GT(gamerun::CountLines(run.log, "File lookup: found levels/level41.csv"), 0);
+    ExpectIntoLevel(WinThen(40, false, Taps({storywin::kShopContinue, kIntroStartAt}), 420), 5, 41);
     EXPECT_EQ(40, Pref("last_played_level"));
 }
 
@@ -64,19 +62,9 @@ TEST_F(HotelFiveStory, TheWinOfLevelFortyLeadsIntoLevelFortyOne)
 // chosen, its first level shown (a golden image).
 TEST_F(HotelFiveStory, TheWinOfLevelFortyOpensTheManorOnTheMap)
 {
-    const gamerun::TRun run = WinThen(40, false, Taps({storywin::kShopContinue, kIntroMapAt}), 420);
-    EXPECT_GT(gamerun::CountLines(run.log, "File lookup: found scripts/metamap.lua"), 0) << run.log;
-    EXPECT_EQ(0, gamerun::CountLines(run.log, "TGame: venue 5")) << "no level of hotel 5 was started";
-    std::string why;
-    EXPECT_TRUE(gamerun::ShotMatchesGolden(dir + "/last.png", "tests/game/story/golden", "map_level41",
-                                           gamerun::kGoldenTolerance, gamerun::kGoldenMaxFraction,
-                                           dir + "/map_level41.actual.png", &why))
-        << why;
     // The map's choice glows yellow around the manor, not the fourth hotel.
-    goldentest::TImageRGBA frame;
-    ASSERT_TRUE(goldentest::ReadPng(dir + "/last.png", &frame));
-    EXPECT_GT(goldentest::CountColour(frame, 248, 235, 0, 800, 297, 1000, 452, 40), 300);
-    EXPECT_LT(goldentest::CountColour(frame, 248, 235, 0, 610, 125, 800, 280, 40), 50);
+    ExpectOnMapWithHotelChosen(WinThen(40, false, Taps({storywin::kShopContinue, kIntroMapAt}), 420), 5);
+    ExpectLastFrameGolden("map_level41");
 }
 
 // The story's end: level 50 won at expert after every other level at

@@ -12,6 +12,21 @@ namespace fs = std::filesystem;
 
 namespace storywin {
 
+namespace {
+
+// The map buttons by hotel (x0, y0, x1, y1): hotels 2 to 5 are looked at.
+constexpr int kMapButtons[6][4] = {{0, 0, 0, 0},         {0, 0, 0, 0},         {222, 125, 414, 280},
+                                   {416, 297, 608, 452}, {610, 125, 800, 280}, {800, 297, 1000, 452}};
+
+// The pixels of the map's yellow glow in a button's box.
+int GlowIn(const goldentest::TImageRGBA& frame, int venue)
+{
+    const int* box = kMapButtons[venue];
+    return goldentest::CountColour(frame, 248, 235, 0, box[0], box[1], box[2], box[3], 40);
+}
+
+} // namespace
+
 TTaps Taps(std::initializer_list<const int*> more)
 {
     TTaps taps;
@@ -87,6 +102,34 @@ int WinRun::Pref(const char* key)
     gamerun::ReadPlayerPrefs(home,
                              [&](ZI50::TPrefsDB& db) { value = db.GetInt(key, -1, ZI50::TPrefsDB::kCurrentUser); });
     return value;
+}
+
+void WinRun::ExpectIntoLevel(const gamerun::TRun& run, int venue, int level)
+{
+    const std::string stage = "TGame: venue " + std::to_string(venue) + ", level " + std::to_string(level);
+    EXPECT_EQ(1, gamerun::CountLines(run.log, stage + ": story stage")) << run.log;
+    EXPECT_GT(gamerun::CountLines(run.log, "File lookup: found levels/level" + std::to_string(level) + ".csv"), 0);
+}
+
+void WinRun::ExpectOnMapWithHotelChosen(const gamerun::TRun& run, int venue)
+{
+    ASSERT_TRUE(venue >= 3 && venue <= 5) << venue;
+    EXPECT_GT(gamerun::CountLines(run.log, "File lookup: found scripts/metamap.lua"), 0) << run.log;
+    EXPECT_EQ(0, gamerun::CountLines(run.log, "TGame: venue " + std::to_string(venue)))
+        << "no level of hotel " << venue << " was started";
+    goldentest::TImageRGBA frame;
+    ASSERT_TRUE(goldentest::ReadPng(dir + "/last.png", &frame));
+    EXPECT_GT(GlowIn(frame, venue), 300);
+    EXPECT_LT(GlowIn(frame, venue - 1), 50);
+}
+
+void WinRun::ExpectLastFrameGolden(const char* name)
+{
+    std::string why;
+    EXPECT_TRUE(gamerun::ShotMatchesGolden(dir + "/last.png", "tests/game/story/golden", name,
+                                           gamerun::kGoldenTolerance, gamerun::kGoldenMaxFraction,
+                                           dir + "/" + name + ".actual.png", &why))
+        << why;
 }
 
 } // namespace storywin

@@ -42,6 +42,15 @@ protected:
     gamerun::TRun WinThen(int level, bool expert, bool earlierWon, const TTaps& taps, long frames);
     // An integer of Ann's saved preferences (-1 when missing).
     int Pref(const char* key);
+    // The run went on into level `level` of hotel `venue`: its story stage
+    // started once, from its level file.
+    void ExpectIntoLevel(const gamerun::TRun& run, int venue, int level);
+    // The run ended on the story map with hotel `venue` open and chosen and
+    // none of its levels started: the choice glows yellow around its button
+    // (hotels 2 to 5), not around the hotel before's.
+    void ExpectOnMapWithHotelChosen(const gamerun::TRun& run, int venue);
+    // The run's last frame against tests/game/story/golden/<name>.png.
+    void ExpectLastFrameGolden(const char* name);
 
     std::string dir, home;
 
