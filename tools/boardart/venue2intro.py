@@ -6,10 +6,8 @@ data/bundle/assets/hotel/intro/intro2.svg and intro2.xml.
 Also draws the lodge for the story and endless maps (hotel/venues/venue2.svg,
 venuelocked2.svg, and in the maps' backgrounds).
 Run: python3 tools/boardart/venue2intro.py"""
-import os
+import introart
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets', 'hotel',
-                   'intro')
 WALNUT, SNOW, PINE, RED, GOLD = '#5e2301', '#f4f8fb', '#2f6b45', '#a8342f', '#f6c945'
 
 
@@ -51,29 +49,15 @@ BADGES = {
 
 
 def badge(level):
-    return ('<g transform="translate(590,60)"><circle cx="0" cy="0" r="30" fill="#f8ece0" stroke="%s" '
-            'stroke-width="3"/>%s</g>' % (WALNUT, BADGES[level]))
+    return introart.badge(WALNUT, BADGES[level])
 
 
 def main():
-    parts, rows, y = [], [], 0
     # The shorter default picture shows the whole lodge a quarter smaller.
     short = ('<rect x="0" y="0" width="660" height="150" rx="10" fill="#3b4f79"/>'
              '<g transform="translate(82.5,0) scale(0.75)">%s</g>' % lodge(200))
     pictures = [('default', 150, short)] + [('lvl%d' % n, 200, lodge(200) + badge(n)) for n in range(11, 21)]
-    for name, h, body in pictures:
-        parts.append('<clipPath id="i%d"><rect x="0" y="%d" width="660" height="%d"/></clipPath>'
-                     '<g clip-path="url(#i%d)"><g transform="translate(0,%d)">%s</g></g>' % (y, y, h, y, y, body))
-        rows.append('    <frame name="%s.png" x="0" y="%d" w="660" h="%d" regx="0" regy="0"/>' % (name, y, h))
-        y += h
-    with open(os.path.join(OUT, 'intro2.svg'), 'w') as f:
-        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="660" height="%d" viewBox="0 0 660 %d">\n%s\n</svg>\n'
-                % (y, y, '\n'.join(parts)))
-    with open(os.path.join(OUT, 'intro2.xml'), 'w') as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<!-- Intro pictures of hotel 2, Frostfall Lodge: "lvl" + a '
-                'level number for each of its levels, "default"\n     (50 pixels shorter) for any other. -->\n'
-                '<sequence name="intro2">\n  <img name="intro2" w="660" h="%d"/>\n  <framelist>\n%s\n'
-                '  </framelist>\n</sequence>\n' % (y, '\n'.join(rows)))
+    introart.write_intro_sheet(2, 'Frostfall Lodge', pictures)
 
 
 
@@ -99,37 +83,13 @@ def chalet():
 
 
 def write_map_pictures():
-    venues = os.path.join(OUT, '..', 'venues')
-    with open(os.path.join(venues, 'venue2.svg'), 'w') as f:
-        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="200" height="162" viewBox="0 0 200 162">\n'
-                '<rect x="2" y="2" width="196" height="158" rx="22" fill="#f8eb00" opacity="0.35"/>'
-                '<rect x="5" y="4" width="190" height="154" rx="18" fill="none" stroke="#f8eb00" stroke-width="4"/>\n'
-                '<g transform="translate(8 6)">%s</g>\n</svg>\n' % chalet())
-    with open(os.path.join(venues, 'venuelocked2.svg'), 'w') as f:
-        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="184" height="150" viewBox="0 0 184 150">\n'
-                '<defs><filter id="grey"><feColorMatrix type="matrix" values="0.2 0.4 0.1 0 0.05  0.2 0.4 0.1 0 '
-                '0.07  0.22 0.42 0.14 0 0.12  0 0 0 1 0"/></filter></defs>\n<g filter="url(#grey)">%s</g>\n'
-                '<path d="M38 96 L146 124 M38 124 L146 96" stroke="#8a5a2b" stroke-width="9" stroke-linecap="round"/>'
-                '<path d="M38 96 L146 124 M38 124 L146 96" stroke="#b07a44" stroke-width="5" stroke-linecap="round"/>'
-                '<rect x="60" y="34" width="64" height="26" rx="4" fill="#f8ece0" stroke="#5e2301" stroke-width="2.5"/>'
-                '<path d="M84 46 v-6 a8 8 0 0 1 16 0 v6" fill="none" stroke="#5e2301" stroke-width="3"/>'
-                '<rect x="80" y="44" width="24" height="14" rx="3" fill="#c9962e" stroke="#5e2301" '
-                'stroke-width="2"/>\n</svg>\n' % chalet())
+    introart.write_map_pictures(2, chalet(), WALNUT)
 
 
 def put_on_map_backgrounds():
     """The maps' backgrounds show each hotel under its button picture: the
     lodge replaces the second hotel's group (placed at 226, 128) in both."""
-    backgrounds = os.path.join(OUT, '..', '..', 'backgrounds')
-    head = '<g transform="translate(226 128)">'
-    for name in ('metamap.svg', 'metamap_endless.svg'):
-        path = os.path.join(backgrounds, name)
-        text = open(path).read()
-        start = text.index(head)
-        end = text.index('\n</g>\n', start) + len('\n</g>')
-        text = text[:start] + head + '\n' + chalet() + '\n</g>' + text[end:]
-        with open(path, 'w') as f:
-            f.write(text)
+    introart.put_on_map_backgrounds(226, 128, chalet())
 
 
 if __name__ == '__main__':

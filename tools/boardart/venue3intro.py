@@ -6,10 +6,8 @@ the level brings. Writes data/bundle/assets/hotel/intro/intro3.svg and
 intro3.xml, and the Regent for the story and endless maps
 (hotel/venues/venue3.svg, venuelocked3.svg, and in the maps' backgrounds).
 Run: python3 tools/boardart/venue3intro.py"""
-import os
+import introart
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets', 'hotel',
-                   'intro')
 INK, MARBLE, VELVET, GOLD, DUSK = '#3a2418', '#ece4dc', '#7d1f2e', '#f6c945', '#4b5d86'
 
 
@@ -77,26 +75,12 @@ BADGES = {
 
 
 def badge(level):
-    return ('<g transform="translate(590,60)"><circle cx="0" cy="0" r="30" fill="#f8ece0" stroke="%s" '
-            'stroke-width="3"/>%s</g>' % (INK, BADGES[level]))
+    return introart.badge(INK, BADGES[level])
 
 
 def intro():
-    parts, rows, y = [], [], 0
     pictures = [('default', 150, city(150))] + [('lvl%d' % n, 200, city(200) + badge(n)) for n in range(21, 31)]
-    for name, h, body in pictures:
-        parts.append('<clipPath id="i%d"><rect x="0" y="%d" width="660" height="%d"/></clipPath>'
-                     '<g clip-path="url(#i%d)"><g transform="translate(0,%d)">%s</g></g>' % (y, y, h, y, y, body))
-        rows.append('    <frame name="%s.png" x="0" y="%d" w="660" h="%d" regx="0" regy="0"/>' % (name, y, h))
-        y += h
-    with open(os.path.join(OUT, 'intro3.svg'), 'w') as f:
-        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="660" height="%d" viewBox="0 0 660 %d">\n%s\n</svg>\n'
-                % (y, y, '\n'.join(parts)))
-    with open(os.path.join(OUT, 'intro3.xml'), 'w') as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<!-- Intro pictures of hotel 3, the Grand Regent: "lvl" + a '
-                'level number for each of its levels, "default"\n     (50 pixels shorter) for any other. -->\n'
-                '<sequence name="intro3">\n  <img name="intro3" w="660" h="%d"/>\n  <framelist>\n%s\n'
-                '  </framelist>\n</sequence>\n' % (y, '\n'.join(rows)))
+    introart.write_intro_sheet(3, 'the Grand Regent', pictures)
 
 
 def regent():
@@ -108,37 +92,13 @@ def regent():
 
 
 def write_map_pictures():
-    venues = os.path.join(OUT, '..', 'venues')
-    with open(os.path.join(venues, 'venue3.svg'), 'w') as f:
-        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="200" height="162" viewBox="0 0 200 162">\n'
-                '<rect x="2" y="2" width="196" height="158" rx="22" fill="#f8eb00" opacity="0.35"/>'
-                '<rect x="5" y="4" width="190" height="154" rx="18" fill="none" stroke="#f8eb00" stroke-width="4"/>\n'
-                '<g transform="translate(8 6)">%s</g>\n</svg>\n' % regent())
-    with open(os.path.join(venues, 'venuelocked3.svg'), 'w') as f:
-        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="184" height="150" viewBox="0 0 184 150">\n'
-                '<defs><filter id="grey"><feColorMatrix type="matrix" values="0.2 0.4 0.1 0 0.05  0.2 0.4 0.1 0 '
-                '0.07  0.22 0.42 0.14 0 0.12  0 0 0 1 0"/></filter></defs>\n<g filter="url(#grey)">%s</g>\n'
-                '<path d="M38 96 L146 124 M38 124 L146 96" stroke="#8a5a2b" stroke-width="9" stroke-linecap="round"/>'
-                '<path d="M38 96 L146 124 M38 124 L146 96" stroke="#b07a44" stroke-width="5" stroke-linecap="round"/>'
-                '<rect x="60" y="34" width="64" height="26" rx="4" fill="#f8ece0" stroke="%s" stroke-width="2.5"/>'
-                '<path d="M84 46 v-6 a8 8 0 0 1 16 0 v6" fill="none" stroke="%s" stroke-width="3"/>'
-                '<rect x="80" y="44" width="24" height="14" rx="3" fill="#c9962e" stroke="%s" '
-                'stroke-width="2"/>\n</svg>\n' % (regent(), INK, INK, INK))
+    introart.write_map_pictures(3, regent(), INK)
 
 
 def put_on_map_backgrounds():
     """The maps' backgrounds show each hotel under its button picture: the
     Regent replaces the third hotel's group (placed at 420, 300) in both."""
-    backgrounds = os.path.join(OUT, '..', '..', 'backgrounds')
-    head = '<g transform="translate(420 300)">'
-    for name in ('metamap.svg', 'metamap_endless.svg'):
-        path = os.path.join(backgrounds, name)
-        text = open(path).read()
-        start = text.index(head)
-        end = text.index('\n</g>\n', start) + len('\n</g>')
-        text = text[:start] + head + '\n' + regent() + '\n</g>' + text[end:]
-        with open(path, 'w') as f:
-            f.write(text)
+    introart.put_on_map_backgrounds(420, 300, regent())
 
 
 if __name__ == '__main__':

@@ -6,10 +6,8 @@ windows, with a badge of what the level brings. Writes
 data/bundle/assets/hotel/intro/intro5.svg and intro5.xml. The story and
 endless maps keep their own picture of the manor (the haunted scene).
 Run: python3 tools/boardart/venue5intro.py"""
-import os
+import introart
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets', 'hotel',
-                   'intro')
 INK, STONE, ROOF, NIGHT, CANDLE, GOLD = '#140c1c', '#6b5a86', '#2e2342', '#1b2340', '#ffd27a', '#f6c945'
 
 
@@ -79,26 +77,12 @@ BADGES = {
 
 
 def badge(level):
-    return ('<g transform="translate(590,60)"><circle cx="0" cy="0" r="30" fill="#e8e0f0" stroke="%s" '
-            'stroke-width="3"/>%s</g>' % (INK, BADGES[level]))
+    return introart.badge(INK, BADGES[level], '#e8e0f0')
 
 
 def intro():
-    parts, rows, y = [], [], 0
     pictures = [('default', 150, night(150))] + [('lvl%d' % n, 200, night(200) + badge(n)) for n in range(41, 51)]
-    for name, h, body in pictures:
-        parts.append('<clipPath id="i%d"><rect x="0" y="%d" width="660" height="%d"/></clipPath>'
-                     '<g clip-path="url(#i%d)"><g transform="translate(0,%d)">%s</g></g>' % (y, y, h, y, y, body))
-        rows.append('    <frame name="%s.png" x="0" y="%d" w="660" h="%d" regx="0" regy="0"/>' % (name, y, h))
-        y += h
-    with open(os.path.join(OUT, 'intro5.svg'), 'w') as f:
-        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="660" height="%d" viewBox="0 0 660 %d">\n%s\n</svg>\n'
-                % (y, y, '\n'.join(parts)))
-    with open(os.path.join(OUT, 'intro5.xml'), 'w') as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<!-- Intro pictures of hotel 5, Ravenhill Manor: "lvl" + a '
-                'level number for each of its levels, "default"\n     (50 pixels shorter) for any other. -->\n'
-                '<sequence name="intro5">\n  <img name="intro5" w="660" h="%d"/>\n  <framelist>\n%s\n'
-                '  </framelist>\n</sequence>\n' % (y, '\n'.join(rows)))
+    introart.write_intro_sheet(5, 'Ravenhill Manor', pictures)
 
 
 if __name__ == '__main__':

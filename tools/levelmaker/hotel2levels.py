@@ -14,12 +14,9 @@ and 2 only: floor 3's far end rises too close to the top, and the lobby's
 buffet and news rack stand below it.
 The groups are drawn from a fixed seed: rerunning gives the same files.
 Run: python3 tools/levelmaker/hotel2levels.py"""
-import os
 import random
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets', 'levels')
-COLOURS = ['BLUE', 'RED', 'GREEN', 'YELLOW']
-COMMON = ['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN', 'TEENBOY']
+import levelrows
 
 # Rooms by floor: (type, column); a fourth room joins each floor as levels go on.
 ROOMS = {
@@ -59,49 +56,23 @@ BENT_RUNS = ['HORIZONTAL,0,65', 'OBLIQUE_LEFT,66,79', '-,-,-']
 
 def requests(rng, level, recreation):
     """Two or three requests of the services the lodge has."""
-    words = [('food', lambda: rng.choice(['1', '2', '"1,2"', '3', '"2,3"'])), ('pillow', lambda: ''),
-             ('towel', lambda: ''), ('wakeup', lambda: str(rng.choice([15, 20, 25]))),
-             ('waterdrop', lambda: ''), ('dishout', lambda: '')]
+    words = levelrows.service_words(rng)
     if recreation:
         words.append(('recreation', lambda: '"%s,%d"' % (rng.choice(['spa', 'gym']), rng.choice([8, 10, 12]))))
     n = 2 if level < 15 else rng.choice([2, 3])
-    out = []
-    for _ in range(n):
-        word, param = rng.choice(words)
-        out.append('%d,%s,%s' % (rng.choice([5, 6, 8, 10]), word, param()))
-    return ','.join(out)
+    return levelrows.request_cells(rng, words, n)
 
 
 def groups(rng, level, count, extras, free_colours):
     specials = (['CELLPHONEMAN'] * extras.get('noisy', 0) + ['SLEEPWALKER'] * extras.get('sleepwalker', 0) +
                 ['GHOST'] * extras.get('ghost', 0))
-    spread = 100 + (level - 11) * 4
-    step = spread / count
-    rows = []
     # Specials arrive in the middle half of the level, one apart.
-    slots = list(range(count // 4, count // 4 + 2 * len(specials), 2))
-    for i in range(count):
-        kind = rng.choice(COMMON)
-        if i in slots:
-            kind = specials[slots.index(i)]
-        colour = rng.choice(free_colours)
-        size = 1 if kind in ('SLEEPWALKER', 'GHOST', 'CELLPHONEMAN') else rng.choice([1, 2, 2, 3])
-        heart = 22 - (level - 11) // 3
-        rows.append(',%d,%d,%s,%s,%d,%d,,,%s' % (round(i * step), heart, kind, colour, size,
-                                              rng.choice([2, 3, 3, 4]), requests(rng, level, True)))
-    return rows
+    return levelrows.group_rows(rng, count, level - 11, 22 - (level - 11) // 3, specials, count // 4, free_colours,
+                                lambda kind: requests(rng, level, True))
 
 
 def board(level, per_floor, extras):
-    out = ['Rooms']
-    colours = []
-    n = 0
-    for floor in (1, 2, 3):
-        for kind, column in (BENT_ROOMS if level in BENT else ROOMS)[floor][:per_floor[floor - 1]]:
-            colour = COLOURS[(n + floor) % 4]
-            colours.append(colour)
-            out.append(',%s,%d,%d,%s' % (kind, floor, column, colour))
-            n += 1
+    out, colours = levelrows.room_rows(BENT_ROOMS if level in BENT else ROOMS, per_floor)
     out.append(',SINGLE,3,0,WHITE,yes')
     right = ',"1,2",79,NORMAL' if level in BENT else ',"0,1,2,3",75,NORMAL'
     out += ['-', 'Elevators', ',"0,1,2,3",29,NORMAL', right]
@@ -150,17 +121,11 @@ def write_level(level):
     per_floor, count, goal, extras = LEVELS[level]
     rng = random.Random(1000 + level)
     rows, colours = board(level, per_floor, extras)
-    lines = ['Version,2', '* Level %d, day %d of the second hotel (Frostfall Lodge): %d rooms, %d groups.'
-             % (level, level - 10, sum(per_floor), count), '* New here: %s.' % NEWS[level],
-             'Ranges for visualization,,'] + (BENT_RUNS if level in BENT else STRAIGHT_RUNS)
-    lines += rows
-    lines += ['Goal,%d' % goal, '-', 'Expert,%d' % round(goal * 1.35), '-', 'Music', ',tw_venue2_1', '-',
-              '* arrival s, s per heart, kind, colour, guests, pause s, hearts, floor, then requests '
-              '(delay s, word, parameter)', 'Customers Group']
-    lines += groups(rng, level, count, extras, colours)
-    lines.append('-')
-    with open(os.path.join(OUT, 'level%d.csv' % level), 'w') as f:
-        f.write('\n'.join(lines) + '\n')
+    about = ('* Level %d, day %d of the second hotel (Frostfall Lodge): %d rooms, %d groups.'
+             % (level, level - 10, sum(per_floor), count))
+    lines = levelrows.level_lines(about, NEWS[level], BENT_RUNS if level in BENT else STRAIGHT_RUNS, rows,
+                                  goal, 'tw_venue2_1', groups(rng, level, count, extras, colours))
+    levelrows.write_lines('level%d.csv' % level, lines)
 
 
 def write_endless():
@@ -179,8 +144,7 @@ def write_endless():
               ',6800,"TOURIST,1,YOUNGLADIES,1,BUSINESSWOMAN,1,HUNGRYMAN,1","4,7","1,3"',
               ',10000,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,2,HUNGRYMAN,1,NEWLYWEDS,1","4,6","2,3"',
               ',14500,"TOURIST,2,YOUNGLADIES,2,BUSINESSWOMAN,2,HUNGRYMAN,2,NEWLYWEDS,2","3,5","2,4"', '-']
-    with open(os.path.join(OUT, 'levelendlessshift2.csv'), 'w') as f:
-        f.write('\n'.join(lines) + '\n')
+    levelrows.write_lines('levelendlessshift2.csv', lines)
 
 
 if __name__ == '__main__':

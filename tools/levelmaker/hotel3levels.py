@@ -18,12 +18,9 @@ left, clear of the raised top corner and of the lounge. Arrivals are spread
 evenly over the level and difficulty rises step by step. The groups are
 drawn from a fixed seed: rerunning gives the same files.
 Run: python3 tools/levelmaker/hotel3levels.py"""
-import os
 import random
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets', 'levels')
-COLOURS = ['BLUE', 'RED', 'GREEN', 'YELLOW']
-COMMON = ['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN', 'TEENBOY']
+import levelrows
 
 # Rooms by floor: (type, column), in the order they open as levels go on.
 # Floors 1 and 2 end at column 50; the closet takes floor 2's left part.
@@ -69,49 +66,22 @@ def no_outing(rng):
 
 def requests(rng, level):
     """Two or three requests of the services the Regent has."""
-    words = [('food', lambda: rng.choice(['1', '2', '"1,2"', '3', '"2,3"'])), ('pillow', lambda: ''),
-             ('towel', lambda: ''), ('wakeup', lambda: str(rng.choice([15, 20, 25]))),
-             ('waterdrop', lambda: ''), ('dishout', lambda: ''),
-             ('towel', lambda: no_outing(rng))]
+    words = levelrows.service_words(rng) + [('towel', lambda: no_outing(rng))]
     n = 2 if level < 24 else rng.choice([2, 3])
-    out = []
-    for _ in range(n):
-        word, param = rng.choice(words)
-        out.append('%d,%s,%s' % (rng.choice([5, 6, 8, 10]), word, param()))
-    return ','.join(out)
+    return levelrows.request_cells(rng, words, n)
 
 
 def groups(rng, level, count, extras, free_colours):
     specials = (['CELLPHONEMAN'] * extras.get('noisy', 0) + ['SLEEPWALKER'] * extras.get('sleepwalker', 0) +
                 ['GHOST'] * extras.get('ghost', 0))
-    spread = 100 + (level - 21) * 4
-    step = spread / count
-    rows = []
     # Specials arrive in the middle half of the level, one apart.
-    slots = list(range(count // 4, count // 4 + 2 * len(specials), 2))
-    for i in range(count):
-        kind = rng.choice(COMMON)
-        if i in slots:
-            kind = specials[slots.index(i)]
-        colour = rng.choice(free_colours)
-        size = 1 if kind in ('SLEEPWALKER', 'GHOST', 'CELLPHONEMAN') else rng.choice([1, 2, 2, 3])
-        heart = 21 - (level - 21) // 3
-        rows.append(',%d,%d,%s,%s,%d,%d,,,%s' % (round(i * step), heart, kind, colour, size,
-                                              rng.choice([2, 3, 3, 4]), requests(rng, level)))
-    return rows
+    return levelrows.group_rows(rng, count, level - 21, 21 - (level - 21) // 3, specials, count // 4, free_colours,
+                                lambda kind: requests(rng, level))
 
 
 def board(level, per_floor, extras):
-    out = ['Rooms']
-    colours = []
-    n = 0
     bent = level in BENT
-    for floor in (1, 2, 3):
-        for kind, column in (BENT_ROOMS if bent else ROOMS)[floor][:per_floor[floor - 1]]:
-            colour = COLOURS[(n + floor) % 4]
-            colours.append(colour)
-            out.append(',%s,%d,%d,%s' % (kind, floor, column, colour))
-            n += 1
+    out, colours = levelrows.room_rows(BENT_ROOMS if bent else ROOMS, per_floor)
     # The laundry on floor 3 right of the elevator, before the buffet.
     out.append(',SINGLE,3,%d,WHITE,yes' % (9 if bent else 55))
     out += ['-', 'Elevators', ',"0,1,2,3",3,NORMAL', ',"0,1,2",50,NORMAL']
@@ -157,17 +127,11 @@ def write_level(level):
     per_floor, count, goal, extras = LEVELS[level]
     rng = random.Random(3000 + level)
     rows, colours = board(level, per_floor, extras)
-    lines = ['Version,2', '* Level %d, day %d of the third hotel (the Grand Regent): %d rooms, %d groups.'
-             % (level, level - 20, sum(per_floor), count), '* New here: %s.' % NEWS[level],
-             'Ranges for visualization,,'] + (BENT_RUNS if level in BENT else STRAIGHT_RUNS)
-    lines += rows
-    lines += ['Goal,%d' % goal, '-', 'Expert,%d' % round(goal * 1.35), '-', 'Music', ',tw_venue3_1', '-',
-              '* arrival s, s per heart, kind, colour, guests, pause s, hearts, floor, then requests '
-              '(delay s, word, parameter)', 'Customers Group']
-    lines += groups(rng, level, count, extras, colours)
-    lines.append('-')
-    with open(os.path.join(OUT, 'level%d.csv' % level), 'w') as f:
-        f.write('\n'.join(lines) + '\n')
+    about = ('* Level %d, day %d of the third hotel (the Grand Regent): %d rooms, %d groups.'
+             % (level, level - 20, sum(per_floor), count))
+    lines = levelrows.level_lines(about, NEWS[level], BENT_RUNS if level in BENT else STRAIGHT_RUNS, rows,
+                                  goal, 'tw_venue3_1', groups(rng, level, count, extras, colours))
+    levelrows.write_lines('level%d.csv' % level, lines)
 
 
 def write_endless():
@@ -186,8 +150,7 @@ def write_endless():
               ',6000,"TOURIST,1,YOUNGLADIES,1,BUSINESSWOMAN,1,HUNGRYMAN,1","4,7","1,3"',
               ',9200,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,2,HUNGRYMAN,1,NEWLYWEDS,1","4,6","2,3"',
               ',14000,"TOURIST,2,YOUNGLADIES,2,BUSINESSWOMAN,2,HUNGRYMAN,2,NEWLYWEDS,2,FITFAN,1","3,5","2,4"', '-']
-    with open(os.path.join(OUT, 'levelendlessshift3.csv'), 'w') as f:
-        f.write('\n'.join(lines) + '\n')
+    levelrows.write_lines('levelendlessshift3.csv', lines)
 
 
 if __name__ == '__main__':

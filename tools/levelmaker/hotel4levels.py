@@ -19,12 +19,9 @@ too close to the top, and the lobby's buffet stands below it. Arrivals are
 spread evenly over the level and difficulty rises step by step. The groups
 are drawn from a fixed seed: rerunning gives the same files.
 Run: python3 tools/levelmaker/hotel4levels.py"""
-import os
 import random
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets', 'levels')
-COLOURS = ['BLUE', 'RED', 'GREEN', 'YELLOW']
-COMMON = ['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN', 'TEENBOY']
+import levelrows
 
 # Rooms by floor: (type, column), in the order they open as levels go on.
 # The closet stands on floor 1 from column 43 to 52; the news rack (column
@@ -66,53 +63,33 @@ LEVELS = {
 
 def requests(rng, level):
     """Two or three requests of the services the resort has."""
-    words = [('food', lambda: rng.choice(['1', '2', '"1,2"', '3', '"2,3"'])), ('pillow', lambda: ''),
-             ('towel', lambda: ''), ('wakeup', lambda: str(rng.choice([15, 20, 25]))),
-             ('waterdrop', lambda: ''), ('dishout', lambda: '')]
+    words = levelrows.service_words(rng)
     n = 2 if level < 34 else rng.choice([2, 3])
-    out = []
-    for _ in range(n):
-        word, param = rng.choice(words)
-        out.append('%d,%s,%s' % (rng.choice([5, 6, 8, 10]), word, param()))
-    return ','.join(out)
+    return levelrows.request_cells(rng, words, n)
 
 
 def groups(rng, level, count, extras, free_colours):
     specials = (['DOGLOVER'] * extras.get('doglover', 0) + ['CELLPHONEMAN'] * extras.get('noisy', 0) +
                 ['CLOWN'] * extras.get('clown', 0) + ['FASHIONLOVER'] * extras.get('fashion', 0) +
                 ['SLEEPWALKER'] * extras.get('sleepwalker', 0) + ['GHOST'] * extras.get('ghost', 0))
-    spread = 100 + (level - 31) * 4
-    step = spread / count
-    rows = []
     # Specials arrive from the second group on, one apart; the first dog
     # lover comes early, so that level 32's lesson opens soon.
-    slots = list(range(1, 1 + 2 * len(specials), 2))
-    for i in range(count):
-        kind = rng.choice(COMMON)
-        if i in slots:
-            kind = specials[slots.index(i)]
-        colour = rng.choice(free_colours)
-        size = 1 if kind in ('SLEEPWALKER', 'GHOST', 'CELLPHONEMAN', 'CLOWN') else rng.choice([1, 2, 2, 3])
-        heart = 20 - (level - 31) // 3
-        req = requests(rng, level)
-        if kind == 'DOGLOVER':
-            # A nap first: while its owners sleep the dog comes out hungry.
-            req = '5,sleep,%d,%s' % (rng.choice([10, 12]), req)
-        rows.append(',%d,%d,%s,%s,%d,%d,,,%s' % (round(i * step), heart, kind, colour, size,
-                                              rng.choice([2, 3, 3, 4]), req))
-    return rows
+    return levelrows.group_rows(rng, count, level - 31, 20 - (level - 31) // 3, specials, 1, free_colours,
+                                lambda kind: group_requests(rng, level, kind), levelrows.SINGLES + ('CLOWN',),
+                                pause_first=False)
+
+
+def group_requests(rng, level, kind):
+    """A group's requests; a dog lover naps first."""
+    req = requests(rng, level)
+    if kind == 'DOGLOVER':
+        # A nap first: while its owners sleep the dog comes out hungry.
+        req = '5,sleep,%d,%s' % (rng.choice([10, 12]), req)
+    return req
 
 
 def board(level, per_floor, extras):
-    out = ['Rooms']
-    colours = []
-    n = 0
-    for floor in (1, 2, 3):
-        for kind, column in (BENT_ROOMS if level in BENT else ROOMS)[floor][:per_floor[floor - 1]]:
-            colour = COLOURS[(n + floor) % 4]
-            colours.append(colour)
-            out.append(',%s,%d,%d,%s' % (kind, floor, column, colour))
-            n += 1
+    out, colours = levelrows.room_rows(BENT_ROOMS if level in BENT else ROOMS, per_floor)
     # The laundry at the left end of floor 3.
     out.append(',SINGLE,3,0,WHITE,yes')
     right = ',"1,2",79,NORMAL' if level in BENT else ',"0,1,2,3",75,NORMAL'
@@ -160,17 +137,11 @@ def write_level(level):
     per_floor, count, goal, extras = LEVELS[level]
     rng = random.Random(4000 + level)
     rows, colours = board(level, per_floor, extras)
-    lines = ['Version,2', '* Level %d, day %d of the fourth hotel (the Tiki Lagoon): %d rooms, %d groups.'
-             % (level, level - 30, sum(per_floor), count), '* New here: %s.' % NEWS[level],
-             'Ranges for visualization,,'] + (BENT_RUNS if level in BENT else STRAIGHT_RUNS)
-    lines += rows
-    lines += ['Goal,%d' % goal, '-', 'Expert,%d' % round(goal * 1.35), '-', 'Music', ',tw_venue4_1', '-',
-              '* arrival s, s per heart, kind, colour, guests, pause s, hearts, floor, then requests '
-              '(delay s, word, parameter)', 'Customers Group']
-    lines += groups(rng, level, count, extras, colours)
-    lines.append('-')
-    with open(os.path.join(OUT, 'level%d.csv' % level), 'w') as f:
-        f.write('\n'.join(lines) + '\n')
+    about = ('* Level %d, day %d of the fourth hotel (the Tiki Lagoon): %d rooms, %d groups.'
+             % (level, level - 30, sum(per_floor), count))
+    lines = levelrows.level_lines(about, NEWS[level], BENT_RUNS if level in BENT else STRAIGHT_RUNS, rows,
+                                  goal, 'tw_venue4_1', groups(rng, level, count, extras, colours))
+    levelrows.write_lines('level%d.csv' % level, lines)
 
 
 def write_endless():
@@ -191,8 +162,7 @@ def write_endless():
               ',9400,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,2,HUNGRYMAN,1,NEWLYWEDS,1","4,6","2,3"',
               ',14500,"TOURIST,2,YOUNGLADIES,2,BUSINESSWOMAN,2,HUNGRYMAN,2,NEWLYWEDS,2,FITFAN,1,FASHIONLOVER,1",'
               '"3,5","2,4"', '-']
-    with open(os.path.join(OUT, 'levelendlessshift4.csv'), 'w') as f:
-        f.write('\n'.join(lines) + '\n')
+    levelrows.write_lines('levelendlessshift4.csv', lines)
 
 
 if __name__ == '__main__':

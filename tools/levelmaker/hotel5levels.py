@@ -18,12 +18,9 @@ level also brings or combines something (noisy guests, dogs, the skater and
 vases, disasters, a sleepwalker). Arrivals are spread evenly over the level.
 The groups are drawn from a fixed seed: rerunning gives the same files.
 Run: python3 tools/levelmaker/hotel5levels.py"""
-import os
 import random
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets', 'levels')
-COLOURS = ['BLUE', 'RED', 'GREEN', 'YELLOW']
-COMMON = ['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN', 'TEENBOY']
+import levelrows
 
 # Rooms by floor: (type, column), in the order they open as levels go on.
 ROOMS = {
@@ -56,47 +53,21 @@ LEVELS = {
 
 def requests(rng, level):
     """Two or three requests of the services the manor has."""
-    words = [('food', lambda: rng.choice(['1', '2', '"1,2"', '3', '"2,3"'])), ('pillow', lambda: ''),
-             ('towel', lambda: ''), ('wakeup', lambda: str(rng.choice([15, 20, 25]))),
-             ('waterdrop', lambda: ''), ('dishout', lambda: '')]
+    words = levelrows.service_words(rng)
     n = 2 if level < 44 else rng.choice([2, 3])
-    out = []
-    for _ in range(n):
-        word, param = rng.choice(words)
-        out.append('%d,%s,%s' % (rng.choice([5, 6, 8, 10]), word, param()))
-    return ','.join(out)
+    return levelrows.request_cells(rng, words, n)
 
 
 def groups(rng, level, count, extras, free_colours):
     specials = (['GHOST'] * extras.get('ghost', 0) + ['CELLPHONEMAN'] * extras.get('noisy', 0) +
                 ['SLEEPWALKER'] * extras.get('sleepwalker', 0))
-    spread = 100 + (level - 41) * 4
-    step = spread / count
-    rows = []
     # Specials arrive from the first quarter of the level on, one apart.
-    slots = list(range(count // 5, count // 5 + 2 * len(specials), 2))
-    for i in range(count):
-        kind = rng.choice(COMMON)
-        if i in slots:
-            kind = specials[slots.index(i)]
-        colour = rng.choice(free_colours)
-        size = 1 if kind in ('SLEEPWALKER', 'GHOST', 'CELLPHONEMAN') else rng.choice([1, 2, 2, 3])
-        heart = 21 - (level - 41) // 3
-        rows.append(',%d,%d,%s,%s,%d,%d,,,%s' % (round(i * step), heart, kind, colour, size,
-                                              rng.choice([2, 3, 3, 4]), requests(rng, level)))
-    return rows
+    return levelrows.group_rows(rng, count, level - 41, 21 - (level - 41) // 3, specials, count // 5, free_colours,
+                                lambda kind: requests(rng, level))
 
 
 def board(per_floor, extras):
-    out = ['Rooms']
-    colours = []
-    n = 0
-    for floor in (1, 2, 3):
-        for kind, column in ROOMS[floor][:per_floor[floor - 1]]:
-            colour = COLOURS[(n + floor) % 4]
-            colours.append(colour)
-            out.append(',%s,%d,%d,%s' % (kind, floor, column, colour))
-            n += 1
+    out, colours = levelrows.room_rows(ROOMS, per_floor)
     # The laundry at floor 3's right end, beyond the linen closet.
     out.append(',SINGLE,3,72,WHITE,yes')
     out += ['-', 'Elevators', ',"0,1,2,3",3,NORMAL']
@@ -144,17 +115,11 @@ def write_level(level):
     per_floor, count, goal, extras = LEVELS[level]
     rng = random.Random(5000 + level)
     rows, colours = board(per_floor, extras)
-    lines = ['Version,2', '* Level %d, night %d of the fifth hotel (Ravenhill Manor): %d rooms, %d groups.'
-             % (level, level - 40, sum(per_floor), count), '* New here: %s.' % NEWS[level],
-             'Ranges for visualization,,'] + (BENT_RUNS if level in BENT else STRAIGHT_RUNS)
-    lines += rows
-    lines += ['Goal,%d' % goal, '-', 'Expert,%d' % round(goal * 1.35), '-', 'Music', ',tw_venue5_1', '-',
-              '* arrival s, s per heart, kind, colour, guests, pause s, hearts, floor, then requests '
-              '(delay s, word, parameter)', 'Customers Group']
-    lines += groups(rng, level, count, extras, colours)
-    lines.append('-')
-    with open(os.path.join(OUT, 'level%d.csv' % level), 'w') as f:
-        f.write('\n'.join(lines) + '\n')
+    about = ('* Level %d, night %d of the fifth hotel (Ravenhill Manor): %d rooms, %d groups.'
+             % (level, level - 40, sum(per_floor), count))
+    lines = levelrows.level_lines(about, NEWS[level], BENT_RUNS if level in BENT else STRAIGHT_RUNS, rows,
+                                  goal, 'tw_venue5_1', groups(rng, level, count, extras, colours))
+    levelrows.write_lines('level%d.csv' % level, lines)
 
 
 def write_endless():
@@ -173,8 +138,7 @@ def write_endless():
               ',6000,"TOURIST,1,YOUNGLADIES,1,BUSINESSWOMAN,1,HUNGRYMAN,1,GHOST,1","4,7","1,3"',
               ',9200,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,2,HUNGRYMAN,1,GHOST,1","4,6","2,3"',
               ',14000,"TOURIST,2,YOUNGLADIES,2,BUSINESSWOMAN,2,HUNGRYMAN,2,GHOST,2,FITFAN,1","3,5","2,4"', '-']
-    with open(os.path.join(OUT, 'levelendlessshift5.csv'), 'w') as f:
-        f.write('\n'.join(lines) + '\n')
+    levelrows.write_lines('levelendlessshift5.csv', lines)
 
 
 if __name__ == '__main__':

@@ -355,20 +355,28 @@ def tile(i, look, locked):
     return "\n".join(b)
 
 
-def icons():
+def button_tiles(locked):
+    """The ten items' button tiles one under another, in the looks a button
+    has (an unaffordable one is never pressed): the svg parts, the frame
+    rows and the height."""
     grey = ('<defs><filter id="grey"><feColorMatrix type="saturate" values="0"/></filter></defs>')
+    looks = ["idle", "hover"] if locked else ["pressed", "idle", "hover"]
+    parts, rows = [grey], []
+    y = 0
+    for i in range(10):
+        for look in looks:
+            cid = "c%d" % len(rows)
+            parts.append('<clipPath id="%s"><rect x="0" y="%d" width="%d" height="100"/></clipPath>' % (cid, y, TILE_W))
+            parts.append('<g clip-path="url(#%s)"><g transform="translate(0,%d)">%s</g></g>' % (cid, y, tile(i, look, locked)))
+            rows.append('    <frame name="item%d_%s.png" x="0" y="%d" w="76" h="100" regx="%d" regy="%d"/>'
+                        % (i, look, y, button_regx(i), button_regy(i)))
+            y += 102
+    return parts, rows, y
+
+
+def icons():
     for locked in (False, True):
-        looks = ["idle", "hover"] if locked else ["pressed", "idle", "hover"]
-        parts, rows = [grey], []
-        y = 0
-        for i in range(10):
-            for look in looks:
-                cid = "c%d" % len(rows)
-                parts.append('<clipPath id="%s"><rect x="0" y="%d" width="%d" height="100"/></clipPath>' % (cid, y, TILE_W))
-                parts.append('<g clip-path="url(#%s)"><g transform="translate(0,%d)">%s</g></g>' % (cid, y, tile(i, look, locked)))
-                rows.append('    <frame name="item%d_%s.png" x="0" y="%d" w="76" h="100" regx="%d" regy="%d"/>'
-                            % (i, look, y, button_regx(i), button_regy(i)))
-                y += 102
+        parts, rows, y = button_tiles(locked)
         name = "hotel/winitems/venue1/icons1" + ("locked" if locked else "")
         write(name + ".svg", svg(TILE_W, y, "\n".join(parts)))
         what = ("idle, then pressed or hovered" if locked else "pressed, idle, hovered")
@@ -378,6 +386,23 @@ def icons():
               '<sequence name="%s">\n  <img name="%s" w="%d" h="%d"/>\n  <framelist>\n%s\n  </framelist>\n</sequence>\n'
               % (" of unaffordable items" if locked else "", what, os.path.basename(name), os.path.basename(name),
                  TILE_W, y, "\n".join(rows)))
+
+
+def suite_icons(folder, suite, thumbs):
+    """Another hotel's item buttons, their pictures drawn by thumbs (items 0
+    to 9, no arguments): folder + "icons1" and "icons1locked", each an svg
+    and its frame map naming the suite."""
+    global THUMBS, THUMB_ARGS
+    THUMBS = thumbs
+    THUMB_ARGS = {}
+    for locked in (False, True):
+        parts, rows, y = button_tiles(locked)
+        name = folder + "icons1" + ("locked" if locked else "")
+        write(name + ".svg", svg(76, y, "\n".join(parts)))
+        write(name + ".xml", '<?xml version="1.0" encoding="UTF-8"?>\n<!-- %s item buttons%s. -->\n'
+              '<sequence name="%s">\n  <img name="%s" w="76" h="%d"/>\n  <framelist>\n%s\n  </framelist>\n'
+              '</sequence>\n' % (suite, " of unaffordable items" if locked else "", os.path.basename(name),
+                                 os.path.basename(name), y, "\n".join(rows)))
 
 
 # --- the frame, the heroine, the guest ---------------------------------------

@@ -223,27 +223,7 @@ THUMBS = [lambda: rug(False), lambda: blanket(True), lambda: floor_lamp(True), l
 
 
 def icons():
-    vipart.THUMBS = THUMBS
-    vipart.THUMB_ARGS = {}
-    grey = '<defs><filter id="grey"><feColorMatrix type="saturate" values="0"/></filter></defs>'
-    for locked in (False, True):
-        looks = ["idle", "hover"] if locked else ["pressed", "idle", "hover"]
-        parts, rows, y = [grey], [], 0
-        for i in range(10):
-            for look in looks:
-                cid = "c%d" % len(rows)
-                parts.append('<clipPath id="%s"><rect x="0" y="%d" width="76" height="100"/></clipPath>' % (cid, y))
-                parts.append('<g clip-path="url(#%s)"><g transform="translate(0,%d)">%s</g></g>'
-                             % (cid, y, vipart.tile(i, look, locked)))
-                rows.append('    <frame name="item%d_%s.png" x="0" y="%d" w="76" h="100" regx="%d" regy="%d"/>'
-                            % (i, look, y, vipart.button_regx(i), vipart.button_regy(i)))
-                y += 102
-        name = D + "icons1" + ("locked" if locked else "")
-        write(name + ".svg", svg(76, y, "\n".join(parts)))
-        write(name + ".xml", '<?xml version="1.0" encoding="UTF-8"?>\n<!-- The lodge suite\'s item buttons%s. -->\n'
-              '<sequence name="%s">\n  <img name="%s" w="76" h="%d"/>\n  <framelist>\n%s\n  </framelist>\n'
-              '</sequence>\n' % (" of unaffordable items" if locked else "", os.path.basename(name),
-                                 os.path.basename(name), y, "\n".join(rows)))
+    vipart.suite_icons(D, "The lodge suite's", THUMBS)
 
 
 def guest():

@@ -1,0 +1,121 @@
+// The runs behind each hotel's golden pictures: see hotelgolden.h.
+#include "hotelgolden.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cv/prefsdb.h"
+#include "files_fixture.h"
+#include "gamerun.h"
+#include "golden.h"
+#include "levelbundle.h"
+#include "levelplayer.h"
+#include "lookuplog.h"
+
+namespace fs = std::filesystem;
+
+namespace hotelgolden {
+
+namespace {
+
+// A few groups placed and served: the front group to a room in turn, its
+// luggage, its door, a dish or towels for the room served before.
+std::string ServeTouches(const THotel& h, const std::vector<levelplayer::TRoomSpot>& rooms, long frames)
+{
+    std::ostringstream csv;
+    size_t k = 0;
+    for (long f = 60; f + 100 < frames && !rooms.empty(); f += 100, ++k) {
+        const levelplayer::TRoomSpot& room = rooms[k % rooms.size()];
+        const levelplayer::TRoomSpot& before = rooms[(k + rooms.size() - 1) % rooms.size()];
+        levelplayer::Drag(csv, f, h.queue[0], h.queue[1], levelplayer::DoorX(room), levelplayer::DoorY(room));
+        levelplayer::Tap(csv, f + 21, h.luggage[0], h.luggage[1]);
+        levelplayer::Tap(csv, f + 38, levelplayer::DoorX(room), levelplayer::DoorY(room) - 30);
+        levelplayer::Tap(csv, f + 55, (k % 2) ? h.dish[0] : h.towels[0], (k % 2) ? h.dish[1] : h.towels[1]);
+        levelplayer::Tap(csv, f + 72, levelplayer::DoorX(before), levelplayer::DoorY(before) - 30);
+    }
+    return csv.str();
+}
+
+} // namespace
+
+void HotelGolden::SetUp()
+{
+    if (!fs::exists(gamerun::kProgram))
+        GTEST_SKIP() << "the program is not built: " << gamerun::kProgram;
+}
+
+void ExpectShot(const std::string& dir, const std::string& bundle, const std::string& name,
+                const std::vector<std::string>& options)
+{
+    gamerun::TRunSpec spec;
+    spec.bundle = bundle;
+    spec.home = dir + "/home";
+    spec.options = options;
+    spec.timeoutSeconds = 300;
+    spec.env = {{"VANTREL_LOG_LOOKUPS", "1"}};
+    const gamerun::TShot shot = gamerun::RunToShot(spec, dir + "/" + name + ".png");
+    EXPECT_EQ(std::string::npos, shot.run.log.find("Lua error")) << shot.run.log;
+    EXPECT_EQ(std::string::npos, shot.run.log.find("is missing")) << shot.run.log;
+    EXPECT_EQ(std::string::npos, shot.run.log.find("is left out")) << shot.run.log;
+    std::string list;
+    for (const std::string& m : lookuplog::MissingFiles(shot.run.log, bundle + "/assets"))
+        if (m.find("/static_mode.") == std::string::npos)
+            list += "  " + m + "\n";
+    EXPECT_EQ("", list) << name << ": files asked for and not in the bundle:\n" << list;
+    std::string why;
+    EXPECT_TRUE(gamerun::ShotMatchesGolden(dir + "/" + name + ".png", "tests/game/bundle/golden", name.c_str(),
+                                           gamerun::kGoldenTolerance, gamerun::kGoldenMaxFraction,
+                                           dir + "/" + name + ".actual.png", &why))
+        << name << ": " << why;
+}
+
+void ExpectLevelInPlay(const THotel& hotel, int level, int servedFirstFrom)
+{
+    const std::string name = "play_level" + std::to_string(level);
+    const std::string dir = filestest::MakeTempDir(name.c_str());
+    const std::string bundle = levelbundle::Make(dir, hotel.venue, level);
+    const auto rooms = levelplayer::FromColumnFirst(
+        levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv"), servedFirstFrom);
+    ASSERT_FALSE(rooms.empty());
+    const long frames = 300;
+    std::ofstream(dir + "/touches.csv") << ServeTouches(hotel, rooms, frames);
+    ExpectShot(dir, bundle, name,
+               {"--frames=" + std::to_string(frames), "--frame-ms=66", "--touches=" + dir + "/touches.csv"});
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(dir);
+}
+
+void ExpectAfterWin(const THotel& hotel, const char* name, bool toShop, int frames)
+{
+    const std::string dir = filestest::MakeTempDir(name);
+    const std::string bundle = levelbundle::Make(dir, hotel.venue, hotel.wonLevel);
+    std::ofstream(bundle + "/assets/scripts/game.lua", std::ios::app)
+        << "\ntable.insert(gCommandQueue, function() GoTo('goWin') end)\n";
+    const std::string home = dir + "/home";
+    fs::create_directories(home + "/tarrowin");
+    const int level = hotel.wonLevel;
+    gamerun::WithPlayerPrefs(home, [level](ZI50::TPrefsDB& db) {
+        db.SetStr("name", "Ann", 0, true);
+        db.SetCurrentUser(0);
+        // Enough star-bucks earned in the hotel for the five bought.
+        db.SetInt(ZI50::str::getFormatted("star_bucks-%d", level - 1), 45, 0, true);
+        for (int item = level - 2; item < level + 3; ++item)
+            db.SetInt(ZI50::str::getFormatted("special_room_item_bought-%d", item), 1, 0, true);
+    });
+    std::ostringstream touches;
+    gamerun::Tap(touches, 150, 100, 100);
+    gamerun::Tap(touches, 165, 512, 650);
+    if (toShop) {
+        gamerun::Tap(touches, 180, hotel.shop[0], hotel.shop[1]);
+        if (hotel.popup)
+            gamerun::Tap(touches, 205, hotel.popupAt[0], hotel.popupAt[1]);
+    }
+    std::ofstream(dir + "/touches.csv") << touches.str();
+    ExpectShot(dir, bundle, name,
+               {"--frames=" + std::to_string(frames), "--frame-ms=33", "--touches=" + dir + "/touches.csv"});
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(dir);
+}
+
+} // namespace hotelgolden

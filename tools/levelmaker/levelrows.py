@@ -1,0 +1,88 @@
+"""The rows every hotel's level script (hotel<N>levels.py) writes alike: the
+rooms of a board, the requests and groups of a level, and the files around
+them. Each script keeps its hotel's own tables and board; these functions
+only lay them out, drawing from the script's seeded random source in the
+same order every run, so that rerunning gives the same files."""
+import os
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets', 'levels')
+COLOURS = ['BLUE', 'RED', 'GREEN', 'YELLOW']
+COMMON = ['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN', 'TEENBOY']
+# Kinds that come alone, never as a group of two or three.
+SINGLES = ('SLEEPWALKER', 'GHOST', 'CELLPHONEMAN')
+GROUP_HEADER = ('* arrival s, s per heart, kind, colour, guests, pause s, hearts, floor, then requests '
+                '(delay s, word, parameter)')
+
+
+def service_words(rng):
+    """The requests every hotel serves: (word, its parameter drawn when asked)."""
+    return [('food', lambda: rng.choice(['1', '2', '"1,2"', '3', '"2,3"'])), ('pillow', lambda: ''),
+            ('towel', lambda: ''), ('wakeup', lambda: str(rng.choice([15, 20, 25]))),
+            ('waterdrop', lambda: ''), ('dishout', lambda: '')]
+
+
+def request_cells(rng, words, n):
+    """n requests drawn from words, each after a delay of a few seconds."""
+    out = []
+    for _ in range(n):
+        word, param = rng.choice(words)
+        out.append('%d,%s,%s' % (rng.choice([5, 6, 8, 10]), word, param()))
+    return ','.join(out)
+
+
+def room_rows(rooms, per_floor):
+    """The "Rooms" heading and the first per_floor[f - 1] rooms of each floor f
+    of rooms ({floor: [(type, column)]}), coloured in turn; and the colours."""
+    out = ['Rooms']
+    colours = []
+    n = 0
+    for floor in (1, 2, 3):
+        for kind, column in rooms[floor][:per_floor[floor - 1]]:
+            colour = COLOURS[(n + floor) % 4]
+            colours.append(colour)
+            out.append(',%s,%d,%d,%s' % (kind, floor, column, colour))
+            n += 1
+    return out, colours
+
+
+def group_rows(rng, count, day, heart, specials, first_slot, free_colours, ask, singles=SINGLES,
+               pause_first=True):
+    """The "Customers Group" rows of a level: count groups spread evenly over
+    100 + 4 * day seconds, heart seconds per heart; the specials replace
+    every other group from first_slot on. ask(kind) draws a group's requests,
+    after its pause (before it when not pause_first)."""
+    step = (100 + day * 4) / count
+    rows = []
+    slots = list(range(first_slot, first_slot + 2 * len(specials), 2))
+    for i in range(count):
+        kind = rng.choice(COMMON)
+        if i in slots:
+            kind = specials[slots.index(i)]
+        colour = rng.choice(free_colours)
+        size = 1 if kind in singles else rng.choice([1, 2, 2, 3])
+        if pause_first:
+            pause = rng.choice([2, 3, 3, 4])
+            asked = ask(kind)
+        else:
+            asked = ask(kind)
+            pause = rng.choice([2, 3, 3, 4])
+        rows.append(',%d,%d,%s,%s,%d,%d,,,%s' % (round(i * step), heart, kind, colour, size, pause, asked))
+    return rows
+
+
+def level_lines(about, news, runs, board, goal, music, groups):
+    """A story level's file: its comment lines, corridor runs, board, goal
+    (and the expert score a third above it), music and groups."""
+    lines = ['Version,2', about, '* New here: %s.' % news, 'Ranges for visualization,,'] + runs
+    lines += board
+    lines += ['Goal,%d' % goal, '-', 'Expert,%d' % round(goal * 1.35), '-', 'Music', ',' + music, '-',
+              GROUP_HEADER, 'Customers Group']
+    lines += groups
+    lines.append('-')
+    return lines
+
+
+def write_lines(name, lines):
+    """Writes lines to OUT/name, each ended by a newline."""
+    with open(os.path.join(OUT, name), 'w') as f:
+        f.write('\n'.join(lines) + '\n')
