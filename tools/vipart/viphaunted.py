@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import vipart  # noqa: E402
-from vipart import atlas, star, GOLD  # noqa: E402
+from vipart import atlas, GOLD  # noqa: E402
 
 if len(sys.argv) > 1:
     vipart.OUT = sys.argv[1]
@@ -188,14 +188,10 @@ def icons():
 
 
 def guest():
-    frames = []
-    for name, face, extra in (("normal", "flat", ""), ("happy", "smile", ""),
-                              ("delighted", "big", star(770, 300, 14) + star(880, 312, 10) + star(824, 284, 12))):
-        body = vipart.person(760, 300, "#2a1c3a", "#d8d4e4", face=face) + \
-            '<path d="M812 410 l18 10 l18 -10 l-18 -6 z" fill="%s"/>' % WINE + extra
-        frames.append((name, (750, 270, 160, 394, body)))
-    atlas(D + "customer", frames, "Ravenhill's VIP guest, a silver-haired countess in black velvet: normal, happy, "
-          "delighted.")
+    # A silver-haired countess in black velvet.
+    kind = dict(hair="#d8d4e4", hairstyle="bun", dress=True, legs="#f7cda8", shoes="#1a1020", acc=[])
+    atlas(D + "customer", vipart.guest_frames(kind, "#2a1c3a"),
+          "Ravenhill's VIP guest, a silver-haired countess in black velvet: normal, happy, delighted.")
 
 
 if __name__ == "__main__":

@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import vipart  # noqa: E402
-from vipart import atlas, star  # noqa: E402
+from vipart import atlas  # noqa: E402
 
 if len(sys.argv) > 1:
     vipart.OUT = sys.argv[1]
@@ -186,17 +186,10 @@ def icons():
 
 
 def guest():
-    frames = []
-    for name, face, extra in (("normal", "flat", ""), ("happy", "smile", ""),
-                              ("delighted", "big", star(770, 300, 14) + star(880, 312, 10) + star(824, 284, 12))):
-        body = vipart.person(760, 300, "#e8643c", "#3a2010", face=face)
-        # A flower lei and a hibiscus in the hair.
-        body += "".join('<circle cx="%d" cy="%d" r="6" fill="%s"/>' % (800 + k * 10, 408 + abs(k - 3) * -3 + 6,
-                                                                      ("#ffd36b", "#ffffff", "#e8346c")[k % 3])
-                        for k in range(7))
-        body += '<circle cx="862" cy="330" r="10" fill="#e8346c"/><circle cx="862" cy="330" r="3" fill="#ffd36b"/>'
-        frames.append((name, (750, 270, 160, 394, body + extra)))
-    atlas(D + "customer", frames, "The Tiki Lagoon's VIP guest in a sarong with a lei: normal, happy, delighted.")
+    # A holidaymaker in a coral sundress and a sun hat.
+    kind = dict(hair="#3a2010", hairstyle="long", dress=True, legs="#e0ac80", shoes="#ffd36b", acc=["sunhat"])
+    atlas(D + "customer", vipart.guest_frames(kind, "#e8643c"),
+          "The Tiki Lagoon's VIP guest in a sundress and a sun hat: normal, happy, delighted.")
 
 
 if __name__ == "__main__":
