@@ -5,6 +5,7 @@
 // counter shows its room label where no other piece covers it.
 #include "autoplay_world.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/torvek.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customersqueue.h"
@@ -95,6 +96,29 @@ TEST(AutoplayLobbyLayout, FourWaitingGroupsStandApartOnTheLobbyFloor)
             for (size_t j = i + 1; j < boxes.size(); ++j)
                 EXPECT_FALSE(boxes[i].overlaps(boxes[j])) << "covers place " << j << " " << show(boxes[j]);
         }
+        world.Close();
+    }
+}
+
+// The staff member waits in the lobby of the first hotel where no waiting
+// group stands: a guest behind him is one the player cannot see or drag.
+TEST(AutoplayLobbyLayout, TheStaffMemberWaitsClearOfTheWaitingGroups)
+{
+    autoplay::LevelWorld world;
+    for (int level : {4, 10}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::shared_ptr<KStage> stage = world.Story(level, 1);
+        ASSERT_TRUE(stage);
+        ASSERT_TRUE(stage->mTorvek);
+        const ZI50::TVec2 feet = stage->mTorvek->getLocationSprite();
+        const Box staff{feet.x - kScaled(16), feet.y - kScaled(80), feet.x + kScaled(16), feet.y};
+        EXPECT_GE(staff.x0, 0.0f) << "cut at the screen's edge";
+        const std::vector<std::shared_ptr<KCustomerGroup>> lobby = fillLobby(*stage);
+        ASSERT_EQ(lobby.size(), 4u);
+        for (size_t i = 0; i < lobby.size(); ++i)
+            EXPECT_FALSE(staff.overlaps(groupBox(*lobby[i]))) << "he covers place " << i << " "
+                                                             << show(groupBox(*lobby[i])) << ", he stands at "
+                                                             << show(staff);
         world.Close();
     }
 }
