@@ -250,6 +250,7 @@ TEST_F(TextSpriteGLTest, KeptTextsServeTheNextBoardOnly)
         auto again = KFactory::createTextSprite(c.text, "", 20, box, 0, kBlack);
         ASSERT_TRUE(again->getTexture());
         EXPECT_EQ(again->getTexture() == made.lock(), c.taken) << c.text;
+        again->setLocation(TVec2(100, 100));
         if (c.taken)
             EXPECT_GT(drawAndMeasure(*again).count, 10) << c.text;
     }
