@@ -1,24 +1,36 @@
 // The busiest level of the first hotel (level 10: three floors of rooms, every post, two
 // dogs, the skater and the troublemaker) played headless by the real game on the built
 // bundle, with a scripted player dragging the guests into the rooms and serving them.
-// Three figures, each beside the same measure on level 2 (a small level) as peer:
-// - level load: from the level window's start (the map hands over "vSelected" and
-//   "gSelected") to the end of the first frame of play (goal: under 400 ms); the stage
-//   itself holds a load that took 10 to 500 ms until half a second has passed;
-// - frame time once the hotel is busy: the mean of 300 frames (update, draw, present) from
-//   45 s of play on, with a fixed clock of 33 ms a frame (goal: under 16 ms);
+// Figures, each beside the same measure on level 2 (a small level) as peer:
+// - level load through the intro, as players reach a level: the level intro opens over
+//   its preview, a second of play time after it stands the player taps Start, and the
+//   load runs from the tap's release to the end of the first frame of play (goal: under
+//   400 ms);
+// - the cold load, the level's screen entered straight after start-up (no intro): from
+//   the level window's start (the map hands over "vSelected" and "gSelected") to the end
+//   of the first frame of play; the stage itself holds a load that took 10 to 500 ms
+//   until half a second has passed. These runs end at that frame;
+// - frame time once the hotel is busy (through the intro): the mean of 300 frames
+//   (update, draw, present) from 45 s of play on, with a fixed clock of 33 ms a frame
+//   (goal: under 16 ms);
 // - the process's peak memory (largest resident set) at the end of those frames (goal:
 //   under 160 MB).
-// The program runs itself as the child (the game's own callbacks, wrapped to time frames)
-// and reports through a pipe. LP_NUM_THREADS=2 and ALSOFT_DRIVERS=null are set when
-// unset; VANTREL_BENCH_RUNS sets the rounds (default 3), VANTREL_BENCH_KEEP=1 keeps the
-// level bundles (their folder is printed), VANTREL_BENCH_LEVEL measures another busy level
-// in its own hotel (20: the second hotel's busiest, 30: the third's, 40: the fourth's, 50: the fifth's).
+// The program runs itself as the child (the game's own callbacks, wrapped to time frames
+// and to play the touches through the platform's event path, counted from the frame the
+// level's load starts) and reports through a pipe. LP_NUM_THREADS=2 and
+// ALSOFT_DRIVERS=null are set when unset; VANTREL_BENCH_RUNS sets the rounds (default 3),
+// VANTREL_BENCH_KEEP=1 keeps the level bundles (their folder is printed),
+// VANTREL_BENCH_LEVEL measures another busy level in its own hotel (20: the second
+// hotel's busiest, 30: the third's, 40: the fourth's, 50: the fifth's).
 #include "bench_bundle.h"
 #include "cv/bootstrap.h"
 #include "cv/dbg.h"
 #include "levelplayer.h"
+#include "cv/event.h"
+#include "cv/platformdata.h"
+#include "tarrowin/dialogs/dialogintrolevel.h"
 #include "tarrowin/stage/stage.h"
+#include "tarrowin/stage/stageintro.h"
 #include "toskel/logic/gamelogic.h"
 #include "vantrel5/entry.h"
 
@@ -43,30 +55,85 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 const int kFrameMs = 33, kBusyFrame = 45000 / kFrameMs, kMeasured = 300;
+// The player reads the intro for a second of play time before tapping Start.
+const int kReadFrames = 1000 / kFrameMs;
+// The intro's Start button, in display pixels.
+const int kStartX = 684, kStartY = 562;
 
 // ---- the child: the game, timed -------------------------------------------------------
 
-bool sStarted = false, sPlaying = false, sLoadTaken = false;
+struct TTouchLine { long frame; int phase, x, y; };
+
+bool sIntro = false, sStarted = false, sPlaying = false, sLoadTaken = false;
 TClock::time_point sStart, sFrameStart;
 double sLoadMs = -1;
-long sPlayFrames = 0;
+long sFrame = 0, sLevelFrame = -1, sIntroStood = -1, sPlayFrames = 0;
+std::vector<TTouchLine> sTouches;
+size_t sNextTouch = 0;
 std::vector<double> sFrameMs;
 
 void Listen(const ZI50::str& line, void*)
 {
-    if (!sStarted && strstr(line.get_utf8(), "TGame: venue")) {
+    if (!sIntro && !sStarted && strstr(line.get_utf8(), "TGame: venue")) {
         sStarted = true;
         sStart = TClock::now();
     }
 }
 
-// Whether the story stage stands ready: loaded, its heroine on the board.
-bool StagePlaying()
+// The touches file's "frame,phase,x,y" lines (phases began, moved, ended).
+void ReadTouches(const char* path)
+{
+    std::ifstream in(path ? path : "");
+    std::string line;
+    while (std::getline(in, line)) {
+        TTouchLine t;
+        char phase[16];
+        if (sscanf(line.c_str(), "%ld,%15[a-z],%d,%d", &t.frame, phase, &t.x, &t.y) != 4)
+            continue;
+        t.phase = !strcmp(phase, "began") ? ZI50::TEvent::kTouchBegan
+                  : !strcmp(phase, "moved") ? ZI50::TEvent::kTouchMoved : ZI50::TEvent::kTouchEnded;
+        sTouches.push_back(t);
+    }
+}
+
+// One finger's touch through the platform, as the host sends a real one.
+void SendTouch(int phase, int x, int y)
+{
+    ZI50::TEvent ev = ZI50::MakeTEvent(ZI50::TEvent::kTouchEvent, 0, ZI50::TPoint(0, 0), 0);
+    ev.mTouches = std::make_shared<ZI50::TEvent::TTouchList>();
+    ZI50::TEvent::TTouchInfo t;
+    t.mIdentity = 1;
+    t.mPhase = phase;
+    t.mX = x;
+    t.mY = y;
+    t.mTime = ZI50::TPlatformData::GetMsSinceStart();
+    ev.mTouches->Add(t);
+    if (ZI50::TPlatformData* data = ZI50::TPlatformData::GetInstance())
+        data->SendEvent(ev);
+}
+
+// The first story stage of the root "game".
+std::shared_ptr<KStage> GameStage()
 {
     for (const auto& child : KGameLogic::getInstance("game")->getChildren())
         if (auto stage = std::dynamic_pointer_cast<KStage>(child))
-            return !stage->isLoading() && stage->mOlvi != nullptr;
-    return false;
+            return stage;
+    return nullptr;
+}
+
+// Whether the story stage stands ready: loaded, its heroine on the board.
+bool StagePlaying()
+{
+    auto stage = GameStage();
+    return stage && !std::dynamic_pointer_cast<KStageIntro>(stage) && !stage->isLoading() && stage->mOlvi;
+}
+
+// Whether the intro stands: its preview loaded and its picture shown.
+bool IntroStands()
+{
+    auto preview = std::dynamic_pointer_cast<KStageIntro>(GameStage());
+    auto dialog = preview ? dynamic_cast<KDialogIntroLevel*>(preview->getIntroDialog()) : nullptr;
+    return dialog && !preview->isLoading() && dialog->getIntroPicture();
 }
 
 // Writes "load-ms mean-frame-ms" to the parent and ends at once; the parent reads the
@@ -77,16 +144,48 @@ void Report()
     for (double f : sFrameMs)
         ms += f;
     char text[96];
-    int n = snprintf(text, sizeof text, "%f %f\n", sLoadMs, ms / double(sFrameMs.size()));
+    int n = snprintf(text, sizeof text, "%f %f\n", sLoadMs, sFrameMs.empty() ? 0.0 : ms / double(sFrameMs.size()));
     if (const char* fd = getenv("VANTREL_BENCH_FD"))
         if (write(atoi(fd), text, (size_t)n) != n)
             perror("write");
     _exit(0);
 }
 
+// Through the intro: a second after it stands, a tap on Start; the load starts at its
+// release.
+void TapStart()
+{
+    if (sIntroStood < 0 && IntroStands())
+        sIntroStood = sFrame;
+    if (sIntroStood < 0)
+        return;
+    const long at = sIntroStood + kReadFrames;
+    if (sFrame == at) {
+        SendTouch(ZI50::TEvent::kTouchBegan, kStartX, kStartY);
+    } else if (sFrame == at + 2) {
+        sStarted = true;
+        sStart = TClock::now();
+        sLevelFrame = sFrame + 1;
+        SendTouch(ZI50::TEvent::kTouchEnded, kStartX, kStartY);
+    }
+}
+
+void FeedTouches()
+{
+    if (sIntro && sLevelFrame < 0)
+        TapStart();
+    else if (!sIntro && sLevelFrame < 0)
+        sLevelFrame = 0;
+    while (sLevelFrame >= 0 && sNextTouch < sTouches.size() && sTouches[sNextTouch].frame <= sFrame - sLevelFrame) {
+        const TTouchLine& t = sTouches[sNextTouch++];
+        SendTouch(t.phase, t.x, t.y);
+    }
+}
+
 void Update(float seconds)
 {
     auto now = TClock::now();
+    FeedTouches();
     if (sPlaying) {
         ++sPlayFrames;
         if (sPlayFrames > kBusyFrame)
@@ -96,6 +195,7 @@ void Update(float seconds)
     } else if (sStarted && StagePlaying()) {
         sPlaying = true;
     }
+    ++sFrame;
     sFrameStart = now;
     cvUpdate(seconds);
 }
@@ -106,11 +206,17 @@ void Draw()
     if (sPlaying && !sLoadTaken) {
         sLoadTaken = true;
         sLoadMs = std::chrono::duration<double, std::milli>(TClock::now() - sStart).count();
+        // The cold runs measure the load alone.
+        if (!sIntro)
+            Report();
     }
 }
 
 int Child(int argc, char** argv)
 {
+    const char* path = getenv("VANTREL_BENCH_PATH");
+    sIntro = path && !strcmp(path, "intro");
+    ReadTouches(getenv("VANTREL_BENCH_TOUCHES"));
     ZI50::cvVTInit();
     ZI50::cvSetDbgListener(&Listen, nullptr);
     cvPreInit();
@@ -125,58 +231,74 @@ std::string Slurp(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// copy: the built bundle as links, but for the screen flow (its first screen the story
-// level) and the level screen's script (the hotel and level set), written anew.
-bool LevelBundle(const std::string& bundle, const std::string& copy, int level)
+// copy: the built bundle as links, but for the screen flow (its first screen `first`:
+// the level intro or the story level) and the scripts of those screens (the hotel and
+// level set), written anew, and the player's touches.
+bool LevelBundle(const std::string& bundle, const std::string& copy, int level, const std::string& first)
 {
     if (!benchbundle::CopyBundleWithSettings(bundle, copy, "\x01", ""))
         return false;
     const std::string from = bundle + "/assets", to = copy + "/assets";
     std::string flow = Slurp(from + "/transitions.csv");
-    const std::string first = "start,mainmenu,mainmenu,";
-    const size_t at = flow.find(first);
+    const std::string start = "start,mainmenu,mainmenu,";
+    const size_t at = flow.find(start);
     if (at == std::string::npos)
         return false;
-    flow.replace(at, first.size(), "start,mainmenu,game,");
+    flow.replace(at, start.size(), "start,mainmenu," + first + ",");
     unlink((to + "/transitions.csv").c_str());
     std::ofstream(to + "/transitions.csv", std::ios::binary) << flow;
-    // The scripts folder becomes a folder of links with its own level script.
+    // The scripts folder becomes a folder of links with its own level scripts.
     unlink((to + "/scripts").c_str());
     mkdir((to + "/scripts").c_str(), 0755);
     DIR* dir = opendir((from + "/scripts").c_str());
     if (!dir)
         return false;
     bool linked = true;
+    const char* selected[2] = {"game.lua", "intro.lua"};
     while (dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
-        if (name != "." && name != ".." && name != "game.lua")
+        if (name != "." && name != ".." && name != selected[0] && name != selected[1])
             linked = linked && symlink((from + "/scripts/" + name).c_str(), (to + "/scripts/" + name).c_str()) == 0;
     }
     closedir(dir);
     if (!linked)
         return false;
-    std::ofstream(to + "/scripts/game.lua", std::ios::binary)
-        << "vSelected = " << (level - 1) / 10 + 1 << " gSelected = " << level << "\n"
-        << Slurp(from + "/scripts/game.lua");
+    for (const char* name : selected)
+        std::ofstream(to + "/scripts/" + name, std::ios::binary)
+            << "vSelected = " << (level - 1) / 10 + 1 << " gSelected = " << level << "\n"
+            << Slurp(from + "/scripts/" + name);
     const auto rooms = levelplayer::GuestRooms(from + "/levels/level" + std::to_string(level) + ".csv");
     std::ofstream(copy + "/touches.csv") << levelplayer::Script(rooms, kBusyFrame + kMeasured + 400, 60, 100);
     return !rooms.empty();
 }
 
-// One run: load ms, mean frame ms, peak resident MB.
-bool OneRun(const std::string& copy, double out[3])
+// One run: load ms, mean frame ms, peak resident MB. A cold run ends at the first frame
+// of play (no frame time).
+bool OneRun(const std::string& copy, bool intro, double out[3])
 {
     std::string text;
     long rssKb = 0;
+    setenv("VANTREL_BENCH_PATH", intro ? "intro" : "cold", 1);
+    setenv("VANTREL_BENCH_TOUCHES", (copy + "/touches.csv").c_str(), 1);
+    const int frames = intro ? kBusyFrame + kMeasured + 1200 : 900;
     if (!benchbundle::RunChild({"/proc/self/exe", "--child", "--bundle=" + copy, "--headless",
-                                "--frames=" + std::to_string(kBusyFrame + kMeasured + 600),
-                                "--frame-ms=" + std::to_string(kFrameMs), "--touches=" + copy + "/touches.csv"},
+                                "--frames=" + std::to_string(frames), "--frame-ms=" + std::to_string(kFrameMs)},
                                false, text, rssKb))
         return false;
     out[2] = rssKb / 1024.0;
     return sscanf(text.c_str(), "%lf %lf", &out[0], &out[1]) == 2;
 }
 
+// One row: the figure, its goal's share, the peer's and the ratio.
+void Row(const char* what, const char* unit, const char* format, const std::vector<double> v[2], double goal)
+{
+    const double mine = benchbundle::Median(v[0]), peer = benchbundle::Median(v[1]);
+    printf("  %-44s", what);
+    printf(format, mine);
+    printf(" %s (goal: under %g %s, %.2f of it); level 2 ", unit, goal, unit, mine / goal);
+    printf(format, peer);
+    printf(" %s, ratio %.2f\n", unit, mine / peer);
+}
 
 } // namespace
 
@@ -193,26 +315,34 @@ int main(int argc, char** argv)
         return 1;
     const char* chosen = getenv("VANTREL_BENCH_LEVEL");
     const int levels[2] = {chosen && atoi(chosen) > 0 ? atoi(chosen) : 10, 2};
+    const char* firsts[2] = {"intro", "game"};
+    auto copyOf = [&](int level, int path) { return tmp + "/level" + std::to_string(level) + firsts[path]; };
     for (int level : levels)
-        if (!LevelBundle(bundle, tmp + "/level" + std::to_string(level), level)) {
-            fprintf(stderr, "cannot make a bundle for level %d from %s\n", level, bundle.c_str());
-            return 1;
-        }
-    std::vector<double> load[2], frame[2], peak[2];
-    for (int i = 0; i < rounds; ++i)
-        for (int k = 0; k < 2; ++k) {
-            // A fresh player each run: no upgrades, no saved progress.
-            const std::string home = tmp + "/data" + std::to_string(i) + std::to_string(k);
-            setenv("XDG_DATA_HOME", home.c_str(), 1);
-            double r[3];
-            if (!OneRun(tmp + "/level" + std::to_string(levels[k]), r)) {
-                fprintf(stderr, "round %d: level %d was never measured\n", i, levels[k]);
+        for (int path = 0; path < 2; ++path)
+            if (!LevelBundle(bundle, copyOf(level, path), level, firsts[path])) {
+                fprintf(stderr, "cannot make a bundle for level %d from %s\n", level, bundle.c_str());
                 return 1;
             }
-            load[k].push_back(r[0]);
-            frame[k].push_back(r[1]);
-            peak[k].push_back(r[2]);
-        }
+    // [k]: the level, then the peer; load[0] through the intro, load[1] cold.
+    std::vector<double> load[2][2], frame[2], peak[2];
+    for (int i = 0; i < rounds; ++i)
+        for (int k = 0; k < 2; ++k)
+            for (int path = 0; path < 2; ++path) {
+                // A fresh player each run: no upgrades, no saved progress.
+                const std::string home = tmp + "/data" + std::to_string(i) + std::to_string(k) + std::to_string(path);
+                setenv("XDG_DATA_HOME", home.c_str(), 1);
+                double r[3];
+                if (!OneRun(copyOf(levels[k], path), path == 0, r) || r[0] < 0) {
+                    fprintf(stderr, "round %d: level %d (%s) was never measured\n", i, levels[k],
+                            path == 0 ? "through the intro" : "cold");
+                    return 1;
+                }
+                load[path][k].push_back(r[0]);
+                if (path == 0) {
+                    frame[k].push_back(r[1]);
+                    peak[k].push_back(r[2]);
+                }
+            }
     // VANTREL_BENCH_KEEP=1 keeps the bundles, to run one level again under a profiler.
     if (getenv("VANTREL_BENCH_KEEP")) {
         fprintf(stderr, "bundles kept in %s\n", tmp.c_str());
@@ -223,14 +353,9 @@ int main(int argc, char** argv)
     }
     printf("hotel %d, level %d played headless, LP_NUM_THREADS=%s, median of %d interleaved rounds "
            "(peer: level 2):\n", (levels[0] - 1) / 10 + 1, levels[0], getenv("LP_NUM_THREADS"), rounds);
-    printf("  level load to the first frame of play: %7.1f ms (goal: under 400 ms, %.2f of it); level 2 "
-           "%.1f ms, ratio %.2f\n", benchbundle::Median(load[0]), benchbundle::Median(load[0]) / 400.0, benchbundle::Median(load[1]),
-           benchbundle::Median(load[0]) / benchbundle::Median(load[1]));
-    printf("  frame time, busy hotel:                %7.2f ms (goal: under 16 ms, %.2f of it); level 2 "
-           "%.2f ms, ratio %.2f\n", benchbundle::Median(frame[0]), benchbundle::Median(frame[0]) / 16.0, benchbundle::Median(frame[1]),
-           benchbundle::Median(frame[0]) / benchbundle::Median(frame[1]));
-    printf("  peak memory:                           %7.1f MB (goal: under 160 MB, %.2f of it); level 2 "
-           "%.1f MB, ratio %.2f\n", benchbundle::Median(peak[0]), benchbundle::Median(peak[0]) / 160.0, benchbundle::Median(peak[1]),
-           benchbundle::Median(peak[0]) / benchbundle::Median(peak[1]));
+    Row("level load, intro's Start to first play frame", "ms", "%7.1f", load[0], 400);
+    Row("level load, cold (no intro) to first frame", "ms", "%7.1f", load[1], 400);
+    Row("frame time, busy hotel:", "ms", "%7.2f", frame, 16);
+    Row("peak memory:", "MB", "%7.1f", peak, 160);
     return 0;
 }

@@ -2,7 +2,8 @@
 // rendered text shows where the sprite stands in its parent's coordinates,
 // outlined text is moved in from the edges for right and left alignment, a
 // new text renders again while the same text does not; and the rebuild
-// registry: ascending address order, unregistering on destruction.
+// registry: ascending address order, unregistering on destruction; kept texts
+// serving the next board.
 #include "render_gl.h"
 #include "toskel/factory.h"
 #include "toskel/media/textsprite.h"
@@ -215,4 +216,42 @@ TEST_F(TextSpriteGLTest, SpritesShowingTheSameTextShareOneTexture)
     later->Build();
     EXPECT_EQ(later->getTexture(), first->getTexture());
     EXPECT_EQ(drawAndMeasure(*later).count, a.count);
+}
+
+// The room plates of a board outlive it for one more board (the level after its
+// preview takes them instead of rendering anew), not longer; a context rebuild drops
+// them, since they were rendered into the lost context.
+TEST_F(TextSpriteGLTest, KeptTextsServeTheNextBoardOnly)
+{
+    const ZI50::TURect box(0, 0, 64, 32);
+    struct Case {
+        const char* text;
+        int boardsLater;
+        bool rebuilt;
+        bool taken;
+    } cases[] = {
+        {"101", 0, false, true},
+        {"102", 1, false, true},
+        {"103", 2, false, false},
+        {"104", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        KGameTextSprite::beginKeptGeneration();
+        std::weak_ptr<ZI50::TTexture> made;
+        {
+            auto plate = KFactory::createTextSprite(c.text, "", 20, box, 0, kBlack);
+            plate->keepTexture();
+            if (c.rebuilt)
+                plate->Build();
+            made = plate->getTexture();
+        }
+        for (int i = 0; i < c.boardsLater; ++i)
+            KGameTextSprite::beginKeptGeneration();
+        auto again = KFactory::createTextSprite(c.text, "", 20, box, 0, kBlack);
+        ASSERT_TRUE(again->getTexture());
+        EXPECT_EQ(again->getTexture() == made.lock(), c.taken) << c.text;
+        again->setLocation(TVec2(100, 100));
+        if (c.taken)
+            EXPECT_GT(drawAndMeasure(*again).count, 10) << c.text;
+    }
 }

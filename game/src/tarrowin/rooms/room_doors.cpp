@@ -201,5 +201,9 @@ std::shared_ptr<KGameTextSprite> KRoom::makeLabel(const ZI50::str& text, int lay
     black->SetLayer(layer);
     white->SetLayer(layer);
     black->AddChild(white);
+    // The next board (the level after its preview, the level again) shows the
+    // same numbers: it takes these instead of rendering them anew.
+    black->keepTexture();
+    white->keepTexture();
     return black;
 }

@@ -13,6 +13,7 @@
 #include "tarrowin/stage/loadlevel.h"
 #include "tarrowin/stage/popupscore.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/media/textsprite.h"
 #include "tarrowin/stage/stats.h"
 #include "tarrowin/stage/actionsqueue.h"
 #include "tarrowin/characters/drimsa.h"
@@ -146,6 +147,8 @@ bool KStage::hasComingCustomers() const
 
 void KStage::loadMap(bool staticMode)
 {
+    // Room plates of the board before this one stay until this board is built.
+    KGameTextSprite::beginKeptGeneration();
     if (mMap)
         tagForRemove(mMap);
     mMap = std::make_shared<KMap>(staticMode);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 uint32_t boxSide(int32_t low, int32_t high)
@@ -31,6 +32,18 @@ std::map<std::string, std::weak_ptr<ZI50::TTexture>>& textCache()
 }
 
 size_t gSweepAt = 64;
+
+// Textures kept past their sprites: this generation's and the one before.
+struct TKeptTexts
+{
+    std::vector<std::shared_ptr<ZI50::TTexture>> current, previous;
+};
+
+TKeptTexts& keptTexts()
+{
+    static auto* kept = new TKeptTexts;
+    return *kept;
+}
 
 std::string textKey(const ZI50::str& text, const ZI50::str& font, int size, const ZI50::TURect& rect,
                     unsigned flags, const ZI50::TColor& colour)
@@ -94,8 +107,24 @@ void KGameTextSprite::setSize(int size)
     SetTexture(mTexture);
 }
 
+void KGameTextSprite::keepTexture()
+{
+    if (mTexture)
+        keptTexts().current.push_back(mTexture);
+}
+
+void KGameTextSprite::beginKeptGeneration()
+{
+    TKeptTexts& kept = keptTexts();
+    kept.previous.swap(kept.current);
+    kept.current.clear();
+}
+
 void KGameTextSprite::Build()
 {
+    // The kept textures were rendered into the lost context.
+    keptTexts().current.clear();
+    keptTexts().previous.clear();
     createTexture(true);
     SetTexture(mTexture);
 }

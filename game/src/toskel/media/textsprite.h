@@ -58,6 +58,14 @@ public:
     // box's size (released first), leaving none when none can be made.
     void createTexture(bool fresh);
 
+    // Keeps this sprite's texture alive after the sprite has gone, until two
+    // more kept generations have begun: a text that comes back with the next
+    // scene (the room plates of a level after its preview, or of the level
+    // played again) takes it instead of rendering anew. A context rebuild
+    // drops every kept texture. Main thread only.
+    void keepTexture();
+    static void beginKeptGeneration();
+
 private:
     ZI50::str mText;
     ZI50::str mFont;
