@@ -1,6 +1,7 @@
 // Fuzz target: the preferences database opened over a file of any bytes (a
-// damaged save). Opening must salvage or start afresh, never crash; the
-// values written afterwards must read back, and the damaged bytes are kept
+// damaged save). Opening must salvage or start afresh, never crash, and
+// leave the file saving again; the values written afterwards must read
+// back, and the damaged bytes are kept
 // aside. Runs in a private folder on tmpfs where there is one.
 //
 // What an input pays besides the opening and salvage is kept small: SQLite
@@ -81,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     db.GetStr(str("name"), str(), 0);
     db.GetCurrentUser();
     db.SetStr(str("after"), str("kept"), TPrefsDB::kGlobals, true);
+    // Whatever the file held, the player's changes reach the disk again.
+    if (!db.GetSaveFailure().empty())
+        abort();
     if (db.GetStr(str("after"), str(), TPrefsDB::kGlobals) != "kept")
         abort();
     return 0;
