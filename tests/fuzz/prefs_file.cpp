@@ -1,8 +1,8 @@
 // Fuzz target: the preferences database opened over a file of any bytes (a
 // damaged save). Opening must salvage or start afresh, never crash, and
 // leave the file saving again; the values written afterwards must read
-// back, and the damaged bytes are kept
-// aside. Runs in a private folder on tmpfs where there is one.
+// back, and the damaged bytes are kept aside. Runs in a private folder on
+// tmpfs where there is one.
 //
 // What an input pays besides the opening and salvage is kept small: SQLite
 // is set up once (one thread, no memory statistics, a larger lookaside for
