@@ -5,6 +5,8 @@
 # inputs over the difference of CPU time (user and system) is its rate once
 # started (start-up and the seed corpus cost the same in both runs).
 # libFuzzer's own exec/s of the longer run (wall time) is printed beside it.
+# The names of newly reached functions are not printed (-print_funcs=0): each
+# such line starts llvm-symbolizer, whose CPU time would count as the target's.
 # Usage: scripts/fuzz_speed.sh BUILD_TREE [TARGET...]
 #   FEW (default 500) and MANY (default 3000) set the run lengths; FUZZ_FLAGS
 #   adds libFuzzer options (-entropic=0: without the entropic schedule).
@@ -30,7 +32,7 @@ run() {
   local work log times
   work=$(mktemp -d); log="$work.log"; times="$work.time"
   [ -d "$root/tests/fuzz/corpus/$1" ] && cp -r "$root/tests/fuzz/corpus/$1/." "$work/"
-  if ! ( cd "$work" && /usr/bin/time -f "%U %S" -o "$times" "$tree/tests/fuzz_$1" -seed=1 -runs="$2" ${FUZZ_FLAGS:-} \
+  if ! ( cd "$work" && /usr/bin/time -f "%U %S" -o "$times" "$tree/tests/fuzz_$1" -seed=1 -runs="$2" -print_funcs=0 ${FUZZ_FLAGS:-} \
            -print_final_stats=1 -close_fd_mask=2 "$work" >"$log" 2>&1 ); then
     echo "fuzz_$1 failed; its log: $log" >&2
     return 1

@@ -77,6 +77,7 @@ TEST(SoakAutoplay, AnHourOfLevelsAndShiftsKeepsMemoryFlat)
     // At least an hour of play and two rounds: a round of every level and
     // shift lasts about an hour already, and flatness needs a second.
     const auto start = std::chrono::steady_clock::now();
+    std::printf("[ soak ] start: %ld KB resident, %ld KB kept\n", residentKb(), keptKb());
     while (played < kSoakMs || rounds < kMinRounds) {
         autoplay::ResetProfile();
         int won = 0;

@@ -1,36 +1,68 @@
 // Fuzz target: the preferences database opened over a file of any bytes (a
-// damaged save). Opening must salvage or start afresh, never crash; the
-// values written afterwards must read back, and the damaged bytes are kept
-// aside. Runs in a private folder on tmpfs where there is one.
+// damaged save). Opening must salvage or start afresh, never crash, and
+// leave the file saving again; the values written afterwards must read
+// back, and the damaged bytes are kept aside. Runs in a private folder on
+// tmpfs where there is one.
+//
+// What an input pays besides the opening and salvage is kept small: SQLite
+// is set up once (one thread, no memory statistics, a larger lookaside for
+// its small blocks), and its default file layer is "unix-excl", which holds
+// each file's lock for as long as the file is open and keeps the
+// write-ahead log's index in the heap. The ordinary layer maps a
+// shared-memory file at each opening and locks and unlocks at each
+// statement: system calls (and page-table flushes on every core at each
+// unmapping) that cost more than the SQL. The database code runs the same
+// steps either way; one process at a time uses the folder.
 #include "cv/file.h"
 #include "cv/platform.h"
 #include "cv/prefsdb.h"
 #include "fuzz_input.h"
+
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace ZI50;
 
 namespace {
 
+const char* const kFiles[] = {"prefsdb.dat",     "prefsdb.dat-wal",     "prefsdb.dat-shm",
+                              "prefsdb.dat.bad", "prefsdb.dat.bad-wal", "prefsdb.dat.bad-shm"};
+
+void SetUpSqlite()
+{
+    sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 1200, 500);
+    if (sqlite3_vfs* excl = sqlite3_vfs_find("unix-excl"))
+        sqlite3_vfs_register(excl, 1);
+}
+
 const std::string& Folder()
 {
     static const std::string& dir = [] () -> const std::string& {
+        SetUpSqlite();
         TPlatform::SetConfig(str("encryptionkey"), str("QWERTYUIOPAS"));
         return fuzzinput::PrivateUserDir("prefs");
     }();
     return dir;
 }
 
-void RemoveAll(const std::string& dir)
+// Paths of the files an input may leave, made once.
+const std::vector<std::string>& Leftovers()
 {
-    for (const char* name : {"prefsdb.dat", "prefsdb.dat-wal", "prefsdb.dat-shm", "prefsdb.dat.bad",
-                             "prefsdb.dat.bad-wal", "prefsdb.dat.bad-shm"})
-        unlink((dir + "/" + name).c_str());
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> p;
+        for (const char* name : kFiles)
+            p.push_back(Folder() + "/" + name);
+        return p;
+    }();
+    return paths;
 }
 
 } // namespace
@@ -38,20 +70,22 @@ void RemoveAll(const std::string& dir)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string& dir = Folder();
-    RemoveAll(dir);
+    // Each input starts from an empty folder: what the last one left goes.
+    for (const std::string& path : Leftovers())
+        unlink(path.c_str());
     if (FILE* f = fopen((dir + "/prefsdb.dat").c_str(), "wb")) {
         fwrite(data, 1, size, f);
         fclose(f);
     }
-    {
-        TPrefsDB db(true);
-        db.GetNumUsers();
-        db.GetStr(str("name"), str(), 0);
-        db.GetCurrentUser();
-        db.SetStr(str("after"), str("kept"), TPrefsDB::kGlobals, true);
-        if (db.GetStr(str("after"), str(), TPrefsDB::kGlobals) != "kept")
-            abort();
-    }
-    RemoveAll(dir);
+    TPrefsDB db(true);
+    db.GetNumUsers();
+    db.GetStr(str("name"), str(), 0);
+    db.GetCurrentUser();
+    db.SetStr(str("after"), str("kept"), TPrefsDB::kGlobals, true);
+    // Whatever the file held, the player's changes reach the disk again.
+    if (!db.GetSaveFailure().empty())
+        abort();
+    if (db.GetStr(str("after"), str(), TPrefsDB::kGlobals) != "kept")
+        abort();
     return 0;
 }

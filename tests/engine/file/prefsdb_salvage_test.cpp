@@ -115,6 +115,7 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
     } cases[] = {
         {"damaged header", kAllValues, kPlayers, true},
         {"damaged schema page", kAllValues, kPlayers, true},
+        {"unknown file format", kAllValues, kPlayers, true},
         {"damaged last page", kAllValues - kAllValues / 3, kPlayers, true},  // at most a page of rows
         // The profile values sit past the half of a small file; the profiles
         // and the install-wide values before it.
@@ -129,6 +130,8 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
         std::string what = c.what;
         if (what == "damaged header")
             Overwrite(0, std::string(100, '\x33'));
+        else if (what == "unknown file format")
+            Overwrite(44, std::string("\0\0\0\x07", 4));  // the schema format number
         else if (what == "damaged schema page")
             Overwrite(0, std::string(size_t(PageSize()), '\x5a'));
         else if (what == "damaged last page")

@@ -166,9 +166,12 @@ bool TPrefsDBData::Open(const str& logicalPath)
     if (!CreateAndOpen())
     {
         int rc = mLastError & 0xFF;
-        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT)
+        // A header of an unknown file format (or a schema at odds with ours)
+        // fails as a plain error: salvaged too, or no change would ever be
+        // saved again.
+        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_ERROR)
         {
-            // Not a database at all: nothing to carry over.
+            // Not a database SQLite can open: what the pages hold is carried over.
             if (sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
                 CloseFile();
             Salvage(sqlite3_errstr(rc));
