@@ -157,6 +157,17 @@ def sofa():
     return (710, 380, 188, 150, b)
 
 
+def chandelier_thumb():
+    # One candle crown, dark iron against its warm glow: the pair of the room
+    # picture shrinks to thin lines on a button.
+    b = '<circle cx="30" cy="30" r="27" fill="%s" opacity="0.35"/>' % CANDLE
+    b += r(28, 2, 4, 22, DARK)
+    b += '<path d="M6 40 q24 16 48 0" fill="none" stroke="%s" stroke-width="5"/>' % DARK
+    for dx in (-20, -10, 0, 10, 20):
+        b += r(30 + dx - 3, 28, 6, 12, DARK) + flame(30 + dx, 28)
+    return (0, 0, 60, 60, b)
+
+
 def clock_thumb():
     b = r(20, 4, 20, 52, WOOD) + '<circle cx="30" cy="16" r="8" fill="%s" stroke="%s" stroke-width="2"/>' % (BONE, GOLD)
     return (0, 0, 60, 60, b)
@@ -179,7 +190,7 @@ def room_maps():
 # --- buttons and guest ----------------------------------------------------
 
 # Thumbnails of items 0 to 9 (the catalogue's item numbers).
-THUMBS = [table, lambda: floor(True), lambda: wall(True), bed, chandeliers, clock_thumb,
+THUMBS = [table, lambda: floor(True), lambda: wall(True), bed, chandelier_thumb, clock_thumb,
           lambda: windows(True), carpet, curtains, sofa]
 
 
