@@ -25,7 +25,7 @@ TEST_F(LoungeTest, TheLoungeCanBeUsedOnlyWhileFreeWithItsNewspaper)
 {
     EXPECT_FALSE(map->hasLounge());
     EXPECT_FALSE(map->setLoungeNews(true)) << "no lounge, nothing to lay";
-    map->addRecreationArea("lounge", 1, false);  // a "left" lounge has no column
+    map->addRecreationArea(RECREATION_LOUNGE, 1, -1);  // a lounge with no column
     EXPECT_FALSE(map->hasLounge());
 
     addLounge(2, 70);
