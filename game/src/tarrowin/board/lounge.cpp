@@ -7,7 +7,6 @@
 #include "cv/dbg.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/stage/stage.h"
-#include "tarrowin/rooms/room.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
@@ -140,9 +139,8 @@ bool KMap::hitsLounge(int x, int y) const
 {
     // The lounge's pictures reach over neighbouring rooms (a laundry beside
     // the sofa): a room's own touch area wins, so the board leaves it the tap.
-    for (const auto& room : mRooms)
-        if (room && room->hitTestRoomArea(x, y))
-            return false;
+    if (hitTestRooms(x, y))
+        return false;
     return hitsLayer(mRestArea, x, y) || hitsLayer(mLounge, x, y) || hitsLayer(mFireplaceLayer, x, y);
 }
 
