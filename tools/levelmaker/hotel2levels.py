@@ -129,10 +129,11 @@ def write_level(level):
 
 
 def write_endless():
-    rows, _ = board(14, (3, 4, 3), {})
-    lines = ['Version,2', '* Endless shifts of the second hotel: the lodge with three elevators, its guests and',
-             '* five shifts that bring more kinds, bigger groups and shorter waits between them.',
-             'Ranges for visualization,,'] + STRAIGHT_RUNS
+    rows, _ = board(16, (3, 4, 3), {})
+    lines = ['Version,2', '* Endless shifts of the second hotel: the lodge with three elevators, its corridor',
+             '* rising at the far end, its guests and five shifts that bring more kinds, bigger groups and',
+             '* shorter waits between them.',
+             'Ranges for visualization,,'] + BENT_RUNS
     lines += [r for r in rows if r != ',"1,2,3",47,NORMAL,yes']
     lines += ['Music', ',tw_venue2_1', '-', '* kind, seconds per heart, (unused), then requests: delay in seconds, '
               'word, parameter', 'CustomersData',

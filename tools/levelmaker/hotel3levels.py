@@ -135,10 +135,11 @@ def write_level(level):
 
 
 def write_endless():
-    rows, _ = board(26, (3, 2, 2), {})
-    lines = ['Version,2', '* Endless shifts of the third hotel: the Regent with every room, its guests in four',
-             '* colours and five shifts that bring more kinds, bigger groups and shorter waits.',
-             'Ranges for visualization,,'] + STRAIGHT_RUNS
+    rows, _ = board(25, (3, 2, 2), {})
+    lines = ['Version,2', '* Endless shifts of the third hotel: the Regent with every room, its corridor rising',
+             '* to the right elevator, its guests in four colours and five shifts that bring more kinds,',
+             '* bigger groups and shorter waits.',
+             'Ranges for visualization,,'] + BENT_RUNS
     lines += rows
     lines += ['Music', ',tw_venue3_1', '-', '* kind, seconds per heart, (unused), then requests: delay in seconds, '
               'word, parameter', 'CustomersData',

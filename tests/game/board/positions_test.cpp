@@ -155,3 +155,38 @@ TEST_F(BoardTest, BentDecorFollowsEveryColumnOfTheRuns)
     map->addTopologyRange(80, 80, ANGLE_HORIZONTAL);
     EXPECT_FALSE(map->hasWallBends());
 }
+
+// The platform's texture refresh (the rebuild registry) reaches every board
+// that draws baked: a turned board that keeps its layers (the shop's, the
+// intro's) as well as a static one; a straight live board needs none, and a
+// board gone leaves the registry.
+TEST_F(BoardTest, BoardsThatDrawBakedAreRebuiltWhenTexturesAreLost)
+{
+    struct Case
+    {
+        bool staticMode;
+        angles_t turn;
+        bool rebuilt;
+    } cases[] = {
+        {false, ANGLE_RISING, true},
+        {false, ANGLE_HORIZONTAL, false},
+        {true, ANGLE_HORIZONTAL, true},
+        {true, ANGLE_RISING, true},
+    };
+    for (const Case& c : cases) {
+        stage->removeEntity(map);
+        map = std::make_shared<KMap>(c.staticMode);
+        stage->addEntity(map);
+        map->init();
+        map->addTopologyRange(0, 65, ANGLE_HORIZONTAL);
+        map->addTopologyRange(66, 79, c.turn);
+        map->reorderSpritesLayers();
+        KMap* board = map.get();
+        EXPECT_EQ(KResourceBuildingListener::getInstance()->hasListener(board), c.rebuilt)
+            << "static " << c.staticMode << ", angle " << c.turn;
+        stage->removeEntity(map);
+        map.reset();
+        EXPECT_FALSE(KResourceBuildingListener::getInstance()->hasListener(board)) << "gone";
+    }
+    makeBoard(1);
+}

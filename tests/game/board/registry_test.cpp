@@ -152,13 +152,13 @@ TEST_F(BoardTest, RecreationAreasAsTheLevelLoaderAddsThem)
     map->addTopologyRange(41, 79, ANGLE_FALLING);
     map->addRecreationArea(ZI50::str("spa"), 1, 12);
     map->addRecreationArea(ZI50::str("lounge"), 0, true);
-    map->addRecreationArea(ZI50::str("gym"), 2, false);
+    map->addRecreationArea(ZI50::str("gym"), 1, false);  // left: floor 1's first walkable column
     map->addRecreationArea(ZI50::str("Pool"), 3, 5);   // unknown: kept, never found
     map->addRecreationArea(ZI50::str("spa"), 3, 50);   // a second spa is never found
     map->addRecreationArea(RECREATION_POOL, 2, 7);
 
     struct Case { recreationAreas_t type; int floor, column; };
-    const Case cases[] = {{RECREATION_SPA, 1, 12}, {RECREATION_LOUNGE, 0, 80}, {RECREATION_GYM, 2, -1},
+    const Case cases[] = {{RECREATION_SPA, 1, 12}, {RECREATION_LOUNGE, 0, 80}, {RECREATION_GYM, 1, 21},
                           {RECREATION_POOL, 2, 7}, {RECREATION_NONE, -1, -1}};
     for (const Case& c : cases) {
         const hotel_location_t at = map->getRecreationAreaLoc(c.type);

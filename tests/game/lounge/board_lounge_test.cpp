@@ -25,7 +25,7 @@ TEST_F(LoungeTest, TheLoungeCanBeUsedOnlyWhileFreeWithItsNewspaper)
 {
     EXPECT_FALSE(map->hasLounge());
     EXPECT_FALSE(map->setLoungeNews(true)) << "no lounge, nothing to lay";
-    map->addRecreationArea("lounge", 1, false);  // a "left" lounge has no column
+    map->addRecreationArea(RECREATION_LOUNGE, 1, -1);  // a lounge with no column
     EXPECT_FALSE(map->hasLounge());
 
     addLounge(2, 70);
@@ -106,6 +106,31 @@ TEST_F(LoungeTest, ATapOnTheLoungeSendsTheHeroineToLayHerNewspaper)
     ASSERT_TRUE(map->onMouseDown(on.x, on.y));
     ASSERT_TRUE(runUntil([&] { return olvi->isShakingHead(); }, 6000));
     EXPECT_EQ(newspapersOn(map), 1);
+}
+
+// A laundry beside the lounge whose touch area lies under the sofa's
+// picture: taps there reach the laundry, the rest of the sofa stays the
+// lounge's. The taps go in as the stage hands them on (the board, then its
+// rooms).
+TEST_F(LoungeTest, ARoomUnderTheLoungesPicturesKeepsItsTaps)
+{
+    std::shared_ptr<KGameSprite> sofa = addLounge(2, 70);
+    const ZI50::TPoint on = centre(sofa);
+    std::shared_ptr<KRoom> laundry = map->addRoom(ROOM_SINGLE, 0, 2, 60, true, {});
+    ASSERT_TRUE(laundry);
+    const ZI50::TVec2 at = laundry->getSprite()->getLocation();
+    laundry->setTouchArea(on.x - 45 - (int)at.x, on.y - 15 - (int)at.y, on.x - 5 - (int)at.x, on.y + 15 - (int)at.y);
+    const ZI50::TPoint onBoth(on.x - 20, on.y), onSofaOnly(on.x + 30, on.y);
+    ASSERT_TRUE(laundry->hitTestRoomArea(onBoth.x, onBoth.y));
+    ASSERT_FALSE(laundry->hitTestRoomArea(onSofaOnly.x, onSofaOnly.y));
+
+    ASSERT_TRUE(map->mouseDown(onBoth.x, onBoth.y));
+    ASSERT_TRUE(runUntil([&] { return olvi->getLocationGrid() == laundry->getOlviStandLoc(); }, 6000))
+        << "sent to the laundry";
+
+    EXPECT_TRUE(map->onMouseMove(onSofaOnly.x, onSofaOnly.y)) << "the hand over the rest of the lounge";
+    ASSERT_TRUE(map->mouseDown(onSofaOnly.x, onSofaOnly.y));
+    ASSERT_TRUE(runUntil([&] { return olvi->getLocationGrid() == ZI50::TVec2(2, 70); }, 6000)) << "sent to the lounge";
 }
 
 TEST_F(LoungeTest, WithoutALoungeTheBoardTakesNoTap)

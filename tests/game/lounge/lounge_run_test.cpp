@@ -138,17 +138,23 @@ TEST_F(LoungeVisitRun, AGroupAskingForTheGymGoesThereAndComesBack)
     touches.toRoom(100, loungerun::kRoom101X)
         .tap(260, loungerun::kBag101X, loungerun::kBagY)
         .tap(420, loungerun::kDoor101X, loungerun::kDoorY);
-    const std::string level =
-        loungerun::Level(",0,30,TOURIST,BLUE,1,1,,,2,recreation,\"gym,4\"\n", ",gym,1,right\n");
+    const std::string group = ",0,30,TOURIST,BLUE,1,1,,,2,recreation,\"gym,4\"\n";
+    const std::string level = loungerun::Level(group, ",gym,1,right\n");
     const loungerun::TRunResult walking = Play(level, touches, 600, "gymwalk");
     EXPECT_EQ(Count(walking.run.log, "Guest group of room 101 walks to recreation area 3"), 1) << walking.run.log;
     // The dumbbell in the bubble beside the walking guest.
     EXPECT_GT(loungerun::Pixels(walking.frame, 760, 360, 830, 420, 59, 63, 69), 40);
 
-    const std::string log = Play(level, touches, 1000, "gym").run.log;
-    EXPECT_TRUE(Before(log, "walks to recreation area 3", "Guest group of room 101 stays 4 s at recreation area 3"))
-        << log;
-    EXPECT_TRUE(Before(log, "stays 4 s", "Guest group of room 101 is back from its recreation area")) << log;
+    // A gym on the right past the corridor's end, or on the left at the
+    // floor's first column.
+    for (const char* side : {"right", "left"}) {
+        const std::string log =
+            Play(loungerun::Level(group, std::string(",gym,1,") + side + "\n"), touches, 1000, side).run.log;
+        EXPECT_TRUE(Before(log, "walks to recreation area 3", "Guest group of room 101 stays 4 s at recreation area 3"))
+            << side << "\n" << log;
+        EXPECT_TRUE(Before(log, "stays 4 s", "Guest group of room 101 is back from its recreation area"))
+            << side << "\n" << log;
+    }
 }
 
 TEST_F(LoungeVisitRun, OnlyATapOnNothingClicksNegatively)

@@ -5,6 +5,7 @@
 #include "posts_fixture.h"
 #include "tarrowin/posts/closet.h"
 #include "tarrowin/posts/closetshelf.h"
+#include "tarrowin/posts/postcommon.h"
 
 namespace {
 
@@ -97,4 +98,31 @@ TEST_F(ClosetTest, HighlightsFollowTheOpenRequests)
     stage->updateHighlightPostItems();
     EXPECT_FALSE(c->getTowelPost()->isHighlighted());
     EXPECT_TRUE(c->getPillowPost()->isHighlighted());
+}
+
+// The lodge's closet stands high on floor 3; where a rising wall lifts it
+// further, a shelf whose picture would reach above the screen drops until its
+// top edge shows, and one that fits stays on its spot.
+TEST_F(ClosetTest, AShelfLiftedByARisingWallKeepsItsTopOnTheScreen)
+{
+    auto tall = AddTexture("hotel/items/pillow_postobl", 64, 400);
+    auto fits = AddTexture("hotel/items/towel_postobl", 60, 20);
+    stage->mVenue = 2;
+    // Column 39 ends the test board's rising run: floor 3 at its highest.
+    auto c = std::make_shared<KCloset>(ZI50::TVec2(3, 39));
+    stage->addEntity(c);
+    c->init();
+    c->setTowels();
+    c->setPillows();
+    stage->mCloset = c;
+    ASSERT_EQ(c->getPillowPost()->getItemPicture()->GetTexture(), tall);
+    ASSERT_EQ(c->getTowelPost()->getItemPicture()->GetTexture(), fits);
+    auto top = [](const std::shared_ptr<KClosetShelf>& shelf) {
+        const std::shared_ptr<KGameSprite> picture = shelf->getItemPicture();
+        return picture->getLocation().y - (float)picture->GetTexture()->GetHeight() / 2;
+    };
+    EXPECT_NEAR(top(c->getPillowPost()), 0.0f, 0.5f) << "dropped just enough";
+    const ZI50::TVec2 spot = map->calculatePosition(3, 39) + kUnits(-13, 70);
+    EXPECT_EQ(c->getTowelPost()->getMainSprite()->getLocation(), spot) << "the towels fit where they stand";
+    EXPECT_GT(top(c->getTowelPost()), 0.0f);
 }

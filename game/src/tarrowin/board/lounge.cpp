@@ -137,6 +137,10 @@ void KMap::setCounterLevel(int level)
 
 bool KMap::hitsLounge(int x, int y) const
 {
+    // The lounge's pictures reach over neighbouring rooms (a laundry beside
+    // the sofa): a room's own touch area wins, so the board leaves it the tap.
+    if (hitTestRooms(x, y))
+        return false;
     return hitsLayer(mRestArea, x, y) || hitsLayer(mLounge, x, y) || hitsLayer(mFireplaceLayer, x, y);
 }
 

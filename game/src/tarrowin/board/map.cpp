@@ -36,10 +36,9 @@ KMap::KMap(bool staticMode)
 
 KMap::~KMap()
 {
-    if (mStaticMode) {
-        if (KResourceBuildingListener* registry = KResourceBuildingListener::peekInstance())
-            registry->deleteListener(this);
-    }
+    // A board with turns registers when it is laid out, whatever its mode.
+    if (KResourceBuildingListener* registry = KResourceBuildingListener::peekInstance())
+        registry->deleteListener(this);
 }
 
 void KMap::init()

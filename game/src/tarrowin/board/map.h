@@ -204,7 +204,8 @@ public:
     static recreationAreas_t convertToRecreationArea(const ZI50::str& name);
     virtual void addRecreationArea(recreationAreas_t type, int floor, int column);
     virtual void addRecreationArea(const ZI50::str& name, int floor, int column);
-    // right: one column past the last wall run (1 with no run); else -1.
+    // right: one column past the last wall run (1 with no run); else the
+    // floor's first column (getFirstColumn), where a walk can end.
     virtual void addRecreationArea(const ZI50::str& name, int floor, bool right);
     std::shared_ptr<hotel_recreation_area_t> getRecreationArea(recreationAreas_t type) const;
     // The first such area's location; (-1, -1) when there is none.
@@ -309,6 +310,7 @@ private:
     void buildOverlay();
     void releaseBakedLayers();
     // Lounge helpers (lounge.cpp).
+    // Whether the point is on the lounge and on no room of the board.
     bool hitsLounge(int x, int y) const;
     void putNewspaperBack();
     // Decor helpers (map_decor.cpp): a frame of a venue map, with a debug

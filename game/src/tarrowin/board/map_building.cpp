@@ -103,8 +103,13 @@ void KMap::buildMap(const ZI50::str&, const ZI50::str&, const ZI50::str&, const 
 void KMap::reorderSpritesLayers()
 {
     orderLayers();
-    if (drawsBaked())
-        Build();
+    if (!drawsBaked())
+        return;
+    // A board that keeps its layers but draws them baked along its turns
+    // (the shop's, the intro's) must be baked again when the platform loses
+    // its textures, as a static board is.
+    KResourceBuildingListener::getInstance()->addListener(this);
+    Build();
 }
 
 void KMap::orderLayers()

@@ -82,7 +82,9 @@ void KMap::addRecreationArea(const ZI50::str& name, int floor, int column)
 
 void KMap::addRecreationArea(const ZI50::str& name, int floor, bool right)
 {
-    int column = -1;
+    // "left" is the floor's first walkable column: one left of it (as in the
+    // lobby-on-the-right hotel) is off the board and no guest could get there.
+    int column = getFirstColumn(floor);
     if (right)
         column = mTopology.empty() ? 1 : mTopology.back().to + 1;
     addRecreationArea(convertToRecreationArea(name), floor, column);

@@ -2,6 +2,7 @@
 // Depends on closetshelf.h, postcommon.h, board/map.h, stage/stage.h,
 // characters/olvi.h, toskel (factory, sprites).
 #include "tarrowin/posts/closetshelf.h"
+#include "cv/texture.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/posts/postcommon.h"
@@ -55,6 +56,7 @@ void KClosetShelf::init()
     const ZI50::str name = ZI50::str("hotel/items/") + mShelf.name + "_postselect" + (isStraight() ? "" : "obl");
     setHighLightSp(name);
     setSpriteLocation();
+    keepTopOnScreen();
     const bool venue5 = kPostVenue(getStage()) == 5;
     if (venue5 && mHighLightSp)
         mHighLightSp->flipH(true);
@@ -74,6 +76,18 @@ void KClosetShelf::loadMainTexture()
     mItemPicture->setLocation(mMainSprite->getLocation());
     if (kPostVenue(getStage()) == 5)
         mItemPicture->flipH(true);
+}
+
+void KClosetShelf::keepTopOnScreen()
+{
+    // On a rising wall floor 3's closet is lifted with its run, and the tall
+    // pillow shelf would lose its top edge: the post drops by what is cut.
+    std::shared_ptr<ZI50::TTexture> texture = mItemPicture ? mItemPicture->GetTexture() : nullptr;
+    if (!texture)
+        return;
+    const float top = mItemPicture->getLocation().y - (float)texture->GetHeight() / 2;
+    if (top < 0)
+        mMainSprite->setLocation(mMainSprite->getLocation() + ZI50::TVec2(0, -top));
 }
 
 void KClosetShelf::disposeMainTexture()

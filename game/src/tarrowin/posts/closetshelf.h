@@ -40,6 +40,8 @@ protected:
     ZI50::str scriptTableName() const override { return mShelf.tableBase; }
     // Straight pictures: a horizontal wall at the location's column, or venue 4.
     bool isStraight() const;
+    // Moves the post down so that its picture's top edge stays on the screen.
+    void keepTopOnScreen();
 
     const shelf_t& mShelf;
     std::weak_ptr<KClosetShelf> mSelf;
