@@ -100,12 +100,12 @@ TEST(AutoplayLobbyLayout, FourWaitingGroupsStandApartOnTheLobbyFloor)
     }
 }
 
-// The staff member waits in the lobby of the first hotel where no waiting
-// group stands: a guest behind him is one the player cannot see or drag.
+// The staff member waits in each hotel's lobby where no waiting group stands:
+// a guest behind him is one the player cannot see or drag.
 TEST(AutoplayLobbyLayout, TheStaffMemberWaitsClearOfTheWaitingGroups)
 {
     autoplay::LevelWorld world;
-    for (int level : {4, 10}) {
+    for (int level : {4, 10, 16, 20, 25, 30, 35, 40, 45, 50}) {
         SCOPED_TRACE("level " + std::to_string(level));
         const std::shared_ptr<KStage> stage = world.Story(level, 1);
         ASSERT_TRUE(stage);

@@ -11,10 +11,11 @@ namespace {
 const ZI50::TVec2 kStartWalkLoc[5] = {{0, 21}, {0, 21}, {0, 52}, {0, 1}, {0, 80}};
 const ZI50::TVec2 kStartWalkLocOffset[5] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
 // Where he waits, in units: on the lobby floor, his feet above the HUD's bar
-// (lower, he stood half behind it). In the first hotel he stands by the
-// entrance, left of the queue's first place: further in he stood among the
-// waiting groups and hid a guest of a group of three.
-const ZI50::TVec2 kBaseLoc[5] = {{20, 520}, {115, 520}, {650, 520}, {115, 520}, {650, 520}};
+// (lower, he stood half behind it). He stands by the entrance, beyond the
+// queue's first place (left of it where the lobby is on the left, right of it
+// where it is on the right): further in he stood among the waiting groups and
+// hid a guest of a group of three.
+const ZI50::TVec2 kBaseLoc[5] = {{20, 520}, {20, 520}, {730, 520}, {20, 520}, {730, 520}};
 int venueSlot(int venue) { return venue >= 1 && venue <= 5 ? venue - 1 : 0; }
 } // namespace
 
