@@ -44,20 +44,26 @@ bool KGameGlobal::startloadMainAssets()
     return true;
 }
 
-// Each call loads one row the label takes: the hotels' rows in the same file
-// are passed over without costing a step, so the main menu's wait (ten steps a
-// tick) does not grow as hotels add rows.
-bool KGameGlobal::loadMainAsset()
+namespace {
+
+// One row of the asset list that the label takes: the rows of other labels
+// (the hotels' rows in the same file) are passed over without costing a step,
+// so the main menu's wait (ten steps a tick) does not grow as hotels add rows.
+bool stepGameAssetList(const ZI50::str& file, const ZI50::str& label)
 {
     std::shared_ptr<KGameLibrary> library = KGameLibrary::getInstance();
-    library->skipStepRowsNotTaken(ZI50::str());
-    return library->loadLibraryFromFileStep(kAssetList, "", std::vector<color_t>());
+    library->skipStepRowsNotTaken(label);
+    return library->loadLibraryFromFileStep(file, label, std::vector<color_t>());
+}
+
+} // namespace
+
+bool KGameGlobal::loadMainAsset()
+{
+    return stepGameAssetList(kAssetList, ZI50::str());
 }
 
 bool KGameGlobal::loadVenueAsset(int venue)
 {
-    ZI50::str label = ZI50::str::getFormattedUnsafe("venue%d", venue);
-    std::shared_ptr<KGameLibrary> library = KGameLibrary::getInstance();
-    library->skipStepRowsNotTaken(label);
-    return library->loadLibraryFromFileStep(kAssetList, label, std::vector<color_t>());
+    return stepGameAssetList(kAssetList, ZI50::str::getFormattedUnsafe("venue%d", venue));
 }
