@@ -1,6 +1,7 @@
 // TGame and KGameEndless: root selection, the stage's place in the root,
 // the progress metric, the developer button and the per-level clean-up.
 #include "game.h"
+#include "cv/assetmanager.h"
 #include "cv/dbg.h"
 #include "cv/gamestate.h"
 #include "cv/platform.h"
@@ -10,6 +11,7 @@
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stage.h"
 #include "tarrowin/stage/stageendless.h"
+#include "tarrowin/stage/stageintro.h"
 #include "tarrowin/stage/stats.h"
 #include "tarrowin/tutorial/stagetutorial.h"
 #include "tarrowin/upgrades/gameupgrades.h"
@@ -30,6 +32,21 @@ int globalInt(const char* name)
 {
     ZI50::TScript* script = windowScript();
     return script ? (int)script->GetGlobalNumber(name) : 0;
+}
+
+// A level started from its intro shows most of what its preview shows: the
+// pictures live now are kept across the preview's end until the level has
+// loaded, instead of being freed and decoded again (a second copy of the
+// board's pictures would also raise the process's peak memory).
+std::vector<std::shared_ptr<ZI50::TAsset>> previewAssets()
+{
+    ZI50::TAssetManager* assets = ZI50::TAssetManager::GetInstance();
+    if (!assets)
+        return {};
+    for (const auto& child : KGameLogic::getInstance("game")->getChildren())
+        if (std::dynamic_pointer_cast<KStageIntro>(child))
+            return assets->GetLiveAssets();
+    return {};
 }
 
 // What both windows release when their level ends.
@@ -57,6 +74,7 @@ void kShowCheatsButton(ZI50::TWindow* window, const char* name)
 TGame::TGame() : mVenue(0), mLevel(0)
 {
     ZI50::TPlatform::SetConfig("vsync", "1");
+    mPreviewAssets = previewAssets();
     KGameLogic::deleteInstance("game");
     KGameLogic::selectNamedInstance("game");
 }
@@ -88,6 +106,7 @@ void TGame::PostChildrenInit(ZI50::TWindowStyle& style)
         mStage = std::make_shared<KStage>();
     root->addEntity(mStage);
     mStage->mGameWindow = this;
+    mStage->carryAssets(std::move(mPreviewAssets));
     mStage->init();
     KGameLogic::deleteInstance("upgrades");
 

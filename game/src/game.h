@@ -8,9 +8,13 @@
 #pragma once
 #include "toskel/logic/kwindow.h"
 #include <memory>
+#include <vector>
 
 class KGameEntity;
 class KStage;
+namespace ZI50 {
+class TAsset;
+}
 
 class TGame : public KWindow
 {
@@ -37,6 +41,8 @@ private:
     int mVenue;
     int mLevel;
     std::shared_ptr<KStage> mStage;  // the level's stage, also held by the root "game"
+    // The intro preview's pictures, from the window's making until its stage takes them.
+    std::vector<std::shared_ptr<ZI50::TAsset>> mPreviewAssets;
 };
 
 class KGameEndless : public KWindow

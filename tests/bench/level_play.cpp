@@ -1,12 +1,15 @@
 // The busiest level of the first hotel (level 10: three floors of rooms, every post, two
 // dogs, the skater and the troublemaker) played headless by the real game on the built
 // bundle, with a scripted player dragging the guests into the rooms and serving them.
+// Each run starts as players do, on the main menu, which loads (and keeps) the game's
+// asset list; once its first complete frame is shown the run leaves it for the measured
+// screen, as the map's level button does.
 // Figures, each beside the same measure on level 2 (a small level) as peer:
 // - level load through the intro, as players reach a level: the level intro opens over
 //   its preview, a second of play time after it stands the player taps Start, and the
 //   load runs from the tap's release to the end of the first frame of play (goal: under
 //   400 ms);
-// - the cold load, the level's screen entered straight after start-up (no intro): from
+// - the cold load, the level's screen entered straight from the menu (no intro): from
 //   the level window's start (the map hands over "vSelected" and "gSelected") to the end
 //   of the first frame of play; the stage itself holds a load that took 10 to 500 ms
 //   until half a second has passed. These runs end at that frame;
@@ -27,6 +30,8 @@
 #include "cv/dbg.h"
 #include "levelplayer.h"
 #include "cv/event.h"
+#include "cv/windowscript.h"
+#include "cv/windowmanager.h"
 #include "cv/platformdata.h"
 #include "tarrowin/dialogs/dialogintrolevel.h"
 #include "tarrowin/stage/stage.h"
@@ -64,6 +69,7 @@ const int kStartX = 684, kStartY = 562;
 
 struct TTouchLine { long frame; int phase, x, y; };
 
+bool sMenuStood = false, sLeftMenu = false;
 bool sIntro = false, sStarted = false, sPlaying = false, sLoadTaken = false;
 TClock::time_point sStart, sFrameStart;
 double sLoadMs = -1;
@@ -74,6 +80,8 @@ std::vector<double> sFrameMs;
 
 void Listen(const ZI50::str& line, void*)
 {
+    if (!sMenuStood && strstr(line.get_utf8(), "TMainMenu: first complete frame"))
+        sMenuStood = true;
     if (!sIntro && !sStarted && strstr(line.get_utf8(), "TGame: venue")) {
         sStarted = true;
         sStart = TClock::now();
@@ -170,8 +178,22 @@ void TapStart()
     }
 }
 
+// Once the main menu stands, on to the measured screen.
+void LeaveMenu()
+{
+    if (!sMenuStood || sLeftMenu)
+        return;
+    sLeftMenu = true;
+    if (ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance())
+        if (ZI50::TWindowScript* script = manager->GetScript())
+            script->DoLuaString("GoTo('goBenchLevel')");
+}
+
 void FeedTouches()
 {
+    LeaveMenu();
+    if (!sLeftMenu)
+        return;
     if (sIntro && sLevelFrame < 0)
         TapStart();
     else if (!sIntro && sLevelFrame < 0)
@@ -239,12 +261,12 @@ bool LevelBundle(const std::string& bundle, const std::string& copy, int level, 
     if (!benchbundle::CopyBundleWithSettings(bundle, copy, "\x01", ""))
         return false;
     const std::string from = bundle + "/assets", to = copy + "/assets";
+    // The player's way in: the main menu loads (and keeps) the game's asset list, then
+    // the child leaves it for the measured screen as the map's level button does.
     std::string flow = Slurp(from + "/transitions.csv");
-    const std::string start = "start,mainmenu,mainmenu,";
-    const size_t at = flow.find(start);
-    if (at == std::string::npos)
+    if (flow.find("start,mainmenu,mainmenu,") == std::string::npos)
         return false;
-    flow.replace(at, start.size(), "start,mainmenu," + first + ",");
+    flow += "goBenchLevel,mainmenu," + first + ",no,audio/music/mainmenu\n";
     unlink((to + "/transitions.csv").c_str());
     std::ofstream(to + "/transitions.csv", std::ios::binary) << flow;
     // The scripts folder becomes a folder of links with its own level scripts.

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <signal.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -169,6 +170,27 @@ int CountLines(const std::string& log, const std::string& part)
     for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1))
         ++n;
     return n;
+}
+
+std::vector<std::string> PicturesReadAgain(const std::string& log, const std::string& mark, const std::string& folder)
+{
+    const std::string found = "File lookup: found " + folder;
+    const size_t at = log.find(mark);
+    std::set<std::string> before;
+    std::vector<std::string> again;
+    std::istringstream lines(log);
+    size_t offset = 0;
+    for (std::string line; std::getline(lines, line); offset += line.size() + 1) {
+        const size_t name = line.find(found);
+        if (name == std::string::npos || line.size() < 4 || line.compare(line.size() - 4, 4, ".png") != 0)
+            continue;
+        const std::string picture = line.substr(name + found.size() - folder.size());
+        if (at == std::string::npos || offset < at)
+            before.insert(picture);
+        else if (before.count(picture))
+            again.push_back(picture);
+    }
+    return again;
 }
 
 bool ShotMatchesGolden(const std::string& shot, const std::string& goldenDir, const std::string& name,

@@ -60,6 +60,9 @@ std::string WriteTouches(const std::string& dir, const std::ostringstream& csv,
 std::string TempDir(const std::string& prefix);
 // How many times part occurs in the log.
 int CountLines(const std::string& log, const std::string& part);
+// The pictures (".png" files under folder) that a run with VANTREL_LOG_LOOKUPS
+// read before the log line holding mark and read again after it.
+std::vector<std::string> PicturesReadAgain(const std::string& log, const std::string& mark, const std::string& folder);
 
 // Golden frames of the runs: a channel may be off by 12 of 255 on at most
 // 0.5 % of the pixels (edges of scaled text and pictures).

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace ZI50 {
 
@@ -47,6 +48,10 @@ public:
     std::shared_ptr<TAsset> GetAsset(const str& name);
     // Erases the entry (the asset itself is not touched).
     void RemoveAsset(const str& name);
+    // Every live asset, once each (dead entries are purged). Holding the list keeps them
+    // alive: a screen that shows what the one before it showed keeps the pictures across
+    // the change instead of loading them again.
+    std::vector<std::shared_ptr<TAsset>> GetLiveAssets();
 
     // Finds or creates the asset for a name: "file<sub-asset?options". A name without a
     // known file gets the table's suffixes tried in order (".xml" first). loadNow loads a

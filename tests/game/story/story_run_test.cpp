@@ -86,6 +86,7 @@ protected:
         fs::remove_all(spec->home);
         fs::copy(Home(name), spec->home, fs::copy_options::recursive);
         spec->timeoutSeconds = 240;
+        spec->env = {{"VANTREL_LOG_LOOKUPS", "1"}};
         spec->options = {"--frames=" + std::to_string(frames), "--frame-ms=33",
                          "--screenshot=" + dir + "/" + shot + ".png",
                          "--touches=" + gamerun::WriteTouches(dir, touches, shot + ".csv")};
@@ -192,6 +193,10 @@ TEST_F(StoryRun, LevelTwoFromTheMainMenuToTheWinDialogCountingUp)
     const gamerun::TRun& won = runs[1];
     EXPECT_EQ(1, gamerun::CountLines(won.log, "TGame: venue 1, level 2: story stage")) << won.log;
     EXPECT_EQ(1, gamerun::CountLines(won.log, "Level 2 won with 130 points")) << won.log;
+    // Started from the map's intro: the board pictures its preview showed
+    // were kept across the change, not read again.
+    EXPECT_EQ(gamerun::PicturesReadAgain(won.log, "TGame: venue 1, level 2", "hotel/map/venue1/"),
+              std::vector<std::string>());
 }
 
 TEST_F(StoryRun, AfterTheWinTheMapOpensLevelThree)

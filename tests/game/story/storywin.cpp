@@ -109,6 +109,10 @@ void WinRun::ExpectIntoLevel(const gamerun::TRun& run, int venue, int level)
     const std::string stage = "TGame: venue " + std::to_string(venue) + ", level " + std::to_string(level);
     EXPECT_EQ(1, gamerun::CountLines(run.log, stage + ": story stage")) << run.log;
     EXPECT_GT(gamerun::CountLines(run.log, "File lookup: found levels/level" + std::to_string(level) + ".csv"), 0);
+    // Started from its intro: the board pictures its preview showed were
+    // kept across the change, not read again.
+    EXPECT_EQ(gamerun::PicturesReadAgain(run.log, stage + ": story stage", "hotel/map/venue" + std::to_string(venue) + "/"),
+              std::vector<std::string>());
 }
 
 void WinRun::ExpectOnMapWithHotelChosen(const gamerun::TRun& run, int venue)

@@ -225,6 +225,24 @@ void TAssetManager::BackgroundRelease(std::shared_ptr<TAsset> asset)
         EnsureLoader()->BackgroundReleaseAsset(std::move(asset));
 }
 
+std::vector<std::shared_ptr<TAsset>> TAssetManager::GetLiveAssets()
+{
+    std::vector<std::shared_ptr<TAsset>> live;
+    std::lock_guard<std::recursive_mutex> lock(AssetMapMutex());
+    std::set<TAsset*> seen;
+    for (auto it = mAssetMap.begin(); it != mAssetMap.end();) {
+        if (std::shared_ptr<TAsset> asset = it->second.lock()) {
+            // One asset stands under several names; it is listed once.
+            if (seen.insert(asset.get()).second)
+                live.push_back(std::move(asset));
+            ++it;
+        } else {
+            it = mAssetMap.erase(it);
+        }
+    }
+    return live;
+}
+
 void TAssetManager::ReleaseAssets()
 {
     // Live assets are gathered first: a Release (or a destructor run when the gathered
@@ -232,17 +250,7 @@ void TAssetManager::ReleaseAssets()
     std::vector<std::shared_ptr<TAsset>> live;
     {
         std::lock_guard<std::recursive_mutex> lock(AssetMapMutex());
-        std::set<TAsset*> seen;
-        for (auto it = mAssetMap.begin(); it != mAssetMap.end();) {
-            if (std::shared_ptr<TAsset> asset = it->second.lock()) {
-                // One asset stands under several names; each gets one call.
-                if (seen.insert(asset.get()).second)
-                    live.push_back(std::move(asset));
-                ++it;
-            } else {
-                it = mAssetMap.erase(it);
-            }
-        }
+        live = GetLiveAssets();
         for (const std::shared_ptr<TAsset>& asset : live)
             asset->Release();
     }

@@ -58,6 +58,7 @@ class KTrash;
 class KWakeUpPhone;
 class TFxSprite;
 namespace ZI50 {
+class TAsset;
 class TSprite;
 }
 
@@ -107,6 +108,10 @@ public:
     virtual bool loadAssets();
     // Called once when loading is over; nothing here.
     virtual void notifyEndLoading() {}
+    // Assets kept alive until this stage has loaded (the pictures of the
+    // preview it follows), so that its load finds them instead of decoding
+    // them again.
+    void carryAssets(std::vector<std::shared_ptr<ZI50::TAsset>> assets) { mCarriedAssets = std::move(assets); }
     virtual void loadDog(ZI50::TVec2 start, ZI50::TVec2 bark, int seconds, ZI50::TVec2 exit);
     virtual void loadSkateKid(ZI50::TVec2 start, ZI50::TVec2 target, int seconds);
     // Reads the level file of mLevel into this stage (the flag: whether
@@ -438,6 +443,7 @@ public:
     int mTotalStartBucks;
     bool mAmbientFx;
     bool mLoading;
+    std::vector<std::shared_ptr<ZI50::TAsset>> mCarriedAssets;  // released when loading ends
     int mLoadingPhase;
     int mLoadingTime;
     int mWakeUpRinging;

@@ -57,6 +57,7 @@ void KStage::endLoadingAssets()
     if (mLoadingPhase == 0) {
         loadGame();
         if (hasLoadedCustomerAssets()) {
+            mCarriedAssets.clear();
             notifyEndLoading();
             return;
         }
@@ -67,6 +68,7 @@ void KStage::endLoadingAssets()
         return;
     }
     mLoading = false;
+    mCarriedAssets.clear();
     setLoadedCustomerAssets();
     notifyEndLoading();
 }
