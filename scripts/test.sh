@@ -32,7 +32,9 @@ export CTEST_OUTPUT_ON_FAILURE=1
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 # intercept_tls_get_addr=0: with GL drivers loaded, the leak checker's record
 # of dynamic TLS can hold a bogus block and its tracer then crashes at exit.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
+# malloc_context_size=10: reports keep ten frames of each allocation's stack (30 by
+# default); recording fewer makes every allocation of the whole-game runs cheaper.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:malloc_context_size=10"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # VANTREL_CLEAN_BUILDS=1 (CI sets it) removes each build tree once its tests
@@ -113,8 +115,10 @@ wait_build() {
   fi
 }
 
-# One sanitizer tree serves the suite and the fuzz targets: with clang it
-# carries libFuzzer's coverage too (without clang, no fuzz targets).
+# One sanitizer tree serves the suite and the fuzz targets (with clang; without
+# it, no fuzz targets). Only the targets' own sources carry libFuzzer's coverage:
+# in every library it would slow the suite's whole-game runs by a third, and the
+# smoke runs only replay each seed corpus and mutate it for a few seconds.
 fuzz=OFF
 compilers=()
 if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*.cpp >/dev/null 2>&1; then
@@ -123,7 +127,7 @@ if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*.cpp >/dev/null 2>&1; th
 fi
 phase "build under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-san -G Ninja "${compilers[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-  -DVANTREL_SANITIZE=address,undefined -DVANTREL_FUZZ=$fuzz -DVANTREL_BENCH=OFF -DVANTREL_SHARED_LIBS=ON \
+  -DVANTREL_SANITIZE=address,undefined -DVANTREL_FUZZ=$fuzz -DVANTREL_FUZZ_COVERAGE=targets -DVANTREL_BENCH=OFF -DVANTREL_SHARED_LIBS=ON \
   -DVANTREL_UNITY=ON "${linker[@]}" >/dev/null
 cmake --build build-san -j"$jobs"
 phase "the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
