@@ -4,8 +4,7 @@
 // before each level spends the money the levels actually earned. By the last
 // level the star-bucks earned must pay for the whole VIP suite, which opens
 // the hotel's Hard endless shift. Prints the pacing table of docs/levels.md.
-// Labelled "campaign" (it plays every level in one run): not part of the
-// default run.
+// Labelled "campaign" (it plays the hotel's ten levels in one run).
 #include "autoplay_shop.h"
 #include "autoplayer.h"
 #include "tarrowin/stage/gameglobal.h"
@@ -19,6 +18,9 @@ namespace {
 // The ten decorations of the suite cost 1, 4, 8, 10, 10, 10, 25, 25, 25, 40.
 const int kSuitePrice = 158;
 const int kCampaignLevelLimitMs = 20 * 60 * 1000;
+// The first hotel's levels; the later hotels' levels are each played alone
+// (AutoplayStory) from the profile a player has on reaching them.
+const int kHotelLevels = 10;
 
 } // namespace
 
@@ -31,6 +33,8 @@ TEST(CampaignAutoplay, AGoodPlayerFurnishesTheSuiteByTheLastLevel)
     std::printf("| level | groups | arrivals (s) | spread | most in lobby | idle | score | goal | margin | "
                 "star-bucks |\n|---|---|---|---|---|---|---|---|---|---|\n");
     for (int level : levels) {
+        if (level > kHotelLevels)
+            break;
         const autoplay::ShopVisit shop = level >= 2 ? autoplay::VisitShop(world, level) : autoplay::ShopVisit();
         const std::shared_ptr<KStage> stage = world.Story(level, 1);
         ASSERT_TRUE(stage) << "level " << level;
