@@ -216,9 +216,9 @@ KLoadLevel::RowPos KLoadLevel::loadDrimsa(RowPos p)
         return pick.pos;
     bool tutorial = row.size() >= 7 && kCellFlag(row, 6, "true");
     std::shared_ptr<KMap> map = stage->getMap();
-    stage->addDrimsaDisaster(kind, kCellInt(row, 2), floor,
-                             onShortFloor(map, convertToLocGrid(kCell(row, 3), kCell(row, 4)), "in"),
-                             onShortFloor(map, convertToLocGrid(kCell(row, 3), kCell(row, 5)), "out"), tutorial);
+    const ZI50::TVec2 in = onShortFloor(map, convertToLocGrid(kCell(row, 3), kCell(row, 4)), "in");
+    const ZI50::TVec2 out = onShortFloor(map, convertToLocGrid(kCell(row, 3), kCell(row, 5)), "out");
+    stage->addDrimsaDisaster(kind, kCellInt(row, 2), floor, in, out, tutorial);
     return pick.pos;
 }
 
