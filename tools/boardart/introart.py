@@ -37,11 +37,7 @@ def write_map_pictures(n, hotel, ink):
     """The map buttons' pictures of hotel n (its svg body in a 184 x 150 box):
     venueN.svg glowing as chosen, venuelockedN.svg grey and padlocked."""
     venues = os.path.join(OUT, '..', 'venues')
-    with open(os.path.join(venues, 'venue%d.svg' % n), 'w') as f:
-        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="200" height="162" viewBox="0 0 200 162">\n'
-                '<rect x="2" y="2" width="196" height="158" rx="22" fill="#f8eb00" opacity="0.35"/>'
-                '<rect x="5" y="4" width="190" height="154" rx="18" fill="none" stroke="#f8eb00" stroke-width="4"/>\n'
-                '<g transform="translate(8 6)">%s</g>\n</svg>\n' % hotel)
+    write_chosen_picture(n, hotel)
     with open(os.path.join(venues, 'venuelocked%d.svg' % n), 'w') as f:
         f.write('<svg xmlns="http://www.w3.org/2000/svg" width="184" height="150" viewBox="0 0 184 150">\n'
                 '<defs><filter id="grey"><feColorMatrix type="matrix" values="0.2 0.4 0.1 0 0.05  0.2 0.4 0.1 0 '
@@ -52,6 +48,17 @@ def write_map_pictures(n, hotel, ink):
                 '<path d="M84 46 v-6 a8 8 0 0 1 16 0 v6" fill="none" stroke="%s" stroke-width="3"/>'
                 '<rect x="80" y="44" width="24" height="14" rx="3" fill="#c9962e" stroke="%s" '
                 'stroke-width="2"/>\n</svg>\n' % (hotel, ink, ink, ink))
+
+
+def write_chosen_picture(n, hotel):
+    """venueN.svg: hotel n (its svg body in a 184 x 150 box) in the glow of
+    the chosen hotel."""
+    venues = os.path.join(OUT, '..', 'venues')
+    with open(os.path.join(venues, 'venue%d.svg' % n), 'w') as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="200" height="162" viewBox="0 0 200 162">\n'
+                '<rect x="2" y="2" width="196" height="158" rx="22" fill="#f8eb00" opacity="0.35"/>'
+                '<rect x="5" y="4" width="190" height="154" rx="18" fill="none" stroke="#f8eb00" stroke-width="4"/>\n'
+                '<g transform="translate(8 6)">%s</g>\n</svg>\n' % hotel)
 
 
 def put_on_map_backgrounds(x, y, hotel):

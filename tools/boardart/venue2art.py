@@ -148,9 +148,11 @@ def lobby_wall(level):
     art += rect(14, top + 20, 44, h - 20, '#cfe6f2') + rect(62, top + 20, 44, h - 20, '#cfe6f2')
     art += '<path d="M14 %d q22 -10 44 0 v12 h-44 z M62 %d q22 -10 44 0 v12 h-44 z" fill="#ffffff"/>' % (
         LOBBY_FLOOR - 14, LOBBY_FLOOR - 14)
-    art += rect(20, top + 3, 80, 14, '#2f5d46', 'rx="3"')
-    art += ('<text x="60" y="%d" font-family="DejaVu Sans" font-size="10" font-weight="bold" fill="#f4ead0" '
-            'text-anchor="middle">LODGE</text>' % (top + 14))
+    # The name plate hangs right of the entrance: the closed sign's post
+    # stands over the middle of the door.
+    art += rect(120, top + 6, 80, 16, '#2f5d46', 'rx="3" stroke="#f4ead0" stroke-width="1"')
+    art += ('<text x="160" y="%d" font-family="DejaVu Sans" font-size="11" font-weight="bold" fill="#f4ead0" '
+            'text-anchor="middle">LODGE</text>' % (top + 18))
     if level == 1:
         art += ''.join('<path d="M%d %d l10 -14 l10 14 z" fill="#2f6b45"/>' % (x, top + 30)
                        for x in range(150, 620, 60))

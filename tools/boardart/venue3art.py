@@ -121,8 +121,10 @@ def lobby():
         # The revolving door of the street entrance, where the guests come in.
         art += rect(930, top + 4, 90, h - 4, '#3a2418') + rect(938, top + 14, 74, h - 14, '#a9c3d6')
         art += rect(973, top + 14, 4, h - 14, GOLD) + rect(940, top + 40, 70, 3, GOLD)
-        art += rect(932, top - 18, 86, 22, VELVET, 'rx="4"')
-        art += ('<text x="975" y="%d" font-family="DejaVu Serif" font-size="12" font-weight="bold" fill="%s" '
+        # The name plate stays left of the atrium's column, which stands over
+        # the door's right edge.
+        art += rect(924, top - 18, 72, 22, VELVET, 'rx="4"')
+        art += ('<text x="960" y="%d" font-family="DejaVu Serif" font-size="12" font-weight="bold" fill="%s" '
                 'text-anchor="middle">REGENT</text>' % (top - 3, GOLD))
         frames.append(('5upgradelobbywall%d' % level, 0, top - 18, W, h + 18, art))
     write_map('walllobby', 'The Regent\'s lobby wall: marble with pilasters and the revolving door of the '

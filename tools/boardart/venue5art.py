@@ -308,13 +308,17 @@ def counter_buffet():
         wood, trim = ('#3b271e', '#7a6a4a') if level == 0 else ('#2a1a14', GOLD)
         art = rect(744, 530, 130, 50, wood, 'rx="3" stroke="%s" stroke-width="2"' % INK)
         art += rect(740, 524, 138, 8, trim, 'rx="2"')
-        art += rect(760, 544, 98, 18, '#2b2238', 'rx="2"')
-        art += ('<text x="809" y="557" font-family="DejaVu Serif" font-size="10" font-weight="bold" fill="%s" '
+        art += rect(760, 544, 98, 18, '#2b2238', 'rx="2"') + rect(766, 552, 86, 2, trim)
+        # The sign hangs on the wall above the desk: the hearts of the group
+        # at the desk and of the queue float where a sign on the desk would be.
+        art += ''.join(rect(x, 466, 2, 8, trim) for x in (776, 840))
+        art += rect(766, 472, 86, 22, '#2b2238', 'rx="3" stroke="%s" stroke-width="2"' % trim)
+        art += ('<text x="809" y="488" font-family="DejaVu Serif" font-size="12" font-weight="bold" fill="%s" '
                 'text-anchor="middle">RECEPTION</text>' % (CANDLE if level else BONE))
         # A candle and the guest book on the desk.
         art += rect(752, 506, 6, 18, BONE) + '<path d="M755 %d q3 -6 0 -10 q-3 4 0 10 z" fill="%s"/>' % (506, CANDLE)
         art += rect(836, 516, 28, 8, '#55232b')
-        frames.append(('counter_%d' % level, 736, 494, 146, 88, art))
+        frames.append(('counter_%d' % level, 736, 464, 146, 118, art))
     buffet = rect(384, 540, 156, 10, BONE, 'rx="3"') + rect(390, 550, 144, 28, '#3b271e')
     buffet += rect(390, 550, 144, 4, '#5a1f3c') + ''.join(rect(x, 578, 6, 4, '#2a1c18') for x in (392, 526))
     for cx in (394, 530):

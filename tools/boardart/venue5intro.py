@@ -3,8 +3,9 @@
 intro panel: "default" (660 x 150) and "lvl41" to "lvl50" (660 x 200), the
 manor on its hill under the moon, bats over its towers and candles in its
 windows, with a badge of what the level brings. Writes
-data/bundle/assets/hotel/intro/intro5.svg and intro5.xml. The story and
-endless maps keep their own picture of the manor (the haunted scene).
+data/bundle/assets/hotel/intro/intro5.svg and intro5.xml, and the manor in
+the glow of the chosen hotel for the maps' buttons (hotel/venues/venue5.svg);
+otherwise the maps show their own picture of the manor (the haunted scene).
 Run: python3 tools/boardart/venue5intro.py"""
 import introart
 
@@ -85,5 +86,25 @@ def intro():
     introart.write_intro_sheet(5, 'Ravenhill Manor', pictures)
 
 
+def chosen():
+    """The manor under its night sky in the 184 x 150 box of the map buttons,
+    as the intro pictures draw it: lit windows, the moon, bats, the
+    graveyard's stones and a dead tree."""
+    b = '<ellipse cx="92" cy="142" rx="86" ry="8" fill="#000000" opacity="0.22"/>'
+    b += '<ellipse cx="92" cy="72" rx="90" ry="70" fill="%s"/>' % NIGHT
+    b += '<ellipse cx="92" cy="106" rx="90" ry="36" fill="#3b2a5a" opacity="0.5"/>'
+    b += ''.join('<circle cx="%d" cy="%d" r="1.3" fill="#ffffff"/>' % p for p in ((40, 26), (70, 14), (150, 12), (108, 44)))
+    b += '<circle cx="122" cy="22" r="12" fill="#f4f0d8"/><circle cx="128" cy="19" r="10" fill="%s"/>' % NIGHT
+    b += '<path d="M6 142 Q92 118 178 142 z" fill="#263a2c"/>'
+    b += manor(12, 140, 160, 110)
+    b += ''.join('<path d="M%d 142 v-11 a6 6 0 0 1 12 0 v11 z" fill="#8a8698" stroke="%s" stroke-width="1.5"/>' % (x, INK)
+                 for x in (150, 166))
+    b += ('<path d="M6 142 C10 112 6 98 16 80 M13 94 l-10 -8 M12 102 l10 -10" stroke="#2a1c18" stroke-width="4" '
+          'fill="none" stroke-linecap="round"/>')
+    b += bat(92, 16, 0.7) + bat(58, 30, 0.55)
+    introart.write_chosen_picture(5, b)
+
+
 if __name__ == '__main__':
     intro()
+    chosen()

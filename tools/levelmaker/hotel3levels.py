@@ -100,7 +100,9 @@ def board(level, per_floor, extras):
     drimsa = []
     if extras.get('blackout'):
         out += ['SwitchBlackOut', ',1,9', '-']
-        drimsa.append(',BLACKOUT,55,1,82,82')
+        # Floor 1 ends at column 50 (the lobby's hall is right of it): the
+        # troublemaker comes and goes there, not in the hall's air.
+        drimsa.append(',BLACKOUT,55,1,50,50')
     if extras.get('firealarm'):
         out += ['SwitchFireAlarm', ',3,9', '-']
         drimsa.append(',FIREALARM,95,3,82,82')

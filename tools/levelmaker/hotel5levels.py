@@ -88,7 +88,9 @@ def board(per_floor, extras):
     drimsa = []
     if extras.get('blackout'):
         out += ['SwitchBlackOut', ',2,10', '-']
-        drimsa.append(',BLACKOUT,55,2,82,82')
+        # Floor 2 ends at column 51 (the great hall is right of it): the
+        # troublemaker comes and goes there, not in the hall's air.
+        drimsa.append(',BLACKOUT,55,2,51,51')
     if extras.get('firealarm'):
         out += ['SwitchFireAlarm', ',3,10', '-']
         drimsa.append(',FIREALARM,95,3,82,82')

@@ -175,3 +175,21 @@ TEST_F(BoardTest, RecreationAreasAsTheLevelLoaderAddsThem)
     map->addRecreationArea(ZI50::str("lounge"), 1, true);
     EXPECT_EQ(map->getRecreationAreaLoc(RECREATION_LOUNGE).column, 1);
 }
+
+// "right" is past the corridor's end on a whole floor, and the floor's last
+// column where a floor stops short of a lobby on the right (hotel 3's floors
+// 1 and 2, hotel 5's floors 1 and 2): beyond it there is no floor to walk on.
+TEST_F(BoardTest, ARightAreaStandsOnItsFloor)
+{
+    struct Case { int venue, floor, column; };
+    const Case cases[] = {{1, 1, 80}, {2, 2, 80}, {3, 1, 50}, {3, 2, 50}, {3, 3, 80}, {3, 0, 80},
+                          {5, 1, 39}, {5, 2, 51}, {5, 3, 80}};
+    for (const Case& c : cases) {
+        makeBoard(c.venue);
+        map->addTopologyRange(0, 79, ANGLE_HORIZONTAL);
+        map->addRecreationArea(ZI50::str("gym"), c.floor, true);
+        const hotel_location_t at = map->getRecreationAreaLoc(RECREATION_GYM);
+        EXPECT_EQ(at.floor, c.floor) << "venue " << c.venue;
+        EXPECT_EQ(at.column, c.column) << "venue " << c.venue << " floor " << c.floor;
+    }
+}

@@ -3,7 +3,7 @@
 // on level corridors), the lobby on the right with the guests coming in by the
 // great door, its shop with a pop-up and its VIP suite half decorated after
 // a win. The bats, candles and batter run on fixed cycles, so every run
-// shows the same frame.
+// shows the same frame. The reception's sign stays readable over the queue.
 // VANTREL_UPDATE_GOLDEN=1 rewrites the images.
 #include "hotelgolden.h"
 
@@ -18,6 +18,20 @@ using ManorGolden = hotelgolden::HotelGolden;
 const hotelgolden::THotel kManor = {
     5, {850, 630}, {640, 660}, {460, 545}, {745, 90}, 42, {875, 40}, true, {920, 540}};
 
+// The reception's sign hangs on the wall over the desk, above the hearts of
+// the group at the desk and of the queue: no heart's red on it, its letters
+// (bone, or candle-lit after the desk's upgrade) on the dark plate.
+void ExpectReceptionSignReadable(const goldentest::TImageRGBA& frame)
+{
+    if (frame.width != 1024)
+        return;
+    const int x0 = 768, y0 = 474, x1 = 850, y1 = 492;
+    EXPECT_EQ(goldentest::CountColour(frame, 226, 51, 47, x0, y0, x1, y1, 40), 0) << "hearts over the sign";
+    const int letters = goldentest::CountColour(frame, 0xe8, 0xe0, 0xcc, x0, y0, x1, y1, 40) +
+                        goldentest::CountColour(frame, 0xff, 0xd2, 0x7a, x0, y0, x1, y1, 40);
+    EXPECT_GT(letters, 60) << "the sign's letters";
+}
+
 } // namespace
 
 // A level twenty seconds in: guests at their doors and in the lobby, bats
@@ -25,14 +39,14 @@ const hotelgolden::THotel kManor = {
 // lift on the slope, the servants' lift on the level part.
 TEST_F(ManorGolden, RisingWingInPlay)
 {
-    hotelgolden::ExpectLevelInPlay(kManor, 44);
+    ExpectReceptionSignReadable(hotelgolden::ExpectLevelInPlay(kManor, 44));
 }
 
 // The story's last level: four ghosts, dogs, the skater, vases, both
-// disaster switches and the servants' lift.
+// disaster switches and the servants' lift; its queue stands before the desk.
 TEST_F(ManorGolden, LastLevelInPlay)
 {
-    hotelgolden::ExpectLevelInPlay(kManor, 50);
+    ExpectReceptionSignReadable(hotelgolden::ExpectLevelInPlay(kManor, 50));
 }
 
 // The manor's suite after the win, half decorated, the censer's mist rising.

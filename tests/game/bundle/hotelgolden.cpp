@@ -45,8 +45,8 @@ void HotelGolden::SetUp()
         GTEST_SKIP() << "the program is not built: " << gamerun::kProgram;
 }
 
-void ExpectShot(const std::string& dir, const std::string& bundle, const std::string& name,
-                const std::vector<std::string>& options)
+goldentest::TImageRGBA ExpectShot(const std::string& dir, const std::string& bundle, const std::string& name,
+                                  const std::vector<std::string>& options)
 {
     gamerun::TRunSpec spec;
     spec.bundle = bundle;
@@ -68,22 +68,24 @@ void ExpectShot(const std::string& dir, const std::string& bundle, const std::st
                                            gamerun::kGoldenTolerance, gamerun::kGoldenMaxFraction,
                                            dir + "/" + name + ".actual.png", &why))
         << name << ": " << why;
+    return shot.frame;
 }
 
-void ExpectLevelInPlay(const THotel& hotel, int level, int servedFirstFrom)
+goldentest::TImageRGBA ExpectLevelInPlay(const THotel& hotel, int level, int servedFirstFrom)
 {
     const std::string name = "play_level" + std::to_string(level);
     const std::string dir = filestest::MakeTempDir(name.c_str());
     const std::string bundle = levelbundle::Make(dir, hotel.venue, level);
     const auto rooms = levelplayer::FromColumnFirst(
         levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv"), servedFirstFrom);
-    ASSERT_FALSE(rooms.empty());
+    EXPECT_FALSE(rooms.empty());
     const long frames = 300;
     std::ofstream(dir + "/touches.csv") << ServeTouches(hotel, rooms, frames);
-    ExpectShot(dir, bundle, name,
-               {"--frames=" + std::to_string(frames), "--frame-ms=66", "--touches=" + dir + "/touches.csv"});
+    goldentest::TImageRGBA frame = ExpectShot(
+        dir, bundle, name, {"--frames=" + std::to_string(frames), "--frame-ms=66", "--touches=" + dir + "/touches.csv"});
     if (!::testing::Test::HasFailure())
         fs::remove_all(dir);
+    return frame;
 }
 
 void ExpectAfterWin(const THotel& hotel, const char* name, bool toShop, int frames)

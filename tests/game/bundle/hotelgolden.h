@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "golden.h"
+
 namespace hotelgolden {
 
 // A hotel's board and the screens after its second level's win, as touched.
@@ -34,12 +36,13 @@ protected:
 // Runs the bundle with the options to its last frame, dir/<name>.png, and
 // compares that with its golden image; every file the run asked for is in
 // the bundle (the board's optional overlay for its baked background aside).
-void ExpectShot(const std::string& dir, const std::string& bundle, const std::string& name,
+// Returns the frame.
+goldentest::TImageRGBA ExpectShot(const std::string& dir, const std::string& bundle, const std::string& name,
                 const std::vector<std::string>& options);
 
 // Level `level` at frame 300 of 66 ms, the rooms from column servedFirstFrom
-// on served first: as play_level<level>.
-void ExpectLevelInPlay(const THotel& hotel, int level, int servedFirstFrom = 0);
+// on served first: as play_level<level>. Returns the frame.
+goldentest::TImageRGBA ExpectLevelInPlay(const THotel& hotel, int level, int servedFirstFrom = 0);
 
 // The win of hotel.wonLevel with five of the suite's ten decorations bought
 // (items wonLevel-2 on): frames are 33 ms; the count-up is ended at frame

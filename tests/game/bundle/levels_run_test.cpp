@@ -96,7 +96,8 @@ TEST_P(LevelsRun, EveryFileALevelAsksForIsInTheBundle)
     // Messages of data the program could not use.
     for (const char* complaint : {"Lua error", "Lua Error", "Missing string for label", "Failed to find assetName",
                                   "Error loading", "OGG file could not be opened", "Invalid .ani file",
-                                  "Animation failure", "is missing", "no such Lua table", "no wall run between"})
+                                  "Animation failure", "is missing", "no such Lua table", "no wall run between",
+                                  "past the end of floor"})
         EXPECT_EQ(0, CountLogLines(run.log, complaint)) << complaint;
 
     // The board's overlay for its baked background is optional: the board

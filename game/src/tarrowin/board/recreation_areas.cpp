@@ -7,6 +7,7 @@
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
+#include <algorithm>
 
 namespace {
 // The doorway pictures (screen pixels, the same in every hotel).
@@ -84,9 +85,12 @@ void KMap::addRecreationArea(const ZI50::str& name, int floor, bool right)
 {
     // "left" is the floor's first walkable column: one left of it (as in the
     // lobby-on-the-right hotel) is off the board and no guest could get there.
+    // "right" is past the corridor's end, but never past the floor's last
+    // walkable column: floors that stop short (beside a lobby on the right)
+    // end there, and beyond it a guest would walk off into the lobby's air.
     int column = getFirstColumn(floor);
     if (right)
-        column = mTopology.empty() ? 1 : mTopology.back().to + 1;
+        column = std::min(mTopology.empty() ? 1 : mTopology.back().to + 1, getLastColumn(floor));
     addRecreationArea(convertToRecreationArea(name), floor, column);
 }
 

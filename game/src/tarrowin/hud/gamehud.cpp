@@ -41,6 +41,15 @@ ZI50::str lookUp(const ZI50::str& key, const ZI50::str& p1 = ZI50::str())
     return table ? table->GetString(key, p1) : ZI50::str("#####");
 }
 
+// The lives' tab hangs from the top edge of the screen, at the right. In
+// hotel 2 the closet's tall pillow shelf and its towel post stand there (the
+// closet is on floor 3 at column 71), so the tab hangs further left, over
+// the top floor's window.
+float heartsBackingX(int venue)
+{
+    return venue == 2 ? 545.0f : 700.0f;
+}
+
 } // namespace
 
 const ZI50::TVec2 KGameHUD::LOC_HEARTS((float)kScaled(18), (float)kScaled(-10));
@@ -186,7 +195,8 @@ void KGameHUD::setHearts(int n)
         return;
     auto backing = KFactory::createSprite(kHeartsBacking);
     getSprite()->AddChild(backing);
-    backing->setLocation(scaled(700, 20));
+    std::shared_ptr<KStage> owner = stage();
+    backing->setLocation(scaled(heartsBackingX(owner ? owner->getBoardVenue() : 1), 20));
     ZI50::TVec2 at = LOC_HEARTS;
     for (int i = 0; i < n; ++i) {
         auto heart = KFactory::createSprite(kHeart);

@@ -181,6 +181,24 @@ KLoadLevel::RowPos KLoadLevel::loadMusic(RowPos p)
     return pick.pos;
 }
 
+namespace {
+// A floor that stops short of the screen's edge (beside a lobby on the
+// right) has no ground past its last column: the troublemaker's way in or
+// out beyond it is moved to that column, where she would otherwise walk
+// through the lobby's air.
+ZI50::TVec2 onShortFloor(const std::shared_ptr<KMap>& map, ZI50::TVec2 at, const char* way)
+{
+    if (!map)
+        return at;
+    const int floor = (int)at.x, column = (int)at.y, last = map->getLastColumn(floor);
+    if (last >= map->getLastColumn(0) || column <= last)
+        return at;
+    ZI50::cvWriteDbg("Warning: level file: the troublemaker's way %s at column %d is past the end of floor %d "
+                     "(column %d); moved there", way, column, floor, last);
+    return ZI50::TVec2(at.x, (float)last);
+}
+} // namespace
+
 KLoadLevel::RowPos KLoadLevel::loadDrimsa(RowPos p)
 {
     Pick pick = pickSecondIfMarked(p);
@@ -197,8 +215,10 @@ KLoadLevel::RowPos KLoadLevel::loadDrimsa(RowPos p)
     if (!isFloor(floor, "Drimsa"))
         return pick.pos;
     bool tutorial = row.size() >= 7 && kCellFlag(row, 6, "true");
-    stage->addDrimsaDisaster(kind, kCellInt(row, 2), floor, convertToLocGrid(kCell(row, 3), kCell(row, 4)),
-                             convertToLocGrid(kCell(row, 3), kCell(row, 5)), tutorial);
+    std::shared_ptr<KMap> map = stage->getMap();
+    const ZI50::TVec2 in = onShortFloor(map, convertToLocGrid(kCell(row, 3), kCell(row, 4)), "in");
+    const ZI50::TVec2 out = onShortFloor(map, convertToLocGrid(kCell(row, 3), kCell(row, 5)), "out");
+    stage->addDrimsaDisaster(kind, kCellInt(row, 2), floor, in, out, tutorial);
     return pick.pos;
 }
 
