@@ -35,9 +35,14 @@ AddScoreRows(dialog, 126, 40, {
                     if trackingVIPExit then trackingVIPExit() end
                     if doneShowRoom then doneShowRoom() end
                     -- The story's last level won: no level follows, so no
-                    -- shop either; the main menu, with its Endless Shift
-                    -- now open, ends the story.
-                    if (gSelected or 0) > 50 then GoTo('goMainMenu') else GoTo('goUpgrades') end
+                    -- shop either; a closing word, then the main menu, with
+                    -- its Endless Shift now open.
+                    if (gSelected or 0) > 50 then
+                        DoModal('scripts/storyend.lua')
+                        GoTo('goMainMenu')
+                    else
+                        GoTo('goUpgrades')
+                    end
                 end },
     MenuButton{ name = 'skip', x = 804, y = 16, size = 'small', label = 'win_skip',
                 command = function() if doneTutorial then doneTutorial() end end },
