@@ -1,13 +1,17 @@
 // The level dialogs on the sample bundle, run as the screen flow opens
-// them: the intro of level 2 of the first hotel over its preview, and the
-// win and lose dialogs over the level once their count-up has ended. Each
-// last frame is a golden image (VANTREL_UPDATE_GOLDEN=1 rewrites them).
+// them: the intros of levels 2 and 7 of the first hotel over their preview
+// (level 7's with the reminder of the unfinished VIP Suite), and the win
+// and lose dialogs over the level once their count-up has ended. Each last
+// frame is a golden image (VANTREL_UPDATE_GOLDEN=1 rewrites them). The texts
+// the player reads call the suite by one name.
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -28,15 +32,17 @@ struct Case {
     const char* firstScreen;  // the screen "start" opens
     const char* then;         // a transition queued once that screen stands, or ""
     int frames;
+    int level;                // of the first hotel
 };
 
 } // namespace
 
 TEST(DialogsRun, IntroWinAndLoseScreensLookAsDesigned)
 {
-    const Case cases[] = {{"intro_level2", "intro", "", 60},
-                          {"win_level2", "game", "goWin", 420},
-                          {"lose_level2", "game", "goGameOver", 420}};
+    const Case cases[] = {{"intro_level2", "intro", "", 60, 2},
+                          {"intro_level7", "intro", "", 60, 7},
+                          {"win_level2", "game", "goWin", 420, 2},
+                          {"lose_level2", "game", "goGameOver", 420, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string dir = filestest::MakeTempDir(c.name);
@@ -47,7 +53,7 @@ TEST(DialogsRun, IntroWinAndLoseScreensLookAsDesigned)
         std::string after = *c.then ? std::string("\ntable.insert(gCommandQueue, function() GoTo('") + c.then +
                                           "') end)\n"
                                     : std::string();
-        edit(bundle + "/assets/scripts/" + c.firstScreen + ".lua", "", "", "vSelected = 1 gSelected = 2\n", after);
+        edit(bundle + "/assets/scripts/" + c.firstScreen + ".lua", "", "", "vSelected = 1 gSelected = " + std::to_string(c.level) + "\n", after);
         std::string shot = dir + "/shot.png";
         gamerun::TRunSpec spec;
         spec.bundle = bundle;
@@ -67,4 +73,23 @@ TEST(DialogsRun, IntroWinAndLoseScreensLookAsDesigned)
             << why;
         fs::remove_all(dir);
     }
+}
+
+// The string table and the help pages call the suite "VIP Suite" and
+// nothing else (intros, reminders, the suite's own screens, the endless
+// map's note).
+TEST(DialogsText, TheVipSuiteHasOneName)
+{
+    const std::string assets = std::string(VANTREL_SOURCE_DIR) + "/data/bundle/assets/";
+    std::vector<std::string> files = {assets + "strings.xml"};
+    for (int page = 1; page <= 4; ++page)
+        files.push_back(assets + "help/help" + std::to_string(page) + ".svg");
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const std::string text = gamerun::Slurp(file);
+        ASSERT_FALSE(text.empty());
+        for (const char* other : {"VIP room", "VIP Room", "VIP-room", "VIP suite", "VIP-suite"})
+            EXPECT_EQ(std::string::npos, text.find(other)) << other;
+    }
+    EXPECT_NE(std::string::npos, gamerun::Slurp(files[0]).find(">VIP Suite<")) << "the suite's title";
 }

@@ -1,7 +1,8 @@
 // The pause button of a story level and its dialog, run on the sample
 // bundle: the paused level under the dialog (a golden image), "Resume"
-// back to the running level, and "Map" out to the story map; the endless
-// shift's pause button, not covered by its shop button.
+// back to the running level, "Map" and "Main Menu" out of it once the
+// player confirms (a golden image of the question), "No" back to the
+// dialog; the endless shift's pause button, not covered by its shop button.
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -19,6 +21,9 @@ const int kPauseButton[2] = {980, 726};  // right of the day clock
 const int kResume[2] = {512, 326};
 const int kOptions[2] = {512, 404};
 const int kMap[2] = {392, 490};
+const int kMainMenu[2] = {632, 490};
+const int kYes[2] = {382, 456};  // the question over the dialog
+const int kNo[2] = {642, 456};
 
 struct Rgb {
     int r, g, b;
@@ -64,6 +69,7 @@ protected:
         spec.bundle = bundle;
         spec.home = dir + "/home";
         spec.options = {"--frames=" + std::to_string(frames), "--touches=" + touches, "--screenshot=" + shot};
+        spec.env = {{"VANTREL_LOG_LOOKUPS", "1"}};
         if (!cheat.empty())
             spec.options.push_back(cheat);
         *run = gamerun::RunGame(spec);
@@ -118,26 +124,55 @@ TEST_F(PauseRun, OptionsOpenOverThePausedLevel)
     expectGolden("pause_options_level2", frame);
 }
 
-// Resume lifts the veil over the level; Map leaves it (for the story map,
-// or the comic first for a new player): the HUD's cream bar is gone.
-TEST_F(PauseRun, ResumeGoesBackToTheLevelAndMapLeavesIt)
+// Resume lifts the veil over the level. Map and Main Menu leave it only
+// after "Yes" (for the story map, or the comic first for a new player; for
+// the main menu); after "No" the pause dialog is back and its Resume goes
+// on with the level. Out of the level, the HUD's cream bar is gone.
+TEST_F(PauseRun, ResumeGoesBackToTheLevelAndLeavingItAsksFirst)
 {
     struct Case {
         const char* name;
-        const int* button;
+        std::vector<const int*> buttons;  // after the pause button, 40 frames apart
         bool inLevel;
+        bool mainMenu;  // the main menu's script was read
     };
-    for (const Case& c : {Case{"resume", kResume, true}, Case{"map", kMap, false}}) {
+    const Case cases[] = {
+        {"resume", {kResume}, true, false},
+        {"map, yes", {kMap, kYes}, false, false},
+        {"map, no, resume", {kMap, kNo, kResume}, true, false},
+        {"main menu, yes", {kMainMenu, kYes}, false, true},
+        {"main menu, no, resume", {kMainMenu, kNo, kResume}, true, false},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ostringstream taps;
         gamerun::Tap(taps, 100, kPauseButton[0], kPauseButton[1]);
-        gamerun::Tap(taps, 160, c.button[0], c.button[1]);
+        long frame = 120;
+        for (const int* button : c.buttons)
+            gamerun::Tap(taps, frame += 40, button[0], button[1]);
         gamerun::TRun run;
-        goldentest::TImageRGBA frame = Run(taps, 240, &run);
-        ASSERT_EQ(1024, frame.width);
-        const Rgb bar = at(frame, 260, 700);  // the HUD's bar, between the star-bucks and the score
-        EXPECT_EQ(c.inLevel, bar.r > 230 && bar.g > 215 && bar.b > 200) << bar.r << "," << bar.g << "," << bar.b;
+        goldentest::TImageRGBA frameShot = Run(taps, frame + 80, &run);
+        ASSERT_EQ(1024, frameShot.width);
+        // The HUD's bar, between the star-bucks and the score (on the main
+        // menu a button stands there: its script read tells instead).
+        const Rgb bar = at(frameShot, 260, 700);
+        if (!c.mainMenu)
+            EXPECT_EQ(c.inLevel, bar.r > 230 && bar.g > 215 && bar.b > 200) << bar.r << "," << bar.g << "," << bar.b;
+        EXPECT_EQ(c.mainMenu, gamerun::CountLines(run.log, "File lookup: found scripts/mainmenu.lua") > 0);
+        EXPECT_EQ(c.buttons.size() > 1, gamerun::CountLines(run.log, "File lookup: found scripts/confirm.lua") > 0);
     }
+}
+
+// The question Main Menu asks, over the paused level and its dialog.
+TEST_F(PauseRun, MainMenuAsksBeforeTheLevelIsLeft)
+{
+    std::ostringstream taps;
+    gamerun::Tap(taps, 100, kPauseButton[0], kPauseButton[1]);
+    gamerun::Tap(taps, 160, kMainMenu[0], kMainMenu[1]);
+    gamerun::TRun run;
+    goldentest::TImageRGBA frame = Run(taps, 220, &run);
+    ASSERT_EQ(1024, frame.width);
+    expectGolden("pause_leave_question", frame);
 }
 
 // The endless shift has the same pause button; the shop button, shown while

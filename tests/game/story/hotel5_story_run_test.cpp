@@ -3,9 +3,10 @@
 // the suite and the shop to the map, where the manor is open with its first
 // level chosen (a golden image), or into level 41. The win of level 50 at
 // expert, by a player who won every level before at expert, keeps the
-// story's medal and the expert medal and goes on from the suite to the main
-// menu, whose Endless Shift is open: it leads to the endless map, where the
-// manor's shift starts.
+// story's medal and the expert medal and goes on from the suite to the
+// story's closing word (a golden image), then to the main menu, whose
+// Endless Shift is open: it leads to the endless map, where the manor's
+// shift starts.
 #include "cv/cvhiscores.h"
 #include "cv/prefsdb.h"
 #include "storywin.h"
@@ -17,9 +18,11 @@ using storywin::kIntroMapAt;
 using storywin::kIntroStartAt;
 using storywin::Taps;
 
+// The closing word's button to the main menu.
+const int kStoryEndOk[3] = {290, 512, 520};
 // The main menu's Endless Shift, then on the endless map the manor, the
 // medium shift and the endless intro's Start.
-const int kManorEndlessShift[][3] = {{300, 860, 348}, {360, 896, 375}, {400, 342, 370}, {460, 512, 468}};
+const int kManorEndlessShift[][3] = {{350, 860, 348}, {410, 896, 375}, {450, 342, 370}, {510, 512, 468}};
 
 class HotelFiveStory : public storywin::WinRun
 {
@@ -68,14 +71,15 @@ TEST_F(HotelFiveStory, TheWinOfLevelFortyOpensTheManorOnTheMap)
 }
 
 // The story's end: level 50 won at expert after every other level at
-// expert. No shop follows; the main menu's Endless Shift is open and the
-// endless map opens the manor's shift.
+// expert. No shop follows; after the closing word the main menu's Endless
+// Shift is open and the endless map opens the manor's shift.
 TEST_F(HotelFiveStory, TheWinOfLevelFiftyEndsTheStory)
 {
-    storywin::TTaps taps = Taps({});
+    storywin::TTaps taps = Taps({kStoryEndOk});
     for (const auto& tap : kManorEndlessShift)
         taps.push_back({tap[0], tap[1], tap[2]});
-    const gamerun::TRun run = WinThen(50, true, taps, 560);
+    const gamerun::TRun run = WinThen(50, true, taps, 610);
+    EXPECT_EQ(1, gamerun::CountLines(run.log, "File lookup: found scripts/storyend.lua")) << run.log;
     EXPECT_EQ(50, Pref("last_played_level"));
     EXPECT_EQ(3, Pref("level_result-50")) << "won at expert";
     EXPECT_EQ((std::set<std::string>{"vantrel-skeleton_medalstory", "vantrel-skeleton_medalexpert"}), Medals());
@@ -84,4 +88,14 @@ TEST_F(HotelFiveStory, TheWinOfLevelFiftyEndsTheStory)
     EXPECT_GT(gamerun::CountLines(run.log, "File lookup: found scripts/metamapendless.lua"), 0) << run.log;
     EXPECT_GT(gamerun::CountLines(run.log, "File lookup: found levels/levelendlessshift5.csv"), 0) << run.log;
     EXPECT_EQ(1, gamerun::CountLines(run.log, "File lookup: found scripts/gameendless.lua")) << run.log;
+}
+
+// The suite's "continue" after the last level: the story closes on a word
+// of thanks over the finished manor before the main menu.
+TEST_F(HotelFiveStory, TheStoryClosesOnAWordOfThanks)
+{
+    const gamerun::TRun run = WinThen(50, false, Taps({}), 290);
+    EXPECT_EQ(1, gamerun::CountLines(run.log, "File lookup: found scripts/storyend.lua")) << run.log;
+    EXPECT_EQ(0, gamerun::CountLines(run.log, "File lookup: found scripts/mainmenu.lua")) << "not before its button";
+    ExpectLastFrameGolden("story_end");
 }

@@ -1,8 +1,8 @@
 // The first level in the real program, played by scripted touches: the
 // lesson's boxes are read with Next, the first guest is dragged to room 102,
 // her luggage fetched and brought, the second guest likewise to room 202,
-// and the lesson reaches the hungry guest's step in order (the events log
-// themselves as they start). The whole lesson is then played to its end: the
+// and the lesson reaches the hungry guest's step, then the trash's box, in
+// order (the events log themselves as they start). The whole lesson is then played to its end: the
 // meals, the check-out, the cleaning, two guests at once, the last three
 // guests served alone, the closing box, and the win dialog with the result
 // kept. A last run skips the lesson early: the boxes go and a guest may then
@@ -41,9 +41,10 @@ struct Touches {
 };
 
 // The Next button under a reading box, the guest's lobby place, the doors
-// of rooms 101, 102 and 202, the luggage at the counter, the Skip button.
+// of rooms 101, 102 and 202, the luggage at the counter, the Skip button
+// (on the HUD's bar).
 const int kNext[2] = {512, 464}, kLobby[2] = {95, 620}, kDoor101[2] = {365, 400}, kDoor102[2] = {547, 400},
-          kDoor202[2] = {547, 245}, kLuggage[2] = {606, 632}, kSkip[2] = {690, 154};
+          kDoor202[2] = {547, 245}, kLuggage[2] = {606, 632}, kSkip[2] = {244, 735};
 // Room 201's door, the second suitcase at the counter, the buffet's dish,
 // the laundry upstairs, and the guests standing at the doors of their rooms.
 const int kDoor201[2] = {365, 245}, kLuggage2[2] = {666, 632}, kDish[2] = {713, 548}, kLaundry[2] = {845, 60},
@@ -168,6 +169,19 @@ int paperPixels(const goldentest::TImageRGBA& image, int x0, int y0, int x1, int
     return pixels(image, 248, 236, 224, x0, y0, x1, y1, 8);
 }
 
+// The lesson's red arrow (it pulses, so only its hue is sure): clearly red
+// pixels, which the yellow Next button, its brown ink and the lobby lack.
+int arrowPixels(const goldentest::TImageRGBA& image, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = &image.pixels[((size_t)y * image.width + x) * 4];
+            n += p[0] > 150 && p[0] - p[1] > 60 && p[0] - p[2] > 60;
+        }
+    return n;
+}
+
 // Where the reading boxes and the task notes show.
 const int kReadingBox[4] = {320, 230, 700, 420}, kTaskNote[4] = {230, 20, 570, 110};
 
@@ -235,7 +249,23 @@ TEST(TutorialRun, TheLessonRunsInOrderAsThePlayerFollowsIt)
     // pulses, so its colour varies).
     const int wall = pixels(hungry, 47, 111, 106, 688, 477, 738, 527, 12);
     EXPECT_LT(wall, 50 * 50 - 400) << "the arrow over the buffet";
+    // Skip waits on the HUD's bar, off the floors where the guests' hearts show.
+    EXPECT_GT(pixels(hungry, 232, 184, 74, 176, 714, 312, 756), 2500) << "Skip on the HUD's bar";
     EXPECT_TRUE(goldentest::MatchesGolden("tutorial_hungry", hungry, kGoldenTolerance, kGoldenMaxFraction, &why))
+        << why;
+
+    // The trash's box: its arrow points at the bin from the left, clear of
+    // the box's Next (it stood under the button's right end, its tip poking
+    // out below).
+    Touches all;
+    FirstTwoGuests(all);
+    RestOfTheLevel(all);
+    goldentest::TImageRGBA trash = run(bundle, dir, 2090, all.out.str(), &log);
+    ASSERT_FALSE(eventLines(log).empty());
+    EXPECT_EQ(eventLines(log).back(), "16");
+    EXPECT_GT(arrowPixels(trash, 480, 516, 552, 580), 300) << "the arrow left of the bin";
+    EXPECT_LT(arrowPixels(trash, 430, 430, 594, 500), 20) << "the arrow touches the Next button";
+    EXPECT_TRUE(goldentest::MatchesGolden("tutorial_trash", trash, kGoldenTolerance, kGoldenMaxFraction, &why))
         << why;
     std::filesystem::remove_all(dir);
 }

@@ -10,14 +10,19 @@ MakeDialog{
     name = 'game',
     GameWindow{ name = 'gamewindow', x = 0, y = 0, w = kScreenW, h = kScreenH },
     -- The first level's lesson: Next waits off screen until the lesson puts
-    -- it under its box; Skip shows while the lesson runs.
+    -- it under its box; Skip shows while the lesson runs, on the HUD's bar
+    -- between the star-bucks and the score, where it hides nothing of the
+    -- hotel (over the floors it hid the hearts of room 202's guests).
     Button{ name = 'btNextTutorial', x = -600, y = -600, type = kPush,
             graphics = { 'hotel/tutorial/btn_next', 'hotel/tutorial/btn_next_down', 'hotel/tutorial/btn_next_over' },
             command = function() if NextEventTutorial then NextEventTutorial() end end,
             Text{ name = 'label', x = 0, y = 2, w = 140, h = 40, label = 'TUT_NEXT',
                   font = { kFontTitle, 22, kInk }, flags = kCentered + kNoWrap } },
-    MenuButton{ name = 'btSkipTutorial', x = 590, y = 128, size = 'small', label = 'TUT_SKIP',
-                command = function() if SkipTutorial then SkipTutorial() end end },
+    Button{ name = 'btSkipTutorial', x = 174, y = 712, type = kPush,
+            graphics = { 'hotel/tutorial/btn_next', 'hotel/tutorial/btn_next_down', 'hotel/tutorial/btn_next_over' },
+            command = function() if SkipTutorial then SkipTutorial() end end,
+            Text{ name = 'label', x = 0, y = 2, w = 140, h = 40, label = 'TUT_SKIP',
+                  font = { kFontTitle, 18, kInk }, flags = kCentered + kNoWrap } },
     PauseButton(),
 }
 gPauseMap = 'goMap'

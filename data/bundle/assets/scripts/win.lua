@@ -33,11 +33,19 @@ AddScoreRows(dialog, 126, 40, {
     MenuButton{ name = 'continue', x = 734, y = 10, label = 'continue',
                 command = function()
                     if trackingVIPExit then trackingVIPExit() end
-                    if doneShowRoom then doneShowRoom() end
                     -- The story's last level won: no level follows, so no
-                    -- shop either; the main menu, with its Endless Shift
-                    -- now open, ends the story.
-                    if (gSelected or 0) > 50 then GoTo('goMainMenu') else GoTo('goUpgrades') end
+                    -- shop either; a closing word over the suite, then the
+                    -- main menu, with its Endless Shift now open. The suite
+                    -- is left as it stands: its closing turn would end
+                    -- behind the menu and repeat the VIP guest's remark
+                    -- there.
+                    if (gSelected or 0) > 50 then
+                        DoModal('scripts/storyend.lua')
+                        GoTo('goMainMenu')
+                        return
+                    end
+                    if doneShowRoom then doneShowRoom() end
+                    GoTo('goUpgrades')
                 end },
     MenuButton{ name = 'skip', x = 804, y = 16, size = 'small', label = 'win_skip',
                 command = function() if doneTutorial then doneTutorial() end end },

@@ -85,6 +85,10 @@ void KDialogWin::PostChildrenInit(ZI50::TWindowStyle& style)
     mExpertGoal = stage->mExpert;
     mExpertReached = mExpertGoal <= mScore;
     mVenue = stage->mVenue;
+    // The script's word of praise is the one for the goal; an expert day
+    // earns its own.
+    if (mExpertReached && kdialog::child(this, "praise", false))
+        kdialog::setText(this, "praise", kdialog::lookUp("win_praise_expert"));
 
     kdialog::setText(this, "txt_expert_goal",
                      kdialog::getText(this, "txt_expert_goal") + ZI50::str::getFormatted(" %d", mExpertGoal));
