@@ -168,8 +168,13 @@ def main(root):
     def vase(angle, broken, oblique):
         tilt = 'rotate(%d 20 60)' % angle
         if broken:
-            return ('<path d="M4 58 l 8 -8 l 6 6 l 8 -10 l 6 12 z" fill="#2e86c1" stroke="%s" stroke-width="2"/>'
-                    '<path d="M26 60 l 6 -6 l 6 6 z" fill="#2e86c1" stroke="%s" stroke-width="2"/>' % (OUT, OUT))
+            # The vase's foot with a jagged rim, its yellow band and shards
+            # about it: a broken vase, not a stray triangle.
+            return ('<path d="M11 44 l 4 -5 l 4 4 l 3 -5 l 4 5 l 4 -3 l 1 4 q 0 12 -9 14 h -4 q -8 -2 -8 -14 z" '
+                    'fill="#2e86c1" stroke="%s" stroke-width="2"/><path d="M12 50 h 18" stroke="#f4d03f" '
+                    'stroke-width="3"/><path d="M0 60 l 5 -6 l 4 6 z" fill="#2e86c1" stroke="%s" stroke-width="1.5"/>'
+                    '<path d="M32 60 l 4 -5 l 5 5 z" fill="#2e86c1" stroke="%s" stroke-width="1.5"/>'
+                    % (OUT, OUT, OUT))
         body = ('<path d="M14 12 h 12 l -2 6 q 12 10 8 30 q -2 10 -10 12 h -4 q -8 -2 -10 -12 q -4 -20 8 -30 z" '
                 'fill="#2e86c1" stroke="%s" stroke-width="2"/><path d="M12 34 h 16" stroke="#f4d03f" '
                 'stroke-width="3"/>' % OUT)
