@@ -151,9 +151,16 @@ def main(root):
                 'stroke-width="2.5"/><path d="M40 56 q 25 -40 50 0 l 0 -14 q -25 -26 -50 0 z" fill="#1b1b1b"/>'
                 '<circle cx="58" cy="64" r="2.5" fill="#1b1b1b"/><circle cx="72" cy="64" r="2.5" fill="#1b1b1b"/>'
                 '<path d="M60 74 q 5 2 10 0" stroke="#a0304a" stroke-width="2" fill="none"/></g>' % (dx, OUT, OUT))
-    for name in ("misterious_lady", "misterious_lady_obl"):
+    # The straight sheet leans in from the left edge; the oblique one is its
+    # mirror image, leaning in from the right edge (mirrored, it serves the
+    # left edge of the second hotel). The oblique sheet's registration point
+    # lies 64 pixels from its right side, so that at its place by the right
+    # edge (x 960 of 1024) the whole lady stands on the screen.
+    frames = [lady(-60), lady(-30), lady(0), lady(-30), lady(-60)]
+    mirrored = ['<g transform="translate(130 0) scale(-1 1)">%s</g>' % f for f in frames]
+    for name, pictures, regx in (("misterious_lady", frames, 0), ("misterious_lady_obl", mirrored, 66)):
         sheet(root, "hotel/characters/misterious/" + name, "The mysterious lady peeking in and withdrawing.",
-              130, 170, 0, 85, [lady(-60), lady(-30), lady(0), lady(-30), lady(-60)],
+              130, 170, regx, 85, pictures,
               [("main", [0, 1, 2], 160, False), ("DoAnimBack", [2, 3, 4], 200, False)])
 
     # The vase: standing, tipping over (frames 1 to 9), broken (10 to 11); the
@@ -161,8 +168,13 @@ def main(root):
     def vase(angle, broken, oblique):
         tilt = 'rotate(%d 20 60)' % angle
         if broken:
-            return ('<path d="M4 58 l 8 -8 l 6 6 l 8 -10 l 6 12 z" fill="#2e86c1" stroke="%s" stroke-width="2"/>'
-                    '<path d="M26 60 l 6 -6 l 6 6 z" fill="#2e86c1" stroke="%s" stroke-width="2"/>' % (OUT, OUT))
+            # The vase's foot with a jagged rim, its yellow band and shards
+            # about it: a broken vase, not a stray triangle.
+            return ('<path d="M11 44 l 4 -5 l 4 4 l 3 -5 l 4 5 l 4 -3 l 1 4 q 0 12 -9 14 h -4 q -8 -2 -8 -14 z" '
+                    'fill="#2e86c1" stroke="%s" stroke-width="2"/><path d="M12 50 h 18" stroke="#f4d03f" '
+                    'stroke-width="3"/><path d="M0 60 l 5 -6 l 4 6 z" fill="#2e86c1" stroke="%s" stroke-width="1.5"/>'
+                    '<path d="M32 60 l 4 -5 l 5 5 z" fill="#2e86c1" stroke="%s" stroke-width="1.5"/>'
+                    % (OUT, OUT, OUT))
         body = ('<path d="M14 12 h 12 l -2 6 q 12 10 8 30 q -2 10 -10 12 h -4 q -8 -2 -10 -12 q -4 -20 8 -30 z" '
                 'fill="#2e86c1" stroke="%s" stroke-width="2"/><path d="M12 34 h 16" stroke="#f4d03f" '
                 'stroke-width="3"/>' % OUT)

@@ -278,9 +278,9 @@ void KCustomerGroup::arriveBackFromArea()
 
 void KCustomerGroup::askRoomCleaned()
 {
-    auto cleanUp = std::make_shared<request>();
-    cleanUp->items.push_back(std::make_shared<requestItem>(ITEM_LAUNDRY, 0));
-    mActualRequest = cleanUp;
+    // The outing's request becomes the clean-up, with the laundry bag in
+    // the bubble: a bare bubble would ask for nothing the player can see.
+    requestCleanRoom(ITEM_LAUNDRY);
     outRoom();
 }
 

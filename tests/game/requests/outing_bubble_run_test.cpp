@@ -1,0 +1,89 @@
+// A group back from the gym or the spa finds its room dirty from the outing
+// and waits outside for the clean-up: the real program, on a board of our
+// own, shows that request's bubble with the laundry bag in it, never a bare
+// bubble.
+#include "files_fixture.h"
+#include "gamerun.h"
+#include "golden.h"
+#include "levelbundle.h"
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The first hotel's board with the gym and the spa left of the left
+// elevator, as in levels 4 to 10, and one group of ours.
+std::string Level(const std::string& group)
+{
+    return "Version,2\n"
+           "Ranges for visualization,,\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-,-,-\n"
+           "Rooms\n,SINGLE,1,26,BLUE\n,DOUBLE,1,40,RED\n,SINGLE,1,56,GREEN\n,SINGLE,2,20,YELLOW\n"
+           ",SINGLE,2,32,RED\n,DOUBLE,2,46,BLUE\n,SINGLE,2,60,GREEN\n,SINGLE,3,42,GREEN\n,SINGLE,3,54,YELLOW\n"
+           ",SINGLE,3,64,WHITE,yes\n-\n"
+           "Elevators\n,\"0,1,2,3\",10,NORMAL\n,\"0,1,2,3\",72,NORMAL\n-\n"
+           "BuffetTable\n,0,53,0,1,-1\n-\nTrash\n,0,43\n-\nCloset\n-\nMop\n,0,36\n-\n"
+           "RecreationAreas\n,gym,1,4\n,spa,2,4\n-\n"
+           "Goal,100\n-\nExpert,2200\n-\nMusic\n,tw_venue1_1\n-\n"
+           "Customers Group\n" +
+           group + "-\n";
+}
+
+void Tap(std::ostringstream& out, int frame, int x, int y)
+{
+    out << frame << ",began," << x << "," << y << "\n" << frame + 1 << ",ended," << x << "," << y << "\n";
+}
+
+// The group first in the lobby queue dragged onto room 101, its luggage
+// brought.
+std::string Touches()
+{
+    std::ostringstream out;
+    out << "100,began,95,620\n";
+    for (int i = 1; i <= 15; ++i)
+        out << 100 + i << ",moved," << 95 + (365 - 95) * i / 15 << "," << 620 + (400 - 620) * i / 15 << "\n";
+    out << "117,ended,365,400\n";
+    Tap(out, 260, 606, 632);
+    Tap(out, 420, 330, 340);
+    return out.str();
+}
+
+// Pixels of the bubble's inside (left of the guest at room 101) that are
+// not the bubble's white: the icon it shows.
+int IconPixels(const goldentest::TImageRGBA& frame)
+{
+    const int inside = (340 - 302) * (396 - 362);
+    return inside - goldentest::CountColour(frame, 255, 255, 255, 302, 362, 340, 396, 24);
+}
+
+} // namespace
+
+TEST(OutingBubbleRun, TheGroupBackFromItsOutingShowsTheLaundryItWaitsFor)
+{
+    struct Case
+    {
+        const char* area;
+    } cases[] = {{"gym"}, {"spa"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area);
+        const std::string dir = filestest::MakeTempDir((std::string("outing-") + c.area).c_str());
+        const std::string bundle = levelbundle::Make(dir, 1, 2);
+        std::ofstream(bundle + "/assets/levels/level2.csv", std::ios::binary)
+            << Level(std::string(",0,30,TOURIST,BLUE,1,1,,,2,recreation,\"") + c.area + ",4\"\n");
+
+        // Back at the door, waiting for the clean-up.
+        std::ofstream(dir + "/waiting.csv") << Touches();
+        gamerun::TShot waiting = gamerun::ShotAtFrame(bundle, dir, 1100, dir + "/waiting.csv", {"--frame-ms=33"});
+        ASSERT_EQ(1024, waiting.frame.width) << waiting.run.log;
+        ASSERT_NE(waiting.run.log.find("is back from its recreation area"), std::string::npos) << waiting.run.log;
+        EXPECT_EQ(waiting.run.log.find("has no icon"), std::string::npos) << waiting.run.log;
+        EXPECT_GT(IconPixels(waiting.frame), 200) << "the bubble by room 101 shows no laundry bag";
+
+        if (!::testing::Test::HasFailure())
+            fs::remove_all(dir);
+    }
+}
