@@ -327,8 +327,9 @@ def thumb(i, grey):
 
 
 def tile(i, look, locked):
-    """look: 'idle', 'hover' or 'pressed'."""
-    fill = {"idle": CREAM, "hover": "#fff4c2", "pressed": "#e2cfae"}[look]
+    """look: 'idle', 'hover', 'pressed' or 'bought' (no price tag: nothing
+    is left to pay, and the game hides the price)."""
+    fill = {"idle": CREAM, "hover": "#fff4c2", "pressed": "#e2cfae", "bought": CREAM}[look]
     if locked:
         fill = {"idle": "#d8d0c6", "hover": "#e4ddd3", "pressed": "#e4ddd3"}[look]
     edge = GOLD if look == "hover" and not locked else WALNUT
@@ -338,6 +339,9 @@ def tile(i, look, locked):
         b.append('<rect x="0" y="0" width="76" height="100" rx="12" fill="#ffe27a" opacity="0.8"/>')
     b.append('<rect x="3" y="3" width="70" height="70" rx="10" fill="%s" stroke="%s" stroke-width="4"/>' % (fill, edge))
     b.append(thumb(i, locked))
+    if look == "bought":
+        b.append('</g>')
+        return "\n".join(b)
     # The price tag: on the left a frame for the price (two digits at
     # most), left open because the game draws the price under the buttons;
     # the star-bucks arrow on the right. A locked item's price stands in
@@ -363,14 +367,17 @@ def button_tiles(locked):
     looks = ["idle", "hover"] if locked else ["pressed", "idle", "hover"]
     parts, rows = [grey], []
     y = 0
-    for i in range(10):
-        for look in looks:
-            cid = "c%d" % len(rows)
-            parts.append('<clipPath id="%s"><rect x="0" y="%d" width="%d" height="100"/></clipPath>' % (cid, y, TILE_W))
-            parts.append('<g clip-path="url(#%s)"><g transform="translate(0,%d)">%s</g></g>' % (cid, y, tile(i, look, locked)))
-            rows.append('    <frame name="item%d_%s.png" x="0" y="%d" w="76" h="100" regx="%d" regy="%d"/>'
-                        % (i, look, y, button_regx(i), button_regy(i)))
-            y += 102
+    # After the ten items' looks, the bought buttons of an affordable map.
+    tiles = [(i, look) for i in range(10) for look in looks]
+    if not locked:
+        tiles += [(i, "bought") for i in range(10)]
+    for i, look in tiles:
+        cid = "c%d" % len(rows)
+        parts.append('<clipPath id="%s"><rect x="0" y="%d" width="%d" height="100"/></clipPath>' % (cid, y, TILE_W))
+        parts.append('<g clip-path="url(#%s)"><g transform="translate(0,%d)">%s</g></g>' % (cid, y, tile(i, look, locked)))
+        rows.append('    <frame name="item%d_%s.png" x="0" y="%d" w="76" h="100" regx="%d" regy="%d"/>'
+                    % (i, look, y, button_regx(i), button_regy(i)))
+        y += 102
     return parts, rows, y
 
 
@@ -379,7 +386,7 @@ def icons():
         parts, rows, y = button_tiles(locked)
         name = "hotel/winitems/venue1/icons1" + ("locked" if locked else "")
         write(name + ".svg", svg(TILE_W, y, "\n".join(parts)))
-        what = ("idle, then pressed or hovered" if locked else "pressed, idle, hovered")
+        what = ("idle, then pressed or hovered" if locked else "pressed, idle, hovered; then the ten bought ones")
         write(name + ".xml", '<?xml version="1.0" encoding="UTF-8"?>\n'
               '<!-- The item buttons%s, per item: %s. Registration points put each\n'
               '     picture so that its tag lies under the price the game writes. -->\n'

@@ -2,7 +2,8 @@
 // fresh shop alone in the logic root "upgrades" with the money saved before
 // the level, fills the pop-up (normal or grey by the cash), places it by the
 // point tapped, buys through "ClickUpgrade" (nothing for an empty id before
-// any pop-up) and answers "isOnEndless".
+// any pop-up), asks a buy question that names the upgrade and its price, and
+// answers "isOnEndless".
 #include "cv/file.h"
 #include "cv/modalwindow.h"
 #include "cv/textwindow.h"
@@ -30,7 +31,7 @@ namespace {
 const char* const kCatalogue = "id,venue,price,patience,tip,c5,c6,name,desc,superiors,zone,rank\n"
                                "OLVI_CART1_V1,1,40,0,0,0,0,UPG_NAME_CART1,UPG_DESC_CART1,,ALL,1\n"
                                "OLVI_FAST_WALK_V1,1,800,0,0,0,0,UPG_NAME_FASTWALK,UPG_DESC_FASTWALK,,ALL,\n"
-                               "UPGRADE_ROOM_STARTS_V1,1,300,0,0,0,0,n,d,,FLOORS,\n";
+                               "UPGRADE_ROOM_STARTS_V1,1,300,0,0,0,0,UPG_NAME_STARS,d,,FLOORS,\n";
 
 const char* const kLevel2 = "Version,2\n"
                             "Ranges for visualization\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-\n"
@@ -243,6 +244,11 @@ TEST(DialogUpgrade, TheScreensButtonsBuyACartAndAStarAndCloseWithoutBuying)
     ASSERT_TRUE(world.Visible("message"));
     EXPECT_TRUE(world.Visible("messageYes"));
     EXPECT_FALSE(world.Visible("messageOk"));
+    // The question names what it sells and its price, as the shop offers it
+    // (the built game's text is in the run test's golden image).
+    world.menus.Lua("gOfferName, gOfferPrice = GetUpgradeOffer()");
+    EXPECT_EQ(kdialog::lookUp("UPG_NAME_STARS").std_str(), world.menus.Str("gOfferName"));
+    EXPECT_EQ(300, world.menus.Num("gOfferPrice"));
     tapWindow(world, "messageYes");
     EXPECT_EQ(1, room->getLevel());
     EXPECT_EQ(1160, shop->getCash());

@@ -2,9 +2,9 @@
 // touches as a player would: Ann, with 30 star-bucks earned in the first
 // hotel, wins level 2, opens the suite from the win dialog, skips its
 // tutorial, points at the bed (a preview), presses it and buys it. After a
-// restart the suite shows the bed bought while she points at the piano she
-// cannot afford; that frame is a golden image (VANTREL_UPDATE_GOLDEN=1
-// rewrites it).
+// restart the suite shows the bed bought (its button without a price tag)
+// while she taps the piano she cannot afford: its pop-up names it. That
+// frame is a golden image (VANTREL_UPDATE_GOLDEN=1 rewrites it).
 #include "cv/prefsdb.h"
 #include "files_fixture.h"
 #include "gamerun.h"
@@ -133,11 +133,14 @@ TEST_F(VipRun, ADecorationBoughtAfterAWinIsStillThereAfterARestart)
     EXPECT_EQ(0, others);
     EXPECT_EQ(2, level);
 
-    // The restart: the bed stands in the suite and its button glows; the
-    // piano (40 star-bucks, 20 left) is previewed under the pointer.
+    // The restart: the bed stands in the suite and its button glows with no
+    // price tag left; a tap on the piano (40 star-bucks, 20 left) previews
+    // it and opens its pop-up, which names it and says how star-bucks come.
     std::ostringstream look;
     OpenSuite(look);
     Touch(look, 380, "hover", ItemX(9), kItemY);
+    Touch(look, 400, "began", ItemX(9), kItemY);
+    Touch(look, 402, "ended", ItemX(9), kItemY);
     const std::string shot = dir + "/suite.png";
     Run(look, 420, shot);
     goldentest::TImageRGBA frame;

@@ -41,6 +41,7 @@ MakeDialog{ name = 'win', DialogWin{ name = 'dialog', x = 0, y = 0, w = 1024, h 
     Button{ name = 'skip', x = 804, y = 16, w = 100, h = 30 },
     Button{ name = 'nextTutorial', x = 0, y = 0, w = 100, h = 30 },
     Bitmap{ name = 'infoItem', x = 232, y = 234, w = 560, h = 300,
+        Text{ name = 'itemName', x = 0, y = 40, w = 400, h = 20, label = '#' },
         Text{ name = 'costText', x = 0, y = 0, w = 400, h = 20, label = '#' },
         Text{ name = 'questionB', x = 0, y = 20, w = 400, h = 20, label = '#' },
         Button{ name = 'yesBuy', x = 0, y = 100, w = 100, h = 30 },

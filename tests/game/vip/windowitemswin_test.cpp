@@ -7,6 +7,7 @@
 #include "cv/cvhiscores.h"
 #include "cv/gamestate.h"
 #include "settings.h"
+#include "tarrowin/dialogs/dialogcommon.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -245,6 +246,7 @@ TEST(VipButtons, HoverPreviewsPressOpensThePopUpOfThePressedItemAndStrayPressesC
     EXPECT_TRUE(w.room->onMouseUp(six.x, six.y));
     EXPECT_EQ(3, w.room->getPressedItem());
     EXPECT_TRUE(w.room->isInfoShown());
+    EXPECT_EQ(kdialog::lookUp("vip_item_3").std_str(), w.Text("itemName")) << "the pop-up names its item";
     // While the pop-up is open the buttons take nothing.
     EXPECT_FALSE(w.room->onMouseDown(two.x, two.y));
     w.menus.Lua("buyItems()");

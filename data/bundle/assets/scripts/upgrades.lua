@@ -28,8 +28,16 @@ local function Message(which)
 end
 
 -- The shop's requests, run by its Lua calls or through gCommandQueue.
+-- The question names the upgrade and its price ("Buy Small cart for $500?").
 function ShowConfirmation(id, text, question)
     gPendingUpgrade = id
+    local name, price
+    if GetUpgradeOffer then name, price = GetUpgradeOffer() end
+    if name then
+        SetLabel('msgConfirm', GetString(question or 'purchupgrade_conf', name, tostring(price)))
+    else
+        SetLabel('msgConfirm', GetString('purchupgrade_conf_plain'))
+    end
     Message('msgConfirm')
 end
 
@@ -145,7 +153,7 @@ MakeDialog{
         MenuButton{ name = 'next', x = 608, y = 294, size = 'small', label = 'upgrades_next',
                     command = function() if nextButtonTutorial then nextButtonTutorial() end end },
         Bitmap{ name = 'message', x = mx, y = my, image = 'hotel/upgrades_gui/popup',
-            MessageText('msgConfirm', 'purchupgrade_conf'),
+            MessageText('msgConfirm', 'purchupgrade_conf_plain'),
             MessageText('msgCantAfford', 'purchase_title'),
             MessageText('msgFullStars', 'fullstars_title'),
             MessageText('msgEndless', 'stars_not_on_endless'),

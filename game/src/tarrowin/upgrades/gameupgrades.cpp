@@ -194,6 +194,7 @@ void KGameUpgrades::loadGame()
     if (mMap) {
         mMap->setFlowersLevel(0, true);
         mMap->setArtLevel(0, true);
+        showDecorInColour();
     }
     if (!mEndless)
         loadUpgrades();

@@ -76,6 +76,9 @@ class KGameUpgrades : public KStage
 {
 public:
     typedef std::shared_ptr<sUpgradeButton> ButtonPtr;
+    // The recommended ribbon's resting alpha and its text size (design px).
+    static constexpr float kRecommendedAlpha = 0.9f;
+    static constexpr int kRecommendedTextSize = 17;
 
     KGameUpgrades();
     ~KGameUpgrades() override;
@@ -148,6 +151,7 @@ public:
     ZI50::str getUpgradeIdOnVenue(const ZI50::str& baseId) const;
     void takeUnboughtUpgrades();
     void removeBoughtUpgrade(const ZI50::str& id);
+    void showDecorInColour();
     void changeItemLevel(upgrade_t kind, int level);
     const std::vector<upgrade_info_t>& getUnboughtUpgrades() const { return mUnboughtUpgrades; }
 
@@ -213,6 +217,9 @@ public:
     void hideNotifier();
     void setMouseCursorsForStarsSale(int normal, int canStar, int cannotStar);
     void setConfirmationOff() { mConfirmation = false; }
+    // The upgrade the player is asked to buy: its name as the pop-up shows
+    // it and its price. False when nothing is selected.
+    bool selectedOffer(ZI50::str* name, int* price) const;
     void activeHighlighting() {}
 
     // --- tutorial and mask (gameupgrades_tutorial.cpp) ---

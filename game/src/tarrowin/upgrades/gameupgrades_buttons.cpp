@@ -344,14 +344,15 @@ void KGameUpgrades::showRecomendedUpgrade()
             continue;
         mButtonsSprite->AddChild(button->mRecommended);
         button->mRecommended->setLocation(button->mIcon->getLocation() + scaled(25, 17));
+        // Gold letters large enough to read at a glance on the dark ribbon.
         auto text = std::make_shared<KGameTextSprite>(
-            kdialog::lookUp("Recommended_Upgrade"), kButtonFont, kScaled(12),
+            kdialog::lookUp("Recommended_Upgrade"), kButtonFont, kScaled(kRecommendedTextSize),
             ZI50::TURect(kScaled(3), kScaled(8), kScaled(150), kScaled(300)), kLabelFlags,
             ZI50::TColor(0.94921875f, 0.7578125f, 0.046875f, 0.99609375f));
         button->mRecommended->AddChild(text);
         text->init();
-        text->setLocation(text->getLocation() + scaled(1, 8));
-        button->mRecommended->mDrawSpec.mAlpha = 0.6f;
+        text->setLocation(text->getLocation() + scaled(1, 5));
+        button->mRecommended->mDrawSpec.mAlpha = kRecommendedAlpha;
     }
 }
 
@@ -360,8 +361,9 @@ void KGameUpgrades::fadeRecommendedLabel(bool, const ButtonPtr& button)
     if (!button->mRecommended || !button->mRecommendedFade)
         return;
     spriteeffects::stopFadeInOut(button->mRecommendedFade);
-    button->mRecommended->mDrawSpec.mAlpha = 0.6f;
-    spriteeffects::startFadeInOut(button->mRecommendedFade, button->mRecommended, 120, 0.035f, 0.9f, 0.35f, -1);
+    button->mRecommended->mDrawSpec.mAlpha = kRecommendedAlpha;
+    // A gentle pulse that never fades the ribbon out of reading.
+    spriteeffects::startFadeInOut(button->mRecommendedFade, button->mRecommended, 120, 0.02f, 1.0f, 0.75f, -1);
 }
 
 // --- the buy-stars button ---

@@ -8,6 +8,7 @@
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/posts/radio.h"
+#include "toskel/media/gamesprite.h"
 
 namespace {
 
@@ -164,6 +165,18 @@ ZI50::str KGameUpgrades::getUpgradeKey(const std::shared_ptr<sUpgrade>& upgrade)
     return ZI50::str();
 }
 
+// The board previews unbought plants and art as dark shapes; the shop shows
+// them in colour, as they look once bought, and so the same before and after
+// the room-star mask (which takes every dimming off when it ends).
+void KGameUpgrades::showDecorInColour()
+{
+    if (!mMap)
+        return;
+    for (const std::shared_ptr<KGameEntity>& layer : {mMap->mFlowers, mMap->mArt})
+        if (layer && layer->getSprite())
+            layer->getSprite()->setOpaque(0);
+}
+
 void KGameUpgrades::changeItemLevel(upgrade_t kind, int level)
 {
     switch (kind) {
@@ -206,12 +219,14 @@ void KGameUpgrades::changeItemLevel(upgrade_t kind, int level)
     case kUpgradeFlowers:
         if (mMap) {
             mMap->setFlowersLevel(level, true);
+            showDecorInColour();
             mMap->reorderSpritesLayers();
         }
         break;
     case kUpgradeArt:
         if (mMap) {
             mMap->setArtLevel(level, true);
+            showDecorInColour();
             mMap->reorderSpritesLayers();
         }
         break;
@@ -222,12 +237,11 @@ void KGameUpgrades::changeItemLevel(upgrade_t kind, int level)
     case kUpgradeCart:
         if (!mOlvi)
             break;
-        if (level == 0) {
-            mOlvi->setOpaqueCart(0.8f);
-        } else {
+        // In colour whether bought or not, like the decor: the room-star
+        // mask would take a dark cart's dimming off when it ends.
+        if (level > 0)
             mOlvi->setCart(level + 2);
-            mOlvi->setOpaqueCart(0);
-        }
+        mOlvi->setOpaqueCart(0);
         break;
     case kUpgradeMop:
         if (mMopPost)

@@ -255,6 +255,25 @@ bool KGameUpgrades::onMouseUp(int x, int y)
     return true;
 }
 
+bool KGameUpgrades::selectedOffer(ZI50::str* name, int* price) const
+{
+    if (!mSelectedUpgrade)
+        return false;
+    const upgrade_info_t row = getUpgradeInfo(mSelectedUpgrade->mType);
+    if (row.mId.empty())
+        return false;
+    // Elevators and ice machines are named by the level they would reach,
+    // as in their pop-up.
+    ZI50::str key = row.mNameKey;
+    if (mSelectedUpgrade->mType == kUpgradeElevator && mSelectedElevator)
+        key += ZI50::str::getFormatted("%d", mSelectedElevator->getLevel() + 1);
+    else if (mSelectedUpgrade->mType == kUpgradeBeverage && mSelectedDispenser)
+        key += ZI50::str::getFormatted("%d", mSelectedDispenser->mUpgradeLevel + 1);
+    *name = kdialog::lookUp(key);
+    *price = row.mPrice;
+    return true;
+}
+
 bool KGameUpgrades::checkOnWindowButtons(int x, int y) const
 {
     if (!mDialog)

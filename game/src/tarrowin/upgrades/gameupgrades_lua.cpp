@@ -32,6 +32,16 @@ void KGameUpgrades::bindLuaFunctions()
     bindAction(L, "SkipTutorial", self, &KGameUpgrades::onSkipButton);
     bindAction(L, "hideNotifier", self, &KGameUpgrades::hideNotifier);
     bindAction(L, "TrackingUpgradesExit", self, &KGameUpgrades::trackingUpgradesExit);
+    // The buy question names what it sells: name and price, or nothing.
+    kLuaSetWeakGlobal<KGameUpgrades*>(L, "GetUpgradeOffer", self, [](KGameUpgrades*& shop, lua_State* state) {
+        ZI50::str name;
+        int price = 0;
+        if (!shop->selectedOffer(&name, &price))
+            return 0;
+        lua_pushstring(state, name.c_str());
+        lua_pushinteger(state, price);
+        return 2;
+    });
     kLuaSetWeakGlobal<KGameUpgrades*>(L, "showBuyButtons", self, [](KGameUpgrades*& shop, lua_State* state) {
         shop->showBuyButtons(lua_toboolean(state, 1) != 0);
         return 0;

@@ -189,7 +189,7 @@ void KGameUpgrades::setMaskBuyStart(bool on)
             button->mRecommended->SetVisible(false);
         } else if (!button->mSold) {
             fadeRecommendedLabel(false, button);
-            button->mRecommended->mDrawSpec.mAlpha = 0.6f;
+            button->mRecommended->mDrawSpec.mAlpha = kRecommendedAlpha;
             button->mRecommended->SetVisible(true);
         }
     }

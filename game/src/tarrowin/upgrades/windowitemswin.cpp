@@ -247,6 +247,9 @@ void KWindowItemsWin::showInfoItemOffer(int i, bool affordable)
     showInfoItem(true);
     if (!mDialog)
         return;
+    // The item's name, numbered as its saved purchase.
+    kdialog::setText(mDialog, "itemName",
+                     kdialog::lookUp(ZI50::str::getFormatted("vip_item_%d", 10 * mVenue + i - 10)));
     kdialog::setText(mDialog, "costText",
                      kdialog::lookUp(item->mPrice == 1 ? "outro_viproom_cost_one" : "outro_viproom_cost",
                                      ZI50::str::getFormatted("%d", item->mPrice)));

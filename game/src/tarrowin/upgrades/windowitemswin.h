@@ -118,6 +118,7 @@ public:
     void setStateItemButtons();
     void setStateButton(int i, stateIcon state, bool glow);
     std::shared_ptr<KGameSprite> getItemWinSp(int index, bool ignored, bool normal);
+    std::shared_ptr<KGameSprite> getBoughtItemSp(int i);
     static ZI50::TVec2 getLocNotSing(int i);
     void highlightItem(int i, bool on);
 

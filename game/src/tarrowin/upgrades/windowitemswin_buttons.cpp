@@ -110,7 +110,9 @@ void KWindowItemsWin::setStateButton(int i, stateIcon state, bool glow)
             label->SetLayer(kLabelLayer);
         }
     } else {
-        button = getItemWinSp(3 * i + state, true, true);
+        button = item->mBought ? getBoughtItemSp(i) : nullptr;
+        if (!button)
+            button = getItemWinSp(3 * i + state, true, true);
         if (label && !item->mBought) {
             label->SetVisible(true);
             if (label->GetParent() != mPriceLayer.get()) {
@@ -142,6 +144,20 @@ std::shared_ptr<KGameSprite> KWindowItemsWin::mapFrame(const ZI50::str& map, int
     auto sprite = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1);
     sprite->SetTexture(frames.GetTexture());
     sprite->mDrawSpec = frames.GetDrawSpec(number);
+    return sprite;
+}
+
+// A bought item's button: the picture after the thirty of the three looks,
+// which has no price tag (a bought item has no price left to show). Empty
+// when the map has no such picture: the idle look stands in.
+std::shared_ptr<KGameSprite> KWindowItemsWin::getBoughtItemSp(int i)
+{
+    std::shared_ptr<KGameSprite> sprite =
+        mapFrame(ZI50::str::getFormatted("hotel/winitems/venue%d/icons1.xml", mVenue), 3 * (int)mItems.size() + i + 1);
+    if (!sprite)
+        return sprite;
+    sprite->setLocation(scaled(125, -13));
+    sprite->initTouchArea("vip_buttons");
     return sprite;
 }
 

@@ -1,0 +1,152 @@
+// The upgrade shop before level 2 of the first hotel, played by the built
+// game with scripted touches: Ann has 600 of cash from level 1. She skips the
+// tutorial, taps the buy-stars button and room 101, and the shop asks the
+// question that names the room star and its price (a golden image of that
+// frame; VANTREL_UPDATE_GOLDEN=1 rewrites it). Saying yes ends
+// the room choice: the hotel's plants and the heroine's cart look the same,
+// in colour, as before the choice.
+#include "cv/prefsdb.h"
+#include "files_fixture.h"
+#include "gamerun.h"
+#include "golden.h"
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace ZI50;
+
+namespace {
+
+const int kSkip[2] = {140, 712};      // the tutorial's "Skip"
+const int kBuyStars[2] = {415, 722};  // the HUD's buy-stars button
+const int kRoom101[2] = {367, 380};
+const int kYes[2] = {589, 474};       // the question's "Yes"
+
+// Screen boxes of the first hotel's plants (the decor the shop previews) and
+// of the cart beside the heroine; x, y, w, h.
+const int kDecor[][4] = {{200, 230, 45, 55}, {200, 385, 45, 55}, {872, 80, 45, 50},
+                         {872, 388, 45, 50}, {500, 535, 45, 50}, {123, 540, 40, 25}};
+
+void replaceIn(const std::string& path, const std::string& from, const std::string& to, const std::string& prefix)
+{
+    std::string text = gamerun::Slurp(path);
+    size_t at = from.empty() ? std::string::npos : text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::binary) << prefix << text;
+}
+
+void Tap(std::ostringstream& csv, long frame, const int* p)
+{
+    csv << frame << ",began," << p[0] << "," << p[1] << "\n" << frame + 2 << ",ended," << p[0] << "," << p[1] << "\n";
+}
+
+// Pixels of a box whose colour is far from grey (a silhouette drawn in black
+// over a picture has none).
+int ColourfulPixels(const goldentest::TImageRGBA& image, const int* box)
+{
+    int n = 0;
+    for (int y = box[1]; y < box[1] + box[3] && y < image.height; ++y)
+        for (int x = box[0]; x < box[0] + box[2] && x < image.width; ++x) {
+            const unsigned char* p = &image.pixels[((size_t)y * image.width + x) * 4];
+            const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+            n += hi - lo > 60;
+        }
+    return n;
+}
+
+// Channels of a box that differ by more than 24 between two frames.
+int Differences(const goldentest::TImageRGBA& a, const goldentest::TImageRGBA& b, const int* box)
+{
+    int n = 0;
+    for (int y = box[1]; y < box[1] + box[3] && y < a.height && y < b.height; ++y)
+        for (int x = box[0]; x < box[0] + box[2] && x < a.width && x < b.width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const size_t at = ((size_t)y * a.width + x) * 4 + c;
+                n += std::abs((int)a.pixels[at] - (int)b.pixels[at]) > 24;
+            }
+    return n;
+}
+
+class ShopStarModeRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(gamerun::kProgram))
+            GTEST_SKIP() << "the program is not built: " << gamerun::kProgram;
+        dir = filestest::MakeTempDir("shopstars");
+        bundle = dir + "/bundle";
+        fs::copy(gamerun::kBundle, bundle, fs::copy_options::recursive);
+        replaceIn(bundle + "/assets/transitions.csv", "start,mainmenu,mainmenu,", "start,mainmenu,upgrades,", "");
+        replaceIn(bundle + "/assets/scripts/upgrades.lua", "", "", "vSelected = 1 gSelected = 2\n");
+    }
+    void TearDown() override
+    {
+        if (!dir.empty() && !HasFailure())
+            fs::remove_all(dir);
+    }
+    // A run of a fresh player folder to frame `frames`; its last frame.
+    goldentest::TImageRGBA Run(const std::ostringstream& touches, int frames, const std::string& name)
+    {
+        const std::string home = dir + "/home-" + name;
+        fs::create_directories(home + "/tarrowin");
+        gamerun::WithPlayerPrefs(home, [](TPrefsDB& db) {
+            db.SetStr("name", "Ann", 0, true);
+            db.SetCurrentUser(0);
+            db.SetInt("key_level_score-1", 600, 0);
+            db.SetInt("level_result-1", 2, 0);
+            db.SetInt("key_global_score", 600, 0);
+        });
+        const std::string file = gamerun::WriteTouches(dir, touches, name + ".csv");
+        gamerun::TRunSpec spec;
+        spec.bundle = bundle;
+        spec.home = home;
+        spec.options = {"--frames=" + std::to_string(frames), "--touches=" + file};
+        gamerun::TShot shot = gamerun::RunToShot(spec, std::string(VANTREL_BINARY_DIR) + "/shop_stars_" + name + ".png");
+        EXPECT_EQ(0, shot.run.status) << shot.run.log;
+        EXPECT_EQ(std::string::npos, shot.run.log.find("Lua error")) << shot.run.log;
+        return shot.frame;
+    }
+
+    std::string dir, bundle;
+};
+
+} // namespace
+
+TEST_F(ShopStarModeRun, TheQuestionNamesTheStarAndTheDecorKeepsItsColours)
+{
+    std::ostringstream before;
+    Tap(before, 60, kSkip);
+    const goldentest::TImageRGBA first = Run(before, 100, "before");
+
+    std::ostringstream asked;
+    Tap(asked, 60, kSkip);
+    Tap(asked, 100, kBuyStars);
+    Tap(asked, 130, kRoom101);
+    const goldentest::TImageRGBA question = Run(asked, 160, "question");
+
+    std::ostringstream bought = std::ostringstream(asked.str(), std::ios::ate);
+    Tap(bought, 160, kYes);
+    const goldentest::TImageRGBA after = Run(bought, 200, "after");
+    ASSERT_FALSE(first.pixels.empty() || question.pixels.empty() || after.pixels.empty());
+
+    // The message panel asks "Buy Room star for $150?": its golden crop.
+    const goldentest::TImageRGBA panel = goldentest::Crop(question, 320, 230, 384, 300);
+    std::string why;
+    EXPECT_TRUE(goldentest::MatchesGoldenFile(std::string(VANTREL_SOURCE_DIR) +
+                                                  "/tests/game/upgrades/golden/shop_star_question.png",
+                                              panel, 12, 0.005,
+                                              std::string(VANTREL_BINARY_DIR) + "/shop_star_question.actual.png", &why))
+        << why;
+
+    for (const auto& box : kDecor) {
+        EXPECT_GT(ColourfulPixels(first, box), 60) << "decor at " << box[0] << "," << box[1] << " in colour";
+        EXPECT_LT(Differences(first, after, box), 30) << "decor at " << box[0] << "," << box[1]
+                                                      << " looks the same after the room choice";
+    }
+}
