@@ -45,19 +45,24 @@ inline std::string Make(const std::string& dir, int venue, int level)
     return bundle;
 }
 
+// The first hotel's second board up to its guests and goals: ten rooms on
+// three floors, two elevators, the buffet, bin, closet and mop.
+inline constexpr const char kSecondBoard[] =
+    "Version,2\n"
+    "Ranges for visualization,,\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-,-,-\n"
+    "Rooms\n,SINGLE,1,26,BLUE\n,DOUBLE,1,40,RED\n,SINGLE,1,56,GREEN\n,SINGLE,2,20,YELLOW\n"
+    ",SINGLE,2,32,RED\n,DOUBLE,2,46,BLUE\n,SINGLE,2,60,GREEN\n,SINGLE,3,42,GREEN\n,SINGLE,3,54,YELLOW\n"
+    ",SINGLE,3,64,WHITE,yes\n-\n"
+    "Elevators\n,\"0,1,2,3\",10,NORMAL\n,\"0,1,2,3\",72,NORMAL\n-\n"
+    "BuffetTable\n,0,53,0,1,-1\n-\nTrash\n,0,43\n-\nCloset\n-\nMop\n,0,36\n-\n";
+
 // The first hotel's second board with one group of ours: spawn second,
 // seconds per heart, kind, colour, guests, luggage, stars, floor, then the
 // request (its delay in seconds, the word, its value).
 inline std::string OneGroupLevel(int secondsPerHeart)
 {
     std::ostringstream out;
-    out << "Version,2\n"
-           "Ranges for visualization,,\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-,-,-\n"
-           "Rooms\n,SINGLE,1,26,BLUE\n,DOUBLE,1,40,RED\n,SINGLE,1,56,GREEN\n,SINGLE,2,20,YELLOW\n"
-           ",SINGLE,2,32,RED\n,DOUBLE,2,46,BLUE\n,SINGLE,2,60,GREEN\n,SINGLE,3,42,GREEN\n,SINGLE,3,54,YELLOW\n"
-           ",SINGLE,3,64,WHITE,yes\n-\n"
-           "Elevators\n,\"0,1,2,3\",10,NORMAL\n,\"0,1,2,3\",72,NORMAL\n-\n"
-           "BuffetTable\n,0,53,0,1,-1\n-\nTrash\n,0,43\n-\nCloset\n-\nMop\n,0,36\n-\n"
+    out << kSecondBoard <<
            "Goal,100\n-\nExpert,2200\n-\nMusic\n,tw_venue1_1\n-\n"
            "Customers Group\n,0,"
         << secondsPerHeart << ",TOURIST,BLUE,1,1,,,2,photo,0\n-\n";

@@ -24,13 +24,7 @@ namespace loungerun {
 // Recreation rows: name, floor, column (or "right", "left").
 inline std::string Level(const std::string& guestRows, const std::string& areaRows = std::string())
 {
-    return "Version,2\n"
-           "Ranges for visualization,,\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-,-,-\n"
-           "Rooms\n,SINGLE,1,26,BLUE\n,DOUBLE,1,40,RED\n,SINGLE,1,56,GREEN\n,SINGLE,2,20,YELLOW\n"
-           ",SINGLE,2,32,RED\n,DOUBLE,2,46,BLUE\n,SINGLE,2,60,GREEN\n,SINGLE,3,42,GREEN\n,SINGLE,3,54,YELLOW\n"
-           ",SINGLE,3,64,WHITE,yes\n-\n"
-           "Elevators\n,\"0,1,2,3\",10,NORMAL\n,\"0,1,2,3\",72,NORMAL\n-\n"
-           "BuffetTable\n,0,53,0,1,-1\n-\nTrash\n,0,43\n-\nCloset\n-\nMop\n,0,36\n-\n"
+    return std::string(levelbundle::kSecondBoard) +
            "NewspPost\n,2,68\n-\nWakeUpPhone\n,0,30\n-\n"
            "RecreationAreas\n,lounge,3,24\n" +
            areaRows + "-\n" +
