@@ -117,8 +117,8 @@ wait_build() {
 
 # One sanitizer tree serves the suite and the fuzz targets (with clang; without
 # it, no fuzz targets). Only the targets' own sources carry libFuzzer's coverage:
-# in every library it would slow the suite's whole-game runs by a third, and the
-# smoke runs only replay each seed corpus and mutate it for a few seconds.
+# in every library its callbacks would run in every test too, and the smoke runs
+# only replay each seed corpus and mutate it for a few seconds.
 fuzz=OFF
 compilers=()
 if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*.cpp >/dev/null 2>&1; then
