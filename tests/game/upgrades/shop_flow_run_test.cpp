@@ -13,6 +13,7 @@
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
+#include "shop_screen.h"
 #include "levelbundle.h"
 #include "vantrel5/entry.h"
 #include <chrono>
@@ -95,9 +96,9 @@ const int kWinNext[2] = {512, 650};    // the win dialog's "next": the VIP suite
 const int kVipNext[2] = {870, 40};     // the suite's "Next Level": the shop
 const int kCart[2] = {205, 500};       // the cart's buy button beside the heroine
 const int kConfirm[2] = {488, 421};    // the pop-up's "Buy"
-const int kBuyStars[2] = {415, 722};   // the HUD's buy-stars button
-const int kRoom101[2] = {367, 380};
-const int kYes[2] = {589, 474};        // the message's "Yes"
+using shopscreen::kBuyStars;
+using shopscreen::kRoom101;
+using shopscreen::kYes;
 const int kContinue[2] = {823, 712};   // the shop's "Continue": the intro of level 4
 const int kStart[2] = {684, 562};      // the intro's "start"
 const int kRetry[2] = {650, 642};      // the game-over dialog's "retry"

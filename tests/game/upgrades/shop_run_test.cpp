@@ -7,6 +7,7 @@
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
+#include "shop_screen.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,14 +15,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-void replaceIn(const std::string& path, const std::string& from, const std::string& to, const std::string& prefix)
-{
-    std::string text = gamerun::Slurp(path);
-    size_t at = from.empty() ? std::string::npos : text.find(from);
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    std::ofstream(path, std::ios::binary) << prefix << text;
-}
+
+using shopscreen::replaceIn;
 } // namespace
 
 TEST(ShopRun, ShopBeforeLevelTwoLooksAsDesigned)

@@ -9,6 +9,7 @@
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
+#include "shop_screen.h"
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -21,24 +22,17 @@ using namespace ZI50;
 
 namespace {
 
+using shopscreen::replaceIn;
+
 const int kSkip[2] = {140, 712};      // the tutorial's "Skip"
-const int kBuyStars[2] = {415, 722};  // the HUD's buy-stars button
-const int kRoom101[2] = {367, 380};
-const int kYes[2] = {589, 474};       // the question's "Yes"
+using shopscreen::kBuyStars;
+using shopscreen::kRoom101;
+using shopscreen::kYes;
 
 // Screen boxes of the first hotel's plants (the decor the shop previews) and
 // of the cart beside the heroine; x, y, w, h.
 const int kDecor[][4] = {{200, 230, 45, 55}, {200, 385, 45, 55}, {872, 80, 45, 50},
                          {872, 388, 45, 50}, {500, 535, 45, 50}, {123, 540, 40, 25}};
-
-void replaceIn(const std::string& path, const std::string& from, const std::string& to, const std::string& prefix)
-{
-    std::string text = gamerun::Slurp(path);
-    size_t at = from.empty() ? std::string::npos : text.find(from);
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    std::ofstream(path, std::ios::binary) << prefix << text;
-}
 
 void Tap(std::ostringstream& csv, long frame, const int* p)
 {
