@@ -2,14 +2,16 @@
 // them: the intros of levels 2 and 7 of the first hotel over their preview
 // (level 7's with the reminder of the unfinished VIP Suite), and the win
 // and lose dialogs over the level once their count-up has ended. Each last
-// frame is a golden image (VANTREL_UPDATE_GOLDEN=1 rewrites them). The texts
-// the player reads call the suite by one name.
+// frame is a golden image (VANTREL_UPDATE_GOLDEN=1 rewrites them). A lost
+// level names how many guests it lost. The texts the player reads call the
+// suite by one name.
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,4 +94,41 @@ TEST(DialogsText, TheVipSuiteHasOneName)
             EXPECT_EQ(std::string::npos, text.find(other)) << other;
     }
     EXPECT_NE(std::string::npos, gamerun::Slurp(files[0]).find(">VIP Suite<")) << "the suite's title";
+}
+
+// Level 25 with two guest groups out of patience at once: both walk out
+// with the score at nothing, so their losses take no points, and the lose
+// dialog's row still says how many were lost (a golden crop of the score
+// rows; VANTREL_UPDATE_GOLDEN=1 rewrites it).
+TEST(DialogsRun, ALostLevelSaysHowManyGuestsWereLost)
+{
+    std::string dir = filestest::MakeTempDir("lose_lost_guests");
+    std::string bundle = dir + "/bundle";
+    fs::copy(gamerun::kBundle, bundle, fs::copy_options::recursive);
+    edit(bundle + "/assets/transitions.csv", "start,mainmenu,mainmenu,", "start,mainmenu,game,", "", "");
+    edit(bundle + "/assets/scripts/game.lua", "", "", "vSelected = 3 gSelected = 25\n", "");
+    // The level's own rows, its guests cut to two that lose a heart a second.
+    const std::string level = bundle + "/assets/levels/level25.csv";
+    std::string rows = gamerun::Slurp(level);
+    const size_t from = rows.find("Customers Group\n");
+    ASSERT_NE(std::string::npos, from);
+    const size_t to = rows.find("\n-", from);
+    ASSERT_NE(std::string::npos, to);
+    rows.replace(from, to - from,
+                 "Customers Group\n,0,1,TOURIST,RED,2,4,1,,8,towel,\n,1,1,TEENBOY,GREEN,1,4,1,,8,towel,");
+    std::ofstream(level, std::ios::binary) << rows;
+
+    std::ostringstream taps;
+    gamerun::Tap(taps, 560, 100, 100);  // the count-up ends at once
+    gamerun::TShot shot = gamerun::ShotAtFrame(bundle, dir, 600, gamerun::WriteTouches(dir, taps));
+    ASSERT_EQ(0, shot.run.status) << shot.run.log;
+    EXPECT_EQ(2, gamerun::CountLines(shot.run.log, "out of patience"));
+    ASSERT_EQ(1024, shot.frame.width);
+    std::string why;
+    EXPECT_TRUE(goldentest::MatchesGoldenFile(
+        std::string(VANTREL_SOURCE_DIR) + "/tests/game/dialogs/golden/lose_lost_guests.png",
+        goldentest::Crop(shot.frame, 280, 300, 480, 250), 12, 0.005,
+        std::string(VANTREL_BINARY_DIR) + "/lose_lost_guests.actual.png", &why))
+        << why;
+    fs::remove_all(dir);
 }

@@ -94,6 +94,20 @@ protected:
             << why;
     }
 
+    // Taps the pause button at frame 100, then the button (if any) at frame
+    // 160, and holds the frame 60 frames after the last tap against its golden.
+    void expectPausedGolden(const std::string& name, const int* button = nullptr)
+    {
+        std::ostringstream taps;
+        gamerun::Tap(taps, 100, kPauseButton[0], kPauseButton[1]);
+        if (button)
+            gamerun::Tap(taps, 160, button[0], button[1]);
+        gamerun::TRun run;
+        goldentest::TImageRGBA frame = Run(taps, button ? 220 : 140, &run);
+        ASSERT_EQ(1024, frame.width);
+        expectGolden(name, frame);
+    }
+
     std::string dir, bundle;
     std::string cheat;  // the cheat-mode option, when a test needs the debug keys
 };
@@ -104,24 +118,13 @@ protected:
 // Map and Main Menu.
 TEST_F(PauseRun, ThePauseButtonStopsTheLevelUnderItsDialog)
 {
-    std::ostringstream taps;
-    gamerun::Tap(taps, 100, kPauseButton[0], kPauseButton[1]);
-    gamerun::TRun run;
-    goldentest::TImageRGBA frame = Run(taps, 140, &run);
-    ASSERT_EQ(1024, frame.width);
-    expectGolden("pause_level2", frame);
+    expectPausedGolden("pause_level2");
 }
 
 // Options opens over the paused level (so sound can be muted mid-level).
 TEST_F(PauseRun, OptionsOpenOverThePausedLevel)
 {
-    std::ostringstream taps;
-    gamerun::Tap(taps, 100, kPauseButton[0], kPauseButton[1]);
-    gamerun::Tap(taps, 160, kOptions[0], kOptions[1]);
-    gamerun::TRun run;
-    goldentest::TImageRGBA frame = Run(taps, 220, &run);
-    ASSERT_EQ(1024, frame.width);
-    expectGolden("pause_options_level2", frame);
+    expectPausedGolden("pause_options_level2", kOptions);
 }
 
 // Resume lifts the veil over the level. Map and Main Menu leave it only
@@ -166,13 +169,7 @@ TEST_F(PauseRun, ResumeGoesBackToTheLevelAndLeavingItAsksFirst)
 // The question Main Menu asks, over the paused level and its dialog.
 TEST_F(PauseRun, MainMenuAsksBeforeTheLevelIsLeft)
 {
-    std::ostringstream taps;
-    gamerun::Tap(taps, 100, kPauseButton[0], kPauseButton[1]);
-    gamerun::Tap(taps, 160, kMainMenu[0], kMainMenu[1]);
-    gamerun::TRun run;
-    goldentest::TImageRGBA frame = Run(taps, 220, &run);
-    ASSERT_EQ(1024, frame.width);
-    expectGolden("pause_leave_question", frame);
+    expectPausedGolden("pause_leave_question", kMainMenu);
 }
 
 // The endless shift has the same pause button; the shop button, shown while

@@ -69,6 +69,12 @@ void playSound(const char* name)
             sound->Play(false, 0.0f);
 }
 
+void showLostGroups(ZI50::TWindow* dialog, int groups)
+{
+    if (groups > 0 && child(dialog, "win_customers_lostCaption", false))
+        setText(dialog, "win_customers_lostCaption", lookUp("win_customers_lost_count", intToString(groups)));
+}
+
 } // namespace kdialog
 
 const char* const KScoreCountUp::kLineNames[kLines] = {"hotelServiceText", "colorMatchingText", "fastServiceText",

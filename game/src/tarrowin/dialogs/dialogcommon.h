@@ -25,6 +25,10 @@ ZI50::str lookUp(const ZI50::str& key, const ZI50::str& p1 = ZI50::str());
 ZI50::str intToString(int n);
 // Plays an effect sound once.
 void playSound(const char* name);
+// The guests-lost caption of the score rows names how many groups were lost:
+// its figure is the points the losses took, which is 0 when the score had
+// none left to take.
+void showLostGroups(ZI50::TWindow* dialog, int groups);
 
 } // namespace kdialog
 

@@ -102,6 +102,7 @@ void KDialogLose::PostChildrenInit(ZI50::TWindowStyle& style)
     stage->getStateMachine()->doTransition(KGameEntity::kEventStop);
     kdialog::setText(this, "levelText", kdialog::intToString(level));
     kdialog::setText(this, "customersServedText", kdialog::intToString(stats->customersServed));
+    kdialog::showLostGroups(this, stats->customersLost);
     kdialog::playSound("audio/sfx/ui_transition_lose");
     mCountUp.setPoints(stage->mScore, stats->colorMatch, stats->tipsRequest, stats->fastService,
                        stats->customersLostScore);

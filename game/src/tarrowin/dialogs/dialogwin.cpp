@@ -77,6 +77,7 @@ void KDialogWin::PostChildrenInit(ZI50::TWindowStyle& style)
                        stats->customersLostScore);
     kdialog::setText(this, "levelText", kdialog::intToString(level));
     kdialog::setText(this, "customersServedText", kdialog::intToString(stats->customersServed));
+    kdialog::showLostGroups(this, stats->customersLost);
 
     setState(2);
     mLevel = level;
