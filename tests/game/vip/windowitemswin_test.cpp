@@ -299,7 +299,7 @@ TEST(VipTutorial, WithoutStarBucksThePurchasePageSaysHowToEarnThemAndNextEndsThe
     EXPECT_TRUE(w.Visible("continue"));
 }
 
-TEST(VipTutorial, SkipEndsItAtOnce)
+TEST(VipTutorial, SkipEndsItAtOnceAndContinueDoesNotBringItBack)
 {
     VipWorld w;
     w.Open(2);
@@ -308,6 +308,13 @@ TEST(VipTutorial, SkipEndsItAtOnce)
     EXPECT_TRUE(w.Visible("continue"));
     EXPECT_FALSE(w.Visible("skip"));
     EXPECT_TRUE(w.room->getTutorialLayer()->mChildren.empty());
+    w.Calls();
+    w.menus.Lua("doneShowRoom()");
+    w.Run(64);
+    EXPECT_EQ(-1, w.room->getTutorialStep());
+    EXPECT_FALSE(w.Visible("skip"));
+    EXPECT_TRUE(w.room->getTutorialLayer()->mChildren.empty());
+    EXPECT_EQ("", w.Calls());
 }
 
 TEST(VipGuest, TheGuestsMoodFollowsThePurchasesAndCompletionIsAnnounced)
@@ -348,6 +355,13 @@ TEST(VipGuest, TheGuestsMoodFollowsThePurchasesAndCompletionIsAnnounced)
             w.menus.Lua("buyItems()");
             EXPECT_EQ(c.buyCalls, w.Calls());
         }
+        // The remark is closed (its notice lets the suite move again), then
+        // Continue turns the suite away without a word: the remark was made.
+        w.menus.Lua("PauseAnimations(false)");
+        w.menus.Lua("doneShowRoom()");
+        w.Run(64);
+        EXPECT_FALSE(w.room->isSpinning());
+        EXPECT_EQ("", w.Calls());
     }
 }
 

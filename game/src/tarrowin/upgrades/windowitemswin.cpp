@@ -332,12 +332,18 @@ void KWindowItemsWin::onUpdate(int)
     // The turn starts at full size, so it ends at its first step.
     if (mSpinScale < 1.0f)
         return;
+    // Only the opening turn greets the player; the closing one (Continue)
+    // leaves the suite quietly, or the VIP guest's remark and the lesson
+    // would come again over the next screen.
+    const bool opening = !mShown;
     mShown = true;
     mLastVipState = getStateVipGuest();
     matrix = mSavedMatrix;
     matrix.Rotate(0.0f);
     matrix.Scale(1.0f);
     mSpinning = false;
+    if (!opening)
+        return;
     if (mDialog)
         mDialog->setState(1);
     if (mLevel == 2) {
