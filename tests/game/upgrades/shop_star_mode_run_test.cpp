@@ -4,7 +4,9 @@
 // question that names the room star and its price (a golden image of that
 // frame; VANTREL_UPDATE_GOLDEN=1 rewrites it). Saying yes ends
 // the room choice: the hotel's plants and the heroine's cart look the same,
-// in colour, as before the choice.
+// in colour, as before the choice. Before level 12 the second hotel's radio,
+// not bought yet, draws in colour too, dims with the hotel while a room is
+// picked, and looks the same after.
 #include "cv/prefsdb.h"
 #include "files_fixture.h"
 #include "gamerun.h"
@@ -77,7 +79,12 @@ protected:
         bundle = dir + "/bundle";
         fs::copy(gamerun::kBundle, bundle, fs::copy_options::recursive);
         replaceIn(bundle + "/assets/transitions.csv", "start,mainmenu,mainmenu,", "start,mainmenu,upgrades,", "");
-        replaceIn(bundle + "/assets/scripts/upgrades.lua", "", "", "vSelected = 1 gSelected = 2\n");
+    }
+    // The shop opens before that level of that hotel.
+    void ShopBefore(int venue, int level)
+    {
+        replaceIn(bundle + "/assets/scripts/upgrades.lua", "", "",
+                  "vSelected = " + std::to_string(venue) + " gSelected = " + std::to_string(level) + "\n");
     }
     void TearDown() override
     {
@@ -85,16 +92,18 @@ protected:
             fs::remove_all(dir);
     }
     // A run of a fresh player folder to frame `frames`; its last frame.
-    goldentest::TImageRGBA Run(const std::ostringstream& touches, int frames, const std::string& name)
+    // The player won `wonLevel` with `score`, her cash in that hotel's shop.
+    goldentest::TImageRGBA Run(const std::ostringstream& touches, int frames, const std::string& name,
+                               int wonLevel = 1, int score = 600)
     {
         const std::string home = dir + "/home-" + name;
         fs::create_directories(home + "/tarrowin");
-        gamerun::WithPlayerPrefs(home, [](TPrefsDB& db) {
+        gamerun::WithPlayerPrefs(home, [&](TPrefsDB& db) {
             db.SetStr("name", "Ann", 0, true);
             db.SetCurrentUser(0);
-            db.SetInt("key_level_score-1", 600, 0);
-            db.SetInt("level_result-1", 2, 0);
-            db.SetInt("key_global_score", 600, 0);
+            db.SetInt(str::getFormatted("key_level_score-%d", wonLevel), score, 0);
+            db.SetInt(str::getFormatted("level_result-%d", wonLevel), 2, 0);
+            db.SetInt("key_global_score", score, 0);
         });
         const std::string file = gamerun::WriteTouches(dir, touches, name + ".csv");
         gamerun::TRunSpec spec;
@@ -114,6 +123,7 @@ protected:
 
 TEST_F(ShopStarModeRun, TheQuestionNamesTheStarAndTheDecorKeepsItsColours)
 {
+    ShopBefore(1, 2);
     std::ostringstream before;
     Tap(before, 60, kSkip);
     const goldentest::TImageRGBA first = Run(before, 100, "before");
@@ -143,4 +153,30 @@ TEST_F(ShopStarModeRun, TheQuestionNamesTheStarAndTheDecorKeepsItsColours)
         EXPECT_LT(Differences(first, after, box), 30) << "decor at " << box[0] << "," << box[1]
                                                       << " looks the same after the room choice";
     }
+}
+
+// The second hotel's radio, not bought yet, draws in colour in the shop like
+// the plants and the cart, and the same after a room-star choice (which
+// dims the hotel while the player picks the room).
+TEST_F(ShopStarModeRun, TheRadioNotBoughtYetDrawsInColourBeforeAndAfterTheRoomChoice)
+{
+    ShopBefore(2, 12);
+    const int kRadio[4] = {446, 565, 60, 36};  // x, y, w, h: clear of its ribbon and coins
+    const int kRoom101InLodge[2] = {507, 380};
+    std::ostringstream before;
+    const goldentest::TImageRGBA first = Run(before, 60, "radio_before", 11, 1000);
+
+    std::ostringstream picking;
+    Tap(picking, 40, kBuyStars);
+    const goldentest::TImageRGBA masked = Run(picking, 70, "radio_masked", 11, 1000);
+
+    std::ostringstream bought = std::ostringstream(picking.str(), std::ios::ate);
+    Tap(bought, 70, kRoom101InLodge);
+    Tap(bought, 100, kYes);
+    const goldentest::TImageRGBA after = Run(bought, 140, "radio_after", 11, 1000);
+    ASSERT_FALSE(first.pixels.empty() || masked.pixels.empty() || after.pixels.empty());
+
+    EXPECT_GT(ColourfulPixels(first, kRadio), 600) << "the radio in colour";
+    EXPECT_LT(ColourfulPixels(masked, kRadio), 100) << "the radio dims with the hotel while a room is picked";
+    EXPECT_LT(Differences(first, after, kRadio), 60) << "the radio looks the same after the room choice";
 }

@@ -194,8 +194,8 @@ void KGameUpgrades::loadGame()
     if (mMap) {
         mMap->setFlowersLevel(0, true);
         mMap->setArtLevel(0, true);
-        showDecorInColour();
     }
+    showDecorInColour();
     if (!mEndless)
         loadUpgrades();
     startBoughtDispensers();

@@ -165,16 +165,18 @@ ZI50::str KGameUpgrades::getUpgradeKey(const std::shared_ptr<sUpgrade>& upgrade)
     return ZI50::str();
 }
 
-// The board previews unbought plants and art as dark shapes; the shop shows
-// them in colour, as they look once bought, and so the same before and after
-// the room-star mask (which takes every dimming off when it ends).
+// The board previews unbought plants and art as dark shapes, and a radio not
+// bought draws dimmed; the shop shows them in colour, as they look once
+// bought, and so the same before and after the room-star mask (which takes
+// every dimming off when it ends).
 void KGameUpgrades::showDecorInColour()
 {
-    if (!mMap)
-        return;
-    for (const std::shared_ptr<KGameEntity>& layer : {mMap->mFlowers, mMap->mArt})
-        if (layer && layer->getSprite())
-            layer->getSprite()->setOpaque(0);
+    if (mMap)
+        for (const std::shared_ptr<KGameEntity>& layer : {mMap->mFlowers, mMap->mArt})
+            if (layer && layer->getSprite())
+                layer->getSprite()->setOpaque(0);
+    if (std::shared_ptr<KGameSprite> radio = mRadio ? mRadio->getMainSprite() : nullptr)
+        radio->setOpaque(0);
 }
 
 void KGameUpgrades::changeItemLevel(upgrade_t kind, int level)
@@ -251,6 +253,7 @@ void KGameUpgrades::changeItemLevel(upgrade_t kind, int level)
         if (mRadio) {
             mRadio->setLevel(level);
             mRadio->highlight(false);
+            showDecorInColour();
         }
         break;
     default:

@@ -16,6 +16,7 @@
 #include "tarrowin/posts/fruitpost.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/posts/pillowpost.h"
+#include "tarrowin/posts/radio.h"
 #include "tarrowin/posts/towelpost.h"
 #include "tarrowin/posts/trash.h"
 #include "toskel/factory.h"
@@ -201,4 +202,7 @@ void KGameUpgrades::setMaskBuyStart(bool on)
              mBuffetTable, mOlvi, mFruitPost, dispenser, mLobbyCounter, rest, mTrash, mMopPost, towels, pillows})
         if (e && e->getSprite())
             e->getSprite()->setOpaque(a);
+    // The radio draws on its own sprite, under its entity's.
+    if (std::shared_ptr<KGameSprite> radio = mRadio ? mRadio->getMainSprite() : nullptr)
+        radio->setOpaque(a);
 }
