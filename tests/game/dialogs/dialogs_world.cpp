@@ -103,6 +103,7 @@ std::string LoseScript()
     const char* keys[] = {"goMap", "retry", nullptr};
     return "MakeDialog{ name = 'gameover', DialogLose{ name = 'dialog', x = 0, y = 0, w = 800, h = 600,\n" +
            texts(kLines) + texts(more) +
+           "Text{ name = 'txt_goal', x = 0, y = 400, w = 200, h = 20, label = 'Goal:' },\n"
            "Bitmap{ name = 'star1', x = 500, y = 0, w = 20, h = 20 },\n"
            "Bitmap{ name = 'star2', x = 520, y = 0, w = 20, h = 20 },\n"
            "Bitmap{ name = 'star3', x = 540, y = 0, w = 20, h = 20 },\n" +

@@ -175,7 +175,7 @@ TEST(WinDialog, WithoutALevelItStaysAsItsScriptMadeIt)
     EXPECT_EQ(0, KGameGlobal::GetInstance()->getLastLevelPlayed());
 }
 
-TEST(LoseDialog, StoryLevelShowsItsMessageCountsUpAndOffersMapAndRetry)
+TEST(LoseDialog, StoryLevelShowsItsMessageAndGoalCountsUpAndOffersMapAndRetry)
 {
     DialogsWorld world;
     Played p;
@@ -189,6 +189,7 @@ TEST(LoseDialog, StoryLevelShowsItsMessageCountsUpAndOffersMapAndRetry)
     EXPECT_EQ(0, (int)world.menus.Num("endless"));
     EXPECT_FALSE(stage->isRunning());
     EXPECT_EQ("2", world.Text("levelText"));
+    EXPECT_EQ("Goal: 1500", world.Text("txt_goal")) << "the goal the score fell short of";
     EXPECT_FALSE(world.Visible("star1"));
     EXPECT_FALSE(world.Visible("goMap"));
     EXPECT_FALSE(world.Visible("retry"));
@@ -221,6 +222,7 @@ TEST(LoseDialog, EndlessStarsLightByEachThresholdOnItsOwn)
     EXPECT_EQ(1, lose->isOnEndless());
     EXPECT_FALSE(world.Visible("title"));
     EXPECT_FALSE(world.Visible("levelText"));
+    EXPECT_FALSE(world.Visible("txt_goal")) << "a shift has stars, not a goal";
     auto lit = [&](const char* name) {
         ZI50::TImage* image = ZI50::TWindow::GetCast<ZI50::TImage>(world.menus.Child(name));
         return image && image->GetTexture() != nullptr;

@@ -23,6 +23,9 @@ local dialog = {
 AddScoreRows(dialog, 146, 38, {
     ScoreCaption('totalCaption', 'win_total', 60, 392),
     ScoreValue('totalText', 350, 392, 30),
+    -- The story level's goal, for the total to be read against (the
+    -- endless shift shows its stars there instead).
+    ScoreCaption('txt_goal', 'win_goal', 60, 436, 300),
     Bitmap{ name = 'star1', x = px + 196, y = py + 436, image = 'hotel/venues/metamap_star_grey' },
     Bitmap{ name = 'star2', x = px + 256, y = py + 436, image = 'hotel/venues/metamap_star_grey' },
     Bitmap{ name = 'star3', x = px + 316, y = py + 436, image = 'hotel/venues/metamap_star_grey' },

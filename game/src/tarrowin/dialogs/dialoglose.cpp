@@ -115,6 +115,10 @@ void KDialogLose::PostChildrenInit(ZI50::TWindowStyle& style)
         if (auto frame = KFactory::createSpriteFromMap(kOutroLoseMap, "lose"))
             background->getSprite()->AddChild(frame);
         kdialog::setText(this, "lost", kdialog::lookUp(ZI50::str("lose_string_") + kdialog::intToString(level)));
+        // The goal the total fell short of.
+        if (kdialog::child(this, "txt_goal", false))
+            kdialog::setText(this, "txt_goal",
+                             kdialog::getText(this, "txt_goal") + ZI50::str::getFormatted(" %d", stage->mGoal));
         for (const char* star : {"star1", "star2", "star3"})
             kdialog::show(this, star, false, false);
     } else {
@@ -123,7 +127,7 @@ void KDialogLose::PostChildrenInit(ZI50::TWindowStyle& style)
         if (auto frame = KFactory::createSpriteFromMap(kOutroMap, "win"))
             background->getSprite()->AddChild(frame);
         kdialog::setText(this, "lost", kdialog::lookUp("subtitle_win_outro"));
-        for (const char* name : {"title", "level", "levelText"})
+        for (const char* name : {"title", "level", "levelText", "txt_goal"})
             kdialog::show(this, name, false, false);
         lightStars();
     }
