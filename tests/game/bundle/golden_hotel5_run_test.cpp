@@ -3,7 +3,9 @@
 // on level corridors), the lobby on the right with the guests coming in by the
 // great door, its shop with a pop-up and its VIP suite half decorated after
 // a win. The bats, candles and batter run on fixed cycles, so every run
-// shows the same frame. The reception's sign stays readable over the queue.
+// shows the same frame. The reception's sign stays readable over the queue,
+// the luggage's numbers above the bottom bar, and the endless shift's lives
+// hang clear of the closet.
 // VANTREL_UPDATE_GOLDEN=1 rewrites the images.
 #include "hotelgolden.h"
 
@@ -39,7 +41,9 @@ void ExpectReceptionSignReadable(const goldentest::TImageRGBA& frame)
 // lift on the slope, the servants' lift on the level part.
 TEST_F(ManorGolden, RisingWingInPlay)
 {
-    ExpectReceptionSignReadable(hotelgolden::ExpectLevelInPlay(kManor, 44));
+    const goldentest::TImageRGBA frame = hotelgolden::ExpectLevelInPlay(kManor, 44);
+    ExpectReceptionSignReadable(frame);
+    hotelgolden::ExpectLuggageNumbersAboveTheBar(frame);
 }
 
 // The story's last level: four ghosts, dogs, the skater, vases, both
@@ -60,4 +64,16 @@ TEST_F(ManorGolden, VipSuiteHalfDecorated)
 TEST_F(ManorGolden, ShopBeforeLevel43)
 {
     hotelgolden::ExpectAfterWin(kManor, "shop_level43", true, 230);
+}
+
+// The endless shift of the manor: the lives hang in their tab among the
+// ceiling's cobwebs, clear of the candle sconce on their left and of the
+// closet's pillow shelf on their right, which stays whole to the eye and to
+// the finger.
+TEST_F(ManorGolden, EndlessLivesHangClearOfTheCloset)
+{
+    hotelgolden::ExpectEndlessLivesClear(5, 50, "endless_manor_top",
+                                         {{"the lives' tab", 720, 0, 850, 34, true},
+                                          {"the candle sconce", 680, 14, 720, 60, false},
+                                          {"the pillow shelf", 852, 0, 918, 130, false}});
 }

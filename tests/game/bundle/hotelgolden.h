@@ -50,4 +50,25 @@ goldentest::TImageRGBA ExpectLevelInPlay(const THotel& hotel, int level, int ser
 // shop at 180 (and a pop-up opens at 205). The frame `frames` as <name>.
 void ExpectAfterWin(const THotel& hotel, const char* name, bool toShop, int frames);
 
+// The pieces of luggage waiting in the lobby stand high enough that the
+// room number drawn under each stays wholly above the bottom bar: no
+// suitcase's body lower than 20 pixels above the bar's top edge. The frame
+// must show at least one piece.
+void ExpectLuggageNumbersAboveTheBar(const goldentest::TImageRGBA& frame);
+
+// What a tab of the endless shift's top edge must leave alone: a box and
+// whether the lives' hearts belong in it.
+struct TTopArea
+{
+    const char* what;
+    int x0, y0, x1, y1;
+    bool hearts;
+};
+
+// The endless shift of `venue` (gSelected `level`) at its start, on easy:
+// five lives' hearts in the box that wants them, none of the hearts nor the
+// tab's wood in the others; then the top right of the screen against
+// golden/<name>.png.
+void ExpectEndlessLivesClear(int venue, int level, const char* name, const std::vector<TTopArea>& areas);
+
 } // namespace hotelgolden

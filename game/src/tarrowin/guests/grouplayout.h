@@ -65,15 +65,17 @@ inline ZI50::TVec2 startWalkCustomer(int venue)
     return ZI50::TVec2((float)kScaled(q[0]), (float)kScaled(q[1]));
 }
 
-// Screen point of lobby luggage place 0.
+// Screen point of lobby luggage place 0. Every hotel's first row stands at
+// 480: a piece's room number is drawn under the piece, and lower it would
+// slip under the bottom bar.
 inline ZI50::TVec2 luggageIconPosition(int venue)
 {
     switch (venueIndex(venue)) {
     case 0:
     case 1:
     case 3: return ZI50::TVec2((float)kScaled(456), (float)kScaled(480));
-    case 2: return ZI50::TVec2((float)(kScaled(315) + 3 * kScaled(55)), (float)kScaled(500));
-    default: return ZI50::TVec2((float)kScaled(270), (float)kScaled(500));
+    case 2: return ZI50::TVec2((float)(kScaled(315) + 3 * kScaled(55)), (float)kScaled(480));
+    default: return ZI50::TVec2((float)kScaled(270), (float)kScaled(480));
     }
 }
 
