@@ -17,16 +17,22 @@ using RegentGolden = hotelgolden::HotelGolden;
 // bought; in the shop the lobby wall's button over the atrium window opens
 // its pop-up.
 const hotelgolden::THotel kRegent = {
-    3, {800, 630}, {590, 634}, {800, 75}, {240, 242}, 22, {875, 40}, true, {927, 365}};
+    3, {800, 630}, {199, 634}, {800, 75}, {240, 242}, 22, {875, 40}, true, {927, 365}};
 
 } // namespace
 
 // A level twenty seconds in: guests at their doors and in the lobby, the
-// fountain playing; the luggage by the desk shows its room numbers whole
-// above the bar.
+// fountain playing.
 TEST_F(RegentGolden, FirstLevelInPlay)
 {
-    hotelgolden::ExpectLuggageNumbersAboveTheBar(hotelgolden::ExpectLevelInPlay(kRegent, 21));
+    hotelgolden::ExpectLevelInPlay(kRegent, 21);
+}
+
+// The luggage under the reception sign, clear of the queue, shows its room
+// numbers whole above the bar.
+TEST_F(RegentGolden, LuggageNumbersStandAboveTheBar)
+{
+    hotelgolden::ExpectLuggageNumbersAboveTheBar(kRegent, 21);
 }
 
 // The busiest level: dogs, the skater, vases and both disaster switches in

@@ -48,9 +48,13 @@ void ExpectReceptionSignReadable(const goldentest::TImageRGBA& frame)
 // lift on the slope, the servants' lift on the level part.
 TEST_F(ManorGolden, RisingWingInPlay)
 {
-    const goldentest::TImageRGBA frame = hotelgolden::ExpectLevelInPlay(kManor, 44);
-    ExpectReceptionSignReadable(frame);
-    hotelgolden::ExpectLuggageNumbersAboveTheBar(frame);
+    ExpectReceptionSignReadable(hotelgolden::ExpectLevelInPlay(kManor, 44));
+}
+
+// The luggage before the buffet shows its room numbers whole above the bar.
+TEST_F(ManorGolden, LuggageNumbersStandAboveTheBar)
+{
+    hotelgolden::ExpectLuggageNumbersAboveTheBar(kManor, 44);
 }
 
 // The story's last level: four ghosts, dogs, the skater, vases, both

@@ -120,10 +120,22 @@ void ExpectAfterWin(const THotel& hotel, const char* name, bool toShop, int fram
         fs::remove_all(dir);
 }
 
-void ExpectLuggageNumbersAboveTheBar(const goldentest::TImageRGBA& frame)
+void ExpectLuggageNumbersAboveTheBar(const THotel& hotel, int level)
 {
-    if (frame.width != 1024)
-        return;
+    const std::string dir = filestest::MakeTempDir("luggage");
+    const std::string bundle = levelbundle::Make(dir, hotel.venue, level);
+    const auto rooms = levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv");
+    ASSERT_FALSE(rooms.empty());
+    std::ostringstream touches;
+    levelplayer::Drag(touches, 40, hotel.queue[0], hotel.queue[1], levelplayer::DoorX(rooms[0]),
+                      levelplayer::DoorY(rooms[0]));
+    gamerun::TRunSpec spec;
+    spec.bundle = bundle;
+    spec.home = dir + "/home";
+    spec.options = {"--frames=100", "--frame-ms=66", "--touches=" + gamerun::WriteTouches(dir, touches)};
+    const gamerun::TShot shot = gamerun::RunToShot(spec, dir + "/luggage.png");
+    const goldentest::TImageRGBA& frame = shot.frame;
+    ASSERT_EQ(1024, frame.width) << shot.run.log;
     // The suitcase's body colour; the bar's top edge (its brown band).
     const int r = 181, g = 101, b = 29, barTop = 676;
     int lowest = -1;
@@ -132,6 +144,8 @@ void ExpectLuggageNumbersAboveTheBar(const goldentest::TImageRGBA& frame)
             lowest = y;
     ASSERT_GE(lowest, 0) << "no luggage waits in the lobby";
     EXPECT_LE(lowest, barTop - 20) << "a suitcase stands so low that its number slips under the bar";
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(dir);
 }
 
 void ExpectEndlessLivesClear(int venue, int level, const char* name, const std::vector<TTopArea>& areas)

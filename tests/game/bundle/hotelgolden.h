@@ -50,11 +50,12 @@ goldentest::TImageRGBA ExpectLevelInPlay(const THotel& hotel, int level, int ser
 // shop at 180 (and a pop-up opens at 205). The frame `frames` as <name>.
 void ExpectAfterWin(const THotel& hotel, const char* name, bool toShop, int frames);
 
-// The pieces of luggage waiting in the lobby stand high enough that the
-// room number drawn under each stays wholly above the bottom bar: no
-// suitcase's body lower than 20 pixels above the bar's top edge. The frame
-// must show at least one piece.
-void ExpectLuggageNumbersAboveTheBar(const goldentest::TImageRGBA& frame);
+// Level `level` with its front group dragged to a room and nothing else
+// touched, a few seconds on: the group's luggage waits in the lobby, high
+// enough that the room number drawn under each piece stays wholly above the
+// bottom bar (no suitcase's body lower than 20 pixels above the bar's top
+// edge).
+void ExpectLuggageNumbersAboveTheBar(const THotel& hotel, int level);
 
 // What a tab of the endless shift's top edge must leave alone: a box and
 // whether the lives' hearts belong in it.
