@@ -6,14 +6,6 @@
 // The lodge's endless shift hangs the lives' tab clear of its closet.
 #include "hotelgolden.h"
 
-#include <filesystem>
-#include <fstream>
-
-#include "files_fixture.h"
-#include "gamerun.h"
-#include "golden.h"
-#include "levelbundle.h"
-
 namespace {
 
 using LodgeGolden = hotelgolden::HotelGolden;
@@ -68,37 +60,7 @@ TEST_F(LodgeGolden, ShopPointsOutTheNewElevator)
 // to the eye and to the finger.
 TEST_F(LodgeGolden, EndlessLivesHangClearOfTheCloset)
 {
-    const std::string dir = filestest::MakeTempDir("lodge-endless");
-    const std::string bundle = levelbundle::Copy(dir);
-    std::string flow = levelbundle::Slurp(bundle + "/assets/transitions.csv");
-    flow.replace(flow.find("start,mainmenu,mainmenu,"), 24, "start,mainmenu,gameendless,");
-    std::ofstream(bundle + "/assets/transitions.csv", std::ios::binary) << flow;
-    const std::string lua = bundle + "/assets/scripts/gameendless.lua";
-    const std::string script = levelbundle::Slurp(lua);
-    std::ofstream(lua, std::ios::binary) << "vSelected = 2 gSelected = 20\n" << script;
-    gamerun::TRunSpec spec;
-    spec.bundle = bundle;
-    spec.home = dir + "/home";
-    spec.options = {"--frames=40", "--frame-ms=33"};
-    const gamerun::TShot shot = gamerun::RunToShot(spec, dir + "/endless.png");
-    ASSERT_EQ(1024, shot.frame.width) << shot.run.log;
-    // The hearts' red: five lives on easy, in the tab left of the closet.
-    struct Area { const char* what; int x0, y0, x1, y1; bool hearts; };
-    const Area areas[] = {{"the lives' tab", 680, 0, 840, 40, true},
-                          {"the towel post and pillow shelf", 860, 0, 1024, 140, false}};
-    for (const Area& a : areas) {
-        const int red = goldentest::CountColour(shot.frame, 226, 51, 47, a.x0, a.y0, a.x1, a.y1, 30);
-        if (a.hearts)
-            EXPECT_GT(red, 5 * 80) << a.what;
-        else
-            EXPECT_EQ(red, 0) << a.what;
-    }
-    std::string why;
-    const std::string golden = std::string(VANTREL_SOURCE_DIR) + "/tests/game/bundle/golden/endless_lodge_top.png";
-    EXPECT_TRUE(goldentest::MatchesGoldenFile(golden, goldentest::Crop(shot.frame, 560, 0, 464, 180),
-                                              gamerun::kGoldenTolerance, gamerun::kGoldenMaxFraction,
-                                              dir + "/endless_lodge_top.actual.png", &why))
-        << why;
-    if (!HasFailure())
-        std::filesystem::remove_all(dir);
+    hotelgolden::ExpectEndlessLivesClear(2, 20, "endless_lodge_top",
+                                         {{"the lives' tab", 680, 0, 840, 40, true},
+                                          {"the towel post and pillow shelf", 860, 0, 1024, 140, false}});
 }

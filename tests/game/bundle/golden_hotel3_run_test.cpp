@@ -1,7 +1,8 @@
 // The third hotel (the Grand Regent) as the player sees it, against golden
 // images: its first and last levels in play, the lobby on the right with
 // the guests coming in from the street side, and its VIP suite half
-// decorated after a win. The fountain's water runs on
+// decorated after a win. The luggage's numbers stand above the bottom bar.
+// The fountain's water runs on
 // fixed cycles, so every run shows the same frame.
 // VANTREL_UPDATE_GOLDEN=1 rewrites the images.
 #include "hotelgolden.h"
@@ -16,7 +17,7 @@ using RegentGolden = hotelgolden::HotelGolden;
 // bought; in the shop the lobby wall's button over the atrium window opens
 // its pop-up.
 const hotelgolden::THotel kRegent = {
-    3, {800, 630}, {590, 660}, {800, 75}, {240, 242}, 22, {875, 40}, true, {927, 365}};
+    3, {800, 630}, {199, 634}, {800, 75}, {240, 242}, 22, {875, 40}, true, {927, 365}};
 
 } // namespace
 
@@ -25,6 +26,13 @@ const hotelgolden::THotel kRegent = {
 TEST_F(RegentGolden, FirstLevelInPlay)
 {
     hotelgolden::ExpectLevelInPlay(kRegent, 21);
+}
+
+// The luggage under the reception sign, clear of the queue, shows its room
+// numbers whole above the bar.
+TEST_F(RegentGolden, LuggageNumbersStandAboveTheBar)
+{
+    hotelgolden::ExpectLuggageNumbersAboveTheBar(kRegent, 21);
 }
 
 // The busiest level: dogs, the skater, vases and both disaster switches in

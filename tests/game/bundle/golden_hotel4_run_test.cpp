@@ -3,7 +3,8 @@
 // rises on the right, the lobby on the left with the
 // guests coming in from the beach, the torches and the fire bowl burning;
 // its shop with a pop-up; its VIP suite half decorated after a win. The
-// fires run on fixed cycles, so every run shows the same frame.
+// fires run on fixed cycles, so every run shows the same frame. The endless
+// shift's lives hang clear of the mop.
 // VANTREL_UPDATE_GOLDEN=1 rewrites the images.
 #include "hotelgolden.h"
 
@@ -53,4 +54,15 @@ TEST_F(LagoonGolden, VipSuiteHalfDecorated)
 TEST_F(LagoonGolden, ShopBeforeLevel33)
 {
     hotelgolden::ExpectAfterWin(kLagoon, "shop_level33", true, 230);
+}
+
+// The endless shift of the resort: the lives hang in their tab over the
+// lagoon view above the lounge, clear of the mop whose handle leans into the
+// top right corner and of the lantern left of the view.
+TEST_F(LagoonGolden, EndlessLivesHangClearOfTheMop)
+{
+    hotelgolden::ExpectEndlessLivesClear(4, 40, "endless_lagoon_top",
+                                         {{"the lives' tab", 680, 0, 820, 34, true},
+                                          {"the mop", 880, 0, 950, 140, false},
+                                          {"the lantern", 530, 20, 570, 60, false}});
 }

@@ -3,9 +3,18 @@
 // on level corridors), the lobby on the right with the guests coming in by the
 // great door, its shop with a pop-up and its VIP suite half decorated after
 // a win. The bats, candles and batter run on fixed cycles, so every run
-// shows the same frame. The reception's sign stays readable over the queue.
+// shows the same frame. The reception's sign stays readable over the queue,
+// the luggage's numbers above the bottom bar, and the endless shift's lives
+// hang clear of the closet.
 // VANTREL_UPDATE_GOLDEN=1 rewrites the images.
 #include "hotelgolden.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "files_fixture.h"
+#include "gamerun.h"
+#include "levelbundle.h"
 
 namespace {
 
@@ -42,6 +51,12 @@ TEST_F(ManorGolden, RisingWingInPlay)
     ExpectReceptionSignReadable(hotelgolden::ExpectLevelInPlay(kManor, 44));
 }
 
+// The luggage before the buffet shows its room numbers whole above the bar.
+TEST_F(ManorGolden, LuggageNumbersStandAboveTheBar)
+{
+    hotelgolden::ExpectLuggageNumbersAboveTheBar(kManor, 44);
+}
+
 // The story's last level: four ghosts, dogs, the skater, vases, both
 // disaster switches and the servants' lift; its queue stands before the desk.
 TEST_F(ManorGolden, LastLevelInPlay)
@@ -60,4 +75,45 @@ TEST_F(ManorGolden, VipSuiteHalfDecorated)
 TEST_F(ManorGolden, ShopBeforeLevel43)
 {
     hotelgolden::ExpectAfterWin(kManor, "shop_level43", true, 230);
+}
+
+// The endless shift of the manor: the lives hang in their tab among the
+// ceiling's cobwebs, clear of the candle sconce on their left and of the
+// closet's pillow shelf on their right, which stays whole to the eye and to
+// the finger.
+TEST_F(ManorGolden, EndlessLivesHangClearOfTheCloset)
+{
+    hotelgolden::ExpectEndlessLivesClear(5, 50, "endless_manor_top",
+                                         {{"the lives' tab", 720, 0, 850, 34, true},
+                                          {"the candle sconce", 680, 14, 720, 60, false},
+                                          {"the pillow shelf", 852, 0, 918, 130, false}});
+}
+
+// The last group of the day came in: the closed sign slides in and stands on
+// its foot on the lobby floor before the great door, and not in the air of
+// the great hall above.
+TEST_F(ManorGolden, ClosedSignStandsOnTheLobbyFloor)
+{
+    const std::string dir = filestest::MakeTempDir("manor-closed");
+    const std::string bundle = levelbundle::Make(dir, 5, 50);
+    const std::string path = bundle + "/assets/levels/level50.csv";
+    std::string level = levelbundle::Slurp(path);
+    level = level.substr(0, level.find("Customers Group")) + "Customers Group\n,0,60,FITFAN,RED,3,2,,,9,food,1\n-\n";
+    std::ofstream(path, std::ios::binary) << level;
+    gamerun::TRunSpec spec;
+    spec.bundle = bundle;
+    spec.home = dir + "/home";
+    spec.options = {"--frames=150", "--frame-ms=33"};
+    const gamerun::TShot shot = gamerun::RunToShot(spec, dir + "/closed.png");
+    ASSERT_EQ(1024, shot.frame.width) << shot.run.log;
+    // The sign's plate, and its foot's dark wood just above the floor line.
+    const auto count = [&](int r, int g, int b, int x0, int y0, int x1, int y1) {
+        return goldentest::CountColour(shot.frame, r, g, b, x0, y0, x1, y1, 10);
+    };
+    EXPECT_GT(count(243, 227, 192, 880, 500, 1024, 560), 600) << "the plate before the great door";
+    EXPECT_GT(count(138, 90, 43, 880, 565, 1024, 585), 20) << "the foot on the floor";
+    // (A few candle-lit pixels of the hall share the plate's colour.)
+    EXPECT_LT(count(243, 227, 192, 640, 300, 1024, 470), 100) << "a plate in the air of the great hall";
+    if (!HasFailure())
+        std::filesystem::remove_all(dir);
 }

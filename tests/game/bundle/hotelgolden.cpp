@@ -120,4 +120,68 @@ void ExpectAfterWin(const THotel& hotel, const char* name, bool toShop, int fram
         fs::remove_all(dir);
 }
 
+void ExpectLuggageNumbersAboveTheBar(const THotel& hotel, int level)
+{
+    const std::string dir = filestest::MakeTempDir("luggage");
+    const std::string bundle = levelbundle::Make(dir, hotel.venue, level);
+    const auto rooms = levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv");
+    ASSERT_FALSE(rooms.empty());
+    std::ostringstream touches;
+    levelplayer::Drag(touches, 40, hotel.queue[0], hotel.queue[1], levelplayer::DoorX(rooms[0]),
+                      levelplayer::DoorY(rooms[0]));
+    gamerun::TRunSpec spec;
+    spec.bundle = bundle;
+    spec.home = dir + "/home";
+    spec.options = {"--frames=100", "--frame-ms=66", "--touches=" + gamerun::WriteTouches(dir, touches)};
+    const gamerun::TShot shot = gamerun::RunToShot(spec, dir + "/luggage.png");
+    const goldentest::TImageRGBA& frame = shot.frame;
+    ASSERT_EQ(1024, frame.width) << shot.run.log;
+    // The suitcase's body colour; the bar's top edge (its brown band).
+    const int r = 181, g = 101, b = 29, barTop = 676;
+    int lowest = -1;
+    for (int y = barTop - 1; y >= 560 && lowest < 0; --y)
+        if (goldentest::CountColour(frame, r, g, b, 0, y, 1024, y + 1, 8) > 3)
+            lowest = y;
+    ASSERT_GE(lowest, 0) << "no luggage waits in the lobby";
+    EXPECT_LE(lowest, barTop - 20) << "a suitcase stands so low that its number slips under the bar";
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(dir);
+}
+
+void ExpectEndlessLivesClear(int venue, int level, const char* name, const std::vector<TTopArea>& areas)
+{
+    const std::string dir = filestest::MakeTempDir(name);
+    const std::string bundle = levelbundle::Copy(dir);
+    std::string flow = levelbundle::Slurp(bundle + "/assets/transitions.csv");
+    flow.replace(flow.find("start,mainmenu,mainmenu,"), 24, "start,mainmenu,gameendless,");
+    std::ofstream(bundle + "/assets/transitions.csv", std::ios::binary) << flow;
+    const std::string lua = bundle + "/assets/scripts/gameendless.lua";
+    const std::string script = levelbundle::Slurp(lua);
+    std::ofstream(lua, std::ios::binary) << "vSelected = " << venue << " gSelected = " << level << "\n" << script;
+    gamerun::TRunSpec spec;
+    spec.bundle = bundle;
+    spec.home = dir + "/home";
+    spec.options = {"--frames=40", "--frame-ms=33"};
+    const gamerun::TShot shot = gamerun::RunToShot(spec, dir + "/endless.png");
+    ASSERT_EQ(1024, shot.frame.width) << shot.run.log;
+    for (const TTopArea& a : areas) {
+        const int red = goldentest::CountColour(shot.frame, 226, 51, 47, a.x0, a.y0, a.x1, a.y1, 30);
+        const int tab = goldentest::CountColour(shot.frame, 94, 35, 1, a.x0, a.y0, a.x1, a.y1, 12);
+        if (a.hearts) {
+            EXPECT_GT(red, 5 * 80) << a.what;
+        } else {
+            EXPECT_EQ(red, 0) << a.what;
+            EXPECT_EQ(tab, 0) << a.what;
+        }
+    }
+    std::string why;
+    const std::string golden = std::string(VANTREL_SOURCE_DIR) + "/tests/game/bundle/golden/" + name + ".png";
+    EXPECT_TRUE(goldentest::MatchesGoldenFile(golden, goldentest::Crop(shot.frame, 560, 0, 464, 180),
+                                              gamerun::kGoldenTolerance, gamerun::kGoldenMaxFraction,
+                                              dir + "/" + name + ".actual.png", &why))
+        << why;
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(dir);
+}
+
 } // namespace hotelgolden

@@ -50,4 +50,26 @@ goldentest::TImageRGBA ExpectLevelInPlay(const THotel& hotel, int level, int ser
 // shop at 180 (and a pop-up opens at 205). The frame `frames` as <name>.
 void ExpectAfterWin(const THotel& hotel, const char* name, bool toShop, int frames);
 
+// Level `level` with its front group dragged to a room and nothing else
+// touched, a few seconds on: the group's luggage waits in the lobby, high
+// enough that the room number drawn under each piece stays wholly above the
+// bottom bar (no suitcase's body lower than 20 pixels above the bar's top
+// edge).
+void ExpectLuggageNumbersAboveTheBar(const THotel& hotel, int level);
+
+// What a tab of the endless shift's top edge must leave alone: a box and
+// whether the lives' hearts belong in it.
+struct TTopArea
+{
+    const char* what;
+    int x0, y0, x1, y1;
+    bool hearts;
+};
+
+// The endless shift of `venue` (gSelected `level`) at its start, on easy:
+// five lives' hearts in the box that wants them, none of the hearts nor the
+// tab's wood in the others; then the top right of the screen against
+// golden/<name>.png.
+void ExpectEndlessLivesClear(int venue, int level, const char* name, const std::vector<TTopArea>& areas);
+
 } // namespace hotelgolden

@@ -29,14 +29,14 @@ protected:
 };
 } // namespace
 
-TEST_F(LuggageTest, PlacesLieInRowsOfFourOrOneRowInTheThirdHotel)
+TEST_F(LuggageTest, PlacesLieInRowsOfFour)
 {
     struct Case
     {
         int venue, place;
         float dx, dy;
     } cases[] = {
-        {1, 0, 0, 0}, {1, 3, 180, 0}, {1, 5, 60, -45}, {1, 14, 120, -135}, {3, 5, -275, 0}, {3, 14, -770, 0},
+        {1, 0, 0, 0}, {1, 3, 180, 0}, {1, 5, 60, -45}, {1, 14, 120, -135}, {3, 5, 55, -45}, {3, 14, 110, -135},
         {5, 4, 0, -45},
     };
     for (const Case& c : cases) {
@@ -45,7 +45,6 @@ TEST_F(LuggageTest, PlacesLieInRowsOfFourOrOneRowInTheThirdHotel)
         EXPECT_FLOAT_EQ(p.x - base.x, c.dx) << "venue " << c.venue << " place " << c.place;
         EXPECT_FLOAT_EQ(p.y - base.y, c.dy) << "venue " << c.venue << " place " << c.place;
     }
-    EXPECT_FLOAT_EQ(grouplayout::luggageIconPosition(3).x, (float)(kScaled(315) + 3 * kScaled(55)));
 }
 
 TEST_F(LuggageTest, WithEveryPlaceTakenTheLuggageShowsOnceOneIsFree)

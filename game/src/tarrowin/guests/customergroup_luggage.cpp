@@ -1,6 +1,6 @@
 // KCustomerGroup: the luggage. When a group is given a room its pieces wait
 // at the lobby counter, labelled with the room number, on one of the stage's
-// 15 luggage places (rows of four, one row in venue 3). At the room the group
+// 15 luggage places (rows of four). At the room the group
 // asks for them with its bubble; the heroine picks one piece per visit and
 // hands it over; after the last piece the guests go in, gain patience and
 // make their first request. A group keeps its place while any piece is at
@@ -31,12 +31,8 @@ ZI50::TVec2 KCustomerGroup::luggagePlacePosition(int venue, int place)
 {
     ZI50::TVec2 p = grouplayout::luggageIconPosition(venue);
     const ZI50::TVec2 o = grouplayout::luggageIconOffset(venue);
-    if (venue == 3) {
-        p.x += place * o.x;
-    } else {
-        p.x += o.x * (place % 4);
-        p.y += o.y * (place / 4);
-    }
+    p.x += o.x * (place % 4);
+    p.y += o.y * (place / 4);
     return p;
 }
 

@@ -65,23 +65,30 @@ inline ZI50::TVec2 startWalkCustomer(int venue)
     return ZI50::TVec2((float)kScaled(q[0]), (float)kScaled(q[1]));
 }
 
-// Screen point of lobby luggage place 0.
+// Screen point of lobby luggage place 0. Every hotel's first row stands at
+// 480: a piece's room number is drawn under the piece, and lower it would
+// slip under the bottom bar. The pieces wait where the four places of the
+// lobby queue never stand (a piece behind a guest's legs would be a tap on
+// the guest): right of the queue in hotels 1, 2 and 4, left of it in
+// hotel 3 (between the mop and the queue's last place), and before it in
+// hotel 5.
 inline ZI50::TVec2 luggageIconPosition(int venue)
 {
     switch (venueIndex(venue)) {
     case 0:
     case 1:
     case 3: return ZI50::TVec2((float)kScaled(456), (float)kScaled(480));
-    case 2: return ZI50::TVec2((float)(kScaled(315) + 3 * kScaled(55)), (float)kScaled(500));
-    default: return ZI50::TVec2((float)kScaled(270), (float)kScaled(500));
+    case 2: return ZI50::TVec2((float)kScaled(140), (float)kScaled(480));
+    default: return ZI50::TVec2((float)kScaled(270), (float)kScaled(480));
     }
 }
 
-// Step between luggage places, plain pixels: rows of four, one row in venue 3.
-// A place is a piece's width and its stack of pieces wide, a piece tall.
+// Step between luggage places, plain pixels: rows of four, a row above the
+// other. A place is a piece's width and its stack of pieces wide, a piece
+// tall; the third hotel's four places fit between its mop and its queue.
 inline ZI50::TVec2 luggageIconOffset(int venue)
 {
-    return venueIndex(venue) == 2 ? ZI50::TVec2(-55.0f, -35.0f) : ZI50::TVec2(60.0f, -45.0f);
+    return venueIndex(venue) == 2 ? ZI50::TVec2(55.0f, -45.0f) : ZI50::TVec2(60.0f, -45.0f);
 }
 
 // Column of floor 0 where the heroine picks luggage up.

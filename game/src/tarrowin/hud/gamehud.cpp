@@ -41,13 +41,25 @@ ZI50::str lookUp(const ZI50::str& key, const ZI50::str& p1 = ZI50::str())
     return table ? table->GetString(key, p1) : ZI50::str("#####");
 }
 
-// The lives' tab hangs from the top edge of the screen, at the right. In
-// hotel 2 the closet's tall pillow shelf and its towel post stand there (the
-// closet is on floor 3 at column 71), so the tab hangs further left, over
-// the top floor's window.
+// The lives' tab hangs from the top edge of the screen over the top floor.
+// Its x (design pixels, the tab's picture drawn right of it) is chosen per
+// hotel so that it stands over wall or shaft, never over a post:
+//   1: 700, over the right elevator's shaft, right of the laundry.
+//   2: 545, over the top floor's window: the closet's tall pillow shelf and
+//      its towel post (floor 3, column 71) fill the top right corner.
+//   3: 700, over the right edge, above the fruit basket and the bin.
+//   4: 535, over the lagoon view above the lounge: the mop (floor 3,
+//      column 71) leans its handle into the top right corner.
+//   5: 562, among the ceiling's cobwebs between the second candle sconce
+//      and the closet's pillow shelf in the top right corner.
 float heartsBackingX(int venue)
 {
-    return venue == 2 ? 545.0f : 700.0f;
+    static const float kX[5] = {700.0f, 545.0f, 700.0f, 535.0f, 562.0f};
+    if (venue < 1 || venue > 5) {
+        ZI50::cvWriteDbg("Warning: lives' tab asked for venue %d; placed as in the first hotel", venue);
+        return kX[0];
+    }
+    return kX[venue - 1];
 }
 
 } // namespace

@@ -205,12 +205,13 @@ void KStage::setCloseSign()
     mCloseSign->getSprite()->AddChild(text, false);
 
     // The sign slides in from the left edge and stops wholly on screen,
-    // clear of the hotel's door frame.
+    // clear of the hotel's door frame. Its picture has a foot: at y 430 it
+    // stands on the lobby floor (in the manor before the great door).
     ZI50::TVec2 from(-50, 430), to(45, 430);
     switch (mVenue) {
     case 2: from = ZI50::TVec2(30, 360); to = ZI50::TVec2(35, 360); break;
     case 3: from = ZI50::TVec2(740, 508); to = ZI50::TVec2(570, 508); break;
-    case 5: from = ZI50::TVec2(800, 320); to = ZI50::TVec2(760, 320); break;
+    case 5: from = ZI50::TVec2(790, 430); to = ZI50::TVec2(750, 430); break;
     default: break;
     }
     from = ZI50::TVec2((float)kScaled(from.x), (float)kScaled(from.y));
