@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: gcc compiles the whole
-# project (benchmarks and tools too) without running it; the GoogleTest suite
-# runs once, through CTest, under AddressSanitizer and UndefinedBehaviorSanitizer,
-# with (when clang is present) each fuzz target for a short smoke run; the
-# threaded tests run under ThreadSanitizer. Each tree is a unity build.
+# Installs what is missing, builds, and runs every test: the GoogleTest suite runs
+# once, through CTest, under AddressSanitizer and UndefinedBehaviorSanitizer, with
+# (when clang is present) each fuzz target for a short smoke run; gcc compiles the
+# whole project (benchmarks and tools too) optimised and runs the per-level
+# whole-game runs the sanitizer tree samples; the threaded tests run under
+# ThreadSanitizer. Each tree is a unity build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh
 
 jobs=$(nproc)
+# Tests run two more at a time than there are cores: each start of the program
+# waits a second before its loader begins, time another test can use.
+test_jobs=$((jobs + 2))
 # lld links the sanitizer trees' programs faster than the default linker.
 linker=()
 command -v ld.lld >/dev/null 2>&1 && linker=(-DVANTREL_LINKER=lld)
@@ -34,7 +38,13 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 # of dynamic TLS can hold a bogus block and its tracer then crashes at exit.
 # malloc_context_size=10: reports keep ten frames of each allocation's stack (30 by
 # default); recording fewer makes every allocation of the whole-game runs cheaper.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:malloc_context_size=10"
+# quarantine_size_mb=16 and allocator_release_to_os_interval_ms=-1: freed blocks wait
+# in a 16 MB quarantine (256 MB by default) and freed pages stay mapped. A level's
+# load frees hundreds of decoded pictures; cycling them through the large quarantine
+# and back to the kernel made up a third of the suite's CPU time (page faults and
+# TLB flushes). A use after free is still caught while the block is among the
+# last 16 MB freed.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:malloc_context_size=10:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # VANTREL_CLEAN_BUILDS=1 (CI sets it) removes each build tree once its tests
@@ -68,18 +78,26 @@ run_ctest() {
 # that no long test is left to run alone at the end. A fresh tree starts from
 # the figures kept in tests/ctest_costs.txt (refresh: copy a full run's
 # Testing/Temporary/CTestCostData.txt there); later runs keep their own.
-costs_cache="$CCACHE_DIR/vantrel-ctest-costs.txt"
+# Each tree keeps its own figures (the gcc tree's runs are faster).
 seed_costs() {
   mkdir -p "$1/Testing/Temporary"
-  local seed=tests/ctest_costs.txt
-  [ -s "$costs_cache" ] && seed="$costs_cache"
+  local seed=tests/ctest_costs.txt cache="$CCACHE_DIR/vantrel-ctest-costs-$1.txt"
+  [ -s "$cache" ] && seed="$cache"
   [ -f "$seed" ] && cp "$seed" "$1/Testing/Temporary/CTestCostData.txt"
   return 0
 }
 keep_costs() {
   mkdir -p "$CCACHE_DIR"
-  [ -s "$1/Testing/Temporary/CTestCostData.txt" ] && cp "$1/Testing/Temporary/CTestCostData.txt" "$costs_cache" || true
+  [ -s "$1/Testing/Temporary/CTestCostData.txt" ] && cp "$1/Testing/Temporary/CTestCostData.txt" "$CCACHE_DIR/vantrel-ctest-costs-$1.txt" || true
 }
+
+# Whole-game runs that repeat one path over each hotel's data: each story level
+# played to its end by the autoplayer, the real program played on each level's
+# files, the endless shifts of hotels 2 to 5, the golden pictures of hotels 2 to
+# 5 and the later hotels' openings. The sanitizer tree runs each path once, on
+# hotel 1 and on each hotel's last level (its busiest: every post, guest kind and
+# disaster of the hotel); the optimised gcc tree runs the repeats.
+repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*)$'
 
 # The gcc tree and the ThreadSanitizer tree build at the lowest priority beside
 # the sanitizer tree: they take the CPU time its tests leave idle (a fifth of
@@ -90,10 +108,13 @@ keep_costs() {
 bg_pids=""
 trap 'for p in $bg_pids; do kill -- -"$p" 2>/dev/null || true; done' EXIT
 gcc_log=$(mktemp)
-# gcc: no optimisation and no debug information; this tree only proves that
-# gcc compiles and links everything, benchmarks included; nothing here is run.
-setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" \
-    -DVANTREL_UNITY=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON "${@:2}" >/dev/null && cmake --build build -j"$1"' \
+# gcc, optimised, no debug information: this tree proves that gcc compiles and
+# links the engine, the game, the tools and the benchmarks, and runs the repeats
+# the sanitizer tree leaves out; it builds only the test folders those are in
+# (the sanitizer tree compiles every test). It builds no bundle: it plays the
+# sanitizer tree's.
+setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g0" \
+    -DVANTREL_UNITY=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON -DVANTREL_TEST_FOLDERS="^(bundle|story)$" "${@:2}" >/dev/null && cmake --build build -j"$1"' \
   _ "$jobs" "${linker[@]}" >"$gcc_log" 2>&1 &
 gcc_pid=$!; bg_pids="$gcc_pid"
 tsan=OFF
@@ -132,7 +153,7 @@ cmake -S . -B build-san -G Ninja "${compilers[@]}" -DCMAKE_BUILD_TYPE=Debug -DCM
 cmake --build build-san -j"$jobs"
 phase "the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 seed_costs build-san
-run_ctest --test-dir build-san -j"$jobs" --timeout 900
+run_ctest --test-dir build-san -j"$test_jobs" --timeout 900 -E "$repeats"
 keep_costs build-san
 
 if [ "$fuzz" = ON ]; then
@@ -156,10 +177,16 @@ if [ "$fuzz" = ON ]; then
   ls build-san/tests/fuzz_* | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1"' _ {} \
     || { echo "a fuzz target failed"; exit 1; }
 fi
+# The bundle is the same data in every tree: the gcc tree's runs play this one
+# (hard links: no copy, and it outlives the sanitizer tree).
+rm -rf build/bundle && mkdir -p build && cp -rl build-san/bundle build/bundle
 clean_tree build-san
 
-phase "waiting for the gcc tree (compile only: the suite ran in the sanitizer tree)"
+phase "the per-level runs in the optimised gcc tree"
 wait_build "$gcc_pid" "$gcc_log" "gcc tree"
+seed_costs build
+run_ctest --test-dir build -j"$test_jobs" --timeout 600 -R "$repeats"
+keep_costs build
 clean_tree build
 
 if [ "$tsan" = ON ]; then

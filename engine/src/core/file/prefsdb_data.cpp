@@ -151,7 +151,17 @@ bool TPrefsDBData::PrepareSchema()
     Exec("PRAGMA journal_mode=WAL");
     if (!Exec("PRAGMA synchronous=NORMAL"))
         return false;
-    return Exec(kSchema);
+    // The tables of a new file are made in one transaction: one commit, not
+    // one per table, and never half a schema.
+    if (!Exec("BEGIN"))
+        return false;
+    if (Exec(kSchema) && Exec("COMMIT"))
+        return true;
+    const int failed = mLastError;
+    if (!sqlite3_get_autocommit(mDb))
+        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    mLastError = failed;
+    return false;
 }
 
 bool TPrefsDBData::Open(const str& logicalPath)
