@@ -114,12 +114,14 @@ void TCredits::Init(TWindowStyle& style)
     uint32_t columnWidth = mColumnWidth > 0 ? (uint32_t)mColumnWidth : 1u;
     uint32_t windowWidth = GetWindowWidth() > 0 ? GetWindowWidth() : 1u;
     uint32_t boxHeight = height > 0 ? height : 1u;
-    mColumns[0].reset(new TTextGraphic(left, columnWidth, boxHeight, kHAlignCenter, mFont,
-                                       (uint32_t)mFontSize, mFontColor));
-    mColumns[1].reset(new TTextGraphic(right, columnWidth, boxHeight, kHAlignCenter, mFont,
-                                       (uint32_t)mFontSize, mFontColor));
-    mColumns[2].reset(new TTextGraphic(full, windowWidth, boxHeight, kHAlignCenter, mFont,
-                                       (uint32_t)mFontSize, mFontColor));
+    // Cached text: each frame draws every column once per fade band, and the
+    // cache makes those one rendering of the column and a sprite per band.
+    mColumns[0].reset(TTextGraphic::Create(left, columnWidth, boxHeight, kHAlignCenter, mFont,
+                                           (uint32_t)mFontSize, mFontColor));
+    mColumns[1].reset(TTextGraphic::Create(right, columnWidth, boxHeight, kHAlignCenter, mFont,
+                                           (uint32_t)mFontSize, mFontColor));
+    mColumns[2].reset(TTextGraphic::Create(full, windowWidth, boxHeight, kHAlignCenter, mFont,
+                                           (uint32_t)mFontSize, mFontColor));
     TRect bounds;
     mColumns[0]->GetTextBounds(&bounds, 1.0f);
     mScrollLength = bounds.bottom / 2;
