@@ -112,10 +112,14 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
         int atLeast;  // player values that must still read back
         int players;  // profiles kept
         bool globals; // install-wide values kept
+        bool told = true;  // the player is told at opening (a renamed column is met at the first commit)
     } cases[] = {
         {"damaged header", kAllValues, kPlayers, true},
         {"damaged schema page", kAllValues, kPlayers, true},
         {"unknown file format", kAllValues, kPlayers, true},
+        // A column name of our own table changed: statements on it no longer
+        // prepare, which is damage, not a reason to refuse every commit.
+        {"renamed column", kAllValues, kPlayers, true, false},
         {"damaged last page", kAllValues - kAllValues / 3, kPlayers, true},  // at most a page of rows
         // The profile values sit past the half of a small file; the profiles
         // and the install-wide values before it.
@@ -132,6 +136,13 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
             Overwrite(0, std::string(100, '\x33'));
         else if (what == "unknown file format")
             Overwrite(44, std::string("\0\0\0\x07", 4));  // the schema format number
+        else if (what == "renamed column")
+        {
+            const std::string file = ReadFile(Path());
+            const size_t at = file.find("metaglobals(key");
+            ASSERT_NE(at, std::string::npos);
+            Overwrite(long(at), "metaglobals(kez");
+        }
         else if (what == "damaged schema page")
             Overwrite(0, std::string(size_t(PageSize()), '\x5a'));
         else if (what == "damaged last page")
@@ -143,7 +154,7 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
         const std::string damaged = ReadFile(Path());
         {
             TPrefsDB db(true);
-            EXPECT_TRUE(db.WasProgressLost()) << what;
+            EXPECT_EQ(db.WasProgressLost(), c.told) << what;
             EXPECT_GE(Readable(db), c.atLeast) << what;
             EXPECT_EQ(db.GetNumUsers(), c.players) << what;
             EXPECT_EQ(db.GetStr(K("fullscreen"), str(), TPrefsDB::kGlobals).std_str(), c.globals ? "1" : "") << what;

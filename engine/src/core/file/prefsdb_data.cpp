@@ -84,7 +84,18 @@ bool TPrefsDBData::Exec(const char* sql)
 
 int TPrefsDBData::Step(sqlite3_stmt* s)
 {
-    int rc = s ? sqlite3_step(s) : SQLITE_MISUSE;
+    if (!s) {
+        // A statement that does not prepare against the file's own tables (a
+        // table or column name changed by damage) finds a schema that is not
+        // ours: it counts as damage, so that the file is salvaged instead of
+        // refusing every later commit.
+        int rc = mDb ? sqlite3_errcode(mDb) : SQLITE_MISUSE;
+        if ((rc & 0xFF) == SQLITE_ERROR)
+            rc = SQLITE_CORRUPT;
+        mLastError = rc == SQLITE_OK ? SQLITE_MISUSE : rc;
+        return mLastError;
+    }
+    int rc = sqlite3_step(s);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         mLastError = rc;
     return rc;
@@ -151,17 +162,7 @@ bool TPrefsDBData::PrepareSchema()
     Exec("PRAGMA journal_mode=WAL");
     if (!Exec("PRAGMA synchronous=NORMAL"))
         return false;
-    // The tables of a new file are made in one transaction: one commit, not
-    // one per table, and never half a schema.
-    if (!Exec("BEGIN"))
-        return false;
-    if (Exec(kSchema) && Exec("COMMIT"))
-        return true;
-    const int failed = mLastError;
-    if (!sqlite3_get_autocommit(mDb))
-        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
-    mLastError = failed;
-    return false;
+    return Exec(kSchema);
 }
 
 bool TPrefsDBData::Open(const str& logicalPath)
