@@ -27,21 +27,45 @@ inline std::string Copy(const std::string& dir)
     return bundle;
 }
 
+// The bundle's flow starts on the screen named, not the main menu.
+inline void StartOn(const std::string& bundle, const std::string& screen)
+{
+    std::string flow = Slurp(bundle + "/assets/transitions.csv");
+    const std::string from = "start,mainmenu,mainmenu,";
+    const size_t at = flow.find(from);
+    if (at != std::string::npos)
+        flow.replace(at, from.size(), "start,mainmenu," + screen + ",");
+    std::ofstream(bundle + "/assets/transitions.csv", std::ios::binary) << flow;
+}
+
+// The screen's script starts with these Lua lines.
+inline void Prefix(const std::string& bundle, const std::string& script, const std::string& lines)
+{
+    const std::string path = bundle + "/assets/scripts/" + script;
+    const std::string text = Slurp(path);
+    std::ofstream(path, std::ios::binary) << lines << "\n" << text;
+}
+
 // dir/bundle: the flow starts on the "game" screen with the venue and level
 // set for the level window.
 inline std::string Make(const std::string& dir, int venue, int level)
 {
     const std::string bundle = Copy(dir);
-    std::string flow = Slurp(bundle + "/assets/transitions.csv");
-    const std::string from = "start,mainmenu,mainmenu,";
-    const size_t at = flow.find(from);
-    if (at != std::string::npos)
-        flow.replace(at, from.size(), "start,mainmenu,game,");
-    std::ofstream(bundle + "/assets/transitions.csv", std::ios::binary) << flow;
-    const std::string game = Slurp(bundle + "/assets/scripts/game.lua");
-    std::ofstream(bundle + "/assets/scripts/game.lua", std::ios::binary)
-        << "vSelected = " << venue << " gSelected = " << level << "\n"
-        << game;
+    StartOn(bundle, "game");
+    Prefix(bundle, "game.lua", "vSelected = " + std::to_string(venue) + " gSelected = " + std::to_string(level));
+    return bundle;
+}
+
+// dir/bundle: the flow starts on the endless shift's screen for the venue,
+// at the level of difficulty given (0: the screen's own).
+inline std::string MakeEndless(const std::string& dir, int venue, int level = 0)
+{
+    const std::string bundle = Copy(dir);
+    StartOn(bundle, "gameendless");
+    std::string lines = "vSelected = " + std::to_string(venue);
+    if (level > 0)
+        lines += " gSelected = " + std::to_string(level);
+    Prefix(bundle, "gameendless.lua", lines);
     return bundle;
 }
 

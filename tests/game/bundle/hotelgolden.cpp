@@ -151,13 +151,7 @@ void ExpectLuggageNumbersAboveTheBar(const THotel& hotel, int level)
 void ExpectEndlessLivesClear(int venue, int level, const char* name, const std::vector<TTopArea>& areas)
 {
     const std::string dir = filestest::MakeTempDir(name);
-    const std::string bundle = levelbundle::Copy(dir);
-    std::string flow = levelbundle::Slurp(bundle + "/assets/transitions.csv");
-    flow.replace(flow.find("start,mainmenu,mainmenu,"), 24, "start,mainmenu,gameendless,");
-    std::ofstream(bundle + "/assets/transitions.csv", std::ios::binary) << flow;
-    const std::string lua = bundle + "/assets/scripts/gameendless.lua";
-    const std::string script = levelbundle::Slurp(lua);
-    std::ofstream(lua, std::ios::binary) << "vSelected = " << venue << " gSelected = " << level << "\n" << script;
+    const std::string bundle = levelbundle::MakeEndless(dir, venue, level);
     gamerun::TRunSpec spec;
     spec.bundle = bundle;
     spec.home = dir + "/home";

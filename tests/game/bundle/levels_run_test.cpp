@@ -61,16 +61,9 @@ TEST_P(LevelsRun, EveryFileALevelAsksForIsInTheBundle)
         levelFile = bundle + "/assets/levels/level" + std::to_string(c.level) + ".csv";
     } else {
         // The endless shift: its level screen first, for its hotel.
-        const std::string venue = std::to_string(c.venue ? c.venue : 1);
-        bundle = dir + "/bundle";
-        fs::copy(gamerun::kBundle, bundle, fs::copy_options::recursive);
-        std::string flow = levelbundle::Slurp(bundle + "/assets/transitions.csv");
-        flow.replace(flow.find("start,mainmenu,mainmenu,"), 24, "start,mainmenu,gameendless,");
-        std::ofstream(bundle + "/assets/transitions.csv", std::ios::binary) << flow;
-        const std::string script = bundle + "/assets/scripts/gameendless.lua";
-        const std::string text = levelbundle::Slurp(script);
-        std::ofstream(script, std::ios::binary) << "vSelected = " << venue << "\n" << text;
-        levelFile = bundle + "/assets/levels/levelendlessshift" + venue + ".csv";
+        const int venue = c.venue ? c.venue : 1;
+        bundle = levelbundle::MakeEndless(dir, venue);
+        levelFile = bundle + "/assets/levels/levelendlessshift" + std::to_string(venue) + ".csv";
     }
     const std::vector<levelplayer::TRoomSpot> rooms = levelplayer::GuestRooms(levelFile);
     ASSERT_FALSE(rooms.empty()) << levelFile;
