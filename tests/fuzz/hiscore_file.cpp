@@ -92,7 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         writer.ClearPlayerData("nobody-at-all");
     }
     TCvHiscores again(false);
-    if (Summary(again) != first)
+    std::string second = Summary(again);
+    if (second != first) {
+        fprintf(stderr, "FIRST[%s]\nSECOND[%s]\n", first.c_str(), second.c_str());
         abort();
+    }
     return 0;
 }

@@ -73,6 +73,14 @@ TEST(SkeletalAnimation, DataWithoutAFrameRateOrKeysAnswersSafely)
 
     TSkeletalAnimation single(str("s"), {Keys("a", 1), Keys("b", 1)}, 1.0f);
     EXPECT_EQ(single.NumFrames(), 0);
+
+    // A duration so short that the frame rate is endless: time zero is the first
+    // key (the product is NaN there), any later time the last.
+    TSkeletalAnimation instant(str("i"), {Keys("a", 3)}, 1e-40f);
+    EXPECT_TRUE(instant.GetBoneAtTime(str("a"), 0.0f, r, t, s));
+    EXPECT_TRUE(Near(t, TVec3(0, 0, 0)));
+    EXPECT_TRUE(instant.GetBoneAtTime(str("a"), 1e-41f, r, t, s));
+    EXPECT_TRUE(Near(t, TVec3(2, 0, 0)));
 }
 
 TEST(SkeletalAnimation, RotationsAreSlerpedAlongTheShorterArc)

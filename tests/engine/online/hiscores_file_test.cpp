@@ -1,6 +1,7 @@
 // The saved-score file under trouble: a damaged byte loses only what it
 // touches and the damaged file is kept aside; two processes saving into one
-// file keep each other's scores; a write that fails (file-size limit) leaves
+// file keep each other's scores; a name the file cannot hold is stored in a
+// form read back the same; a write that fails (file-size limit) leaves
 // the saved file as it was.
 #include "hiscores_fixture.h"
 
@@ -114,6 +115,17 @@ TEST_F(HiscoresFile, TwoProcessesKeepEachOthersScores)
     mine->KeepScore(12, true, "");
     EXPECT_EQ(Saved(), "Ann30:1 Bo20:2");
     EXPECT_NE(Text(FileBytes()).find("silver"), std::string::npos) << "the other process's medal";
+}
+
+TEST_F(HiscoresFile, ANameTheFileCannotHoldIsSavedAsOneRowUnderAStorableName)
+{
+    // A broken UTF-8 sequence, a control character, a byte-order mark.
+    auto odd = Client(true, "\xcc\x01x\xef\xbb\xbfy");
+    odd->KeepScore(10, true, "");
+    Client(true, "Bo")->KeepScore(20, true, "");
+    odd->KeepScore(5, true, "");  // saves again, merging Bo's file
+    EXPECT_EQ(Saved(), "Bo20:1 ??x?y10:2");
+    EXPECT_EQ(Saved(), "Bo20:1 ??x?y10:2") << "read and saved again, unchanged";
 }
 
 TEST_F(HiscoresFile, AFailedWriteLeavesTheSavedFile)

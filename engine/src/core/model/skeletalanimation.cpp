@@ -115,10 +115,14 @@ bool TSkeletalAnimation::GetBoneAtTime(const str& boneName, float time, TQuat& r
         // Without a duration the keys have no place in time.
         if (mDuration <= 0)
             return false;
+        // A duration near zero gives an endless rate: the key is then the last
+        // (or the first, where the product is NaN at time zero).
         float f = GetFPS() * t;
+        if (!(f >= 0))
+            f = 0;
+        if (f > (float)(n - 1))
+            f = (float)(n - 1);
         size_t i0 = (size_t)f;
-        if (i0 > n - 1)
-            i0 = n - 1;
         size_t i1 = i0 + 1 > n - 1 ? n - 1 : i0 + 1;
         if (i0 == i1) {
             rotation = channel.mRotations[i0];

@@ -120,14 +120,20 @@ public:
 };
 
 // XML helpers of the payloads, replies and the saved file: a node printed by
-// TinyXML, and an attribute as text ("" when missing) or as a decimal integer
-// (0 when missing or unreadable).
+// TinyXML, and an attribute as text ("" when missing; made storable, below)
+// or as a decimal integer (0 when missing or unreadable).
 str cvHiscoreXmlPrint(const TiXmlNode& node);
 // Parses text (UTF-8) into doc from a copy padded with zero bytes: the parser
 // steps over a whole UTF-8 sequence by its lead byte, even past the end of a
 // text cut inside one.
 void cvHiscoreXmlParse(TiXmlDocument& doc, const char* text);
 str cvHiscoreXmlText(const TiXmlElement* element, const char* name);
+// The text as the saved file holds it: every character TinyXML could not write
+// back byte for byte becomes '?' (a broken UTF-8 sequence, whose lead byte
+// would swallow the '&' of an escape after it; a control character other than
+// tab and line ends; a byte-order mark). A name read and written again is then
+// the same name, and the merge of two copies' saves never takes one row for two.
+str cvHiscoreStorable(const str& text);
 int cvHiscoreXmlInt(const TiXmlElement* element, const char* name);
 
 // Recomputes ranks by standard competition ranking (100, 90, 90, 80 gives

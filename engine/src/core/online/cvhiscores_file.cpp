@@ -65,15 +65,15 @@ std::string TCvHiscoresData::BuildSavedText() const
     for (const auto& entry : mAccounts)
     {
         TiXmlElement user("user");
-        user.SetAttribute("player", entry.second->mPlayer.c_str());
-        user.SetAttribute("name", entry.second->mName.c_str());
-        user.SetAttribute("pass", entry.second->mPass.c_str());
+        user.SetAttribute("player", cvHiscoreStorable(entry.second->mPlayer).c_str());
+        user.SetAttribute("name", cvHiscoreStorable(entry.second->mName).c_str());
+        user.SetAttribute("pass", cvHiscoreStorable(entry.second->mPass).c_str());
         text += cvHiscoreXmlPrint(user);
     }
     for (const auto& entry : mLocalTables)
     {
         TiXmlElement score("score");
-        score.SetAttribute("name", entry.first.c_str());
+        score.SetAttribute("name", cvHiscoreStorable(entry.first).c_str());
         for (const TCvHiscoreRow& r : entry.second->mRows)
         {
             TiXmlElement row("row");
@@ -84,7 +84,7 @@ std::string TCvHiscoresData::BuildSavedText() const
                 {"guid", r.mGuid}, {"name", r.mName}, {"gameData", r.mData}, {"version", r.mVersion}};
             for (const auto& o : optional)
                 if (!o.value.empty())
-                    row.SetAttribute(o.name, o.value.c_str());
+                    row.SetAttribute(o.name, cvHiscoreStorable(o.value).c_str());
             score.InsertEndChild(row);
         }
         text += cvHiscoreXmlPrint(score);
@@ -92,14 +92,14 @@ std::string TCvHiscoresData::BuildSavedText() const
     for (const auto& entry : mMedals)
     {
         TiXmlElement medals("medals");
-        medals.SetAttribute("user", entry.first.c_str());
+        medals.SetAttribute("user", cvHiscoreStorable(entry.first).c_str());
         for (const TCvMedal& m : entry.second->mMedals)
         {
             TiXmlElement medal("medal");
-            medal.SetAttribute("medalname", m.mName.c_str());
-            medal.SetAttribute("type", m.mPer.c_str());
-            medal.SetAttribute("mode", m.mMode.c_str());
-            medal.SetAttribute("gameData", m.mData.c_str());
+            medal.SetAttribute("medalname", cvHiscoreStorable(m.mName).c_str());
+            medal.SetAttribute("type", cvHiscoreStorable(m.mPer).c_str());
+            medal.SetAttribute("mode", cvHiscoreStorable(m.mMode).c_str());
+            medal.SetAttribute("gameData", cvHiscoreStorable(m.mData).c_str());
             medal.SetAttribute("submit", m.mSubmitted ? 1 : 0);
             medals.InsertEndChild(medal);
         }

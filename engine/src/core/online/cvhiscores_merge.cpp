@@ -18,19 +18,19 @@ namespace {
 
 std::string HsRowId(const str& table, const TCvHiscoreRow& r)
 {
-    return std::string("row|") + table.std_str() + "|" + r.mName.std_str() + "|" + std::to_string(r.mScore) + "|" +
-           r.mGuid.std_str();
+    return std::string("row|") + cvHiscoreStorable(table).std_str() + "|" + cvHiscoreStorable(r.mName).std_str() +
+           "|" + std::to_string(r.mScore) + "|" + cvHiscoreStorable(r.mGuid).std_str();
 }
 
 std::string HsMedalId(const str& user, const TCvMedal& m)
 {
-    return std::string("medal|") + user.std_str() + "|" + m.mName.std_str() + "|" + m.mPer.std_str() + "|" +
-           m.mMode.std_str();
+    return std::string("medal|") + cvHiscoreStorable(user).std_str() + "|" + cvHiscoreStorable(m.mName).std_str() +
+           "|" + cvHiscoreStorable(m.mPer).std_str() + "|" + cvHiscoreStorable(m.mMode).std_str();
 }
 
 std::string HsUserId(const str& player)
 {
-    return "user|" + player.std_str();
+    return "user|" + cvHiscoreStorable(player).std_str();
 }
 
 // True when no player has two rows (the story table keeps one per player).

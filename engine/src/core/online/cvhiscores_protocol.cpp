@@ -31,10 +31,30 @@ void cvHiscoreXmlParse(TiXmlDocument& doc, const char* text)
     doc.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
 }
 
+str cvHiscoreStorable(const str& text)
+{
+    std::string out;
+    for (const char* p = text.get_utf8(); p && *p;)
+    {
+        unsigned n = cv_utf8::sizeof_utf8_char(p);
+        unsigned cp = cv_utf8::to_utf32(p);
+        char encoded[4];
+        bool keep = (cp >= 0x20 || cp == '\t' || cp == '\n' || cp == '\r') && cp != 0x7F && cv_utf8::to_utf8(cp, encoded) == int(n) &&
+                    std::memcmp(encoded, p, n) == 0;
+        if (keep)
+            out.append(p, n);
+        else
+            out += '?';
+        // A whole character is one '?'; a broken sequence loses one byte at a time.
+        p += cp != 0 ? n : 1;
+    }
+    return str(out);
+}
+
 str cvHiscoreXmlText(const TiXmlElement* element, const char* name)
 {
     const char* value = element->Attribute(name);
-    return str(value ? value : "");
+    return value ? cvHiscoreStorable(str(value)) : str();
 }
 
 int cvHiscoreXmlInt(const TiXmlElement* element, const char* name)
