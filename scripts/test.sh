@@ -137,7 +137,10 @@ wait_build() {
 }
 
 # One sanitizer tree serves the suite and the fuzz targets (with clang; without
-# it, no fuzz targets). Only the targets' own sources carry libFuzzer's coverage:
+# it, no fuzz targets). The test programs' own sources are compiled unoptimised
+# (the engine and the game keep -O1): the tests spend their time in the engine
+# and the game, and optimising the instrumented test code was over half of the
+# tree's compiling. Only the targets' own sources carry libFuzzer's coverage:
 # in every library its callbacks would run in every test too, and the smoke runs
 # only replay each seed corpus and mutate it for a few seconds.
 fuzz=OFF
@@ -149,7 +152,7 @@ fi
 phase "build under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-san -G Ninja "${compilers[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
   -DVANTREL_SANITIZE=address,undefined -DVANTREL_FUZZ=$fuzz -DVANTREL_FUZZ_COVERAGE=targets -DVANTREL_BENCH=OFF -DVANTREL_SHARED_LIBS=ON \
-  -DVANTREL_UNITY=ON "${linker[@]}" >/dev/null
+  -DVANTREL_TEST_COMPILE_OPTIONS=-O0 -DVANTREL_UNITY=ON "${linker[@]}" >/dev/null
 cmake --build build-san -j"$jobs"
 phase "the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 seed_costs build-san

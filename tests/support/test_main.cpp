@@ -18,7 +18,9 @@ int main(int argc, char** argv)
         SetDefault("XDG_DATA_HOME", dir);
     SetDefault("ALSOFT_DRIVERS", "null");
     SetDefault("SDL_AUDIODRIVER", "dummy");
-    SetDefault("LP_NUM_THREADS", "2");
+    // The rasteriser draws on the drawing thread: tests run several at a time,
+    // so rasteriser threads of their own only add handing over and waiting.
+    SetDefault("LP_NUM_THREADS", "0");
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -38,7 +38,7 @@ goldentest::TImageRGBA RunLevel(const std::string& dir, const std::string& bundl
     spec.bundle = bundle;
     spec.home = dir + "/home_" + tag;
     const std::string shot = dir + "/" + tag + ".png";
-    // 149 frames: the last one falls between two drawn ones.
+    // 149 frames: the last one falls between two drawn ones (at every 8th or 32nd).
     spec.options = {"--frames=149", "--frame-ms=33", "--screenshot=" + shot};
     spec.options.insert(spec.options.end(), extra.begin(), extra.end());
     gamerun::TRun run = gamerun::RunGame(spec);
@@ -51,25 +51,27 @@ goldentest::TImageRGBA RunLevel(const std::string& dir, const std::string& bundl
 
 } // namespace
 
-TEST(DrawEveryRun, ALevelDrawnEveryEighthFrameEndsOnTheSamePicture)
+TEST(DrawEveryRun, ALevelDrawnEveryNthFrameEndsOnTheSamePicture)
 {
     const std::string dir = filestest::MakeTempDir("draweveryrun");
     const std::string bundle = LevelBundle(dir);
     goldentest::TImageRGBA every = RunLevel(dir, bundle, "every", {"--draw-every=1"});
-    goldentest::TImageRGBA eighth = RunLevel(dir, bundle, "eighth", {"--draw-every=8"});
     ASSERT_EQ(every.width, 1024);
     ASSERT_EQ(every.height, 768);
-    ASSERT_EQ(eighth.width, every.width);
-    ASSERT_EQ(eighth.height, every.height);
-    size_t differing = 0;
-    for (size_t i = 0; i < every.pixels.size(); i += 4) {
-        for (size_t c = 0; c < 3; ++c) {
-            if (every.pixels[i + c] != eighth.pixels[i + c]) {
-                ++differing;
-                break;
+    for (const char* n : {"8", "32"}) {  // 32: what the test runs use
+        goldentest::TImageRGBA sparse = RunLevel(dir, bundle, n, {std::string("--draw-every=") + n});
+        ASSERT_EQ(sparse.width, every.width);
+        ASSERT_EQ(sparse.height, every.height);
+        size_t differing = 0;
+        for (size_t i = 0; i < every.pixels.size(); i += 4) {
+            for (size_t c = 0; c < 3; ++c) {
+                if (every.pixels[i + c] != sparse.pixels[i + c]) {
+                    ++differing;
+                    break;
+                }
             }
         }
+        EXPECT_EQ(differing, 0u) << "pixels that differ from the run drawing every frame, drawing every " << n;
     }
-    EXPECT_EQ(differing, 0u) << "pixels that differ between the two runs";
     fs::remove_all(dir);
 }
