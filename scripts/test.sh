@@ -78,7 +78,9 @@ run_ctest() {
 # that no long test is left to run alone at the end. A fresh tree starts from
 # the figures kept in tests/ctest_costs.txt (refresh: copy a full run's
 # Testing/Temporary/CTestCostData.txt there); later runs keep their own.
-# Each tree keeps its own figures (the gcc tree's runs are faster).
+# Each tree keeps its own figures (the gcc tree's runs are faster). The tests
+# that took 5 s or more in tests/ctest_costs.txt are CTest tests of their own;
+# the others run in batches (tests/CMakeLists.txt).
 seed_costs() {
   mkdir -p "$1/Testing/Temporary"
   local seed=tests/ctest_costs.txt cache="$CCACHE_DIR/vantrel-ctest-costs-$1.txt"
@@ -114,7 +116,8 @@ gcc_log=$(mktemp)
 # (the sanitizer tree compiles every test). It builds no bundle: it plays the
 # sanitizer tree's.
 setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g0" \
-    -DVANTREL_UNITY=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON -DVANTREL_TEST_FOLDERS="^(bundle|story)$" "${@:2}" >/dev/null && cmake --build build -j"$1"' \
+    -DVANTREL_UNITY=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON -DVANTREL_TEST_FOLDERS="^(bundle|story)$" \
+    -DVANTREL_TEST_COMPILE_OPTIONS=-O0 "${@:2}" >/dev/null && cmake --build build -j"$1"' \
   _ "$jobs" "${linker[@]}" >"$gcc_log" 2>&1 &
 gcc_pid=$!; bg_pids="$gcc_pid"
 tsan=OFF

@@ -279,16 +279,17 @@ TEST_F(LoaderTest, WithoutGraphicsUrgentRequestsDoNotWait)
 }
 
 // The loader thread's start delay and the loading screens' poll sleep are two settings:
-// a long poll sleep does not hold back the loader, and the start delay does.
+// a long poll sleep does not hold back the loader, and the start delay does. (The
+// margins are wide: the tests share the machine with others.)
 TEST_F(LoaderTest, StartDelayAndPollSleepAreSeparateSettings)
 {
     struct TCase {
         const char* startDelay;
         const char* pollSleep;
-        bool loadedAfter150Ms;
+        bool loadedEarly;  // within 1 s with the long poll sleep; not within 150 ms with the delay
     } cases[] = {
-        {"0", "600", true},
-        {"600", "0", false},
+        {"0", "2000", true},
+        {"2000", "0", false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.startDelay);
@@ -299,8 +300,11 @@ TEST_F(LoaderTest, StartDelayAndPollSleepAreSeparateSettings)
         mManager->Idle();
         auto a = std::make_shared<TTestAsset>("delayed");
         a->QueueToLoad(false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        EXPECT_EQ(a->mLoadState.load() == TAsset::kLoaded, c.loadedAfter150Ms);
+        const auto start = std::chrono::steady_clock::now();
+        const auto window = std::chrono::milliseconds(c.loadedEarly ? 1000 : 150);
+        while (a->mLoadState.load() != TAsset::kLoaded && std::chrono::steady_clock::now() - start < window)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(a->mLoadState.load() == TAsset::kLoaded, c.loadedEarly);
         EXPECT_TRUE(WaitLoaded(a));
     }
     TPlatform::SetConfig("loaderstartdelay", "0");
