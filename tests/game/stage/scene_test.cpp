@@ -20,6 +20,8 @@
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
+#include "toskel/media/textsprite.h"
+#include "cv/textgraphic.h"
 #include "toskel/screenscale.h"
 #include <gtest/gtest.h>
 
@@ -272,6 +274,15 @@ TEST(StageScene, ACaptionPulsesAndLeavesBeforeTheLevelsDialog)
     EXPECT_EQ(caption->getSprite()->getLocation(), ZI50::TVec2((float)kScaled(400), (float)kScaled(300)));
     ASSERT_FALSE(caption->getSprite()->mChildren.empty());
     EXPECT_EQ(caption->getSprite()->mChildren.front()->mDrawSpec.mMatrix.GetTranslation(), ZI50::TVec2(0, 0));
+    // Its words stand on one line, centred in the box (a box half the screen
+    // wide broke "Goal reached!" onto two lines left of the middle).
+    auto text = std::dynamic_pointer_cast<KGameTextSprite>(caption->getSprite()->mChildren.front());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->getFlags(), (unsigned)ZI50::kHAlignCenter);
+    const ZI50::TURect box = text->getRect();
+    ZI50::TTextGraphic layout(text->getText(), box.right - box.left, box.bottom - box.top, text->getFlags(),
+                              text->getFont(), (uint32_t)text->getSize(), ZI50::TColor(0, 0, 0, 1));
+    EXPECT_EQ(layout.GetLineCount(), 1) << text->getText();
     float low = 1.0f, high = 0.0f;
     for (int t = 0; t < 1500; t += 16) {
         root->update(16);

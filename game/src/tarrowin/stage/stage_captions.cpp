@@ -11,6 +11,7 @@
 #include "cv/platform.h"
 #include "cv/script.h"
 #include "cv/stringtable.h"
+#include "cv/textgraphic.h"
 #include "tarrowin/effects/spriteeffects.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
@@ -69,9 +70,11 @@ void KStage::showReachedLabel(const ZI50::str& key)
     ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
     ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
     ZI50::str text = table ? table->GetString(key) : key;
+    // The box is as wide as the screen and the text centred in it: in a box
+    // half as wide, "Goal reached!" broke onto two lines left of the middle.
     auto caption = KFactory::createTextSprite(ZI50::str("<outline color=\"CC9933\" size=2>") + text + "</outline>",
                                               "fonts/barmeno.mvec", kScaled(70),
-                                              ZI50::TURect(0, 0, kScaled(400), kScaled(300)), 0,
+                                              ZI50::TURect(0, 0, kScaled(800), kScaled(300)), ZI50::kHAlignCenter,
                                               ZI50::TColor(0, 0, 0, 1));
     // A text sprite is drawn around its point: at the label's point, the
     // text box is centred on the middle of the screen.
