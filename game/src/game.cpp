@@ -49,9 +49,19 @@ std::vector<std::shared_ptr<ZI50::TAsset>> previewAssets()
     return {};
 }
 
-// What both windows release when their level ends.
-void releaseLevelObjects()
+// The level window that opened last. A retry opens the new level window
+// before the lost one closes: the closing one then leaves the statistics, the
+// game data, the shop and the input to the level in play (a fresh statistics
+// object would count the new level's guests under level 1).
+const ZI50::TWindow* sNewestLevelWindow = nullptr;
+
+// What both windows release when their level ends, when no newer level
+// window has opened since (true when released).
+bool releaseLevelObjects(const ZI50::TWindow* window)
 {
+    if (sNewestLevelWindow != window)
+        return false;
+    sNewestLevelWindow = nullptr;
     if (lua_State* L = kGameLuaState()) {
         lua_pushnil(L);
         lua_setglobal(L, "SendGameMessage");
@@ -59,6 +69,7 @@ void releaseLevelObjects()
     KStats::DeleteInstance();
     if (KGameGlobal::ValidInstance())
         KGameGlobal::GetInstance()->resetData();
+    return true;
 }
 
 } // namespace
@@ -73,6 +84,7 @@ void kShowCheatsButton(ZI50::TWindow* window, const char* name)
 
 TGame::TGame() : mVenue(0), mLevel(0)
 {
+    sNewestLevelWindow = this;
     ZI50::TPlatform::SetConfig("vsync", "1");
     mPreviewAssets = previewAssets();
     KGameLogic::deleteInstance("game");
@@ -83,9 +95,10 @@ TGame::~TGame()
 {
     if (mStage)
         mStage->mGameWindow = nullptr;
-    releaseLevelObjects();
-    KGameUpgrades::deleteInstance();
-    KGameInput::DeleteInstance();
+    if (releaseLevelObjects(this)) {
+        KGameUpgrades::deleteInstance();
+        KGameInput::DeleteInstance();
+    }
 }
 
 void TGame::PostChildrenInit(ZI50::TWindowStyle& style)
@@ -127,6 +140,7 @@ void TGame::PublishLatestLevel(int level)
 
 KGameEndless::KGameEndless()
 {
+    sNewestLevelWindow = this;
     ZI50::TPlatform::SetConfig("vsync", "1");
     KGameLogic::selectNamedInstance("endless");
     KGameLogic::getInstance("endless")->removeAllEntity();
@@ -134,11 +148,12 @@ KGameEndless::KGameEndless()
 
 KGameEndless::~KGameEndless()
 {
-    releaseLevelObjects();
+    const bool released = releaseLevelObjects(this);
     mStage.reset();
     // The shift's shop goes with the shift (a shop kept to the end of the
     // program would outlive the sound it plays).
-    KGameUpgrades::deleteInstance();
+    if (released)
+        KGameUpgrades::deleteInstance();
 }
 
 void KGameEndless::PostChildrenInit(ZI50::TWindowStyle& style)

@@ -212,6 +212,29 @@ TEST_F(StoryRun, AfterTheWinTheMapOpensLevelThree)
     EXPECT_EQ(130, ReadPref(home, "key_level_score-2"));
 }
 
+// Lost once, retried and won: the win counts the guests of the retried day.
+// (The retried level's window opens before the lost one closes; the closing
+// one took the statistics with it, and the win dialog and the saved
+// statistics showed no guest served.)
+TEST_F(StoryRun, AWinAfterARetryCountsItsGuests)
+{
+    // Six seconds a heart: the group left alone leaves at about frame 1220,
+    // and served at once it pays.
+    Prepare("retried", 6);
+    std::ostringstream touches;
+    ToTheLevel(touches);
+    const long retryAt = 1450;
+    gamerun::Tap(touches, retryAt, kRetry[0], kRetry[1]);
+    ServeTheGroup(touches, retryAt + 50);
+    const std::vector<gamerun::TRun> runs = RunTo("retried", touches, {{retryAt + 1500, "retried_won"}});
+    const gamerun::TRun& run = runs.back();
+    EXPECT_EQ(1, gamerun::CountLines(run.log, "Level 2 lost with 0 points")) << run.log;
+    EXPECT_EQ(1, gamerun::CountLines(run.log, "Level 2 won with 130 points")) << run.log;
+    const std::string home = Home("retried") + "_retried_won";
+    EXPECT_EQ(2, ReadPref(home, "level_result-2"));
+    EXPECT_EQ(1, ReadPref(home, "Stats_CustomersServed-2")) << "the retried day's guest";
+}
+
 TEST_F(StoryRun, ALostLevelRetriedStartsAgainFromNothing)
 {
     // Two seconds a heart: nobody serves the group and its patience runs out.
