@@ -31,6 +31,21 @@ void cvHiscoreXmlParse(TiXmlDocument& doc, const char* text)
     doc.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
 }
 
+namespace {
+
+// True when the n bytes at p are the shortest encoding of cp, a character
+// the saved file holds unchanged (not a control character other than tab and
+// line ends, not a byte-order mark or non-character).
+bool HsStorableChar(const char* p, unsigned n, unsigned cp)
+{
+    if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0x7F)
+        return false;
+    char encoded[4];
+    return cv_utf8::to_utf8(cp, encoded) == int(n) && std::memcmp(encoded, p, n) == 0;
+}
+
+} // namespace
+
 str cvHiscoreStorable(const str& text)
 {
     std::string out;
@@ -38,14 +53,11 @@ str cvHiscoreStorable(const str& text)
     {
         unsigned n = cv_utf8::sizeof_utf8_char(p);
         unsigned cp = cv_utf8::to_utf32(p);
-        char encoded[4];
-        bool keep = (cp >= 0x20 || cp == '\t' || cp == '\n' || cp == '\r') && cp != 0x7F && cv_utf8::to_utf8(cp, encoded) == int(n) &&
-                    std::memcmp(encoded, p, n) == 0;
-        if (keep)
+        if (HsStorableChar(p, n, cp))
             out.append(p, n);
         else
             out += '?';
-        // A whole character is one '?'; a broken sequence loses one byte at a time.
+        // A whole character is one '?'; a broken sequence (cp 0) loses one byte at a time.
         p += cp != 0 ? n : 1;
     }
     return str(out);
