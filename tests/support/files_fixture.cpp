@@ -1,5 +1,6 @@
 // Helpers for the file-layer tests (see files_fixture.h).
 #include "files_fixture.h"
+#include "scratch.h"
 #include "cv/file.h"
 
 #include <cstdio>
@@ -13,7 +14,7 @@ namespace filestest {
 
 std::string MakeTempDir(const char* tag)
 {
-    std::string tmpl = std::string("/tmp/vantrel-") + tag + "-XXXXXX";
+    std::string tmpl = TestScratchRoot() + "/vantrel-" + tag + "-XXXXXX";
     char* dir = mkdtemp(&tmpl[0]);
     return dir ? std::string(dir) : std::string();
 }

@@ -1,5 +1,6 @@
 // Runs of the built game program (see gamerun.h).
 #include "gamerun.h"
+#include "scratch.h"
 #include "cv/dbg.h"
 #include "cv/encrypt.h"
 #include "cv/file.h"
@@ -159,7 +160,7 @@ std::string WriteTouches(const std::string& dir, const std::ostringstream& csv, 
 
 std::string TempDir(const std::string& prefix)
 {
-    std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
+    std::string tmpl = TestScratchRoot() + "/" + prefix + "-XXXXXX";
     char* made = mkdtemp(&tmpl[0]);
     return made ? std::string(made) : std::string("/tmp");
 }

@@ -3,19 +3,35 @@
 #include "snd_fixtures.h"
 #include "cv/file.h"
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
-static std::string const& ProcessRoot()
+// The process's sound folder, made on first use and removed when the process ends.
+struct TSndProcessRoot
 {
-    static std::string root = [] {
+    std::string dir;
+    TSndProcessRoot()
+    {
         std::string tmpl = "/tmp/vantrel-snd-XXXXXX";
-        std::string dir = mkdtemp(tmpl.data()) ? tmpl : std::string("/tmp");
-        ZI50::TFile::SetUserDataDirs(ZI50::str(dir.c_str()), ZI50::str((dir + "/common").c_str()),
-                                     ZI50::str((dir + "/desktop").c_str()));
-        return dir;
-    }();
-    return root;
+        if (mkdtemp(tmpl.data()))
+            dir = tmpl;
+        std::string root = dir.empty() ? std::string("/tmp") : dir;
+        ZI50::TFile::SetUserDataDirs(ZI50::str(root.c_str()), ZI50::str((root + "/common").c_str()),
+                                     ZI50::str((root + "/desktop").c_str()));
+    }
+    ~TSndProcessRoot()
+    {
+        std::error_code ignored;
+        if (!dir.empty())
+            std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+static std::string ProcessRoot()
+{
+    static TSndProcessRoot root;
+    return root.dir.empty() ? std::string("/tmp") : root.dir;
 }
 
 TSndTestEnv::TSndTestEnv()

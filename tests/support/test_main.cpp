@@ -2,6 +2,7 @@
 // backends and points the user folders at a private temporary folder.
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -12,15 +13,24 @@ static void SetDefault(const char* name, const char* value)
 
 int main(int argc, char** argv)
 {
-    // Each test process gets its own data home so runs never share player data.
+    // Each test process gets its own data home so runs never share player data;
+    // the temporary folders its tests make go in it too.
     std::string tmpl = "/tmp/vantrel-test-XXXXXX";
-    if (char* dir = mkdtemp(tmpl.data()))
-        SetDefault("XDG_DATA_HOME", dir);
+    bool made = mkdtemp(tmpl.data()) != nullptr;
+    if (made) {
+        SetDefault("XDG_DATA_HOME", tmpl.c_str());
+        setenv("VANTREL_TEST_SCRATCH", tmpl.c_str(), 1);
+    }
     SetDefault("ALSOFT_DRIVERS", "null");
     SetDefault("SDL_AUDIODRIVER", "dummy");
     // The rasteriser draws on the drawing thread: tests run several at a time,
     // so rasteriser threads of their own only add handing over and waiting.
     SetDefault("LP_NUM_THREADS", "0");
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    // The folder goes with the process: thousands of runs must not fill /tmp.
+    std::error_code ignored;
+    if (made)
+        std::filesystem::remove_all(tmpl, ignored);
+    return result;
 }

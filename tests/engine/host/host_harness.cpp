@@ -1,5 +1,6 @@
 // The test game's callbacks and helpers (see host_harness.h).
 #include "host_harness.h"
+#include "scratch.h"
 #include <GLES/gl.h>
 #include <png.h>
 #include <cstdio>
@@ -110,7 +111,7 @@ void EnsureVTInit()
 
 std::string MakeTempDir()
 {
-    std::string t = "/tmp/vantrel-host-XXXXXX";
+    std::string t = TestScratchRoot() + "/vantrel-host-XXXXXX";
     char* d = mkdtemp(&t[0]);
     return d ? std::string(d) : std::string();
 }

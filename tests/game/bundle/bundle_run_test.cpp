@@ -3,6 +3,7 @@
 // menu screen that fails on each data file the program asked for and did
 // not find. Set VANTREL_UPDATE_GOLDEN=1 to rewrite the golden image.
 #include <gtest/gtest.h>
+#include "scratch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -63,7 +64,7 @@ TRun RunGame(const std::string& dir, const std::vector<std::string>& options,
 
 std::string TempDir(const char* tag)
 {
-    std::string tmpl = std::string("/tmp/bundle-") + tag + "-XXXXXX";
+    std::string tmpl = TestScratchRoot() + "/bundle-" + tag + "-XXXXXX";
     char* made = mkdtemp(&tmpl[0]);
     return made ? std::string(made) : std::string("/tmp");
 }

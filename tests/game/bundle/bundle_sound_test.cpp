@@ -3,6 +3,7 @@
 // line number, and every sound of the built bundle decodes to audible,
 // unclipped samples of the length its description gives.
 #include <gtest/gtest.h>
+#include "scratch.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -74,7 +75,7 @@ struct TTempDir
 
 std::string SoundTempDir()
 {
-    std::string tmpl = "/tmp/soundmaker-XXXXXX";
+    std::string tmpl = TestScratchRoot() + "/soundmaker-XXXXXX";
     char* made = mkdtemp(&tmpl[0]);
     return made ? std::string(made) : std::string("/tmp");
 }

@@ -3,6 +3,7 @@
 // the scene screens; "PauseAnimations" and touch areas through the window
 // script's Lua state; a Lua binding to a dropped root does nothing.
 #include "cv/file.h"
+#include "scratch.h"
 #include "cv/script.h"
 #include "cv/windowscript.h"
 #include "cv/windowstyle.h"
@@ -104,8 +105,8 @@ TEST_F(ToskelTest, LevelWindowDrawsTheTreeAndEnablesDirectChildren)
 
 TEST_F(ToskelTest, MouseReachesEntitiesOnlyUnderSceneScreens)
 {
-    char tmpl[] = "/tmp/toskel-win-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
+    std::string tmpl = TestScratchRoot() + "/toskel-win-XXXXXX";
+    std::string dir = mkdtemp(tmpl.data()) ? tmpl : std::string("/tmp");
     ZI50::TFile::ShutDownFileSystem();
     ZI50::TFile::SetUserDataDirs(dir.c_str(), (dir + "/c").c_str(), ZI50::str());
 
