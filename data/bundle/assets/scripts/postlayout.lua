@@ -42,7 +42,7 @@ towelpost3 = { x = 240, y = 242 }
 fruitbasket3 = { x = 948, y = 80 }
 news3 = { x = 450, y = 96 }
 phone3 = { x = 600, y = 640 }
-dogfood3 = { x = 500, y = 554 }
+dogfood3 = { x = 251, y = 554 }
 trash3 = { x = 1000, y = 180 }
 trashdish13 = { x = 1002, y = 84 }
 trashdish23 = { x = 996, y = 78 }
