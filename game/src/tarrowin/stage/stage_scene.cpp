@@ -46,7 +46,7 @@ namespace {
 // luggage.
 int heroineStartColumn(int venue)
 {
-    return venue == 4 ? 45 : 29;
+    return venue == 4 ? 46 : 29;
 }
 
 // A Lua global table's "x" and "y"; false (and a debug line) without one.
