@@ -199,11 +199,12 @@ Box touchBox(const KGameEntity& post)
 // With four groups waiting, the posts the level stands on the lobby floor
 // (the dog-food bag, the bin, the buffet, the fruit and the mop) and the
 // heroine where she waits at the start are neither hidden behind a guest nor
-// under a group's hearts. Levels with dogs and each hotel's busiest.
+// under a group's hearts. Levels with dogs and each hotel's busiest, in
+// hotels 3 to 5.
 TEST(AutoplayLobbyLayout, LobbyPostsAndTheHeroineStandClearOfTheWaitingGroups)
 {
     autoplay::LevelWorld world;
-    for (int level : {23, 29, 30, 32, 35, 39, 40}) {
+    for (int level : {23, 29, 30, 32, 35, 39, 40, 43, 49, 50}) {
         SCOPED_TRACE("level " + std::to_string(level));
         const std::shared_ptr<KStage> stage = world.Story(level, 1);
         ASSERT_TRUE(stage && stage->mOlvi);

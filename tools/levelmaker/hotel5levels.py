@@ -73,12 +73,13 @@ def board(per_floor, extras):
     out += ['-', 'Elevators', ',"0,1,2,3",3,NORMAL']
     if extras.get('lift'):
         out.append(',"1,2,3",35,NORMAL')
-    out += ['-', 'BuffetTable', ',0,36,0,1,2', '-', 'Trash', ',0,44', '-', 'Closet', '-', 'Mop', ',0,14', '-',
+    out += ['-', 'BuffetTable', ',0,36,0,1,2', '-', 'Trash', ',0,28', '-', 'Closet', '-', 'Mop', ',0,14', '-',
             'FruitBasket', ',0,9', '-', 'NewspPost', ',2,30', '-', 'RecreationAreas',
             ',lounge,2,44', '-', 'BeverageDispensers', ',3,48', '-']
     if extras.get('dog'):
         out += ['DogFoodBag', ',0,19', '-', 'Dog']
-        out += [',0,right,0,%d,%d,0,right' % (24 + 14 * i, 40 + 60 * i) for i in range(extras['dog'])]
+        # The dogs lie down left of the queue: by the bin, and by the lift.
+        out += [',0,right,0,%d,%d,0,right' % ((24, 10)[i], 40 + 60 * i) for i in range(extras['dog'])]
         out.append('-')
     if extras.get('vases'):
         out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 44), (2, 26)][:extras['vases']]] + ['-']
