@@ -3,8 +3,8 @@
 haunted manor on the hill) and its endless shifts ("levelendlessshift5.csv")
 into data/bundle/assets/levels.
 The manor's board: the lobby on the right (guests come in through the great
-door and queue by the desk), the buffet, radio, dog bowl, mop and fruit in
-the lobby's left half; floor 1 ends at column 39 and floor 2 at column 51,
+door and queue from the desk to the buffet's serving hatch in the lobby
+wall), the bin, dog-food bag, mop and fruit left of the queue; floor 1 ends at column 39 and floor 2 at column 51,
 where the great hall with the pipe organ rises to floor 3's ceiling. Floor 3
 runs the whole width with the drinks, the linen closet and the laundry at its
 right. The lounge's armchairs stand at floor 2's end, the news rack beside
