@@ -291,7 +291,7 @@ def items():
 def lights():
     frames = []
     # lights1, 3, 4, 5, 6: candle sconces on the corridors and the lobby.
-    spots = {1: (580, 34), 3: (700, 34), 4: (602, 180), 5: (720, 404), 6: (590, 492)}
+    spots = {1: (580, 34), 3: (700, 34), 4: (602, 180), 5: (720, 404), 6: (664, 492)}
     for i, (x, y) in spots.items():
         art = '<circle cx="%d" cy="%d" r="18" fill="%s" opacity="0.25"/>' % (x, y, CANDLE)
         art += rect(x - 10, y + 12, 20, 4, GOLD) + rect(x - 1, y + 12, 3, 14, GOLD)

@@ -69,7 +69,7 @@ dish4 = { x = 900, y = 590 }
 
 -- Venue 5: the lobby's posts left of the queue, which waits from the
 -- buffet's serving hatch to the reception; the hatch's dishes stand above
--- the hearts of the groups before it.
+-- the hearts of the groups before it, the radio on the wall right of it.
 mop5 = { x = 180, y = 532 }
 pillowpost5 = { x = 820, y = 68 }
 towelpost5 = { x = 745, y = 90 }
@@ -81,5 +81,5 @@ trash5 = { x = 300, y = 644 }
 trashdish15 = { x = 302, y = 548 }
 trashdish25 = { x = 296, y = 542 }
 icemachine5 = { x = 634, y = 64 }
-radio5 = { x = 330, y = 560 }
+radio5 = { x = 600, y = 512 }
 dish5 = { x = 485, y = 503 }
