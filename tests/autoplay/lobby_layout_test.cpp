@@ -2,13 +2,21 @@
 // hotels: four groups waiting in the lobby stand in a row on the lobby floor,
 // their guests, hearts and bubbles clear of each other and below floor 1 (and
 // so of the gym and spa doorways there); the luggage of every group at the
-// counter shows its room label where no other piece covers it.
+// counter shows its room label where no other piece covers it. In the later
+// hotels the posts of the lobby floor and the waiting heroine stand clear of
+// four waiting groups.
 #include "autoplay_world.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/olvi.h"
 #include "tarrowin/characters/torvek.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customersqueue.h"
+#include "tarrowin/posts/buffettable.h"
+#include "tarrowin/posts/dogfoodbag.h"
+#include "tarrowin/posts/fruitpost.h"
+#include "tarrowin/posts/moppost.h"
+#include "tarrowin/posts/trash.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <gtest/gtest.h>
@@ -169,6 +177,59 @@ TEST(AutoplayLobbyLayout, EveryGroupsLuggageLabelIsUncoveredAtTheCounter)
                 covering += icon.overlaps(labels[i]) ? 1 : 0;
             EXPECT_LE(covering, 1) << "other pieces lie over the label";
         }
+        world.Close();
+    }
+}
+
+namespace {
+
+// Where a post takes taps (its picture), found by probing the screen.
+Box touchBox(const KGameEntity& post)
+{
+    Box box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (int y = 0; y < 768; y += 2)
+        for (int x = 0; x < 1024; x += 2)
+            if (post.hitTestTouchArea(x, y))
+                box.grow({(float)x, (float)y, (float)x + 2, (float)y + 2});
+    return box;
+}
+
+} // namespace
+
+// With four groups waiting, the posts the level stands on the lobby floor
+// (the dog-food bag, the bin, the buffet, the fruit and the mop) and the
+// heroine where she waits at the start are neither hidden behind a guest nor
+// under a group's hearts. Levels with dogs and each hotel's busiest, in
+// hotels 3 to 5.
+TEST(AutoplayLobbyLayout, LobbyPostsAndTheHeroineStandClearOfTheWaitingGroups)
+{
+    autoplay::LevelWorld world;
+    for (int level : {23, 29, 30, 32, 35, 39, 40, 43, 49, 50}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::shared_ptr<KStage> stage = world.Story(level, 1);
+        ASSERT_TRUE(stage && stage->mOlvi);
+        const ZI50::TVec2 feet = stage->mOlvi->getLocationSprite();
+        std::vector<std::pair<std::string, Box>> things = {
+            {"the heroine", {feet.x - kScaled(16), feet.y - kScaled(80), feet.x + kScaled(16), feet.y}}};
+        const float lobbyTop = stage->getMap()->calculatePosition(0, 40).y - kScaled(80);
+        const std::vector<std::pair<std::string, std::shared_ptr<KGameEntity>>> posts = {
+            {"the dog-food bag", stage->mDogFoodBag}, {"the bin", stage->mTrash},
+            {"the buffet", stage->mBuffetTable},      {"the fruit", stage->mFruitPost},
+            {"the mop", stage->mMopPost}};
+        for (const auto& post : posts) {
+            if (!post.second)
+                continue;
+            const Box box = touchBox(*post.second);
+            if (box.y1 > lobbyTop)
+                things.push_back({post.first, box});
+        }
+        const std::vector<std::shared_ptr<KCustomerGroup>> lobby = fillLobby(*stage);
+        ASSERT_EQ(lobby.size(), 4u);
+        for (size_t i = 0; i < lobby.size(); ++i)
+            for (const auto& thing : things)
+                EXPECT_FALSE(thing.second.overlaps(groupBox(*lobby[i])))
+                    << thing.first << " " << show(thing.second) << " lies behind place " << i << " "
+                    << show(groupBox(*lobby[i]));
         world.Close();
     }
 }

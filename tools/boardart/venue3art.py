@@ -137,6 +137,10 @@ def lobby():
         art += ''.join('<path d="M%d %d l24 14 l-24 14 l-24 -14 z" fill="%s"/>' % (x, y, b)
                        for y in range(LOBBY_FLOOR + 8, 768, 56) for x in range(((y // 56) % 2) * 48, W + 48, 96))
         art += rect(0, LOBBY_FLOOR, W, 4, '#2e1c12')
+        # The rug where the luggage waits: the white room numbers under the
+        # pieces read on its dark velvet, not on the pale marble.
+        art += rect(166, LOBBY_FLOOR + 22, 248, 74, '#5a2430', 'rx="6"')
+        art += rect(172, LOBBY_FLOOR + 28, 236, 62, 'none', 'stroke="%s" stroke-width="2" rx="4"' % GOLD)
         tiles.append(('lobbyfloor_%d' % level, 0, LOBBY_FLOOR, W, floor_h, art))
     write_map('lobby', 'The Regent\'s lobby floor: marble with diamond inlays, then polished with '
               'burgundy inlays (lobbyfloor_<level>).', tiles)
@@ -200,10 +204,12 @@ def items():
         col += rect(x + 14, top1, 3, LOBBY_FLOOR - top1, VEIN)
         col += rect(x - 4, top1, 30, 12, GOLD, 'rx="2"') + rect(x - 4, LOBBY_FLOOR - 14, 30, 14, '#b8aca0')
     frames.append(('column', ATRIUM - 2, top1, W - ATRIUM + 2, LOBBY_FLOOR - top1, col))
+    # The chairs stand apart: the dog-food bag waits between them, under the
+    # mirror, clear of the queue's places and of the luggage's rug.
     mirror = ('<ellipse cx="250" cy="510" rx="28" ry="38" fill="#cfe0ea" stroke="%s" stroke-width="6"/>' % GOLD +
               '<path d="M236 492 l18 -10" stroke="#ffffff" stroke-width="3"/>' +
-              armchair(186, 538, '#2f5d7a') + armchair(272, 538, '#2f5d7a'))
-    frames.append(('mirroradchairs', 178, 468, 144, 114, mirror))
+              armchair(178, 538, '#2f5d7a') + armchair(280, 538, '#2f5d7a'))
+    frames.append(('mirroradchairs', 172, 468, 160, 114, mirror))
     lamp_y = top1 + 8
     lamp = rect(829, top1 - 2, 2, 24, GOLD)
     lamp += '<path d="M790 %d q40 26 80 0" fill="none" stroke="%s" stroke-width="5"/>' % (lamp_y + 30, GOLD)

@@ -291,7 +291,7 @@ def items():
 def lights():
     frames = []
     # lights1, 3, 4, 5, 6: candle sconces on the corridors and the lobby.
-    spots = {1: (580, 34), 3: (700, 34), 4: (602, 180), 5: (720, 404), 6: (520, 496)}
+    spots = {1: (580, 34), 3: (700, 34), 4: (602, 180), 5: (720, 404), 6: (664, 492)}
     for i, (x, y) in spots.items():
         art = '<circle cx="%d" cy="%d" r="18" fill="%s" opacity="0.25"/>' % (x, y, CANDLE)
         art += rect(x - 10, y + 12, 20, 4, GOLD) + rect(x - 1, y + 12, 3, 14, GOLD)
@@ -319,14 +319,21 @@ def counter_buffet():
         art += rect(752, 506, 6, 18, BONE) + '<path d="M755 %d q3 -6 0 -10 q-3 4 0 10 z" fill="%s"/>' % (506, CANDLE)
         art += rect(836, 516, 28, 8, '#55232b')
         frames.append(('counter_%d' % level, 736, 464, 146, 118, art))
-    buffet = rect(384, 540, 156, 10, BONE, 'rx="3"') + rect(390, 550, 144, 28, '#3b271e')
-    buffet += rect(390, 550, 144, 4, '#5a1f3c') + ''.join(rect(x, 578, 6, 4, '#2a1c18') for x in (392, 526))
-    for cx in (394, 530):
-        buffet += rect(cx - 2, 520, 4, 20, BONE) + '<path d="M%d 520 q3 -6 0 -10 q-3 4 0 10 z" fill="%s"/>' % (
-            cx, CANDLE)
-    frames.append(('buffet_0', 380, 506, 164, 78, buffet))
+    # The buffet is the kitchen's serving hatch in the lobby wall: its sill
+    # and dishes stand above the hearts of the queue's last places, which
+    # wait on the floor before it.
+    buffet = ('<path d="M384 546 V488 q80 -30 156 0 V546 z" fill="#2a1a14" stroke="%s" stroke-width="3"/>'
+              % INK)
+    buffet += '<path d="M392 530 V494 q72 -24 140 0 V530 z" fill="#5a3a22"/>'
+    buffet += ''.join(rect(x, 500, 3, 30, '#3b271e') for x in (420, 462, 504))
+    buffet += rect(380, 530, 164, 10, BONE, 'rx="3"') + rect(386, 540, 152, 6, '#3b271e')
+    buffet += rect(380, 530, 164, 3, '#5a1f3c')
+    for cx in (372, 552):
+        buffet += rect(cx - 2, 500, 4, 20, BONE) + rect(cx - 6, 520, 12, 4, GOLD) + (
+            '<path d="M%d 500 q3 -6 0 -10 q-3 4 0 10 z" fill="%s"/>' % (cx, CANDLE))
+    frames.append(('buffet_0', 364, 470, 196, 78, buffet))
     write_map('counter_buffet', 'Ravenhill\'s reception desk by counter level (counter_0, counter_1) and the '
-              'buffet table of the lobby (buffet_0).', frames)
+              'buffet\'s serving hatch in the lobby wall (buffet_0).', frames)
 
 
 def lounge_seat():

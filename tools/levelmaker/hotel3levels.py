@@ -89,7 +89,9 @@ def board(level, per_floor, extras):
             'FruitBasket', ',3,74', '-', 'NewspPost', ',3,40', '-', 'RecreationAreas',
             ',lounge,3,42', '-', 'BeverageDispensers', ',2,12', '-']
     if extras.get('dog'):
-        out += ['DogFoodBag', ',0,39', '-', 'Dog']
+        # The bag stands under the lobby's mirror, between the chairs: the
+        # queue's places and their hearts never reach it.
+        out += ['DogFoodBag', ',0,18', '-', 'Dog']
         out += [',0,right,0,%d,%d,0,right' % (20 + 16 * i, 40 + 60 * i) for i in range(extras['dog'])]
         out.append('-')
     if extras.get('vases'):

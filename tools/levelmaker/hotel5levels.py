@@ -3,8 +3,8 @@
 haunted manor on the hill) and its endless shifts ("levelendlessshift5.csv")
 into data/bundle/assets/levels.
 The manor's board: the lobby on the right (guests come in through the great
-door and queue by the desk), the buffet, radio, dog bowl, mop and fruit in
-the lobby's left half; floor 1 ends at column 39 and floor 2 at column 51,
+door and queue from the desk to the buffet's serving hatch in the lobby
+wall), the bin, dog-food bag, mop and fruit left of the queue; floor 1 ends at column 39 and floor 2 at column 51,
 where the great hall with the pipe organ rises to floor 3's ceiling. Floor 3
 runs the whole width with the drinks, the linen closet and the laundry at its
 right. The lounge's armchairs stand at floor 2's end, the news rack beside
@@ -73,12 +73,13 @@ def board(per_floor, extras):
     out += ['-', 'Elevators', ',"0,1,2,3",3,NORMAL']
     if extras.get('lift'):
         out.append(',"1,2,3",35,NORMAL')
-    out += ['-', 'BuffetTable', ',0,36,0,1,2', '-', 'Trash', ',0,44', '-', 'Closet', '-', 'Mop', ',0,14', '-',
+    out += ['-', 'BuffetTable', ',0,36,0,1,2', '-', 'Trash', ',0,28', '-', 'Closet', '-', 'Mop', ',0,14', '-',
             'FruitBasket', ',0,9', '-', 'NewspPost', ',2,30', '-', 'RecreationAreas',
             ',lounge,2,44', '-', 'BeverageDispensers', ',3,48', '-']
     if extras.get('dog'):
         out += ['DogFoodBag', ',0,19', '-', 'Dog']
-        out += [',0,right,0,%d,%d,0,right' % (24 + 14 * i, 40 + 60 * i) for i in range(extras['dog'])]
+        # The dogs lie down left of the queue: by the bin, and by the lift.
+        out += [',0,right,0,%d,%d,0,right' % ((24, 10)[i], 40 + 60 * i) for i in range(extras['dog'])]
         out.append('-')
     if extras.get('vases'):
         out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 44), (2, 26)][:extras['vases']]] + ['-']

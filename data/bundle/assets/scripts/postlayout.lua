@@ -33,7 +33,7 @@ dish_v1_area = { x1 = 596, y1 = 520, x2 = 752, y2 = 604 }
 dish_v2_area = { x1 = 640, y1 = 560, x2 = 800, y2 = 650 }
 dish_v3_area = { x1 = 760, y1 = 40, x2 = 920, y2 = 128 }
 dish_v4_area = { x1 = 770, y1 = 580, x2 = 950, y2 = 650 }
-dish_v5_area = { x1 = 380, y1 = 520, x2 = 540, y2 = 604 }
+dish_v5_area = { x1 = 380, y1 = 480, x2 = 544, y2 = 546 }
 
 -- Venue 3: the posts of the upper floors' service corridor.
 mop3 = { x = 150, y = 540 }
@@ -42,7 +42,7 @@ towelpost3 = { x = 240, y = 242 }
 fruitbasket3 = { x = 948, y = 80 }
 news3 = { x = 450, y = 96 }
 phone3 = { x = 600, y = 640 }
-dogfood3 = { x = 500, y = 554 }
+dogfood3 = { x = 251, y = 554 }
 trash3 = { x = 1000, y = 180 }
 trashdish13 = { x = 1002, y = 84 }
 trashdish23 = { x = 996, y = 78 }
@@ -67,7 +67,9 @@ icemachine4 = { x = 905, y = 230 }
 radio4 = { x = 330, y = 560 }
 dish4 = { x = 900, y = 590 }
 
--- Venue 5.
+-- Venue 5: the lobby's posts left of the queue, which waits from the
+-- buffet's serving hatch to the reception; the hatch's dishes stand above
+-- the hearts of the groups before it, the radio on the wall right of it.
 mop5 = { x = 180, y = 532 }
 pillowpost5 = { x = 820, y = 68 }
 towelpost5 = { x = 745, y = 90 }
@@ -75,9 +77,9 @@ fruitbasket5 = { x = 120, y = 539 }
 news5 = { x = 345, y = 250 }
 phone5 = { x = 664, y = 552 }
 dogfood5 = { x = 240, y = 554 }
-trash5 = { x = 612, y = 644 }
-trashdish15 = { x = 614, y = 548 }
-trashdish25 = { x = 608, y = 542 }
+trash5 = { x = 300, y = 644 }
+trashdish15 = { x = 302, y = 548 }
+trashdish25 = { x = 296, y = 542 }
 icemachine5 = { x = 634, y = 64 }
-radio5 = { x = 330, y = 560 }
-dish5 = { x = 485, y = 533 }
+radio5 = { x = 600, y = 512 }
+dish5 = { x = 485, y = 503 }

@@ -40,6 +40,15 @@
 
 namespace {
 
+// The lobby column where the heroine waits when a level starts. The fourth
+// hotel's queue stands on column 29 (its four places run from the entrance on
+// the left to about column 43): she waits right of its last place, by the
+// luggage.
+int heroineStartColumn(int venue)
+{
+    return venue == 4 ? 46 : 29;
+}
+
 // A Lua global table's "x" and "y"; false (and a debug line) without one.
 bool scriptPoint(const char* name, ZI50::TVec2* p)
 {
@@ -98,7 +107,7 @@ void KStage::loadGame()
     loadRadioContainer();
     resetCustomerContainer();
     resetBubbleLayer();
-    loadOlvi(ZI50::TVec2(0, 29));
+    loadOlvi(ZI50::TVec2(0, (float)heroineStartColumn(mVenue)));
     mLobbyCounter = std::make_shared<KGameEntity>();
     addEntity(mLobbyCounter);
     loadTorvek();
