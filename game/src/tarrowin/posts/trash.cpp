@@ -1,11 +1,15 @@
-// KTrash: set-up, placement, the walk target and the dish piles.
+// KTrash: set-up, placement, the walk target, the dish piles and the glow.
 // Depends on trash.h, postcommon.h, board/map.h, stage/stage.h,
+// stage/stageendless.h, guests (the groups' requests),
 // characters/olvi.h, toskel (factory, sprites, logic).
 #include "tarrowin/posts/trash.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/request.h"
 #include "tarrowin/posts/postcommon.h"
 #include "tarrowin/stage/stage.h"
+#include "tarrowin/stage/stageendless.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 
@@ -18,6 +22,27 @@ const float TRASH_OFFSET_FLOOR_FIRST[5][2] = {{20, 142}, {50, 155}, {50, 150}, {
 // on the lid, the second a little right of the first, so that either one
 // alone or both together sit on the bin.
 const float kPileOffset[2][2] = {{6, -100}, {-4, -100}};
+// How often the glow looks at what the heroine carries.
+const int kCheckMs = 250;
+
+// The carried kinds that only a request asks for: dishes from the buffet
+// (not dog food), towels and pillows.
+bool onlyRequested(const itemCarrying& item)
+{
+    if (item.kind == ITEM_FOOD)
+        return item.subKind >= 0 && item.subKind <= 3;
+    return item.kind == ITEM_TOWEL || item.kind == ITEM_PILLOW;
+}
+
+bool asked(const std::list<std::shared_ptr<KCustomerGroup>>& groups, const itemCarrying& item)
+{
+    for (const auto& group : groups)
+        for (const auto& r : group->getRequests())
+            for (const auto& wanted : r ? r->items : std::list<std::shared_ptr<requestItem>>())
+                if (wanted && wanted->kind == item.kind && (item.kind != ITEM_FOOD || wanted->value == item.subKind))
+                    return true;
+    return false;
+}
 } // namespace
 
 KTrash::KTrash(ZI50::TVec2 location) : KItemPost(location) {}
@@ -39,6 +64,7 @@ void KTrash::init()
     auto bin = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1);
     bin->SetTexture(ZI50::TTexture::Get(straight ? "hotel/misc/trash" : "hotel/misc/trashobl"));
     mMainSprite->AddChild(bin);
+    setHighLightSp(straight ? "hotel/misc/trashselect" : "hotel/misc/trashselectobl");
     for (int i = 0; i < 2; ++i) {
         std::shared_ptr<KGameSprite> pile = KFactory::createSprite("hotel/misc/trashdishesobl");
         mDishPiles.push_back(pile);
@@ -130,4 +156,26 @@ void KTrash::addFill(int count)
     mFill += count;
     if (!emptying)
         updateVisualState();
+}
+
+bool KTrash::heroineHoldsUnwanted() const
+{
+    std::shared_ptr<KStage> stage = getStage();
+    if (!stage || !stage->mOlvi || std::dynamic_pointer_cast<KStageEndless>(stage))
+        return false;
+    for (const auto& item : stage->mOlvi->getCarryingItems())
+        if (item && onlyRequested(*item) && !asked(stage->mCustomerGroups, *item))
+            return true;
+    return false;
+}
+
+void KTrash::onUpdate(int dt)
+{
+    mSinceCheck += dt;
+    if (mSinceCheck < kCheckMs)
+        return;
+    mSinceCheck = 0;
+    const bool glow = heroineHoldsUnwanted();
+    if (glow != isHighlighted())
+        highlight(glow);
 }
