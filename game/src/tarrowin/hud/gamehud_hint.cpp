@@ -3,7 +3,7 @@
 // last laundry bag to the laundry; until then a line over the empty lobby tells the
 // player what is left to do. It goes as soon as the level is done. The
 // tutorial level has a lesson of its own for this moment and no hint.
-// Depends on gamehud.h, stage/stage.h, tutorial/tutorial.h, board/map.h,
+// Depends on gamehud.h, stage/stage.h, board/map.h,
 // characters/olvi.h, toskel/factory.h, the sprites, the string table.
 #include "tarrowin/hud/gamehud.h"
 #include "cv/dbg.h"
@@ -14,7 +14,6 @@
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/guestkinds.h"
 #include "tarrowin/stage/stage.h"
-#include "tarrowin/tutorial/tutorial.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
@@ -37,7 +36,7 @@ void KGameHUD::onUpdate(int)
 ZI50::str KGameHUD::closingHintKey() const
 {
     std::shared_ptr<KStage> owner = stage();
-    if (!owner || isEndless() || std::dynamic_pointer_cast<KTutorial>(owner) || owner->mLevelDone ||
+    if (!owner || isEndless() || owner->isTutorialStage() || owner->mLevelDone ||
         owner->mEndBlocked || !owner->mCustomerGroups.empty())
         return ZI50::str();
     if (owner->mMap && owner->mMap->anyDirtyRoom())

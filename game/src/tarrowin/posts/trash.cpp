@@ -1,15 +1,11 @@
 // KTrash: set-up, placement, the walk target, the dish piles and the glow.
 // Depends on trash.h, postcommon.h, board/map.h, stage/stage.h,
-// stage/stageendless.h, guests (the groups' requests),
 // characters/olvi.h, toskel (factory, sprites, logic).
 #include "tarrowin/posts/trash.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
-#include "tarrowin/guests/customergroup.h"
-#include "tarrowin/guests/request.h"
 #include "tarrowin/posts/postcommon.h"
 #include "tarrowin/stage/stage.h"
-#include "tarrowin/stage/stageendless.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 
@@ -24,25 +20,6 @@ const float TRASH_OFFSET_FLOOR_FIRST[5][2] = {{20, 142}, {50, 155}, {50, 150}, {
 const float kPileOffset[2][2] = {{6, -100}, {-4, -100}};
 // How often the glow looks at what the heroine carries.
 const int kCheckMs = 250;
-
-// The carried kinds that only a request asks for: dishes from the buffet
-// (not dog food), towels and pillows.
-bool onlyRequested(const itemCarrying& item)
-{
-    if (item.kind == ITEM_FOOD)
-        return item.subKind >= 0 && item.subKind <= 3;
-    return item.kind == ITEM_TOWEL || item.kind == ITEM_PILLOW;
-}
-
-bool asked(const std::list<std::shared_ptr<KCustomerGroup>>& groups, const itemCarrying& item)
-{
-    for (const auto& group : groups)
-        for (const auto& r : group->getRequests())
-            for (const auto& wanted : r ? r->items : std::list<std::shared_ptr<requestItem>>())
-                if (wanted && wanted->kind == item.kind && (item.kind != ITEM_FOOD || wanted->value == item.subKind))
-                    return true;
-    return false;
-}
 } // namespace
 
 KTrash::KTrash(ZI50::TVec2 location) : KItemPost(location) {}
@@ -161,12 +138,7 @@ void KTrash::addFill(int count)
 bool KTrash::heroineHoldsUnwanted() const
 {
     std::shared_ptr<KStage> stage = getStage();
-    if (!stage || !stage->mOlvi || std::dynamic_pointer_cast<KStageEndless>(stage))
-        return false;
-    for (const auto& item : stage->mOlvi->getCarryingItems())
-        if (item && onlyRequested(*item) && !asked(stage->mCustomerGroups, *item))
-            return true;
-    return false;
+    return stage && stage->mOlvi && stage->mOlvi->carriesUnwantedItem();
 }
 
 void KTrash::onUpdate(int dt)

@@ -3,9 +3,9 @@
 // of it. Two dish piles show how full it is (mFill): one dish shows the
 // first pile, two or more the second, and 3000 ms later the bin empties
 // itself. In venues 3 to 5 the scripts place the bin and its piles
-// ("trash3", "trashdish13", ...). In a story level the bin glows while the
-// heroine carries a dish, towel or pillow that no guest of the day will ask
-// for any more (its guest left, say): the player is shown where it goes.
+// ("trash3", "trashdish13", ...). The bin glows while the heroine carries a
+// dish, towel or pillow that no group's requests ask for any more (its guest
+// left, say): the player is shown where it goes.
 // Main thread only. Depends on posts/itempost.h.
 #pragma once
 #include "tarrowin/posts/itempost.h"
