@@ -332,7 +332,8 @@ def main():
     write("hotel/items/newsp_post_select.svg", svg(*padded(50, 64, glow(50, 64), NEWS_PAD)))
     picture("hotel/items/phone", 48, 60, phone(), select="hotel/items/phoneselect")
     picture("hotel/characters/dog/dogfoodbag", 44, 72, dog_food_bag(), select="hotel/characters/dog/dogfoodbaglight")
-    picture("hotel/misc/trash", 48, 64, bin_body(), with_obl=True, pad=BIN_PAD)
+    picture("hotel/misc/trash", 48, 64, bin_body(), with_obl=True, pad=BIN_PAD,
+            select="hotel/misc/trashselect", select_obl="hotel/misc/trashselectobl")
     write("hotel/misc/trashdishesobl.svg", svg(30, 16, dish_pile()))
     for level in (0, 1, 2):
         suffix = "" if level == 0 else str(level)

@@ -3,7 +3,9 @@
 // dragged onto the blue room 101, gets its luggage, asks for a photo, pays,
 // and the heroine takes the room's laundry bag to the laundry; the score is
 // the sum of the scoring table's points for those actions, the flow shows
-// the win dialog and the result is saved. The lost run: nobody serves the
+// the win dialog and the result is saved. Once the group has gone, a hint
+// tells the player what the day still waits on (the dirty room, then the
+// bag) and goes when the level ends. The lost run: nobody serves the
 // group, it runs out of patience in the lobby and the level ends in the
 // game-over dialog with nothing saved.
 #include "files_fixture.h"
@@ -129,6 +131,16 @@ TEST_F(LevelEndRun, ServedToTheEndTheGroupPaysAndTheLevelIsWonAndSaved)
     EXPECT_TRUE(Saved(dir + "/home_won", "key_level_score-2")) << "the level's score is kept";
     EXPECT_TRUE(Saved(dir + "/home_won", "level_result-2"));
 
+    // The closing hint: the room first, then the bag, gone before the end.
+    const size_t rooms = run.log.find("HUD: closing hint hint_close_clean_rooms");
+    const size_t bag = run.log.find("HUD: closing hint hint_close_laundry");
+    const size_t gone = run.log.find("HUD: closing hint gone");
+    const size_t won = run.log.find("Level 2 won");
+    ASSERT_NE(rooms, std::string::npos) << run.log;
+    EXPECT_LT(rooms, bag) << run.log;
+    EXPECT_LT(bag, gone) << run.log;
+    EXPECT_LT(gone, won) << run.log;
+
     // The win dialog covers the hotel: its cream sheet fills the middle.
     goldentest::TImageRGBA image;
     ASSERT_TRUE(goldentest::ReadPng(dir + "/won.png", &image));
@@ -149,4 +161,5 @@ TEST_F(LevelEndRun, AGroupLeftWaitingIsLostAndTheLevelEndsInGameOver)
     EXPECT_NE(run.log.find("Level 2 lost with 0 points (goal 100)"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("won with"), std::string::npos);
     EXPECT_FALSE(Saved(dir + "/home_lost", "key_level_score-2")) << "a lost level keeps no score";
+    EXPECT_EQ(run.log.find("closing hint"), std::string::npos) << "no room was left to clean";
 }

@@ -1,7 +1,7 @@
 // A group back from the gym or the spa finds its room dirty from the outing
-// and waits outside for the clean-up: the real program, on a board of our
-// own, shows that request's bubble with the laundry bag in it, never a bare
-// bubble.
+// and waits outside for the clean-up, and a group done with its meal asks
+// for its dirty dishes to be taken away: the real program, on a board of our
+// own, shows each request's bubble with its icon inside, never a bare bubble.
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
@@ -56,26 +56,32 @@ int IconPixels(const goldentest::TImageRGBA& frame)
 
 } // namespace
 
-TEST(OutingBubbleRun, TheGroupBackFromItsOutingShowsTheLaundryItWaitsFor)
+TEST(OutingBubbleRun, TheCleanUpRequestsShowWhatTheyWaitFor)
 {
     struct Case
     {
-        const char* area;
-    } cases[] = {{"gym"}, {"spa"}};
+        const char* name;
+        const char* request;  // the level row's request: word and value
+        const char* logMark;  // a line the run writes on the way, or ""
+    } cases[] = {
+        {"gym", "recreation,\"gym,4\"", "is back from its recreation area"},
+        {"spa", "recreation,\"spa,4\"", "is back from its recreation area"},
+        {"dishes", "dishout,", ""},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.area);
-        const std::string dir = filestest::MakeTempDir((std::string("outing-") + c.area).c_str());
+        SCOPED_TRACE(c.name);
+        const std::string dir = filestest::MakeTempDir((std::string("outing-") + c.name).c_str());
         const std::string bundle = levelbundle::Make(dir, 1, 2);
         std::ofstream(bundle + "/assets/levels/level2.csv", std::ios::binary)
-            << Level(std::string(",0,30,TOURIST,BLUE,1,1,,,2,recreation,\"") + c.area + ",4\"\n");
+            << Level(std::string(",0,30,TOURIST,BLUE,1,1,,,2,") + c.request + "\n");
 
         // Back at the door, waiting for the clean-up.
         std::ofstream(dir + "/waiting.csv") << Touches();
         gamerun::TShot waiting = gamerun::ShotAtFrame(bundle, dir, 1100, dir + "/waiting.csv", {"--frame-ms=33"});
         ASSERT_EQ(1024, waiting.frame.width) << waiting.run.log;
-        ASSERT_NE(waiting.run.log.find("is back from its recreation area"), std::string::npos) << waiting.run.log;
+        ASSERT_NE(waiting.run.log.find(c.logMark), std::string::npos) << waiting.run.log;
         EXPECT_EQ(waiting.run.log.find("has no icon"), std::string::npos) << waiting.run.log;
-        EXPECT_GT(IconPixels(waiting.frame), 200) << "the bubble by room 101 shows no laundry bag";
+        EXPECT_GT(IconPixels(waiting.frame), 200) << "the bubble by room 101 shows no icon";
 
         if (!::testing::Test::HasFailure())
             fs::remove_all(dir);

@@ -203,10 +203,16 @@ TEST_F(RequestsTest, DirtyDishesAreShownAndTakenAwayWithoutPatience)
     EXPECT_EQ(state(g), KCustomerGroup::kStateWaitingRequest);
     EXPECT_EQ(g->getRoom()->getRoomState(), KRoom::kStateToCleanOccupied);
     ASSERT_EQ(g->getBubbleContent()->mChildren.size(), 1u);
-    const ZI50::TVec2 icon = g->getActualRequest()->items.front()->icon->getLocation();
-    const ZI50::TVec2 bubble = g->getBubble()->getLocation();
-    EXPECT_FLOAT_EQ(icon.x - bubble.x, (float)(kScaled(10) + kScaled(12)));
-    EXPECT_FLOAT_EQ(icon.y - bubble.y, (float)(kScaled(12) + kScaled(12)));
+    // The dirty dish sits in the bubble where a dish asked for sits.
+    auto hungry = inRoom(50, 4);
+    hungry->addRequest(ask({{ITEM_FOOD, 0}}));
+    hungry->forceNextRequest();
+    const ZI50::TVec2 dirty =
+        g->getActualRequest()->items.front()->icon->getLocation() - g->getBubble()->getLocation();
+    const ZI50::TVec2 dish =
+        hungry->getActualRequest()->items.front()->icon->getLocation() - hungry->getBubble()->getLocation();
+    EXPECT_FLOAT_EQ(dirty.x, dish.x);
+    EXPECT_FLOAT_EQ(dirty.y, dish.y);
 
     g->getCleanRoom();
     EXPECT_EQ(g->getRoom()->getRoomState(), KRoom::kStateOccupied);

@@ -5,11 +5,13 @@
 // Every item kind, the special guests (ghost, dog lover, celebrity), the
 // lessons of the first towel and dog-food requests, and the buffet's dish
 // count, the mop on a return into a wet room and a sleep that ends during a
-// drink.
+// drink; what the heroine fetched for a group that then left.
 #include "specials_fixture.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
+#include "tarrowin/posts/closetshelf.h"
+#include "tarrowin/posts/trash.h"
 #include "tarrowin/stage/gameglobal.h"
 #include <functional>
 
@@ -261,6 +263,56 @@ TEST_F(LevelRequestsTest, DishesMopAndASleepDuringADrink)
     steps(60);
     EXPECT_EQ(state(sleepy), KCustomerGroup::kStateInRoom);
     EXPECT_FALSE(guestsVisible(sleepy)) << "no guest left standing outside";
+}
+
+TEST_F(LevelRequestsTest, WhatAGuestWhoLeftAskedForGoesInTheBinWhichGlowsForIt)
+{
+    // Taps reach every dish of the buffet.
+    script()->DoLuaString("dish_v1_area = { x1 = -4000, y1 = -4000, x2 = 4000, y2 = 4000 }");
+    struct Case {
+        const char* request;
+        item_t kind;
+        std::function<void(KStage&)> fetch;  // the player's tap on the post
+    } cases[] = {
+        {"food,1", ITEM_FOOD, [](KStage& s) { s.getBuffetTable()->onMouseDown(10, 10); }},
+        {"towel,0", ITEM_TOWEL, [](KStage& s) { s.mCloset->getTowelPost()->onClick(); }},
+        {"pillow,0", ITEM_PILLOW, [](KStage& s) { s.mCloset->getPillowPost()->onClick(); }},
+    };
+    int level = 80;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        // A neighbour who asks for a photo much later keeps the day going.
+        Groups g = load(++level, ",SINGLE,1,20,BLUE\n,SINGLE,1,40,RED\n",
+                        std::string(",0,30,YOUNGLADIES,BLUE,1,1,,,1,") + c.request +
+                            "\n,0,30,YOUNGLADIES,RED,1,1,,,90,photo,0\n");
+        ASSERT_EQ(g.size(), 2u);
+        stage->loadTrash(ZI50::TVec2(0, 43));
+        std::shared_ptr<KTrash> bin = stage->mTrash;
+        ASSERT_TRUE(bin);
+        steps(70);
+        ASSERT_EQ(shownKind(g[0]), c.kind);
+        c.fetch(*stage);
+        ASSERT_TRUE(runUntil([&] { return olvi->isCarryingItem(c.kind, -1); }, 3000)) << "fetched";
+        steps(30);
+        EXPECT_FALSE(bin->isHighlighted()) << "the guest still waits for it";
+
+        g[0]->onPatienceOut();
+        steps(100);
+        EXPECT_TRUE(olvi->isCarryingItem(c.kind, -1));
+        EXPECT_TRUE(bin->isHighlighted()) << "nobody wants it now: the bin shows where it goes";
+
+        bin->onClick();
+        ASSERT_TRUE(runUntil([&] { return !olvi->isCarryingItem(c.kind, -1); }, 3000)) << "thrown away";
+        steps(30);
+        EXPECT_FALSE(bin->isHighlighted());
+        // Her hands are free for the next task.
+        c.fetch(*stage);
+        EXPECT_TRUE(runUntil([&] { return olvi->isCarryingItem(c.kind, -1); }, 3000)) << "she works on";
+        bin->onClick();
+        ASSERT_TRUE(runUntil([&] { return !olvi->isCarryingItem(c.kind, -1); }, 3000));
+        g[1]->onPatienceOut();
+        steps(70);
+    }
 }
 
 } // namespace

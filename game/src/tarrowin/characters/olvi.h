@@ -201,6 +201,9 @@ public:
     bool isAlrInListNotRequested(item_t kind) const;
     void checkNotActuallyRequestedList(item_t kind);
     void removeRequester(const std::shared_ptr<KCustomerGroup>& group);
+    // Whether she carries a dish, towel or pillow that no group's requests,
+    // shown or still to come, ask for (its guest left, say): the bin glows.
+    bool carriesUnwantedItem() const;
     // Turns the standing cart away from the end of the floor.
     void checkOutSCar();
     const std::list<std::shared_ptr<itemCarrying>>& getCarryingItems() const { return mCarryingItems; }

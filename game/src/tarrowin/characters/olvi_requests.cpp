@@ -2,8 +2,8 @@
 // first item she holds are her requesters: their bubbles light up, and a
 // carried towel or pillow shows its outline while such a guest stands at
 // the door. Throwable kinds picked up while nobody wants them are noted
-// once, and light up as soon as somebody asks. Also the cart's turn at the
-// ends of a floor.
+// once, and light up as soon as somebody asks; what no group will ask for
+// any more is told to the bin. Also the cart's turn at the ends of a floor.
 // Depends on olvi.h, stage/stage.h, guests/customergroup.h, board/map.h.
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
@@ -16,6 +16,28 @@
 
 namespace {
 const int kRequestFireAlarm = 1;
+
+// The carried kinds that only a request asks for: dishes from the buffet
+// (not dog food), towels and pillows.
+bool onlyRequested(const itemCarrying& item)
+{
+    if (item.kind == ITEM_FOOD)
+        return item.subKind >= 0 && item.subKind <= 3;
+    return item.kind == ITEM_TOWEL || item.kind == ITEM_PILLOW;
+}
+
+bool askedFor(const std::list<std::shared_ptr<KCustomerGroup>>& groups, const itemCarrying& item)
+{
+    for (const auto& group : groups)
+        for (const auto& r : group->getRequests()) {
+            if (!r)
+                continue;
+            for (const auto& wanted : r->items)
+                if (wanted && wanted->kind == item.kind && (item.kind != ITEM_FOOD || wanted->value == item.subKind))
+                    return true;
+        }
+    return false;
+}
 
 // The kind of the first item of the group's first request still to come;
 // -1 when it has none.
@@ -142,4 +164,15 @@ void KOlvi::checkOutSCar()
         changeCartDirection(true);
     if (std::abs(column - map->getFirstColumn(floor)) < nearEnd)
         changeCartDirection(false);
+}
+
+bool KOlvi::carriesUnwantedItem() const
+{
+    std::shared_ptr<KStage> stage = getStage();
+    if (!stage)
+        return false;
+    for (const auto& item : mCarryingItems)
+        if (item && onlyRequested(*item) && !askedFor(stage->mCustomerGroups, *item))
+            return true;
+    return false;
 }

@@ -50,16 +50,18 @@ void KCustomerGroup::requestCleanRoom(item_t kind)
     setBubbles(1);
     mBubble->SetVisible(true);
 
+    // The icon sits in the bubble as a request's first icon does, moved by
+    // its own offset: the dirty dish where a dish asked for sits, the bags a
+    // little in from the bubble's corner.
     ZI50::str name;
-    ZI50::TVec2 shift;
+    ZI50::TVec2 offset;
     if (kind == ITEM_LAUNDRY) {
         const bool occupied = mRoom && mRoom->getRoomState() == KRoom::kStateToCleanOccupied;
         name = occupied ? "hotel/request/laundry2" : "hotel/misc/laundry_bag_cart";
-        if (occupied)
-            shift = scaled(-9, -12);
+        offset = occupied ? scaled(-2, -3) : scaled(7, 9);
     } else if (kind == ITEM_DISHOUT) {
         name = "hotel/request/dirty_dish";
-        shift = scaled(12, 12);
+        offset = ZI50::TVec2(-3.0f, (float)-kScaled(4));
     } else {
         ZI50::cvWriteDbg("Warning: clean-up request of kind %d has no icon", (int)kind);
     }
@@ -68,10 +70,10 @@ void KCustomerGroup::requestCleanRoom(item_t kind)
     icon->SetVisible(true);
     icon->mDrawSpec.mCenter = ZI50::TVec2(0, 0);
     icon->mDrawSpec.mFlags = ZI50::TDrawSpec::kUseCenter;
-    mBubbleContent->AddChild(icon, false);
     item->icon = icon;
     setLocationBubble();
-    icon->setLocation(mBubble->getLocation() + scaled(10, 12) + shift);
+    addBubbleSprite(icon, 0);
+    icon->setLocation(icon->getLocation() + offset);
     playGroupSound("audio/sfx/sfx_request");
 }
 

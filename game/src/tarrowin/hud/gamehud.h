@@ -4,9 +4,11 @@
 // shift the remaining lives as hearts at the top right. The stage makes it
 // (KStage::loadHud) as its own child; everything shown is read from the
 // stage or pushed in by the stage, the lobby queue and the rooms. It takes
-// no input and does nothing per step. Main thread only.
+// no input; each step it only decides whether the closing hint shows (once
+// the last guests have gone, while the day waits on clean rooms and the
+// laundry). Main thread only.
 // Files: gamehud.cpp (building, captions, hearts, sparkle), gamehud_meter.cpp
-// (score meter and day clock).
+// (score meter and day clock), gamehud_hint.cpp (the closing hint).
 // Depends on toskel/logic/gameentity.h; the sprites, the string table, the
 // effect pool and the stage in the .cpp files.
 #pragma once
@@ -40,7 +42,7 @@ public:
     // score are read from the stage itself (the numbers given are the
     // caller's copies of the same values and are not consulted).
     void init(int level, int goal, int expertGoal, int groups, const ZI50::str& playerName, int score);
-    void onUpdate(int dt) override {}
+    void onUpdate(int dt) override;
 
     // The score number and the meter follow the stage's score.
     void updateScore();
@@ -81,6 +83,8 @@ public:
     const ZI50::str& getPlayerName() const { return mPlayerName; }
     // How many times the goal sound was asked for.
     int getGoalSoundsPlayed() const { return mGoalSounds; }
+    // The closing hint's line: empty while none shows.
+    std::shared_ptr<KGameTextSprite> getClosingHint() const { return mClosingHint; }
     // The number of star-bucks sparkles shown so far.
     int getStarBucksEffects() const { return mStarBucksEffects; }
 
@@ -105,6 +109,9 @@ private:
     ZI50::str levelCaption(int level) const;
     bool isEndless() const;
     void playGoalSound();
+    // The string-table key of the hint the level needs now, empty for none.
+    ZI50::str closingHintKey() const;
+    void updateClosingHint();
 
     std::weak_ptr<KStage> mStage;
     std::shared_ptr<KGameAnimatedSprite> mScoreMeter;
@@ -124,4 +131,6 @@ private:
     int mGoalSounds;
     int mStarBucksEffects;
     bool mClosed = false;
+    std::shared_ptr<KGameTextSprite> mClosingHint;
+    ZI50::str mClosingHintKey;
 };

@@ -1,4 +1,4 @@
-// KTrash: set-up, placement, the walk target and the dish piles.
+// KTrash: set-up, placement, the walk target, the dish piles and the glow.
 // Depends on trash.h, postcommon.h, board/map.h, stage/stage.h,
 // characters/olvi.h, toskel (factory, sprites, logic).
 #include "tarrowin/posts/trash.h"
@@ -18,6 +18,8 @@ const float TRASH_OFFSET_FLOOR_FIRST[5][2] = {{20, 142}, {50, 155}, {50, 150}, {
 // on the lid, the second a little right of the first, so that either one
 // alone or both together sit on the bin.
 const float kPileOffset[2][2] = {{6, -100}, {-4, -100}};
+// How often the glow looks at what the heroine carries.
+const int kCheckMs = 250;
 } // namespace
 
 KTrash::KTrash(ZI50::TVec2 location) : KItemPost(location) {}
@@ -39,6 +41,7 @@ void KTrash::init()
     auto bin = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1);
     bin->SetTexture(ZI50::TTexture::Get(straight ? "hotel/misc/trash" : "hotel/misc/trashobl"));
     mMainSprite->AddChild(bin);
+    setHighLightSp(straight ? "hotel/misc/trashselect" : "hotel/misc/trashselectobl");
     for (int i = 0; i < 2; ++i) {
         std::shared_ptr<KGameSprite> pile = KFactory::createSprite("hotel/misc/trashdishesobl");
         mDishPiles.push_back(pile);
@@ -130,4 +133,21 @@ void KTrash::addFill(int count)
     mFill += count;
     if (!emptying)
         updateVisualState();
+}
+
+bool KTrash::heroineHoldsUnwanted() const
+{
+    std::shared_ptr<KStage> stage = getStage();
+    return stage && stage->mOlvi && stage->mOlvi->carriesUnwantedItem();
+}
+
+void KTrash::onUpdate(int dt)
+{
+    mSinceCheck += dt;
+    if (mSinceCheck < kCheckMs)
+        return;
+    mSinceCheck = 0;
+    const bool glow = heroineHoldsUnwanted();
+    if (glow != isHighlighted())
+        highlight(glow);
 }

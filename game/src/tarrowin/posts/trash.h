@@ -3,7 +3,9 @@
 // of it. Two dish piles show how full it is (mFill): one dish shows the
 // first pile, two or more the second, and 3000 ms later the bin empties
 // itself. In venues 3 to 5 the scripts place the bin and its piles
-// ("trash3", "trashdish13", ...).
+// ("trash3", "trashdish13", ...). The bin glows while the heroine carries a
+// dish, towel or pillow that no group's requests ask for any more (its guest
+// left, say): the player is shown where it goes.
 // Main thread only. Depends on posts/itempost.h.
 #pragma once
 #include "tarrowin/posts/itempost.h"
@@ -27,6 +29,11 @@ public:
     void cleanUp();
     // Dishes thrown in (the heroine's bin arrival): the piles follow.
     void addFill(int count);
+    // The glow follows what the heroine carries, a few times a second.
+    void onUpdate(int dt) override;
+    // Whether she carries a dish, towel or pillow that no group's requests,
+    // shown or still to come, ask for.
+    bool heroineHoldsUnwanted() const;
 
     int mFill = 0;
     // Index 1 is the first pile, index 0 the second.
@@ -37,4 +44,5 @@ protected:
 
     // Set while init runs: the base's set-up does not rebuild the bin.
     bool mBuilding = false;
+    int mSinceCheck = 0;
 };
