@@ -498,15 +498,47 @@ def heroine():
           svg(152, 392, '<g transform="translate(76,385) scale(3)">%s</g>' % heroine_frame()))
 
 
+# The armchair's seat, where the VIP guest sits: the middle of the chair, the
+# cushion the hips sink into and the floor under the chair's legs. The
+# guest's pictures lie within the chair's width and end at its legs, so the
+# chair's arms and legs show on both sides of him and nothing in the room
+# stands behind him.
+SEAT_X, SEAT_HIP_Y, SEAT_FLOOR_Y = 887, 565, 624
+SEATED_FRAME = (796, 316, 182, 310)
+
+
+def seated_figure(kind, dress, face):
+    """A guest of the board's art sitting in the armchair: the clothes with
+    the hips on the cushion, the knees and shins over the seat's front down
+    to the floor, then the hands, head and face."""
+    ga = _guestart()
+    pose, mood = GUEST_FACES[face]
+    k = FIGURE_SCALE
+    clothes = tint(ga.guest_frame(kind, pose, mood, 0, "main"), dress)
+    base = ga.guest_frame(kind, pose, mood, 0, "base")
+    top = "<circle" + base.split('<circle', 1)[1] if '<circle' in base else ""
+    # Hips (-40 in the art's units) on the cushion.
+    upper = 'translate(%g,%g) scale(%.3f)' % (SEAT_X, SEAT_HIP_Y + 40 * k, k)
+    knee = (SEAT_HIP_Y - SEAT_FLOOR_Y) / k + 4
+    legs = []
+    for sx in (-7, 7):
+        legs.append(ga.limb(sx, knee, sx, -6, kind["legs"], 8, ga.OUT))
+        legs.append('<ellipse cx="%g" cy="%g" rx="6" ry="4.5" fill="%s" stroke="%s" stroke-width="1.5"/>'
+                    % (sx, knee, kind["legs"], ga.OUT))
+        legs.append('<ellipse cx="%g" cy="-4" rx="6" ry="3.6" fill="%s" stroke="%s" stroke-width="1.5"/>'
+                    % (sx + 2, kind["shoes"], ga.OUT))
+    return ('<g transform="%s">%s</g><g transform="translate(%g,%g) scale(%.3f)">%s</g><g transform="%s">%s</g>'
+            % (upper, clothes, SEAT_X, SEAT_FLOOR_Y, k, "".join(legs), upper, top))
+
+
 def guest_frames(kind, dress):
     """The three moods of a VIP guest (normal, happy, delighted), each a
-    200 x 400 picture around the guest standing with its feet on the floor
-    at (830, 640) of the screen."""
+    picture of the guest sitting in the armchair (SEATED_FRAME of the
+    screen)."""
     frames = []
-    for name, face, extra in (("normal", "flat", ""),
-                              ("happy", "smile", ""),
-                              ("delighted", "big", star(752, 420, 14) + star(910, 430, 11) + star(902, 486, 8))):
-        frames.append((name, (730, 250, 200, 400, figure(830, 640, kind, dress, face) + extra)))
+    stars = star(SEAT_X - 72, 350, 11) + star(SEAT_X + 74, 348, 9) + star(SEAT_X - 46, 328, 7)
+    for name, face, extra in (("normal", "flat", ""), ("happy", "smile", ""), ("delighted", "big", stars)):
+        frames.append((name, SEATED_FRAME + (seated_figure(kind, dress, face) + extra,)))
     return frames
 
 
@@ -514,7 +546,7 @@ def guest():
     # A gentleman in a navy suit and a bow tie.
     kind = dict(hair="#2b2b2b", hairstyle="slick", legs="#23304f", shoes="#111111", acc=["bowtie"])
     atlas("hotel/winitems/venue1/customer", guest_frames(kind, "#3f63a8"),
-          "The VIP guest of the tenth level: normal, happy, delighted with the room.")
+          "The VIP guest of the tenth level, sitting in the armchair: normal, happy, delighted with the room.")
 
 
 # --- tutorial panel, forbidden sign -------------------------------------------
