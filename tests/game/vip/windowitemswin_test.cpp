@@ -420,3 +420,47 @@ TEST(VipRoom, LuaCallsAfterTheSuiteIsGoneDoNothing)
         w.menus.Lua(call);
     EXPECT_EQ(6, dbg.Count("after its object was destroyed"));
 }
+
+namespace {
+// Where a sprite of a frame map shows its frame on the screen (the frame's
+// size, its registration point at the sprite's place); the test does not
+// load the pictures themselves.
+ZI50::TRect placedFrame(const ZI50::TSprite& s)
+{
+    const ZI50::TDrawSpec& d = s.mDrawSpec;
+    ZI50::TVec2 at;
+    for (const ZI50::TSprite* p = &s; p; p = p->GetParent())
+        at = at + p->mDrawSpec.mMatrix.GetTranslation();
+    const float w = (float)(d.mSourceRect.right - d.mSourceRect.left);
+    const float h = (float)(d.mSourceRect.bottom - d.mSourceRect.top);
+    return ZI50::TRect((int)(at.x - d.mCenter.x), (int)(at.y - d.mCenter.y), (int)(at.x - d.mCenter.x + w),
+                       (int)(at.y - d.mCenter.y + h));
+}
+} // namespace
+
+// The first hotel's VIP guest sits in the armchair on the tenth level: his
+// picture lies within the chair's width (its arms show on both sides) and
+// ends at its legs, so he neither stands before it nor hides the bed or the
+// lamp beside it.
+TEST(VipGuest, TheFirstHotelsGuestSitsInTheArmchair)
+{
+    VipWorld w;
+    w.Own(0, 10);
+    w.Open(10);
+    ASSERT_TRUE(w.room);
+    const auto& guests = w.room->getVipGuestLayer()->mChildren;
+    ASSERT_EQ(1u, guests.size());
+    const auto& armchair = w.room->getItem(7)->mShownSprites;
+    ASSERT_EQ(1u, armchair.size());
+    const ZI50::TRect guest = placedFrame(*guests.front());
+    const ZI50::TRect chair = placedFrame(*armchair.front());
+    ASSERT_GT(chair.right, chair.left) << "the armchair has no picture";
+    SCOPED_TRACE("guest " + std::to_string(guest.left) + "," + std::to_string(guest.top) + " - " +
+                 std::to_string(guest.right) + "," + std::to_string(guest.bottom) + "; armchair " +
+                 std::to_string(chair.left) + "," + std::to_string(chair.top) + " - " + std::to_string(chair.right) +
+                 "," + std::to_string(chair.bottom));
+    EXPECT_GE(guest.left, chair.left);
+    EXPECT_LE(guest.right, chair.right);
+    EXPECT_LE(guest.bottom, chair.bottom) << "he stands before the chair";
+    EXPECT_LT(guest.top, chair.top) << "his head rises over the chair's back";
+}
