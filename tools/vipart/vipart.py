@@ -150,12 +150,14 @@ def flowers():
 
 
 def petals():
+    """Rose petals strewn on the rug before the side table, where the VIP
+    guest standing by the armchair leaves them in view."""
     b = []
-    for (x, y, r) in ((684, 478, 0), (706, 488, 40), (728, 476, -30), (752, 490, 60), (774, 480, 10), (720, 496, 80)):
+    for (x, y, r) in ((456, 596, 0), (478, 606, 40), (500, 594, -30), (524, 608, 60), (546, 598, 10), (492, 614, 80)):
         b.append('<ellipse cx="%d" cy="%d" rx="7" ry="4" transform="rotate(%d %d %d)" fill="%s"/>' % (x, y, r, x, y, ROSE))
-    b.append('<path d="M740,470 c-10,-14 -26,0 0,14 c26,-14 10,-28 0,-14 z" fill="#c0182e" stroke="%s" stroke-width="1.5"/>'
+    b.append('<path d="M512,588 c-10,-14 -26,0 0,14 c26,-14 10,-28 0,-14 z" fill="#c0182e" stroke="%s" stroke-width="1.5"/>'
              % WINE)
-    return (672, 454, 116, 50, "\n".join(b))
+    return (444, 572, 116, 50, "\n".join(b))
 
 
 def floor_lamp():
@@ -498,47 +500,22 @@ def heroine():
           svg(152, 392, '<g transform="translate(76,385) scale(3)">%s</g>' % heroine_frame()))
 
 
-# The armchair's seat, where the VIP guest sits: the middle of the chair, the
-# cushion the hips sink into and the floor under the chair's legs. The
-# guest's pictures lie within the chair's width and end at its legs, so the
-# chair's arms and legs show on both sides of him and nothing in the room
-# stands behind him.
-SEAT_X, SEAT_HIP_Y, SEAT_FLOOR_Y = 887, 565, 624
-SEATED_FRAME = (796, 316, 182, 310)
-
-
-def seated_figure(kind, dress, face):
-    """A guest of the board's art sitting in the armchair: the clothes with
-    the hips on the cushion, the knees and shins over the seat's front down
-    to the floor, then the hands, head and face."""
-    ga = _guestart()
-    pose, mood = GUEST_FACES[face]
-    k = FIGURE_SCALE
-    clothes = tint(ga.guest_frame(kind, pose, mood, 0, "main"), dress)
-    base = ga.guest_frame(kind, pose, mood, 0, "base")
-    top = "<circle" + base.split('<circle', 1)[1] if '<circle' in base else ""
-    # Hips (-40 in the art's units) on the cushion.
-    upper = 'translate(%g,%g) scale(%.3f)' % (SEAT_X, SEAT_HIP_Y + 40 * k, k)
-    knee = (SEAT_HIP_Y - SEAT_FLOOR_Y) / k + 4
-    legs = []
-    for sx in (-7, 7):
-        legs.append(ga.limb(sx, knee, sx, -6, kind["legs"], 8, ga.OUT))
-        legs.append('<ellipse cx="%g" cy="%g" rx="6" ry="4.5" fill="%s" stroke="%s" stroke-width="1.5"/>'
-                    % (sx, knee, kind["legs"], ga.OUT))
-        legs.append('<ellipse cx="%g" cy="-4" rx="6" ry="3.6" fill="%s" stroke="%s" stroke-width="1.5"/>'
-                    % (sx + 2, kind["shoes"], ga.OUT))
-    return ('<g transform="%s">%s</g><g transform="translate(%g,%g) scale(%.3f)">%s</g><g transform="%s">%s</g>'
-            % (upper, clothes, SEAT_X, SEAT_FLOOR_Y, k, "".join(legs), upper, top))
+# The VIP guest stands on the floor beside the armchair, at its left: his
+# pictures end at the chair's left edge, so the chair (when bought) shows
+# whole beside him; the petals lie on the rug, clear of him.
+GUEST_FEET = (708, 640)
+GUEST_FRAME = (618, 250, 178, 400)
 
 
 def guest_frames(kind, dress):
     """The three moods of a VIP guest (normal, happy, delighted), each a
-    picture of the guest sitting in the armchair (SEATED_FRAME of the
+    picture of the guest standing beside the armchair (GUEST_FRAME of the
     screen)."""
+    fx, fy = GUEST_FEET
+    stars = star(fx - 74, 420, 12) + star(fx + 70, 440, 10) + star(fx + 66, 496, 7)
     frames = []
-    stars = star(SEAT_X - 72, 350, 11) + star(SEAT_X + 74, 348, 9) + star(SEAT_X - 46, 328, 7)
     for name, face, extra in (("normal", "flat", ""), ("happy", "smile", ""), ("delighted", "big", stars)):
-        frames.append((name, SEATED_FRAME + (seated_figure(kind, dress, face) + extra,)))
+        frames.append((name, GUEST_FRAME + (figure(fx, fy, kind, dress, face) + extra,)))
     return frames
 
 
@@ -546,7 +523,7 @@ def guest():
     # A gentleman in a navy suit and a bow tie.
     kind = dict(hair="#2b2b2b", hairstyle="slick", legs="#23304f", shoes="#111111", acc=["bowtie"])
     atlas("hotel/winitems/venue1/customer", guest_frames(kind, "#3f63a8"),
-          "The VIP guest of the tenth level, sitting in the armchair: normal, happy, delighted with the room.")
+          "The VIP guest of the tenth level, beside the armchair: normal, happy, delighted with the room.")
 
 
 # --- tutorial panel, forbidden sign -------------------------------------------

@@ -438,11 +438,10 @@ ZI50::TRect placedFrame(const ZI50::TSprite& s)
 }
 } // namespace
 
-// The first hotel's VIP guest sits in the armchair on the tenth level: his
-// picture lies within the chair's width (its arms show on both sides) and
-// ends at its legs, so he neither stands before it nor hides the bed or the
-// lamp beside it.
-TEST(VipGuest, TheFirstHotelsGuestSitsInTheArmchair)
+// The first hotel's VIP guest on the tenth level stands on the floor beside
+// the armchair: his picture ends where the chair begins, so a bought chair
+// shows whole, and the rose petals bought with the flowers lie clear of him.
+TEST(VipGuest, TheFirstHotelsGuestStandsBesideTheArmchair)
 {
     VipWorld w;
     w.Own(0, 10);
@@ -450,17 +449,25 @@ TEST(VipGuest, TheFirstHotelsGuestSitsInTheArmchair)
     ASSERT_TRUE(w.room);
     const auto& guests = w.room->getVipGuestLayer()->mChildren;
     ASSERT_EQ(1u, guests.size());
+    const ZI50::TRect guest = placedFrame(*guests.front());
+    const auto show = [](const char* what, const ZI50::TRect& r) {
+        return std::string(what) + " " + std::to_string(r.left) + "," + std::to_string(r.top) + " - " +
+               std::to_string(r.right) + "," + std::to_string(r.bottom);
+    };
     const auto& armchair = w.room->getItem(7)->mShownSprites;
     ASSERT_EQ(1u, armchair.size());
-    const ZI50::TRect guest = placedFrame(*guests.front());
     const ZI50::TRect chair = placedFrame(*armchair.front());
     ASSERT_GT(chair.right, chair.left) << "the armchair has no picture";
-    SCOPED_TRACE("guest " + std::to_string(guest.left) + "," + std::to_string(guest.top) + " - " +
-                 std::to_string(guest.right) + "," + std::to_string(guest.bottom) + "; armchair " +
-                 std::to_string(chair.left) + "," + std::to_string(chair.top) + " - " + std::to_string(chair.right) +
-                 "," + std::to_string(chair.bottom));
-    EXPECT_GE(guest.left, chair.left);
-    EXPECT_LE(guest.right, chair.right);
-    EXPECT_LE(guest.bottom, chair.bottom) << "he stands before the chair";
-    EXPECT_LT(guest.top, chair.top) << "his head rises over the chair's back";
+    SCOPED_TRACE(show("guest", guest) + "; " + show("armchair", chair));
+    EXPECT_LE(guest.right, chair.left) << "he stands before the chair";
+    EXPECT_GE(guest.bottom, chair.bottom) << "he does not stand on the floor beside it";
+    // The flowers' item shows the flowers and the petals.
+    const auto& flowers = w.room->getItem(0)->mShownSprites;
+    ASSERT_EQ(2u, flowers.size());
+    for (const auto& piece : flowers) {
+        const ZI50::TRect r = placedFrame(*piece);
+        const bool apart = r.right <= guest.left || guest.right <= r.left || r.bottom <= guest.top ||
+                           guest.bottom <= r.top;
+        EXPECT_TRUE(apart) << show("he covers", r);
+    }
 }
