@@ -3,11 +3,13 @@
 // taps or reads then (each waiting group with its hearts and bubble, each
 // dog with its bowl bubble, each post's touch area) lies clear of every
 // other: nothing drawn over a post or a dog's bubble hides it or takes its
-// taps. The closet's shelves and the bin stand at the lobby's back wall
+// taps; no post stands before a room's door either. The closet's shelves and the bin stand at the lobby's back wall
 // behind the queue: the heads in front of them must leave the top of each
 // clear to see and tap. The places are the level files' own, read by the
 // real loader.
 #include "autoplay_world.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
@@ -22,6 +24,7 @@
 #include "tarrowin/posts/switchpost.h"
 #include "tarrowin/posts/towelpost.h"
 #include "tarrowin/posts/trash.h"
+#include "tarrowin/rooms/room.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <gtest/gtest.h>
@@ -109,6 +112,8 @@ std::vector<Thing> postThings(KStage& stage)
     addPost(things, "dog food", stage.mDogFoodBag);
     for (const auto& machine : stage.mBeverageDispensers)
         addPost(things, "ice machine", machine);
+    for (const auto& jar : stage.mObstacleJars)
+        addPost(things, "vase", jar);
     for (const auto& post : stage.mBlackOutSwitches)
         addPost(things, "power switch", post);
     for (const auto& post : stage.mFireAlarmSwitches)
@@ -121,6 +126,8 @@ std::vector<Thing> postThings(KStage& stage)
 }
 
 bool isGroup(const Thing& t) { return t.what.rfind("group", 0) == 0; }
+bool isDog(const Thing& t) { return t.what.rfind("dog ", 0) == 0; }
+bool isRoom(const Thing& t) { return t.what.rfind("room ", 0) == 0; }
 
 // What of a back-wall post stays clear above the heads in front of it.
 const float kClearTop = 30.0f;
@@ -160,6 +167,9 @@ TEST(FirstHotelCrowd, WaitingGroupsDogsAndPostsStandClearOfEachOther)
             if (const auto bubble = dog->getBubble())
                 things.push_back(drawn(name + "'s bubble", *bubble, bubble->getLocation()));
         }
+        // The doors: guests and dogs stand before them by design, posts not.
+        for (const auto& room : stage->getMap()->getRooms())
+            addPost(things, "room " + std::to_string(room->getNumber()), room);
         for (size_t i = 0; i < things.size(); ++i)
             for (size_t j = i + 1; j < things.size(); ++j) {
                 // A dog and its own bubble belong together.
@@ -167,6 +177,11 @@ TEST(FirstHotelCrowd, WaitingGroupsDogsAndPostsStandClearOfEachOther)
                     continue;
                 const Thing& a = things[i];
                 const Thing& b = things[j];
+                if (isRoom(a) || isRoom(b)) {
+                    const Thing& other = isRoom(a) ? b : a;
+                    if (isRoom(other) || isGroup(other) || isDog(other))
+                        continue;
+                }
                 if ((a.atBackWall || b.atBackWall) && (isGroup(a) || isGroup(b))) {
                     const Thing& post = a.atBackWall ? a : b;
                     const Thing& group = a.atBackWall ? b : a;
