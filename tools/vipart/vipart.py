@@ -150,12 +150,14 @@ def flowers():
 
 
 def petals():
+    """Rose petals strewn on the rug before the side table, where the VIP
+    guest standing by the armchair leaves them in view."""
     b = []
-    for (x, y, r) in ((684, 478, 0), (706, 488, 40), (728, 476, -30), (752, 490, 60), (774, 480, 10), (720, 496, 80)):
+    for (x, y, r) in ((456, 596, 0), (478, 606, 40), (500, 594, -30), (524, 608, 60), (546, 598, 10), (492, 614, 80)):
         b.append('<ellipse cx="%d" cy="%d" rx="7" ry="4" transform="rotate(%d %d %d)" fill="%s"/>' % (x, y, r, x, y, ROSE))
-    b.append('<path d="M740,470 c-10,-14 -26,0 0,14 c26,-14 10,-28 0,-14 z" fill="#c0182e" stroke="%s" stroke-width="1.5"/>'
+    b.append('<path d="M512,588 c-10,-14 -26,0 0,14 c26,-14 10,-28 0,-14 z" fill="#c0182e" stroke="%s" stroke-width="1.5"/>'
              % WINE)
-    return (672, 454, 116, 50, "\n".join(b))
+    return (444, 572, 116, 50, "\n".join(b))
 
 
 def floor_lamp():
@@ -498,15 +500,22 @@ def heroine():
           svg(152, 392, '<g transform="translate(76,385) scale(3)">%s</g>' % heroine_frame()))
 
 
+# The VIP guest stands on the floor beside the armchair, at its left: his
+# pictures end at the chair's left edge, so the chair (when bought) shows
+# whole beside him; the petals lie on the rug, clear of him.
+GUEST_FEET = (708, 640)
+GUEST_FRAME = (618, 250, 178, 400)
+
+
 def guest_frames(kind, dress):
     """The three moods of a VIP guest (normal, happy, delighted), each a
-    200 x 400 picture around the guest standing with its feet on the floor
-    at (830, 640) of the screen."""
+    picture of the guest standing beside the armchair (GUEST_FRAME of the
+    screen)."""
+    fx, fy = GUEST_FEET
+    stars = star(fx - 74, 420, 12) + star(fx + 70, 440, 10) + star(fx + 66, 496, 7)
     frames = []
-    for name, face, extra in (("normal", "flat", ""),
-                              ("happy", "smile", ""),
-                              ("delighted", "big", star(752, 420, 14) + star(910, 430, 11) + star(902, 486, 8))):
-        frames.append((name, (730, 250, 200, 400, figure(830, 640, kind, dress, face) + extra)))
+    for name, face, extra in (("normal", "flat", ""), ("happy", "smile", ""), ("delighted", "big", stars)):
+        frames.append((name, GUEST_FRAME + (figure(fx, fy, kind, dress, face) + extra,)))
     return frames
 
 
@@ -514,7 +523,7 @@ def guest():
     # A gentleman in a navy suit and a bow tie.
     kind = dict(hair="#2b2b2b", hairstyle="slick", legs="#23304f", shoes="#111111", acc=["bowtie"])
     atlas("hotel/winitems/venue1/customer", guest_frames(kind, "#3f63a8"),
-          "The VIP guest of the tenth level: normal, happy, delighted with the room.")
+          "The VIP guest of the tenth level, beside the armchair: normal, happy, delighted with the room.")
 
 
 # --- tutorial panel, forbidden sign -------------------------------------------

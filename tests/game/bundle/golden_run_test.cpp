@@ -12,6 +12,7 @@
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
+#include "hotelgolden.h"
 #include "levelbundle.h"
 #include "levelplayer.h"
 
@@ -137,4 +138,14 @@ TEST_F(GoldenRun, LevelDialogsOfTheBusiestLevel)
         if (!HasFailure())
             fs::remove_all(dir);
     }
+}
+
+// The first hotel's suite after its last level, two decorations bought, the
+// guest's remark closed with its OK: the VIP guest stands on the floor
+// beside the armchair's place, before the bed, the piano and the champagne
+// in view.
+TEST_F(GoldenRun, TheLastLevelsSuiteShowsItsGuestBesideTheArmchair)
+{
+    const hotelgolden::THotel regent = {1, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 10, {512, 454}, false, {0, 0}};
+    hotelgolden::ExpectAfterWin(regent, "vip_level10", true, 200);
 }

@@ -420,3 +420,54 @@ TEST(VipRoom, LuaCallsAfterTheSuiteIsGoneDoNothing)
         w.menus.Lua(call);
     EXPECT_EQ(6, dbg.Count("after its object was destroyed"));
 }
+
+namespace {
+// Where a sprite of a frame map shows its frame on the screen (the frame's
+// size, its registration point at the sprite's place); the test does not
+// load the pictures themselves.
+ZI50::TRect placedFrame(const ZI50::TSprite& s)
+{
+    const ZI50::TDrawSpec& d = s.mDrawSpec;
+    ZI50::TVec2 at;
+    for (const ZI50::TSprite* p = &s; p; p = p->GetParent())
+        at = at + p->mDrawSpec.mMatrix.GetTranslation();
+    const float w = (float)(d.mSourceRect.right - d.mSourceRect.left);
+    const float h = (float)(d.mSourceRect.bottom - d.mSourceRect.top);
+    return ZI50::TRect((int)(at.x - d.mCenter.x), (int)(at.y - d.mCenter.y), (int)(at.x - d.mCenter.x + w),
+                       (int)(at.y - d.mCenter.y + h));
+}
+} // namespace
+
+// The first hotel's VIP guest on the tenth level stands on the floor beside
+// the armchair: his picture ends where the chair begins, so a bought chair
+// shows whole, and the rose petals bought with the flowers lie clear of him.
+TEST(VipGuest, TheFirstHotelsGuestStandsBesideTheArmchair)
+{
+    VipWorld w;
+    w.Own(0, 10);
+    w.Open(10);
+    ASSERT_TRUE(w.room);
+    const auto& guests = w.room->getVipGuestLayer()->mChildren;
+    ASSERT_EQ(1u, guests.size());
+    const ZI50::TRect guest = placedFrame(*guests.front());
+    const auto show = [](const char* what, const ZI50::TRect& r) {
+        return std::string(what) + " " + std::to_string(r.left) + "," + std::to_string(r.top) + " - " +
+               std::to_string(r.right) + "," + std::to_string(r.bottom);
+    };
+    const auto& armchair = w.room->getItem(7)->mShownSprites;
+    ASSERT_EQ(1u, armchair.size());
+    const ZI50::TRect chair = placedFrame(*armchair.front());
+    ASSERT_GT(chair.right, chair.left) << "the armchair has no picture";
+    SCOPED_TRACE(show("guest", guest) + "; " + show("armchair", chair));
+    EXPECT_LE(guest.right, chair.left) << "he stands before the chair";
+    EXPECT_GE(guest.bottom, chair.bottom) << "he does not stand on the floor beside it";
+    // The flowers' item shows the flowers and the petals.
+    const auto& flowers = w.room->getItem(0)->mShownSprites;
+    ASSERT_EQ(2u, flowers.size());
+    for (const auto& piece : flowers) {
+        const ZI50::TRect r = placedFrame(*piece);
+        const bool apart = r.right <= guest.left || guest.right <= r.left || r.bottom <= guest.top ||
+                           guest.bottom <= r.top;
+        EXPECT_TRUE(apart) << show("he covers", r);
+    }
+}

@@ -1,0 +1,196 @@
+// The first hotel's busiest moment, level by level: four groups waiting in
+// the lobby while every dog of the level barks at its spot. What a player
+// taps or reads then (each waiting group with its hearts and bubble, each
+// dog with its bowl bubble, each post's touch area) lies clear of every
+// other: nothing drawn over a post or a dog's bubble hides it or takes its
+// taps; no post stands before a room's door either. The closet's shelves and the bin stand at the lobby's back wall
+// behind the queue: the heads in front of them must leave the top of each
+// clear to see and tap. The places are the level files' own, read by the
+// real loader.
+#include "autoplay_world.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/board/obstaclejar.h"
+#include "tarrowin/characters/dog.h"
+#include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/posts/beveragedispenser.h"
+#include "tarrowin/posts/buffettable.h"
+#include "tarrowin/posts/closet.h"
+#include "tarrowin/posts/dogfoodbag.h"
+#include "tarrowin/posts/fruitpost.h"
+#include "tarrowin/posts/moppost.h"
+#include "tarrowin/posts/newspaperpost.h"
+#include "tarrowin/posts/pillowpost.h"
+#include "tarrowin/posts/switchpost.h"
+#include "tarrowin/posts/towelpost.h"
+#include "tarrowin/posts/trash.h"
+#include "tarrowin/rooms/room.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/screenscale.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Thing {
+    std::string what;
+    bool atBackWall = false;  // a post of the lobby's back wall, behind the queue
+    float x0, y0, x1, y1;
+    bool overlaps(const Thing& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    std::string show() const
+    {
+        return what + " (" + std::to_string((int)x0) + "," + std::to_string((int)y0) + ")-(" +
+               std::to_string((int)x1) + "," + std::to_string((int)y1) + ")";
+    }
+};
+
+// A sprite as drawn: by its corner when it is anchored there, else centred
+// on its location.
+Thing drawn(const std::string& what, const ZI50::TSprite& s, const ZI50::TVec2& at)
+{
+    const auto t = s.GetTexture();
+    const float w = t ? (float)t->GetWidth() : 0.0f, h = t ? (float)t->GetHeight() : 0.0f;
+    if (s.mDrawSpec.mFlags & ZI50::TDrawSpec::kUseCenter) {
+        const ZI50::TVec2 c = s.mDrawSpec.mCenter;
+        return {what, false, at.x - c.x, at.y - c.y, at.x - c.x + w, at.y - c.y + h};
+    }
+    return {what, false, at.x - w / 2, at.y - h / 2, at.x + w / 2, at.y + h / 2};
+}
+
+// A waiting group: its guests (drawn up to 16 units either side of their
+// feet, 80 units tall), its five hearts and its bubble when shown.
+Thing groupThing(const std::string& what, const KCustomerGroup& g)
+{
+    Thing box{what, false, 1e9f, 1e9f, -1e9f, -1e9f};
+    auto grow = [&box](float x0, float y0, float x1, float y1) {
+        box.x0 = std::min(box.x0, x0), box.y0 = std::min(box.y0, y0);
+        box.x1 = std::max(box.x1, x1), box.y1 = std::max(box.y1, y1);
+    };
+    for (const auto& guest : g.getCustomers()) {
+        const ZI50::TVec2 feet = guest->getLocationSprite();
+        grow(feet.x - kScaled(16), feet.y - kScaled(80), feet.x + kScaled(16), feet.y);
+    }
+    if (const auto hearts = g.getHeartsSprite()) {
+        const ZI50::TVec2 at = hearts->getLocation();
+        grow(at.x, at.y, at.x + 5 * 19, at.y + 8 + 18);  // five 19 x 18 hearts
+    }
+    if (g.getBubble() && g.getBubble()->IsVisible()) {
+        const Thing b = drawn("", *g.getBubble(), g.getBubble()->getLocation());
+        grow(b.x0, b.y0, b.x1, b.y1);
+    }
+    return box;
+}
+
+// A post's touch area on the screen.
+void addPost(std::vector<Thing>& things, const std::string& what, const std::shared_ptr<KGameEntity>& post)
+{
+    if (!post || !post->getSprite())
+        return;
+    const ZI50::TRect area = post->getTouchArea();
+    if (area.right <= area.left || area.bottom <= area.top)
+        return;
+    const ZI50::TVec2 at = post->getSprite()->getLocation();
+    things.push_back({what, false, (float)(int)at.x + area.left, (float)(int)at.y + area.top, (float)(int)at.x + area.right,
+                      (float)(int)at.y + area.bottom});
+}
+
+std::vector<Thing> postThings(KStage& stage)
+{
+    std::vector<Thing> things;
+    addPost(things, "mop", stage.mMopPost);
+    addPost(things, "trash", stage.mTrash);
+    if (stage.mCloset) {
+        addPost(things, "towels", stage.mCloset->getTowelPost());
+        addPost(things, "pillows", stage.mCloset->getPillowPost());
+    }
+    for (Thing& t : things)
+        t.atBackWall = t.what == "trash" || t.what == "towels" || t.what == "pillows";
+    addPost(things, "fruit", stage.mFruitPost);
+    addPost(things, "newspaper", stage.mNewspaperPost);
+    addPost(things, "dog food", stage.mDogFoodBag);
+    for (const auto& machine : stage.mBeverageDispensers)
+        addPost(things, "ice machine", machine);
+    for (const auto& jar : stage.mObstacleJars)
+        addPost(things, "vase", jar);
+    for (const auto& post : stage.mBlackOutSwitches)
+        addPost(things, "power switch", post);
+    for (const auto& post : stage.mFireAlarmSwitches)
+        addPost(things, "fire alarm", post);
+    if (const auto buffet = stage.getBuffetTable())
+        for (int slot = 0; slot < KBuffetTable::kSlots; ++slot)
+            if (const auto dish = buffet->getDishSprite(slot))
+                things.push_back(drawn("dish " + std::to_string(slot), *dish, dish->getLocation()));
+    return things;
+}
+
+bool isGroup(const Thing& t) { return t.what.rfind("group", 0) == 0; }
+bool isDog(const Thing& t) { return t.what.rfind("dog ", 0) == 0; }
+bool isRoom(const Thing& t) { return t.what.rfind("room ", 0) == 0; }
+
+// What of a back-wall post stays clear above the heads in front of it.
+const float kClearTop = 30.0f;
+
+} // namespace
+
+TEST(FirstHotelCrowd, WaitingGroupsDogsAndPostsStandClearOfEachOther)
+{
+    autoplay::LevelWorld world;
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::shared_ptr<KStage> stage = world.Story(level, 1);
+        ASSERT_TRUE(stage);
+        // Four groups arrive and wait (the lesson lets in three at most).
+        std::vector<std::shared_ptr<KCustomerGroup>> lobby;
+        for (const auto& g : stage->getCustomerGroups())
+            if (lobby.size() < 4 && g->getGroupState().getState() == KCustomerGroup::kStateComing &&
+                g->initCustomers())
+                lobby.push_back(g);
+        ASSERT_EQ(lobby.size(), level == 1 ? 3u : 4u);
+        // Every dog comes in now and barks at its spot.
+        for (const auto& dog : stage->mDogs)
+            dog->init();
+        for (int ms = 0; ms < 12000 && !std::all_of(stage->mDogs.begin(), stage->mDogs.end(),
+                                                    [](const std::shared_ptr<KDog>& d) { return d->isBarking(); });
+             ms += 16)
+            world.Step();
+        std::vector<Thing> things = postThings(*stage);
+        for (size_t i = 0; i < lobby.size(); ++i)
+            things.push_back(groupThing("group at place " + std::to_string(i), *lobby[i]));
+        int dogs = 0;
+        for (const auto& dog : stage->mDogs) {
+            ASSERT_TRUE(dog->isBarking()) << "a dog never reached its spot";
+            const std::string name = "dog " + std::to_string(++dogs);
+            const ZI50::TVec2 feet = dog->getLocationSprite();
+            things.push_back({name, false, feet.x - kScaled(24), feet.y - kScaled(40), feet.x + kScaled(24), feet.y});
+            if (const auto bubble = dog->getBubble())
+                things.push_back(drawn(name + "'s bubble", *bubble, bubble->getLocation()));
+        }
+        // The doors: guests and dogs stand before them by design, posts not.
+        for (const auto& room : stage->getMap()->getRooms())
+            addPost(things, "room " + std::to_string(room->getNumber()), room);
+        for (size_t i = 0; i < things.size(); ++i)
+            for (size_t j = i + 1; j < things.size(); ++j) {
+                // A dog and its own bubble belong together.
+                if (things[j].what.rfind(things[i].what + "'s", 0) == 0)
+                    continue;
+                const Thing& a = things[i];
+                const Thing& b = things[j];
+                if (isRoom(a) || isRoom(b)) {
+                    const Thing& other = isRoom(a) ? b : a;
+                    if (isRoom(other) || isGroup(other) || isDog(other))
+                        continue;
+                }
+                if ((a.atBackWall || b.atBackWall) && (isGroup(a) || isGroup(b))) {
+                    const Thing& post = a.atBackWall ? a : b;
+                    const Thing& group = a.atBackWall ? b : a;
+                    EXPECT_FALSE(group.overlaps(post) && post.y0 + kClearTop > group.y0)
+                        << group.show() << " hides the top of " << post.show();
+                    continue;
+                }
+                EXPECT_FALSE(a.overlaps(b)) << a.show() << " covers " << b.show();
+            }
+        world.Close();
+    }
+}
