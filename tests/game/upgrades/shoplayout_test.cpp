@@ -1,7 +1,8 @@
 // The shop's buttons as a player meets them: the bundle's catalogue and
 // levels, the real upgrade dialog script. Every button stands alone (a press
 // reaches one button), on the screen, clear of the HUD, the dialog's title,
-// texts and buttons, and of the lesson's bubble; the sold label reads level.
+// texts and buttons, and of the lesson's bubble; a recommended label stands
+// clear of every other coin; the sold label reads level.
 #include "cv/file.h"
 #include "cv/modalwindow.h"
 #include "game_dialogs.h"
@@ -43,7 +44,7 @@ struct ShopLayoutWorld {
     }
     KDialogUpgrade* Open(int level)
     {
-        menus.Lua("vSelected = 1 gSelected = " + std::to_string(level));
+        menus.Lua("vSelected = " + std::to_string((level - 1) / 10 + 1) + " gSelected = " + std::to_string(level));
         menus.OpenDialog("upgrades", gamerun::Slurp(VANTREL_SOURCE_DIR "/data/bundle/assets/scripts/upgrades.lua"));
         dialog = ZI50::TWindow::GetCast<KDialogUpgrade>(menus.Child("upgrades"));
         return dialog;
@@ -64,13 +65,14 @@ bool overlap(const ZI50::TRect& a, const ZI50::TRect& b)
 
 } // namespace
 
-TEST(ShopLayout, EveryButtonStandsAloneClearOfTheBoxesInEveryShopOfTheFirstHotel)
+TEST(ShopLayout, EveryButtonAndItsRecommendedLabelStandAloneClearOfTheBoxesInEveryHotel)
 {
     // Level 3 carries the lesson that shows the buttons; 5 and 10 are the
-    // fuller hotels. Cash of 0 gives grey buttons, 5000 gold ones.
+    // fuller first hotels, then one shop of each other hotel. Cash of 0
+    // gives grey buttons, 5000 gold ones.
     struct Case {
         int level, cash;
-    } cases[] = {{3, 5000}, {5, 0}, {10, 5000}};
+    } cases[] = {{3, 5000}, {5, 0}, {10, 5000}, {12, 5000}, {25, 5000}, {35, 5000}, {45, 5000}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ", cash " + std::to_string(c.cash));
         ShopLayoutWorld world;
@@ -92,12 +94,30 @@ TEST(ShopLayout, EveryButtonStandsAloneClearOfTheBoxesInEveryShopOfTheFirstHotel
         if (shop->getTutorialStep() != 0 && shop->getTutorialEntity())
             boxes.push_back({"lesson", KGameUpgrades::screenRectOf(shop->getTutorialEntity()->getSprite(), 0)});
 
+        // Each coin, and the recommended label beside its coin (a part of
+        // the same button: only its own coin may touch it).
         std::vector<std::pair<std::string, ZI50::TRect>> buttons;
+        std::vector<std::pair<size_t, ZI50::TRect>> labels;
         for (const auto& b : shop->getButtons()) {
             ASSERT_TRUE(b->mIcon);
             buttons.push_back({"kind " + std::to_string((int)b->mType), KGameUpgrades::screenRectOf(b->mIcon, -1)});
+            if (b->mRecommended && b->mRecommended->GetParent() && b->mRecommended->IsVisible())
+                labels.push_back({buttons.size() - 1, KGameUpgrades::screenRectOf(b->mRecommended, 0)});
         }
-        ASSERT_GE(buttons.size(), 8u);
+        ASSERT_GE(buttons.size(), 6u);
+        for (const auto& label : labels) {
+            const ZI50::TRect& r = label.second;
+            const std::string name = "the label of " + buttons[label.first].first;
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= SCREEN_WIDTH && r.bottom <= SCREEN_HEIGHT)
+                << name << " " << describe(r);
+            for (size_t j = 0; j < buttons.size(); ++j)
+                if (j != label.first)
+                    EXPECT_FALSE(overlap(r, buttons[j].second))
+                        << name << " " << describe(r) << " under " << buttons[j].first << " "
+                        << describe(buttons[j].second);
+            for (const auto& box : boxes)
+                EXPECT_FALSE(overlap(r, box.second)) << name << " " << describe(r) << " over " << box.first;
+        }
         for (size_t i = 0; i < buttons.size(); ++i) {
             const ZI50::TRect& r = buttons[i].second;
             EXPECT_GE(r.Width(), kScaled(30)) << buttons[i].first << " " << describe(r);

@@ -233,7 +233,20 @@ bool KGameUpgrades::swapIcon(const ButtonPtr& button, const char* anim, ZI50::TV
     mButtonsSprite->AddChild(button->mIcon);
     button->mIcon->setLocation(at);
     button->mIcon->SetVisible(visible);
+    keepLabelsOnTop();
     return true;
+}
+
+void KGameUpgrades::keepLabelsOnTop()
+{
+    // A new icon goes last in the layer; the recommended labels must still
+    // draw over every coin, or a neighbour's coin hides half the word.
+    for (const ButtonPtr& button : mButtons)
+        if (button->mRecommended && button->mRecommended->GetParent() == mButtonsSprite.get()) {
+            std::shared_ptr<KGameSprite> label = button->mRecommended;
+            mButtonsSprite->RemoveChild(label);
+            mButtonsSprite->AddChild(label);
+        }
 }
 
 void KGameUpgrades::setBuyButton(const ButtonPtr& button, bool recommended)
@@ -251,7 +264,9 @@ void KGameUpgrades::setSoldButton(const ButtonPtr& button)
         if (button->mRecommendedFade)
             spriteeffects::stopFadeInOut(button->mRecommendedFade);
     }
-    if (swapIcon(button, "hotel/upgrades_gui/anim_soldicon.xml", scaled(-15, 40), true))
+    // The sold badge is drawn centred as the coin is: it takes the coin's
+    // place, so the player sees it on the thing that was bought.
+    if (swapIcon(button, "hotel/upgrades_gui/anim_soldicon.xml", ZI50::TVec2(0, 0), true))
         setLabelSoldButton(button->mIcon, 1);
 }
 
