@@ -2,7 +2,7 @@
 // levels, the real upgrade dialog script. Every button stands alone (a press
 // reaches one button), on the screen, clear of the HUD, the dialog's title,
 // texts and buttons, and of the lesson's bubble; a recommended label stands
-// clear of every other coin; the sold label reads level.
+// clear of every coin, its own too; the sold label reads level.
 #include "cv/file.h"
 #include "cv/modalwindow.h"
 #include "game_dialogs.h"
@@ -94,13 +94,15 @@ TEST(ShopLayout, EveryButtonAndItsRecommendedLabelStandAloneClearOfTheBoxesInEve
         if (shop->getTutorialStep() != 0 && shop->getTutorialEntity())
             boxes.push_back({"lesson", KGameUpgrades::screenRectOf(shop->getTutorialEntity()->getSprite(), 0)});
 
-        // Each coin, and the recommended label beside its coin (a part of
-        // the same button: only its own coin may touch it).
+        // Each coin, and the recommended label beside its coin: no coin,
+        // its own included, hides a letter of it.
         std::vector<std::pair<std::string, ZI50::TRect>> buttons;
         std::vector<std::pair<size_t, ZI50::TRect>> labels;
+        std::vector<ZI50::TRect> coins;  // the coins' own pictures
         for (const auto& b : shop->getButtons()) {
             ASSERT_TRUE(b->mIcon);
             buttons.push_back({"kind " + std::to_string((int)b->mType), KGameUpgrades::screenRectOf(b->mIcon, -1)});
+            coins.push_back(KGameUpgrades::screenRectOf(b->mIcon, 0));
             if (b->mRecommended && b->mRecommended->GetParent() && b->mRecommended->IsVisible())
                 labels.push_back({buttons.size() - 1, KGameUpgrades::screenRectOf(b->mRecommended, 0)});
         }
@@ -110,11 +112,9 @@ TEST(ShopLayout, EveryButtonAndItsRecommendedLabelStandAloneClearOfTheBoxesInEve
             const std::string name = "the label of " + buttons[label.first].first;
             EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= SCREEN_WIDTH && r.bottom <= SCREEN_HEIGHT)
                 << name << " " << describe(r);
-            for (size_t j = 0; j < buttons.size(); ++j)
-                if (j != label.first)
-                    EXPECT_FALSE(overlap(r, buttons[j].second))
-                        << name << " " << describe(r) << " under " << buttons[j].first << " "
-                        << describe(buttons[j].second);
+            for (size_t j = 0; j < coins.size(); ++j)
+                EXPECT_FALSE(overlap(r, coins[j]))
+                    << name << " " << describe(r) << " under " << buttons[j].first << " " << describe(coins[j]);
             for (const auto& box : boxes)
                 EXPECT_FALSE(overlap(r, box.second)) << name << " " << describe(r) << " over " << box.first;
         }
@@ -134,7 +134,7 @@ TEST(ShopLayout, EveryButtonAndItsRecommendedLabelStandAloneClearOfTheBoxesInEve
     }
 }
 
-TEST(ShopLayout, TheRoomChoiceNotesStayOnScreenAndClearOfTheCash)
+TEST(ShopLayout, TheRoomChoiceNotesStayOnScreenAndClearOfTheCashAndTheQuestion)
 {
     // The lesson's room-choice bubble (before level 2) and the star note of
     // a room star bought without a lesson (before level 4), with the cash
@@ -173,6 +173,11 @@ TEST(ShopLayout, TheRoomChoiceNotesStayOnScreenAndClearOfTheCash)
             EXPECT_TRUE(t.left > r.left && t.right < r.right) << describe(t) << " in " << describe(r);
             EXPECT_GT(r.left, 0) << "the note's frame shows whole";
         }
+        // The question that follows the room's tap stands beside the note:
+        // both read whole.
+        ZI50::TWindow* question = world.menus.Child("message");
+        ASSERT_TRUE(question);
+        EXPECT_FALSE(overlap(r, question->GetWindowRect())) << "the question over the note " << describe(r);
         for (const char* name : {"cashCaption", "scoreUpgScreen", "pricestars"}) {
             ZI50::TWindow* w = world.menus.Child(name);
             ASSERT_TRUE(w) << name;

@@ -110,7 +110,7 @@ local function MessageText(name, key)
                  font = { kFontText, 22, kInk }, flags = kHAlignCenter + kVAlignCenter }
 end
 
-local mx, my = 320, 230   -- the message panel, centred over the hotel
+local mx, my = 440, 230   -- the message panel: right of the room-choice note, which stands in the lobby's left
 
 MakeDialog{
     name = 'dialogupgrade',

@@ -359,6 +359,7 @@ void KGameUpgrades::showRecomendedUpgrade()
             continue;
         mButtonsSprite->AddChild(button->mRecommended);
         button->mRecommended->setLocation(button->mIcon->getLocation() + scaled(25, 17));
+        standBesideCoin(button);
         // Gold letters large enough to read at a glance on the dark ribbon.
         auto text = std::make_shared<KGameTextSprite>(
             kdialog::lookUp("Recommended_Upgrade"), kButtonFont, kScaled(kRecommendedTextSize),
@@ -369,6 +370,19 @@ void KGameUpgrades::showRecomendedUpgrade()
         text->setLocation(text->getLocation() + scaled(1, 5));
         button->mRecommended->mDrawSpec.mAlpha = kRecommendedAlpha;
     }
+}
+
+void KGameUpgrades::standBesideCoin(const ButtonPtr& button)
+{
+    // The ribbon starts right of its own coin: laid over the coin's corner,
+    // the coin hides the first letters of the word.
+    const ZI50::TRect coin = screenRectOf(button->mIcon, 0);
+    const ZI50::TRect ribbon = screenRectOf(button->mRecommended, 0);
+    const int gap = kScaled(2);
+    if (coin.IsEmpty() || ribbon.IsEmpty() || ribbon.left >= coin.right + gap)
+        return;
+    const float dx = (float)(coin.right + gap - ribbon.left);
+    button->mRecommended->setLocation(button->mRecommended->getLocation() + ZI50::TVec2(dx, 0));
 }
 
 void KGameUpgrades::fadeRecommendedLabel(bool, const ButtonPtr& button)
