@@ -8,6 +8,7 @@
 #include "game_dialogs.h"
 #include "gamerun.h"
 #include "menus_world.h"
+#include "tarrowin/board/map.h"
 #include "tarrowin/dialogs/dialogupgrade.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stats.h"
@@ -183,5 +184,38 @@ TEST(ShopLayout, TheRoomChoiceNotesStayOnScreenAndClearOfTheCashAndTheQuestion)
             ASSERT_TRUE(w) << name;
             EXPECT_FALSE(overlap(r, w->GetWindowRect())) << name << " over the note " << describe(r);
         }
+    }
+}
+
+TEST(ShopLayout, TheWallAndFloorPreviewsShowAPictureInEveryHotel)
+{
+    // A press on the coin previews the next level on the board: the wall
+    // and floor layers keep a picture (a preview without one once left the
+    // corridor showing whatever lay under it).
+    for (int level : {4, 12, 25, 35, 45}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ShopLayoutWorld world;
+        KGameGlobal::GetInstance()->setScoreLevel(5000, level - 1, false);
+        ASSERT_TRUE(world.Open(level));
+        std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+        ASSERT_TRUE(shop && shop->mMap);
+        shop->setCash(5000, true);
+        shop->updateBuyButtons();
+        shop->showBuyButtons(true);
+        int previews = 0;
+        for (const auto& b : shop->getButtons()) {
+            if ((b->mType != kUpgradeWall && b->mType != kUpgradeFloor) || b->mSold || !b->mIcon)
+                continue;
+            const ZI50::TVec2 at = b->mIcon->getLocation();
+            shop->onMouseDown((int)at.x, (int)at.y);
+            ASSERT_TRUE(shop->isConfirmation()) << "kind " << (int)b->mType << ": the pop-up opened";
+            const bool wall = b->mType == kUpgradeWall;
+            std::shared_ptr<KGameSprite> picture = wall ? shop->mMap->mWallSprite : shop->mMap->mFloorSprite;
+            EXPECT_TRUE(picture && picture->GetTexture()) << (wall ? "wall" : "floor") << " preview";
+            ++previews;
+            shop->closePurchase();
+            shop->onMouseDown((int)at.x, (int)at.y);  // the second press drops the selection
+        }
+        EXPECT_GT(previews, 0);
     }
 }
