@@ -7,6 +7,7 @@ upgrade's own colours, so it sits exactly where the plain one does:
   lobby panels     walllobby.xml    5upgradelobbywall1   warm wood panels
   reception desk   counter_buffet   counter_1            mahogany and brass
   carpets          floor1.xml       floor_1              deep red carpets
+  wallpaper        wall.xml         wall_1               fresh sage wallpaper, lighter wainscot
 
 An atlas keeps its level-0 picture in its first 1024 x 768 and gets the
 upgraded copy below it; the frame's registration point keeps the screen
@@ -87,11 +88,36 @@ def carpets():
         f.write(text)
 
 
+def wallpaper():
+    """wall_1: the guest floors' wallpaper in fresh, lighter colours. Only the
+    wallpaper's band (the top 462 rows) is copied, so the atlas grows by that
+    band and not by a whole screen."""
+    band = 462
+    svg = os.path.join(V1, "wall.svg")
+    head, body = split(svg)
+    head = re.sub(r'height="\d+"', 'height="%d"' % (H + band), head, count=1)
+    head = re.sub(r'viewBox="0 0 (\d+) \d+"', r'viewBox="0 0 \1 %d"' % (H + band), head, count=1)
+    copy = '<g transform="translate(0 %d)">%s</g>' % (H, recolour(body, 0.30, 0.7, 1.08))
+    with open(svg, "w") as f:
+        f.write("%s\n%s\n%s\n%s\n</svg>\n" % (head, body, MARK, copy))
+    xml = os.path.join(V1, "wall.xml")
+    with open(xml) as f:
+        text = f.read()
+    text = re.sub(r'\s*<frame name="wall_1\.png"[^>]*/>', "", text)
+    text = re.sub(r'(<img name="[^"]*" w="\d+" h=")\d+(")', r"\g<1>%d\2" % (H + band), text)
+    m = re.search(r'<frame name="wall_0\.png"[^>]*/>', text)
+    line = '<frame name="wall_1.png" x="0" y="%d" w="1024" h="%d" regx="0" regy="0"/>' % (H, band)
+    text = text.replace(m.group(0), m.group(0) + "\n    " + line)
+    with open(xml, "w") as f:
+        f.write(text)
+
+
 def main():
     add_copy("lobby", "lobbyfloor_0", "lobbyfloor_1", 0.12, 0.9, 1.0)
     add_copy("walllobby", "5upgradelobbywall0", "5upgradelobbywall1", 0.07, 1.1, 0.85)
     add_copy("counter_buffet", "counter_0", "counter_1", 0.02, 1.2, 0.8)
     carpets()
+    wallpaper()
 
 
 if __name__ == "__main__":

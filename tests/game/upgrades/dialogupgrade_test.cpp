@@ -24,6 +24,7 @@
 #include "toskel/logic/gamelogic.h"
 #include "toskel/screenscale.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -204,6 +205,32 @@ KGameUpgrades::ButtonPtr buttonOf(KGameUpgrades& shop, upgrade_t kind)
     return nullptr;
 }
 
+// A tap on a point of the room's own touch area; false when none is found.
+bool tapRoom(DialogUpgradeWorld& world, KGameUpgrades& shop, const std::shared_ptr<KRoom>& room)
+{
+    const ZI50::TVec2 p = room->getLocation();
+    for (int dy = -40; dy <= 160; dy += 4)
+        for (int dx = -40; dx <= 160; dx += 4)
+            if (shop.mMap->hitTestRooms((int)p.x + dx, (int)p.y + dy) == room) {
+                tap(world, (int)p.x + dx, (int)p.y + dy);
+                return true;
+            }
+    return false;
+}
+
+// The script calls the shop queued, run as the screen's waiting loop runs them.
+void runQueued(DialogUpgradeWorld& world)
+{
+    world.menus.Lua("while #gCommandQueue > 0 do table.remove(gCommandQueue, 1)() end");
+}
+
+// Escape as the host sends a key: down, character, up, through the windows.
+void pressEscape(DialogUpgradeWorld& world)
+{
+    for (uint32_t type : {ZI50::TEvent::kKeyDownEvent, ZI50::TEvent::kCharEvent, ZI50::TEvent::kKeyUpEvent})
+        world.menus.Send(type, ZI50::TPoint(0, 0), ZI50::TEvent::kEscape);
+}
+
 } // namespace
 
 TEST(DialogUpgrade, TheScreensButtonsBuyACartAndAStarAndCloseWithoutBuying)
@@ -218,11 +245,20 @@ TEST(DialogUpgrade, TheScreensButtonsBuyACartAndAStarAndCloseWithoutBuying)
     // The cart's button opens the pop-up; its confirm button buys.
     KGameUpgrades::ButtonPtr cart = buttonOf(*shop, kUpgradeCart);
     ASSERT_TRUE(cart && cart->mIcon);
-    tap(world, (int)cart->mIcon->getLocation().x, (int)cart->mIcon->getLocation().y);
+    const ZI50::TVec2 coin = cart->mIcon->getLocation();
+    const ZI50::TRect coinBox = KGameUpgrades::screenRectOf(cart->mIcon, 0);
+    tap(world, (int)coin.x, (int)coin.y);
     ASSERT_TRUE(world.Visible("confirmupgrade"));
     tapWindow(world, "confirmupgrade");
     EXPECT_EQ(1460, shop->getCash());
     EXPECT_TRUE(KUpgradesManager::GetInstance()->isUpgradePurchased("OLVI_CART1_V1", ""));
+    // The SOLD badge takes the coin's place, on the thing bought.
+    ASSERT_TRUE(cart->mSold && cart->mIcon);
+    EXPECT_EQ(coin.x, cart->mIcon->getLocation().x);
+    EXPECT_EQ(coin.y, cart->mIcon->getLocation().y);
+    const ZI50::TRect badge = KGameUpgrades::screenRectOf(cart->mIcon, 0);
+    EXPECT_NEAR((coinBox.top + coinBox.bottom) / 2, (badge.top + badge.bottom) / 2, 2);
+    EXPECT_NEAR((coinBox.left + coinBox.right) / 2, (badge.left + badge.right) / 2, 2);
     EXPECT_FALSE(shop->isConfirmation());
     EXPECT_FALSE(world.Visible("message")) << "the tap that bought asks nothing more";
 
@@ -232,15 +268,7 @@ TEST(DialogUpgrade, TheScreensButtonsBuyACartAndAStarAndCloseWithoutBuying)
     ASSERT_TRUE(shop->isChoosingRoom());
     std::shared_ptr<KRoom> room = shop->mMap->getRoom(101);
     ASSERT_TRUE(room);
-    bool found = false;
-    const ZI50::TVec2 p = room->getLocation();
-    for (int dy = -40; dy <= 160 && !found; dy += 4)
-        for (int dx = -40; dx <= 160 && !found; dx += 4)
-            if (shop->mMap->hitTestRooms((int)p.x + dx, (int)p.y + dy) == room) {
-                tap(world, (int)p.x + dx, (int)p.y + dy);
-                found = true;
-            }
-    ASSERT_TRUE(found);
+    ASSERT_TRUE(tapRoom(world, *shop, room));
     ASSERT_TRUE(world.Visible("message"));
     EXPECT_TRUE(world.Visible("messageYes"));
     EXPECT_FALSE(world.Visible("messageOk"));
@@ -266,4 +294,65 @@ TEST(DialogUpgrade, TheScreensButtonsBuyACartAndAStarAndCloseWithoutBuying)
     EXPECT_FALSE(shop->isConfirmation());
     EXPECT_EQ(1160, shop->getCash());
     EXPECT_FALSE(KUpgradesManager::GetInstance()->isUpgradePurchased("OLVI_FAST_WALK_V1", ""));
+}
+
+TEST(DialogUpgrade, EscapeClosesTheTopPopUpAsItsCancelWouldAndThenLeavesTheShopAlone)
+{
+    DialogUpgradeWorld world;
+    KGameGlobal::GetInstance()->setScoreLevel(1500, 1, false);
+    ASSERT_TRUE(world.Open(2));
+    std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+    world.menus.Lua("SkipTutorial()");
+    const auto starsTap = [&] {
+        const ZI50::TVec2 stars = shop->getBuyStarsButton()->getLocation();
+        tap(world, (int)stars.x + 20, (int)stars.y + 20);
+    };
+    // Each pop-up the shop opens, and the window that shows while it is up.
+    struct Case {
+        const char* name;
+        int cash;
+        std::function<void()> open;
+        const char* shown;
+    } cases[] = {
+        {"an upgrade's offer", 1500,
+         [&] {
+             const ZI50::TVec2 coin = buttonOf(*shop, kUpgradeCart)->mIcon->getLocation();
+             tap(world, (int)coin.x, (int)coin.y);
+         },
+         "cancelupgrade"},
+        {"the room choice", 1500, starsTap, "backUp"},
+        {"the room star's question", 1500,
+         [&] {
+             starsTap();
+             tapRoom(world, *shop, shop->mMap->getRoom(101));
+         },
+         "messageNo"},
+        {"the cash too short for a star", 100, starsTap, "messageOk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shop->setCash(c.cash, true);
+        shop->updateBuyButtons();
+        c.open();
+        runQueued(world);
+        ASSERT_TRUE(world.Visible(c.shown));
+        pressEscape(world);
+        runQueued(world);
+        EXPECT_FALSE(world.Visible(c.shown));
+        for (const char* popUp : {"cancelupgrade", "confirmupgrade", "message", "backUp"})
+            EXPECT_FALSE(world.Visible(popUp)) << popUp;
+        EXPECT_FALSE(shop->isConfirmation()) << "the shop takes taps again";
+        EXPECT_FALSE(shop->isChoosingRoom());
+        EXPECT_EQ(c.cash, shop->getCash()) << "nothing bought";
+        EXPECT_EQ(0, shop->mMap->getRoom(101)->getLevel());
+
+        // A second Escape meets the shop itself: it stays open, as it was.
+        pressEscape(world);
+        ZI50::TModalWindow* top = world.menus.windows.manager.GetTopModalWindow();
+        ASSERT_TRUE(top);
+        EXPECT_TRUE(top->GetChildWindow("upgrades", -1)) << "still in the shop";
+        EXPECT_EQ(c.cash, shop->getCash());
+        EXPECT_FALSE(shop->isConfirmation());
+    }
+    EXPECT_FALSE(KUpgradesManager::GetInstance()->isUpgradePurchased("OLVI_CART1_V1", ""));
 }

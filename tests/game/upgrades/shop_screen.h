@@ -10,7 +10,7 @@ namespace shopscreen {
 
 inline constexpr int kBuyStars[2] = {415, 722};  // the HUD's buy-stars button
 inline constexpr int kRoom101[2] = {367, 380};
-inline constexpr int kYes[2] = {589, 474};       // the question's "Yes"
+inline constexpr int kYes[2] = {709, 474};       // the question's "Yes"
 
 // Replaces the first `from` in the file by `to` (nothing when `from` is empty
 // or missing) and writes `prefix` before the text.

@@ -140,7 +140,7 @@ TEST_F(ShopStarModeRun, TheQuestionNamesTheStarAndTheDecorKeepsItsColours)
     ASSERT_FALSE(first.pixels.empty() || question.pixels.empty() || after.pixels.empty());
 
     // The message panel asks "Buy Room star for $150?": its golden crop.
-    const goldentest::TImageRGBA panel = goldentest::Crop(question, 320, 230, 384, 300);
+    const goldentest::TImageRGBA panel = goldentest::Crop(question, 440, 230, 384, 300);
     std::string why;
     EXPECT_TRUE(goldentest::MatchesGoldenFile(std::string(VANTREL_SOURCE_DIR) +
                                                   "/tests/game/upgrades/golden/shop_star_question.png",

@@ -1,12 +1,14 @@
 // The shop's buttons as a player meets them: the bundle's catalogue and
 // levels, the real upgrade dialog script. Every button stands alone (a press
 // reaches one button), on the screen, clear of the HUD, the dialog's title,
-// texts and buttons, and of the lesson's bubble; the sold label reads level.
+// texts and buttons, and of the lesson's bubble; a recommended label stands
+// clear of every coin, its own too; the sold label reads level.
 #include "cv/file.h"
 #include "cv/modalwindow.h"
 #include "game_dialogs.h"
 #include "gamerun.h"
 #include "menus_world.h"
+#include "tarrowin/board/map.h"
 #include "tarrowin/dialogs/dialogupgrade.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stats.h"
@@ -43,7 +45,7 @@ struct ShopLayoutWorld {
     }
     KDialogUpgrade* Open(int level)
     {
-        menus.Lua("vSelected = 1 gSelected = " + std::to_string(level));
+        menus.Lua("vSelected = " + std::to_string((level - 1) / 10 + 1) + " gSelected = " + std::to_string(level));
         menus.OpenDialog("upgrades", gamerun::Slurp(VANTREL_SOURCE_DIR "/data/bundle/assets/scripts/upgrades.lua"));
         dialog = ZI50::TWindow::GetCast<KDialogUpgrade>(menus.Child("upgrades"));
         return dialog;
@@ -64,13 +66,14 @@ bool overlap(const ZI50::TRect& a, const ZI50::TRect& b)
 
 } // namespace
 
-TEST(ShopLayout, EveryButtonStandsAloneClearOfTheBoxesInEveryShopOfTheFirstHotel)
+TEST(ShopLayout, EveryButtonAndItsRecommendedLabelStandAloneClearOfTheBoxesInEveryHotel)
 {
     // Level 3 carries the lesson that shows the buttons; 5 and 10 are the
-    // fuller hotels. Cash of 0 gives grey buttons, 5000 gold ones.
+    // fuller first hotels, then one shop of each other hotel. Cash of 0
+    // gives grey buttons, 5000 gold ones.
     struct Case {
         int level, cash;
-    } cases[] = {{3, 5000}, {5, 0}, {10, 5000}};
+    } cases[] = {{3, 5000}, {5, 0}, {10, 5000}, {12, 5000}, {25, 5000}, {35, 5000}, {45, 5000}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ", cash " + std::to_string(c.cash));
         ShopLayoutWorld world;
@@ -92,12 +95,30 @@ TEST(ShopLayout, EveryButtonStandsAloneClearOfTheBoxesInEveryShopOfTheFirstHotel
         if (shop->getTutorialStep() != 0 && shop->getTutorialEntity())
             boxes.push_back({"lesson", KGameUpgrades::screenRectOf(shop->getTutorialEntity()->getSprite(), 0)});
 
+        // Each coin, and the recommended label beside its coin: no coin,
+        // its own included, hides a letter of it.
         std::vector<std::pair<std::string, ZI50::TRect>> buttons;
+        std::vector<std::pair<size_t, ZI50::TRect>> labels;
+        std::vector<ZI50::TRect> coins;  // the coins' own pictures
         for (const auto& b : shop->getButtons()) {
             ASSERT_TRUE(b->mIcon);
             buttons.push_back({"kind " + std::to_string((int)b->mType), KGameUpgrades::screenRectOf(b->mIcon, -1)});
+            coins.push_back(KGameUpgrades::screenRectOf(b->mIcon, 0));
+            if (b->mRecommended && b->mRecommended->GetParent() && b->mRecommended->IsVisible())
+                labels.push_back({buttons.size() - 1, KGameUpgrades::screenRectOf(b->mRecommended, 0)});
         }
-        ASSERT_GE(buttons.size(), 8u);
+        ASSERT_GE(buttons.size(), 6u);
+        for (const auto& label : labels) {
+            const ZI50::TRect& r = label.second;
+            const std::string name = "the label of " + buttons[label.first].first;
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= SCREEN_WIDTH && r.bottom <= SCREEN_HEIGHT)
+                << name << " " << describe(r);
+            for (size_t j = 0; j < coins.size(); ++j)
+                EXPECT_FALSE(overlap(r, coins[j]))
+                    << name << " " << describe(r) << " under " << buttons[j].first << " " << describe(coins[j]);
+            for (const auto& box : boxes)
+                EXPECT_FALSE(overlap(r, box.second)) << name << " " << describe(r) << " over " << box.first;
+        }
         for (size_t i = 0; i < buttons.size(); ++i) {
             const ZI50::TRect& r = buttons[i].second;
             EXPECT_GE(r.Width(), kScaled(30)) << buttons[i].first << " " << describe(r);
@@ -114,7 +135,7 @@ TEST(ShopLayout, EveryButtonStandsAloneClearOfTheBoxesInEveryShopOfTheFirstHotel
     }
 }
 
-TEST(ShopLayout, TheRoomChoiceNotesStayOnScreenAndClearOfTheCash)
+TEST(ShopLayout, TheRoomChoiceNotesStayOnScreenAndClearOfTheCashAndTheQuestion)
 {
     // The lesson's room-choice bubble (before level 2) and the star note of
     // a room star bought without a lesson (before level 4), with the cash
@@ -153,10 +174,48 @@ TEST(ShopLayout, TheRoomChoiceNotesStayOnScreenAndClearOfTheCash)
             EXPECT_TRUE(t.left > r.left && t.right < r.right) << describe(t) << " in " << describe(r);
             EXPECT_GT(r.left, 0) << "the note's frame shows whole";
         }
+        // The question that follows the room's tap stands beside the note:
+        // both read whole.
+        ZI50::TWindow* question = world.menus.Child("message");
+        ASSERT_TRUE(question);
+        EXPECT_FALSE(overlap(r, question->GetWindowRect())) << "the question over the note " << describe(r);
         for (const char* name : {"cashCaption", "scoreUpgScreen", "pricestars"}) {
             ZI50::TWindow* w = world.menus.Child(name);
             ASSERT_TRUE(w) << name;
             EXPECT_FALSE(overlap(r, w->GetWindowRect())) << name << " over the note " << describe(r);
         }
+    }
+}
+
+TEST(ShopLayout, TheWallAndFloorPreviewsShowAPictureInEveryHotel)
+{
+    // A press on the coin previews the next level on the board: the wall
+    // and floor layers keep a picture (a preview without one once left the
+    // corridor showing whatever lay under it).
+    for (int level : {4, 12, 25, 35, 45}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ShopLayoutWorld world;
+        KGameGlobal::GetInstance()->setScoreLevel(5000, level - 1, false);
+        ASSERT_TRUE(world.Open(level));
+        std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+        ASSERT_TRUE(shop && shop->mMap);
+        shop->setCash(5000, true);
+        shop->updateBuyButtons();
+        shop->showBuyButtons(true);
+        int previews = 0;
+        for (const auto& b : shop->getButtons()) {
+            if ((b->mType != kUpgradeWall && b->mType != kUpgradeFloor) || b->mSold || !b->mIcon)
+                continue;
+            const ZI50::TVec2 at = b->mIcon->getLocation();
+            shop->onMouseDown((int)at.x, (int)at.y);
+            ASSERT_TRUE(shop->isConfirmation()) << "kind " << (int)b->mType << ": the pop-up opened";
+            const bool wall = b->mType == kUpgradeWall;
+            std::shared_ptr<KGameSprite> picture = wall ? shop->mMap->mWallSprite : shop->mMap->mFloorSprite;
+            EXPECT_TRUE(picture && picture->GetTexture()) << (wall ? "wall" : "floor") << " preview";
+            ++previews;
+            shop->closePurchase();
+            shop->onMouseDown((int)at.x, (int)at.y);  // the second press drops the selection
+        }
+        EXPECT_GT(previews, 0);
     }
 }

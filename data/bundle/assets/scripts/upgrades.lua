@@ -7,7 +7,9 @@
 -- bar at the bottom holds the cash and the buy-stars button's price. The
 -- top window is named "dialogupgrade" so that the shop gets the taps.
 -- Every message the shop opens ends with setConfirmationOff(), which lets
--- the shop take taps again.
+-- the shop take taps again. Escape presses the Cancel, No, OK or Back of
+-- the pop-up that is open, as a tap on it would; with none open it goes on
+-- to the shop.
 ReadFile('scripts/menustyle.lua')
 
 local function Off()
@@ -25,6 +27,10 @@ local function Message(which)
     SetWindowVisible('messageNo', question)
     SetWindowVisible('messageOk', which ~= nil and not question)
     SetWindowVisible('message', which ~= nil)
+    -- Escape presses the lowest Cancel shown, so the room choice's Back
+    -- steps aside while a message stands over it; every answer to the
+    -- message ends the room choice anyway.
+    if which ~= nil then SetWindowVisible('backUp', false) end
 end
 
 -- The shop's requests, run by its Lua calls or through gCommandQueue.
@@ -92,7 +98,7 @@ end
 -- A small round button of the pop-up and the messages.
 local function RoundButton(t)
     return Button{
-        name = t.name, x = t.x, y = t.y, type = kPush, command = t.command,
+        name = t.name, x = t.x, y = t.y, type = kPush, command = t.command, cancel = t.cancel,
         graphics = { t.image, t.image, t.image },
         Text{ name = 'label', x = 0, y = 0, w = 130, h = 48, label = t.label,
               font = { kFontTitle, 22, kWhite }, flags = kCentered + kNoWrap },
@@ -104,7 +110,7 @@ local function MessageText(name, key)
                  font = { kFontText, 22, kInk }, flags = kHAlignCenter + kVAlignCenter }
 end
 
-local mx, my = 320, 230   -- the message panel, centred over the hotel
+local mx, my = 440, 230   -- the message panel: right of the room-choice note, which stands in the lobby's left
 
 MakeDialog{
     name = 'dialogupgrade',
@@ -130,7 +136,7 @@ MakeDialog{
                   font = { kFontText, 18, kInk }, flags = kHAlignCenter + kVAlignTop },
         },
         RoundButton{ name = 'cancelupgrade', x = 364, y = 405, image = 'hotel/upgrades_gui/btn_no',
-                     label = 'upgrades_cancel', command = No },
+                     label = 'upgrades_cancel', command = No, cancel = true },
         RoundButton{ name = 'confirmupgrade', x = 518, y = 405, image = 'hotel/upgrades_gui/btn_yes',
                      label = 'upgrades_buy', command = function() ClickUpgrade('') Off() end },
         Bitmap{ name = 'gBitmap0001', x = 100, y = 100, image = 'hotel/upgrades_gui/notifier',
@@ -138,7 +144,8 @@ MakeDialog{
                   font = { kFontTitle, 22, kInk }, flags = kCentered },
         },
         RoundButton{ name = 'CloseNewRoomAndElevator', x = 0, y = 0, image = 'hotel/upgrades_gui/btn_no',
-                     label = 'upgrades_ok', command = function() if hideNotifier then hideNotifier() end end },
+                     label = 'upgrades_ok', cancel = true,
+                     command = function() if hideNotifier then hideNotifier() end end },
         MenuButton{ name = 'continue', x = 724, y = 688, size = 'small', label = 'upgrades_continue',
                     command = Leave('goNext') },
         MenuButton{ name = 'ContinueEndless', x = 724, y = 688, size = 'small', label = 'upgrades_continue',
@@ -146,7 +153,7 @@ MakeDialog{
                         if TrackingUpgradesExit then TrackingUpgradesExit() end
                         if closeModal then closeModal() end
                     end },
-        MenuButton{ name = 'backUp', x = 40, y = 688, size = 'small', label = 'upgrades_back',
+        MenuButton{ name = 'backUp', x = 40, y = 688, size = 'small', label = 'upgrades_back', cancel = true,
                     command = function() if cancelUpgradeStartRoom then cancelUpgradeStartRoom() end end },
         MenuButton{ name = 'skip', x = 40, y = 688, size = 'small', label = 'upgrades_skip',
                     command = function() if SkipTutorial then SkipTutorial() end end },
@@ -158,11 +165,11 @@ MakeDialog{
             MessageText('msgFullStars', 'fullstars_title'),
             MessageText('msgEndless', 'stars_not_on_endless'),
             RoundButton{ name = 'messageNo', x = 50, y = 220, image = 'hotel/upgrades_gui/btn_no',
-                         label = 'upgrades_no', command = No },
+                         label = 'upgrades_no', command = No, cancel = true },
             RoundButton{ name = 'messageYes', x = 204, y = 220, image = 'hotel/upgrades_gui/btn_yes',
                          label = 'upgrades_yes', command = Yes },
             RoundButton{ name = 'messageOk', x = 127, y = 220, image = 'hotel/upgrades_gui/btn_yes',
-                         label = 'upgrades_ok', command = No },
+                         label = 'upgrades_ok', command = No, cancel = true },
         },
     },
     DialogUpgradeStarFx{ name = 'starfx', x = 0, y = 0, w = kScreenW, h = kScreenH },

@@ -306,8 +306,13 @@ void KMap::generateFloorAndWall()
     }
     setFloorSprite(floor);
     std::shared_ptr<KGameSprite> wall = KFactory::createSpriteFromMap(mWallPath, wallName);
-    if (!wall)
-        ZI50::cvWriteDbg("Warning: no wall frame \"%s\" in \"%s\"", wallName.c_str(), mWallPath.c_str());
+    if (!wall) {
+        ZI50::cvWriteDbg("Warning: no wall frame \"%s\" in \"%s\"; the plain wall stays", wallName.c_str(),
+                         mWallPath.c_str());
+        // A corridor without its wall would show whatever lies under it.
+        if (mVenue != 5)
+            wall = KFactory::createSpriteFromMap(mWallPath, ZI50::str("wall_0"));
+    }
     setWallSprite(wall);
 }
 

@@ -270,6 +270,9 @@ private:
     // Puts a new icon of the animation anim in the button's icon's place;
     // false when the animation does not load.
     bool swapIcon(const ButtonPtr& button, const char* anim, ZI50::TVec2 offset, bool sold);
+    void keepLabelsOnTop();
+    // Moves a recommended label right until its own coin leaves it whole.
+    void standBesideCoin(const ButtonPtr& button);
     // The buy-stars button's texture, state and sparkle, enabled or locked.
     void setStarsButtonLook(bool enabled);
     // The notifier arrow placed by p, its offset and frame chosen by the

@@ -233,7 +233,20 @@ bool KGameUpgrades::swapIcon(const ButtonPtr& button, const char* anim, ZI50::TV
     mButtonsSprite->AddChild(button->mIcon);
     button->mIcon->setLocation(at);
     button->mIcon->SetVisible(visible);
+    keepLabelsOnTop();
     return true;
+}
+
+void KGameUpgrades::keepLabelsOnTop()
+{
+    // A new icon goes last in the layer; the recommended labels must still
+    // draw over every coin, or a neighbour's coin hides half the word.
+    for (const ButtonPtr& button : mButtons)
+        if (button->mRecommended && button->mRecommended->GetParent() == mButtonsSprite.get()) {
+            std::shared_ptr<KGameSprite> label = button->mRecommended;
+            mButtonsSprite->RemoveChild(label);
+            mButtonsSprite->AddChild(label);
+        }
 }
 
 void KGameUpgrades::setBuyButton(const ButtonPtr& button, bool recommended)
@@ -251,7 +264,9 @@ void KGameUpgrades::setSoldButton(const ButtonPtr& button)
         if (button->mRecommendedFade)
             spriteeffects::stopFadeInOut(button->mRecommendedFade);
     }
-    if (swapIcon(button, "hotel/upgrades_gui/anim_soldicon.xml", scaled(-15, 40), true))
+    // The sold badge is drawn centred as the coin is: it takes the coin's
+    // place, so the player sees it on the thing that was bought.
+    if (swapIcon(button, "hotel/upgrades_gui/anim_soldicon.xml", ZI50::TVec2(0, 0), true))
         setLabelSoldButton(button->mIcon, 1);
 }
 
@@ -344,6 +359,7 @@ void KGameUpgrades::showRecomendedUpgrade()
             continue;
         mButtonsSprite->AddChild(button->mRecommended);
         button->mRecommended->setLocation(button->mIcon->getLocation() + scaled(25, 17));
+        standBesideCoin(button);
         // Gold letters large enough to read at a glance on the dark ribbon.
         auto text = std::make_shared<KGameTextSprite>(
             kdialog::lookUp("Recommended_Upgrade"), kButtonFont, kScaled(kRecommendedTextSize),
@@ -354,6 +370,19 @@ void KGameUpgrades::showRecomendedUpgrade()
         text->setLocation(text->getLocation() + scaled(1, 5));
         button->mRecommended->mDrawSpec.mAlpha = kRecommendedAlpha;
     }
+}
+
+void KGameUpgrades::standBesideCoin(const ButtonPtr& button)
+{
+    // The ribbon starts right of its own coin: laid over the coin's corner,
+    // the coin hides the first letters of the word.
+    const ZI50::TRect coin = screenRectOf(button->mIcon, 0);
+    const ZI50::TRect ribbon = screenRectOf(button->mRecommended, 0);
+    const int gap = kScaled(2);
+    if (coin.IsEmpty() || ribbon.IsEmpty() || ribbon.left >= coin.right + gap)
+        return;
+    const float dx = (float)(coin.right + gap - ribbon.left);
+    button->mRecommended->setLocation(button->mRecommended->getLocation() + ZI50::TVec2(dx, 0));
 }
 
 void KGameUpgrades::fadeRecommendedLabel(bool, const ButtonPtr& button)

@@ -1,8 +1,9 @@
 // KGameUpgrades: keeps every buy button alone on the screen. Once the
 // dialog and the shop's HUD stand, each button in turn stays where its row
 // put it when that place is free, else it moves to the nearest free place
-// around it: clear of the buttons already placed, the HUD, the dialog's
-// title, texts and buttons, and the lesson's bubble. A press then reaches
+// around it: clear of the buttons already placed (a recommended label
+// counts as part of its button), the HUD, the dialog's title, texts and
+// buttons, and the lesson's bubble. A press then reaches
 // exactly one button and no button hides a text.
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "cv/modalwindow.h"
@@ -68,50 +69,68 @@ std::vector<ZI50::TRect> KGameUpgrades::buttonKeepOut() const
     return kept;
 }
 
+namespace {
+ZI50::TRect shifted(ZI50::TRect r, int dx, int dy)
+{
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+    return r;
+}
+
+// The candidate shifts around a button, in rings of growing radius; in each
+// ring up first, then the sides, then down.
+std::vector<std::pair<int, int>> spreadShifts(int step)
+{
+    std::vector<std::pair<int, int>> shifts;
+    for (int ring = 0; ring <= 24; ++ring)
+        for (int i = 0; i < (ring == 0 ? 1 : 8 * ring); ++i) {
+            int dx = 0, dy = 0;
+            if (ring > 0) {
+                const int side = i / (2 * ring), at = i % (2 * ring) - ring;
+                dx = side == 0 ? at : side == 1 ? ring : side == 2 ? -at : -ring;
+                dy = side == 0 ? -ring : side == 1 ? at : side == 2 ? ring : -at;
+            }
+            shifts.push_back({dx * step, dy * step});
+        }
+    return shifts;
+}
+} // namespace
+
 void KGameUpgrades::spreadButtons()
 {
     std::vector<ZI50::TRect> taken = buttonKeepOut();
-    const int step = kScaled(8);
+    const std::vector<std::pair<int, int>> shifts = spreadShifts(kScaled(8));
     for (const ButtonPtr& button : mButtons) {
         if (!button->mIcon)
             continue;
-        const ZI50::TVec2 home = button->mIcon->getLocation();
-        const ZI50::TRect first = screenRectOf(button->mIcon, -1);
-        ZI50::TVec2 best = home;
+        // A button and its recommended label move as one: the label must
+        // stand clear of every other coin as the coin itself does.
+        std::vector<ZI50::TRect> parts = {screenRectOf(button->mIcon, -1)};
+        if (button->mRecommended && button->mRecommended->GetParent())
+            parts.push_back(screenRectOf(button->mRecommended, 0));  // the ribbon, not its text box
         bool found = false;
-        // Rings of growing radius; in each ring up first, then the sides, then down.
-        for (int ring = 0; ring <= 24 && !found; ++ring) {
-            for (int i = 0; i < (ring == 0 ? 1 : 8 * ring) && !found; ++i) {
-                int dx = 0, dy = 0;
-                if (ring > 0) {
-                    const int side = i / (2 * ring), at = i % (2 * ring) - ring;
-                    dx = side == 0 ? at : side == 1 ? ring : side == 2 ? -at : -ring;
-                    dy = side == 0 ? -ring : side == 1 ? at : side == 2 ? ring : -at;
-                }
-                ZI50::TRect r = first;
-                r.left += dx * step;
-                r.right += dx * step;
-                r.top += dy * step;
-                r.bottom += dy * step;
-                if (!spreadOnScreen(r))
-                    continue;
-                bool free = true;
+        for (const auto& shift : shifts) {
+            bool free = true;
+            for (const ZI50::TRect& part : parts) {
+                const ZI50::TRect r = shifted(part, shift.first, shift.second);
+                free = free && spreadOnScreen(r);
                 for (const ZI50::TRect& t : taken)
                     free = free && !spreadOverlap(r, t);
-                if (free) {
-                    best = home + ZI50::TVec2((float)(dx * step), (float)(dy * step));
-                    found = true;
-                    taken.push_back(r);
-                }
             }
+            if (!free)
+                continue;
+            for (const ZI50::TRect& part : parts)
+                taken.push_back(shifted(part, shift.first, shift.second));
+            const ZI50::TVec2 moved((float)shift.first, (float)shift.second);
+            placeIcon(button, button->mIcon->getLocation() + moved);
+            if (button->mRecommended)
+                button->mRecommended->setLocation(button->mRecommended->getLocation() + moved);
+            found = true;
+            break;
         }
-        if (!found) {
-            taken.push_back(first);
-            continue;
-        }
-        const ZI50::TVec2 moved = best - home;
-        placeIcon(button, best);
-        if (button->mRecommended)
-            button->mRecommended->setLocation(button->mRecommended->getLocation() + moved);
+        if (!found)
+            taken.insert(taken.end(), parts.begin(), parts.end());
     }
 }
