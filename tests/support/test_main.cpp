@@ -28,9 +28,10 @@ int main(int argc, char** argv)
     SetDefault("LP_NUM_THREADS", "0");
     testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
-    // The folder goes with the process: thousands of runs must not fill /tmp.
+    // The folder goes with a passing process: thousands of runs must not fill
+    // /tmp. A failing one leaves it, with the frames and files its failures name.
     std::error_code ignored;
-    if (made)
+    if (made && result == 0)
         std::filesystem::remove_all(tmpl, ignored);
     return result;
 }

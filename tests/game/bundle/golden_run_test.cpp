@@ -146,6 +146,7 @@ TEST_F(GoldenRun, LevelDialogsOfTheBusiestLevel)
 // in view.
 TEST_F(GoldenRun, TheLastLevelsSuiteShowsItsGuestBesideTheArmchair)
 {
-    const hotelgolden::THotel regent = {1, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 10, {512, 454}, false, {0, 0}};
+    // The first hotel's last decorations cost 65 star-bucks: 20 are left.
+    const hotelgolden::THotel regent = {1, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 10, {512, 454}, false, {0, 0}, 85};
     hotelgolden::ExpectAfterWin(regent, "vip_level10", true, 200);
 }

@@ -97,11 +97,12 @@ void ExpectAfterWin(const THotel& hotel, const char* name, bool toShop, int fram
     const std::string home = dir + "/home";
     fs::create_directories(home + "/tarrowin");
     const int level = hotel.wonLevel;
-    gamerun::WithPlayerPrefs(home, [level](ZI50::TPrefsDB& db) {
+    const int earned = hotel.starBucks;
+    gamerun::WithPlayerPrefs(home, [level, earned](ZI50::TPrefsDB& db) {
         db.SetStr("name", "Ann", 0, true);
         db.SetCurrentUser(0);
         // Enough star-bucks earned in the hotel for the five bought.
-        db.SetInt(ZI50::str::getFormatted("star_bucks-%d", level - 1), 45, 0, true);
+        db.SetInt(ZI50::str::getFormatted("star_bucks-%d", level - 1), earned, 0, true);
         for (int item = level - 2; item < level + 3; ++item)
             db.SetInt(ZI50::str::getFormatted("special_room_item_bought-%d", item), 1, 0, true);
     });

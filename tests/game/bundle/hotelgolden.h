@@ -24,6 +24,7 @@ struct THotel
     int shop[2];     // the suite's way on to the shop
     bool popup;      // the shop opens a button's pop-up at popupAt
     int popupAt[2];
+    int starBucks = 45;  // earned before the won level: more than the bought decorations cost
 };
 
 // Skips when the program is not built.

@@ -22,10 +22,18 @@
 namespace {
 const char* const kCleanRoomsKey = "hint_close_clean_rooms";
 const char* const kLaundryKey = "hint_close_laundry";
-const int kHintSize = 24;
-// Over the lobby floor, which is empty by then: clear of the rooms and the
-// bottom bar.
+const int kHintSize = 20;
+// One line over the front of the lobby floor, which is empty by then: clear
+// of the rooms and the bottom bar.
 const float kHintY = 500.0f;
+const float kHintWidth = 760.0f;
+
+// The hint's centre across the screen: the middle, or left of the fourth
+// hotel's buffet, which stands on the front of its lobby floor.
+float hintCentreX(int venue)
+{
+    return venue == 4 ? 290.0f : 400.0f;
+}
 } // namespace
 
 void KGameHUD::onUpdate(int)
@@ -63,10 +71,11 @@ void KGameHUD::updateClosingHint()
     const ZI50::str text = table ? table->GetString(key) : key;
     mClosingHint = KFactory::createTextSprite(
         ZI50::str("<outline color=\"000000\" size=2>") + text + "</outline>", "fonts/barmeno.mvec",
-        kScaled((float)kHintSize), ZI50::TURect(0, 0, kScaled(760), kScaled(60)), ZI50::kHAlignCenter,
+        kScaled((float)kHintSize), ZI50::TURect(0, 0, kScaled(kHintWidth), kScaled(60)), ZI50::kHAlignCenter,
         ZI50::TColor(1, 1, 1, 1));
-    // A text sprite is drawn around its point: the line is centred on the
-    // screen's middle.
+    // A text sprite is drawn around its point.
     getSprite()->AddChild(mClosingHint);
-    mClosingHint->setLocation(ZI50::TVec2((float)kScaled(400), (float)kScaled(kHintY)));
+    std::shared_ptr<KStage> owner = stage();
+    const float x = hintCentreX(owner ? owner->getBoardVenue() : 1);
+    mClosingHint->setLocation(ZI50::TVec2((float)kScaled(x), (float)kScaled(kHintY)));
 }
