@@ -48,7 +48,9 @@ void KDog::init()
     getSprite()->AddChild(mBubble, false);
     mRequestBubble = KFactory::createSprite("hotel/characters/dog/requestbubble");
     mBubble->AddChild(mRequestBubble, false);
-    mRequestBubble->setLocation(mBubble->getLocation() + scaled(-3, -23));
+    // The bowl in the middle of the bubble's body (higher, it stood on the
+    // body's top edge and the bubble read as empty).
+    mRequestBubble->setLocation(mBubble->getLocation() + scaled(-3, -1));
     mBubble->SetVisible(false);
     mAlarm = KFactory::createAnim("hotel/misc/alarm.xml");
     getSprite()->AddChild(mAlarm, false);
