@@ -30,7 +30,13 @@ class ProbeStage : public KStageTutorial
 {
 public:
     std::vector<bool> endChecks;  // mEndBlocked at each check
+    std::vector<ZI50::TVec2> nextAt;  // where the Next button was put
     void checkLevelIsDone() override { endChecks.push_back(mEndBlocked); }
+    void setLocationNextBt(int x, int y) override
+    {
+        nextAt.push_back(ZI50::TVec2((float)x, (float)y));
+        KStageTutorial::setLocationNextBt(x, y);
+    }
 };
 
 class StageTutorial : public ::testing::Test
@@ -171,15 +177,25 @@ TEST_F(StageTutorial, SkipEndsTheLessonAndFreesTheGroups)
     EXPECT_EQ(screenCalls(), "skip.hide;skip.hide;");
     EXPECT_TRUE(KStageTutorial::tSkipPressed);
 
-    // The last group leaving still brings the final event, its box hidden;
-    // its Next button passes 1 and lets later boxes show again.
+    // The last group leaving still brings the final box. Its Next button
+    // passes 1, which lets boxes show again from this one on, and stands
+    // under the box on screen (it went to the corner under a hidden box).
+    stage->nextAt.clear();
     for (const auto& g : groups())
         stage->removeCustomerGroup(g);
     EXPECT_EQ(stage->getCurrentEventId(), FINAL_LAUNDRY);
-    EXPECT_TRUE(stage->getMessageContainer()->mChildren.empty());
+    const auto final = stage->getEvent(FINAL_LAUNDRY);
+    ASSERT_EQ(stage->getMessageContainer()->mChildren.size(), 1u);
+    EXPECT_EQ(stage->getMessageContainer()->mChildren.front(), final->textBox);
     EXPECT_EQ(screenCalls(), "next.show 1;");
     EXPECT_FALSE(KStageTutorial::tSkipPressed);
     EXPECT_FALSE(stage->mHideTextBoxes);
+    ASSERT_FALSE(stage->nextAt.empty());
+    const ZI50::TVec2 box = final->textBox->getLocation();
+    EXPECT_EQ(stage->nextAt.back().x, (int)box.x);
+    EXPECT_EQ(stage->nextAt.back().y, (int)box.y);
+    EXPECT_GT(box.x, 100);
+    EXPECT_GT(box.y, 100);
     world.flow.Lua("NextEventTutorial()");
     EXPECT_EQ(stage->getCurrentEventId(), IDLE);
 }

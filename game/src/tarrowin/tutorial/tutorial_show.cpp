@@ -93,11 +93,17 @@ void KTutorial::showEvent(int id, ZI50::TVec2 boxPosition, ZI50::TVec2 arrowPosi
 {
     if (mMessageContainer)
         mMessageContainer->RemoveChildren();
+    std::shared_ptr<sEventData> event = getEvent(id);
+    const bool withNext = event && event->textBox && !event->pauseEntities.empty();
+    // The Next button comes first: after a Skip it is what lets boxes show
+    // again, and the box it stands under must be on show and placed before
+    // the button takes its place from it (else the button went to the
+    // screen's corner under a hidden box, with the stage paused behind it).
+    if (withNext)
+        showNextBt();
     showTextBox(id, boxPosition);
     showArrows(id, arrowPosition);
-    std::shared_ptr<sEventData> event = getEvent(id);
-    if (event && event->textBox && !event->pauseEntities.empty()) {
-        showNextBt();
+    if (withNext) {
         const ZI50::TVec2 at = event->textBox->getLocation();
         setLocationNextBt((int)at.x, (int)at.y);
     }
