@@ -4,7 +4,8 @@
 // so of the gym and spa doorways there); the luggage of every group at the
 // counter shows its room label where no other piece covers it. In the later
 // hotels the posts of the lobby floor and the waiting heroine stand clear of
-// four waiting groups.
+// four waiting groups; in every hotel the first row of luggage places stands
+// clear of four waiting groups and of the heroine at the start.
 #include "autoplay_world.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
@@ -67,6 +68,15 @@ Box groupBox(const KCustomerGroup& g)
     if (g.getBubble() && g.getBubble()->IsVisible())
         box.grow(cornerBox(*g.getBubble()));
     return box;
+}
+
+// A piece's room label on the screen: three digits of its 16-unit font
+// where the label stands on the piece.
+Box labelBox(const KGameSprite& icon)
+{
+    // The label is placed by its corner, relative to its piece.
+    const ZI50::TVec2 at = icon.getLocation() + icon.mChildren.front()->mDrawSpec.mMatrix.GetTranslation();
+    return {at.x, at.y, at.x + kScaled(27), at.y + kScaled(14)};
 }
 
 // The level's groups still to come, arrived in the lobby as the arrival
@@ -161,9 +171,7 @@ TEST(AutoplayLobbyLayout, EveryGroupsLuggageLabelIsUncoveredAtTheCounter)
                 if (icon->mChildren.empty())
                     continue;
                 ++labelled;
-                // Three digits of the label's 16-unit font.
-                const ZI50::TVec2 at = icon->getLocation() + scaled(18, 20);
-                labels.push_back({at.x, at.y, at.x + kScaled(27), at.y + kScaled(14)});
+                labels.push_back(labelBox(*icon));
             }
             EXPECT_EQ(labelled, 1) << "one label per group, on its front piece";
         }
@@ -171,11 +179,14 @@ TEST(AutoplayLobbyLayout, EveryGroupsLuggageLabelIsUncoveredAtTheCounter)
             SCOPED_TRACE("label " + std::to_string(i) + " " + show(labels[i]));
             for (size_t j = 0; j < labels.size(); ++j)
                 EXPECT_FALSE(i != j && labels[i].overlaps(labels[j])) << "over label " << j;
-            // The pieces of other groups never cover it; its own front piece bears it.
+            // The pieces of other groups never cover it; its own front piece
+            // bears it, but in the first hotel, whose light floor would
+            // swallow the white digits on the case's corner, it stands clear
+            // of every case, on the luggage's dark mat.
             int covering = 0;
             for (const Box& icon : icons)
                 covering += icon.overlaps(labels[i]) ? 1 : 0;
-            EXPECT_LE(covering, 1) << "other pieces lie over the label";
+            EXPECT_LE(covering, level <= 10 ? 0 : 1) << "pieces lie over the label";
         }
         world.Close();
     }
@@ -230,6 +241,57 @@ TEST(AutoplayLobbyLayout, LobbyPostsAndTheHeroineStandClearOfTheWaitingGroups)
                 EXPECT_FALSE(thing.second.overlaps(groupBox(*lobby[i])))
                     << thing.first << " " << show(thing.second) << " lies behind place " << i << " "
                     << show(groupBox(*lobby[i]));
+        world.Close();
+    }
+}
+
+// The first row of luggage places, each hotel's own: with four groups waiting
+// and the heroine where she waits at the start, no piece nor its room label
+// stands behind a guest's legs or under a group's hearts (a tap there takes
+// the guest), and the heroine covers none of them. The pieces are laid out by
+// the groups themselves, placed in rooms before the lobby fills.
+TEST(AutoplayLobbyLayout, LuggagePlacesStandClearOfTheWaitingGroupsAndTheHeroine)
+{
+    autoplay::LevelWorld world;
+    for (int level : {2, 6, 10, 20, 23, 30, 35, 40, 45, 50}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::shared_ptr<KStage> stage = world.Story(level, 1);
+        ASSERT_TRUE(stage && stage->mOlvi);
+        const ZI50::TVec2 feet = stage->mOlvi->getLocationSprite();
+        const Box heroine{feet.x - kScaled(16), feet.y - kScaled(80), feet.x + kScaled(16), feet.y};
+        // Four groups given rooms: their luggage takes the first row.
+        std::vector<std::pair<std::string, Box>> pieces;
+        int laid = 0;
+        for (const auto& g : stage->getCustomerGroups()) {
+            if (laid == 4)
+                break;
+            if (g->getGroupState().getState() != KCustomerGroup::kStateComing || !g->initCustomers())
+                continue;
+            stage->getCustomerQueue()->removeCustomerGroup(g);
+            g->showLuggageIcon(true);
+            if (g->getLuggagePosition() == -1) {
+                g->showLuggageIcon(false);
+                continue;
+            }
+            ++laid;
+            const std::string place = "luggage place " + std::to_string(g->getLuggagePosition());
+            for (const auto& icon : g->getLuggageSprites()) {
+                pieces.push_back({place, cornerBox(*icon)});
+                if (!icon->mChildren.empty())
+                    pieces.push_back({place + "'s label", labelBox(*icon)});
+            }
+        }
+        ASSERT_EQ(laid, 4) << "the level brings four groups with luggage";
+        const std::vector<std::shared_ptr<KCustomerGroup>> lobby = fillLobby(*stage);
+        ASSERT_EQ(lobby.size(), 4u);
+        for (const auto& piece : pieces) {
+            EXPECT_FALSE(piece.second.overlaps(heroine))
+                << "the heroine " << show(heroine) << " stands before " << piece.first << " " << show(piece.second);
+            for (size_t i = 0; i < lobby.size(); ++i)
+                EXPECT_FALSE(piece.second.overlaps(groupBox(*lobby[i])))
+                    << piece.first << " " << show(piece.second) << " lies behind place " << i << " "
+                    << show(groupBox(*lobby[i]));
+        }
         world.Close();
     }
 }

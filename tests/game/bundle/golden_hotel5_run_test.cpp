@@ -22,12 +22,12 @@ using ManorGolden = hotelgolden::HotelGolden;
 
 // The groups queue by the great door, the front one before the desk (a lone
 // guest stands there too: the touch is on the front guest, not beside it);
-// its luggage waits left of the queue; a dish from the buffet's hatch or
-// towels from the linen closet of floor 3. The win of level 42 comes with the
+// its luggage waits left of the heroine, by the fruit basket; a dish from the
+// buffet's hatch or towels from the linen closet of floor 3. The win of level 42 comes with the
 // censer table, the floor, the walls, the bed and the chandeliers bought; in
 // the shop the lobby floor's button by the reception opens its pop-up.
 const hotelgolden::THotel kManor = {
-    5, {795, 630}, {367, 634}, {460, 518}, {745, 90}, 42, {875, 40}, true, {920, 540}};
+    5, {795, 630}, {120, 634}, {460, 518}, {745, 90}, 42, {875, 40}, true, {920, 540}};
 
 // The reception's sign hangs on the wall over the desk, above the hearts of
 // the group at the desk and of the queue: no heart's red on it, its letters

@@ -114,7 +114,7 @@ void KCustomerGroup::labelFrontLuggage()
         if (labelled || !icon->IsVisible())
             continue;
         std::shared_ptr<KGameTextSprite> label = getNumLuggageSprite(kLabelAtCounter);
-        label->setLocation(label->getLocation() + scaled(5, 5));
+        label->setLocation(grouplayout::luggageLabelOffset(getVenue()));
         icon->AddChild(label, false);
         labelled = true;
     }

@@ -43,10 +43,15 @@ namespace {
 // The lobby column where the heroine waits when a level starts. The fourth
 // hotel's queue stands on column 29 (its four places run from the entrance on
 // the left to about column 43): she waits right of its last place, by the
-// luggage.
+// luggage. In the third hotel column 29 is the fourth luggage place on the
+// rug: she waits by the left lift, before the mop.
 int heroineStartColumn(int venue)
 {
-    return venue == 4 ? 46 : 29;
+    switch (venue) {
+    case 3: return 5;
+    case 4: return 46;
+    default: return 29;
+    }
 }
 
 // A Lua global table's "x" and "y"; false (and a debug line) without one.
