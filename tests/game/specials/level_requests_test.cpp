@@ -334,19 +334,20 @@ TEST_F(LevelRequestsTest, TheBinGlowsForADishNobodyInTheHotelWantsAnyMore)
         std::string rooms;   // the hungry guest's room first
         std::string others;  // rows after the hungry guest's
         size_t placed;       // groups put in rooms (the others stay as they are)
+        int unplaced;        // the state of the group not put in a room, -1 none
         bool cart;
         bool walking;        // the guest leaves while she takes the dish to him
         bool glow;
     } cases[] = {
-        {"in her hands", ",SINGLE,1,20,BLUE\n", "", 1, false, false, true},
-        {"on her cart", ",SINGLE,1,20,BLUE\n", "", 1, true, false, true},
-        {"on her way to him", ",SINGLE,1,20,BLUE\n", "", 1, false, true, true},
-        {"a later arrival asks for it", ",SINGLE,1,20,BLUE\n", ",300,30,TOURIST,RED,1,1,,,1,food,1\n", 1, false,
-         false, true},
-        {"a group in the lobby asks for it", ",SINGLE,1,20,BLUE\n", ",0,30,TOURIST,RED,1,1,,,1,food,1\n", 1, false,
-         false, false},
+        {"in her hands", ",SINGLE,1,20,BLUE\n", "", 1, -1, false, false, true},
+        {"on her cart", ",SINGLE,1,20,BLUE\n", "", 1, -1, true, false, true},
+        {"on her way to him", ",SINGLE,1,20,BLUE\n", "", 1, -1, false, true, true},
+        {"a later arrival asks for it", ",SINGLE,1,20,BLUE\n", ",300,30,TOURIST,RED,1,1,,,1,food,1\n", 1,
+         KCustomerGroup::kStateComing, false, false, true},
+        {"a group in the lobby asks for it", ",SINGLE,1,20,BLUE\n", ",0,30,TOURIST,RED,1,1,,,1,food,1\n", 1,
+         KCustomerGroup::kStateLobby, false, false, false},
         {"a neighbour asks for it next", ",SINGLE,1,20,BLUE\n,SINGLE,1,40,RED\n",
-         ",0,30,TOURIST,RED,1,1,,,90,food,1\n", 2, false, false, false},
+         ",0,30,TOURIST,RED,1,1,,,90,food,1\n", 2, -1, false, false, false},
     };
     int level = 90;
     for (const Case& c : cases) {
@@ -359,6 +360,10 @@ TEST_F(LevelRequestsTest, TheBinGlowsForADishNobodyInTheHotelWantsAnyMore)
             olvi->setCart(2);
         steps(70);
         ASSERT_EQ(shownKind(g[0]), ITEM_FOOD);
+        if (c.unplaced >= 0) {
+            ASSERT_EQ(g.size(), c.placed + 1);
+            ASSERT_EQ(state(g.back()), c.unplaced);
+        }
         stage->getBuffetTable()->onMouseDown(10, 10);
         ASSERT_TRUE(runUntil([&] { return olvi->isCarryingItem(ITEM_FOOD, -1); }, 3000)) << "fetched";
         steps(30);
