@@ -5,7 +5,8 @@
 // Every item kind, the special guests (ghost, dog lover, celebrity), the
 // lessons of the first towel and dog-food requests, and the buffet's dish
 // count, the mop on a return into a wet room and a sleep that ends during a
-// drink; what the heroine fetched for a group that then left.
+// drink; what the heroine fetched for a group that then left, and when the
+// bin glows for it.
 #include "specials_fixture.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/posts/buffettable.h"
@@ -46,8 +47,10 @@ protected:
     }
 
     // Reads the level file (rooms, the posts, then the guest rows) and puts
-    // the groups in the level's rooms in order; each sends its requests.
-    Groups load(int level, const std::string& rooms, const std::string& guests)
+    // the first `placed` groups (all by default) in the level's rooms in
+    // order; each sends its requests. The others stay as the loader made
+    // them: on their way, or in the lobby once they arrive.
+    Groups load(int level, const std::string& rooms, const std::string& guests, size_t placed = ~size_t(0))
     {
         const std::string file = "Version,2\nRanges for visualization,,\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-,-,-\n"
                                  "Goal,100\n-\nRooms\n" + rooms + "-\n" + kPosts + "Customers Group\n" + guests + "-\n";
@@ -63,11 +66,12 @@ protected:
             if (std::find(before.begin(), before.end(), r) == before.end())
                 made.push_back(r);
         Groups groups(stage->mCustomerGroups.begin(), stage->mCustomerGroups.end());
-        EXPECT_EQ(made.size(), groups.size()) << "one room per group";
-        for (size_t i = 0; i < groups.size() && i < made.size(); ++i)
+        placed = std::min(placed, groups.size());
+        EXPECT_EQ(made.size(), placed) << "one room per placed group";
+        for (size_t i = 0; i < placed && i < made.size(); ++i) {
             moveIn(groups[i], made[i]);
-        for (const auto& g : groups)
-            g->sendRequest();
+            groups[i]->sendRequest();
+        }
         return groups;
     }
     void moveIn(const std::shared_ptr<KCustomerGroup>& g, const std::shared_ptr<KRoom>& r)
@@ -312,6 +316,86 @@ TEST_F(LevelRequestsTest, WhatAGuestWhoLeftAskedForGoesInTheBinWhichGlowsForIt)
         ASSERT_TRUE(runUntil([&] { return !olvi->isCarryingItem(c.kind, -1); }, 3000));
         g[1]->onPatienceOut();
         steps(70);
+    }
+}
+
+
+// The bin glows while she carries something nobody now in the hotel wants:
+// a group still on its way does not count, one in the lobby or in a room
+// that will ask for the same dish does; it makes no difference whether the
+// dish is in her hands or on her cart, or whether she is still walking to
+// the guest who left.
+TEST_F(LevelRequestsTest, TheBinGlowsForADishNobodyInTheHotelWantsAnyMore)
+{
+    script()->DoLuaString("dish_v1_area = { x1 = -4000, y1 = -4000, x2 = 4000, y2 = 4000 }");
+    const std::string hungry = ",0,30,YOUNGLADIES,BLUE,1,1,,,1,food,1\n";
+    struct Case {
+        const char* what;
+        std::string rooms;   // the hungry guest's room first
+        std::string others;  // rows after the hungry guest's
+        size_t placed;       // groups put in rooms (the others stay as they are)
+        int unplaced;        // the state of the group not put in a room, -1 none
+        bool cart;
+        bool walking;        // the guest leaves while she takes the dish to him
+        bool glow;
+    } cases[] = {
+        {"in her hands", ",SINGLE,1,20,BLUE\n", "", 1, -1, false, false, true},
+        {"on her cart", ",SINGLE,1,20,BLUE\n", "", 1, -1, true, false, true},
+        {"on her way to him", ",SINGLE,1,20,BLUE\n", "", 1, -1, false, true, true},
+        {"a later arrival asks for it", ",SINGLE,1,20,BLUE\n", ",300,30,TOURIST,RED,1,1,,,1,food,1\n", 1,
+         KCustomerGroup::kStateComing, false, false, true},
+        {"a group in the lobby asks for it", ",SINGLE,1,20,BLUE\n", ",0,30,TOURIST,RED,1,1,,,1,food,1\n", 1,
+         KCustomerGroup::kStateLobby, false, false, false},
+        {"a neighbour asks for it next", ",SINGLE,1,20,BLUE\n,SINGLE,1,40,RED\n",
+         ",0,30,TOURIST,RED,1,1,,,90,food,1\n", 2, -1, false, false, false},
+    };
+    int level = 90;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Groups g = load(++level, c.rooms, hungry + c.others, c.placed);
+        stage->loadTrash(ZI50::TVec2(0, 43));
+        std::shared_ptr<KTrash> bin = stage->mTrash;
+        ASSERT_TRUE(bin);
+        if (c.cart)
+            olvi->setCart(2);
+        steps(70);
+        ASSERT_EQ(shownKind(g[0]), ITEM_FOOD);
+        if (c.unplaced >= 0) {
+            ASSERT_EQ(g.size(), c.placed + 1);
+            ASSERT_EQ(state(g.back()), c.unplaced);
+        }
+        stage->getBuffetTable()->onMouseDown(10, 10);
+        ASSERT_TRUE(runUntil([&] { return olvi->isCarryingItem(ITEM_FOOD, -1); }, 3000)) << "fetched";
+        steps(30);
+        EXPECT_FALSE(bin->isHighlighted()) << "the guest still waits for it";
+        const ZI50::TVec2 door = g[0]->getRoom()->getOlviStandLoc();
+        const auto atHisDoor = [&] { return olvi->getLocationGrid() == door; };
+        if (c.walking) {
+            olvi->goToCustomer(g[0]);  // the tap on the waiting guest
+            steps(10);
+        }
+
+        g[0]->onPatienceOut();
+        steps(30);
+        if (c.walking) {
+            EXPECT_FALSE(atHisDoor()) << "still on her way";
+        }
+        EXPECT_EQ(c.glow, bin->isHighlighted());
+        if (c.walking) {
+            ASSERT_TRUE(runUntil(atHisDoor, 8000)) << "at his door";
+            steps(30);
+            EXPECT_TRUE(olvi->isCarryingItem(ITEM_FOOD, -1)) << "nobody took it";
+            EXPECT_TRUE(bin->isHighlighted());
+        }
+
+        // The next case starts from an empty hotel, her hands empty.
+        bin->onClick();
+        ASSERT_TRUE(runUntil([&] { return !olvi->isCarryingItem(ITEM_FOOD, -1); }, 5000)) << "thrown away";
+        for (size_t i = 1; i < g.size(); ++i)
+            g[i]->onPatienceOut();
+        steps(70);
+        if (c.cart)
+            olvi->removeCart();
     }
 }
 

@@ -201,8 +201,9 @@ public:
     bool isAlrInListNotRequested(item_t kind) const;
     void checkNotActuallyRequestedList(item_t kind);
     void removeRequester(const std::shared_ptr<KCustomerGroup>& group);
-    // Whether she carries a dish, towel or pillow that no group's requests,
-    // shown or still to come, ask for (its guest left, say): the bin glows.
+    // Whether she carries a dish, towel or pillow that no group now in the
+    // hotel asks for, in a request shown or still to come (its guest left,
+    // say): the bin glows. Groups still on their way do not count.
     bool carriesUnwantedItem() const;
     // Turns the standing cart away from the end of the floor.
     void checkOutSCar();
