@@ -213,8 +213,7 @@ TEST(ShopLayout, TheWallAndFloorPreviewsShowAPictureInEveryHotel)
             std::shared_ptr<KGameSprite> picture = wall ? shop->mMap->mWallSprite : shop->mMap->mFloorSprite;
             EXPECT_TRUE(picture && picture->GetTexture()) << (wall ? "wall" : "floor") << " preview";
             ++previews;
-            shop->closePurchase();
-            shop->onMouseDown((int)at.x, (int)at.y);  // the second press drops the selection
+            shop->closePurchase();  // as the pop-up's Close: the coin lets go too
         }
         EXPECT_GT(previews, 0);
     }

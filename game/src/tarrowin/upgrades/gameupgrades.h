@@ -170,8 +170,14 @@ public:
     void blinkRooms();
     void blinkElevators();
     void playAnimColorMatchHack(const std::shared_ptr<KElevator>& elevator);
-    // Hides the pop-up, clears the selection and lets taps in again.
+    // Hides the pop-up, clears the selection and lets taps in again; the
+    // pressed coin goes back to its normal look.
     void closePurchase();
+    // closePurchase without the coin: a press on another coin keeps the one
+    // it replaces until it chooses.
+    void clearSelection();
+    // The pressed coin back to its normal look (a sold one to its level label).
+    void releaseSelectedButton();
 
     // --- buttons (gameupgrades_buttons.cpp) ---
     void setBuyButtons();
