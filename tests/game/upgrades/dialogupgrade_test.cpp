@@ -358,6 +358,10 @@ TEST(DialogUpgrade, TheScreensButtonsBuyACartAndAStarAndCloseWithoutBuying)
     world.menus.Lua("gOfferName, gOfferPrice = GetUpgradeOffer()");
     EXPECT_EQ(kdialog::lookUp("UPG_NAME_STARS").std_str(), world.menus.Str("gOfferName"));
     EXPECT_EQ(300, world.menus.Num("gOfferPrice"));
+    // Its title band names it, as the upgrade pop-up's band does.
+    auto* title = ZI50::TWindow::GetCast<ZI50::TText>(world.menus.Child("messageTitle"));
+    ASSERT_TRUE(title && (title->GetFlags() & ZI50::TWindow::kVisible));
+    EXPECT_EQ(kdialog::lookUp("UPG_NAME_STARS").std_str(), title->GetText().std_str());
     tapWindow(world, "messageYes");
     EXPECT_EQ(1, room->getLevel());
     EXPECT_EQ(1160, shop->getCash());
