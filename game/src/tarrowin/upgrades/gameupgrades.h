@@ -173,8 +173,8 @@ public:
     // Hides the pop-up, clears the selection and lets taps in again; the
     // pressed coin goes back to its normal look.
     void closePurchase();
-    // closePurchase without the coin: a press on another coin keeps the one
-    // it replaces until it chooses.
+    // closePurchase that leaves the pressed coin pressed: a press first
+    // clears the selection, then compares the coin it hit with that one.
     void clearSelection();
     // The pressed coin back to its normal look (a sold one to its level label).
     void releaseSelectedButton();
