@@ -20,6 +20,10 @@
 #include "tarrowin/stage/stats.h"
 #include "toskel/media/gamesprite.h"
 #include "cv/event.h"
+#include "events.h"
+#include "cv/animatedtexture.h"
+#include "cv/animationinstance.h"
+#include "cv/platform.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/screenscale.h"
@@ -231,7 +235,84 @@ void pressEscape(DialogUpgradeWorld& world)
         world.menus.Send(type, ZI50::TPoint(0, 0), ZI50::TEvent::kEscape);
 }
 
+// The host's own path for an event: the shop's logic root through the input
+// manager first, then the windows, as a window or a key delivers it.
+void hostSend(uint32_t type, int x, int y, uint32_t value = 0)
+{
+    VantrelHandleEvent(ZI50::TPlatform::GetInstance(), ZI50::MakeTEvent(type, value, ZI50::TPoint(x, y), 0));
+}
+
+void hostTap(int x, int y)
+{
+    hostSend(ZI50::TEvent::kMouseMoveEvent, x, y);
+    hostSend(ZI50::TEvent::kMouseDownEvent, x, y);
+    hostSend(ZI50::TEvent::kMouseUpEvent, x, y);
+}
+
+// Whether a coin plays its pressed ("over") look.
+bool pressedLook(const std::shared_ptr<KGameAnimatedSprite>& icon)
+{
+    if (!icon || !icon->GetInstance() || !icon->GetAnimatedTexture())
+        return false;
+    return icon->GetInstance()->GetAnimation() == icon->GetAnimatedTexture()->Get2dAnimation("over");
+}
+
+void hostEscape()
+{
+    for (uint32_t type : {ZI50::TEvent::kKeyDownEvent, ZI50::TEvent::kCharEvent, ZI50::TEvent::kKeyUpEvent})
+        hostSend(type, 0, 0, ZI50::TEvent::kEscape);
+}
+
 } // namespace
+
+namespace {
+
+// Opens the cart's pop-up with a tap, closes it as `close` does, three times
+// over: each first tap opens it.
+void reopenAfterClosing(const std::function<void(DialogUpgradeWorld&)>& close)
+{
+    DialogUpgradeWorld world;
+    KGameGlobal::GetInstance()->setScoreLevel(1500, 1, false);
+    ASSERT_TRUE(world.Open(2));
+    std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+    world.menus.Lua("SkipTutorial()");
+    shop->showBuyButtons(true);
+    KGameUpgrades::ButtonPtr cart = buttonOf(*shop, kUpgradeCart);
+    ASSERT_TRUE(cart && cart->mIcon);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const ZI50::TVec2 coin = cart->mIcon->getLocation();
+        hostTap((int)coin.x, (int)coin.y);
+        runQueued(world);
+        ASSERT_TRUE(world.Visible("cancelupgrade")) << "the first tap opens the pop-up";
+        EXPECT_TRUE(pressedLook(cart->mIcon)) << "pressed while its pop-up shows";
+        close(world);
+        runQueued(world);
+        ASSERT_FALSE(world.Visible("cancelupgrade"));
+        EXPECT_FALSE(shop->isConfirmation());
+        EXPECT_FALSE(pressedLook(cart->mIcon)) << "the coin at rest again";
+    }
+    EXPECT_EQ(1500, shop->getCash());
+}
+
+} // namespace
+
+TEST(DialogUpgrade, OnceItsPopUpClosesTheFirstTapOnACoinOpensItAgain)
+{
+    // However the pop-up closes, the coin lets go of its press: the player's
+    // next tap on it opens the pop-up at once, not a second one.
+    {
+        SCOPED_TRACE("Escape");
+        reopenAfterClosing([](DialogUpgradeWorld&) { hostEscape(); });
+    }
+    {
+        SCOPED_TRACE("its Close button");
+        reopenAfterClosing([](DialogUpgradeWorld& world) {
+            const ZI50::TRect r = world.Rect("cancelupgrade");
+            hostTap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        });
+    }
+}
 
 TEST(DialogUpgrade, TheScreensButtonsBuyACartAndAStarAndCloseWithoutBuying)
 {
@@ -277,6 +358,10 @@ TEST(DialogUpgrade, TheScreensButtonsBuyACartAndAStarAndCloseWithoutBuying)
     world.menus.Lua("gOfferName, gOfferPrice = GetUpgradeOffer()");
     EXPECT_EQ(kdialog::lookUp("UPG_NAME_STARS").std_str(), world.menus.Str("gOfferName"));
     EXPECT_EQ(300, world.menus.Num("gOfferPrice"));
+    // Its title band names it, as the upgrade pop-up's band does.
+    auto* title = ZI50::TWindow::GetCast<ZI50::TText>(world.menus.Child("messageTitle"));
+    ASSERT_TRUE(title && (title->GetFlags() & ZI50::TWindow::kVisible));
+    EXPECT_EQ(kdialog::lookUp("UPG_NAME_STARS").std_str(), title->GetText().std_str());
     tapWindow(world, "messageYes");
     EXPECT_EQ(1, room->getLevel());
     EXPECT_EQ(1160, shop->getCash());

@@ -2,7 +2,8 @@
 // levels, the real upgrade dialog script. Every button stands alone (a press
 // reaches one button), on the screen, clear of the HUD, the dialog's title,
 // texts and buttons, and of the lesson's bubble; a recommended label stands
-// clear of every coin, its own too; the sold label reads level.
+// clear of every coin, its own too, level with its own coin and nearest to
+// it; the sold label reads level.
 #include "cv/file.h"
 #include "cv/modalwindow.h"
 #include "game_dialogs.h"
@@ -18,6 +19,8 @@
 #include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -64,16 +67,25 @@ bool overlap(const ZI50::TRect& a, const ZI50::TRect& b)
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// How far a box lies from the middle of a coin (0 when it covers it).
+double distanceTo(const ZI50::TRect& box, const ZI50::TRect& coin)
+{
+    const int x = (coin.left + coin.right) / 2, y = (coin.top + coin.bottom) / 2;
+    const int dx = std::max({0, box.left - x, x - box.right});
+    const int dy = std::max({0, box.top - y, y - box.bottom});
+    return std::hypot((double)dx, (double)dy);
+}
+
 } // namespace
 
 TEST(ShopLayout, EveryButtonAndItsRecommendedLabelStandAloneClearOfTheBoxesInEveryHotel)
 {
-    // Level 3 carries the lesson that shows the buttons; 5 and 10 are the
-    // fuller first hotels, then one shop of each other hotel. Cash of 0
-    // gives grey buttons, 5000 gold ones.
+    // Level 2 is the first shop a player meets, level 3 carries the lesson
+    // that shows the buttons; 5 and 10 are the fuller first hotels, then one
+    // shop of each other hotel. Cash of 0 gives grey buttons, 5000 gold ones.
     struct Case {
         int level, cash;
-    } cases[] = {{3, 5000}, {5, 0}, {10, 5000}, {12, 5000}, {25, 5000}, {35, 5000}, {45, 5000}};
+    } cases[] = {{2, 5000}, {3, 5000}, {5, 0}, {10, 5000}, {12, 5000}, {25, 5000}, {35, 5000}, {45, 5000}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ", cash " + std::to_string(c.cash));
         ShopLayoutWorld world;
@@ -118,6 +130,19 @@ TEST(ShopLayout, EveryButtonAndItsRecommendedLabelStandAloneClearOfTheBoxesInEve
                     << name << " " << describe(r) << " under " << buttons[j].first << " " << describe(coins[j]);
             for (const auto& box : boxes)
                 EXPECT_FALSE(overlap(r, box.second)) << name << " " << describe(r) << " over " << box.first;
+            // It reads as its own coin's: level with it (its middle within
+            // the middle half of the coin's picture, where the round coin is
+            // drawn whole) and nearer to that coin's middle than to any
+            // other coin's.
+            const ZI50::TRect& own = coins[label.first];
+            const int middle = (r.top + r.bottom) / 2;
+            EXPECT_LE(std::abs(middle - (own.top + own.bottom) / 2), own.Height() / 4)
+                << name << " " << describe(r) << " not level with its coin " << describe(own);
+            for (size_t j = 0; j < coins.size(); ++j)
+                if (j != label.first)
+                    EXPECT_LT(distanceTo(r, own), distanceTo(r, coins[j]))
+                        << name << " " << describe(r) << " as near " << buttons[j].first << " "
+                        << describe(coins[j]) << " as its own coin " << describe(own);
         }
         for (size_t i = 0; i < buttons.size(); ++i) {
             const ZI50::TRect& r = buttons[i].second;
@@ -213,8 +238,7 @@ TEST(ShopLayout, TheWallAndFloorPreviewsShowAPictureInEveryHotel)
             std::shared_ptr<KGameSprite> picture = wall ? shop->mMap->mWallSprite : shop->mMap->mFloorSprite;
             EXPECT_TRUE(picture && picture->GetTexture()) << (wall ? "wall" : "floor") << " preview";
             ++previews;
-            shop->closePurchase();
-            shop->onMouseDown((int)at.x, (int)at.y);  // the second press drops the selection
+            shop->closePurchase();  // as the pop-up's Close: the coin lets go too
         }
         EXPECT_GT(previews, 0);
     }

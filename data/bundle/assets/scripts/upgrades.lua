@@ -16,9 +16,17 @@ local function Off()
     if setConfirmationOff then setConfirmationOff() end
 end
 
--- Shows one message of the panel (nil hides the panel): a question gets
+-- The name of the upgrade the shop has chosen (its pop-up's title), or nil.
+local function OfferName()
+    if GetUpgradeOffer then return (GetUpgradeOffer()) end
+    return nil
+end
+
+-- Shows one message of the panel (nil hides the panel) under its title, in
+-- the panel's band as the pop-up carries the upgrade's name: a question gets
 -- "Yes" and "No", a notice gets "OK".
-local function Message(which)
+local function Message(which, title)
+    SetLabel('messageTitle', title or '')
     for _, name in ipairs({ 'msgConfirm', 'msgCantAfford', 'msgFullStars', 'msgEndless' }) do
         SetWindowVisible(name, name == which)
     end
@@ -44,22 +52,23 @@ function ShowConfirmation(id, text, question)
     else
         SetLabel('msgConfirm', GetString('purchupgrade_conf_plain'))
     end
-    Message('msgConfirm')
+    Message('msgConfirm', name or GetString('upgrades_title'))
 end
 
+-- The notices come from the buy-stars button and say so in their title.
 function ShowCanNotAfford(id, title)
     gPendingUpgrade = nil
-    Message('msgCantAfford')
+    Message('msgCantAfford', OfferName() or GetString('Buy_Star_Upgrade'))
 end
 
 function ShowFullOfStars(title)
     gPendingUpgrade = nil
-    Message('msgFullStars')
+    Message('msgFullStars', GetString('Buy_Star_Upgrade'))
 end
 
 function ShowStarsNotOnEndless()
     gPendingUpgrade = nil
-    Message('msgEndless')
+    Message('msgEndless', GetString('Buy_Star_Upgrade'))
 end
 
 function ShowNextButton() SetWindowVisible('next', true) end
@@ -105,8 +114,9 @@ local function RoundButton(t)
     }
 end
 
+-- Below the panel's title band, above its buttons.
 local function MessageText(name, key)
-    return Text{ name = name, x = 20, y = 30, w = 344, h = 150, label = key,
+    return Text{ name = name, x = 20, y = 64, w = 344, h = 144, label = key,
                  font = { kFontText, 22, kInk }, flags = kHAlignCenter + kVAlignCenter }
 end
 
@@ -160,6 +170,8 @@ MakeDialog{
         MenuButton{ name = 'next', x = 608, y = 294, size = 'small', label = 'upgrades_next',
                     command = function() if nextButtonTutorial then nextButtonTutorial() end end },
         Bitmap{ name = 'message', x = mx, y = my, image = 'hotel/upgrades_gui/popup',
+            Text{ name = 'messageTitle', x = 20, y = 16, w = 344, h = 44, label = '#',
+                  font = { kFontTitle, 28, kInk }, flags = kCentered + kNoWrap },
             MessageText('msgConfirm', 'purchupgrade_conf_plain'),
             MessageText('msgCantAfford', 'purchase_title'),
             MessageText('msgFullStars', 'fullstars_title'),

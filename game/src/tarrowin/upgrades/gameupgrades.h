@@ -170,8 +170,14 @@ public:
     void blinkRooms();
     void blinkElevators();
     void playAnimColorMatchHack(const std::shared_ptr<KElevator>& elevator);
-    // Hides the pop-up, clears the selection and lets taps in again.
+    // Hides the pop-up, clears the selection and lets taps in again; the
+    // pressed coin goes back to its normal look.
     void closePurchase();
+    // closePurchase that leaves the pressed coin pressed: a press first
+    // clears the selection, then compares the coin it hit with that one.
+    void clearSelection();
+    // The pressed coin back to its normal look (a sold one to its level label).
+    void releaseSelectedButton();
 
     // --- buttons (gameupgrades_buttons.cpp) ---
     void setBuyButtons();

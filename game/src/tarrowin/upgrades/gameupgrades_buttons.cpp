@@ -374,15 +374,18 @@ void KGameUpgrades::showRecomendedUpgrade()
 
 void KGameUpgrades::standBesideCoin(const ButtonPtr& button)
 {
-    // The ribbon starts right of its own coin: laid over the coin's corner,
-    // the coin hides the first letters of the word.
+    // The ribbon starts right of its own coin (laid over the coin's corner,
+    // the coin hides the first letters of the word) and level with it: hung
+    // lower, it stood level with the gap under the coin and read as the
+    // neighbour's as much as its own.
     const ZI50::TRect coin = screenRectOf(button->mIcon, 0);
     const ZI50::TRect ribbon = screenRectOf(button->mRecommended, 0);
-    const int gap = kScaled(2);
-    if (coin.IsEmpty() || ribbon.IsEmpty() || ribbon.left >= coin.right + gap)
+    if (coin.IsEmpty() || ribbon.IsEmpty())
         return;
-    const float dx = (float)(coin.right + gap - ribbon.left);
-    button->mRecommended->setLocation(button->mRecommended->getLocation() + ZI50::TVec2(dx, 0));
+    const int gap = kScaled(2);
+    const float dx = ribbon.left >= coin.right + gap ? 0.0f : (float)(coin.right + gap - ribbon.left);
+    const float dy = (float)((coin.top + coin.bottom) / 2 - (ribbon.top + ribbon.bottom) / 2);
+    button->mRecommended->setLocation(button->mRecommended->getLocation() + ZI50::TVec2(dx, dy));
 }
 
 void KGameUpgrades::fadeRecommendedLabel(bool, const ButtonPtr& button)

@@ -126,8 +126,7 @@ bool KGameUpgrades::onMouseDown(int x, int y)
         }
     if (hit) {
         removeLastSelectedUpgrade();
-        closePurchase();
-        mConfirmation = false;
+        clearSelection();
     }
     if (hit == mSelectedButton) {
         removeLastSelectedUpgrade();

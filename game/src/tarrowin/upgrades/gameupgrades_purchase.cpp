@@ -31,6 +31,25 @@ const char* const kHideGoBack =
 
 void KGameUpgrades::closePurchase()
 {
+    clearSelection();
+    // A pop-up closed, by its answer or by Escape, ends the press that
+    // opened it: left pressed, the coin's next tap would only let it go and
+    // the player would have to tap twice to open it again.
+    releaseSelectedButton();
+}
+
+void KGameUpgrades::releaseSelectedButton()
+{
+    if (mSelectedButton && mSelectedButton->mIcon) {
+        mSelectedButton->mIcon->Play("normal");
+        if (mSelectedButton->mSold)
+            setLabelSoldButton(mSelectedButton->mIcon, 1);
+    }
+    mSelectedButton.reset();
+}
+
+void KGameUpgrades::clearSelection()
+{
     hidePopUp();
     KGameCursor::ChangeCursor(0);
     mSelectedUpgrade.reset();
