@@ -320,12 +320,13 @@ TEST_F(LevelRequestsTest, WhatAGuestWhoLeftAskedForGoesInTheBinWhichGlowsForIt)
 }
 
 
-// The bin glows while she carries something nobody now in the hotel wants:
-// a group still on its way does not count, one in the lobby or in a room
-// that will ask for the same dish does; it makes no difference whether the
-// dish is in her hands or on her cart, or whether she is still walking to
-// the guest who left.
-TEST_F(LevelRequestsTest, TheBinGlowsForADishNobodyInTheHotelWantsAnyMore)
+// The bin glows while she carries something no group will ask for: the
+// guest who left does not count from the moment he gives up; a group in the
+// lobby, in a room or still on its way that will ask for the same dish does
+// (the dish is worth keeping); it makes no difference whether the dish is in
+// her hands or on her cart, or whether she is still walking to the guest
+// who left.
+TEST_F(LevelRequestsTest, TheBinGlowsForADishNobodyWantsAnyMore)
 {
     script()->DoLuaString("dish_v1_area = { x1 = -4000, y1 = -4000, x2 = 4000, y2 = 4000 }");
     const std::string hungry = ",0,30,YOUNGLADIES,BLUE,1,1,,,1,food,1\n";
@@ -343,7 +344,7 @@ TEST_F(LevelRequestsTest, TheBinGlowsForADishNobodyInTheHotelWantsAnyMore)
         {"on her cart", ",SINGLE,1,20,BLUE\n", "", 1, -1, true, false, true},
         {"on her way to him", ",SINGLE,1,20,BLUE\n", "", 1, -1, false, true, true},
         {"a later arrival asks for it", ",SINGLE,1,20,BLUE\n", ",300,30,TOURIST,RED,1,1,,,1,food,1\n", 1,
-         KCustomerGroup::kStateComing, false, false, true},
+         KCustomerGroup::kStateComing, false, false, false},
         {"a group in the lobby asks for it", ",SINGLE,1,20,BLUE\n", ",0,30,TOURIST,RED,1,1,,,1,food,1\n", 1,
          KCustomerGroup::kStateLobby, false, false, false},
         {"a neighbour asks for it next", ",SINGLE,1,20,BLUE\n,SINGLE,1,40,RED\n",

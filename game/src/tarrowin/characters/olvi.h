@@ -201,9 +201,9 @@ public:
     bool isAlrInListNotRequested(item_t kind) const;
     void checkNotActuallyRequestedList(item_t kind);
     void removeRequester(const std::shared_ptr<KCustomerGroup>& group);
-    // Whether she carries a dish, towel or pillow that no group now in the
-    // hotel asks for, in a request shown or still to come (its guest left,
-    // say): the bin glows. Groups still on their way do not count.
+    // Whether she carries a dish, towel or pillow that no group asks for,
+    // in a request shown or still to come (its guest left, say): the bin
+    // glows. Groups leaving or lost do not count; those on their way do.
     bool carriesUnwantedItem() const;
     // Turns the standing cart away from the end of the floor.
     void checkOutSCar();

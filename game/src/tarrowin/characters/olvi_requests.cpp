@@ -2,8 +2,8 @@
 // first item she holds are her requesters: their bubbles light up, and a
 // carried towel or pillow shows its outline while such a guest stands at
 // the door. Throwable kinds picked up while nobody wants them are noted
-// once, and light up as soon as somebody asks; what no group now in the
-// hotel wants, or will ask for, is told to the bin. Also the cart's turn at
+// once, and light up as soon as somebody asks; what no group that has not
+// left wants, or will ask for, is told to the bin. Also the cart's turn at
 // the ends of a floor.
 // Depends on olvi.h, stage/stage.h, guests/customergroup.h, board/map.h.
 #include "tarrowin/board/map.h"
@@ -27,21 +27,20 @@ bool onlyRequested(const itemCarrying& item)
     return item.kind == ITEM_TOWEL || item.kind == ITEM_PILLOW;
 }
 
-// A group in the hotel now: arrived (in the lobby or beyond) and not lost
-// or checked out. The player cannot see a group still on its way, so what
-// only such a group will ask for is nobody's for now.
-bool inTheHotel(const KCustomerGroup& group)
+// A group that may still ask for something: not lost or checked out. A
+// group still on its way counts: what it will ask for is worth keeping, and
+// a glowing bin would tell the player to throw it away.
+bool stillAsking(const KCustomerGroup& group)
 {
-    const int state = group.getGroupState().getState();
-    return state >= KCustomerGroup::kStateLobby && state < KCustomerGroup::kStateLeaving;
+    return group.getGroupState().getState() < KCustomerGroup::kStateLeaving;
 }
 
-// Whether a group in the hotel wants the item now or in a request still to
-// come.
+// Whether a group that has not left wants the item now or in a request
+// still to come.
 bool askedFor(const std::list<std::shared_ptr<KCustomerGroup>>& groups, const itemCarrying& item)
 {
     for (const auto& group : groups) {
-        if (!group || !inTheHotel(*group))
+        if (!group || !stillAsking(*group))
             continue;
         for (const auto& r : group->getRequests()) {
             if (!r)
