@@ -5,10 +5,11 @@
 // tmpfs where there is one.
 //
 // What an input pays besides the opening and salvage is kept small: SQLite
-// is set up once (one thread, no memory statistics, a larger lookaside for
-// its small blocks), and its default file layer is "unix-excl", which holds
-// each file's lock for as long as the file is open and keeps the
-// write-ahead log's index in the heap. The ordinary layer maps a
+// is set up once (one thread, no memory statistics, its blocks from the
+// target's own heap in sqlite_heap.h instead of the sanitizer's allocator,
+// which cost more than the SQL), and its default file layer is
+// "unix-excl", which holds each file's lock for as long as the file is
+// open and keeps the write-ahead log's index in the heap. The ordinary layer maps a
 // shared-memory file at each opening and locks and unlocks at each
 // statement: system calls (and page-table flushes on every core at each
 // unmapping) that cost more than the SQL. The database code runs the same
