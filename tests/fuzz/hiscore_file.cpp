@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string path = Folder() + "/hiscore.dat";
     std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] & 1) {
-        TEncrypt cipher(kKey);
+        // Keyed once: a key schedule costs as much as reading a small file.
+        static TEncrypt& cipher = *new TEncrypt(kKey);
         std::string image = Encrypt(cipher, body.c_str(), (unsigned)body.size() + 1);
         unsigned char sum[4] = {0, 0, 0, 0};
         for (size_t i = 0; i < image.size(); ++i)

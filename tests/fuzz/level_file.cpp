@@ -53,6 +53,22 @@ public:
     void setOlviOffset(int offset) override { FuzzLevelCheck(FuzzLevelNumber((float)offset)); }
 };
 
+// One room and one elevator for the whole process, handed out for every
+// row: a room builds its sprites and door animations when made, which cost
+// more than reading the row, and the loader only passes them numbers that
+// the overrides above check.
+std::shared_ptr<KRoom> SharedRoom()
+{
+    static const std::shared_ptr<KRoom> room = std::make_shared<FuzzRoom>();
+    return room;
+}
+
+std::shared_ptr<KElevator> SharedElevator()
+{
+    static const std::shared_ptr<KElevator> elevator = std::make_shared<FuzzElevator>();
+    return elevator;
+}
+
 // The board's parts as plain records: floors and columns within range.
 class FuzzMap : public KMap
 {
@@ -64,12 +80,12 @@ public:
     std::shared_ptr<KRoom> addRoom(room_type_t, color_t, int floor, int column, bool, const std::list<int>&) override
     {
         FuzzLevelCheck(floor >= 0 && floor < FLOOR_COUNT && FuzzLevelNumber((float)column));
-        return std::make_shared<FuzzRoom>();
+        return SharedRoom();
     }
     std::shared_ptr<KElevator> addElevator(const std::list<int>& floors, int column, const ZI50::str&) override
     {
         FuzzLevelCheck(floors.size() <= 1000 && FuzzLevelNumber((float)column));
-        return std::make_shared<FuzzElevator>();
+        return SharedElevator();
     }
     void addRecreationArea(const ZI50::str&, int floor, int column) override
     {

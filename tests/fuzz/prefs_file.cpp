@@ -5,10 +5,11 @@
 // tmpfs where there is one.
 //
 // What an input pays besides the opening and salvage is kept small: SQLite
-// is set up once (one thread, no memory statistics, a larger lookaside for
-// its small blocks), and its default file layer is "unix-excl", which holds
-// each file's lock for as long as the file is open and keeps the
-// write-ahead log's index in the heap. The ordinary layer maps a
+// is set up once (one thread, no memory statistics, its blocks from the
+// target's own heap in sqlite_heap.h instead of the sanitizer's allocator,
+// which cost more than the SQL), and its default file layer is
+// "unix-excl", which holds each file's lock for as long as the file is
+// open and keeps the write-ahead log's index in the heap. The ordinary layer maps a
 // shared-memory file at each opening and locks and unlocks at each
 // statement: system calls (and page-table flushes on every core at each
 // unmapping) that cost more than the SQL. The database code runs the same
@@ -17,6 +18,7 @@
 #include "cv/platform.h"
 #include "cv/prefsdb.h"
 #include "fuzz_input.h"
+#include "sqlite_heap.h"
 
 #include <sqlite3.h>
 
@@ -36,6 +38,8 @@ const char* const kFiles[] = {"prefsdb.dat",     "prefsdb.dat-wal",     "prefsdb
 
 void SetUpSqlite()
 {
+    if (!fuzzsqlite::Install())
+        fprintf(stderr, "SQLite was started before the fuzz target set it up; it keeps the ordinary heap\n");
     sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 1200, 500);
@@ -65,6 +69,21 @@ const std::vector<std::string>& Leftovers()
     return paths;
 }
 
+// Opens the database over the file in place and saves a value through it.
+void OpenSaveAndReadBack()
+{
+    TPrefsDB db(true);
+    db.GetNumUsers();
+    db.GetStr(str("name"), str(), 0);
+    db.GetCurrentUser();
+    db.SetStr(str("after"), str("kept"), TPrefsDB::kGlobals, true);
+    // Whatever the file held, the player's changes reach the disk again.
+    if (!db.GetSaveFailure().empty())
+        abort();
+    if (db.GetStr(str("after"), str(), TPrefsDB::kGlobals) != "kept")
+        abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -77,15 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fwrite(data, 1, size, f);
         fclose(f);
     }
-    TPrefsDB db(true);
-    db.GetNumUsers();
-    db.GetStr(str("name"), str(), 0);
-    db.GetCurrentUser();
-    db.SetStr(str("after"), str("kept"), TPrefsDB::kGlobals, true);
-    // Whatever the file held, the player's changes reach the disk again.
-    if (!db.GetSaveFailure().empty())
+    OpenSaveAndReadBack();
+    // Every statement finalized and the connection closed: SQLite holds no
+    // block of its heap between two inputs.
+    if (fuzzsqlite::LiveBlocks() != 0) {
+        fprintf(stderr, "SQLite still holds %ld blocks after the database was closed\n", fuzzsqlite::LiveBlocks());
         abort();
-    if (db.GetStr(str("after"), str(), TPrefsDB::kGlobals) != "kept")
-        abort();
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "toskel/dataparser.h"
 #include "cv/dbg.h"
 #include "cv/file.h"
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -71,7 +72,11 @@ void KDataParser::parseOpenFile(ZI50::TFile* file)
         size_t nul = line.find('\0');
         if (nul != std::string::npos)
             line.resize(nul);
-        Row row = parseString(toStr(line));
+        // A line that begins with "*" is a comment whatever follows (its
+        // first cell begins with "*"): skipped without being split.
+        if (!line.empty() && line[0] == '*')
+            continue;
+        Row row = splitLine(line.data(), line.size());
         if (acceptRow(row))
             mList->push_back(std::move(row));
     }
@@ -91,30 +96,39 @@ bool KDataParser::acceptRow(const Row& row)
 
 KDataParser::Row KDataParser::parseString(const ZI50::str& line)
 {
+    return splitLine(line.c_str(), (size_t)line.bytes());
+}
+
+// The cells are cut straight out of the line: a level file's rows are
+// split by the thousand at each load, and copying the rest of the line for
+// every cell made long rows quadratic.
+KDataParser::Row KDataParser::splitLine(const char* text, size_t size)
+{
     Row cells;
-    std::string rest(line.c_str(), (size_t)line.bytes());
-    if (rest.empty())
+    if (size == 0)
         return cells;
-    long marker;
+    const char* const end = text + size;
+    const char* rest = text;
+    // The first quote at or after rest, found again only once rest passes it.
+    const char* quote = std::find(rest, end, '"');
+    bool more;
     do {
-        const size_t comma = rest.find(',');
-        const size_t quote = rest.find('"');
-        if (quote == std::string::npos || comma == std::string::npos || comma <= quote) {
-            // Plain cell: up to the comma, quotes kept.
-            if (comma == std::string::npos) {
-                cells.push_back(toStr(rest));
-                rest.clear();
-                marker = -1;
-            } else {
-                cells.push_back(toStr(rest.substr(0, comma)));
-                rest.erase(0, comma + 1);
-                marker = (long)comma;
-            }
+        if (quote < rest)
+            quote = std::find(rest, end, '"');
+        const char* comma = std::find(rest, end, ',');
+        if (quote == end || comma == end || comma < quote) {
+            // Plain cell: up to the comma, quotes kept. The many empty
+            // cells of padded rows need no text of their own.
+            cells.push_back(comma == rest ? ZI50::str() : ZI50::str(rest, (unsigned long)(comma - rest)));
+            more = comma != end;
+            rest = more ? comma + 1 : end;
         } else {
             // Quoted cell: a quote stands before the first comma. It runs to
             // the first quote followed by a comma.
-            const size_t pair = rest.find("\",");
-            std::string cell = pair == std::string::npos ? rest : rest.substr(0, pair);
+            const char* pair = rest;
+            while (pair != end && !(pair[0] == '"' && pair + 1 != end && pair[1] == ','))
+                ++pair;
+            std::string cell(rest, pair);
             const size_t doubled = cell.find("\"\"");
             if (doubled != std::string::npos)
                 cell.erase(doubled, 1);
@@ -122,19 +136,15 @@ KDataParser::Row KDataParser::parseString(const ZI50::str& line)
             if (firstQuote != std::string::npos)
                 cell.erase(firstQuote, 1);
             cells.push_back(toStr(cell));
-            if (pair == std::string::npos) {
-                rest.erase(0, 1);
-                marker = -1;
-            } else {
-                rest.erase(0, pair + 2);
-                marker = (long)pair;
-            }
+            more = pair != end;
+            // Without a closing pair the line ends here.
+            rest = more ? pair + 2 : end;
         }
-        if (!rest.empty() && rest[0] == ',') {
+        if (rest != end && *rest == ',') {
             cells.push_back(ZI50::str());
-            rest.erase(0, 1);
+            ++rest;
         }
-    } while (marker != -1);
+    } while (more);
     return cells;
 }
 

@@ -49,5 +49,8 @@ public:
     static constexpr int kLineBuffer = 2048;
 
 private:
+    // parseString over the bytes of one line.
+    static Row splitLine(const char* text, size_t size);
+
     std::shared_ptr<RowList> mList;
 };

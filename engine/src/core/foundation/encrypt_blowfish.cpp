@@ -4,6 +4,7 @@
 #include "cv/encrypt.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace ZI50 {
@@ -72,8 +73,36 @@ void TBlowfish::processTable(uint32_t* table, int count, uint32_t& l, uint32_t& 
     }
 }
 
+namespace {
+
+// The tables the last key gave on this thread: every preferences database
+// and every score client keys a cipher of its own, nearly always with the
+// same key, and a key schedule is 521 block encryptions where a copy does.
+struct TKeyedTables {
+    bool valid = false;
+    std::string key;
+    uint32_t p[18];
+    uint32_t s[4][256];
+};
+
+TKeyedTables& LastKeyed()
+{
+    thread_local TKeyedTables last;
+    return last;
+}
+
+} // namespace
+
 void TBlowfish::Init(const unsigned char* key, int length)
 {
+    TKeyedTables& last = LastKeyed();
+    const std::string bytes = key && length > 0 ? std::string(reinterpret_cast<const char*>(key), size_t(length))
+                                                : std::string();
+    if (last.valid && last.key == bytes) {
+        std::memcpy(mP, last.p, sizeof mP);
+        std::memcpy(mS, last.s, sizeof mS);
+        return;
+    }
     std::memcpy(mP, kInitP, sizeof mP);
     std::memcpy(mS, kInitS, sizeof mS);
     if (key && length > 0) {
@@ -92,6 +121,10 @@ void TBlowfish::Init(const unsigned char* key, int length)
     processTable(mP, 18, l, r);
     for (auto& box : mS)
         processTable(box, 256, l, r);
+    last.key = bytes;
+    std::memcpy(last.p, mP, sizeof mP);
+    std::memcpy(last.s, mS, sizeof mS);
+    last.valid = true;
 }
 
 char* TBlowfish::EncryptString(const char* data, int length, int* outLength) const

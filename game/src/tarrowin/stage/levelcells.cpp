@@ -6,14 +6,14 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_map>
 
 namespace {
 
-// The file being read and where each of its rows is, and the last row read.
+// The file being read, its rows and the last row read. A row's number is
+// looked for only when a debug line names it.
 struct KCellFile {
     ZI50::str path;
-    std::unordered_map<const LevelRow*, int> rowNumbers;
+    const KDataParser::RowList* rows = nullptr;
     const LevelRow* lastRow = nullptr;
 };
 
@@ -38,12 +38,8 @@ void kCellBeginFile(const ZI50::str& path, const KDataParser::RowList* rows)
 {
     KCellFile& file = kCellFile();
     file.path = path;
-    file.rowNumbers.clear();
+    file.rows = rows;
     file.lastRow = nullptr;
-    int n = 0;
-    if (rows)
-        for (const LevelRow& row : *rows)
-            file.rowNumbers[&row] = ++n;
 }
 
 void kCellEndFile()
@@ -55,10 +51,15 @@ ZI50::str kCellPlace()
 {
     const KCellFile& file = kCellFile();
     ZI50::str name = file.path.empty() ? ZI50::str("level file") : file.path;
-    auto found = file.lastRow ? file.rowNumbers.find(file.lastRow) : file.rowNumbers.end();
-    if (found == file.rowNumbers.end())
+    if (!file.rows || !file.lastRow)
         return name;
-    return name + ZI50::str::getFormattedUnsafe(" row %d", found->second);
+    int n = 0;
+    for (const LevelRow& row : *file.rows) {
+        ++n;
+        if (&row == file.lastRow)
+            return name + ZI50::str::getFormattedUnsafe(" row %d", n);
+    }
+    return name;
 }
 
 int kClampToInt(double value)

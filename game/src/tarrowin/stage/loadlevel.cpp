@@ -69,15 +69,15 @@ void KLoadLevel::loadLevelFile(const std::shared_ptr<KStage>& stage)
         return;
     kCellBeginFile(mPath, mLevelRows.get());
     setCommands(getVersion(mLevelRows->front()));
-    Loader current;
+    Section current = nullptr;
     for (RowPos pos = mLevelRows->begin(); pos != mLevelRows->end(); ++pos) {
-        auto command = mCommands.find(kCell(*pos, 0));
-        if (command != mCommands.end())
+        auto command = mCommands->find(kCell(*pos, 0));
+        if (command != mCommands->end())
             current = command->second;
         else if (isEmptyLine(*pos))
-            current = Loader();
+            current = nullptr;
         if (current)
-            pos = current(pos);
+            pos = (this->*current)(pos);
     }
     kCellEndFile();
 }
@@ -98,42 +98,47 @@ ZI50::str KLoadLevel::whyNotPlayable(const KStage& stage) const
     return ZI50::str();
 }
 
-void KLoadLevel::bind(const char* name, RowPos (KLoadLevel::*loader)(RowPos))
+// The sections of each file layout, made once: a load reads the table and
+// builds nothing (the loader runs twice for every level started).
+const KLoadLevel::SectionTable& KLoadLevel::commandTable(int version)
 {
-    mCommands[ZI50::str(name)] = [this, loader](RowPos pos) { return (this->*loader)(pos); };
+    static const auto make = [](Section customers) {
+        SectionTable t;
+        t[ZI50::str("Customers Group")] = customers;
+        t[ZI50::str("Goal")] = &KLoadLevel::loadGoal;
+        t[ZI50::str("Expert")] = &KLoadLevel::loadExpert;
+        t[ZI50::str("Elevators")] = &KLoadLevel::loadElevator;
+        t[ZI50::str("Rooms")] = &KLoadLevel::loadRoom;
+        t[ZI50::str("BuffetTable")] = &KLoadLevel::loadBuffet;
+        t[ZI50::str("Trash")] = &KLoadLevel::loadTrash;
+        t[ZI50::str("Dog")] = &KLoadLevel::loaddog;
+        t[ZI50::str("DogFoodBag")] = &KLoadLevel::loadDogBag;
+        t[ZI50::str("ObstacleJar")] = &KLoadLevel::loadJar;
+        t[ZI50::str("SkateKid")] = &KLoadLevel::loadSkateKid;
+        t[ZI50::str("Ranges for visualization")] = &KLoadLevel::loadTopology;
+        t[ZI50::str("FruitBasket")] = &KLoadLevel::loadFruitBasket;
+        t[ZI50::str("NewspPost")] = &KLoadLevel::loadNewspaper;
+        t[ZI50::str("BeverageDispensers")] = &KLoadLevel::loadBeverage;
+        t[ZI50::str("RecreationAreas")] = &KLoadLevel::loadRecreationArea;
+        t[ZI50::str("WakeUpPhone")] = &KLoadLevel::loadWakeUpPhone;
+        t[ZI50::str("Mop")] = &KLoadLevel::loadMop;
+        t[ZI50::str("Closet")] = &KLoadLevel::loadCloset;
+        t[ZI50::str("Music")] = &KLoadLevel::loadMusic;
+        t[ZI50::str("CustomersData")] = &KLoadLevel::loadCustomersData;
+        t[ZI50::str("Drimsa")] = &KLoadLevel::loadDrimsa;
+        t[ZI50::str("SwitchBlackOut")] = &KLoadLevel::loadSwitchBlackOut;
+        t[ZI50::str("SwitchFireAlarm")] = &KLoadLevel::loadSwitchFireAlarm;
+        return t;
+    };
+    static const SectionTable v0 = make(&KLoadLevel::loadCustomerV0);
+    static const SectionTable v1 = make(&KLoadLevel::loadCustomerV1);
+    static const SectionTable later = make(&KLoadLevel::loadCustomer);
+    return version == 0 ? v0 : version == 1 ? v1 : later;
 }
 
 void KLoadLevel::setCommands(int version)
 {
-    mCommands.clear();
-    bind("Customers Group", &KLoadLevel::loadCustomer);
-    bind("Goal", &KLoadLevel::loadGoal);
-    bind("Expert", &KLoadLevel::loadExpert);
-    bind("Elevators", &KLoadLevel::loadElevator);
-    bind("Rooms", &KLoadLevel::loadRoom);
-    bind("BuffetTable", &KLoadLevel::loadBuffet);
-    bind("Trash", &KLoadLevel::loadTrash);
-    bind("Dog", &KLoadLevel::loaddog);
-    bind("DogFoodBag", &KLoadLevel::loadDogBag);
-    bind("ObstacleJar", &KLoadLevel::loadJar);
-    bind("SkateKid", &KLoadLevel::loadSkateKid);
-    bind("Ranges for visualization", &KLoadLevel::loadTopology);
-    bind("FruitBasket", &KLoadLevel::loadFruitBasket);
-    bind("NewspPost", &KLoadLevel::loadNewspaper);
-    bind("BeverageDispensers", &KLoadLevel::loadBeverage);
-    bind("RecreationAreas", &KLoadLevel::loadRecreationArea);
-    bind("WakeUpPhone", &KLoadLevel::loadWakeUpPhone);
-    bind("Mop", &KLoadLevel::loadMop);
-    bind("Closet", &KLoadLevel::loadCloset);
-    bind("Music", &KLoadLevel::loadMusic);
-    bind("CustomersData", &KLoadLevel::loadCustomersData);
-    bind("Drimsa", &KLoadLevel::loadDrimsa);
-    bind("SwitchBlackOut", &KLoadLevel::loadSwitchBlackOut);
-    bind("SwitchFireAlarm", &KLoadLevel::loadSwitchFireAlarm);
-    if (version == 0)
-        bind("Customers Group", &KLoadLevel::loadCustomerV0);
-    else if (version == 1)
-        bind("Customers Group", &KLoadLevel::loadCustomerV1);
+    mCommands = &commandTable(version);
 }
 
 int KLoadLevel::getVersion(const LevelRow& row)

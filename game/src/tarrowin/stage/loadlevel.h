@@ -20,7 +20,6 @@
 #include "tarrowin/stage/levelcells.h"
 #include "tarrowin/stage/stage.h"
 #include "toskel/dataparser.h"
-#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -40,7 +39,8 @@ public:
     typedef KDataParser::RowList RowList;
     typedef RowList::iterator RowPos;
     // A section loader: offered a row, returns the last row it read.
-    typedef std::function<RowPos(RowPos)> Loader;
+    typedef RowPos (KLoadLevel::*Section)(RowPos);
+    typedef std::map<ZI50::str, Section> SectionTable;
     static constexpr int kCustomerKinds = 16;
     // The colour every preloaded guest texture is loaded in.
     static constexpr color_t kTextureColor = 6;
@@ -118,7 +118,8 @@ private:
     static ZI50::TVec2 plainPosition(const LevelRow& row, size_t floorCell);
     static ZI50::TVec2 sidePosition(const LevelRow& row, size_t floorCell);
     std::shared_ptr<KMap> board(const char* section);
-    void bind(const char* name, RowPos (KLoadLevel::*loader)(RowPos));
+    // The section table of a file layout (version 0, 1, or later).
+    static const SectionTable& commandTable(int version);
     // A plain or side position passed to one stage operation.
     RowPos loadPost(RowPos offered, const char* section, bool side, void (KStage::*call)(ZI50::TVec2));
 
@@ -162,7 +163,7 @@ private:
                                          bool shortList, size_t* cells);
 
     std::vector<std::shared_ptr<customerDataLoad>> mCustomersData;
-    std::map<ZI50::str, Loader> mCommands;
+    const SectionTable* mCommands = nullptr;
     std::shared_ptr<RowList> mLevelRows;
     // The file the rows came from, for debug lines.
     ZI50::str mPath;
