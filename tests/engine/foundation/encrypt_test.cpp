@@ -74,6 +74,11 @@ TEST(Blowfish, PublishedVectorsThroughTheStringFunctions)
         bf.Init(key.data(), int(key.size()));
         auto plain = Hex(c.plain);
         EXPECT_EQ(EncryptBlock(bf, plain.data()), Hex(c.cipher)) << c.key;
+        // A second cipher keyed the same right after (the tables are reused)
+        // and a key met again after others ("1111…") give the same blocks.
+        TBlowfish again;
+        again.Init(key.data(), int(key.size()));
+        EXPECT_EQ(EncryptBlock(again, plain.data()), Hex(c.cipher)) << c.key << " keyed again";
 
         // Decrypting the two blocks gives the plain block back.
         int n = 0;
