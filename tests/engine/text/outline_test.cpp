@@ -54,9 +54,10 @@ std::shared_ptr<TMemTexture> DrawOnWhite(TTextGraphic* g)
     return tex;
 }
 
-// Each line's drawn glyphs against the line's laid-out extent; the laid-out extent against the box.
-// A narrow-track outline takes no room, so its stroke may stand out by its own width at
-// either end of a line; a wide-track outline has its room in every glyph's cell.
+// Each line's drawn glyphs against its laid-out extent, and that extent against the box.
+// An outline's stroke reaches its own width beyond a glyph, while outside wide track the
+// room it takes is only half its width after each glyph: at the ends of a line the stroke
+// may stand out of the layout by up to its width. In wide track every cell holds it.
 TEST(OutlinedText, DrawnLinesStayOnTheirLayout)
 {
     const std::string words = "The last guests have gone! Clean the rooms to end the day.";
@@ -74,10 +75,13 @@ TEST(OutlinedText, DrawnLinesStayOnTheirLayout)
         {"outlined left", o2 + words + "</outline>", 220, kHAlignLeft, 2},
         {"outlined right", o2 + words + "</outline>", 220, kHAlignRight, 2},
         {"outlined wide right", wide + words + "</outline>", 220, kHAlignRight, 0},
-        {"outlined size 4 centred", "<outline color='3060c0' size='4'>" + words + "</outline>", 260, kHAlignCenter, 4},
+        {"outlined size 4 centred", "<outline color='3060c0' size='4'>" + words + "</outline>", 260,
+         kHAlignCenter, 4},
         {"outlined one line", o2 + words + "</outline>", 560, kNoWrap, 2},
-        {"outlined words among plain", "The last " + wide + "guests have gone!</outline> Clean " + o2 +
-             "the rooms</outline> to end the day.", 240, kHAlignCenter, 2},
+        {"outlined words among plain",
+         "The last " + wide + "guests have gone!</outline> Clean " + o2 +
+             "the rooms</outline> to end the day.",
+         240, kHAlignCenter, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +112,7 @@ TEST(OutlinedText, DrawnLinesStayOnTheirLayout)
             EXPECT_GE(ink.left, left - slack);
             EXPECT_LE(ink.left, left + slack);
             EXPECT_LE(ink.right, right + slack);
-            EXPECT_GE(ink.right, right - slack - 2);
+            EXPECT_GE(ink.right, right - slack - 4);  // the last glyph's bearing
             top += l.height;
         }
     }
@@ -120,7 +124,7 @@ protected:
     void SetUp() override
     {
         static const std::vector<uint8_t> img = texttest::MakeBoxFont(
-            {{'W', 0, -40, 30, 0, 32}, {'a', 10, -30, 30, 0, 40}, {'g', 0, -10, 20, 10, 22}});
+            {{'W', 0, -40, 30, 0, 32}, {'a', 10, -30, 40, 0, 50}, {'g', 0, -10, 20, 10, 22}});
         TFile::AddMemoryFile(str("fonts/boxes.mvec"), img.data(), (unsigned)img.size());
         TFontData::DestroyInstance();
     }
@@ -159,7 +163,8 @@ TEST_F(CaretOnOutlinedText, TapsFindTheDrawnGlyphs)
         {"outlined wide", "<outline color='000000' size='2' track='wide'>", kHAlignLeft},
         {"outlined wide centred", "<outline color='000000' size='3' track='wide'>", kHAlignCenter},
         {"outlined right", "<outline color='000000' size='2'>", kHAlignRight},
-        {"outlined wide italic", "<i><outline color='000000' size='2' track='wide'>", kHAlignCenter},
+        {"outlined wide italic", "<i><outline color='000000' size='2' track='wide'>",
+         kHAlignCenter},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,14 +175,17 @@ TEST_F(CaretOnOutlinedText, TapsFindTheDrawnGlyphs)
         const TTextLine& l = g->GetLine(0);
         TRect bounds;
         g->GetTextBounds(&bounds, 1);
-        const int row = bounds.top + l.height / 2;
+        // Just above the baseline, where italic has slanted the boxes least.
+        const bool wide = l.runs.back().track == 1;
+        const int row = bounds.top + (l.baseline + (wide ? int(l.outlineExtra * 4) : 0)) / 4 - 2;
         const std::vector<Ink> boxes = Boxes(*tex, kMargin + row);
         ASSERT_EQ(boxes.size(), 8u);
         const int first = (int)open.size();
         for (int k = 0; k < 8; ++k) {
-            const int third = (boxes[k].right - boxes[k].left) / 3;
-            EXPECT_EQ(g->HitTestCharacter(TPoint(boxes[k].left + third - kMargin, row)), first + k) << k;
-            EXPECT_EQ(g->HitTestCharacter(TPoint(boxes[k].right - third - kMargin, row)), first + k + 1) << k;
+            const TPoint nearLeft(boxes[k].left + 2 - kMargin, row);
+            const TPoint nearRight(boxes[k].right - 2 - kMargin, row);
+            EXPECT_EQ(g->HitTestCharacter(nearLeft), first + k) << k;
+            EXPECT_EQ(g->HitTestCharacter(nearRight), first + k + 1) << k;
         }
         // The boxes lie in the laid-out line.
         const float origin = kMargin + l.xAnchor + l.xOffset;

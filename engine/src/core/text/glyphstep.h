@@ -1,9 +1,9 @@
 // Where the glyphs of a rich-text run go along their line: one advance per glyph shared by
 // the layout (widths, wrapping, alignment), the drawing and the caret hit test, so the
-// three cannot drift apart. An outline takes room only in wide track: each glyph's cell
-// then grows by the outline's width on both sides and the glyph sits one outline width
-// into its cell; otherwise the strokes overlap the letter gaps and a glyph advances by
-// its own advance alone.
+// three cannot drift apart. An outlined glyph advances by half the outline's width more
+// than its own advance, which keeps the strokes of neighbouring letters from running
+// together; in wide track its cell grows by the outline's width on both sides as well and
+// the glyph sits one outline width into its cell.
 // Depends on cv/textgraphic.h, cv/font.h.
 #pragma once
 #include "cv/font.h"
@@ -15,18 +15,20 @@
 namespace ZI50 {
 namespace glyphstep {
 
-// True when the run's outline widens its glyph cells.
+// True when the run's outline widens its glyph cells on both sides.
 inline bool WidensCells(const TTextRun& run)
 {
     return run.track == 1 && run.outlineSize > 0 && run.scale > 0;
 }
 
-// Advance of a glyph in font units, room for a wide-track outline included.
+// Advance of a glyph in font units, the room its outline takes included.
 inline float Advance(const TTextRun& run, int glyph)
 {
     float advance = run.font->GetGlyphAdvance(glyph);
-    if (WidensCells(run))
-        advance += (2 * run.outlineSize * 4) / run.scale;
+    if (run.outlineSize > 0 && run.scale > 0) {
+        const float room = 2 * run.outlineSize + (WidensCells(run) ? 8 * run.outlineSize : 0);
+        advance += room / run.scale;  // quarter pixels to font units
+    }
     return advance;
 }
 
