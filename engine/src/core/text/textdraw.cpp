@@ -7,6 +7,7 @@
 #include "cv/minivecdraw.h"
 #include "cv/renderer.h"
 #include "cv/textgraphic.h"
+#include "glyphstep.h"
 
 #include <cmath>
 
@@ -123,36 +124,27 @@ void TTextGraphic::DrawRun(const TTextLine& line, const TTextRun& run, int pass,
 
     const float rs = run.scale * scale;
     if (run.italic != *drawnItalic) {
-        float d = (run.italic ? run.font->GetDescent() : run.font->GetAscent()) * rs / 3;
+        const float d = glyphstep::ItalicStep(run, scale);
         pen->x += d * mRotCos;
         pen->y += d * mRotSin;
         *drawnItalic = run.italic;
     }
     const TVec2 runStart = *pen;
-    float underline = 0;
-    const bool wide = run.track == 1 && run.outlineSize > 0;
-    const int n = (int)mChars.size();
-    for (int i = run.start; i <= run.end && i < n; ++i) {
-        uint32_t c = mChars[i];
-        if (c == '\\' && i + 1 < n)
-            c = mChars[++i];
-        int g = run.font->GetGlyphIndex(c);
+    float along = 0;      // pen travel through this run
+    float underline = 0;  // the same in font units: the underline spans it
+    auto move = [&](float d) {
+        pen->x += d * mRotCos;
+        pen->y += d * mRotSin;
+    };
+    glyphstep::Walk(run, mChars, scale, &along, move, [&](int, int g, float) {
         if (g < 0)
-            continue;
+            return;
+        underline += glyphstep::Advance(run, g);
         md->mXScale = rs;
         md->mYScale = rs * run.font->GetGlyphScaleY(g);
-        const float lead = wide ? scale * run.outlineSize * 4 : 0;
-        pen->x += lead * mRotCos;
-        pen->y += lead * mRotSin;
         md->Draw(run.font->GetGlyphData(g), run.font->GetGlyphDataSize(g), NearestPixel(pen->x),
                  (int)pen->y);
-        const float step = (2 * run.outlineSize + run.scale * run.font->GetGlyphAdvance(g)) * scale + lead;
-        pen->x += step * mRotCos;
-        pen->y += step * mRotSin;
-        if (run.scale > 0)
-            underline += run.font->GetGlyphAdvance(g) + 2 * run.outlineSize / run.scale +
-                         (wide ? 8 * run.outlineSize / run.scale : 0);
-    }
+    });
     if (run.tabPos) {
         pen->x = mRotCos * run.tabPos * scale;
         pen->y = mRotSin * run.tabPos * scale;

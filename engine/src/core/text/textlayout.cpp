@@ -6,6 +6,7 @@
 #include "cv/font.h"
 #include "cv/minivecdraw.h"
 #include "cv/textgraphic.h"
+#include "glyphstep.h"
 
 #include <algorithm>
 #include <climits>
@@ -203,7 +204,7 @@ void TTextGraphic::RenderText()
             useFallback = false;
             run.startX = QToPixels(x);
             if (run.italic != italicTrack) {
-                x += (run.italic ? run.font->GetDescent() : run.font->GetAscent()) * run.scale / 3;
+                x += glyphstep::ItalicStep(run, 1);
                 italicTrack = run.italic;
             }
             int items = 0;
@@ -218,7 +219,7 @@ void TTextGraphic::RenderText()
                         if (tr.tag == TTextState::kTagCursor) {
                             run.cursor = true;
                             if (items == 0 && run.italic)
-                                x -= run.font->GetDescent() * run.scale / 3;
+                                x -= glyphstep::ItalicStep(run, 1);
                             ++items;
                         } else if (tr.tag == TTextState::kTagBr || tr.tag == TTextState::kTagEndP) {
                             ++items;
@@ -279,9 +280,7 @@ void TTextGraphic::RenderText()
                     // e. Advance.
                     TMvecFont* f = run.font;
                     float cc = x + overhang;
-                    float advance = f->GetGlyphAdvance(glyph);
-                    if (run.track == 1 && run.scale > 0)
-                        advance += (2 * run.outlineSize * 4) / run.scale;
+                    const float advance = glyphstep::Advance(run, glyph);
                     float maxX = f->GetGlyphMaxX(glyph);
                     if (advance < maxX) {
                         x = maxX * run.scale + cc;
@@ -505,33 +504,34 @@ int TTextGraphic::HitTestCharacter(const TPoint& p) const
         y += mLines[i]->height + mLinePadding;
     }
     const TTextLine& l = *mLines[li];
-    // Walk the glyphs of the line, as drawing places them, to the nearest boundary.
-    float pen = 0;  // pixels from the line origin
+    // Walk the glyphs of the line as drawing places them, to the nearest cell boundary.
+    float pen = 0;  // quarter pixels from the line origin
+    bool italic = false;
     const float origin = l.xOffset + l.xAnchor;
     int best = -1;
     float bestDist = 1e30f;
-    for (const TTextRun& r : l.runs) {
-        if (r.tabPos)
-            pen = r.tabPos / 4.0f;
-        for (int i = r.start; i <= r.end && i < (int)mChars.size(); ++i) {
-            uint32_t c = mChars[i];
-            int ci = i;
-            if (c == '\\' && i + 1 < (int)mChars.size())
-                c = mChars[++i];
-            float d = std::fabs(p.x - (origin + pen));
-            if (d < bestDist) {
-                bestDist = d;
-                best = ci;
-            }
-            int g = r.font ? r.font->GetGlyphIndex(c) : -1;
-            if (g >= 0)
-                pen += (2 * r.outlineSize + r.scale * r.font->GetGlyphAdvance(g)) / 4.0f;
-            d = std::fabs(p.x - (origin + pen));
-            if (d < bestDist) {
-                bestDist = d;
-                best = i + 1;
-            }
+    auto consider = [&](float q, int index) {
+        const float d = std::fabs(p.x - (origin + q / 4));
+        if (d < bestDist) {
+            bestDist = d;
+            best = index;
         }
+    };
+    const int n = (int)mChars.size();
+    for (const TTextRun& r : l.runs) {
+        if (r.font && r.italic != italic) {
+            pen += glyphstep::ItalicStep(r, 1);
+            italic = r.italic;
+        }
+        glyphstep::Walk(r, mChars, 1, &pen, [](float) {}, [&](int first, int, float cell) {
+            consider(cell, first);
+        });
+        // The boundary after the run's last character.
+        int last = std::min(r.end, n - 1);
+        if (last >= r.start)
+            consider(pen, last + 1);
+        if (r.tabPos)
+            pen = float(r.tabPos);
         if (r.end < r.start && best < 0)
             best = r.start;
     }
