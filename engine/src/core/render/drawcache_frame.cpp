@@ -84,7 +84,26 @@ void AddRect(std::vector<TRect>* rects, TRect r)
 
 } // namespace
 
-void TDrawCache::BeginFrame() { mFrameFlushes = 0; }
+void TDrawCache::BeginFrame()
+{
+    mFrameFlushes = 0;
+    mFrameLimitFlushes = 0;
+}
+
+// The first reason the frame cannot be drawn over the kept picture by its screen runs alone
+// (null when it can be).
+uint32_t* TDrawCache::UncoveredReason(int32_t width, int32_t height)
+{
+    if (mFrameLimitFlushes)
+        return &mStats.runLimit;
+    if (mFrameFlushes)
+        return &mStats.flushed;
+    if (mPending || mBackend->GetFrameDraws() != 0)
+        return &mStats.otherDraws;
+    if (mRuns.empty() || width <= 0 || height <= 0 || mRuns[0]->cover != 0)
+        return &mStats.notCovered;
+    return nullptr;
+}
 
 void TDrawCache::DropHiddenRuns()
 {
@@ -111,16 +130,20 @@ void TDrawCache::DropHiddenRuns()
 
 bool TDrawCache::ChangedRects(std::vector<TRect>* out, int32_t width, int32_t height)
 {
-    if (mKept.size() != mRuns.size())
+    if (mKept.size() != mRuns.size()) {
+        ++mStats.differ;
         return false;
+    }
     const size_t triangle = 3 * sizeof(TTransformedLitVert);
     for (size_t i = 0; i < mRuns.size(); ++i) {
         const TScreenRun& run = *mRuns[i];
         const TKeptRun& kept = mKept[i];
         if (kept.texture != run.texture.get() || kept.state != mRunStates[i] ||
             kept.clipped != run.clipped || kept.opaque != run.opaque || kept.fill != run.fill ||
-            kept.vertices.size() != run.vertices.size() || run.vertices.size() % triangle)
+            kept.vertices.size() != run.vertices.size() || run.vertices.size() % triangle) {
+            ++mStats.differ;
             return false;
+        }
         // A clipped run draws nothing outside its scissor: a moved scissor (a trimmed sprite
         // that moved) changes at most the pixels of the old and the new one.
         if (run.clipped && !(kept.scissor == run.scissor)) {
@@ -140,7 +163,11 @@ bool TDrawCache::ChangedRects(std::vector<TRect>* out, int32_t width, int32_t he
     int64_t area = 0;
     for (const TRect& r : *out)
         area += Area(r);
-    return area * 2 <= int64_t(width) * height;
+    if (area * 2 > int64_t(width) * height) {
+        ++mStats.large;
+        return false;
+    }
+    return true;
 }
 
 void TDrawCache::KeepFrame(uint32_t keptPicture, int32_t width, int32_t height)
@@ -166,17 +193,20 @@ void TDrawCache::KeepFrame(uint32_t keptPicture, int32_t width, int32_t height)
 void TDrawCache::EndFrame(uint32_t keptPicture, int32_t width, int32_t height)
 {
     DropHiddenRuns();
+    if (keptPicture)
+        ++mStats.frames;
     // A frame that drew nothing at all leaves the kept picture as the last frame left it (and
     // the kept runs still describe it). A picture made anew holds nothing known.
     if (keptPicture && mKeptValid && mKeptPicture == keptPicture && mRuns.empty() && !mPending &&
         mFrameFlushes == 0 && mBackend->GetFrameDraws() == 0) {
+        ++mStats.unchanged;
         mLastFrameRects = 0;
         return;
     }
-    const bool onlyRuns = !mRuns.empty() && !mPending && mFrameFlushes == 0 &&
-                          mBackend->GetFrameDraws() == 0;
-    const bool covered = keptPicture && onlyRuns && width > 0 && height > 0 && mRuns[0]->cover == 0;
-    if (!covered) {
+    uint32_t* reason = keptPicture ? UncoveredReason(width, height) : nullptr;
+    if (!keptPicture || reason) {
+        if (reason)
+            ++mStats.whole, ++*reason;
         mKeptValid = false;
         mLastFrameRects = -1;
         Flush();
@@ -193,9 +223,14 @@ void TDrawCache::EndFrame(uint32_t keptPicture, int32_t width, int32_t height)
         keys = keys && mRunStates.back() != 0;
     }
     std::vector<TRect> rects;
-    const bool partial = keys && mKeptValid && mKeptPicture == keptPicture &&
-                         mKeptChanges == changes && mKeptWidth == width &&
-                         mKeptHeight == height && ChangedRects(&rects, width, height);
+    bool partial = false;
+    if (!keys || !mKeptValid || mKeptPicture != keptPicture || mKeptWidth != width ||
+        mKeptHeight != height)
+        ++mStats.fresh;
+    else if (mKeptChanges != changes)
+        ++mStats.outside;
+    else
+        partial = ChangedRects(&rects, width, height);
     if (partial) {
         for (TScreenRun* run : mRuns) {
             bool drawn = false;
@@ -214,10 +249,12 @@ void TDrawCache::EndFrame(uint32_t keptPicture, int32_t width, int32_t height)
                 TTextureTracker::GetInstance()->StartDrawing(run->texture);
         }
         mLastFrameRects = int(rects.size());
+        ++(rects.empty() ? mStats.unchanged : mStats.partial);
     } else {
         for (TScreenRun* run : mRuns)
             DrawRun(*run, nullptr);
         mLastFrameRects = -1;
+        ++mStats.whole;
     }
     mBackend->SetTexture(current);
     if (keys) {

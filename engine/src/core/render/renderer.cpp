@@ -15,6 +15,7 @@
 #include "cv/vertexset.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ZI50 {
 
@@ -528,7 +529,21 @@ void TRenderer::SetOption(const str& key, const str& value)
     mImpl->SetOption(key, value);
 }
 
-str TRenderer::GetOption(const str& key) const { return mImpl->GetOption(key); }
+// "keptframes": how the frames on a kept picture were drawn, as counts (TFrameStats order).
+str TRenderer::GetOption(const str& key) const
+{
+    if (key == "keptframes") {
+        const TDrawCache::TFrameStats& s = mData->mDrawCache->GetFrameStats();
+        char text[320];
+        snprintf(text, sizeof text,
+                 "frames %u unchanged %u partial %u whole %u: runlimit %u flushed %u otherdraws %u "
+                 "notcovered %u outside %u fresh %u differ %u large %u",
+                 s.frames, s.unchanged, s.partial, s.whole, s.runLimit, s.flushed, s.otherDraws,
+                 s.notCovered, s.outside, s.fresh, s.differ, s.large);
+        return str(text);
+    }
+    return mImpl->GetOption(key);
+}
 
 float TRenderer::GetFramesPerSecond() const { return mData->mFramesPerSecond; }
 uint32_t TRenderer::GetLastFrameTime() const { return mData->mLastFrameTime; }
