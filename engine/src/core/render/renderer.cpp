@@ -267,6 +267,32 @@ std::shared_ptr<T2dEffect> TRenderer::GetDefault2dEffect() const
     return mData->mDefault2dEffect;
 }
 
+namespace {
+
+// An indexed triangle list of 2D vertices (a particle system's quads) as the plain list its
+// indices make, into list: the same triangles in the same order, which the screen runs take
+// with the sprites, so that it neither ends their runs early nor keeps the frame from being
+// redrawn only where it changed. False: drawn as it is (another kind of set, more than a
+// screen piece holds, an index past its vertices).
+bool ListIndexed(TRenderer::EDrawType type, const TVertexSet& set, const uint16_t* indices,
+                 uint32_t count, std::vector<TTransformedLitVert>* list)
+{
+    if (type != TRenderer::kTriangleList || set.GetType() != TVertexSet::kTransformedLitVert ||
+        count == 0 || count % 3 != 0 ||
+        count > TDrawCache::kVertexBufferSize / sizeof(TTransformedLitVert))
+        return false;
+    const TTransformedLitVert* v = static_cast<const TTransformedLitVert*>(set.GetData());
+    list->resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (indices[i] >= set.GetCount())
+            return false;
+        (*list)[i] = v[indices[i]];
+    }
+    return true;
+}
+
+} // namespace
+
 void TRenderer::DrawVertices(EDrawType type, const TVertexSet& set)
 {
     DrawIndexedVertices(type, set, nullptr, 0);
@@ -289,7 +315,10 @@ void TRenderer::DrawIndexedVertices(EDrawType type, const TVertexSet& set,
         std::shared_ptr<TTexture> tex = d.SetTexture(e->GetTexture());
         mImpl->SetTexture(tex);
         if (e->Commit(mImpl, mData)) {
-            if (indices)
+            if (indices && InScreenSpace2d() && !e->GetNext() &&
+                ListIndexed(type, set, indices, count, &d.mScreenList))
+                DrawInScreenSpace(kTriangleList, TVertexSet(d.mScreenList.data(), count));
+            else if (indices)
                 d.mDrawCache->DrawIndexedVertices(type, set, indices, count);
             else if (InScreenSpace2d() && !e->GetNext())
                 DrawInScreenSpace(type, set);
