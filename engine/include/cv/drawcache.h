@@ -88,7 +88,6 @@ public:
         uint32_t notCovered = 0;   //   no opaque piece over the whole display first
         uint32_t outside = 0;      //   texture pixels changed since the kept frame
         uint32_t fresh = 0;        //   nothing to compare with (a new picture, size or state)
-        uint32_t differ = 0;       //   runs differ in number, texture, state or vertex count
         uint32_t large = 0;        //   the changes cover more than half the display
     };
     const TFrameStats& GetFrameStats() const { return mStats; }
@@ -146,6 +145,9 @@ private:
     void ReleaseRuns();
     // The rectangles whose pixels differ from the kept frame (false: draw it all).
     bool ChangedRects(std::vector<TRect>* out, int32_t width, int32_t height);
+    // Whether this frame's run and the kept frame's one draw with the same texture, state,
+    // scissor kind and kind of pieces.
+    bool AlikeRuns(size_t run, size_t kept) const;
     // The counter of the first reason the frame needs more than its screen runs over the
     // kept picture; null when they suffice.
     uint32_t* UncoveredReason(int32_t width, int32_t height);
@@ -183,8 +185,12 @@ private:
         bool opaque = false;
         bool fill = false;
         TRect scissor;
+        TRect bounds;
         std::vector<uint8_t> vertices;
     };
+    // Adds the rectangles where two alike runs draw differently.
+    static void CompareRuns(const TScreenRun& run, const TKeptRun& kept, std::vector<TRect>* out,
+                            int32_t width, int32_t height);
     std::vector<TKeptRun> mKept;
     std::vector<uint64_t> mRunStates;   // this frame's state keys, one per run
     bool mKeptValid = false;

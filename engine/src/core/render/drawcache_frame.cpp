@@ -20,6 +20,10 @@ namespace {
 // More changed rectangles than this are merged (each costs one pass over the runs).
 const size_t kMaxChangedRects = 4;
 
+// How far ahead runs are looked for to match the two frames' runs again after one that
+// only one of them has.
+const size_t kRealignReach = 8;
+
 bool RectsMeet(const TRect& a, const TRect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -128,36 +132,72 @@ void TDrawCache::DropHiddenRuns()
     run.cover = 0;
 }
 
-bool TDrawCache::ChangedRects(std::vector<TRect>* out, int32_t width, int32_t height)
+bool TDrawCache::AlikeRuns(size_t run, size_t kept) const
 {
-    if (mKept.size() != mRuns.size()) {
-        ++mStats.differ;
-        return false;
-    }
+    const TScreenRun& r = *mRuns[run];
+    const TKeptRun& k = mKept[kept];
+    return k.texture == r.texture.get() && k.state == mRunStates[run] && k.clipped == r.clipped &&
+           k.opaque == r.opaque && k.fill == r.fill;
+}
+
+// Two runs that draw alike: their triangles are compared one by one, and a triangle that
+// one of them has beyond the other's count changes the pixels under it.
+void TDrawCache::CompareRuns(const TScreenRun& run, const TKeptRun& kept, std::vector<TRect>* out,
+                             int32_t width, int32_t height)
+{
     const size_t triangle = 3 * sizeof(TTransformedLitVert);
-    for (size_t i = 0; i < mRuns.size(); ++i) {
-        const TScreenRun& run = *mRuns[i];
-        const TKeptRun& kept = mKept[i];
-        if (kept.texture != run.texture.get() || kept.state != mRunStates[i] ||
-            kept.clipped != run.clipped || kept.opaque != run.opaque || kept.fill != run.fill ||
-            kept.vertices.size() != run.vertices.size() || run.vertices.size() % triangle) {
-            ++mStats.differ;
-            return false;
-        }
-        // A clipped run draws nothing outside its scissor: a moved scissor (a trimmed sprite
-        // that moved) changes at most the pixels of the old and the new one.
-        if (run.clipped && !(kept.scissor == run.scissor)) {
-            AddRect(out, kept.scissor);
-            AddRect(out, run.scissor);
-        }
-        for (size_t at = 0; at < run.vertices.size(); at += triangle) {
-            if (memcmp(&kept.vertices[at], &run.vertices[at], triangle) == 0)
-                continue;
+    // A clipped run draws nothing outside its scissor: a moved scissor (a trimmed sprite
+    // that moved) changes at most the pixels of the old and the new one.
+    if (run.clipped && !(kept.scissor == run.scissor)) {
+        AddRect(out, kept.scissor);
+        AddRect(out, run.scissor);
+    }
+    const size_t common = std::min(run.vertices.size(), kept.vertices.size());
+    for (size_t at = 0; at + triangle <= common; at += triangle)
+        if (memcmp(&kept.vertices[at], &run.vertices[at], triangle) != 0) {
             AddRect(out, TriangleBox(reinterpret_cast<const TTransformedLitVert*>(&kept.vertices[at]),
                                      width, height));
             AddRect(out, TriangleBox(reinterpret_cast<const TTransformedLitVert*>(&run.vertices[at]),
                                      width, height));
         }
+    for (const std::vector<uint8_t>* longer : {&run.vertices, &kept.vertices})
+        for (size_t at = common; at + triangle <= longer->size(); at += triangle)
+            AddRect(out, TriangleBox(reinterpret_cast<const TTransformedLitVert*>(&(*longer)[at]),
+                                     width, height));
+}
+
+// The runs of this frame are matched in order with the kept frame's: runs that draw alike
+// are compared piece by piece; a run only one frame has (a sprite shown or gone, another
+// animation frame's picture) changes the pixels within its bounds. A pixel outside every
+// rectangle found is then touched by the same triangles in the same order in both frames.
+bool TDrawCache::ChangedRects(std::vector<TRect>* out, int32_t width, int32_t height)
+{
+    auto widened = [&](TRect r) {
+        return TRect(std::max(r.left - 1, 0), std::max(r.top - 1, 0), std::min(r.right + 1, width),
+                     std::min(r.bottom + 1, height));
+    };
+    const size_t runs = mRuns.size(), kept = mKept.size();
+    size_t i = 0, j = 0;
+    while (i < runs || j < kept) {
+        if (i < runs && j < kept && AlikeRuns(i, j)) {
+            CompareRuns(*mRuns[i++], mKept[j++], out, width, height);
+            continue;
+        }
+        // The nearest run ahead on either side that matches again; none near: both runs
+        // here are new.
+        size_t skipRuns = 0, skipKept = 0;
+        for (size_t k = 1; k <= kRealignReach && !skipRuns && !skipKept; ++k) {
+            if (i + k < runs && j < kept && AlikeRuns(i + k, j))
+                skipRuns = k;
+            else if (j + k < kept && i < runs && AlikeRuns(i, j + k))
+                skipKept = k;
+        }
+        if (!skipRuns && !skipKept)
+            skipRuns = i < runs ? 1 : 0, skipKept = j < kept ? 1 : 0;
+        for (; skipRuns; --skipRuns)
+            AddRect(out, widened(mRuns[i++]->bounds));
+        for (; skipKept; --skipKept)
+            AddRect(out, widened(mKept[j++].bounds));
     }
     // Past half the display one whole pass costs less than several cut ones.
     int64_t area = 0;
@@ -182,6 +222,7 @@ void TDrawCache::KeepFrame(uint32_t keptPicture, int32_t width, int32_t height)
         kept.opaque = run.opaque;
         kept.fill = run.fill;
         kept.scissor = run.scissor;
+        kept.bounds = run.bounds;
         kept.vertices.swap(run.vertices);   // the run's buffer is emptied on release anyway
     }
     mKeptPicture = keptPicture;

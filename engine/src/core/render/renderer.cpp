@@ -566,9 +566,9 @@ str TRenderer::GetOption(const str& key) const
         char text[320];
         snprintf(text, sizeof text,
                  "frames %u unchanged %u partial %u whole %u: runlimit %u flushed %u otherdraws %u "
-                 "notcovered %u outside %u fresh %u differ %u large %u",
+                 "notcovered %u outside %u fresh %u large %u",
                  s.frames, s.unchanged, s.partial, s.whole, s.runLimit, s.flushed, s.otherDraws,
-                 s.notCovered, s.outside, s.fresh, s.differ, s.large);
+                 s.notCovered, s.outside, s.fresh, s.large);
         return str(text);
     }
     return mImpl->GetOption(key);
