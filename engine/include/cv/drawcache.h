@@ -66,8 +66,10 @@ public:
     // display keeps its picture between frames (keptPicture names that picture, 0 when it
     // is not kept) and the whole frame was one set of screen runs over an opaque full-display
     // run, EndFrame compares them with the last frame's and draws them only inside the
-    // rectangles that changed (nothing when none did). Any doubt (other draws, texture
-    // pixels changed, another size or state) draws the whole frame.
+    // rectangles that changed (nothing when none did); a run only one of the two frames
+    // has (another texture or state) changes the pixels within its bounds. Any doubt (other
+    // draws, runs drawn before the frame's end, texture pixels changed, another size)
+    // draws the whole frame.
     void BeginFrame();
     void EndFrame(uint32_t keptPicture, int32_t width, int32_t height);
     // Rectangles drawn by the last EndFrame: -1 for the whole frame, 0 when nothing changed.

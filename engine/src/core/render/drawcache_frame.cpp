@@ -1,8 +1,10 @@
 // TDrawCache frames: a display that keeps its picture between frames is redrawn only where
 // this frame's screen runs differ from the last frame's. Exact only when every pixel of the
 // frame is first covered by an opaque run (then no pixel depends on the one before), so
-// that is required; anything else draws the whole frame. Depends on the backend's
-// DrawScreenTriangles, GetFrameDraws, GetOutsideChanges and GetScreenRunKey.
+// that is required; anything else draws the whole frame. The two frames' runs are matched
+// in order (a run only one of them has changes the pixels in its bounds), so that a sprite
+// shown or gone costs only its own place. Depends on the backend's DrawScreenTriangles,
+// GetFrameDraws, GetOutsideChanges and GetScreenRunKey.
 #include "cv/drawcache.h"
 
 #include "core/render/rendererimpl.h"
