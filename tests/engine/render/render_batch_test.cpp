@@ -245,7 +245,7 @@ TEST_F(RenderBatch, IndexedSetsBatchWithRebasedIndices)
 
 // A particle system's quads, drawn by index in a window's viewport, join the screen run of
 // the sprites of their texture around them: one draw of plain triangles, each quad where
-// its viewport puts it.
+// its viewport puts it; a system too big for one run takes several.
 TEST_F(RenderBatch, IndexedQuadsInTwoDJoinTheSpritesDraw)
 {
     auto a = TTestTexture::Solid(16, 16, 0xFFFF0000u);
@@ -276,6 +276,30 @@ TEST_F(RenderBatch, IndexedQuadsInTwoDJoinTheSpritesDraw)
         EXPECT_EQ(ScreenPixel(x, x < 500 ? 108 : 8), 0xFFFF0000u) << x;
     for (int x : {99, 116, 139, 156})
         EXPECT_EQ(ScreenPixel(x, 108), 0xFF000000u) << x;
+
+    // More quads than one screen run holds (a big system) take several runs, every one drawn.
+    BeginFrame(0xFF000000u);
+    glcount::Reset();
+    std::vector<TTransformedLitVert> many;
+    std::vector<uint16_t> order;
+    for (int q = 0; q < 250; ++q) {
+        const float x = 4.0f * float(q % 200), y = 300.0f + 4.0f * float(q / 200);
+        const uint16_t first = uint16_t(many.size());
+        many.push_back({x, y, 0.1f, TColor32(0xFFFFFFFFu), 0, 0});
+        many.push_back({x + 3, y, 0.1f, TColor32(0xFFFFFFFFu), 1, 0});
+        many.push_back({x + 3, y + 3, 0.1f, TColor32(0xFFFFFFFFu), 1, 1});
+        many.push_back({x, y + 3, 0.1f, TColor32(0xFFFFFFFFu), 0, 1});
+        for (int k : {0, 1, 2, 0, 2, 3})
+            order.push_back(uint16_t(first + k));
+    }
+    R()->GetDefault2dEffect()->SetTexture(a);
+    R()->DrawIndexedVertices(TRenderer::kTriangleList, TVertexSet(many.data(), (uint32_t)many.size()),
+                             order.data(), (uint32_t)order.size());
+    EndFrame();
+    EXPECT_EQ(glcount::Calls("glDrawElements"), 0);
+    EXPECT_GE(glcount::gDraws, 2);
+    for (int q : {0, 199, 200, 249})
+        EXPECT_EQ(ScreenPixel(4 * (q % 200) + 1, 300 + 4 * (q / 200) + 1), 0xFFFF0000u) << q;
 }
 
 TEST_F(RenderBatch, AFanOfLitVerticesIsDrawnUnbatched)

@@ -272,14 +272,13 @@ namespace {
 // An indexed triangle list of 2D vertices (a particle system's quads) as the plain list its
 // indices make, into list: the same triangles in the same order, which the screen runs take
 // with the sprites, so that it neither ends their runs early nor keeps the frame from being
-// redrawn only where it changed. False: drawn as it is (another kind of set, more than a
-// screen piece holds, an index past its vertices).
+// redrawn only where it changed. False: drawn as it is (another kind of set, an index past
+// its vertices).
 bool ListIndexed(TRenderer::EDrawType type, const TVertexSet& set, const uint16_t* indices,
                  uint32_t count, std::vector<TTransformedLitVert>* list)
 {
     if (type != TRenderer::kTriangleList || set.GetType() != TVertexSet::kTransformedLitVert ||
-        count == 0 || count % 3 != 0 ||
-        count > TDrawCache::kVertexBufferSize / sizeof(TTransformedLitVert))
+        count == 0 || count % 3 != 0)
         return false;
     const TTransformedLitVert* v = static_cast<const TTransformedLitVert*>(set.GetData());
     list->resize(count);
@@ -316,9 +315,13 @@ void TRenderer::DrawIndexedVertices(EDrawType type, const TVertexSet& set,
         mImpl->SetTexture(tex);
         if (e->Commit(mImpl, mData)) {
             if (indices && InScreenSpace2d() && !e->GetNext() &&
-                ListIndexed(type, set, indices, count, &d.mScreenList))
-                DrawInScreenSpace(kTriangleList, TVertexSet(d.mScreenList.data(), count));
-            else if (indices)
+                ListIndexed(type, set, indices, count, &d.mScreenList)) {
+                // In pieces that a screen run takes, whole triangles each, in their order.
+                const uint32_t piece = TDrawCache::kVertexBufferSize / sizeof(TTransformedLitVert) / 3 * 3;
+                for (uint32_t at = 0; at < count; at += piece)
+                    DrawInScreenSpace(kTriangleList, TVertexSet(d.mScreenList.data() + at,
+                                                                std::min(piece, count - at)));
+            } else if (indices)
                 d.mDrawCache->DrawIndexedVertices(type, set, indices, count);
             else if (InScreenSpace2d() && !e->GetNext())
                 DrawInScreenSpace(type, set);
