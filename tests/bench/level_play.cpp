@@ -24,7 +24,9 @@
 // ALSOFT_DRIVERS=null are set when unset; VANTREL_BENCH_RUNS sets the rounds (default 3),
 // VANTREL_BENCH_KEEP=1 keeps the level bundles (their folder is printed),
 // VANTREL_BENCH_LEVEL measures another busy level in its own hotel (20: the second
-// hotel's busiest, 30: the third's, 40: the fourth's, 50: the fifth's).
+// hotel's busiest, 30: the third's, 40: the fourth's, 50: the fifth's); VANTREL_BENCH_VERBOSE=1
+// has each child write how its frames on the kept picture were drawn (the renderer's
+// "keptframes" counts) when the measured frames start and when they end.
 #include "bench_bundle.h"
 #include "cv/bootstrap.h"
 #include "cv/dbg.h"
@@ -33,6 +35,7 @@
 #include "cv/windowscript.h"
 #include "cv/windowmanager.h"
 #include "cv/platformdata.h"
+#include "cv/renderer.h"
 #include "tarrowin/dialogs/dialogintrolevel.h"
 #include "tarrowin/stage/stage.h"
 #include "tarrowin/stage/stageintro.h"
@@ -148,6 +151,9 @@ bool IntroStands()
 // peak memory from the child's end.
 void Report()
 {
+    if (getenv("VANTREL_BENCH_VERBOSE"))
+        fprintf(stderr, "kept frames at the end: %s\n",
+                ZI50::TRenderer::GetInstance()->GetOption("keptframes").get_utf8());
     double ms = 0;
     for (double f : sFrameMs)
         ms += f;
@@ -210,6 +216,9 @@ void Update(float seconds)
     FeedTouches();
     if (sPlaying) {
         ++sPlayFrames;
+        if (sPlayFrames == kBusyFrame + 1 && getenv("VANTREL_BENCH_VERBOSE"))
+            fprintf(stderr, "kept frames at the start: %s\n",
+                    ZI50::TRenderer::GetInstance()->GetOption("keptframes").get_utf8());
         if (sPlayFrames > kBusyFrame)
             sFrameMs.push_back(std::chrono::duration<double, std::milli>(now - sFrameStart).count());
         if (sFrameMs.size() >= (size_t)kMeasured)
@@ -305,7 +314,7 @@ bool OneRun(const std::string& copy, bool intro, double out[3])
     const int frames = intro ? kBusyFrame + kMeasured + 1200 : 900;
     if (!benchbundle::RunChild({"/proc/self/exe", "--child", "--bundle=" + copy, "--headless",
                                 "--frames=" + std::to_string(frames), "--frame-ms=" + std::to_string(kFrameMs)},
-                               false, text, rssKb))
+                               getenv("VANTREL_BENCH_VERBOSE") != nullptr, text, rssKb))
         return false;
     out[2] = rssKb / 1024.0;
     return sscanf(text.c_str(), "%lf %lf", &out[0], &out[1]) == 2;

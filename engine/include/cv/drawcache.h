@@ -66,14 +66,33 @@ public:
     // display keeps its picture between frames (keptPicture names that picture, 0 when it
     // is not kept) and the whole frame was one set of screen runs over an opaque full-display
     // run, EndFrame compares them with the last frame's and draws them only inside the
-    // rectangles that changed (nothing when none did). Any doubt (other draws, texture
-    // pixels changed, another size or state) draws the whole frame.
+    // rectangles that changed (nothing when none did); a run only one of the two frames
+    // has (another texture or state) changes the pixels within its bounds. Any doubt (other
+    // draws, runs drawn before the frame's end, texture pixels changed, another size)
+    // draws the whole frame.
     void BeginFrame();
     void EndFrame(uint32_t keptPicture, int32_t width, int32_t height);
     // Rectangles drawn by the last EndFrame: -1 for the whole frame, 0 when nothing changed.
     int GetLastFrameRects() const { return mLastFrameRects; }
     // Drops the kept frame: the next one is drawn whole.
     void ForgetFrame() { mKeptValid = false; }
+
+    // How the frames on a kept picture were drawn since the start, and the first reason
+    // found for each frame drawn whole (for benchmarks and tests; nothing is logged).
+    struct TFrameStats {
+        uint32_t frames = 0;       // frames ended on a kept picture
+        uint32_t unchanged = 0;    // nothing sent
+        uint32_t partial = 0;      // only changed rectangles sent
+        uint32_t whole = 0;        // drawn whole, of which:
+        uint32_t runLimit = 0;     //   the queue of runs ran full and was drawn mid-frame
+        uint32_t flushed = 0;      //   runs drawn mid-frame for another reason
+        uint32_t otherDraws = 0;   //   draws or fills outside the screen runs
+        uint32_t notCovered = 0;   //   no opaque piece over the whole display first
+        uint32_t outside = 0;      //   texture pixels changed since the kept frame
+        uint32_t fresh = 0;        //   nothing to compare with (a new picture, size or state)
+        uint32_t large = 0;        //   the changes cover more than half the display
+    };
+    const TFrameStats& GetFrameStats() const { return mStats; }
 
     // Draws the queued screen runs now: a draw that reaches GL another way comes after them.
     void FlushScreenRuns() { FlushRuns(); }
@@ -84,8 +103,11 @@ public:
     uint32_t GetPendingVertices() const { return mPendingVertices; }
     uint32_t GetVertexCapacity() const { return mVertexCapacity; }
 
-    // At most this many screen runs wait; a further texture flushes them.
-    static const size_t kMaxRuns = 32;
+    // At most this many screen runs wait; a further texture flushes them. A level's frame
+    // queues some two hundred: drawn before the frame's end they would cost the display
+    // that keeps its picture its comparison with the last frame, so the bound is far above
+    // that and only stops a runaway frame.
+    static const size_t kMaxRuns = 2048;
     // Rectangles kept per run for the overlap test; past it the run keeps their union.
     static const size_t kMaxRunRects = 48;
 
@@ -125,6 +147,12 @@ private:
     void ReleaseRuns();
     // The rectangles whose pixels differ from the kept frame (false: draw it all).
     bool ChangedRects(std::vector<TRect>* out, int32_t width, int32_t height);
+    // Whether this frame's run and the kept frame's one draw with the same texture, state,
+    // scissor kind and kind of pieces.
+    bool AlikeRuns(size_t run, size_t kept) const;
+    // The counter of the first reason the frame needs more than its screen runs over the
+    // kept picture; null when they suffice.
+    uint32_t* UncoveredReason(int32_t width, int32_t height);
     void KeepFrame(uint32_t keptPicture, int32_t width, int32_t height);
     static bool Overlaps(const TScreenRun& run, const TRect& box);
 
@@ -159,8 +187,12 @@ private:
         bool opaque = false;
         bool fill = false;
         TRect scissor;
+        TRect bounds;
         std::vector<uint8_t> vertices;
     };
+    // Adds the rectangles where two alike runs draw differently.
+    static void CompareRuns(const TScreenRun& run, const TKeptRun& kept, std::vector<TRect>* out,
+                            int32_t width, int32_t height);
     std::vector<TKeptRun> mKept;
     std::vector<uint64_t> mRunStates;   // this frame's state keys, one per run
     bool mKeptValid = false;
@@ -168,6 +200,8 @@ private:
     uint32_t mKeptChanges = 0;
     int32_t mKeptWidth = 0, mKeptHeight = 0;
     uint32_t mFrameFlushes = 0;   // draws sent before the frame's end since BeginFrame
+    uint32_t mFrameLimitFlushes = 0;   // of them, because the queue of runs was full
+    TFrameStats mStats;
     int mLastFrameRects = -1;
 };
 

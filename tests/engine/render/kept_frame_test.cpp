@@ -172,6 +172,104 @@ TEST_F(KeptFrames, AMovedSpriteRedrawsOnlyWhereItWasAndIs)
     EXPECT_EQ(differing, 16u);   // the poked square alone
 }
 
+// A level's frame: a fill over the whole display, then many pictures of their own (a screen
+// run each, more than a queue of 32 held) and a translucent veil over the place the one
+// moving sprite goes to. Only around the sprite's old and new places is anything drawn
+// again, the picture elsewhere stays as it was, and the result is a whole redraw's, pixel
+// for pixel; the still frame after it sends nothing.
+TEST_F(KeptFrames, ALevelLikeFrameRedrawsOnlyAroundItsMovingSprite)
+{
+    std::vector<std::shared_ptr<TTestTexture>> decor;
+    for (uint32_t i = 0; i < 60; ++i)
+        decor.push_back(TTestTexture::Solid(16, 16, 0xFF000040u | (8 + 4 * i) << 16 | (250 - 4 * i) << 8));
+    auto veil = TTestTexture::Solid(32, 32, 0x80FFFFFFu);
+    auto level = [&](float redX) {
+        Scene(redX, [&] {
+            for (size_t i = 0; i < decor.size(); ++i)
+                Sprite(*decor[i], 200.0f + 40.0f * float(i % 10), 350.0f + 40.0f * float(i / 10));
+            Sprite(*veil, 130, 95);
+        });
+    };
+    level(100);
+    level(100);
+    Poke(900, 700, kFrameBlue);
+    glcount::Reset();
+    level(140);
+    EXPECT_GT(glcount::gDraws, 0);
+    EXPECT_LE(glcount::gDraws, 4);   // the square (once for each place) and the veil
+    EXPECT_EQ(ScreenPixel(901, 701), kFrameBlue);
+    EXPECT_EQ(ScreenPixel(105, 105), kFrameBlack);
+    std::vector<uint32_t> partial = ScreenRect(0, 0, kW, kH);
+    glcount::Reset();
+    level(140);
+    EXPECT_EQ(glcount::gDraws, 0);
+
+    ++mDisplay.mPicture;   // a new picture: drawn whole
+    glcount::Reset();
+    level(140);
+    EXPECT_GT(glcount::gDraws, 60);
+    std::vector<uint32_t> whole = ScreenRect(0, 0, kW, kH);
+    ASSERT_EQ(partial.size(), whole.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i)
+        differing += partial[i] != whole[i];
+    EXPECT_EQ(differing, 16u);   // the poked square alone
+    EXPECT_NE(ScreenPixel(145, 105), kFrameRed);   // the veil lies over the square
+}
+
+// Between two frames a picture of its own is shown among the others, goes, or gives its
+// place to another picture (an animation's next frame in a texture of its own): the runs of
+// the two frames no longer pair one to one, yet only around that picture is anything drawn
+// again, and the result is a whole redraw's.
+TEST_F(KeptFrames, APictureShownGoneOrSwappedRedrawsOnlyWhereItLies)
+{
+    std::vector<std::shared_ptr<TTestTexture>> decor;
+    for (uint32_t i = 0; i < 40; ++i)
+        decor.push_back(TTestTexture::Solid(16, 16, 0xFF000040u | (8 + 4 * i) << 16 | (250 - 4 * i) << 8));
+    auto bubble = TTestTexture::Solid(24, 24, 0xC0FFFF00u);
+    // The board: decor in a row; `change` says what differs at the twentieth place.
+    auto board = [&](char change) {
+        Scene(100, [&] {
+            for (size_t i = 0; i < decor.size(); ++i) {
+                TTestTexture& picture = change == 's' && i == 20 ? *decor[0] : *decor[i];
+                if (!(change == 'g' && i == 20))
+                    Sprite(picture, 20.0f * float(i), 500);
+                if (change == 'b' && i == 20)
+                    Sprite(*bubble, 20.0f * float(i) + 4, 496);
+            }
+        });
+    };
+    struct Case {
+        const char* what;
+        char from, to;
+    } cases[] = {
+        {"a bubble shown", '-', 'b'},
+        {"a bubble gone", 'b', '-'},
+        {"a picture gone", '-', 'g'},
+        {"a picture shown", 'g', '-'},
+        {"another picture in its place", '-', 's'},
+    };
+    for (const Case& c : cases) {
+        board(c.from);
+        board(c.from);
+        Poke(900, 700, kFrameBlue);
+        glcount::Reset();
+        board(c.to);
+        EXPECT_GT(glcount::gDraws + glcount::Calls("glClear"), 0) << c.what;   // a gone one: cleared
+        EXPECT_LE(glcount::gDraws, 6) << c.what;
+        EXPECT_EQ(ScreenPixel(901, 701), kFrameBlue) << c.what;
+        std::vector<uint32_t> partial = ScreenRect(0, 0, kW, kH);
+        ++mDisplay.mPicture;   // a new picture: drawn whole
+        board(c.to);
+        std::vector<uint32_t> whole = ScreenRect(0, 0, kW, kH);
+        ASSERT_EQ(partial.size(), whole.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            differing += partial[i] != whole[i];
+        EXPECT_EQ(differing, 16u) << c.what;   // the poked square alone
+    }
+}
+
 // Whatever may make the kept picture stale, or the frame not a pure function of its runs,
 // draws the still frame whole again.
 TEST_F(KeptFrames, DoubtfulFramesAreDrawnWhole)
@@ -194,7 +292,8 @@ TEST_F(KeptFrames, DoubtfulFramesAreDrawnWhole)
          nullptr, true},
         {"a draw outside the screen runs", nullptr,
          [] {
-             TTransformedLitVert quad[4] = {
+             // Lit (untransformed) vertices: drawn through the viewport, around the runs.
+             TLitVert quad[4] = {
                  {500, 500, 0.1f, TColor32(0xFFFFFFFFu), 0, 0}, {510, 500, 0.1f, TColor32(0xFFFFFFFFu), 1, 0},
                  {510, 510, 0.1f, TColor32(0xFFFFFFFFu), 1, 1}, {500, 510, 0.1f, TColor32(0xFFFFFFFFu), 0, 1}};
              const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};

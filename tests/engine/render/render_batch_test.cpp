@@ -226,6 +226,7 @@ TEST_F(RenderBatch, IndexedSetsBatchWithRebasedIndices)
         {10, 10, 0.1f, TColor32(0xFFFFFFFFu), 1, 1}, {0, 10, 0.1f, TColor32(0xFFFFFFFFu), 0, 1}};
     const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
     R()->GetDefault2dEffect()->SetTexture(nullptr);
+    R()->SetWorldMatrix(TMat4::IDENTITY);   // a transform set: the viewport's batch, not screen runs
     R()->DrawIndexedVertices(TRenderer::kTriangleList, TVertexSet(quad, 4), idx, 6);
     for (auto& v : quad)
         v.x += 20;
@@ -240,6 +241,65 @@ TEST_F(RenderBatch, IndexedSetsBatchWithRebasedIndices)
     // The second quad landed at x 20..30: its indices were rebased onto the batch.
     EXPECT_EQ(ScreenPixel(25, 5), 0xFFFFFFFFu);
     EXPECT_EQ(ScreenPixel(15, 5), 0xFF000000u);
+}
+
+// A particle system's quads, drawn by index in a window's viewport, join the screen run of
+// the sprites of their texture around them: one draw of plain triangles, each quad where
+// its viewport puts it; a system too big for one run takes several.
+TEST_F(RenderBatch, IndexedQuadsInTwoDJoinTheSpritesDraw)
+{
+    auto a = TTestTexture::Solid(16, 16, 0xFFFF0000u);
+    Sprite(*a, 0, 0);
+    R()->End2d();
+    R()->PushViewport(TRect(100, 100, 300, 200));
+    ASSERT_TRUE(R()->Begin2d());
+    TTransformedLitVert quads[8];
+    for (int q = 0; q < 2; ++q) {
+        const float x = 40.0f * float(q);
+        const TTransformedLitVert corner[4] = {
+            {x, 0, 0.1f, TColor32(0xFFFFFFFFu), 0, 0}, {x + 16, 0, 0.1f, TColor32(0xFFFFFFFFu), 1, 0},
+            {x + 16, 16, 0.1f, TColor32(0xFFFFFFFFu), 1, 1}, {x, 16, 0.1f, TColor32(0xFFFFFFFFu), 0, 1}};
+        std::copy(corner, corner + 4, quads + 4 * q);
+    }
+    const uint16_t idx[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    R()->GetDefault2dEffect()->SetTexture(a);
+    R()->DrawIndexedVertices(TRenderer::kTriangleList, TVertexSet(quads, 8), idx, 12);
+    R()->End2d();
+    R()->PopViewport();
+    R()->Begin2d();
+    Sprite(*a, 500, 0);
+    EndFrame();
+    EXPECT_EQ(glcount::Calls("glDrawElements"), 0);
+    ASSERT_EQ(glcount::gDraws, 1);
+    EXPECT_EQ(glcount::gDrawSizes[0], 24);
+    for (int x : {100, 115, 140, 155, 500})
+        EXPECT_EQ(ScreenPixel(x, x < 500 ? 108 : 8), 0xFFFF0000u) << x;
+    for (int x : {99, 116, 139, 156})
+        EXPECT_EQ(ScreenPixel(x, 108), 0xFF000000u) << x;
+
+    // More quads than one screen run holds (a big system) take several runs, every one drawn.
+    BeginFrame(0xFF000000u);
+    glcount::Reset();
+    std::vector<TTransformedLitVert> many;
+    std::vector<uint16_t> order;
+    for (int q = 0; q < 250; ++q) {
+        const float x = 4.0f * float(q % 200), y = 300.0f + 4.0f * float(q / 200);
+        const uint16_t first = uint16_t(many.size());
+        many.push_back({x, y, 0.1f, TColor32(0xFFFFFFFFu), 0, 0});
+        many.push_back({x + 3, y, 0.1f, TColor32(0xFFFFFFFFu), 1, 0});
+        many.push_back({x + 3, y + 3, 0.1f, TColor32(0xFFFFFFFFu), 1, 1});
+        many.push_back({x, y + 3, 0.1f, TColor32(0xFFFFFFFFu), 0, 1});
+        for (int k : {0, 1, 2, 0, 2, 3})
+            order.push_back(uint16_t(first + k));
+    }
+    R()->GetDefault2dEffect()->SetTexture(a);
+    R()->DrawIndexedVertices(TRenderer::kTriangleList, TVertexSet(many.data(), (uint32_t)many.size()),
+                             order.data(), (uint32_t)order.size());
+    EndFrame();
+    EXPECT_EQ(glcount::Calls("glDrawElements"), 0);
+    EXPECT_GE(glcount::gDraws, 2);
+    for (int q : {0, 199, 200, 249})
+        EXPECT_EQ(ScreenPixel(4 * (q % 200) + 1, 300 + 4 * (q / 200) + 1), 0xFFFF0000u) << q;
 }
 
 TEST_F(RenderBatch, AFanOfLitVerticesIsDrawnUnbatched)

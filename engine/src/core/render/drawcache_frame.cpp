@@ -1,8 +1,10 @@
 // TDrawCache frames: a display that keeps its picture between frames is redrawn only where
 // this frame's screen runs differ from the last frame's. Exact only when every pixel of the
 // frame is first covered by an opaque run (then no pixel depends on the one before), so
-// that is required; anything else draws the whole frame. Depends on the backend's
-// DrawScreenTriangles, GetFrameDraws, GetOutsideChanges and GetScreenRunKey.
+// that is required; anything else draws the whole frame. The two frames' runs are matched
+// in order (a run only one of them has changes the pixels in its bounds), so that a sprite
+// shown or gone costs only its own place. Depends on the backend's DrawScreenTriangles,
+// GetFrameDraws, GetOutsideChanges and GetScreenRunKey.
 #include "cv/drawcache.h"
 
 #include "core/render/rendererimpl.h"
@@ -19,6 +21,10 @@ namespace {
 
 // More changed rectangles than this are merged (each costs one pass over the runs).
 const size_t kMaxChangedRects = 4;
+
+// How far ahead runs are looked for to match the two frames' runs again after one that
+// only one of them has.
+const size_t kRealignReach = 8;
 
 bool RectsMeet(const TRect& a, const TRect& b)
 {
@@ -84,7 +90,26 @@ void AddRect(std::vector<TRect>* rects, TRect r)
 
 } // namespace
 
-void TDrawCache::BeginFrame() { mFrameFlushes = 0; }
+void TDrawCache::BeginFrame()
+{
+    mFrameFlushes = 0;
+    mFrameLimitFlushes = 0;
+}
+
+// The first reason the frame cannot be drawn over the kept picture by its screen runs alone
+// (null when it can be).
+uint32_t* TDrawCache::UncoveredReason(int32_t width, int32_t height)
+{
+    if (mFrameLimitFlushes)
+        return &mStats.runLimit;
+    if (mFrameFlushes)
+        return &mStats.flushed;
+    if (mPending || mBackend->GetFrameDraws() != 0)
+        return &mStats.otherDraws;
+    if (mRuns.empty() || width <= 0 || height <= 0 || mRuns[0]->cover != 0)
+        return &mStats.notCovered;
+    return nullptr;
+}
 
 void TDrawCache::DropHiddenRuns()
 {
@@ -109,38 +134,82 @@ void TDrawCache::DropHiddenRuns()
     run.cover = 0;
 }
 
-bool TDrawCache::ChangedRects(std::vector<TRect>* out, int32_t width, int32_t height)
+bool TDrawCache::AlikeRuns(size_t run, size_t kept) const
 {
-    if (mKept.size() != mRuns.size())
-        return false;
+    const TScreenRun& r = *mRuns[run];
+    const TKeptRun& k = mKept[kept];
+    return k.texture == r.texture.get() && k.state == mRunStates[run] && k.clipped == r.clipped &&
+           k.opaque == r.opaque && k.fill == r.fill;
+}
+
+// Two runs that draw alike: their triangles are compared one by one, and a triangle that
+// one of them has beyond the other's count changes the pixels under it.
+void TDrawCache::CompareRuns(const TScreenRun& run, const TKeptRun& kept, std::vector<TRect>* out,
+                             int32_t width, int32_t height)
+{
     const size_t triangle = 3 * sizeof(TTransformedLitVert);
-    for (size_t i = 0; i < mRuns.size(); ++i) {
-        const TScreenRun& run = *mRuns[i];
-        const TKeptRun& kept = mKept[i];
-        if (kept.texture != run.texture.get() || kept.state != mRunStates[i] ||
-            kept.clipped != run.clipped || kept.opaque != run.opaque || kept.fill != run.fill ||
-            kept.vertices.size() != run.vertices.size() || run.vertices.size() % triangle)
-            return false;
-        // A clipped run draws nothing outside its scissor: a moved scissor (a trimmed sprite
-        // that moved) changes at most the pixels of the old and the new one.
-        if (run.clipped && !(kept.scissor == run.scissor)) {
-            AddRect(out, kept.scissor);
-            AddRect(out, run.scissor);
-        }
-        for (size_t at = 0; at < run.vertices.size(); at += triangle) {
-            if (memcmp(&kept.vertices[at], &run.vertices[at], triangle) == 0)
-                continue;
+    // A clipped run draws nothing outside its scissor: a moved scissor (a trimmed sprite
+    // that moved) changes at most the pixels of the old and the new one.
+    if (run.clipped && !(kept.scissor == run.scissor)) {
+        AddRect(out, kept.scissor);
+        AddRect(out, run.scissor);
+    }
+    const size_t common = std::min(run.vertices.size(), kept.vertices.size());
+    for (size_t at = 0; at + triangle <= common; at += triangle)
+        if (memcmp(&kept.vertices[at], &run.vertices[at], triangle) != 0) {
             AddRect(out, TriangleBox(reinterpret_cast<const TTransformedLitVert*>(&kept.vertices[at]),
                                      width, height));
             AddRect(out, TriangleBox(reinterpret_cast<const TTransformedLitVert*>(&run.vertices[at]),
                                      width, height));
         }
+    for (const std::vector<uint8_t>* longer : {&run.vertices, &kept.vertices})
+        for (size_t at = common; at + triangle <= longer->size(); at += triangle)
+            AddRect(out, TriangleBox(reinterpret_cast<const TTransformedLitVert*>(&(*longer)[at]),
+                                     width, height));
+}
+
+// The runs of this frame are matched in order with the kept frame's: runs that draw alike
+// are compared piece by piece; a run only one frame has (a sprite shown or gone, another
+// animation frame's picture) changes the pixels within its bounds. A pixel outside every
+// rectangle found is then touched by the same triangles in the same order in both frames.
+bool TDrawCache::ChangedRects(std::vector<TRect>* out, int32_t width, int32_t height)
+{
+    auto widened = [&](TRect r) {
+        return TRect(std::max(r.left - 1, 0), std::max(r.top - 1, 0), std::min(r.right + 1, width),
+                     std::min(r.bottom + 1, height));
+    };
+    const size_t runs = mRuns.size(), kept = mKept.size();
+    size_t i = 0, j = 0;
+    while (i < runs || j < kept) {
+        if (i < runs && j < kept && AlikeRuns(i, j)) {
+            CompareRuns(*mRuns[i++], mKept[j++], out, width, height);
+            continue;
+        }
+        // The nearest run ahead on either side that matches again; none near: both runs
+        // here are new.
+        size_t skipRuns = 0, skipKept = 0;
+        for (size_t k = 1; k <= kRealignReach && !skipRuns && !skipKept; ++k) {
+            if (i + k < runs && j < kept && AlikeRuns(i + k, j))
+                skipRuns = k;
+            else if (j + k < kept && i < runs && AlikeRuns(i, j + k))
+                skipKept = k;
+        }
+        if (!skipRuns && !skipKept)
+            skipRuns = i < runs ? 1 : 0, skipKept = j < kept ? 1 : 0;
+        for (; skipRuns; --skipRuns)
+            AddRect(out, widened(mRuns[i++]->bounds));
+        for (; skipKept; --skipKept)
+            AddRect(out, widened(mKept[j++].bounds));
     }
     // Past half the display one whole pass costs less than several cut ones.
     int64_t area = 0;
     for (const TRect& r : *out)
         area += Area(r);
-    return area * 2 <= int64_t(width) * height;
+    if (area * 2 > int64_t(width) * height) {
+        ++mStats.large;
+        return false;
+    }
+    return true;
 }
 
 void TDrawCache::KeepFrame(uint32_t keptPicture, int32_t width, int32_t height)
@@ -155,6 +224,7 @@ void TDrawCache::KeepFrame(uint32_t keptPicture, int32_t width, int32_t height)
         kept.opaque = run.opaque;
         kept.fill = run.fill;
         kept.scissor = run.scissor;
+        kept.bounds = run.bounds;
         kept.vertices.swap(run.vertices);   // the run's buffer is emptied on release anyway
     }
     mKeptPicture = keptPicture;
@@ -166,17 +236,20 @@ void TDrawCache::KeepFrame(uint32_t keptPicture, int32_t width, int32_t height)
 void TDrawCache::EndFrame(uint32_t keptPicture, int32_t width, int32_t height)
 {
     DropHiddenRuns();
+    if (keptPicture)
+        ++mStats.frames;
     // A frame that drew nothing at all leaves the kept picture as the last frame left it (and
     // the kept runs still describe it). A picture made anew holds nothing known.
     if (keptPicture && mKeptValid && mKeptPicture == keptPicture && mRuns.empty() && !mPending &&
         mFrameFlushes == 0 && mBackend->GetFrameDraws() == 0) {
+        ++mStats.unchanged;
         mLastFrameRects = 0;
         return;
     }
-    const bool onlyRuns = !mRuns.empty() && !mPending && mFrameFlushes == 0 &&
-                          mBackend->GetFrameDraws() == 0;
-    const bool covered = keptPicture && onlyRuns && width > 0 && height > 0 && mRuns[0]->cover == 0;
-    if (!covered) {
+    uint32_t* reason = keptPicture ? UncoveredReason(width, height) : nullptr;
+    if (!keptPicture || reason) {
+        if (reason)
+            ++mStats.whole, ++*reason;
         mKeptValid = false;
         mLastFrameRects = -1;
         Flush();
@@ -193,9 +266,14 @@ void TDrawCache::EndFrame(uint32_t keptPicture, int32_t width, int32_t height)
         keys = keys && mRunStates.back() != 0;
     }
     std::vector<TRect> rects;
-    const bool partial = keys && mKeptValid && mKeptPicture == keptPicture &&
-                         mKeptChanges == changes && mKeptWidth == width &&
-                         mKeptHeight == height && ChangedRects(&rects, width, height);
+    bool partial = false;
+    if (!keys || !mKeptValid || mKeptPicture != keptPicture || mKeptWidth != width ||
+        mKeptHeight != height)
+        ++mStats.fresh;
+    else if (mKeptChanges != changes)
+        ++mStats.outside;
+    else
+        partial = ChangedRects(&rects, width, height);
     if (partial) {
         for (TScreenRun* run : mRuns) {
             bool drawn = false;
@@ -214,10 +292,12 @@ void TDrawCache::EndFrame(uint32_t keptPicture, int32_t width, int32_t height)
                 TTextureTracker::GetInstance()->StartDrawing(run->texture);
         }
         mLastFrameRects = int(rects.size());
+        ++(rects.empty() ? mStats.unchanged : mStats.partial);
     } else {
         for (TScreenRun* run : mRuns)
             DrawRun(*run, nullptr);
         mLastFrameRects = -1;
+        ++mStats.whole;
     }
     mBackend->SetTexture(current);
     if (keys) {

@@ -50,6 +50,9 @@ TTextureData* StorageOf(std::shared_ptr<TTexture> texture)
 // only for this many pixels left out, and an eighth of the piece.
 const int64_t kTrimWorth = 1024;
 
+// A new run's room, four sprites.
+const size_t kRunStartBytes = 24 * sizeof(TTransformedLitVert);
+
 int64_t AreaOf(const TRect& r) { return int64_t(r.right - r.left) * (r.bottom - r.top); }
 
 } // namespace
@@ -80,15 +83,18 @@ TDrawCache::TScreenRun* TDrawCache::RunFor(const std::shared_ptr<TTexture>& back
         if (Overlaps(run, box))
             break;
     }
-    if (mRuns.size() >= kMaxRuns)
+    if (mRuns.size() >= kMaxRuns) {
+        ++mFrameLimitFlushes;
         FlushRuns();
+    }
     TScreenRun* run = nullptr;
     if (!mSpareRuns.empty()) {
         run = mSpareRuns.back();
         mSpareRuns.pop_back();
     } else {
+        // Most runs hold a few sprites: their buffers grow as they need and are kept.
         run = new TScreenRun;
-        run->vertices.reserve(kVertexBufferSize);
+        run->vertices.reserve(kRunStartBytes);
     }
     if (fill)
         run->texture.reset();

@@ -15,6 +15,7 @@
 #include "cv/vertexset.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ZI50 {
 
@@ -266,6 +267,31 @@ std::shared_ptr<T2dEffect> TRenderer::GetDefault2dEffect() const
     return mData->mDefault2dEffect;
 }
 
+namespace {
+
+// An indexed triangle list of 2D vertices (a particle system's quads) as the plain list its
+// indices make, into list: the same triangles in the same order, which the screen runs take
+// with the sprites, so that it neither ends their runs early nor keeps the frame from being
+// redrawn only where it changed. False: drawn as it is (another kind of set, an index past
+// its vertices).
+bool ListIndexed(TRenderer::EDrawType type, const TVertexSet& set, const uint16_t* indices,
+                 uint32_t count, std::vector<TTransformedLitVert>* list)
+{
+    if (type != TRenderer::kTriangleList || set.GetType() != TVertexSet::kTransformedLitVert ||
+        count == 0 || count % 3 != 0)
+        return false;
+    const TTransformedLitVert* v = static_cast<const TTransformedLitVert*>(set.GetData());
+    list->resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (indices[i] >= set.GetCount())
+            return false;
+        (*list)[i] = v[indices[i]];
+    }
+    return true;
+}
+
+} // namespace
+
 void TRenderer::DrawVertices(EDrawType type, const TVertexSet& set)
 {
     DrawIndexedVertices(type, set, nullptr, 0);
@@ -288,7 +314,14 @@ void TRenderer::DrawIndexedVertices(EDrawType type, const TVertexSet& set,
         std::shared_ptr<TTexture> tex = d.SetTexture(e->GetTexture());
         mImpl->SetTexture(tex);
         if (e->Commit(mImpl, mData)) {
-            if (indices)
+            if (indices && InScreenSpace2d() && !e->GetNext() &&
+                ListIndexed(type, set, indices, count, &d.mScreenList)) {
+                // In pieces that a screen run takes, whole triangles each, in their order.
+                const uint32_t piece = TDrawCache::kVertexBufferSize / sizeof(TTransformedLitVert) / 3 * 3;
+                for (uint32_t at = 0; at < count; at += piece)
+                    DrawInScreenSpace(kTriangleList, TVertexSet(d.mScreenList.data() + at,
+                                                                std::min(piece, count - at)));
+            } else if (indices)
                 d.mDrawCache->DrawIndexedVertices(type, set, indices, count);
             else if (InScreenSpace2d() && !e->GetNext())
                 DrawInScreenSpace(type, set);
@@ -528,7 +561,21 @@ void TRenderer::SetOption(const str& key, const str& value)
     mImpl->SetOption(key, value);
 }
 
-str TRenderer::GetOption(const str& key) const { return mImpl->GetOption(key); }
+// "keptframes": how the frames on a kept picture were drawn, as counts (TFrameStats order).
+str TRenderer::GetOption(const str& key) const
+{
+    if (key == "keptframes") {
+        const TDrawCache::TFrameStats& s = mData->mDrawCache->GetFrameStats();
+        char text[320];
+        snprintf(text, sizeof text,
+                 "frames %u unchanged %u partial %u whole %u: runlimit %u flushed %u otherdraws %u "
+                 "notcovered %u outside %u fresh %u large %u",
+                 s.frames, s.unchanged, s.partial, s.whole, s.runLimit, s.flushed, s.otherDraws,
+                 s.notCovered, s.outside, s.fresh, s.large);
+        return str(text);
+    }
+    return mImpl->GetOption(key);
+}
 
 float TRenderer::GetFramesPerSecond() const { return mData->mFramesPerSecond; }
 uint32_t TRenderer::GetLastFrameTime() const { return mData->mLastFrameTime; }

@@ -1,5 +1,5 @@
 // TRendererData: all state of the renderer front end (flags, stacks, statistics rings, the
-// current and default effects, the bound textures, the lock, the draw cache) and its texture
+// current and default effects, the bound textures, the lock, the draw cache, a scratch list) and its texture
 // resolution step; TRenderState, the fixed-function record whose scene lights and ambient
 // colour 3D effects read. Internal to the renderer; depends on cv/renderer.h, cv/thread.h.
 #pragma once
@@ -7,6 +7,7 @@
 #include "cv/math.h"
 #include "cv/renderer.h"
 #include "cv/thread.h"
+#include "cv/vertexset.h"
 
 #include <memory>
 #include <vector>
@@ -79,6 +80,7 @@ public:
     bool mOpaqueSource = false;    // the next draw samples only opaque texels (SetOpaqueSource)   // 2D sprites gathered across viewports ("renderfastpaths")
     TRenderState mRenderState;
     TDrawCache* mDrawCache = nullptr;
+    std::vector<TTransformedLitVert> mScreenList;   // an indexed 2D set as a plain list
     TMutex mLock;
     std::shared_ptr<TEffect> mCurrentEffect;
     std::shared_ptr<T2dEffect> mDefault2dEffect;
