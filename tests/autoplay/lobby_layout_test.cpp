@@ -52,14 +52,20 @@ Box cornerBox(const KGameSprite& s)
     return {at.x, at.y, at.x + w, at.y + h};
 }
 
-// What a waiting group shows: its guests (drawn up to 16 units either side
-// of their feet, 80 units tall), its five hearts and its bubble when shown.
+// A figure standing on its feet: drawn up to 16 units either side of them,
+// 80 units tall.
+Box figureBox(ZI50::TVec2 feet)
+{
+    return {feet.x - kScaled(16), feet.y - kScaled(80), feet.x + kScaled(16), feet.y};
+}
+
+// What a waiting group shows: its guests' figures, its five hearts and its
+// bubble when shown.
 Box groupBox(const KCustomerGroup& g)
 {
     Box box{1e9f, 1e9f, -1e9f, -1e9f};
     for (const auto& guest : g.getCustomers()) {
-        const ZI50::TVec2 feet = guest->getLocationSprite();
-        box.grow({feet.x - kScaled(16), feet.y - kScaled(80), feet.x + kScaled(16), feet.y});
+        box.grow(figureBox(guest->getLocationSprite()));
     }
     if (const auto hearts = g.getHeartsSprite()) {
         const ZI50::TVec2 at = hearts->getLocation();
@@ -128,8 +134,7 @@ TEST(AutoplayLobbyLayout, TheStaffMemberWaitsClearOfTheWaitingGroups)
         const std::shared_ptr<KStage> stage = world.Story(level, 1);
         ASSERT_TRUE(stage);
         ASSERT_TRUE(stage->mTorvek);
-        const ZI50::TVec2 feet = stage->mTorvek->getLocationSprite();
-        const Box staff{feet.x - kScaled(16), feet.y - kScaled(80), feet.x + kScaled(16), feet.y};
+        const Box staff = figureBox(stage->mTorvek->getLocationSprite());
         EXPECT_GE(staff.x0, 0.0f) << "cut at the screen's edge";
         const std::vector<std::shared_ptr<KCustomerGroup>> lobby = fillLobby(*stage);
         ASSERT_EQ(lobby.size(), 4u);
@@ -219,9 +224,7 @@ TEST(AutoplayLobbyLayout, LobbyPostsAndTheHeroineStandClearOfTheWaitingGroups)
         SCOPED_TRACE("level " + std::to_string(level));
         const std::shared_ptr<KStage> stage = world.Story(level, 1);
         ASSERT_TRUE(stage && stage->mOlvi);
-        const ZI50::TVec2 feet = stage->mOlvi->getLocationSprite();
-        std::vector<std::pair<std::string, Box>> things = {
-            {"the heroine", {feet.x - kScaled(16), feet.y - kScaled(80), feet.x + kScaled(16), feet.y}}};
+        std::vector<std::pair<std::string, Box>> things = {{"the heroine", figureBox(stage->mOlvi->getLocationSprite())}};
         const float lobbyTop = stage->getMap()->calculatePosition(0, 40).y - kScaled(80);
         const std::vector<std::pair<std::string, std::shared_ptr<KGameEntity>>> posts = {
             {"the dog-food bag", stage->mDogFoodBag}, {"the bin", stage->mTrash},
@@ -257,8 +260,7 @@ TEST(AutoplayLobbyLayout, LuggagePlacesStandClearOfTheWaitingGroupsAndTheHeroine
         SCOPED_TRACE("level " + std::to_string(level));
         const std::shared_ptr<KStage> stage = world.Story(level, 1);
         ASSERT_TRUE(stage && stage->mOlvi);
-        const ZI50::TVec2 feet = stage->mOlvi->getLocationSprite();
-        const Box heroine{feet.x - kScaled(16), feet.y - kScaled(80), feet.x + kScaled(16), feet.y};
+        const Box heroine = figureBox(stage->mOlvi->getLocationSprite());
         // Four groups given rooms: their luggage takes the first row.
         std::vector<std::pair<std::string, Box>> pieces;
         int laid = 0;

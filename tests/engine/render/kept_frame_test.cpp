@@ -105,6 +105,30 @@ public:
         }
     }
 
+    // Pixels in which the picture on screen differs from the same frame drawn whole on a
+    // new picture; the draw counts start with that whole frame.
+    size_t DifferingFromAWholeRedraw(const std::function<void()>& frame)
+    {
+        const std::vector<uint32_t> partial = ScreenRect(0, 0, kW, kH);
+        ++mDisplay.mPicture;   // a new picture: drawn whole
+        glcount::Reset();
+        frame();
+        const std::vector<uint32_t> whole = ScreenRect(0, 0, kW, kH);
+        EXPECT_EQ(partial.size(), whole.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.size() && i < partial.size(); ++i)
+            differing += partial[i] != whole[i];
+        return differing;
+    }
+    // Opaque 16 x 16 pictures of their own, each its own colour.
+    static std::vector<std::shared_ptr<TTestTexture>> Decor(uint32_t count)
+    {
+        std::vector<std::shared_ptr<TTestTexture>> decor;
+        for (uint32_t i = 0; i < count; ++i)
+            decor.push_back(TTestTexture::Solid(16, 16, 0xFF000040u | (8 + 4 * i) << 16 | (250 - 4 * i) << 8));
+        return decor;
+    }
+
     TKeptDisplay mDisplay;
     std::shared_ptr<TTestTexture> mRed, mGreen;
 };
@@ -160,16 +184,7 @@ TEST_F(KeptFrames, AMovedSpriteRedrawsOnlyWhereItWasAndIs)
     EXPECT_EQ(ScreenPixel(105, 105), kFrameBlack);   // the old place
     EXPECT_EQ(ScreenPixel(145, 105), kFrameRed);
     EXPECT_EQ(ScreenPixel(300, 300), kFrameGreen);
-    std::vector<uint32_t> partial = ScreenRect(0, 0, kW, kH);
-
-    ++mDisplay.mPicture;   // a new picture: drawn whole
-    Scene(140);
-    std::vector<uint32_t> whole = ScreenRect(0, 0, kW, kH);
-    ASSERT_EQ(partial.size(), whole.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < whole.size(); ++i)
-        differing += partial[i] != whole[i];
-    EXPECT_EQ(differing, 16u);   // the poked square alone
+    EXPECT_EQ(DifferingFromAWholeRedraw([&] { Scene(140); }), 16u);   // the poked square alone
 }
 
 // A level's frame: a fill over the whole display, then many pictures of their own (a screen
@@ -179,9 +194,7 @@ TEST_F(KeptFrames, AMovedSpriteRedrawsOnlyWhereItWasAndIs)
 // for pixel; the still frame after it sends nothing.
 TEST_F(KeptFrames, ALevelLikeFrameRedrawsOnlyAroundItsMovingSprite)
 {
-    std::vector<std::shared_ptr<TTestTexture>> decor;
-    for (uint32_t i = 0; i < 60; ++i)
-        decor.push_back(TTestTexture::Solid(16, 16, 0xFF000040u | (8 + 4 * i) << 16 | (250 - 4 * i) << 8));
+    const std::vector<std::shared_ptr<TTestTexture>> decor = Decor(60);
     auto veil = TTestTexture::Solid(32, 32, 0x80FFFFFFu);
     auto level = [&](float redX) {
         Scene(redX, [&] {
@@ -199,21 +212,12 @@ TEST_F(KeptFrames, ALevelLikeFrameRedrawsOnlyAroundItsMovingSprite)
     EXPECT_LE(glcount::gDraws, 4);   // the square (once for each place) and the veil
     EXPECT_EQ(ScreenPixel(901, 701), kFrameBlue);
     EXPECT_EQ(ScreenPixel(105, 105), kFrameBlack);
-    std::vector<uint32_t> partial = ScreenRect(0, 0, kW, kH);
     glcount::Reset();
     level(140);
     EXPECT_EQ(glcount::gDraws, 0);
 
-    ++mDisplay.mPicture;   // a new picture: drawn whole
-    glcount::Reset();
-    level(140);
+    EXPECT_EQ(DifferingFromAWholeRedraw([&] { level(140); }), 16u);   // the poked square alone
     EXPECT_GT(glcount::gDraws, 60);
-    std::vector<uint32_t> whole = ScreenRect(0, 0, kW, kH);
-    ASSERT_EQ(partial.size(), whole.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < whole.size(); ++i)
-        differing += partial[i] != whole[i];
-    EXPECT_EQ(differing, 16u);   // the poked square alone
     EXPECT_NE(ScreenPixel(145, 105), kFrameRed);   // the veil lies over the square
 }
 
@@ -223,9 +227,7 @@ TEST_F(KeptFrames, ALevelLikeFrameRedrawsOnlyAroundItsMovingSprite)
 // again, and the result is a whole redraw's.
 TEST_F(KeptFrames, APictureShownGoneOrSwappedRedrawsOnlyWhereItLies)
 {
-    std::vector<std::shared_ptr<TTestTexture>> decor;
-    for (uint32_t i = 0; i < 40; ++i)
-        decor.push_back(TTestTexture::Solid(16, 16, 0xFF000040u | (8 + 4 * i) << 16 | (250 - 4 * i) << 8));
+    const std::vector<std::shared_ptr<TTestTexture>> decor = Decor(40);
     auto bubble = TTestTexture::Solid(24, 24, 0xC0FFFF00u);
     // The board: decor in a row; `change` says what differs at the twentieth place.
     auto board = [&](char change) {
@@ -258,15 +260,7 @@ TEST_F(KeptFrames, APictureShownGoneOrSwappedRedrawsOnlyWhereItLies)
         EXPECT_GT(glcount::gDraws + glcount::Calls("glClear"), 0) << c.what;   // a gone one: cleared
         EXPECT_LE(glcount::gDraws, 6) << c.what;
         EXPECT_EQ(ScreenPixel(901, 701), kFrameBlue) << c.what;
-        std::vector<uint32_t> partial = ScreenRect(0, 0, kW, kH);
-        ++mDisplay.mPicture;   // a new picture: drawn whole
-        board(c.to);
-        std::vector<uint32_t> whole = ScreenRect(0, 0, kW, kH);
-        ASSERT_EQ(partial.size(), whole.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < whole.size(); ++i)
-            differing += partial[i] != whole[i];
-        EXPECT_EQ(differing, 16u) << c.what;   // the poked square alone
+        EXPECT_EQ(DifferingFromAWholeRedraw([&] { board(c.to); }), 16u) << c.what;   // the poked square alone
     }
 }
 
