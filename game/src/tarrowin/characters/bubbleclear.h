@@ -1,8 +1,7 @@
 // Keeps a dog's bubble off the doors. The dogs bark in the narrow gaps
 // between room doors; a bubble beside the dog lies over the neighbouring
 // door, hiding its number and taking the eye from a door the player must
-// tap. Both dogs (the hotel dog and a dog lover's) place their bubble
-// through here after their own rule.
+// tap. The hotel dog places its bubble through here after its own rule.
 // Main thread only. Depends on board/map.h, rooms/room.h, toskel sprites.
 #pragma once
 #include "cv/math.h"
