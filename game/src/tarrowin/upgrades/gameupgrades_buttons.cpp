@@ -368,7 +368,7 @@ void KGameUpgrades::showRecomendedUpgrade()
         button->mRecommended->AddChild(text);
         text->init();
         // The letters start past the ribbon's point.
-        text->setLocation(text->getLocation() + scaled(9, 5));
+        text->setLocation(text->getLocation() + scaled(5, 5));
         button->mRecommended->mDrawSpec.mAlpha = kRecommendedAlpha;
     }
 }
