@@ -203,16 +203,18 @@ void KDialogUpgrade::keepOffRibbons(int w, int h, int* px, int* py) const
     // still whole on the screen; with no such place it keeps its own.
     std::shared_ptr<KGameUpgrades> shop = mGameUpgrades.lock();
     const std::vector<ZI50::TRect> ribbons = shop ? shop->ribbonBoxes() : std::vector<ZI50::TRect>();
-    auto clear = [&](int left, int top) {
-        if (left < 0 || top < 0 || left + w > (int)GetWindowWidth() || top + h > (int)GetWindowHeight())
-            return false;
+    auto uncovered = [&](int left, int top) {
         for (const ZI50::TRect& r : ribbons)
             if (left < r.right && r.left < left + w && top < r.bottom && r.top < top + h)
                 return false;
         return true;
     };
-    if (ribbons.empty() || clear(*px, *py))
+    if (uncovered(*px, *py))
         return;
+    auto clear = [&](int left, int top) {
+        return left >= 0 && top >= 0 && left + w <= (int)GetWindowWidth() && top + h <= (int)GetWindowHeight() &&
+               uncovered(left, top);
+    };
     const int gap = kScaled(2);
     std::vector<ZI50::TPoint> places;
     for (const ZI50::TRect& r : ribbons) {
