@@ -3,11 +3,13 @@
 // reaches one button), on the screen, clear of the HUD, the dialog's title,
 // texts and buttons, and of the lesson's bubble; a recommended label stands
 // clear of every coin, its own too, level with its own coin and nearest to
-// it; the sold label reads level.
+// it, its point towards that coin, and no coin's pop-up covers it; the sold
+// label reads level.
 #include "cv/file.h"
 #include "cv/modalwindow.h"
 #include "game_dialogs.h"
 #include "gamerun.h"
+#include "golden.h"
 #include "menus_world.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/dialogs/dialogupgrade.h"
@@ -74,6 +76,24 @@ double distanceTo(const ZI50::TRect& box, const ZI50::TRect& coin)
     const int dx = std::max({0, box.left - x, x - box.right});
     const int dy = std::max({0, box.top - y, y - box.bottom});
     return std::hypot((double)dx, (double)dy);
+}
+
+// How many pixels of one column of the ribbon's picture (as the bundle
+// ships it) are drawn, counted at the end of the ribbon on the side of the
+// screen asked for, the sprite's mirror flag heeded; -1 when the picture
+// cannot be read.
+int drawnAtEnd(const KGameSprite& ribbon, bool screenLeft)
+{
+    goldentest::TImageRGBA picture;
+    if (!goldentest::ReadPng(VANTREL_BINARY_DIR "/bundle/assets/hotel/upgrades_gui/recomended.png", &picture))
+        return -1;
+    const bool mirrored = (ribbon.mDrawSpec.mFlags & ZI50::TDrawSpec::kFlipHorizontal) != 0;
+    // A few columns in, past the antialiased rim.
+    const int in = 3, column = screenLeft != mirrored ? in : picture.width - 1 - in;
+    int drawn = 0;
+    for (int y = 0; y < picture.height; ++y)
+        drawn += picture.pixels[(size_t)(y * picture.width + column) * 4 + 3] > 128 ? 1 : 0;
+    return drawn;
 }
 
 } // namespace
@@ -143,6 +163,38 @@ TEST(ShopLayout, EveryButtonAndItsRecommendedLabelStandAloneClearOfTheBoxesInEve
                     EXPECT_LT(distanceTo(r, own), distanceTo(r, coins[j]))
                         << name << " " << describe(r) << " as near " << buttons[j].first << " "
                         << describe(coins[j]) << " as its own coin " << describe(own);
+            // Its point (the narrow end) is the end that faces its coin.
+            const bool coinOnLeft = (own.left + own.right) < (r.left + r.right);
+            std::shared_ptr<KGameSprite> ribbon;
+            for (const auto& b : shop->getButtons())
+                if (KGameUpgrades::screenRectOf(b->mIcon, 0) == own)
+                    ribbon = b->mRecommended;
+            ASSERT_TRUE(ribbon);
+            const int near = drawnAtEnd(*ribbon, coinOnLeft), far = drawnAtEnd(*ribbon, !coinOnLeft);
+            ASSERT_GE(near, 0) << "the ribbon's picture reads";
+            EXPECT_LT(near, far) << name << ": its point faces away from its coin";
+        }
+
+        // A press on each coin opens its pop-up where it hides no ribbon:
+        // the advice stays in sight while the player decides.
+        const std::vector<ZI50::TRect> ribbons = shop->ribbonBoxes();
+        ASSERT_EQ(ribbons.size(), labels.size());
+        for (const auto& b : shop->getButtons()) {
+            if (b->mSold || ribbons.empty())
+                continue;
+            const ZI50::TRect coin = KGameUpgrades::screenRectOf(b->mIcon, 0);
+            shop->onMouseDown((coin.left + coin.right) / 2, (coin.top + coin.bottom) / 2);
+            if (shop->isConfirmation()) {
+                ZI50::TWindow* pop = world.menus.Child("upPop");
+                ASSERT_TRUE(pop);
+                const ZI50::TRect p = pop->GetWindowRect();
+                EXPECT_TRUE(p.left >= 0 && p.top >= 0 && p.right <= SCREEN_WIDTH && p.bottom <= SCREEN_HEIGHT)
+                    << "the pop-up of kind " << (int)b->mType << " " << describe(p);
+                for (const ZI50::TRect& r : ribbons)
+                    EXPECT_FALSE(overlap(p, r)) << "the pop-up of kind " << (int)b->mType << " " << describe(p)
+                                                << " over the ribbon " << describe(r);
+            }
+            shop->closePurchase();
         }
         for (size_t i = 0; i < buttons.size(); ++i) {
             const ZI50::TRect& r = buttons[i].second;

@@ -1,9 +1,10 @@
 // KDog: the stray dog's walk in, bark cycle, meal and walk out.
-// Depends on dog.h, specialhelpers.h, board/map.h,
+// Depends on dog.h, specialhelpers.h, bubbleclear.h, board/map.h,
 // posts/dogfoodbag.h, stage/stage.h, toskel (factory, sprites).
 #include "tarrowin/characters/dog.h"
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/bubbleclear.h"
 #include "tarrowin/characters/specialhelpers.h"
 #include "tarrowin/posts/dogfoodbag.h"
 #include "tarrowin/stage/stage.h"
@@ -110,6 +111,10 @@ void KDog::onDestinyWalk()
         mBubble->setLocation(root + scaled(40, -20));
         mRequestBubble->setLocation(mRequestBubble->getLocation() + scaled(6, 0));
     }
+    // Beside the dog the bubble can lie over the next door; then it goes
+    // over the dog's head, where the door stays free to tap.
+    if (std::shared_ptr<KMap> map = getMap())
+        bubbleclear::keepOffDoors(*mBubble, root, (float)kScaled(40), *map);
 }
 
 void KDog::bark()

@@ -183,14 +183,57 @@ void KDialogUpgrade::setPopPosition(int x, int y)
     const int h = kScaled(240);
     // Unsigned on purpose: a point left of or above the dialog counts as too
     // far right or down, and the pop-up opens towards the other side.
-    const int px = (unsigned)(x + w) < GetWindowWidth() ? x : x - w;
-    const int py = (unsigned)(y + h) < GetWindowHeight() ? y : y - h;
+    int px = (unsigned)(x + w) < GetWindowWidth() ? x : x - w;
+    int py = (unsigned)(y + h) < GetWindowHeight() ? y : y - h;
+    keepOffRibbons(w, h, &px, &py);
     if (ZI50::TWindow* pop = kdialog::child(this, "upPop"))
         pop->SetWindowPos(px, py);
     if (ZI50::TWindow* cancel = kdialog::child(this, "cancelupgrade"))
         cancel->SetWindowPos(px + kScaled(50), py + kScaled(160));
     if (ZI50::TWindow* confirm = kdialog::child(this, "confirmupgrade"))
         confirm->SetWindowPos(px + kScaled(170), py + kScaled(160));
+}
+
+void KDialogUpgrade::keepOffRibbons(int w, int h, int* px, int* py) const
+{
+    // A pop-up opened beside a coin lay over the Recommended ribbon (the
+    // ribbon hangs right of its coin, level with it), hiding the very advice
+    // the player weighs while deciding. The pop-up then moves the least way
+    // that clears every ribbon: just above, below, left or right of one,
+    // still whole on the screen; with no such place it keeps its own.
+    std::shared_ptr<KGameUpgrades> shop = mGameUpgrades.lock();
+    const std::vector<ZI50::TRect> ribbons = shop ? shop->ribbonBoxes() : std::vector<ZI50::TRect>();
+    auto uncovered = [&](int left, int top) {
+        for (const ZI50::TRect& r : ribbons)
+            if (left < r.right && r.left < left + w && top < r.bottom && r.top < top + h)
+                return false;
+        return true;
+    };
+    if (uncovered(*px, *py))
+        return;
+    auto clear = [&](int left, int top) {
+        return left >= 0 && top >= 0 && left + w <= (int)GetWindowWidth() && top + h <= (int)GetWindowHeight() &&
+               uncovered(left, top);
+    };
+    const int gap = kScaled(2);
+    std::vector<ZI50::TPoint> places;
+    for (const ZI50::TRect& r : ribbons) {
+        places.emplace_back(*px, r.top - h - gap);
+        places.emplace_back(*px, r.bottom + gap);
+        places.emplace_back(r.left - w - gap, *py);
+        places.emplace_back(r.right + gap, *py);
+    }
+    long best = -1;
+    ZI50::TPoint chosen(*px, *py);
+    for (const ZI50::TPoint& at : places) {
+        const long dx = at.x - *px, dy = at.y - *py, moved = dx * dx + dy * dy;
+        if (clear(at.x, at.y) && (best < 0 || moved < best)) {
+            best = moved;
+            chosen = at;
+        }
+    }
+    *px = chosen.x;
+    *py = chosen.y;
 }
 
 void KDialogUpgrade::hidePop()

@@ -38,6 +38,9 @@ public:
     void setGlobalStrForUpgPopUp(upgrade_t kind, int level, bool withLevel);
     void setPopPosition(int x, int y);
     void hidePop();
+    // Moves the pop-up's corner (*px, *py), its size w x h, the least way
+    // that uncovers every Recommended ribbon.
+    void keepOffRibbons(int w, int h, int* px, int* py) const;
     void updateLabelNoti(const ZI50::str& text);
     void changeNotifierLocation(int x, int y);
     void updateLabelCash();

@@ -207,6 +207,8 @@ public:
     // The boxes no button may cover: the HUD, the dialog's fixed windows
     // and the lesson's bubble, in screen pixels.
     std::vector<ZI50::TRect> buttonKeepOut() const;
+    // The shown recommended ribbons, in screen pixels: no pop-up covers one.
+    std::vector<ZI50::TRect> ribbonBoxes() const;
     // A sprite's screen bounds through all its parents (depth as GetRect).
     static ZI50::TRect screenRectOf(const std::shared_ptr<ZI50::TSprite>& sprite, int depth);
 

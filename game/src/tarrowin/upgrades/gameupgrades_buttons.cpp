@@ -367,7 +367,8 @@ void KGameUpgrades::showRecomendedUpgrade()
             ZI50::TColor(0.94921875f, 0.7578125f, 0.046875f, 0.99609375f));
         button->mRecommended->AddChild(text);
         text->init();
-        text->setLocation(text->getLocation() + scaled(1, 5));
+        // The letters start past the ribbon's point.
+        text->setLocation(text->getLocation() + scaled(5, 5));
         button->mRecommended->mDrawSpec.mAlpha = kRecommendedAlpha;
     }
 }
@@ -386,6 +387,15 @@ void KGameUpgrades::standBesideCoin(const ButtonPtr& button)
     const float dx = ribbon.left >= coin.right + gap ? 0.0f : (float)(coin.right + gap - ribbon.left);
     const float dy = (float)((coin.top + coin.bottom) / 2 - (ribbon.top + ribbon.bottom) / 2);
     button->mRecommended->setLocation(button->mRecommended->getLocation() + ZI50::TVec2(dx, dy));
+}
+
+std::vector<ZI50::TRect> KGameUpgrades::ribbonBoxes() const
+{
+    std::vector<ZI50::TRect> boxes;
+    for (const ButtonPtr& button : mButtons)
+        if (button->mRecommended && button->mRecommended->GetParent() && button->mRecommended->IsVisible())
+            boxes.push_back(screenRectOf(button->mRecommended, 0));
+    return boxes;
 }
 
 void KGameUpgrades::fadeRecommendedLabel(bool, const ButtonPtr& button)
