@@ -3,6 +3,11 @@
 // queue; assets let go of while they decode, a failing one among them, and a loader torn
 // down mid-decode all end consistently, the assets dying on the main thread.
 #include "asset_fixture.h"
+#include "files_fixture.h"
+#include "render_gl.h"
+#include "cv/imagecodec.h"
+#include "cv/surfacetexture.h"
+#include <cstring>
 
 using namespace assettest;
 
@@ -104,7 +109,7 @@ TEST_F(DecodeAheadTest, PicturesDecodeAheadOnceEachWhileTheLoaderIsBusy)
         std::string name = (i == 9 ? "broken" : "pic") + std::to_string(i);
         std::shared_ptr<TTestAsset> a = Picture(name, &order);
         a->QueueToLoad(false);
-        if (i % 5 == 2)
+        if (i % 6 == 5)
             dropped.push_back(name);
         else
             kept.push_back(a);
@@ -212,4 +217,64 @@ TEST_F(DecodeAheadTest, TearingDownMidDecodeLeavesNothingBehind)
         ASSERT_TRUE(TDeathLog::Get().Find(name, &where)) << name;
         EXPECT_EQ(where, std::this_thread::get_id()) << name;
     }
+}
+
+// The real picture path: PNG files decoded on the decoding threads and uploaded by the
+// loader thread, each texture holding its own file's texels; a broken file among them
+// fails alone, an urgent one is loaded on return, and one let go of mid-load is no loss.
+TEST_F(DecodeAheadTest, PicturesFromFilesLoadWithTheirOwnTexels)
+{
+    if (!rendertest::Ready())
+        GTEST_SKIP() << "no GL here";
+    // The loader made by SetUp may have started before the context existed: start afresh.
+    mManager.reset();
+    mManager.reset(new TAssetManager);
+    mManager->Idle();
+    static std::string root = filestest::MakeTempDir("decodeahead");
+    TFile::SetUserDataDirs(str(root.c_str()), str(root.c_str()), str(root.c_str()));
+    const int kCount = 12, kSide = 64;
+    auto colourOf = [](int i) { return (uint32_t)(0xff000000u | (i * 20u) << 16 | (255u - i * 20u)); };
+    for (int i = 0; i < kCount; ++i) {
+        std::vector<uint32_t> px((size_t)kSide * kSide, colourOf(i));
+        std::string name = "user:pic" + std::to_string(i) + ".png";
+        ASSERT_EQ(EzPngSaveImage(name.c_str(), 0, kSide, kSide, kSide * 4, (const unsigned char*)px.data()), 1);
+    }
+    { // a file that starts as a PNG and then stops
+        TFile* f = cv_open(str("user:pic_broken.png"), kFileWrite);
+        ASSERT_NE(f, nullptr);
+        const unsigned char head[16] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        cv_write(f, head, sizeof head);
+        cv_close(f);
+    }
+    std::vector<std::shared_ptr<TSurfaceTexture>> textures;
+    for (int i = 0; i + 1 < kCount; ++i)
+        textures.push_back(TSurfaceTexture::Get(str(("user:pic" + std::to_string(i)).c_str()), false));
+    std::shared_ptr<TSurfaceTexture> broken = TSurfaceTexture::Get(str("user:pic_broken"), false);
+    textures[3].reset(); // let go of while it loads
+    // The last one asked for at once, behind a full queue.
+    textures.push_back(TSurfaceTexture::Get(str(("user:pic" + std::to_string(kCount - 1)).c_str()), true));
+    ASSERT_TRUE(textures.back());
+    EXPECT_EQ(textures.back()->mLoadState.load(), TAsset::kLoaded);
+    ASSERT_TRUE(broken);
+    ASSERT_TRUE(WaitLoaded(broken));
+    EXPECT_EQ(broken->mLoadState.load(), TAsset::kLoadFailed);
+    for (int i = 0; i < kCount; ++i) {
+        if (!textures[i])
+            continue;
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(WaitLoaded(textures[i]));
+        ASSERT_EQ(textures[i]->mLoadState.load(), TAsset::kLoaded);
+        EXPECT_EQ(textures[i]->GetWidth(), (uint32_t)kSide);
+        TColor32* texels = nullptr;
+        uint32_t pitch = 0;
+        ASSERT_TRUE(textures[i]->Lock(&texels, &pitch, TTexture::kLockReadOnly));
+        uint32_t first, last;
+        memcpy(&first, &texels[0], 4);
+        memcpy(&last, &texels[(size_t)(kSide - 1) * pitch + kSide - 1], 4);
+        textures[i]->Unlock();
+        EXPECT_EQ(first, colourOf(i));
+        EXPECT_EQ(last, colourOf(i));
+    }
+    mManager->Idle();
+    EXPECT_EQ(Pool()->GetEntryCount(), 0u);
 }
