@@ -26,7 +26,10 @@
 // VANTREL_BENCH_LEVEL measures another busy level in its own hotel (20: the second
 // hotel's busiest, 30: the third's, 40: the fourth's, 50: the fifth's); VANTREL_BENCH_VERBOSE=1
 // has each child write how its frames on the kept picture were drawn (the renderer's
-// "keptframes" counts) when the measured frames start and when they end.
+// "keptframes" counts) when the measured frames start and when they end;
+// VANTREL_BENCH_LOADONLY=1 ends the runs through the intro at their first frame of play
+// too (load figures only: no frame time, and the peak is the load's), for comparing
+// builds' loads across many levels in little time.
 #include "bench_bundle.h"
 #include "cv/bootstrap.h"
 #include "cv/dbg.h"
@@ -238,7 +241,7 @@ void Draw()
         sLoadTaken = true;
         sLoadMs = std::chrono::duration<double, std::milli>(TClock::now() - sStart).count();
         // The cold runs measure the load alone.
-        if (!sIntro)
+        if (!sIntro || getenv("VANTREL_BENCH_LOADONLY"))
             Report();
     }
 }
@@ -386,6 +389,8 @@ int main(int argc, char** argv)
            "(peer: level 2):\n", (levels[0] - 1) / 10 + 1, levels[0], getenv("LP_NUM_THREADS"), rounds);
     Row("level load, intro's Start to first play frame", "ms", "%7.1f", load[0], 400);
     Row("level load, cold (no intro) to first frame", "ms", "%7.1f", load[1], 400);
+    if (getenv("VANTREL_BENCH_LOADONLY"))
+        return 0;
     Row("frame time, busy hotel:", "ms", "%7.2f", frame, 16);
     Row("peak memory:", "MB", "%7.1f", peak, 160);
     return 0;

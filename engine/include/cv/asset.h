@@ -40,6 +40,12 @@ public:
     // The load work, run on the loader thread; true when the asset is now usable.
     // An asset that does not override it ends in state 2 when loaded.
     virtual bool Process() { return false; }
+    // Reading and decoding that needs neither a graphics context nor the renderer lock:
+    // the loader may run it on one of its decoding threads ahead of Process, which then
+    // takes its result. It touches only what Process alone reads, and never overlaps it.
+    // Kinds that prepare something answer true to HasPrepare.
+    virtual bool HasPrepare() const { return false; }
+    virtual void Prepare() {}
     // A part of a container asset named by the text after "<" in an asset name ("<" kept).
     // Empty for assets that hold no parts.
     virtual std::shared_ptr<TAsset> GetSubAsset(const str& part) { return {}; }

@@ -1,9 +1,13 @@
 // TLoader: the background thread that loads assets one at a time (queue first in, first
 // out, plus one urgent slot that jumps ahead), with a GL context shared with the main one.
-// Finished assets are kept until the next Idle on another thread, so they die there.
-// Depends on cv/asset.h, cv/thread.h (TThread, TMutex, TCvSemaphore), cv/glcontext.h.
+// A small pool of decoding threads reads and decodes the queued assets' files ahead of it
+// (TAsset::Prepare), so the loader thread mostly uploads. Finished assets are kept until
+// the next Idle on another thread, so they die there.
+// Depends on cv/asset.h, cv/decodepool.h, cv/thread.h (TThread, TMutex, TCvSemaphore),
+// cv/glcontext.h.
 #pragma once
 #include "cv/asset.h"
+#include "cv/decodepool.h"
 #include "cv/thread.h"
 #include <atomic>
 #include <chrono>
@@ -35,7 +39,9 @@ class TLoader : public TThread {
 public:
     // Made by the asset manager; starts the thread at once. The thread waits the start
     // delay (configuration "loaderstartdelay", default 1000 ms) before it binds its GL
-    // context and takes work; requests made meanwhile wait in the queue.
+    // context and takes work; requests made meanwhile wait in the queue (their files may
+    // already be decoded). Configuration "decodethreads" sets the decoding threads
+    // (0 or unset: from the cores, TDecodePool::DefaultWorkers).
     TLoader();
     ~TLoader() override;
 
@@ -76,7 +82,11 @@ public:
 
     // The state change of one load step: Process when the state is 0, then 1 on success
     // and 2 on failure (unless Process set 1 itself); a state other than 0 or 1 becomes 2.
+    // The asset is first taken back from the decoding threads (waiting while one of them
+    // is preparing it).
     static void ProcessAsset(TAsset& asset);
+    // The decoding threads; null only while the loader is being destroyed.
+    TDecodePool* GetDecodePool() { return mPool.get(); }
 
 protected:
     void Task(TExitFlag* exitFlag) override;
@@ -121,6 +131,9 @@ private:
     std::shared_ptr<TAsset> mUrgent;
     std::deque<std::shared_ptr<TAsset>> mQueue;
     std::vector<std::shared_ptr<TAsset>> mDone;
+    // Made before the thread starts and ended after it stopped. Entries are added under
+    // mQueueMutex, so an asset is handed to the pool before the loader thread can take it.
+    std::unique_ptr<TDecodePool> mPool;
     // Idle, under mCodeMutex: the resident file pages after the last hand-back, when
     // they were last looked at.
     std::mutex mCodeMutex;

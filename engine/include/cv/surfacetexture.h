@@ -8,15 +8,45 @@
 #include "cv/texturedata.h"
 
 #include <memory>
+#include <string>
 
 namespace ZI50 {
+
+class TContentMap;
 
 // The platform's texture store for one surface texture (the GL ES store here).
 TTextureData* cvNewTextureData();
 
+// An image file found, read and decoded (its mask merged in), before any texture storage
+// exists: the part of a texture's load that any thread may do.
+struct TDecodedPicture {
+    TDecodedPicture() = default;
+    ~TDecodedPicture();
+    TDecodedPicture(const TDecodedPicture&) = delete;
+    TDecodedPicture& operator=(const TDecodedPicture&) = delete;
+
+    bool ok = false;        // found and decoded (a PVR file: found)
+    std::string file;       // the image file found
+    std::string mask;       // the mask file merged in, "" for none
+    bool autoMask = false;  // the mask is a JPEG's own ".mask.png"
+    bool pvr = false;       // left to the texture store's PVR reader
+    bool jp2 = false;
+    bool fileAlpha = false; // the file itself carries alpha
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    // Where a picture with alpha shows anything, mapped with the decode (a pass over every
+    // texel that the uploading thread then need not make).
+    std::shared_ptr<TContentMap> content;
+};
+
+// Finds and decodes name (only its "mask=" option counts here) and mask into picture;
+// false on any failure. Touches no texture, no configuration and no graphics state.
+bool cvDecodePictureFile(const char* name, const char* mask, TDecodedPicture* picture);
 // Loads name (options after "?" applied to data) and mask into data's storage; false on any
-// failure. The file-loading routine shared by surface textures.
-bool cvTextureDataLoadFile(TTextureData* data, const char* name, const char* mask);
+// failure. The file-loading routine shared by surface textures. A picture decoded ahead
+// from the same name and mask is used instead of reading the files again.
+bool cvTextureDataLoadFile(TTextureData* data, const char* name, const char* mask,
+                           TDecodedPicture* decoded = nullptr);
 
 class TSurfaceTexture : public TTexture {
     CV_ASSET_RTTI(TSurfaceTexture, TTexture)
@@ -53,6 +83,9 @@ public:
     }
 
     bool Process() override;
+    // The file's read and decode, on a decoding thread ahead of Process.
+    bool HasPrepare() const override { return true; }
+    void Prepare() override;
     void Release() override;
     void Restore() override;
     void DrawSprite(const TDrawSpec& spec) override;
@@ -82,6 +115,8 @@ private:
 
     TTextureData* mData = nullptr;
     bool mUnnamed = false;
+    // Made by Prepare, taken by the next Process (the loader keeps the two apart).
+    std::unique_ptr<TDecodedPicture> mPrepared;
 };
 
 } // namespace ZI50

@@ -62,12 +62,29 @@ public:
     {
         mProcessThread = std::this_thread::get_id();
         ++mProcessCount;
+        if (mInPrepare.load())
+            mOverlapped = true;
+        // A kind that prepares decodes here itself when nobody prepared it ahead.
+        if (mPrepares.load() && !mPrepared.exchange(false))
+            ++mDecodeCount;
         if (mOnProcess)
             mOnProcess(*this);
         int delay = mDelayMs.load();
         if (delay > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         return mSucceed.load();
+    }
+    bool HasPrepare() const override { return mPrepares.load(); }
+    void Prepare() override
+    {
+        mInPrepare = true;
+        mPrepareThread = std::this_thread::get_id();
+        ++mDecodeCount;
+        int delay = mPrepareDelayMs.load();
+        if (delay > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        mPrepared = true;
+        mInPrepare = false;
     }
     void Release() override { ++mReleaseCount; }
     void Restore() override { ++mRestoreCount; }
@@ -79,6 +96,15 @@ public:
     std::atomic<int> mReleaseCount{0};
     std::atomic<int> mRestoreCount{0};
     std::atomic<std::thread::id> mProcessThread{};
+    // Decoding ahead (set mPrepares before queueing): decodes made, by Prepare or by
+    // Process itself; where Prepare ran; whether it ever overlapped Process.
+    std::atomic<bool> mPrepares{false};
+    std::atomic<int> mPrepareDelayMs{0};
+    std::atomic<int> mDecodeCount{0};
+    std::atomic<bool> mPrepared{false};
+    std::atomic<bool> mInPrepare{false};
+    std::atomic<bool> mOverlapped{false};
+    std::atomic<std::thread::id> mPrepareThread{};
     std::function<void(TTestAsset&)> mOnProcess; // set before queueing
 };
 

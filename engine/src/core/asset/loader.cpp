@@ -22,6 +22,10 @@ std::atomic<bool> sGfxNull{false};
 // The loader thread, identified by the C++ runtime (engine ids are not required here).
 std::atomic<std::thread::id> sLoaderThread{};
 
+// The decoding threads that ProcessAsset claims from. Apart from mInstance, which the
+// destructor clears before the loader thread has finished its last step.
+std::atomic<TDecodePool*> sPool{nullptr};
+
 void SleepMs(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -46,6 +50,10 @@ TLoader::TLoader()
     // "assetloaderdelay" is the loading screens' poll sleep, not this.
     mStartDelayMs = std::max(0, TPlatform::GetConfig("loaderstartdelay", "1000").to_int(0));
     mReleaseCode = TPlatform::GetConfig("releasecode", "libLLVM");
+    const int decoders = TPlatform::GetConfig("decodethreads", "0").to_int(0);
+    mPool.reset(new TDecodePool(decoders > 0 ? std::min(decoders, TDecodePool::kMaxWorkers)
+                                             : TDecodePool::DefaultWorkers()));
+    sPool = mPool.get();
     mInstance = this;
     StartTask();
 }
@@ -54,8 +62,12 @@ TLoader::~TLoader()
 {
     if (mInstance == this)
         mInstance = nullptr;
-    // Stop the thread while the queue and semaphore still exist.
+    // Stop the thread while the queue and semaphore still exist, then the decoding
+    // threads (the loader thread claims from them until it ends).
     KillThreadAndWait();
+    TDecodePool* expected = mPool.get();
+    sPool.compare_exchange_strong(expected, nullptr);
+    mPool.reset();
     std::vector<std::shared_ptr<TAsset>> drop;
     {
         std::lock_guard<std::mutex> lock(mQueueMutex);
@@ -87,6 +99,14 @@ bool TLoader::OnLoaderThread() const
 
 void TLoader::ProcessAsset(TAsset& asset)
 {
+    // Prepare and Process never overlap; a result prepared ahead is what Process takes.
+    if (TDecodePool* pool = sPool.load()) {
+        std::shared_ptr<TAsset> ref = pool->Claim(&asset);
+        // The pool's reference must not be the one that destroys the asset here.
+        TLoader* loader = mInstance;
+        if (ref && loader && loader->OnLoaderThread())
+            loader->BackgroundReleaseAsset(std::move(ref));
+    }
     int state = asset.mLoadState.load();
     if (state == TAsset::kNotLoaded) {
         bool ok = asset.Process();
@@ -119,6 +139,8 @@ void TLoader::RequestUrgent(const std::shared_ptr<TAsset>& asset)
         mQueue.push_front(std::move(mUrgent));
     mUrgent = asset;
     RemoveFirst(mQueue, asset);
+    // Decoded first, should the loader thread be busy with another step meanwhile.
+    mPool->Add(asset, true);
 }
 
 void TLoader::QueueToLoad(std::shared_ptr<TAsset> asset, bool urgent)
@@ -128,6 +150,7 @@ void TLoader::QueueToLoad(std::shared_ptr<TAsset> asset, bool urgent)
     if (!urgent) {
         std::lock_guard<std::mutex> lock(mQueueMutex);
         EndDirty();
+        mPool->Add(asset, false);
         mQueue.push_back(std::move(asset));
         mSemaphore.Release();
         return;

@@ -117,7 +117,9 @@ int PngDecode(ZI50::TFile* file, const char* name, long fileSize, unsigned char*
         png_destroy_read_struct(&png, &info, nullptr);
         return 0;
     }
-    *pixels = static_cast<unsigned char*>(calloc(h, rowBytes));
+    // Every row is written by png_read_image (a failure frees the buffer), so it is not
+    // zeroed first: that would touch a large picture's pages twice.
+    *pixels = static_cast<unsigned char*>(malloc((size_t)h * rowBytes));
     *rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * h));
     if (!*pixels || !*rows) {
         png_destroy_read_struct(&png, &info, nullptr);

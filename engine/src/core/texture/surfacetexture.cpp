@@ -1,8 +1,7 @@
-// TSurfaceTexture: name resolution with the extension search, the loading options, file
-// loading through the codec front ends (PNG, JPEG with its alpha mask, JPEG 2000; PVR
-// files go to the texture store's PVR reader), blank textures, and the
-// pixel access that runs under the renderer lock. Depends on the texture store
-// (cvNewTextureData), cv/imagecodec.h, the asset manager and the renderer.
+// TSurfaceTexture: name resolution with the extension search, blank textures, and the
+// pixel access that runs under the renderer lock; the file loading itself (options, codecs,
+// masks) is in picturefile.cpp. Depends on the texture store (cvNewTextureData),
+// cv/imagecodec.h, the asset manager and the renderer.
 #include "cv/surfacetexture.h"
 #include "core/render/contentbounds.h"
 #include "cv/textureatlas.h"
@@ -43,26 +42,6 @@ TMutex* RendererLock()
 {
     TRenderer* r = TRenderer::PeekInstance();
     return r ? &r->GetLock() : nullptr;
-}
-
-// Releases decoded pixels with the codec that made them.
-void FreeDecoded(unsigned char* pixels, const std::string& file)
-{
-    TSurfaceTexture::FreeImage(pixels, str(file.c_str()));
-}
-
-// Decodes a PNG or JPEG by the name's extension; false for other formats.
-bool DecodeMask(const std::string& file, unsigned char** pixels, int* w, int* h)
-{
-    *pixels = nullptr;
-    if (TextContains(file, ".png")) {
-        int alpha = 0;
-        unsigned long bg = 0;
-        return EzPngLoadImage(file.c_str(), pixels, w, h, &bg, &alpha) != 0;
-    }
-    if (TextContains(file, ".jpg"))
-        return EzJpegLoadImage(file.c_str(), pixels, w, h) != 0;
-    return false;
 }
 
 } // namespace
@@ -221,18 +200,6 @@ void TSurfaceTexture::LoadFirst()
 {
     if (mLoadState == kNotLoaded && mData && !mData->mName.empty())
         InternalLoadNow();
-}
-
-bool TSurfaceTexture::Process()
-{
-    if (!mData)
-        return false;
-    str name = mData->mName, mask = mData->mMaskName;
-    if (!cvTextureDataLoadFile(mData, name.c_str(), mask.c_str()))
-        return false;
-    FixUV();
-    MarkMemoryUsed();
-    return true;
 }
 
 void TSurfaceTexture::Release()
@@ -444,153 +411,6 @@ void TSurfaceTexture::GetInternalSize(int32_t* width, int32_t* height)
 {
     LoadFirst();
     TTexture::GetInternalSize(width, height);
-}
-
-// ---- file loading ------------------------------------------------------------------------
-
-namespace {
-
-// Applies the loading options of the text from "?" on; a "mask=" option names the mask.
-void ApplyOptions(TTextureData* data, const std::string& options, std::string* mask,
-                  bool* noalpha)
-{
-    if (TextContains(options, "slow") || TextContains(options, "simple"))
-        data->SetFlag(TTextureData::kSlow, true);
-    if (TextContains(options, "norotate"))
-        data->mState |= TTextureData::kNoRotate;
-    if (TextContains(options, "noalpha")) {
-        *noalpha = true;
-        data->SetFlag(TTextureData::kAlpha, false);
-        data->SetFlag(TTextureData::kAlphaFromFile, false);
-    } else if (TextContains(options, "alpha")) {
-        data->SetFlag(TTextureData::kAlpha, true);
-        data->SetFlag(TTextureData::kAlphaFromFile, false);
-    }
-    if (TextContains(options, "mipmap"))
-        data->SetFlag(TTextureData::kMipmap, true);
-    size_t m = options.find("mask=");
-    if (m != std::string::npos) {
-        data->SetFlag(TTextureData::kAlpha, true);
-        data->SetFlag(TTextureData::kAlphaFromFile, false);
-        size_t start = m + 5;
-        size_t end = options.find_first_of(",?", start);
-        *mask = options.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    }
-}
-
-} // namespace
-
-bool cvTextureDataLoadFile(TTextureData* data, const char* nameArg, const char* maskArg)
-{
-    if (!data || !nameArg)
-        return false;
-    std::string name = nameArg;
-    std::string maskName = maskArg ? maskArg : "";
-    bool noalpha = false;
-    size_t q = name.find('?');
-    if (q != std::string::npos) {
-        ApplyOptions(data, name.substr(q), &maskName, &noalpha);
-        name.erase(q);
-    }
-    bool hasMask = !maskName.empty();
-    std::string file = TSurfaceTexture::Find(str(name.c_str())).std_str();
-    if (file.empty())
-        return false;
-    if (hasMask) {
-        maskName = TSurfaceTexture::Find(str(maskName.c_str())).std_str();
-        if (maskName.empty())
-            return false;
-    }
-
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    if (TextContains(file, ".pvz") || TextContains(file, ".pvr")) {
-        data->mName = str(nameArg);
-        data->mMaskName = str(maskName.c_str());
-        return data->PvrLoadImage(str(file.c_str()), str(maskName.c_str()));
-    } else if (TextContains(file, ".png")) {
-        int alpha = 0;
-        unsigned long bg = 0;
-        if (!EzPngLoadImage(file.c_str(), &pixels, &width, &height, &bg, &alpha))
-            return false;
-        if (data->HasFlag(TTextureData::kAlphaFromFile))
-            data->SetFlag(TTextureData::kAlpha, alpha != 0);
-    } else if (TextContains(file, ".jpg")) {
-        std::string base = file.substr(0, file.rfind(".jpg"));
-        std::string autoMask = base + ".mask.png";
-        if (!hasMask && TFile::Exists(str(autoMask.c_str()))) {
-            data->SetFlag(TTextureData::kAlpha, !noalpha);
-            maskName = autoMask;
-            hasMask = true;
-        }
-        if (!EzJpegLoadImage(file.c_str(), &pixels, &width, &height))
-            return false;
-    } else if (TextContains(file, ".jp2")) {
-        int alpha = 0;
-        if (!EzJp2LoadImage(file.c_str(), &pixels, &width, &height, &alpha))
-            return false;
-        if (data->HasFlag(TTextureData::kAlphaFromFile))
-            data->SetFlag(TTextureData::kAlpha, alpha != 0);
-        data->SetFlag(TTextureData::kNoReload, true);
-    } else {
-        return false;
-    }
-
-    if (hasMask) {
-        unsigned char* maskPixels = nullptr;
-        int mw = 0, mh = 0;
-        bool isCodec = TextContains(maskName, ".png") || TextContains(maskName, ".jpg");
-        if (isCodec && !DecodeMask(maskName, &maskPixels, &mw, &mh)) {
-            FreeDecoded(pixels, file);
-            return false;
-        }
-        if (mw == width && mh == height) {
-            for (size_t i = 0, n = (size_t)width * height; i < n; ++i)
-                pixels[i * 4 + 3] = maskPixels[i * 4 + 2];
-        } else {
-            int cw = std::min(width, mw), ch = std::min(height, mh);
-            for (int yy = 0; yy < ch; ++yy)
-                for (int xx = 0; xx < cw; ++xx)
-                    pixels[((size_t)yy * width + xx) * 4 + 3] =
-                        maskPixels[((size_t)yy * mw + xx) * 4 + 2];
-            cvWriteDbg("ERROR: Attempting to merge two textures that don't have identical "
-                       "dimensions! [%s][%s]",
-                       nameArg, maskArg ? maskArg : "");
-        }
-        if (maskPixels)
-            FreeDecoded(maskPixels, maskName);
-    }
-
-    int32_t maxSize = TTexture::GetMaxTextureSize();
-    if (maxSize > 0 && (width > maxSize || height > maxSize) &&
-        !data->HasFlag(TTextureData::kSlow)) {
-        if (TPlatform::IsEnabled(str("autoslow"))) {
-            data->SetFlag(TTextureData::kSlow, true);
-        } else {
-            FreeDecoded(pixels, file);
-            return false;
-        }
-    }
-    data->mName = str(nameArg);
-    data->mMaskName = str(maskName.c_str());
-    // An image read from a file takes no more storage than its own size where the driver
-    // allows (a 1100 x 128 strip in 2048 x 128 would waste 42 percent); sampling at its
-    // edges then clamps to its own texels, not to storage never written.
-    data->SetFlag(TTextureData::kExactStorage, true);
-    bool ok = data->CreateTexture((uint32_t)width, (uint32_t)height, false);
-    if (ok) {
-        data->mWidth = (uint32_t)width;
-        data->mHeight = (uint32_t)height;
-        ok = data->FillSurface((uint32_t)width, (uint32_t)height,
-                               reinterpret_cast<const TColor32*>(pixels));
-        // Where the picture shows anything: the renderer leaves out the rest of its quads.
-        if (ok && data->HasFlag(TTextureData::kAlpha))
-            data->SetContent(std::make_shared<TContentMap>(pixels, width, height));
-    }
-    FreeDecoded(pixels, file);
-    if (!ok)
-        cvWriteDbg("ERROR: Failed to create the texture for %s", file.c_str());
-    return ok;
 }
 
 } // namespace ZI50

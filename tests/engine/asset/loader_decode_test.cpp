@@ -1,0 +1,280 @@
+// TLoader's decoding threads: queued assets are decoded ahead while the loader thread is
+// busy, never twice and never during their own Process; urgent requests keep jumping the
+// queue; assets let go of while they decode, a failing one among them, and a loader torn
+// down mid-decode all end consistently, the assets dying on the main thread.
+#include "asset_fixture.h"
+#include "files_fixture.h"
+#include "render_gl.h"
+#include "cv/imagecodec.h"
+#include "cv/surfacetexture.h"
+#include <cstring>
+
+using namespace assettest;
+
+namespace {
+
+// Holds the loader thread inside one Process until opened.
+struct THeldLoader {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false;
+    std::atomic<bool> entered{false};
+    std::shared_ptr<TTestAsset> asset = std::make_shared<TTestAsset>("held");
+
+    void Hold()
+    {
+        asset->mOnProcess = [this](TTestAsset&) {
+            entered = true;
+            std::unique_lock<std::mutex> lock(mutex);
+            cv.wait(lock, [this] { return open; });
+        };
+        asset->QueueToLoad(false);
+        while (!entered.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        cv.notify_all();
+    }
+};
+
+// The order of Process calls, written on the loader thread.
+struct TProcessOrder {
+    std::mutex mutex;
+    std::vector<std::string> names;
+    void Record(TTestAsset& a)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        names.push_back(a.mName);
+    }
+    std::vector<std::string> Get()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return names;
+    }
+};
+
+class DecodeAheadTest : public AssetTest {
+protected:
+    void SetUp() override
+    {
+        TPlatform::SetConfig("decodethreads", "2");
+        AssetTest::SetUp();
+    }
+    void TearDown() override
+    {
+        AssetTest::TearDown();
+        TPlatform::SetConfig("decodethreads", "0");
+    }
+    TLoader* Loader() { return mManager->GetLoader(); }
+    TDecodePool* Pool() { return Loader()->GetDecodePool(); }
+
+    std::shared_ptr<TTestAsset> Picture(const std::string& name, TProcessOrder* order)
+    {
+        auto a = std::make_shared<TTestAsset>(str(name.c_str()), name.find("broken") == std::string::npos);
+        a->mPrepares = true;
+        a->mPrepareDelayMs = 2;
+        a->mOnProcess = [order](TTestAsset& self) { order->Record(self); };
+        return a;
+    }
+    // Waits until done answers true or ms have passed.
+    static bool Within(int ms, const std::function<bool()>& done)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(DecodeAheadTest, PicturesDecodeAheadOnceEachWhileTheLoaderIsBusy)
+{
+    ASSERT_EQ(Pool()->GetWorkerCount(), 2);
+    THeldLoader held;
+    held.Hold();
+
+    // A level's worth: most kept by the caller, some let go of at once (they die whenever
+    // the loader is done with them), one that fails to load.
+    TProcessOrder order;
+    std::vector<std::shared_ptr<TTestAsset>> kept;
+    std::vector<std::string> dropped;
+    for (int i = 0; i < 24; ++i) {
+        std::string name = (i == 9 ? "broken" : "pic") + std::to_string(i);
+        std::shared_ptr<TTestAsset> a = Picture(name, &order);
+        a->QueueToLoad(false);
+        if (i % 6 == 5)
+            dropped.push_back(name);
+        else
+            kept.push_back(a);
+    }
+
+    // With the loader held the decoders run ahead, but only so far: a long queue does not
+    // become a long list of decoded pictures in memory.
+    auto decoded = [&] {
+        int n = 0;
+        for (auto& a : kept)
+            n += a->mDecodeCount.load();
+        return n;
+    };
+    ASSERT_TRUE(Within(5000, [&] { return Pool()->GetReadyCount() >= 4; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(Pool()->GetReadyCount(), 4u);
+    EXPECT_LE(decoded(), 4);
+
+    // An urgent request still comes first once the loader is free.
+    std::shared_ptr<TTestAsset> urgent = kept[16];
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        held.Open();
+    });
+    urgent->InternalLoadNow();
+    opener.join();
+    EXPECT_EQ(urgent->mLoadState.load(), TAsset::kLoaded);
+
+    for (auto& a : kept)
+        ASSERT_TRUE(WaitLoaded(a)) << a->mName;
+    ASSERT_TRUE(Within(5000, [&] { return Loader()->GetPendingCount() == 0 && order.Get().size() == 24; }));
+    mManager->Idle();
+
+    std::vector<std::string> processed = order.Get();
+    ASSERT_FALSE(processed.empty());
+    EXPECT_EQ(processed.front(), urgent->mName);
+    int aheadOnWorkers = 0;
+    for (auto& a : kept) {
+        SCOPED_TRACE(a->mName);
+        EXPECT_EQ(a->mLoadState.load(), a->mName.find("broken") == 0 ? TAsset::kLoadFailed : TAsset::kLoaded);
+        EXPECT_EQ(a->mProcessCount.load(), 1);
+        EXPECT_EQ(a->mDecodeCount.load(), 1);
+        EXPECT_FALSE(a->mOverlapped.load());
+        std::thread::id where = a->mPrepareThread.load();
+        if (where != std::thread::id() && where != a->mProcessThread.load() && where != std::this_thread::get_id())
+            ++aheadOnWorkers;
+    }
+    EXPECT_GE(aheadOnWorkers, 4);
+    // Nothing is left behind in the pool, and what was let go of died here.
+    EXPECT_EQ(Pool()->GetEntryCount(), 0u);
+    for (const std::string& name : dropped) {
+        std::thread::id where;
+        ASSERT_TRUE(TDeathLog::Get().Find(name, &where)) << name;
+        EXPECT_EQ(where, std::this_thread::get_id()) << name;
+    }
+}
+
+// Loaded by another path while it waits for its decoder: the atlas builder runs a source's
+// Process directly, and a loader-thread urgent request does the same.
+TEST_F(DecodeAheadTest, AnAssetProcessedOutOfTurnIsNeitherDecodedTwiceNorOverlapped)
+{
+    THeldLoader held;
+    held.Hold();
+    TProcessOrder order;
+    std::vector<std::shared_ptr<TTestAsset>> queued;
+    for (int i = 0; i < 6; ++i) {
+        queued.push_back(Picture("part" + std::to_string(i), &order));
+        queued.back()->mPrepareDelayMs = 15;
+        queued.back()->QueueToLoad(false);
+    }
+    // Some are being decoded, some wait: each kind of entry is taken out of turn.
+    ASSERT_TRUE(Within(5000, [&] { return queued[0]->mInPrepare.load() || queued[0]->mPrepared.load(); }));
+    for (auto& a : queued)
+        TLoader::ProcessAsset(*a);
+    held.Open();
+    ASSERT_TRUE(Within(5000, [&] { return Loader()->GetPendingCount() == 0; }));
+    ASSERT_TRUE(WaitLoaded(held.asset));
+    for (auto& a : queued) {
+        SCOPED_TRACE(a->mName);
+        EXPECT_EQ(a->mLoadState.load(), TAsset::kLoaded);
+        EXPECT_EQ(a->mProcessCount.load(), 1);
+        EXPECT_EQ(a->mDecodeCount.load(), 1);
+        EXPECT_FALSE(a->mOverlapped.load());
+    }
+    EXPECT_EQ(Pool()->GetEntryCount(), 0u);
+}
+
+TEST_F(DecodeAheadTest, TearingDownMidDecodeLeavesNothingBehind)
+{
+    THeldLoader held;
+    held.Hold();
+    TProcessOrder order;
+    std::vector<std::string> names;
+    for (int i = 0; i < 10; ++i) {
+        std::shared_ptr<TTestAsset> a = Picture("late" + std::to_string(i), &order);
+        a->mPrepareDelayMs = 10;
+        a->QueueToLoad(false);
+        names.push_back(a->mName);
+    }
+    ASSERT_TRUE(Within(5000, [&] { return Pool()->GetReadyCount() > 0; }));
+    held.Open();
+    mManager.reset(); // with decodes under way and results not yet taken
+    for (const std::string& name : names) {
+        std::thread::id where;
+        ASSERT_TRUE(TDeathLog::Get().Find(name, &where)) << name;
+        EXPECT_EQ(where, std::this_thread::get_id()) << name;
+    }
+}
+
+// The real picture path: PNG files decoded on the decoding threads and uploaded by the
+// loader thread, each texture holding its own file's texels; a broken file among them
+// fails alone, an urgent one is loaded on return, and one let go of mid-load is no loss.
+TEST_F(DecodeAheadTest, PicturesFromFilesLoadWithTheirOwnTexels)
+{
+    if (!rendertest::Ready())
+        GTEST_SKIP() << "no GL here";
+    // The loader made by SetUp may have started before the context existed: start afresh.
+    mManager.reset();
+    mManager.reset(new TAssetManager);
+    mManager->Idle();
+    static std::string root = filestest::MakeTempDir("decodeahead");
+    TFile::SetUserDataDirs(str(root.c_str()), str(root.c_str()), str(root.c_str()));
+    const int kCount = 12, kSide = 64;
+    auto colourOf = [](int i) { return (uint32_t)(0xff000000u | (i * 20u) << 16 | (255u - i * 20u)); };
+    for (int i = 0; i < kCount; ++i) {
+        std::vector<uint32_t> px((size_t)kSide * kSide, colourOf(i));
+        std::string name = "user:pic" + std::to_string(i) + ".png";
+        ASSERT_EQ(EzPngSaveImage(name.c_str(), 0, kSide, kSide, kSide * 4, (const unsigned char*)px.data()), 1);
+    }
+    { // a file that starts as a PNG and then stops
+        TFile* f = cv_open(str("user:pic_broken.png"), kFileWrite);
+        ASSERT_NE(f, nullptr);
+        const unsigned char head[16] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        cv_write(f, head, sizeof head);
+        cv_close(f);
+    }
+    std::vector<std::shared_ptr<TSurfaceTexture>> textures;
+    for (int i = 0; i + 1 < kCount; ++i)
+        textures.push_back(TSurfaceTexture::Get(str(("user:pic" + std::to_string(i)).c_str()), false));
+    std::shared_ptr<TSurfaceTexture> broken = TSurfaceTexture::Get(str("user:pic_broken"), false);
+    textures[3].reset(); // let go of while it loads
+    // The last one asked for at once, behind a full queue.
+    textures.push_back(TSurfaceTexture::Get(str(("user:pic" + std::to_string(kCount - 1)).c_str()), true));
+    ASSERT_TRUE(textures.back());
+    EXPECT_EQ(textures.back()->mLoadState.load(), TAsset::kLoaded);
+    ASSERT_TRUE(broken);
+    ASSERT_TRUE(WaitLoaded(broken));
+    EXPECT_EQ(broken->mLoadState.load(), TAsset::kLoadFailed);
+    for (int i = 0; i < kCount; ++i) {
+        if (!textures[i])
+            continue;
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(WaitLoaded(textures[i]));
+        ASSERT_EQ(textures[i]->mLoadState.load(), TAsset::kLoaded);
+        EXPECT_EQ(textures[i]->GetWidth(), (uint32_t)kSide);
+        TColor32* texels = nullptr;
+        uint32_t pitch = 0;
+        ASSERT_TRUE(textures[i]->Lock(&texels, &pitch, TTexture::kLockReadOnly));
+        uint32_t first, last;
+        memcpy(&first, &texels[0], 4);
+        memcpy(&last, &texels[(size_t)(kSide - 1) * pitch + kSide - 1], 4);
+        textures[i]->Unlock();
+        EXPECT_EQ(first, colourOf(i));
+        EXPECT_EQ(last, colourOf(i));
+    }
+    mManager->Idle();
+    EXPECT_EQ(Pool()->GetEntryCount(), 0u);
+}
