@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -95,7 +96,9 @@ public:
 };
 
 // A stage that keeps what the loader gives it: the guest groups as data (not
-// in the scene) and every position checked, nothing built.
+// in the scene) and every position checked, nothing built. An endless stage
+// makes no group from a level's guest rows, as in the game (its shifts make
+// them as they go): only the numbers are checked.
 template <class Base>
 class FuzzStage : public Base
 {
@@ -106,6 +109,8 @@ public:
     {
         FuzzLevelCheck(FuzzLevelNumber((float)seconds) && delay >= -1000 * kLevelNumberLimit &&
                        delay <= 1000 * kLevelNumberLimit);
+        if constexpr (std::is_base_of_v<KStageEndless, Base>)
+            return Base::loadCustomerGroup(type, seconds, colour, delay, stage, members);
         auto group = std::make_shared<KCustomerGroup>(type, seconds, colour, delay, stage, members);
         this->mCustomerGroups.push_back(group);
         return group;
