@@ -14,7 +14,12 @@ namespace ZI50 {
 
 namespace {
 
+// One transaction: a new file gets its tables in one commit rather than one
+// per table (each commit writes and syncs the log), and a file that has them
+// only reads. A failing statement leaves the transaction open; the caller
+// then closes the connection, which rolls it back.
 const char kSchema[] =
+    "BEGIN;"
     "CREATE TABLE IF NOT EXISTS metaglobals(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL);"
     "CREATE TABLE IF NOT EXISTS install(id INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL);"
     "CREATE TABLE IF NOT EXISTS globals(install INTEGER NOT NULL, key TEXT NOT NULL,"
@@ -23,7 +28,8 @@ const char kSchema[] =
     " pos INTEGER NOT NULL);"
     "CREATE INDEX IF NOT EXISTS users_by_pos ON users(install, pos);"
     "CREATE TABLE IF NOT EXISTS uservalues(user INTEGER NOT NULL, key TEXT NOT NULL,"
-    " value BLOB NOT NULL, PRIMARY KEY(user, key));";
+    " value BLOB NOT NULL, PRIMARY KEY(user, key));"
+    "COMMIT;";
 
 // Another process's commit holds the file this long at most before a commit
 // attempt gives up; a commit makes this many attempts.
@@ -196,6 +202,8 @@ bool TPrefsDBData::Open(const str& logicalPath)
     }
     else if (!QuickCheck())
         Salvage("damaged pages");
+    else if (HeaderRefusesWrites())
+        Salvage("a header that refuses writes");
     if (mDb && sqlite3_db_readonly(mDb, "main") == 1)
         Fail("the file is read-only");
 
