@@ -120,6 +120,9 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
         // A column name of our own table changed: statements on it no longer
         // prepare, which is damage, not a reason to refuse every commit.
         {"renamed column", kAllValues, kPlayers, true, false},
+        // A keyword of our schema damaged into one that still parses: the
+        // install's id is no longer the row id, and reads back empty.
+        {"primary key lost", kAllValues, kPlayers, true},
         // A write version of a later format: SQLite reads the file but never
         // writes it, and no change would ever be saved again.
         {"write version of a later format", kAllValues, kPlayers, true},
@@ -137,6 +140,13 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
         std::string what = c.what;
         if (what == "damaged header")
             Overwrite(0, std::string(100, '\x33'));
+        else if (what == "primary key lost")
+        {
+            const std::string file = ReadFile(Path());
+            const size_t at = file.find("install(id INTEGER PRIMARY");
+            ASSERT_NE(at, std::string::npos);
+            Overwrite(long(at + strlen("install(id INTEGER P")), "\xd2");
+        }
         else if (what == "write version of a later format")
             Overwrite(18, "\x3e");
         else if (what == "unknown file format")

@@ -223,7 +223,15 @@ long long TPrefsDBData::InstallRow(bool create)
     find.Bind(1, mInstallKey);
     int rc = Step(find.Get());
     if (rc == SQLITE_ROW)
-        return find.Int(0);
+    {
+        if (sqlite3_column_type(find.Get(), 0) == SQLITE_INTEGER && find.Int(0) > 0)
+            return find.Int(0);
+        // The id is the row id in our schema; anything else is a schema
+        // damaged into another one that still parses (a keyword changed),
+        // where no value could ever be found again: it is salvaged.
+        mLastError = SQLITE_CORRUPT;
+        return 0;
+    }
     if (rc != SQLITE_DONE || !create)
         return 0;
     TSqlStatement add(mDb, "INSERT INTO install(key) VALUES(?1)");
