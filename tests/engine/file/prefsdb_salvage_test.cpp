@@ -123,6 +123,9 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
         // A keyword of our schema damaged into one that still parses: the
         // install's id is no longer the row id, and reads back empty.
         {"primary key lost", kAllValues, kPlayers, true},
+        // A file (found by the fuzz target) where a damaged size makes SQLite
+        // refuse every statement as out of memory.
+        {"record size beyond memory", 0, 0, false},
         // A write version of a later format: SQLite reads the file but never
         // writes it, and no change would ever be saved again.
         {"write version of a later format", kAllValues, kPlayers, true},
@@ -147,6 +150,8 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
             ASSERT_NE(at, std::string::npos);
             Overwrite(long(at + strlen("install(id INTEGER P")), "\xd2");
         }
+        else if (what == "record size beyond memory")
+            WriteFile(Path(), ReadFile(std::string(VANTREL_SOURCE_DIR) + "/tests/fuzz/corpus/prefs_file/record_size_beyond_memory"));
         else if (what == "write version of a later format")
             Overwrite(18, "\x3e");
         else if (what == "unknown file format")

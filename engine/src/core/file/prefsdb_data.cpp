@@ -184,9 +184,11 @@ bool TPrefsDBData::Open(const str& logicalPath)
     {
         int rc = mLastError & 0xFF;
         // A header of an unknown file format (or a schema at odds with ours)
-        // fails as a plain error: salvaged too, or no change would ever be
-        // saved again.
-        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_ERROR)
+        // fails as a plain error, and a record size damaged beyond any
+        // allocation as out of memory at every statement: salvaged too, or no
+        // change would ever be saved again. (Were memory really short, the
+        // fresh file could not be made either, and the file stays as it is.)
+        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_ERROR || rc == SQLITE_NOMEM)
         {
             // Not a database SQLite can open: what the pages hold is carried over.
             if (sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
