@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -94,18 +95,30 @@ public:
     void addRecreationArea(const ZI50::str&, int floor, bool) override { FuzzLevelCheck(FuzzLevelNumber((float)floor)); }
 };
 
+// One board for every stage of the process: a board makes its decor
+// entities when made, and this one keeps nothing the loader hands it.
+std::shared_ptr<KMap> SharedMap()
+{
+    static const std::shared_ptr<KMap> map = std::make_shared<FuzzMap>();
+    return map;
+}
+
 // A stage that keeps what the loader gives it: the guest groups as data (not
-// in the scene) and every position checked, nothing built.
+// in the scene) and every position checked, nothing built. An endless stage
+// makes no group from a level's guest rows, as in the game (its shifts make
+// them as they go): only the numbers are checked.
 template <class Base>
 class FuzzStage : public Base
 {
 public:
-    void loadMap(bool) override { this->mMap = std::make_shared<FuzzMap>(); }
+    void loadMap(bool) override { this->mMap = SharedMap(); }
     std::shared_ptr<KCustomerGroup> loadCustomerGroup(customersGroup_t type, int seconds, color_t colour, int delay,
                                                       std::shared_ptr<KStage> stage, int members) override
     {
         FuzzLevelCheck(FuzzLevelNumber((float)seconds) && delay >= -1000 * kLevelNumberLimit &&
                        delay <= 1000 * kLevelNumberLimit);
+        if constexpr (std::is_base_of_v<KStageEndless, Base>)
+            return Base::loadCustomerGroup(type, seconds, colour, delay, stage, members);
         auto group = std::make_shared<KCustomerGroup>(type, seconds, colour, delay, stage, members);
         this->mCustomerGroups.push_back(group);
         return group;

@@ -28,6 +28,14 @@
 #define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
 #endif
 
+// The heap is not what is fuzzed: without libFuzzer's coverage hooks (a
+// comparison hook at every loop test and branch) it costs a third as much.
+#if defined(__clang__)
+#define FUZZSQLITE_PLAIN __attribute__((no_sanitize("coverage")))
+#else
+#define FUZZSQLITE_PLAIN
+#endif
+
 namespace fuzzsqlite {
 
 // Before each payload: the queue link, the size class and the size in use.
@@ -38,7 +46,7 @@ struct Header {
 };
 static_assert(sizeof(Header) == 16, "payloads stay 16-byte aligned");
 
-constexpr int kClasses = 13;                 // 16 bytes to 64 KB
+constexpr int kClasses = 15;                 // 16 bytes to 256 KB (a cache's first pages)
 constexpr uint32_t kBig = kClasses;          // larger blocks: the ordinary heap
 constexpr size_t kChunkBytes = size_t(1) << 20;
 
@@ -50,26 +58,27 @@ struct Heap {
     long live = 0;
 };
 
-inline Heap& TheHeap()
+FUZZSQLITE_PLAIN inline Heap& TheHeap()
 {
     static Heap heap;
     return heap;
 }
 
-inline size_t ClassBytes(int c)
+FUZZSQLITE_PLAIN inline size_t ClassBytes(int c)
 {
     return size_t(16) << c;
 }
 
-inline int ClassOf(size_t n)
+FUZZSQLITE_PLAIN inline int ClassOf(size_t n)
 {
-    int c = 0;
-    while (c < kClasses && ClassBytes(c) < n)
-        ++c;
-    return c;
+    if (n <= 16)
+        return 0;
+    // The smallest c with 16 << c >= n.
+    const int c = 64 - __builtin_clzll((unsigned long long)(n - 1)) - 4;
+    return c < kClasses ? c : kClasses;
 }
 
-inline Header* Carve(int c)
+FUZZSQLITE_PLAIN inline Header* Carve(int c)
 {
     Heap& h = TheHeap();
     size_t need = sizeof(Header) + ClassBytes(c);
@@ -87,7 +96,7 @@ inline Header* Carve(int c)
     return block;
 }
 
-inline void* Malloc(int n)
+FUZZSQLITE_PLAIN inline void* Malloc(int n)
 {
     if (n <= 0)
         return nullptr;
@@ -121,12 +130,12 @@ inline void* Malloc(int n)
     return payload;
 }
 
-inline Header* HeaderOf(void* p)
+FUZZSQLITE_PLAIN inline Header* HeaderOf(void* p)
 {
     return static_cast<Header*>(p) - 1;
 }
 
-inline void Free(void* p)
+FUZZSQLITE_PLAIN inline void Free(void* p)
 {
     if (!p)
         return;
@@ -147,12 +156,12 @@ inline void Free(void* p)
     h.tail[c] = block;
 }
 
-inline int Size(void* p)
+FUZZSQLITE_PLAIN inline int Size(void* p)
 {
     return p ? int(HeaderOf(p)->size) : 0;
 }
 
-inline void* Realloc(void* p, int n)
+FUZZSQLITE_PLAIN inline void* Realloc(void* p, int n)
 {
     void* fresh = Malloc(n);
     if (fresh && p) {
@@ -164,7 +173,7 @@ inline void* Realloc(void* p, int n)
     return fresh;
 }
 
-inline int Roundup(int n)
+FUZZSQLITE_PLAIN inline int Roundup(int n)
 {
     return (n + 7) & ~7;
 }

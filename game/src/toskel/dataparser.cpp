@@ -6,7 +6,33 @@
 #include "cv/dbg.h"
 #include "cv/file.h"
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
+
+// The data files repeat their short cells (colours, kinds, small numbers,
+// "yes") row after row, and each new text costs two allocations. A short
+// cell equal to one cut recently in the same file shares its text instead:
+// texts are copied on write, so a reader that changes its cell changes its
+// own copy. A slot holds the last short cell that hashed to it.
+struct KDataParser::CellCache {
+    static constexpr size_t kSlots = 128;
+    static constexpr size_t kLongest = 24;
+    ZI50::str slots[kSlots];
+
+    ZI50::str cell(const char* p, size_t n)
+    {
+        if (n > kLongest)
+            return ZI50::str(p, (unsigned long)n);
+        uint32_t hash = 2166136261u;
+        for (size_t i = 0; i < n; ++i)
+            hash = (hash ^ (unsigned char)p[i]) * 16777619u;
+        ZI50::str& slot = slots[(hash ^ (hash >> 16)) % kSlots];
+        if ((size_t)slot.bytes() != n || memcmp(slot.c_str(), p, n) != 0)
+            slot = ZI50::str(p, (unsigned long)n);
+        return slot;
+    }
+};
 
 namespace {
 
@@ -63,6 +89,7 @@ void KDataParser::parseOpenFile(ZI50::TFile* file)
         return;
     std::string line;
     bool first = true;
+    CellCache cache;
     while (readLine(file, line)) {
         // A UTF-8 byte-order mark written by an editor is not data.
         if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -76,7 +103,7 @@ void KDataParser::parseOpenFile(ZI50::TFile* file)
         // first cell begins with "*"): skipped without being split.
         if (!line.empty() && line[0] == '*')
             continue;
-        Row row = splitLine(line.data(), line.size());
+        Row row = splitLine(line.data(), line.size(), &cache);
         if (acceptRow(row))
             mList->push_back(std::move(row));
     }
@@ -96,18 +123,20 @@ bool KDataParser::acceptRow(const Row& row)
 
 KDataParser::Row KDataParser::parseString(const ZI50::str& line)
 {
-    return splitLine(line.c_str(), (size_t)line.bytes());
+    return splitLine(line.c_str(), (size_t)line.bytes(), nullptr);
 }
 
 // The cells are cut straight out of the line: a level file's rows are
 // split by the thousand at each load, and copying the rest of the line for
-// every cell made long rows quadratic.
-KDataParser::Row KDataParser::splitLine(const char* text, size_t size)
+// every cell made long rows quadratic. The row is made once at the size its
+// commas allow (a quoted comma only leaves a spare place).
+KDataParser::Row KDataParser::splitLine(const char* text, size_t size, CellCache* cache)
 {
     Row cells;
     if (size == 0)
         return cells;
     const char* const end = text + size;
+    cells.reserve((size_t)std::count(text, end, ',') + 1);
     const char* rest = text;
     // The first quote at or after rest, found again only once rest passes it.
     const char* quote = std::find(rest, end, '"');
@@ -119,7 +148,11 @@ KDataParser::Row KDataParser::splitLine(const char* text, size_t size)
         if (quote == end || comma == end || comma < quote) {
             // Plain cell: up to the comma, quotes kept. The many empty
             // cells of padded rows need no text of their own.
-            cells.push_back(comma == rest ? ZI50::str() : ZI50::str(rest, (unsigned long)(comma - rest)));
+            const size_t n = (size_t)(comma - rest);
+            if (n == 0)
+                cells.emplace_back();
+            else
+                cells.push_back(cache ? cache->cell(rest, n) : ZI50::str(rest, (unsigned long)n));
             more = comma != end;
             rest = more ? comma + 1 : end;
         } else {

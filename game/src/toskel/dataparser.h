@@ -49,8 +49,12 @@ public:
     static constexpr int kLineBuffer = 2048;
 
 private:
-    // parseString over the bytes of one line.
-    static Row splitLine(const char* text, size_t size);
+    // Short cells recently cut, shared by the equal cells that follow.
+    struct CellCache;
+
+    // parseString over the bytes of one line; cells go through the cache
+    // when there is one.
+    static Row splitLine(const char* text, size_t size, CellCache* cache);
 
     std::shared_ptr<RowList> mList;
 };

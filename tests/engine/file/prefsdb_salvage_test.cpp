@@ -120,6 +120,15 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
         // A column name of our own table changed: statements on it no longer
         // prepare, which is damage, not a reason to refuse every commit.
         {"renamed column", kAllValues, kPlayers, true, false},
+        // A keyword of our schema damaged into one that still parses: the
+        // install's id is no longer the row id, and reads back empty.
+        {"primary key lost", kAllValues, kPlayers, true},
+        // A file (found by the fuzz target) where a damaged size makes SQLite
+        // refuse every statement as out of memory.
+        {"record size beyond memory", 0, 0, false},
+        // A write version of a later format: SQLite reads the file but never
+        // writes it, and no change would ever be saved again.
+        {"write version of a later format", kAllValues, kPlayers, true},
         {"damaged last page", kAllValues - kAllValues / 3, kPlayers, true},  // at most a page of rows
         // The profile values sit past the half of a small file; the profiles
         // and the install-wide values before it.
@@ -134,6 +143,17 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
         std::string what = c.what;
         if (what == "damaged header")
             Overwrite(0, std::string(100, '\x33'));
+        else if (what == "primary key lost")
+        {
+            const std::string file = ReadFile(Path());
+            const size_t at = file.find("install(id INTEGER PRIMARY");
+            ASSERT_NE(at, std::string::npos);
+            Overwrite(long(at + strlen("install(id INTEGER P")), "\xd2");
+        }
+        else if (what == "record size beyond memory")
+            WriteFile(Path(), ReadFile(std::string(VANTREL_SOURCE_DIR) + "/tests/fuzz/corpus/prefs_file/record_size_beyond_memory"));
+        else if (what == "write version of a later format")
+            Overwrite(18, "\x3e");
         else if (what == "unknown file format")
             Overwrite(44, std::string("\0\0\0\x07", 4));  // the schema format number
         else if (what == "renamed column")

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 std::string joined(const KDataParser::Row& row)
@@ -126,6 +128,44 @@ TEST_F(CsvFiles, LongLinesStayWholeRows)
         EXPECT_EQ((size_t)rows->front()[1].bytes(), len - 2) << len;
         EXPECT_EQ(std::string(rows->back()[0].c_str()), "next");
     }
+}
+
+TEST_F(CsvFiles, RepeatedCellsReadBackAsWrittenAndChangeAlone)
+{
+    // Short cells repeat in every data file: more kinds than the reader keeps
+    // at once, cells one byte apart, prefixes of each other, and cells at and
+    // past the length the reader shares.
+    std::vector<std::string> pool;
+    for (int i = 0; i < 300; ++i)
+        pool.push_back(std::to_string(i % 150) + (i < 150 ? "" : "a"));
+    const std::string kinds[] = {"RED", "REd", "RE", "R", "yes", "yes ", std::string(24, 'k'),
+                                 std::string(25, 'k'), std::string(24, 'j')};
+    pool.insert(pool.end(), std::begin(kinds), std::end(kinds));
+    std::string text;
+    std::vector<std::string> expect;
+    unsigned seed = 7;
+    for (int row = 0; row < 400; ++row) {
+        std::string line;
+        for (int cell = 0; cell < 5; ++cell) {
+            seed = seed * 1103515245u + 12345u;
+            line += (cell ? "|" : "") + pool[(seed >> 8) % pool.size()];
+        }
+        expect.push_back(line);
+        for (char& ch : line)
+            if (ch == '|')
+                ch = ',';
+        text += line + "\n";
+    }
+    KDataParser p;
+    p.parseFile(write("repeats.csv", text).c_str());
+    ASSERT_EQ(rowsOf(p), expect);
+
+    // A reader that changes its cell changes its own copy only.
+    auto rows = p.getParsedList();
+    rows->front()[0] += "changed";
+    rows->front()[1].erase(0, 1);
+    expect.front() = joined(rows->front());
+    EXPECT_EQ(rowsOf(p), expect);
 }
 
 TEST_F(CsvFiles, ByteOrderMarkAndAppendingAndMissingFiles)

@@ -14,7 +14,12 @@ namespace ZI50 {
 
 namespace {
 
+// One transaction: a new file gets its tables in one commit rather than one
+// per table (each commit writes and syncs the log), and a file that has them
+// only reads. A failing statement leaves the transaction open; the caller
+// then closes the connection, which rolls it back.
 const char kSchema[] =
+    "BEGIN;"
     "CREATE TABLE IF NOT EXISTS metaglobals(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL);"
     "CREATE TABLE IF NOT EXISTS install(id INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL);"
     "CREATE TABLE IF NOT EXISTS globals(install INTEGER NOT NULL, key TEXT NOT NULL,"
@@ -23,7 +28,8 @@ const char kSchema[] =
     " pos INTEGER NOT NULL);"
     "CREATE INDEX IF NOT EXISTS users_by_pos ON users(install, pos);"
     "CREATE TABLE IF NOT EXISTS uservalues(user INTEGER NOT NULL, key TEXT NOT NULL,"
-    " value BLOB NOT NULL, PRIMARY KEY(user, key));";
+    " value BLOB NOT NULL, PRIMARY KEY(user, key));"
+    "COMMIT;";
 
 // Another process's commit holds the file this long at most before a commit
 // attempt gives up; a commit makes this many attempts.
@@ -178,9 +184,11 @@ bool TPrefsDBData::Open(const str& logicalPath)
     {
         int rc = mLastError & 0xFF;
         // A header of an unknown file format (or a schema at odds with ours)
-        // fails as a plain error: salvaged too, or no change would ever be
-        // saved again.
-        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_ERROR)
+        // fails as a plain error, and a record size damaged beyond any
+        // allocation as out of memory at every statement: salvaged too, or no
+        // change would ever be saved again. (Were memory really short, the
+        // fresh file could not be made either, and the file stays as it is.)
+        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_ERROR || rc == SQLITE_NOMEM)
         {
             // Not a database SQLite can open: what the pages hold is carried over.
             if (sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -196,6 +204,8 @@ bool TPrefsDBData::Open(const str& logicalPath)
     }
     else if (!QuickCheck())
         Salvage("damaged pages");
+    else if (HeaderRefusesWrites())
+        Salvage("a header that refuses writes");
     if (mDb && sqlite3_db_readonly(mDb, "main") == 1)
         Fail("the file is read-only");
 
@@ -215,7 +225,15 @@ long long TPrefsDBData::InstallRow(bool create)
     find.Bind(1, mInstallKey);
     int rc = Step(find.Get());
     if (rc == SQLITE_ROW)
-        return find.Int(0);
+    {
+        if (sqlite3_column_type(find.Get(), 0) == SQLITE_INTEGER && find.Int(0) > 0)
+            return find.Int(0);
+        // The id is the row id in our schema; anything else is a schema
+        // damaged into another one that still parses (a keyword changed),
+        // where no value could ever be found again: it is salvaged.
+        mLastError = SQLITE_CORRUPT;
+        return 0;
+    }
     if (rc != SQLITE_DONE || !create)
         return 0;
     TSqlStatement add(mDb, "INSERT INTO install(key) VALUES(?1)");

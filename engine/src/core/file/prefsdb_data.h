@@ -101,6 +101,9 @@ private:
 
     // prefsdb_salvage.cpp
     bool QuickCheck();
+    // True when the open file is read-only by its header's own say (a write
+    // version of a later format), not by the file system: then it is damage.
+    bool HeaderRefusesWrites() const;
     // Carries the readable rows of the open (damaged) file into a fresh one
     // and keeps the damaged file beside it.
     bool Salvage(const char* why);

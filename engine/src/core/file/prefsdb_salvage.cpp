@@ -116,6 +116,22 @@ bool TPrefsDBData::QuickCheck()
     return code != SQLITE_CORRUPT && code != SQLITE_NOTADB;
 }
 
+bool TPrefsDBData::HeaderRefusesWrites() const
+{
+    if (!mDb || sqlite3_db_readonly(mDb, "main") != 1)
+        return false;
+    // Byte 18 of the header: the write version (1 rollback journal, 2 WAL).
+    // SQLite opens a file with a higher one read-only; our files never have
+    // one, so a damaged byte would otherwise stop every save for good.
+    unsigned char header[19] = {};
+    FILE* f = fopen(mPath.c_str(), "rb");
+    if (!f)
+        return false;
+    const bool whole = fread(header, 1, sizeof header, f) == sizeof header;
+    fclose(f);
+    return whole && header[18] > 2;
+}
+
 bool TPrefsDBData::Salvage(const char* why)
 {
     std::map<std::string, TRows> rows;

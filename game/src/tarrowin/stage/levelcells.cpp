@@ -115,6 +115,9 @@ bool kCellFlag(const LevelRow& row, size_t i, const char* word)
     return kCell(row, i) == word;
 }
 
+// Each piece is read where it stands: the number stops at the comma (a comma
+// is neither a blank, a sign nor a digit), so only a refused piece, named in
+// the debug line, is copied out.
 std::list<int> kNumberList(const ZI50::str& cell)
 {
     std::list<int> values;
@@ -123,7 +126,11 @@ std::list<int> kNumberList(const ZI50::str& cell)
         const char* comma = text;
         while (*comma && *comma != ',')
             ++comma;
-        values.push_back(kCellInt(ZI50::str(text, (unsigned long)(comma - text))));
+        long long value = comma == text ? 0 : strtoll(text, nullptr, 10);
+        if ((value < -kLevelNumberLimit || value > kLevelNumberLimit) &&
+            !kCellInLimit((double)value, ZI50::str(text, (unsigned long)(comma - text))))
+            value = 0;
+        values.push_back((int)value);
         if (!*comma)
             break;
         text = comma + 1;
