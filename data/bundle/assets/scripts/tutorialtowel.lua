@@ -6,9 +6,10 @@ ReadFile('scripts/menustyle.lua')
 
 MakeDialog{
     name = 'tutorial_box',
-    -- The first arrow points at the first hotel's towel shelf (the
-    -- lesson comes in its fourth level); the group places the second.
-    Bitmap{ name = 'gArrow1', x = 208, y = 522, w = 64, h = 64 },
+    -- The first arrow points down at the first hotel's towel cabinet on
+    -- the lobby's back wall (the lesson comes in its fourth level); the
+    -- group places the second.
+    Bitmap{ name = 'gArrow1', x = 454, y = 410, w = 64, h = 64 },
     Bitmap{ name = 'gArrow2', x = 0, y = 0, w = 64, h = 64 },
     Bitmap{ name = 'panel', x = 292, y = 250, w = 440, h = 290, image = 'hotel/tutorial/tutorial_box',
             BodyText{ name = 'text', x = 40, y = 50, w = 360, h = 140, label = 'TUT_TOWEL', size = 24,
