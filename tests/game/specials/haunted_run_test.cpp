@@ -86,8 +86,8 @@ TEST(HauntedRun, TheSpecialGuestsHauntBarkGuardAndOpenTheTowelLesson)
     // The celebrity and its guard at room 301 with the towel bubble; the
     // lesson's arrow at the request.
     ExpectHauntedGolden("haunted_guard", goldentest::Crop(frame, 390, 0, 280, 140));
-    // The towel lesson's box and its arrow at the closet's towel shelf.
-    ExpectHauntedGolden("haunted_towel_lesson", goldentest::Crop(frame, 200, 250, 535, 350));
+    // The towel lesson's box, and beside it its arrow at the towel cabinet.
+    ExpectHauntedGolden("haunted_towel_lesson", goldentest::Crop(frame, 0, 200, 535, 400));
     if (!HasFailure())
         fs::remove_all(dir);
 }

@@ -76,9 +76,8 @@ void KCustomerGroup::ShowArrowToTowel()
     std::shared_ptr<ZI50::TAnimatedTexture> copy =
         ZI50::TAnimatedTexture::Get(ZI50::str(kArrowAnim) + "?copy", true);
     std::shared_ptr<ZI50::TAnimatedTexture> shared = ZI50::TAnimatedTexture::Get(kArrowAnim, true);
-    // The first arrow points down at the towel cabinet over the lobby queue.
     if (copy)
-        copy->SetCurrentFrame(1);
+        copy->SetCurrentFrame(3);
     if (ZI50::TImage* first = tutorialImage("gArrow1")) {
         first->SetTexture(copy);
         first->SetAlpha(1.0f);
