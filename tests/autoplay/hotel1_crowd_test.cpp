@@ -3,11 +3,15 @@
 // taps or reads then (each waiting group with its hearts and bubble, each
 // dog with its bowl bubble, each post's touch area) lies clear of every
 // other: nothing drawn over a post or a dog's bubble hides it or takes its
-// taps; no post stands before a room's door either. The closet's shelves and the bin stand at the lobby's back wall
-// behind the queue: the heads in front of them must leave the top of each
-// clear to see and tap. The places are the level files' own, read by the
-// real loader.
+// taps; no post stands before a room's door either. The towel cabinet hangs
+// over the queue's heads and the pillow shelf stands beside the queue, both
+// wholly clear of it; only the bin stands at the lobby's back wall behind
+// the queue, where the heads in front must leave its top clear to see and
+// tap. The places are the level files' own, read by the real loader; the
+// scripted runs' lobby taps, asked of the same layout, land on what they
+// mean to tap.
 #include "autoplay_world.h"
+#include "lobbytaps.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/dog.h"
@@ -106,7 +110,7 @@ std::vector<Thing> postThings(KStage& stage)
         addPost(things, "pillows", stage.mCloset->getPillowPost());
     }
     for (Thing& t : things)
-        t.atBackWall = t.what == "trash" || t.what == "towels" || t.what == "pillows";
+        t.atBackWall = t.what == "trash";
     addPost(things, "fruit", stage.mFruitPost);
     addPost(things, "newspaper", stage.mNewspaperPost);
     addPost(things, "dog food", stage.mDogFoodBag);
@@ -191,6 +195,44 @@ TEST(FirstHotelCrowd, WaitingGroupsDogsAndPostsStandClearOfEachOther)
                 }
                 EXPECT_FALSE(a.overlaps(b)) << a.show() << " covers " << b.show();
             }
+        world.Close();
+    }
+}
+
+TEST(FirstHotelCrowd, TheScriptedLobbyTapsLandOnTheFrontGuestAndThePosts)
+{
+    autoplay::LevelWorld world;
+    for (int level = 2; level <= 10; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::shared_ptr<KStage> stage = world.Story(level, 1);
+        ASSERT_TRUE(stage);
+        const std::string levelFile = autoplay::BundleAssets() + "/levels/level" + std::to_string(level) + ".csv";
+        std::vector<std::shared_ptr<KCustomerGroup>> lobby;
+        for (const auto& g : stage->getCustomerGroups())
+            if (lobby.size() < 4 && g->getGroupState().getState() == KCustomerGroup::kStateComing &&
+                g->initCustomers())
+                lobby.push_back(g);
+        ASSERT_EQ(lobby.size(), 4u);
+        auto inside = [](const Thing& t, const lobbytaps::TPoint& p) {
+            return t.x0 <= p.x && p.x < t.x1 && t.y0 <= p.y && p.y < t.y1;
+        };
+        for (int place = 0; place < 4; ++place) {
+            // The front guest only: not the hearts over the group.
+            const ZI50::TVec2 feet = lobby[place]->getCustomers().back()->getLocationSprite();
+            const Thing guest{"front guest", false, feet.x - kScaled(16), feet.y - kScaled(80), feet.x + kScaled(16),
+                              feet.y};
+            EXPECT_TRUE(inside(guest, lobbytaps::Queue(1, place))) << guest.show() << " at place " << place;
+        }
+        std::vector<Thing> posts = postThings(*stage);
+        const std::pair<const char*, lobbytaps::TPoint> taps[] = {{"towels", lobbytaps::Towels(levelFile, 1)},
+                                                                  {"pillows", lobbytaps::Pillows(levelFile, 1)},
+                                                                  {"trash", lobbytaps::Trash(levelFile, 1)}};
+        for (const auto& tap : taps) {
+            const auto post = std::find_if(posts.begin(), posts.end(), [&](const Thing& t) { return t.what == tap.first; });
+            ASSERT_NE(post, posts.end()) << tap.first;
+            EXPECT_TRUE(inside(*post, tap.second))
+                << post->show() << " tapped at " << tap.second.x << "," << tap.second.y;
+        }
         world.Close();
     }
 }

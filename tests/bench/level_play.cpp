@@ -301,8 +301,11 @@ bool LevelBundle(const std::string& bundle, const std::string& copy, int level, 
         std::ofstream(to + "/scripts/" + name, std::ios::binary)
             << "vSelected = " << (level - 1) / 10 + 1 << " gSelected = " << level << "\n"
             << Slurp(from + "/scripts/" + name);
-    const auto rooms = levelplayer::GuestRooms(from + "/levels/level" + std::to_string(level) + ".csv");
-    std::ofstream(copy + "/touches.csv") << levelplayer::Script(rooms, kBusyFrame + kMeasured + 400, 60, 100);
+    const std::string levelFile = from + "/levels/level" + std::to_string(level) + ".csv";
+    const auto rooms = levelplayer::GuestRooms(levelFile);
+    std::ofstream(copy + "/touches.csv")
+        << levelplayer::Script(rooms, levelplayer::Lobby(levelFile, (level - 1) / 10 + 1), kBusyFrame + kMeasured + 400,
+                               60, 100);
     return !rooms.empty();
 }
 

@@ -3,6 +3,7 @@
 // rooms in turn, their luggage, dishes, towels and the posts tapped. Used by
 // the runs of every level and by the level benchmarks. Header only.
 #pragma once
+#include "lobbytaps.h"
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -43,8 +44,6 @@ inline std::vector<TRoomSpot> GuestRooms(const std::string& path)
     return rooms;
 }
 
-// Screen points of the first hotel's board (1024 x 768): a room's door by
-// its floor and column, and the lobby's posts.
 // The rooms from the column on first (a turn of the corridor served
 // first), each part in file order.
 inline std::vector<TRoomSpot> FromColumnFirst(std::vector<TRoomSpot> rooms, int column)
@@ -53,6 +52,8 @@ inline std::vector<TRoomSpot> FromColumnFirst(std::vector<TRoomSpot> rooms, int 
     return rooms;
 }
 
+// Screen points of the first hotel's board (1024 x 768): a room's door by
+// its floor and column.
 inline int DoorX(const TRoomSpot& r) { return 35 + r.column * 128 / 10; }
 inline int DoorY(const TRoomSpot& r) { return 400 - (r.floor - 1) * 155; }
 
@@ -69,13 +70,29 @@ inline void Drag(std::ostringstream& csv, long frame, int x0, int y0, int x1, in
     csv << frame + 14 << ",ended," << x1 << "," << y1 << "\n";
 }
 
+// The lobby points the script taps that move with the level's lobby: the
+// front waiting group, the towel shelf and the bin.
+struct TLobby {
+    lobbytaps::TPoint queue, towels, trash;
+};
+
+// The lobby of a level file in its hotel. (The third to fifth hotels'
+// scripts move their posts after the board has placed them: there the crude
+// player taps the board's places.)
+inline TLobby Lobby(const std::string& levelFile, int venue)
+{
+    return {lobbytaps::Queue(venue), lobbytaps::Towels(levelFile, venue), lobbytaps::Trash(levelFile, venue)};
+}
+
 // One cycle of `cycle` frames per guest room, in turn, from frame `first`:
 // the front group to the room, its luggage, a dish or towels for the room
 // served before, and a post.
-inline std::string Script(const std::vector<TRoomSpot>& rooms, long frames, long first = 60, long cycle = 100)
+inline std::string Script(const std::vector<TRoomSpot>& rooms, const TLobby& lobby, long frames, long first = 60,
+                          long cycle = 100)
 {
-    const int queue[2] = {95, 620}, luggage[2] = {606, 632}, dish[2] = {700, 548}, towels[2] = {300, 555};
-    const int mop[2] = {460, 550}, trash[2] = {575, 545};
+    const int queue[2] = {lobby.queue.x, lobby.queue.y}, luggage[2] = {606, 632}, dish[2] = {700, 548};
+    const int towels[2] = {lobby.towels.x, lobby.towels.y};
+    const int mop[2] = {460, 550}, trash[2] = {lobby.trash.x, lobby.trash.y};
     // The drinks, the dog-food bag, the switches, the vases.
     const int others[][2] = {{268, 385}, {845, 235}, {895, 50}, {217, 205}, {474, 100}, {538, 412}};
     std::ostringstream csv;

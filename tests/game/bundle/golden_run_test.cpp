@@ -86,10 +86,11 @@ TEST_F(GoldenRun, BusiestLevelInPlayAndItsHud)
 {
     const std::string dir = filestest::MakeTempDir("golden-play");
     const std::string bundle = levelbundle::Make(dir, 1, 10);
-    const auto rooms = levelplayer::GuestRooms(bundle + "/assets/levels/level10.csv");
+    const std::string levelFile = bundle + "/assets/levels/level10.csv";
+    const auto rooms = levelplayer::GuestRooms(levelFile);
     ASSERT_FALSE(rooms.empty());
     const long frames = 900;
-    std::ofstream(dir + "/touches.csv") << levelplayer::Script(rooms, frames);
+    std::ofstream(dir + "/touches.csv") << levelplayer::Script(rooms, levelplayer::Lobby(levelFile, 1), frames);
     goldentest::TImageRGBA frame =
         Shot(dir, bundle, {"--frames=" + std::to_string(frames), "--frame-ms=66", "--touches=" + dir + "/touches.csv"});
     ASSERT_EQ(1024, frame.width);

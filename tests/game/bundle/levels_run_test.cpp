@@ -71,7 +71,8 @@ TEST_P(LevelsRun, EveryFileALevelAsksForIsInTheBundle)
     // 100 ms a frame: 1600 frames are 160 seconds of play.
     const long frames = 1600;
     const std::string touches = dir + "/touches.csv";
-    std::ofstream(touches) << levelplayer::Script(rooms, frames, 40, 80);
+    const int venue = c.level > 0 ? (c.level - 1) / 10 + 1 : c.venue ? c.venue : 1;
+    std::ofstream(touches) << levelplayer::Script(rooms, levelplayer::Lobby(levelFile, venue), frames, 40, 80);
     gamerun::TRunSpec spec;
     spec.bundle = bundle;
     spec.home = dir + "/home";

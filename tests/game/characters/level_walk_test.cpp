@@ -7,6 +7,7 @@
 #include "gamerun.h"
 #include "golden.h"
 #include "levelbundle.h"
+#include "lobbytaps.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -69,9 +70,11 @@ TEST(LevelWalk, TheHeroineAndAGroupRideTheElevatorTogetherAsThemselves)
     std::ofstream(bundle + "/assets/levels/level2.csv", std::ios::binary) << level;
     // Frames of 33 ms: the drag from the lobby to room 201's door, then room 202.
     std::ostringstream touches;
-    touches << "100,began,95,620\n";
+    const lobbytaps::TPoint front = lobbytaps::Queue(1);
+    touches << "100,began," << front.x << "," << front.y << "\n";
     for (int i = 1; i <= 15; ++i)
-        touches << 100 + i << ",moved," << 95 + (290 - 95) * i / 15 << "," << 620 + (245 - 620) * i / 15 << "\n";
+        touches << 100 + i << ",moved," << front.x + (290 - front.x) * i / 15 << ","
+                << front.y + (245 - front.y) * i / 15 << "\n";
     touches << "117,ended,290,245\n118,began,444,225\n120,ended,444,225\n";
     const std::string csv = gamerun::WriteTouches(dir, touches);
 

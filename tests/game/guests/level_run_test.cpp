@@ -8,6 +8,7 @@
 #include "gamerun.h"
 #include "golden.h"
 #include "levelbundle.h"
+#include "lobbytaps.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -56,9 +57,11 @@ TEST(GuestsLevelRun, AGroupIsDraggedToARoomRidesUpAndGoesInWithItsLuggage)
     // Frames of 33 ms. The drag from the tourist in the lobby to room 101's
     // door, a tap on the luggage at the counter, a tap on the group's room.
     std::ostringstream touches;
-    touches << "100,began,95,620\n";
+    const lobbytaps::TPoint front = lobbytaps::Queue(1);
+    touches << "100,began," << front.x << "," << front.y << "\n";
     for (int i = 1; i <= 15; ++i)
-        touches << 100 + i << ",moved," << 95 + (365 - 95) * i / 15 << "," << 620 + (400 - 620) * i / 15 << "\n";
+        touches << 100 + i << ",moved," << front.x + (365 - front.x) * i / 15 << ","
+                << front.y + (400 - front.y) * i / 15 << "\n";
     touches << "117,ended,365,400\n260,began,606,632\n261,ended,606,632\n420,began,330,340\n421,ended,330,340\n";
     const std::string csv = dir + "/touches.csv";
     std::ofstream(csv) << touches.str();

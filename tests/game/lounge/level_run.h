@@ -4,12 +4,13 @@
 // wake-up phone, and the guest rows a test gives. Touches are written as
 // taps and drags in frames of 33 ms; a run returns the program's log and
 // its last frame.
-// Depends on gamerun.h, levelbundle.h, golden.h, files_fixture.h.
+// Depends on gamerun.h, levelbundle.h, lobbytaps.h, golden.h, files_fixture.h.
 #pragma once
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
 #include "levelbundle.h"
+#include "lobbytaps.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -36,7 +37,8 @@ inline std::string Level(const std::string& guestRows, const std::string& areaRo
 // Screen points of the board: the first place of the lobby queue, the rooms
 // 101 and 102 (their doors), the bags of their luggage on the lobby floor,
 // the newspaper rack and the lounge's sofa on the top floor.
-const int kLobbyX = 95, kLobbyY = 620;
+inline const lobbytaps::TPoint kLobby = lobbytaps::Queue(1);
+inline const int kLobbyX = kLobby.x, kLobbyY = kLobby.y;
 const int kRoom101X = 365, kRoom102X = 540, kRoomY = 400;
 const int kDoor101X = 330, kDoor102X = 540, kDoorY = 340;
 const int kBag101X = 606, kBag102X = 666, kBagY = 632;

@@ -35,8 +35,10 @@ TEST_F(ClosetTest, EachVenueSendsTheHeroineToItsStandPoints)
         int venue;
         ZI50::TVec2 pillow, towel;
     };
+    // In the first hotel the heroine takes pillows beside the shelf right
+    // of the lobby queue, towels under the cabinet on the wall.
     const Case cases[] = {
-        {1, {0, 37}, {0, 38}}, {2, {3, 65}, {3, 66}}, {3, {2, 21}, {2, 21}}, {4, {1, 57}, {1, 58}}, {5, {3, 72}, {3, 73}},
+        {1, {0, 44}, {0, 38}}, {2, {3, 65}, {3, 66}}, {3, {2, 21}, {2, 21}}, {4, {1, 57}, {1, 58}}, {5, {3, 72}, {3, 73}},
     };
     for (const Case& c : cases) {
         std::shared_ptr<KCloset> made = closet(c.venue);

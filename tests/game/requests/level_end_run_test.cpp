@@ -12,6 +12,7 @@
 #include "gamerun.h"
 #include "golden.h"
 #include "levelbundle.h"
+#include "lobbytaps.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -105,9 +106,11 @@ TEST_F(LevelEndRun, ServedToTheEndTheGroupPaysAndTheLevelIsWonAndSaved)
     // the counter, the luggage to the room; the photo once the group asks;
     // the check-out (past the fast-service time); the room's bag; the laundry.
     std::ostringstream touches;
-    touches << "100,began,95,620\n";
+    const lobbytaps::TPoint front = lobbytaps::Queue(1);
+    touches << "100,began," << front.x << "," << front.y << "\n";
     for (int i = 1; i <= 15; ++i)
-        touches << 100 + i << ",moved," << 95 + (365 - 95) * i / 15 << "," << 620 + (400 - 620) * i / 15 << "\n";
+        touches << 100 + i << ",moved," << front.x + (365 - front.x) * i / 15 << ","
+                << front.y + (400 - front.y) * i / 15 << "\n";
     touches << "117,ended,365,400\n";
     Tap(touches, 260, 606, 632);
     Tap(touches, 420, 330, 340);

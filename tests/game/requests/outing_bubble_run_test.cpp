@@ -6,6 +6,7 @@
 #include "gamerun.h"
 #include "golden.h"
 #include "levelbundle.h"
+#include "lobbytaps.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -37,9 +38,11 @@ void Tap(std::ostringstream& out, int frame, int x, int y)
 std::string Touches()
 {
     std::ostringstream out;
-    out << "100,began,95,620\n";
+    const lobbytaps::TPoint front = lobbytaps::Queue(1);
+    out << "100,began," << front.x << "," << front.y << "\n";
     for (int i = 1; i <= 15; ++i)
-        out << 100 + i << ",moved," << 95 + (365 - 95) * i / 15 << "," << 620 + (400 - 620) * i / 15 << "\n";
+        out << 100 + i << ",moved," << front.x + (365 - front.x) * i / 15 << ","
+            << front.y + (400 - front.y) * i / 15 << "\n";
     out << "117,ended,365,400\n";
     Tap(out, 260, 606, 632);
     Tap(out, 420, 330, 340);

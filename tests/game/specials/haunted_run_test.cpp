@@ -11,6 +11,7 @@
 #include "gamerun.h"
 #include "golden.h"
 #include "levelbundle.h"
+#include "lobbytaps.h"
 #include "levelplayer.h"
 #include <filesystem>
 #include <fstream>
@@ -37,12 +38,14 @@ std::string HauntedTouches()
 {
     const levelplayer::TRoomSpot rooms[] = {{1, 60}, {1, 40}, {2, 60}, {3, 42}};
     std::ostringstream csv;
+    const lobbytaps::TPoint front = lobbytaps::Queue(1);
     long f = 30;
     for (const auto& room : rooms) {
         const int x = levelplayer::DoorX(room), y = levelplayer::DoorY(room);
-        csv << f << ",began,95,620\n";
+        csv << f << ",began," << front.x << "," << front.y << "\n";
         for (int i = 1; i <= 6; ++i)
-            csv << f + i << ",moved," << 95 + (x - 95) * i / 6 << "," << 620 + (y - 620) * i / 6 << "\n";
+            csv << f + i << ",moved," << front.x + (x - front.x) * i / 6 << ","
+                << front.y + (y - front.y) * i / 6 << "\n";
         csv << f + 8 << ",ended," << x << "," << y << "\n";
         csv << f + 13 << ",began,606,632\n" << f + 14 << ",ended,606,632\n";
         csv << f + 23 << ",began," << x << "," << y - 30 << "\n" << f + 24 << ",ended," << x << "," << y - 30 << "\n";
@@ -83,8 +86,8 @@ TEST(HauntedRun, TheSpecialGuestsHauntBarkGuardAndOpenTheTowelLesson)
     // The celebrity and its guard at room 301 with the towel bubble; the
     // lesson's arrow at the request.
     ExpectHauntedGolden("haunted_guard", goldentest::Crop(frame, 390, 0, 280, 140));
-    // The towel lesson's box and its arrow at the closet's towel shelf.
-    ExpectHauntedGolden("haunted_towel_lesson", goldentest::Crop(frame, 200, 250, 535, 350));
+    // The towel lesson's box, and beside it its arrow at the towel cabinet.
+    ExpectHauntedGolden("haunted_towel_lesson", goldentest::Crop(frame, 0, 200, 535, 400));
     if (!HasFailure())
         fs::remove_all(dir);
 }

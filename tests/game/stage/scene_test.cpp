@@ -94,9 +94,11 @@ TEST(StageScene, ChildOrderAfterLoadingFollowsTheVenue)
 TEST(StageScene, LobbyQueueStandsByVenue)
 {
     // Place 0 by the entrance, the others in a row along the lobby floor,
-    // further in: to the right, or to the left where guests enter from the right.
+    // further in: to the right, or to the left where guests enter from the
+    // right. The first hotel's row starts further out, its pillow shelf
+    // standing between the last place and the buffet.
     struct Case { int venue; int entrance; int inward; } cases[] = {
-        {1, kScaled(-20), 1}, {2, kScaled(-20), 1}, {3, kScaled(525), -1}, {5, kScaled(525), -1}};
+        {1, kScaled(-20) - kScaled(23), 1}, {2, kScaled(-20), 1}, {3, kScaled(525), -1}, {5, kScaled(525), -1}};
     for (const Case& c : cases) {
         LevelWorld world;
         auto stage = loadedStage(world, c.venue);

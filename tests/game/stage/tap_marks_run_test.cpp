@@ -8,6 +8,7 @@
 #include "gamerun.h"
 #include "golden.h"
 #include "levelbundle.h"
+#include "lobbytaps.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -74,12 +75,13 @@ TEST(TapMarksRun, QuickAndOverlappingTapsAreAllQueuedShownAndCarriedOut)
     // 101 tapped and lifted by a second finger while the first is on 103;
     // room 201 by a third finger that comes down before the first lifts.
     // Later the towel shelf again and room 202 eighteen frames after it.
+    const lobbytaps::TPoint towels = lobbytaps::Towels(bundle + "/assets/levels/level2.csv", 1);
     std::ostringstream csv;
-    Touch(csv, 60, 62, 303, 550, 1);
+    Touch(csv, 60, 62, towels.x, towels.y, 1);
     Touch(csv, 66, 76, 750, 380, 1);
     Touch(csv, 70, 72, 368, 380, 2);
     Touch(csv, 74, 80, 290, 225, 3);
-    Touch(csv, 600, 602, 303, 550, 1);
+    Touch(csv, 600, 602, towels.x, towels.y, 1);
     Touch(csv, 618, 620, 444, 225, 1);
     const std::string touches = gamerun::WriteTouches(dir, csv);
 

@@ -9,6 +9,7 @@
 #include "gamerun.h"
 #include "golden.h"
 #include "levelbundle.h"
+#include "lobbytaps.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -151,9 +152,11 @@ void ToTheLevel(std::ostringstream& touches)
 // asks; the check-out; the room's bag; the laundry.
 void ServeTheGroup(std::ostringstream& touches, long at)
 {
-    touches << at << ",began,95,620\n";
+    const lobbytaps::TPoint front = lobbytaps::Queue(1);
+    touches << at << ",began," << front.x << "," << front.y << "\n";
     for (int i = 1; i <= 15; ++i)
-        touches << at + i << ",moved," << 95 + (365 - 95) * i / 15 << "," << 620 + (400 - 620) * i / 15 << "\n";
+        touches << at + i << ",moved," << front.x + (365 - front.x) * i / 15 << ","
+                << front.y + (400 - front.y) * i / 15 << "\n";
     touches << at + 17 << ",ended,365,400\n";
     const int taps[][3] = {{160, 606, 632}, {320, 330, 340}, {700, 370, 400},
                            {900, 370, 400}, {1000, 360, 380}, {1150, 845, 60}};

@@ -14,6 +14,7 @@
 #include "gamerun.h"
 #include "golden.h"
 #include "levelbundle.h"
+#include "lobbytaps.h"
 #include "vantrel5/entry.h"
 #include <filesystem>
 #include <fstream>
@@ -40,11 +41,12 @@ struct Touches {
     }
 };
 
-// The Next button under a reading box, the guest's lobby place, the doors
-// of rooms 101, 102 and 202, the luggage at the counter, the Skip button
-// (on the HUD's bar).
-const int kNext[2] = {512, 464}, kLobby[2] = {95, 620}, kDoor101[2] = {365, 400}, kDoor102[2] = {547, 400},
-          kDoor202[2] = {547, 245}, kLuggage[2] = {606, 632}, kSkip[2] = {244, 735};
+// The Next button under a reading box, the guest's lobby place (the front
+// one's, as the game lays the queue out), the doors of rooms 101, 102 and
+// 202, the luggage at the counter, the Skip button (on the HUD's bar).
+const lobbytaps::TPoint kLobbyPlace = lobbytaps::Queue(1);
+const int kNext[2] = {512, 464}, kLobby[2] = {kLobbyPlace.x, kLobbyPlace.y}, kDoor101[2] = {365, 400},
+          kDoor102[2] = {547, 400}, kDoor202[2] = {547, 245}, kLuggage[2] = {606, 632}, kSkip[2] = {244, 735};
 // Room 201's door, the second suitcase at the counter, the buffet's dish,
 // the laundry upstairs, and the guests standing at the doors of their rooms.
 const int kDoor201[2] = {365, 245}, kLuggage2[2] = {666, 632}, kDish[2] = {713, 548}, kLaundry[2] = {845, 60},

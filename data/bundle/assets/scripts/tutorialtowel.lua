@@ -6,11 +6,13 @@ ReadFile('scripts/menustyle.lua')
 
 MakeDialog{
     name = 'tutorial_box',
-    -- The first arrow points at the first hotel's towel shelf (the
-    -- lesson comes in its fourth level); the group places the second.
-    Bitmap{ name = 'gArrow1', x = 208, y = 522, w = 64, h = 64 },
+    -- The first arrow points at the first hotel's towel cabinet on the
+    -- lobby's back wall from its left (the lesson comes in its fourth
+    -- level); the group places the second. The box stands above and left
+    -- of the cabinet, so that the cabinet and its arrow show under the text.
+    Bitmap{ name = 'gArrow1', x = 390, y = 492, w = 64, h = 64 },
     Bitmap{ name = 'gArrow2', x = 0, y = 0, w = 64, h = 64 },
-    Bitmap{ name = 'panel', x = 292, y = 250, w = 440, h = 290, image = 'hotel/tutorial/tutorial_box',
+    Bitmap{ name = 'panel', x = 8, y = 200, w = 440, h = 290, image = 'hotel/tutorial/tutorial_box',
             BodyText{ name = 'text', x = 40, y = 50, w = 360, h = 140, label = 'TUT_TOWEL', size = 24,
                       flags = kCentered },
             MenuButton{ name = 'ok', x = 120, y = 204, size = 'small', label = 'chooseplayer_ok', default = true,

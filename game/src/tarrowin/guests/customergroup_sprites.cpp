@@ -234,7 +234,7 @@ void KCustomerGroup::setPref(int kind, int value)
 void KCustomerGroup::setLocation(ZI50::TVec2 p)
 {
     const float s = (float)kScaled(mType == CUSTOMER_CELEBRITY ? 30 : 20);
-    float x0 = (float)(4 * kScaled(20));
+    float x0 = grouplayout::firstGuestOffset();
     for (auto it = mCustomers.rbegin(); it != mCustomers.rend(); ++it) {
         (*it)->setLocationSprite(ZI50::TVec2(p.x + x0, p.y));
         x0 += s + kScaled(10);

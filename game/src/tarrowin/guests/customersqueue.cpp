@@ -1,7 +1,8 @@
 // KCustomersQueue: places, positions, the retry list and the closed sign.
-// Depends on customersqueue.h, customergroup.h, hud/gamehud.h, stage/stage.h.
+// Depends on customersqueue.h, customergroup.h, grouplayout.h, hud/gamehud.h, stage/stage.h.
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/hud/gamehud.h"
 #include "tarrowin/stage/stage.h"
 #include "toskel/screenscale.h"
@@ -60,7 +61,7 @@ void KCustomersQueue::removeCustomerGroup(const std::shared_ptr<KCustomerGroup>&
 
 void KCustomersQueue::setCustomersPos()
 {
-    const ZI50::TVec2 shift((float)kScaled(15), 0.0f);
+    const ZI50::TVec2 shift = grouplayout::lobbyGroupShift();
     int i = 0;
     for (const auto& group : mGroups)
         group->setLocation(getLocationAt(i++) + shift);

@@ -25,17 +25,33 @@ inline ZI50::TVec2 heartsOffset() { return ZI50::TVec2((float)kScaled(-10), (flo
 // neighbours never cover each other and nothing reaches the floor above.
 inline bool lobbyOnRight(int venue) { return venue == 3 || venue == 5; }
 inline float lobbyPlaceStep() { return (float)kScaled(95); }
+// The first hotel's queue stands further towards its entrance: right of its
+// last place, between the queue and the buffet, stands the pillow shelf.
+inline float lobbyEntranceShift(int venue) { return venue == 1 ? (float)kScaled(-23) : 0.0f; }
 // The queue's base is its last place (place 3); its step leads from one
 // place towards the entrance.
 inline ZI50::TVec2 lobbyQueueBase(int venue)
 {
     const float x = lobbyOnRight(venue) ? (float)kScaled(525) - 3 * lobbyPlaceStep()
-                                        : (float)kScaled(-20) + 3 * lobbyPlaceStep();
+                                        : (float)kScaled(-20) + lobbyEntranceShift(venue) + 3 * lobbyPlaceStep();
     return ZI50::TVec2(x, (float)kScaled(520));
 }
 inline ZI50::TVec2 lobbyQueueStep(int venue)
 {
     return ZI50::TVec2(lobbyOnRight(venue) ? lobbyPlaceStep() : -lobbyPlaceStep(), 0.0f);
+}
+// A waiting group stands this far inwards of its place's point, and its
+// guests from this far right of the group's point on (the first of them,
+// its front guest, there; each next one a guest's width further right).
+inline ZI50::TVec2 lobbyGroupShift() { return ZI50::TVec2((float)kScaled(15), 0.0f); }
+inline float firstGuestOffset() { return (float)(4 * kScaled(20)); }
+// The feet of the front guest of the group waiting at a lobby place.
+inline ZI50::TVec2 lobbyFrontGuestFeet(int venue, int place)
+{
+    const ZI50::TVec2 step = lobbyQueueStep(venue);
+    const ZI50::TVec2 base = lobbyQueueBase(venue);
+    const float k = (float)(3 - place);
+    return ZI50::TVec2(base.x + k * step.x + lobbyGroupShift().x + firstGuestOffset(), base.y + k * step.y);
 }
 // A waiting group's preference bubble stands over its hearts.
 inline ZI50::TVec2 lobbyBubbleOffset() { return ZI50::TVec2((float)kScaled(-10), (float)kScaled(-160)); }

@@ -17,6 +17,8 @@ class KCloset : public KGameEntity
 {
 public:
     explicit KCloset(ZI50::TVec2 location);
+    // The board place (floor, column) of a venue's closet.
+    static ZI50::TVec2 venueLocation(int venue);
     ~KCloset() override;
 
     void init();

@@ -14,10 +14,14 @@ ZI50::TVec2 KPillowPost::mLastHighlightPosPillow(0, 0);
 ZI50::TVec2 KTowelPost::mLastHighlightPosTowel(0, 0);
 
 namespace {
-const KClosetShelf::shelf_t kPillowShelf = {
-    ITEM_PILLOW, "pillow", "pillowpost", {45, 52}, {12, -6, 0, 12, 12}, 60, &KPillowPost::mLastHighlightPosPillow};
-const KClosetShelf::shelf_t kTowelShelf = {
-    ITEM_TOWEL, "towel", "towelpost", {-13, 70}, {13, -5, 0, 13, 13}, 70, &KTowelPost::mLastHighlightPosTowel};
+// In the first hotel the lobby's four waiting groups take the floor from
+// the entrance to the buffet's left: the towel cabinet hangs on the back
+// wall over the last place's heads (the heroine takes towels under it),
+// and the pillow shelf stands between the queue and the buffet.
+const KClosetShelf::shelf_t kPillowShelf = {ITEM_PILLOW, "pillow", "pillowpost", {45, 52}, {193, 52},
+                                            {19, -6, 0, 12, 12}, 60, &KPillowPost::mLastHighlightPosPillow};
+const KClosetShelf::shelf_t kTowelShelf = {ITEM_TOWEL, "towel", "towelpost", {-13, 70}, {130, 39},
+                                           {13, -5, 0, 13, 13}, 70, &KTowelPost::mLastHighlightPosTowel};
 
 // The board location a venue's closet posts are walked to from (venues 3
 // to 5 have their own; venues 1 and 2 keep the closet's).
@@ -31,6 +35,13 @@ bool venueWalkLocation(int venue, ZI50::TVec2* location)
     }
 }
 } // namespace
+
+ZI50::TVec2 KClosetShelf::spriteOffset(item_t item, int venue)
+{
+    const shelf_t& shelf = item == ITEM_PILLOW ? kPillowShelf : kTowelShelf;
+    const float* offset = venue == 1 ? shelf.lobbyOffset : shelf.offset;
+    return kUnits(offset[0], offset[1]);
+}
 
 KPillowPost::KPillowPost(ZI50::TVec2 location) : KClosetShelf(location, kPillowShelf) {}
 KTowelPost::KTowelPost(ZI50::TVec2 location) : KClosetShelf(location, kTowelShelf) {}
@@ -50,7 +61,7 @@ void KClosetShelf::init()
     KItemPost::init();
     mItemType = mShelf.item;
     mSelf = std::static_pointer_cast<KClosetShelf>(shared_from_this());
-    mSpriteOffset = kUnits(mShelf.offset[0], mShelf.offset[1]);
+    mSpriteOffset = spriteOffset(mShelf.item, kPostVenue(getStage()));
     mReady = true;
     loadMainTexture();
     const ZI50::str name = ZI50::str("hotel/items/") + mShelf.name + "_postselect" + (isStraight() ? "" : "obl");

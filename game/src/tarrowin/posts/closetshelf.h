@@ -19,12 +19,15 @@ public:
         const char* name;        // "pillow": pictures "hotel/items/pillow_post" and the others
         const char* tableBase;   // "pillowpost": script tables "pillowpost3".."pillowpost5"
         float offset[2];         // sprite offset, units
+        float lobbyOffset[2];    // the first hotel's sprite offset, units (its own lobby place)
         int standing[5];         // column added to the walk target, venues 1 to 5
         float venue5Shift;       // highlight shift in venue 5, units (x)
         ZI50::TVec2* lastScriptPos;  // shared by every shelf of the class
     };
 
     KClosetShelf(ZI50::TVec2 location, const shelf_t& shelf);
+    // A shelf's picture from its board point, screen pixels, in a venue.
+    static ZI50::TVec2 spriteOffset(item_t item, int venue);
 
     void init() override;
     std::function<void()> getOnDestiy() override;

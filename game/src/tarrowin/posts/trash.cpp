@@ -24,15 +24,19 @@ const int kCheckMs = 250;
 
 KTrash::KTrash(ZI50::TVec2 location) : KItemPost(location) {}
 
+ZI50::TVec2 KTrash::spriteOffset(int venue, int floor)
+{
+    const int v = venue >= 1 && venue <= 5 ? venue - 1 : 0;
+    return floor == 0 ? kUnits(TRASH_OFFSET_FLOOR_FIRST[v][0], TRASH_OFFSET_FLOOR_FIRST[v][1]) : kUnits(0, 86);
+}
+
 void KTrash::init()
 {
     mBuilding = true;
     KItemPost::init();
     mBuilding = false;
     const int venue = kPostVenue(getStage());
-    mSpriteOffset = (int)mLocation.x == 0
-                        ? kUnits(TRASH_OFFSET_FLOOR_FIRST[venue - 1][0], TRASH_OFFSET_FLOOR_FIRST[venue - 1][1])
-                        : kUnits(0, 86);
+    mSpriteOffset = spriteOffset(venue, (int)mLocation.x);
     // A rebuilt bin starts from an empty main sprite: no second set of piles.
     mMainSprite->RemoveChildren();
     mDishPiles.clear();

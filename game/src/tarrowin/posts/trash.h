@@ -17,6 +17,9 @@ public:
     static constexpr int kCleanUpMs = 3000;
 
     explicit KTrash(ZI50::TVec2 location);
+    // The bin's picture from its board point, screen pixels, in a venue and
+    // on a floor.
+    static ZI50::TVec2 spriteOffset(int venue, int floor);
 
     void init() override;
     void resetLocation() override;

@@ -142,12 +142,7 @@ void KStage::loadSwitchFireAlarm(ZI50::TVec2 location)
 
 void KStage::loadCloset()
 {
-    ZI50::TVec2 location(0, 25);
-    if (mVenue == 2)
-        location = ZI50::TVec2(3, 71);
-    else if (mVenue == 5)
-        location = ZI50::TVec2(2, 13);
-    mCloset = std::make_shared<KCloset>(location);
+    mCloset = std::make_shared<KCloset>(KCloset::venueLocation(mVenue));
     addEntity(mCloset);
     mCloset->init();
     mCloset->setTowels();
