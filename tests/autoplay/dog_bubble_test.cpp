@@ -9,6 +9,7 @@
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/rooms/room.h"
 #include "toskel/media/gamesprite.h"
+#include "screenrects.h"
 #include <gtest/gtest.h>
 #include <fstream>
 #include <sstream>
@@ -17,41 +18,8 @@
 
 namespace {
 
-std::string describe(const ZI50::TRect& r)
-{
-    std::ostringstream out;
-    out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
-    return out.str();
-}
-
-bool overlap(const ZI50::TRect& a, const ZI50::TRect& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-// A sprite's box on the screen, its children's pictures included.
-ZI50::TRect onScreen(const std::shared_ptr<ZI50::TSprite>& sprite)
-{
-    std::vector<ZI50::TSprite*> chain;
-    for (ZI50::TSprite* p = sprite->GetParent(); p; p = p->GetParent())
-        chain.push_back(p);
-    ZI50::TDrawSpec spec;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        spec = (*it)->mDrawSpec.GetRelative(spec);
-    return sprite->GetRect(spec, -1);
-}
-
-// Where a tap reaches the room: its touch area from its corner (the room's
-// whole size when the scripts give none).
-ZI50::TRect touchBox(const KRoom& room)
-{
-    const ZI50::TVec2 at = room.getSprite()->getLocation();
-    const int x = (int)at.x, y = (int)at.y;
-    const ZI50::TRect area = room.getTouchArea();
-    if (area.right > area.left && area.bottom > area.top)
-        return ZI50::TRect(x + area.left, y + area.top, x + area.right, y + area.bottom);
-    return ZI50::TRect(x, y, x + (int)room.getSize().x, y + (int)room.getSize().y);
-}
+using screenrects::describe;
+using screenrects::overlap;
 
 // The story levels whose files send the hotel dog.
 std::vector<int> levelsWithDogs()
@@ -97,14 +65,14 @@ TEST(AutoplayDogBubble, EveryBarkingDogsBubbleLiesClearOfEveryDoor)
         ASSERT_TRUE(barking()) << "every dog reached its bark spot";
         for (const auto& dog : stage->mDogs) {
             ASSERT_TRUE(dog->getBubble() && dog->getBubble()->IsVisible());
-            const ZI50::TRect bubble = onScreen(dog->getBubble());
+            const ZI50::TRect bubble = dog->getBubble()->GetScreenRect(-1);
             const ZI50::TVec2 feet = dog->getLocationSprite();
             SCOPED_TRACE("dog at " + std::to_string((int)feet.x) + "," + std::to_string((int)feet.y) + ", bubble " +
                          describe(bubble));
             EXPECT_TRUE(bubble.left >= 0 && bubble.top >= 0 && bubble.right <= SCREEN_WIDTH)
                 << "the bubble shows whole";
             for (const auto& room : stage->getMap()->getRooms()) {
-                const ZI50::TRect door = touchBox(*room);
+                const ZI50::TRect door = room->getRoomAreaBox();
                 EXPECT_FALSE(overlap(bubble, door)) << "over the door of room " << room->getNumber() << " "
                                                     << describe(door);
             }

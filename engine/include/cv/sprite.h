@@ -53,6 +53,9 @@ public:
     // without texture and children the empty rectangle (10000000, 10000000, -10000000,
     // -10000000).
     virtual TRect GetRect(const TDrawSpec& parent, int depth);
+    // GetRect with the draw specs of every parent up to the root composed: where the
+    // sprite stands on the screen.
+    TRect GetScreenRect(int depth);
     // Whether point lies in GetRect; false for a hidden sprite. mode is for subclasses.
     virtual bool HitTest(const TPoint& point, const TDrawSpec& parent, int mode, int depth);
     virtual void SetTexture(std::shared_ptr<TTexture> texture);

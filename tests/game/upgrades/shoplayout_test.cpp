@@ -20,12 +20,16 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
+#include "screenrects.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 
 namespace {
+
+using screenrects::describe;
+using screenrects::overlap;
 
 struct ShopLayoutWorld {
     menustest::MenusWorld menus;
@@ -56,18 +60,6 @@ struct ShopLayoutWorld {
         return dialog;
     }
 };
-
-std::string describe(const ZI50::TRect& r)
-{
-    std::ostringstream out;
-    out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
-    return out.str();
-}
-
-bool overlap(const ZI50::TRect& a, const ZI50::TRect& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
 
 // How far a box lies from the middle of a coin (0 when it covers it).
 double distanceTo(const ZI50::TRect& box, const ZI50::TRect& coin)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace ZI50 {
 
@@ -156,6 +157,17 @@ TRect TSprite::GetRect(const TDrawSpec& parent, int depth)
         }
     }
     return rect;
+}
+
+TRect TSprite::GetScreenRect(int depth)
+{
+    std::vector<TSprite*> chain;
+    for (TSprite* p = mParent; p; p = p->mParent)
+        chain.push_back(p);
+    TDrawSpec spec;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        spec = (*it)->mDrawSpec.GetRelative(spec);
+    return GetRect(spec, depth);
 }
 
 bool TSprite::HitTest(const TPoint& point, const TDrawSpec& parent, int mode, int depth)

@@ -1,5 +1,5 @@
-// Keeping a dog's bubble off the doors: the doors' tap boxes, a sprite's box
-// on the screen and the search for a clear spot over the dog's head.
+// Keeping a dog's bubble off the doors: the doors' tap boxes and the search
+// for a clear spot over the dog's head.
 // Depends on bubbleclear.h, board/map.h, rooms/room.h, toskel sprites.
 #include "tarrowin/characters/bubbleclear.h"
 #include "tarrowin/board/map.h"
@@ -36,37 +36,16 @@ namespace bubbleclear {
 std::vector<ZI50::TRect> doorBoxes(const KMap& map)
 {
     std::vector<ZI50::TRect> boxes;
-    for (const std::shared_ptr<KRoom>& room : map.getRooms()) {
-        if (!room || !room->getSprite())
-            continue;
-        // As the room's own hit test: its touch area from the truncated
-        // corner, or the rectangle of its size when the scripts name none.
-        const ZI50::TVec2 at = room->getSprite()->getLocation();
-        const int x = (int)at.x, y = (int)at.y;
-        const ZI50::TRect area = room->getTouchArea();
-        if (area.right > area.left && area.bottom > area.top)
-            boxes.emplace_back(x + area.left, y + area.top, x + area.right, y + area.bottom);
-        else
-            boxes.emplace_back(x, y, x + (int)room->getSize().x, y + (int)room->getSize().y);
-    }
+    for (const std::shared_ptr<KRoom>& room : map.getRooms())
+        if (room && room->getSprite())
+            boxes.push_back(room->getRoomAreaBox());
     return boxes;
-}
-
-ZI50::TRect screenBox(KGameSprite& sprite)
-{
-    std::vector<ZI50::TSprite*> chain;
-    for (ZI50::TSprite* p = sprite.GetParent(); p; p = p->GetParent())
-        chain.push_back(p);
-    ZI50::TDrawSpec spec;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        spec = (*it)->mDrawSpec.GetRelative(spec);
-    return sprite.GetRect(spec, -1);
 }
 
 void keepOffDoors(KGameSprite& bubble, ZI50::TVec2 feet, float height, const KMap& map)
 {
     const std::vector<ZI50::TRect> doors = doorBoxes(map);
-    const ZI50::TRect box = screenBox(bubble);
+    const ZI50::TRect box = bubble.GetScreenRect(-1);
     if (box.IsEmpty() || clearOf(box, doors))
         return;
     // Over the head, its tail just touching the ears, then slid a little

@@ -14,8 +14,6 @@ class KMap;
 namespace bubbleclear {
 // Where a tap reaches each room of the board, in screen units.
 std::vector<ZI50::TRect> doorBoxes(const KMap& map);
-// A sprite's box on the screen, its children's pictures included.
-ZI50::TRect screenBox(KGameSprite& sprite);
 // When the bubble covers a door, moves it over the head of the character
 // standing on feet (height tall), slid along the floor to the nearest spot
 // that covers no door and stays on the screen; a bubble with no such spot

@@ -123,6 +123,8 @@ public:
     // Whether the point lies in the room: in its touch area, or, when the
     // scripts name none for it, in the rectangle of its size from its corner.
     bool hitTestRoomArea(int x, int y) const;
+    // The box hitTestRoomArea answers over, on the board (empty without a sprite).
+    ZI50::TRect getRoomAreaBox() const;
     // Cuts the touch area at the room's own width (room_taps.cpp).
     void keepTouchAreaOnDoor();
     bool hitTestRoom(const ZI50::TPoint& point) const { return hitTestRoomArea(point.x, point.y); }

@@ -33,18 +33,24 @@ void KRoom::keepTouchAreaOnDoor()
         setTouchArea(area.left, area.top, right, area.bottom);
 }
 
-bool KRoom::hitTestRoomArea(int x, int y) const
+ZI50::TRect KRoom::getRoomAreaBox() const
 {
-    const ZI50::TRect area = getTouchArea();
-    if (area.right > area.left && area.bottom > area.top)
-        return hitTestTouchArea(x, y);
     if (!getSprite())
-        return false;
+        return ZI50::TRect();
     // From the truncated corner, as touch areas are.
     const ZI50::TVec2 corner = getSprite()->getLocation();
     const int left = (int)corner.x, top = (int)corner.y;
+    const ZI50::TRect area = getTouchArea();
+    if (area.right > area.left && area.bottom > area.top)
+        return ZI50::TRect(left + area.left, top + area.top, left + area.right, top + area.bottom);
     const ZI50::TVec2 size = getSize();
-    return x >= left && x < left + (int)size.x && y >= top && y < top + (int)size.y;
+    return ZI50::TRect(left, top, left + (int)size.x, top + (int)size.y);
+}
+
+bool KRoom::hitTestRoomArea(int x, int y) const
+{
+    const ZI50::TRect box = getRoomAreaBox();
+    return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
 }
 
 bool KRoom::onMouseDown(int x, int y)

@@ -35,15 +35,7 @@ const char* const kSpreadWindows[] = {"titleBanner", "cashCaption", "scoreUpgScr
 
 ZI50::TRect KGameUpgrades::screenRectOf(const std::shared_ptr<ZI50::TSprite>& sprite, int depth)
 {
-    if (!sprite)
-        return ZI50::TRect();
-    std::vector<ZI50::TSprite*> chain;
-    for (ZI50::TSprite* p = sprite->GetParent(); p; p = p->GetParent())
-        chain.push_back(p);
-    ZI50::TDrawSpec spec;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        spec = (*it)->mDrawSpec.GetRelative(spec);
-    return sprite->GetRect(spec, depth);
+    return sprite ? sprite->GetScreenRect(depth) : ZI50::TRect();
 }
 
 std::vector<ZI50::TRect> KGameUpgrades::buttonKeepOut() const
