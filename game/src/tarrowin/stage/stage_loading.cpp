@@ -3,6 +3,7 @@
 // state bus, the logic root and the effect pool.
 #include "tarrowin/stage/stage.h"
 #include "addons/fxsprite/fxfactory.h"
+#include "cv/assetmanager.h"
 #include "cv/dbg.h"
 #include "cv/gamestate.h"
 #include "tarrowin/posts/radio.h"
@@ -46,6 +47,19 @@ void KStage::init()
         mRadio->highlight(true);
 }
 
+void KStage::releaseCarriedAssets()
+{
+    mCarriedAssets.clear();
+    giveBackFreedMemory();
+}
+
+void KStage::giveBackFreedMemory()
+{
+    const long kb = ZI50::TAssetManager::GiveBackFreedMemory();
+    if (kb >= 1024)
+        ZI50::cvWriteDbg("KStage: %ld KB of freed memory handed back to the system", kb);
+}
+
 void KStage::starLoadingAssets()
 {
     mLoadingPhase = 0;
@@ -57,10 +71,13 @@ void KStage::endLoadingAssets()
     if (mLoadingPhase == 0) {
         loadGame();
         if (hasLoadedCustomerAssets()) {
-            mCarriedAssets.clear();
+            releaseCarriedAssets();
             notifyEndLoading();
             return;
         }
+        // The board is built: what the screen before it let go of goes back before
+        // the first frame loads the board's pictures; the guests' follow.
+        giveBackFreedMemory();
         mLoadingPhase = 1;
         mLoading = true;
         if (mLoadLevel)
@@ -68,7 +85,7 @@ void KStage::endLoadingAssets()
         return;
     }
     mLoading = false;
-    mCarriedAssets.clear();
+    releaseCarriedAssets();
     setLoadedCustomerAssets();
     notifyEndLoading();
 }
