@@ -267,7 +267,6 @@ TEST_F(LibraryTest, ALevelLetsGoOfTheMenusPicturesNoWindowShowsAndTheMenuTakesTh
     }
     backdrop.reset();
     frame.reset();
-    walk.reset();
     EXPECT_TRUE(holds(*lib(), "ui/backdrop"));
     EXPECT_FALSE(lib()->commonPicturesLetGo());
 
@@ -275,6 +274,7 @@ TEST_F(LibraryTest, ALevelLetsGoOfTheMenusPicturesNoWindowShowsAndTheMenuTakesTh
     while (global->loadVenueAsset(1)) {
     }
     lib()->addLabeledLibrary("guest", std::vector<color_t>(1, KGameAsset::kDefaultColor));
+    walk.reset();
     EXPECT_TRUE(lib()->commonPicturesLetGo());
     EXPECT_TRUE(lines.Has("KGameLibrary: 2 menu pictures let go for the level"));
 
