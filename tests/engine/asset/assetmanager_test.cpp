@@ -186,20 +186,23 @@ TEST_F(AssetTest, SubAssetRequestsGiveTheContainersPartEveryTime)
 }
 
 // What a screen let go of stays with the process until it is handed back: blocks freed
-// below one still in use are not returned by free itself.
+// between blocks still in use are not returned by free itself.
 TEST(AssetManagerMemory, FreedHeapBlocksLeaveTheResidentSetWhenHandedBack)
 {
 #if defined(__GLIBC__) && defined(__linux__)
-    std::vector<char*> blocks;
+    // Each freed block lies between two small blocks still in use, so free cannot hand it
+    // back by shrinking the heap's top.
+    std::vector<char*> blocks, kept;
     for (int i = 0; i < 384; ++i) {
         blocks.push_back(static_cast<char*>(malloc(64 * 1024)));
         memset(blocks.back(), i, 64 * 1024);
+        kept.push_back(static_cast<char*>(malloc(64)));
     }
-    char* above = static_cast<char*>(malloc(64));  // keeps the freed blocks off the heap's top
     for (char* block : blocks)
         free(block);
     const long given = TAssetManager::GiveBackFreedMemory();
-    free(above);
+    for (char* block : kept)
+        free(block);
     EXPECT_GE(given, 12 * 1024) << "of 24 MB freed, KB handed back";
     EXPECT_LT(TAssetManager::GiveBackFreedMemory(), 4 * 1024) << "nothing left to give a second time";
 #else
