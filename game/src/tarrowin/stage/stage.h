@@ -112,11 +112,8 @@ public:
     // preview it follows), so that its load finds them instead of decoding
     // them again.
     void carryAssets(std::vector<std::shared_ptr<ZI50::TAsset>> assets) { mCarriedAssets = std::move(assets); }
-    // At the end of the load: the carried assets the stage did not take die, and the
-    // memory they and the load's decoding let go of goes back to the system.
-    void releaseCarriedAssets();
-    // Hands the heap's free pages back (what the screen before let go of, the load's
-    // decoding buffers), with a debug line when it was a megabyte or more.
+    // Hands the heap's free pages back (what the screen before let go of), with a debug
+    // line when it was a megabyte or more.
     static void giveBackFreedMemory();
     virtual void loadDog(ZI50::TVec2 start, ZI50::TVec2 bark, int seconds, ZI50::TVec2 exit);
     virtual void loadSkateKid(ZI50::TVec2 start, ZI50::TVec2 target, int seconds);

@@ -47,12 +47,6 @@ void KStage::init()
         mRadio->highlight(true);
 }
 
-void KStage::releaseCarriedAssets()
-{
-    mCarriedAssets.clear();
-    giveBackFreedMemory();
-}
-
 void KStage::giveBackFreedMemory()
 {
     const long kb = ZI50::TAssetManager::GiveBackFreedMemory();
@@ -71,13 +65,15 @@ void KStage::endLoadingAssets()
     if (mLoadingPhase == 0) {
         loadGame();
         if (hasLoadedCustomerAssets()) {
-            releaseCarriedAssets();
+            mCarriedAssets.clear();
             notifyEndLoading();
             return;
         }
         // The board is built: what the screen before it let go of goes back before
-        // the first frame loads the board's pictures; the guests' follow.
-        giveBackFreedMemory();
+        // the first frame loads the board's pictures; the guests' follow. A level
+        // after its preview carries the preview's pictures: nothing was let go.
+        if (mCarriedAssets.empty())
+            giveBackFreedMemory();
         mLoadingPhase = 1;
         mLoading = true;
         if (mLoadLevel)
@@ -85,7 +81,7 @@ void KStage::endLoadingAssets()
         return;
     }
     mLoading = false;
-    releaseCarriedAssets();
+    mCarriedAssets.clear();
     setLoadedCustomerAssets();
     notifyEndLoading();
 }
