@@ -27,6 +27,7 @@
 #include <algorithm>
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gameaudio.h"
+#include "toskel/media/gamelibrary.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
@@ -147,6 +148,8 @@ void TMainMenu::PostChildrenInit(TWindowStyle& style)
         if (mAssetsReady)
             loadButtons();
     } else {
+        // Back from a level: the pictures it let go are kept for the menus again.
+        KGameLibrary::getInstance()->takeCommonPicturesAgain();
         mLoadingCountdown = 0;
         loadButtons();
         loadMainAnims();

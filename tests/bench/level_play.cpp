@@ -17,7 +17,7 @@
 //   (update, draw, present) from 45 s of play on, with a fixed clock of 33 ms a frame
 //   (goal: under 16 ms);
 // - the process's peak memory (largest resident set) at the end of those frames (goal:
-//   under 160 MB).
+//   under 160 MB), and that of the cold runs, which end at their first frame of play.
 // The program runs itself as the child (the game's own callbacks, wrapped to time frames
 // and to play the touches through the platform's event path, counted from the frame the
 // level's load starts) and reports through a pipe. LP_NUM_THREADS=2 and
@@ -26,10 +26,11 @@
 // VANTREL_BENCH_LEVEL measures another busy level in its own hotel (20: the second
 // hotel's busiest, 30: the third's, 40: the fourth's, 50: the fifth's); VANTREL_BENCH_VERBOSE=1
 // has each child write how its frames on the kept picture were drawn (the renderer's
-// "keptframes" counts) when the measured frames start and when they end;
-// VANTREL_BENCH_LOADONLY=1 ends the runs through the intro at their first frame of play
-// too (load figures only: no frame time, and the peak is the load's), for comparing
-// builds' loads across many levels in little time.
+// "keptframes" counts) when the measured frames start and when they end, and the largest
+// resident set seen at a frame's start, with the frame and the part of the run (menu,
+// intro, level load, play) it fell in; VANTREL_BENCH_LOADONLY=1 ends the runs through the
+// intro at their first frame of play too (load figures only: no frame time, and the peak
+// is the load's), for comparing builds' loads across many levels in little time.
 #include "bench_bundle.h"
 #include "cv/bootstrap.h"
 #include "cv/dbg.h"
@@ -75,7 +76,7 @@ const int kStartX = 684, kStartY = 562;
 
 struct TTouchLine { long frame; int phase, x, y; };
 
-bool sMenuStood = false, sLeftMenu = false;
+bool sMenuStood = false, sLeftMenu = false, sVerbose = false;
 bool sIntro = false, sStarted = false, sPlaying = false, sLoadTaken = false;
 TClock::time_point sStart, sFrameStart;
 double sLoadMs = -1;
@@ -83,6 +84,8 @@ long sFrame = 0, sLevelFrame = -1, sIntroStood = -1, sPlayFrames = 0;
 std::vector<TTouchLine> sTouches;
 size_t sNextTouch = 0;
 std::vector<double> sFrameMs;
+// With VANTREL_BENCH_VERBOSE: the largest resident set seen at a frame's start, and where.
+struct TPeakSeen { long kb = 0, frame = -1; const char* phase = "menu"; } sPeakSeen;
 
 void Listen(const ZI50::str& line, void*)
 {
@@ -150,13 +153,41 @@ bool IntroStands()
     return dialog && !preview->isLoading() && dialog->getIntroPicture();
 }
 
+// The resident set in KB (statm).
+long ResidentKb()
+{
+    long pages = 0, resident = 0;
+    FILE* f = fopen("/proc/self/statm", "r");
+    if (f && fscanf(f, "%ld %ld", &pages, &resident) != 2)
+        resident = 0;
+    if (f)
+        fclose(f);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The part of the run a frame belongs to.
+const char* Phase()
+{
+    return !sLeftMenu ? "menu" : sPlaying ? "play" : sStarted ? "level load" : "intro";
+}
+
+void NotePeak()
+{
+    const long kb = ResidentKb();
+    if (kb > sPeakSeen.kb)
+        sPeakSeen = {kb, sFrame, Phase()};
+}
+
 // Writes "load-ms mean-frame-ms" to the parent and ends at once; the parent reads the
 // peak memory from the child's end.
 void Report()
 {
-    if (getenv("VANTREL_BENCH_VERBOSE"))
+    if (sVerbose) {
         fprintf(stderr, "kept frames at the end: %s\n",
                 ZI50::TRenderer::GetInstance()->GetOption("keptframes").get_utf8());
+        fprintf(stderr, "largest resident set at a frame's start: %.1f MB, frame %ld (%s)\n",
+                sPeakSeen.kb / 1024.0, sPeakSeen.frame, sPeakSeen.phase);
+    }
     double ms = 0;
     for (double f : sFrameMs)
         ms += f;
@@ -216,6 +247,8 @@ void FeedTouches()
 void Update(float seconds)
 {
     auto now = TClock::now();
+    if (sVerbose)
+        NotePeak();
     FeedTouches();
     if (sPlaying) {
         ++sPlayFrames;
@@ -250,6 +283,7 @@ int Child(int argc, char** argv)
 {
     const char* path = getenv("VANTREL_BENCH_PATH");
     sIntro = path && !strcmp(path, "intro");
+    sVerbose = getenv("VANTREL_BENCH_VERBOSE") != nullptr;
     ReadTouches(getenv("VANTREL_BENCH_TOUCHES"));
     ZI50::cvVTInit();
     ZI50::cvSetDbgListener(&Listen, nullptr);
@@ -361,7 +395,7 @@ int main(int argc, char** argv)
                 return 1;
             }
     // [k]: the level, then the peer; load[0] through the intro, load[1] cold.
-    std::vector<double> load[2][2], frame[2], peak[2];
+    std::vector<double> load[2][2], frame[2], peak[2][2];
     for (int i = 0; i < rounds; ++i)
         for (int k = 0; k < 2; ++k)
             for (int path = 0; path < 2; ++path) {
@@ -375,10 +409,9 @@ int main(int argc, char** argv)
                     return 1;
                 }
                 load[path][k].push_back(r[0]);
-                if (path == 0) {
+                peak[path][k].push_back(r[2]);
+                if (path == 0)
                     frame[k].push_back(r[1]);
-                    peak[k].push_back(r[2]);
-                }
             }
     // VANTREL_BENCH_KEEP=1 keeps the bundles, to run one level again under a profiler.
     if (getenv("VANTREL_BENCH_KEEP")) {
@@ -395,6 +428,7 @@ int main(int argc, char** argv)
     if (getenv("VANTREL_BENCH_LOADONLY"))
         return 0;
     Row("frame time, busy hotel:", "ms", "%7.2f", frame, 16);
-    Row("peak memory:", "MB", "%7.1f", peak, 160);
+    Row("peak memory, through the intro:", "MB", "%7.1f", peak[0], 160);
+    Row("peak memory, cold (to the first frame):", "MB", "%7.1f", peak[1], 160);
     return 0;
 }

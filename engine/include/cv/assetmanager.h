@@ -52,6 +52,13 @@ public:
     // alive: a screen that shows what the one before it showed keeps the pictures across
     // the change instead of loading them again.
     std::vector<std::shared_ptr<TAsset>> GetLiveAssets();
+    // Hands the heap's free pages back to the system (glibc; elsewhere nothing). The heap
+    // keeps freed blocks for the driver's per-draw buffers; after a screen has loaded,
+    // what the screen before it let go of and the load's own decoding buffers would
+    // otherwise stay resident for the rest of the run. Call when a bulk of assets has
+    // been let go, not every frame: the next allocations fault their pages in again.
+    // Returns the KB handed back (resident set before less after; 0 where unknown).
+    static long GiveBackFreedMemory();
 
     // Finds or creates the asset for a name: "file<sub-asset?options". A name without a
     // known file gets the table's suffixes tried in order (".xml" first). loadNow loads a

@@ -1,6 +1,9 @@
 // TAssetManager: name grammar, extension search order, kinds by extension, the weak
-// registry with its short names, and Release/Restore over live assets.
+// registry with its short names, Release/Restore over live assets, and freed memory
+// handed back.
 #include "asset_fixture.h"
+#include <cstdlib>
+#include <cstring>
 
 using namespace assettest;
 
@@ -180,4 +183,29 @@ TEST_F(AssetTest, SubAssetRequestsGiveTheContainersPartEveryTime)
     EXPECT_EQ(mManager->GetAsset("models/ship<mesh>"), container);
     EXPECT_EQ(mManager->LoadAsset("models/ship<mesh>", false, false), part);
     TAssetManager::RegisterAssetKind("v3d", nullptr);
+}
+
+// What a screen let go of stays with the process until it is handed back: blocks freed
+// between blocks still in use are not returned by free itself.
+TEST(AssetManagerMemory, FreedHeapBlocksLeaveTheResidentSetWhenHandedBack)
+{
+#if defined(__GLIBC__) && defined(__linux__)
+    // Each freed block lies between two small blocks still in use, so free cannot hand it
+    // back by shrinking the heap's top.
+    std::vector<char*> blocks, kept;
+    for (int i = 0; i < 384; ++i) {
+        blocks.push_back(static_cast<char*>(malloc(64 * 1024)));
+        memset(blocks.back(), i, 64 * 1024);
+        kept.push_back(static_cast<char*>(malloc(64)));
+    }
+    for (char* block : blocks)
+        free(block);
+    const long given = TAssetManager::GiveBackFreedMemory();
+    for (char* block : kept)
+        free(block);
+    EXPECT_GE(given, 12 * 1024) << "of 24 MB freed, KB handed back";
+    EXPECT_LT(TAssetManager::GiveBackFreedMemory(), 4 * 1024) << "nothing left to give a second time";
+#else
+    EXPECT_EQ(TAssetManager::GiveBackFreedMemory(), 0);
+#endif
 }

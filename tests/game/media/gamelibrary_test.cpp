@@ -1,11 +1,13 @@
 // The asset library: an "assets.csv"-like file with venue labels read whole
 // and row by row, the differences of the two loaders, folder rows, lookups by
-// name, label and colour, and removal by label.
+// name, label and colour, removal by label, and the menus' pictures let go
+// while a level plays.
 #include "lua_testutil.h"
 #include "media_fixture.h"
 #include "toskel/media/gameaudio.h"
 #include "toskel/media/gamelibrary.h"
 #include "toskel/media/texturemap.h"
+#include "tarrowin/stage/gameglobal.h"
 
 using mediatest::AssetTest;
 
@@ -211,4 +213,116 @@ TEST_F(LibraryTest, MissingFilesAndOddRows)
     EXPECT_EQ(KGameLibrary::getTypeFilePath("a/b.PNG"), "");
     EXPECT_EQ(KGameLibrary::getTypeFilePath("png"), "");
     EXPECT_FALSE(KGameAssetSound("audio/click", kAssetImage).getSound());
+}
+
+namespace {
+
+// A frame on an atlas: drawn from a backing texture it keeps alive.
+class AtlasFrame : public mediatest::FakeTexture
+{
+public:
+    AtlasFrame() : mediatest::FakeTexture(10, 8), mBacking(std::make_shared<mediatest::FakeTexture>(64, 64)) {}
+    std::shared_ptr<ZI50::TTexture> GetBackingTexture() override { return mBacking; }
+
+private:
+    std::shared_ptr<ZI50::TTexture> mBacking;
+};
+
+// Whether the library's first entry of that name holds a picture.
+bool holds(KGameLibrary& library, const char* name)
+{
+    for (const auto& asset : *library.getAssets())
+        if (asset->getName() == name)
+            if (auto image = std::dynamic_pointer_cast<KGameAssetImage>(asset))
+                return image->getTexture() != nullptr;
+    return false;
+}
+
+} // namespace
+
+// The game's way through its asset list: the main menu steps through the
+// unlabelled rows, a level's load steps through its hotel's rows and then
+// reloads the list for each kind of guest (which takes the unlabelled rows
+// again), and the main menu opens once more after the level.
+TEST_F(LibraryTest, ALevelLetsGoOfTheMenusPicturesNoWindowShowsAndTheMenuTakesThemAgain)
+{
+    mFiles.Add("assets.csv",
+               "ui/backdrop,image\n"
+               "ui/panel,image\n"
+               "ui/frame,image\n"
+               "audio/click,sound\n"
+               "hotel1/wall,image,,venue1\n"
+               "guests/walk,image,,guest\n");
+    KGameGlobal::DeleteInstance();
+    std::shared_ptr<KGameGlobal> global = KGameGlobal::GetInstance();
+    auto backdrop = AddTexture("ui/backdrop", 1024, 768);
+    auto panel = AddTexture("ui/panel", 560, 380);  // shown by a window of the level
+    auto frame = std::make_shared<AtlasFrame>();
+    mManager->AddAsset("ui/frame", frame, false);
+    auto walk = AddTexture("guests/walk", 64, 64);
+    std::weak_ptr<ZI50::TTexture> backdropSeen = backdrop, frameSeen = frame, walkSeen = walk;
+
+    ASSERT_TRUE(global->startloadMainAssets());
+    while (global->loadMainAsset()) {
+    }
+    backdrop.reset();
+    frame.reset();
+    EXPECT_TRUE(holds(*lib(), "ui/backdrop"));
+    EXPECT_FALSE(lib()->commonPicturesLetGo());
+
+    luatest::DbgLines lines;
+    while (global->loadVenueAsset(1)) {
+    }
+    lib()->addLabeledLibrary("guest", std::vector<color_t>(1, KGameAsset::kDefaultColor));
+    walk.reset();
+    EXPECT_TRUE(lib()->commonPicturesLetGo());
+    EXPECT_TRUE(lines.Has("KGameLibrary: 2 menu pictures let go for the level"));
+
+    // A picture the menus' rows list again during the level, while the texture
+    // stands registered (as a window of the level would ask for it), is not held.
+    auto shownAgain = AddTexture("ui/backdrop", 1024, 768);
+    lib()->addLabeledLibrary("guest", std::vector<color_t>(1, KGameAsset::kDefaultColor));
+    int backdropRows = 0, backdropHeld = 0;
+    for (const auto& asset : *lib()->getAssets())
+        if (asset->getName() == "ui/backdrop") {
+            ++backdropRows;
+            backdropHeld += std::static_pointer_cast<KGameAssetImage>(asset)->getTexture() != nullptr;
+        }
+    EXPECT_EQ(backdropRows, 3);
+    EXPECT_EQ(backdropHeld, 0);
+    shownAgain.reset();
+
+    struct Case {
+        const char* name;
+        bool alive;      // still in memory during the level
+        bool heldAfter;  // held by the library once the menu is back
+    };
+    const Case cases[] = {
+        {"ui/backdrop", false, false},  // let go and dead (its file is gone: nothing to take)
+        {"ui/panel", true, true},       // a window holds it; the menu takes it again
+        {"ui/frame", true, true},       // an atlas frame: kept, so its atlas lives on
+        {"guests/walk", true, true},    // the guests' rows are the level's
+    };
+    std::weak_ptr<ZI50::TTexture> panelSeen = panel;
+    const std::weak_ptr<ZI50::TTexture>* seen[] = {&backdropSeen, &panelSeen, &frameSeen, &walkSeen};
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        EXPECT_EQ(!seen[i]->expired(), cases[i].alive) << cases[i].name;
+    EXPECT_FALSE(holds(*lib(), "ui/backdrop"));
+    EXPECT_FALSE(holds(*lib(), "ui/panel"));
+    EXPECT_TRUE(holds(*lib(), "ui/frame"));
+    EXPECT_TRUE(lib()->getAsset("audio/click"));
+
+    // Back on the main menu.
+    lib()->takeCommonPicturesAgain();
+    EXPECT_FALSE(lib()->commonPicturesLetGo());
+    for (const Case& c : cases)
+        EXPECT_EQ(holds(*lib(), c.name), c.heldAfter) << c.name;
+    panel.reset();
+    EXPECT_FALSE(panelSeen.expired());  // the library keeps it for the menus
+
+    // The next level lets go again.
+    while (global->loadVenueAsset(1)) {
+    }
+    EXPECT_TRUE(panelSeen.expired());
+    KGameGlobal::DeleteInstance();
 }

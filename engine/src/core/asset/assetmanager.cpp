@@ -9,6 +9,13 @@
 #include "assetname.h"
 #include <set>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#if defined(__linux__)
+#include <cstdio>
+#include <unistd.h>
+#endif
 
 namespace ZI50 {
 
@@ -241,6 +248,38 @@ std::vector<std::shared_ptr<TAsset>> TAssetManager::GetLiveAssets()
         }
     }
     return live;
+}
+
+namespace {
+
+// The resident set in KB (Linux's statm); 0 where unknown.
+long ResidentKb()
+{
+    long resident = 0;
+#if defined(__linux__)
+    long pages = 0;
+    if (FILE* f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        fclose(f);
+    }
+    resident *= sysconf(_SC_PAGESIZE) / 1024;
+#endif
+    return resident;
+}
+
+} // namespace
+
+long TAssetManager::GiveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    const long before = ResidentKb();
+    malloc_trim(0);
+    const long given = before - ResidentKb();
+    return given > 0 ? given : 0;
+#else
+    return 0;
+#endif
 }
 
 void TAssetManager::ReleaseAssets()

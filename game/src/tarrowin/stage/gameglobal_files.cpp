@@ -65,5 +65,7 @@ bool KGameGlobal::loadMainAsset()
 
 bool KGameGlobal::loadVenueAsset(int venue)
 {
+    // A level's screen needs none of the menus' pictures that no window shows.
+    KGameLibrary::getInstance()->letGoCommonPictures();
     return stepGameAssetList(kAssetList, ZI50::str::getFormattedUnsafe("venue%d", venue));
 }

@@ -112,6 +112,9 @@ public:
     // preview it follows), so that its load finds them instead of decoding
     // them again.
     void carryAssets(std::vector<std::shared_ptr<ZI50::TAsset>> assets) { mCarriedAssets = std::move(assets); }
+    // Hands the heap's free pages back (what the screen before let go of), with a debug
+    // line when it was a megabyte or more.
+    static void giveBackFreedMemory();
     virtual void loadDog(ZI50::TVec2 start, ZI50::TVec2 bark, int seconds, ZI50::TVec2 exit);
     virtual void loadSkateKid(ZI50::TVec2 start, ZI50::TVec2 target, int seconds);
     // Reads the level file of mLevel into this stage (the flag: whether

@@ -3,6 +3,7 @@
 // state bus, the logic root and the effect pool.
 #include "tarrowin/stage/stage.h"
 #include "addons/fxsprite/fxfactory.h"
+#include "cv/assetmanager.h"
 #include "cv/dbg.h"
 #include "cv/gamestate.h"
 #include "tarrowin/posts/radio.h"
@@ -46,6 +47,13 @@ void KStage::init()
         mRadio->highlight(true);
 }
 
+void KStage::giveBackFreedMemory()
+{
+    const long kb = ZI50::TAssetManager::GiveBackFreedMemory();
+    if (kb >= 1024)
+        ZI50::cvWriteDbg("KStage: %ld KB of freed memory handed back to the system", kb);
+}
+
 void KStage::starLoadingAssets()
 {
     mLoadingPhase = 0;
@@ -61,6 +69,11 @@ void KStage::endLoadingAssets()
             notifyEndLoading();
             return;
         }
+        // The board is built: what the screen before it let go of goes back before
+        // the first frame loads the board's pictures; the guests' follow. A level
+        // after its preview carries the preview's pictures: nothing was let go.
+        if (mCarriedAssets.empty())
+            giveBackFreedMemory();
         mLoadingPhase = 1;
         mLoading = true;
         if (mLoadLevel)

@@ -6,14 +6,31 @@
 
 KGameAsset::~KGameAsset() = default;
 
-KGameAssetImage::KGameAssetImage(const ZI50::str& name)
+KGameAssetImage::KGameAssetImage(const ZI50::str& name, bool take)
 {
     mType = kAssetImage;
     mName = name;
-    mTexture = ZI50::TTexture::Get(name);
+    if (take)
+        mTexture = ZI50::TTexture::Get(name);
 }
 
 KGameAssetImage::~KGameAssetImage() = default;
+
+bool KGameAssetImage::letGo()
+{
+    // An atlas frame stays: let go, its atlas could die and the picture would
+    // come back unpacked.
+    if (!mTexture || mTexture->GetBackingTexture())
+        return false;
+    mTexture.reset();
+    return true;
+}
+
+void KGameAssetImage::takeAgain()
+{
+    if (!mTexture)
+        mTexture = ZI50::TTexture::Get(mName);
+}
 
 KGameAssetAnimation::KGameAssetAnimation(const ZI50::str& name)
 {

@@ -38,6 +38,11 @@ public:
     const ZI50::str& getLabel() const { return mLabel; }
     void setLabel(const ZI50::str& label) { mLabel = label; }
     color_t getColor() const { return mColor; }
+    // Lets go of a picture of its own (not a frame on an atlas) and answers
+    // whether it did; takeAgain obtains it anew.
+    // The other kinds keep what they hold.
+    virtual bool letGo() { return false; }
+    virtual void takeAgain() {}
 
 protected:
     eAssetType mType = (eAssetType)0;
@@ -46,13 +51,16 @@ protected:
     color_t mColor = kDefaultColor;
 };
 
-// The engine texture of the name (queued for background loading when new).
+// The engine texture of the name (queued for background loading when new);
+// listed only (no texture taken until takeAgain) when take is false.
 class KGameAssetImage : public KGameAsset
 {
 public:
-    explicit KGameAssetImage(const ZI50::str& name);
+    explicit KGameAssetImage(const ZI50::str& name, bool take = true);
     ~KGameAssetImage() override;
     std::shared_ptr<ZI50::TTexture> getTexture() const { return mTexture; }
+    bool letGo() override;
+    void takeAgain() override;
 
 private:
     std::shared_ptr<ZI50::TTexture> mTexture;

@@ -28,6 +28,11 @@ bool KGameLibrary::takesRow(const KDataParser::Row& row, const ZI50::str& label)
     return row.size() < 4 || row[3] == label;
 }
 
+bool KGameLibrary::isCommon(const KDataParser::Row& row)
+{
+    return row.size() < 4 || row[3].empty();
+}
+
 bool KGameLibrary::hasKind(const KDataParser::Row& row, const ZI50::str& file)
 {
     if (row.size() >= 2)
@@ -46,7 +51,9 @@ void KGameLibrary::loadLibraryFromFile(const ZI50::str& file, const ZI50::str& l
     for (const KDataParser::Row& row : *rows) {
         if (!takesRow(row, label) || !hasKind(row, file))
             continue;
+        mListOnly = mCommonLetGo && isCommon(row);
         loadFile(row[0], row[1]);
+        mListOnly = false;
         if (!label.empty()) {
             if (!mAssets->empty())
                 mAssets->back()->setLabel(label);
@@ -97,6 +104,9 @@ bool KGameLibrary::loadLibraryFromFileStep(const ZI50::str& file, const ZI50::st
         return true;
     const ZI50::str& path = row[0];
     const ZI50::str& kind = row[1];
+    // A level's load takes the common rows again: while their pictures are let
+    // go they are listed without being loaded anew.
+    mListOnly = mCommonLetGo && isCommon(row);
     if (kind == "image")
         addImageAsset(path);
     else if (kind == "animation")
@@ -113,6 +123,7 @@ bool KGameLibrary::loadLibraryFromFileStep(const ZI50::str& file, const ZI50::st
             colorizeAsset(mAssets->back(), colors);
         mColoredPaths.push_back(path);
     }
+    mListOnly = false;
     if (!label.empty()) {
         for (const std::shared_ptr<KGameAsset>& asset : *mAssets) {
             if (asset->getName() == path) {
@@ -152,7 +163,7 @@ void KGameLibrary::loadFile(const ZI50::str& path, const ZI50::str& kind)
 
 void KGameLibrary::addImageAsset(const ZI50::str& path)
 {
-    mAssets->push_back(std::make_shared<KGameAssetImage>(path));
+    mAssets->push_back(std::make_shared<KGameAssetImage>(path, !mListOnly));
 }
 
 void KGameLibrary::addAnimationAsset(const ZI50::str& path)
@@ -235,6 +246,29 @@ void KGameLibrary::removeLabeledItems(const ZI50::str& label, color_t color)
             p = *p == name ? mColoredPaths.erase(p) : p + 1;
         it = mAssets->erase(it);
     }
+}
+
+void KGameLibrary::letGoCommonPictures()
+{
+    if (mCommonLetGo)
+        return;
+    mCommonLetGo = true;
+    int count = 0;
+    for (const std::shared_ptr<KGameAsset>& asset : *mAssets)
+        if (asset->getLabel().empty() && asset->letGo())
+            ++count;
+    if (count > 0)
+        ZI50::cvWriteDbg("KGameLibrary: %d menu pictures let go for the level", count);
+}
+
+void KGameLibrary::takeCommonPicturesAgain()
+{
+    if (!mCommonLetGo)
+        return;
+    mCommonLetGo = false;
+    for (const std::shared_ptr<KGameAsset>& asset : *mAssets)
+        if (asset->getLabel().empty())
+            asset->takeAgain();
 }
 
 void KGameLibrary::colorizeAsset(const std::shared_ptr<KGameAsset>& asset, const std::vector<color_t>& colors)

@@ -70,6 +70,15 @@ public:
     void colorizeAsset(const std::shared_ptr<KGameAsset>& asset, const std::vector<color_t>& colors);
     void Build() override;
 
+    // The pictures of the rows without a label (the menus' backgrounds, panels
+    // and buttons) are kept for the menus. A level's screen lets go of those
+    // that are textures of their own (a window that shows one keeps it), so
+    // that they do not add to the level's memory; the main menu takes them
+    // again. Each is done once however often it is asked.
+    void letGoCommonPictures();
+    void takeCommonPicturesAgain();
+    bool commonPicturesLetGo() const { return mCommonLetGo; }
+
     std::shared_ptr<AssetList> getAssets() const { return mAssets; }
     const std::vector<ZI50::str>& getColoredPaths() const { return mColoredPaths; }
     const ZI50::str& getLastFile() const { return mLastFile; }
@@ -78,12 +87,16 @@ private:
     KGameLibrary();
     // Whether a load with this label takes the row.
     static bool takesRow(const KDataParser::Row& row, const ZI50::str& label);
+    // A row without a label: one of the pictures the menus keep.
+    static bool isCommon(const KDataParser::Row& row);
     // A taken row of fewer than two cells has no kind: skipped with a line.
     static bool hasKind(const KDataParser::Row& row, const ZI50::str& file);
 
     std::shared_ptr<AssetList> mAssets;
     std::vector<ZI50::str> mColoredPaths;
     ZI50::str mLastFile;
+    bool mCommonLetGo = false;
+    bool mListOnly = false;   // the row being added is listed, its picture not taken
     std::unique_ptr<KDataParser> mStepParser;
     std::shared_ptr<KDataParser::RowList> mStepRows;
     KDataParser::RowList::iterator mStepCursor;
