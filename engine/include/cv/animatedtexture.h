@@ -18,6 +18,18 @@
 namespace ZI50 {
 
 class TFile;
+struct TDecodedPicture;
+
+// What an animation's prepare step made ahead of its load step: the animation file read
+// (or found wanting) and its sheet's pixels decoded under the names the load step will
+// ask for.
+struct TPreparedAnimation {
+    TPreparedAnimation();
+    ~TPreparedAnimation();
+    bool read = false;      // the animation file was read: frames, timelines, image names
+    str sheetName, sheetMask;
+    std::unique_ptr<TDecodedPicture> sheet; // null when nothing was decoded ahead
+};
 
 // A named point of a frame, in the frame's own pixels.
 struct TAnimationAnchor {
@@ -163,7 +175,12 @@ public:
     bool GetUV(float*, bool*) override { return false; }
 
     // The load step (loader thread): reads the file, loads the sheet, makes frame textures.
+    // What Prepare did ahead is taken, not done again.
     bool Process() override;
+    // On a decoding thread ahead of Process: reads the animation file and decodes the sheet
+    // the load step will load (handed to the sheet's texture there).
+    bool HasPrepare() const override { return true; }
+    void Prepare() override;
     // Chooses the animation file for the base name and reads it.
     bool ParseAnimation(const str& image, const str& mask);
     bool LoadTextures();
@@ -185,6 +202,22 @@ private:
     std::shared_ptr<TTexture> FrameTexture() const;
     // Lock, Clear and Save go to the sheet, else to the current frame's texture.
     std::shared_ptr<TTexture> ForwardTarget() const;
+    // Reads the animation file, then takes the folder and the image and mask named in the
+    // asset's options; false when no file could be read.
+    bool ReadAnimation();
+    // The sheet's image and mask names as LoadTextures asks for them, the folder's first
+    // when their files exist; false when the sheet is another's (registered frames).
+    bool SheetNames(str* name, str* mask);
+    // The sheet's names in the order they are tried: in the animation's folder, then as
+    // named; the masks empty for a sheet without one.
+    void SheetCandidates(str names[2], str masks[2]) const;
+    // Frame textures "base[i]" registered by someone else (an atlas): no sheet of our own.
+    bool FramesRegistered() const;
+    // LoadTextures handing the sheet's texture the pixels Prepare decoded (prepared may be
+    // null).
+    bool LoadTextures(TPreparedAnimation* prepared);
+
+    std::unique_ptr<TPreparedAnimation> mPrepared; // Prepare's result until Process
 
     std::unique_ptr<TAnimatedTextureData> mData;
     std::shared_ptr<TTexture> mLockedTexture;

@@ -86,6 +86,10 @@ public:
     // The file's read and decode, on a decoding thread ahead of Process.
     bool HasPrepare() const override { return true; }
     void Prepare() override;
+    // Takes picture, decoded elsewhere from name and mask (an animation's sheet decoded with
+    // its animation), for the next Process; dropped unless they are this texture's own.
+    // Only while no Prepare of its own can run: a texture the loader is not given.
+    void TakePrepared(const str& name, const str& mask, std::unique_ptr<TDecodedPicture> picture);
     void Release() override;
     void Restore() override;
     void DrawSprite(const TDrawSpec& spec) override;

@@ -44,6 +44,12 @@ public:
     virtual bool FillSurface(uint32_t width, uint32_t height, const TColor32* pixels) = 0;
     // Makes the storage for a width x height image; clear makes it transparent black.
     virtual bool CreateTexture(uint32_t width, uint32_t height, bool clear) = 0;
+    // Makes the storage for a width x height image holding pixels (rows packed): what
+    // CreateTexture without clearing, then FillSurface, give; a store may do it at once.
+    virtual bool CreateFilled(uint32_t width, uint32_t height, const TColor32* pixels)
+    {
+        return pixels && CreateTexture(width, height, false) && FillSurface(width, height, pixels);
+    }
     // Copies the source rectangle (whole image when null) into target at x, y.
     virtual void CopyPixels(int32_t x, int32_t y, const TRect* source,
                             std::shared_ptr<TTexture> target) = 0;

@@ -18,6 +18,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <cstdint>
+#define CV_PREFAULT_STORAGE 1
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+#endif
 
 namespace ZI50 {
 
@@ -81,6 +90,56 @@ void BlitMemTextureToMemTexture(const TPoint& p, const TRect& r, const TColor32*
             out = (src[sx + size_t(sy) * sw].argb & mask) | (out & ~mask);
         }
     }
+}
+
+// Whether new storage is worth populating ahead: the driver keeps textures in the
+// process's heap (Mesa's software rasterisers) and "textureprefault" is not 0. Asked once,
+// with a context current.
+bool PrefaultWanted()
+{
+    static std::atomic<int> wanted{0}; // 0 unknown, 1 yes, 2 no
+    if (wanted.load() == 0) {
+        const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (name) {
+            const bool heap = strstr(name, "llvmpipe") || strstr(name, "softpipe");
+            wanted = heap && TPlatform::GetConfig("textureprefault", "1").to_int() != 0 ? 1 : 2;
+        }
+    }
+    return wanted.load() == 1;
+}
+
+// The software driver takes a new texture's storage from this thread's heap and clears
+// it; on a cold load that memory is new to the process, and touching it a page at a time
+// took most of a picture's load (a fault per 4 KB page). A block the size of the storage
+// is taken from the same heap, its pages populated in one call and given back: the
+// driver's allocation right after gets that block. Blocks the heap maps on their own (above
+// its mapping threshold) would be unmapped by the free, so they are left alone.
+void PrefaultDriverStorage(uint32_t width, uint32_t height)
+{
+#if defined(CV_PREFAULT_STORAGE)
+    const size_t kLeast = 256 * 1024, kMost = 32u * 1024 * 1024;
+    // Rows padded and some slack, so that the driver's own request (aligned rows, its
+    // alignment header) fits inside the block.
+    const size_t bytes = size_t((width + 15) & ~15u) * 4 * ((height + 3) & ~3u) + 64 * 1024;
+    if (bytes < kLeast || bytes > kMost || !PrefaultWanted())
+        return;
+    const size_t mappedBefore = mallinfo2().hblkhd;
+    char* block = static_cast<char*>(std::malloc(bytes));
+    if (!block)
+        return;
+    // Memory in mappings of their own grew: this block is one (another thread's could
+    // be too, and then this one is left alone for nothing).
+    const bool ownMapping = mallinfo2().hblkhd > mappedBefore;
+    const uintptr_t page = 4096;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
+    if (!ownMapping && to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    std::free(block);
+#else
+    (void)width;
+    (void)height;
+#endif
 }
 
 } // namespace
@@ -182,8 +241,28 @@ void TGLESTextureData::CheckGLError()
 
 bool TGLESTextureData::CreateTexture(uint32_t w, uint32_t h, bool clear)
 {
+    bool filled = false;
+    return CreateStorage(w, h, clear, nullptr, &filled);
+}
+
+bool TGLESTextureData::CreateFilled(uint32_t w, uint32_t h, const TColor32* pixels)
+{
+    if (!pixels)
+        return false;
+    bool filled = false;
+    if (!CreateStorage(w, h, false, pixels, &filled))
+        return false;
+    // Storage larger than the image (a power of two, a slow texture's block) got no
+    // pixels yet: they go in as an upload.
+    return filled || FillSurface(w, h, pixels);
+}
+
+bool TGLESTextureData::CreateStorage(uint32_t w, uint32_t h, bool clear, const TColor32* pixels,
+                                     bool* filled)
+{
     NotePixelChange();
     ForgetContent();
+    *filled = false;
     mWidth = w;
     mHeight = h;
     if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
@@ -208,11 +287,16 @@ bool TGLESTextureData::CreateTexture(uint32_t w, uint32_t h, bool clear)
     const bool exact = HasFlag(kExactStorage) && ExactStorageAllowed();
     mInternalWidth = exact ? w : StorageSize(w);
     mInternalHeight = exact ? h : StorageSize(h);
+    // Pixels of the storage's own size are the storage's first contents: no blank
+    // storage made first and written over.
+    const bool whole = pixels && mInternalWidth == w && mInternalHeight == h;
+    PrefaultDriverStorage(mInternalWidth, mInternalHeight);
     // Only the upload's own error counts: the state changes above (a render
     // target left, say) may have left theirs.
     DrainGLErrors();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, (GLsizei)mInternalWidth,
-                 (GLsizei)mInternalHeight, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+                 (GLsizei)mInternalHeight, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                 whole ? pixels : nullptr);
     CheckGLError();
     cache->mDesiredTexture = previous;
     cache->SynchronizeVtAndGlStates();
@@ -220,6 +304,13 @@ bool TGLESTextureData::CreateTexture(uint32_t w, uint32_t h, bool clear)
         cvWriteDbg("ERROR: Creating a %u x %u texture failed with GL error 0x%04x.",
                    mInternalWidth, mInternalHeight, (unsigned)mLastError);
         return false;
+    }
+    if (whole) {
+        *filled = true;
+        // Like an upload: sent before another thread's context draws it.
+        if (cvThreadId() != 0)
+            glFlush();
+        return true;
     }
     if (clear)
         Clear();

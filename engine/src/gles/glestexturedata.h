@@ -22,6 +22,9 @@ public:
 
     bool FillSurface(uint32_t width, uint32_t height, const TColor32* pixels) override;
     bool CreateTexture(uint32_t width, uint32_t height, bool clear) override;
+    // Storage of the image's own size is made with its pixels in one call; larger storage
+    // (a power of two, memory-only) is made, then uploaded into.
+    bool CreateFilled(uint32_t width, uint32_t height, const TColor32* pixels) override;
     void CopyPixels(int32_t x, int32_t y, const TRect* source,
                     std::shared_ptr<TTexture> target) override;
     void Clear() override;
@@ -76,6 +79,10 @@ public:
     static bool ExactStorageAllowed();
 
 private:
+    // The storage of CreateTexture (pixels null) and CreateFilled; *filled tells whether
+    // pixels went in with it.
+    bool CreateStorage(uint32_t width, uint32_t height, bool clear, const TColor32* pixels,
+                       bool* filled);
     void CopyGpuTextureToGpuTexture(int32_t x, int32_t y, const TRect& r, TGLESTextureData* target);
     void CopyGpuTextureToCurrentRenderTarget(int32_t x, int32_t y, const TRect& r,
                                              uint32_t targetWidth, uint32_t targetHeight);

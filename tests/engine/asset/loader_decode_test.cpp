@@ -5,9 +5,11 @@
 #include "asset_fixture.h"
 #include "files_fixture.h"
 #include "render_gl.h"
+#include "cv/animatedtexture.h"
 #include "cv/imagecodec.h"
 #include "cv/surfacetexture.h"
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace assettest;
 
@@ -274,6 +276,117 @@ TEST_F(DecodeAheadTest, PicturesFromFilesLoadWithTheirOwnTexels)
         textures[i]->Unlock();
         EXPECT_EQ(first, colourOf(i));
         EXPECT_EQ(last, colourOf(i));
+    }
+    mManager->Idle();
+    EXPECT_EQ(Pool()->GetEntryCount(), 0u);
+}
+
+namespace {
+
+// Three frames of 10 x 8 side by side in the named 30 x 8 sheet, with an optional mask.
+std::string AnimationFile(const std::string& sheet, const std::string& mask)
+{
+    std::string img = "<img w=\"30\" h=\"8\" name=\"" + sheet + "\"";
+    if (!mask.empty())
+        img += " mask=\"" + mask + "\"";
+    return "<sequence name=\"seq\">" + img + "/><framelist>"
+           "<frame x=\"0\" y=\"0\" w=\"10\" h=\"8\" regx=\"0\" regy=\"0\"/>"
+           "<frame x=\"10\" y=\"0\" w=\"10\" h=\"8\" regx=\"0\" regy=\"0\"/>"
+           "<frame x=\"20\" y=\"0\" w=\"10\" h=\"8\" regx=\"0\" regy=\"0\"/>"
+           "</framelist></sequence>";
+}
+
+void WriteText(const std::string& name, const std::string& text)
+{
+    TFile* f = cv_open(str(name.c_str()), kFileWrite);
+    ASSERT_NE(f, nullptr);
+    cv_write(f, text.data(), text.size());
+    cv_close(f);
+}
+
+// The sheet texel at x, y (blue, green, red, alpha in a word), read through the animation.
+uint32_t SheetTexel(TAnimatedTexture& animation, int x, int y)
+{
+    TColor32* texels = nullptr;
+    uint32_t pitch = 0;
+    if (!animation.Lock(&texels, &pitch, TTexture::kLockReadOnly))
+        return 0;
+    uint32_t texel;
+    memcpy(&texel, &texels[(size_t)y * pitch + x], 4);
+    animation.Unlock();
+    return texel;
+}
+
+} // namespace
+
+// Animations queued behind a busy loader have their files read and their sheets decoded
+// ahead; what they load is what they loaded before: the sheet's texels (a mask's alpha
+// merged in), and a failed load wherever the animation file or its sheet cannot be read.
+TEST_F(DecodeAheadTest, AnimationSheetsDecodeAheadAndFailAsBefore)
+{
+    if (!rendertest::Ready())
+        GTEST_SKIP() << "no GL here";
+    mManager.reset();
+    mManager.reset(new TAssetManager);
+    mManager->Idle();
+    static std::string root = filestest::MakeTempDir("animahead");
+    TFile::SetUserDataDirs(str(root.c_str()), str(root.c_str()), str(root.c_str()));
+    ::mkdir((root + "/anims").c_str(), 0755);
+    // Sheet: red, green, blue thirds; mask: the middle third half transparent.
+    const uint32_t kThirds[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    std::vector<uint32_t> sheet(30 * 8), mask(30 * 8, 0xFFFFFFFFu);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 30; ++x) {
+            sheet[(size_t)y * 30 + x] = kThirds[x / 10];
+            if (x / 10 == 1)
+                mask[(size_t)y * 30 + x] = 0xFF808080u;
+        }
+    ASSERT_EQ(EzPngSaveImage("user:anims/sheet.png", 0, 30, 8, 120, (const unsigned char*)sheet.data()), 1);
+    ASSERT_EQ(EzPngSaveImage("user:anims/sheetmask.png", 0, 30, 8, 120, (const unsigned char*)mask.data()), 1);
+    { // starts as a PNG and then stops
+        TFile* f = cv_open(str("user:anims/broken.png"), kFileWrite);
+        ASSERT_NE(f, nullptr);
+        const unsigned char head[16] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        cv_write(f, head, sizeof head);
+        cv_close(f);
+    }
+    struct Case {
+        const char* name;
+        std::string file;
+        int state;
+        uint32_t middle; // the texel at (15, 4) of a loaded sheet
+    } cases[] = {
+        {"walk", AnimationFile("sheet.png", ""), TAsset::kLoaded, 0xFF00FF00u},
+        {"masked", AnimationFile("sheet.png", "sheetmask.png"), TAsset::kLoaded, 0x8000FF00u},
+        {"brokensheet", AnimationFile("broken.png", ""), TAsset::kLoadFailed, 0},
+        {"brokenmask", AnimationFile("sheet.png", "broken.png"), TAsset::kLoadFailed, 0},
+        {"nosheet", AnimationFile("missing.png", ""), TAsset::kLoadFailed, 0},
+        {"garbled", "<sequence name=\"seq\"><img w=", TAsset::kLoadFailed, 0},
+    };
+    for (const Case& c : cases)
+        WriteText(std::string("user:anims/") + c.name + ".xml", c.file);
+
+    THeldLoader held;
+    held.Hold();
+    std::vector<std::shared_ptr<TAnimatedTexture>> animations;
+    for (const Case& c : cases) {
+        animations.push_back(TAnimatedTexture::Get(str("user:anims/") + c.name, false));
+        ASSERT_TRUE(animations.back()) << c.name;
+    }
+    // The first ones are read and decoded while the loader is still held.
+    ASSERT_TRUE(Within(5000, [&] { return Pool()->GetReadyCount() >= 4; }));
+    held.Open();
+    for (size_t i = 0; i < animations.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WaitLoaded(animations[i]));
+        ASSERT_EQ(animations[i]->mLoadState.load(), c.state);
+        if (c.state != TAsset::kLoaded)
+            continue;
+        EXPECT_EQ(animations[i]->GetNumFrames(), 3);
+        EXPECT_EQ(SheetTexel(*animations[i], 5, 4) | 0xFF000000u, 0xFFFF0000u);
+        EXPECT_EQ(SheetTexel(*animations[i], 15, 4), c.middle);
+        EXPECT_EQ(SheetTexel(*animations[i], 25, 4), 0xFF0000FFu);
     }
     mManager->Idle();
     EXPECT_EQ(Pool()->GetEntryCount(), 0u);

@@ -289,3 +289,65 @@ TEST_F(TextureTest, PicturesReadFromFilesKnowTheirContent)
 }
 
 } // namespace
+
+namespace {
+
+// A texel of its own for every position: a mistake in rows, stride or offset shows.
+uint32_t TexelAt(int x, int y, int salt)
+{
+    return 0xFF000000u | (uint32_t)((x * 7 + salt) & 0xFF) << 16 | (uint32_t)(y & 0xFF) << 8 |
+           (uint32_t)((x >> 8) << 4 | (y >> 8) | (salt & 0x0F) << 6);
+}
+
+// Pictures read from files hold their file's texels, whatever their size: storage of
+// their own size made with the texels at once, power-of-two storage filled after, small
+// and large (storage the driver takes from fresh memory), and memory-only ("slow") ones.
+TEST_F(TextureTest, PicturesHoldTheirTexelsAtAnySize)
+{
+    if (!rendertest::Ready())
+        GTEST_SKIP() << "no GL here";
+    mManager->Idle();
+    struct Case {
+        int w, h;
+        const char* exact;   // "textureexactsize"
+        const char* options; // loading options
+    } cases[] = {
+        {1, 1, "1", ""},      {3, 5, "1", ""},      {100, 60, "1", ""},  {257, 129, "1", ""},
+        {64, 32, "1", ""},    {700, 390, "1", ""},  {3, 5, "0", ""},     {257, 129, "0", ""},
+        {700, 390, "0", ""},  {33, 17, "1", "?slow"}, {129, 3, "1", "?noalpha"},
+    };
+    int salt = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " exact " << c.exact << c.options);
+        TPlatform::SetConfig("textureexactsize", c.exact);
+        std::vector<uint32_t> px((size_t)c.w * c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                px[(size_t)y * c.w + x] = TexelAt(x, y, salt);
+        const std::string file = "user:tex/sized" + std::to_string(salt) + ".png";
+        ASSERT_EQ(EzPngSaveImage(file.c_str(), 0, c.w, c.h, c.w * 4, (const unsigned char*)px.data()), 1);
+        const str name = str(("user:tex/sized" + std::to_string(salt)).c_str()) + str(c.options);
+        std::shared_ptr<TSurfaceTexture> pic = TSurfaceTexture::Get(name, true);
+        ASSERT_TRUE(pic);
+        ASSERT_EQ(pic->GetWidth(), (uint32_t)c.w);
+        ASSERT_EQ(pic->GetHeight(), (uint32_t)c.h);
+        TColor32* texels = nullptr;
+        uint32_t pitch = 0;
+        ASSERT_TRUE(pic->Lock(&texels, &pitch, TTexture::kLockReadOnly));
+        int wrong = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                uint32_t texel;
+                memcpy(&texel, &texels[(size_t)y * pitch + x], 4);
+                if (texel != px[(size_t)y * c.w + x] && wrong++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        pic->Unlock();
+        EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY;
+        ++salt;
+    }
+}
+
+} // namespace

@@ -283,7 +283,10 @@ void TAnimatedTexture::LoadNow()
         InternalLoadNow();
 }
 
-bool TAnimatedTexture::Process()
+TPreparedAnimation::TPreparedAnimation() = default;
+TPreparedAnimation::~TPreparedAnimation() = default;
+
+bool TAnimatedTexture::ReadAnimation()
 {
     const str image = mData->mImage;
     const str mask = mData->mMask;
@@ -297,7 +300,37 @@ bool TAnimatedTexture::Process()
         mData->mImage = image;
     if (!mask.empty())
         mData->mMask = mask;
-    if (!LoadTextures())
+    return true;
+}
+
+void TAnimatedTexture::Prepare()
+{
+    std::unique_ptr<TPreparedAnimation> prepared(new TPreparedAnimation);
+    prepared->read = ReadAnimation();
+    str name, mask;
+    if (prepared->read && SheetNames(&name, &mask)) {
+        // A sheet another load already has (or is loading) is left to it.
+        const str key = mask.empty() ? name : name + "?mask=" + mask;
+        std::shared_ptr<TTexture> known = TTexture::InternalGet(key);
+        if (!known || known->mLoadState.load() == kNotLoaded) {
+            std::unique_ptr<TDecodedPicture> picture(new TDecodedPicture);
+            cvDecodePictureFile(name.c_str(), mask.c_str(), picture.get());
+            prepared->sheetName = name;
+            prepared->sheetMask = mask;
+            prepared->sheet = std::move(picture);
+        }
+    }
+    mPrepared = std::move(prepared);
+}
+
+bool TAnimatedTexture::Process()
+{
+    // What Prepare made serves this one step: a later load (a context rebuilt, a display
+    // change) reads the files again.
+    std::unique_ptr<TPreparedAnimation> prepared = std::move(mPrepared);
+    if (prepared ? !prepared->read : !ReadAnimation())
+        return false;
+    if (!LoadTextures(prepared.get()))
         return false;
     mData->CreateProxyTextures();
     return true;
@@ -332,11 +365,14 @@ bool TAnimatedTexture::ParseAnimation(const str& image, const str& mask)
     return false;
 }
 
-bool TAnimatedTexture::LoadTextures()
+bool TAnimatedTexture::FramesRegistered() const
 {
     TAssetManager* manager = TAssetManager::GetInstance();
-    if (manager && manager->GetAsset(mData->FrameTextureBase() + "[0]"))
-        return true;
+    return manager && manager->GetAsset(mData->FrameTextureBase() + "[0]");
+}
+
+void TAnimatedTexture::SheetCandidates(str names[2], str masks[2]) const
+{
     str image = mData->mImage;
     str extra;
     int q = image.find((int)'?');
@@ -345,17 +381,51 @@ bool TAnimatedTexture::LoadTextures()
         image = image.substr(0, q);
     }
     const str& folder = mData->mFolder;
-    std::shared_ptr<TTexture> sheet;
-    if (!mData->mMask.empty()) {
-        sheet = GetMergedImage(folder + image + "?alpha,noqueue" + extra, folder + mData->mMask);
-        if (!sheet)
-            sheet = GetMergedImage(image + "?alpha,noqueue" + extra, mData->mMask);
-    } else {
-        sheet = GetImage(folder + image + "?noqueue" + extra);
-        if (!sheet)
-            sheet = GetImage(image + "?noqueue" + extra);
+    const str options = mData->mMask.empty() ? str("?noqueue") : str("?alpha,noqueue");
+    names[0] = folder + image + options + extra;
+    names[1] = image + options + extra;
+    masks[0] = mData->mMask.empty() ? str() : folder + mData->mMask;
+    masks[1] = mData->mMask;
+}
+
+bool TAnimatedTexture::SheetNames(str* name, str* mask)
+{
+    if (FramesRegistered())
+        return false;
+    str names[2], masks[2];
+    SheetCandidates(names, masks);
+    for (int i = 0; i < 2; ++i) {
+        if (TSurfaceTexture::Find(names[i]).empty())
+            continue;
+        if (!masks[i].empty() && TSurfaceTexture::Find(masks[i]).empty())
+            continue;
+        *name = names[i];
+        *mask = masks[i];
+        return true;
     }
-    if (!sheet || !LoadImageNow(sheet))
+    return false;
+}
+
+bool TAnimatedTexture::LoadTextures() { return LoadTextures(nullptr); }
+
+bool TAnimatedTexture::LoadTextures(TPreparedAnimation* prepared)
+{
+    if (FramesRegistered())
+        return true;
+    str names[2], masks[2];
+    SheetCandidates(names, masks);
+    std::shared_ptr<TTexture> sheet;
+    for (int i = 0; i < 2 && !sheet; ++i)
+        sheet = mData->mMask.empty() ? GetImage(names[i]) : GetMergedImage(names[i], masks[i]);
+    if (!sheet)
+        return false;
+    // The sheet's pixels decoded ahead go to its texture, which checks that they are of
+    // its own file and mask.
+    if (prepared && prepared->sheet && sheet->mLoadState.load() == kNotLoaded)
+        if (std::shared_ptr<TSurfaceTexture> surface = sheet->GetCast<TSurfaceTexture>())
+            surface->TakePrepared(prepared->sheetName, prepared->sheetMask,
+                                  std::move(prepared->sheet));
+    if (!LoadImageNow(sheet))
         return false;
     mData->mSheet = sheet;
     mData->mHasAlpha = sheet->HasAlpha();

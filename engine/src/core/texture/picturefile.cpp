@@ -156,14 +156,15 @@ bool UploadPicture(TTextureData* data, const char* nameArg, const TDecodedPictur
     // allows (a 1100 x 128 strip in 2048 x 128 would waste 42 percent); sampling at its
     // edges then clamps to its own texels, not to storage never written.
     data->SetFlag(TTextureData::kExactStorage, true);
-    bool ok = data->CreateTexture((uint32_t)width, (uint32_t)height, false);
+    // Storage and texels in one step: storage about to be filled whole is not cleared
+    // first, and the decoded pixels go in as they are.
+    bool ok = data->CreateFilled((uint32_t)width, (uint32_t)height,
+                                 reinterpret_cast<const TColor32*>(picture.pixels));
     if (ok) {
         data->mWidth = (uint32_t)width;
         data->mHeight = (uint32_t)height;
-        ok = data->FillSurface((uint32_t)width, (uint32_t)height,
-                               reinterpret_cast<const TColor32*>(picture.pixels));
         // Where the picture shows anything: the renderer leaves out the rest of its quads.
-        if (ok && data->HasFlag(TTextureData::kAlpha))
+        if (data->HasFlag(TTextureData::kAlpha))
             data->SetContent(picture.content ? picture.content
                                              : std::make_shared<TContentMap>(picture.pixels, width, height));
     }
@@ -246,6 +247,15 @@ void TSurfaceTexture::Prepare()
     std::unique_ptr<TDecodedPicture> picture(new TDecodedPicture);
     cvDecodePictureFile(mData->mName.c_str(), mData->mMaskName.c_str(), picture.get());
     mPrepared = std::move(picture);
+}
+
+void TSurfaceTexture::TakePrepared(const str& name, const str& mask,
+                                   std::unique_ptr<TDecodedPicture> picture)
+{
+    if (!mData || mLoadState.load() != kNotLoaded)
+        return;
+    if (name == mData->mName && mask == mData->mMaskName)
+        mPrepared = std::move(picture);
 }
 
 bool TSurfaceTexture::Process()
