@@ -4,6 +4,8 @@
 #include "asset_fixture.h"
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
+#include <unistd.h>
 
 using namespace assettest;
 
@@ -187,23 +189,39 @@ TEST_F(AssetTest, SubAssetRequestsGiveTheContainersPartEveryTime)
 
 // What a screen let go of stays with the process until it is handed back: blocks freed
 // between blocks still in use are not returned by free itself.
+namespace {
+long ResidentKbNow()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+} // namespace
+
 TEST(AssetManagerMemory, FreedHeapBlocksLeaveTheResidentSetWhenHandedBack)
 {
 #if defined(__GLIBC__) && defined(__linux__)
     // Each freed block lies between two small blocks still in use, so free cannot hand it
-    // back by shrinking the heap's top.
+    // back by shrinking the heap's top. Whatever the heap did with them before (earlier
+    // tests leave it in any state), once handed back they are no longer resident.
     std::vector<char*> blocks, kept;
     for (int i = 0; i < 384; ++i) {
         blocks.push_back(static_cast<char*>(malloc(64 * 1024)));
-        memset(blocks.back(), i, 64 * 1024);
+        memset(blocks.back(), i + 1, 64 * 1024);
         kept.push_back(static_cast<char*>(malloc(64)));
     }
+    const long holding = ResidentKbNow();
     for (char* block : blocks)
         free(block);
-    const long given = TAssetManager::GiveBackFreedMemory();
+    TAssetManager::GiveBackFreedMemory();
+    const long handedBack = ResidentKbNow();
     for (char* block : kept)
         free(block);
-    EXPECT_GE(given, 12 * 1024) << "of 24 MB freed, KB handed back";
+    EXPECT_LE(handedBack, holding - 12 * 1024) << "KB resident holding 24 MB, then after giving it back";
     EXPECT_LT(TAssetManager::GiveBackFreedMemory(), 4 * 1024) << "nothing left to give a second time";
 #else
     EXPECT_EQ(TAssetManager::GiveBackFreedMemory(), 0);
