@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -222,6 +223,33 @@ protected:
     std::unique_ptr<TAssetManager> mManager;
     std::vector<std::string> mMade; // names handed to the kinds, in order
     TTestFiles mFiles;
+};
+
+// Blocks the loader thread inside Process until opened.
+struct TGate {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false;
+    std::atomic<bool> entered{false};
+    std::function<void(TTestAsset&)> Hold()
+    {
+        return [this](TTestAsset&) {
+            entered = true;
+            std::unique_lock<std::mutex> lock(mutex);
+            cv.wait(lock, [this] { return open; });
+        };
+    }
+    void WaitEntered()
+    {
+        while (!entered.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        cv.notify_all();
+    }
 };
 
 } // namespace assettest

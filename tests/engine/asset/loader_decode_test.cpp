@@ -17,29 +17,16 @@ namespace {
 
 // Holds the loader thread inside one Process until opened.
 struct THeldLoader {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool open = false;
-    std::atomic<bool> entered{false};
+    TGate gate;
     std::shared_ptr<TTestAsset> asset = std::make_shared<TTestAsset>("held");
 
     void Hold()
     {
-        asset->mOnProcess = [this](TTestAsset&) {
-            entered = true;
-            std::unique_lock<std::mutex> lock(mutex);
-            cv.wait(lock, [this] { return open; });
-        };
+        asset->mOnProcess = gate.Hold();
         asset->QueueToLoad(false);
-        while (!entered.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gate.WaitEntered();
     }
-    void Open()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        open = true;
-        cv.notify_all();
-    }
+    void Open() { gate.Open(); }
 };
 
 // The order of Process calls, written on the loader thread.

@@ -25,33 +25,6 @@ struct TOrder {
     }
 };
 
-// Blocks the loader thread inside Process until opened.
-struct TGate {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool open = false;
-    std::atomic<bool> entered{false};
-    std::function<void(TTestAsset&)> Hold()
-    {
-        return [this](TTestAsset&) {
-            entered = true;
-            std::unique_lock<std::mutex> lock(mutex);
-            cv.wait(lock, [this] { return open; });
-        };
-    }
-    void WaitEntered()
-    {
-        while (!entered.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    void Open()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        open = true;
-        cv.notify_all();
-    }
-};
-
 class LoaderTest : public AssetTest {
 protected:
     TLoader* Loader() { return mManager->GetLoader(); }
