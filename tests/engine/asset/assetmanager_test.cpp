@@ -189,6 +189,15 @@ TEST_F(AssetTest, SubAssetRequestsGiveTheContainersPartEveryTime)
 
 // What a screen let go of stays with the process until it is handed back: blocks freed
 // between blocks still in use are not returned by free itself.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ASSET_TEST_SANITIZED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ASSET_TEST_SANITIZED_HEAP 1
+#endif
+
 namespace {
 long ResidentKbNow()
 {
@@ -204,7 +213,9 @@ long ResidentKbNow()
 
 TEST(AssetManagerMemory, FreedHeapBlocksLeaveTheResidentSetWhenHandedBack)
 {
-#if defined(__GLIBC__) && defined(__linux__)
+#if defined(ASSET_TEST_SANITIZED_HEAP)
+    GTEST_SKIP() << "a sanitizer's allocator stands in for the heap and keeps freed blocks itself";
+#elif defined(__GLIBC__) && defined(__linux__)
     // Each freed block lies between two small blocks still in use, so free cannot hand it
     // back by shrinking the heap's top. Whatever the heap did with them before (earlier
     // tests leave it in any state), once handed back they are no longer resident.
