@@ -225,6 +225,24 @@ protected:
     TTestFiles mFiles;
 };
 
+// Process order across assets, written on the loader thread.
+struct TOrder {
+    std::mutex mutex;
+    std::vector<std::string> names;
+    std::function<void(TTestAsset&)> Recorder()
+    {
+        return [this](TTestAsset& a) {
+            std::lock_guard<std::mutex> lock(mutex);
+            names.push_back(a.mName);
+        };
+    }
+    std::vector<std::string> Get()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return names;
+    }
+};
+
 // Blocks the loader thread inside Process until opened.
 struct TGate {
     std::mutex mutex;

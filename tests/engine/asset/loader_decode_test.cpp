@@ -29,22 +29,6 @@ struct THeldLoader {
     void Open() { gate.Open(); }
 };
 
-// The order of Process calls, written on the loader thread.
-struct TProcessOrder {
-    std::mutex mutex;
-    std::vector<std::string> names;
-    void Record(TTestAsset& a)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        names.push_back(a.mName);
-    }
-    std::vector<std::string> Get()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return names;
-    }
-};
-
 class DecodeAheadTest : public AssetTest {
 protected:
     void SetUp() override
@@ -60,12 +44,12 @@ protected:
     TLoader* Loader() { return mManager->GetLoader(); }
     TDecodePool* Pool() { return Loader()->GetDecodePool(); }
 
-    std::shared_ptr<TTestAsset> Picture(const std::string& name, TProcessOrder* order)
+    std::shared_ptr<TTestAsset> Picture(const std::string& name, TOrder* order)
     {
         auto a = std::make_shared<TTestAsset>(str(name.c_str()), name.find("broken") == std::string::npos);
         a->mPrepares = true;
         a->mPrepareDelayMs = 2;
-        a->mOnProcess = [order](TTestAsset& self) { order->Record(self); };
+        a->mOnProcess = order->Recorder();
         return a;
     }
     // Waits until done answers true or ms have passed.
@@ -91,7 +75,7 @@ TEST_F(DecodeAheadTest, PicturesDecodeAheadOnceEachWhileTheLoaderIsBusy)
 
     // A level's worth: most kept by the caller, some let go of at once (they die whenever
     // the loader is done with them), one that fails to load.
-    TProcessOrder order;
+    TOrder order;
     std::vector<std::shared_ptr<TTestAsset>> kept;
     std::vector<std::string> dropped;
     for (int i = 0; i < 24; ++i) {
@@ -162,7 +146,7 @@ TEST_F(DecodeAheadTest, AnAssetProcessedOutOfTurnIsNeitherDecodedTwiceNorOverlap
 {
     THeldLoader held;
     held.Hold();
-    TProcessOrder order;
+    TOrder order;
     std::vector<std::shared_ptr<TTestAsset>> queued;
     for (int i = 0; i < 6; ++i) {
         queued.push_back(Picture("part" + std::to_string(i), &order));
@@ -190,7 +174,7 @@ TEST_F(DecodeAheadTest, TearingDownMidDecodeLeavesNothingBehind)
 {
     THeldLoader held;
     held.Hold();
-    TProcessOrder order;
+    TOrder order;
     std::vector<std::string> names;
     for (int i = 0; i < 10; ++i) {
         std::shared_ptr<TTestAsset> a = Picture("late" + std::to_string(i), &order);

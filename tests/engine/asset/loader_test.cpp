@@ -7,24 +7,6 @@ using namespace assettest;
 
 namespace {
 
-// Process order across assets, written on the loader thread.
-struct TOrder {
-    std::mutex mutex;
-    std::vector<std::string> names;
-    std::function<void(TTestAsset&)> Recorder()
-    {
-        return [this](TTestAsset& a) {
-            std::lock_guard<std::mutex> lock(mutex);
-            names.push_back(a.mName);
-        };
-    }
-    std::vector<std::string> Get()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return names;
-    }
-};
-
 class LoaderTest : public AssetTest {
 protected:
     TLoader* Loader() { return mManager->GetLoader(); }
