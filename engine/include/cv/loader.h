@@ -110,7 +110,8 @@ private:
     static constexpr long kCodeGrowthKb = 4096;
     static constexpr int kCodeCheckMs = 5;
 
-    static TLoader* mInstance;
+    // Read by the loader thread while the destructor clears it.
+    static std::atomic<TLoader*> mInstance;
 
     std::recursive_mutex mProcessMutex; // held by the loader thread around each step
     std::mutex mQueueMutex;             // guards the fields below

@@ -22,8 +22,8 @@ std::atomic<bool> sGfxNull{false};
 // The loader thread, identified by the C++ runtime (engine ids are not required here).
 std::atomic<std::thread::id> sLoaderThread{};
 
-// The decoding threads that ProcessAsset claims from. Apart from mInstance, which the
-// destructor clears before the loader thread has finished its last step.
+// The decoding threads that ProcessAsset claims from. Like mInstance, the destructor
+// clears it while the loader thread may still be finishing its last step.
 std::atomic<TDecodePool*> sPool{nullptr};
 
 void SleepMs(int ms)
@@ -40,7 +40,7 @@ void RemoveFirst(std::deque<std::shared_ptr<TAsset>>& queue, const std::shared_p
 
 } // namespace
 
-TLoader* TLoader::mInstance = nullptr;
+std::atomic<TLoader*> TLoader::mInstance{nullptr};
 
 TLoader::TLoader()
 {
@@ -60,8 +60,8 @@ TLoader::TLoader()
 
 TLoader::~TLoader()
 {
-    if (mInstance == this)
-        mInstance = nullptr;
+    TLoader* self = this;
+    mInstance.compare_exchange_strong(self, nullptr);
     // Stop the thread while the queue and semaphore still exist, then the decoding
     // threads (the loader thread claims from them until it ends).
     KillThreadAndWait();
