@@ -9,6 +9,7 @@
 #include "cv/prefsdb.h"
 
 #include <memory>
+#include <unistd.h>
 
 namespace ZI50 {
 
@@ -150,8 +151,9 @@ bool TPrefsDBData::OpenFile()
 
 bool TPrefsDBData::CreateAndOpen()
 {
+    // A file already there has its folders (one look instead of one per folder).
     size_t slash = mPath.rfind('/');
-    if (slash != std::string::npos && slash > 0)
+    if (slash != std::string::npos && slash > 0 && access(mPath.c_str(), F_OK) != 0)
         cvCreateFolders(str(mPath.substr(0, slash).c_str()));
     return OpenFile();
 }
@@ -180,9 +182,12 @@ bool TPrefsDBData::Open(const str& logicalPath)
         return false;
     }
     ResumeSalvage();
-    if (!CreateAndOpen())
+    // Bytes that are no database at all go to the salvage at once: SQLite
+    // would only refuse them at every statement.
+    const bool foreign = ForeignFile();
+    if (foreign || !CreateAndOpen())
     {
-        int rc = mLastError & 0xFF;
+        int rc = foreign ? SQLITE_NOTADB : mLastError & 0xFF;
         // A header of an unknown file format (or a schema at odds with ours)
         // fails as a plain error, and a record size damaged beyond any
         // allocation as out of memory at every statement: salvaged too, or no
@@ -191,7 +196,7 @@ bool TPrefsDBData::Open(const str& logicalPath)
         if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_ERROR || rc == SQLITE_NOMEM)
         {
             // Not a database SQLite can open: what the pages hold is carried over.
-            if (sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            if (!foreign && sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
                 CloseFile();
             Salvage(sqlite3_errstr(rc));
         }

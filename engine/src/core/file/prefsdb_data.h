@@ -109,6 +109,13 @@ private:
     bool Salvage(const char* why);
     // Writes the rows into a new file at path; the rows written, -1 on failure.
     int WriteSalvage(const std::string& path, std::map<std::string, TPrefsRows>& rows);
+    // Writes a database image made in memory to path as a file in
+    // write-ahead-log mode, synced; false when it could not be written whole.
+    bool WriteImage(const std::string& path, unsigned char* image, long long size);
+    // True when the file plainly is no SQLite database: bytes in it, but not
+    // SQLite's header, and no log or journal that could lay a first page over
+    // them. SQLite would refuse it at its first statement.
+    bool ForeignFile() const;
     // Puts the finished salvaged file in place of the damaged one.
     bool FinishSalvage();
     // Completes (or drops) a salvage an earlier run was stopped in.

@@ -212,7 +212,7 @@ void PgLeafCells(const TPgFile& f, unsigned n, std::vector<TPgCell>* cells)
         if (at < h + 8 || at >= f.usable)
             continue;
         const unsigned char* c = p + at;
-        unsigned long long length, rowid;
+        unsigned long long length = 0, rowid = 0;
         int a = PgVarint(c, end, &length);
         int b = a ? PgVarint(c + a, end, &rowid) : 0;
         TPgCell cell;

@@ -10,6 +10,8 @@
 #include "cv/dbg.h"
 
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <unistd.h>
 
@@ -31,16 +33,24 @@ const std::vector<TPrefsTable> kTables = {
     {"uservalues", "user, key, value", 3, 0, "ITB", 10},
 };
 
-// Reads rows until the first error, from the first row onwards and then from
-// the last one backwards. The table itself is scanned (never an index, which
-// may be what is damaged).
-void ReadRows(sqlite3* db, const TPrefsTable& t, TRows* rows)
+// Reads rows until the first error, from the first row onwards and then, when
+// the scan stopped short, from the last one backwards. The table itself is
+// scanned (never an index, which may be what is damaged). False when the
+// schema itself cannot be read: then no other table's statement can be
+// prepared either (each would read the damaged schema again in vain).
+bool ReadRows(sqlite3* db, const TPrefsTable& t, TRows* rows)
 {
     for (const char* order : {"", " ORDER BY rowid DESC"})
     {
         std::string sql = std::string("SELECT rowid, ") + t.columns + " FROM " + t.name + " NOT INDEXED" + order;
         TSqlStatement s(db, sql.c_str());
-        while (s.Ok() && s.Step() == SQLITE_ROW)
+        if (!s.Ok())
+        {
+            const int why = s.PrepareResult() & 0xFF;
+            return why != SQLITE_CORRUPT && why != SQLITE_NOTADB;
+        }
+        int rc;
+        while ((rc = s.Step()) == SQLITE_ROW)
         {
             TRow row(size_t(t.count));
             for (int c = 0; c < t.count; ++c)
@@ -51,7 +61,10 @@ void ReadRows(sqlite3* db, const TPrefsTable& t, TRows* rows)
             }
             (*rows)[s.Int(0)] = row;
         }
+        if (rc == SQLITE_DONE)
+            break;  // every row was read
     }
+    return true;
 }
 
 int WriteRows(sqlite3* db, const TPrefsTable& t, const TRows& rows)
@@ -60,10 +73,13 @@ int WriteRows(sqlite3* db, const TPrefsTable& t, const TRows& rows)
     for (int c = 0; c < t.count; ++c)
         marks += ", ?" + std::to_string(c + 2);
     std::string sql = std::string("INSERT OR REPLACE INTO ") + t.name + "(rowid, " + t.columns + ") VALUES(" + marks + ")";
+    // One statement for every row of the table: parsing it per row cost more
+    // than the rows.
+    TSqlStatement s(db, sql.c_str());
     int written = 0;
     for (const auto& entry : rows)
     {
-        TSqlStatement s(db, sql.c_str());
+        s.Reset();
         s.Bind(1, entry.first);
         for (int c = 0; c < t.count; ++c)
         {
@@ -132,12 +148,26 @@ bool TPrefsDBData::HeaderRefusesWrites() const
     return whole && header[18] > 2;
 }
 
+bool TPrefsDBData::ForeignFile() const
+{
+    static const char kMagic[16] = "SQLite format 3";  // and its NUL
+    char header[16] = {};  // a shorter file reads as if padded with zeros, as SQLite reads it
+    const int fd = open(mPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ssize_t got = read(fd, header, sizeof header);
+    close(fd);
+    return got > 0 && memcmp(header, kMagic, sizeof header) != 0 && !Exists(mPath + "-wal") &&
+           !Exists(mPath + "-journal");
+}
+
 bool TPrefsDBData::Salvage(const char* why)
 {
     std::map<std::string, TRows> rows;
     if (mDb)
         for (const TPrefsTable& t : kTables)
-            ReadRows(mDb, t, &rows[t.name]);
+            if (!ReadRows(mDb, t, &rows[t.name]))
+                break;
     CloseFile();
     // What SQLite could not reach is read page by page.
     cvPrefsReadPages(mPath, kTables, &rows);
@@ -177,10 +207,13 @@ bool TPrefsDBData::Salvage(const char* why)
 
 int TPrefsDBData::WriteSalvage(const std::string& path, std::map<std::string, TPrefsRows>& rows)
 {
-    std::string keep = mPath;
-    mPath = path;
+    // The fresh database is built in memory and reaches the disk in one write:
+    // made as a file, it cost a journal, a log and a checkpoint, each synced.
+    sqlite3_vfs* memory = sqlite3_vfs_find("memdb");
+    mLastError = sqlite3_open_v2(memory ? "prefs-salvage" : ":memory:", &mDb,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, memory ? "memdb" : nullptr);
     int carried = -1;
-    if (OpenFile() && Exec("BEGIN IMMEDIATE"))
+    if (mLastError == SQLITE_OK && PrepareSchema() && Exec("BEGIN IMMEDIATE"))
     {
         carried = 0;
         for (const TPrefsTable& t : kTables)
@@ -194,11 +227,42 @@ int TPrefsDBData::WriteSalvage(const std::string& path, std::map<std::string, TP
             carried = -1;
         }
     }
-    // Closing folds the log into the file and removes it.
-    bool closed = !mDb || sqlite3_close(mDb) == SQLITE_OK;
-    mDb = nullptr;
-    mPath = keep;
-    return closed && !Exists(path + "-wal") ? carried : -1;
+    sqlite3_int64 size = 0;
+    unsigned char* image = carried >= 0 ? sqlite3_serialize(mDb, "main", &size, 0) : nullptr;
+    CloseFile();
+    if (carried >= 0 && !WriteImage(path, image, size))
+        carried = -1;
+    sqlite3_free(image);
+    return carried;
+}
+
+bool TPrefsDBData::WriteImage(const std::string& path, unsigned char* image, long long size)
+{
+    if (!image || size < 100)
+    {
+        mLastError = SQLITE_NOMEM;
+        return false;
+    }
+    // Bytes 18 and 19 of the header are the format versions; 2 is the
+    // write-ahead log, as switching the file to it would write them (a
+    // database in memory keeps no log, so its own say 1).
+    image[18] = image[19] = 2;
+    bool written = false;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0)
+    {
+        long long done = 0;
+        ssize_t n = 0;
+        while (done < size && (n = write(fd, image + done, size_t(size - done))) > 0)
+            done += n;
+        // On disk before the damaged file is moved aside: a stop after that
+        // finds the fresh file whole.
+        written = done == size && fdatasync(fd) == 0;
+        written = close(fd) == 0 && written;
+    }
+    if (!written)
+        mLastError = SQLITE_IOERR;
+    return written;
 }
 
 bool TPrefsDBData::FinishSalvage()

@@ -35,6 +35,14 @@ public:
     }
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int Step() { return mStmt ? sqlite3_step(mStmt) : mRc; }
+    // Ready to run again, every parameter back to NULL.
+    void Reset()
+    {
+        if (!mStmt)
+            return;
+        sqlite3_reset(mStmt);
+        sqlite3_clear_bindings(mStmt);
+    }
 
     long long Int(int col) const { return sqlite3_column_int64(mStmt, col); }
     std::string Bytes(int col) const
