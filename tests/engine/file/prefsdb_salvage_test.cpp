@@ -248,6 +248,9 @@ TEST_F(PrefsSalvage, RowsOnlyInTheLogSurviveADamagedHeader)
     ASSERT_TRUE(PathExists(Path() + "-wal"));
     Overwrite(0, std::string(100, '\x33'));
     TPrefsDB db(true);
+    // The log holds the first page as last committed: SQLite reads the file
+    // through it, and nothing is lost.
+    EXPECT_FALSE(db.WasProgressLost());
     EXPECT_EQ(Readable(db), kAllValues);
     EXPECT_EQ(db.GetCurrentUser(), 1);
     EXPECT_EQ(db.GetStr(K("fullscreen"), str(), TPrefsDB::kGlobals).std_str(), "1");

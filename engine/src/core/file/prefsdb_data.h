@@ -107,6 +107,8 @@ private:
     // Carries the readable rows of the open (damaged) file into a fresh one
     // and keeps the damaged file beside it.
     bool Salvage(const char* why);
+    // Opens an empty database with our tables in memory as the connection.
+    bool OpenEmptyMemory();
     // Writes the rows into a new file at path; the rows written, -1 on failure.
     int WriteSalvage(const std::string& path, std::map<std::string, TPrefsRows>& rows);
     // Writes a database image made in memory to path as a file in

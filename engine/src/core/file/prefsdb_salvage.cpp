@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <string>
 #include <unistd.h>
 
 namespace ZI50 {
@@ -205,15 +206,47 @@ bool TPrefsDBData::Salvage(const char* why)
     return OpenFile();
 }
 
+bool TPrefsDBData::OpenEmptyMemory()
+{
+    // Creating the tables parses each statement three times over (its text,
+    // the schema row it writes, that row read back): the first salvage of the
+    // process keeps the empty database's image, and later ones start from a
+    // copy of it, which only has its schema read.
+    static std::string empty;
+    sqlite3_vfs* memory = sqlite3_vfs_find("memdb");
+    mLastError = sqlite3_open_v2(memory ? "prefs-salvage" : ":memory:", &mDb,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, memory ? "memdb" : nullptr);
+    if (mLastError != SQLITE_OK)
+        return false;
+    if (!memory || empty.empty())
+    {
+        if (!PrepareSchema())
+            return false;
+        sqlite3_int64 size = 0;
+        const unsigned char* image = memory ? sqlite3_serialize(mDb, "main", &size, SQLITE_SERIALIZE_NOCOPY) : nullptr;
+        if (image && size > 0)
+            empty.assign(reinterpret_cast<const char*>(image), size_t(size));
+        return true;
+    }
+    unsigned char* copy = static_cast<unsigned char*>(sqlite3_malloc64(empty.size()));
+    if (!copy)
+    {
+        mLastError = SQLITE_NOMEM;
+        return false;
+    }
+    memcpy(copy, empty.data(), empty.size());
+    // The connection frees the copy when it closes (or at once when this fails).
+    mLastError = sqlite3_deserialize(mDb, "main", copy, sqlite3_int64(empty.size()), sqlite3_int64(empty.size()),
+                                     SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    return mLastError == SQLITE_OK;
+}
+
 int TPrefsDBData::WriteSalvage(const std::string& path, std::map<std::string, TPrefsRows>& rows)
 {
     // The fresh database is built in memory and reaches the disk in one write:
     // made as a file, it cost a journal, a log and a checkpoint, each synced.
-    sqlite3_vfs* memory = sqlite3_vfs_find("memdb");
-    mLastError = sqlite3_open_v2(memory ? "prefs-salvage" : ":memory:", &mDb,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, memory ? "memdb" : nullptr);
     int carried = -1;
-    if (mLastError == SQLITE_OK && PrepareSchema() && Exec("BEGIN IMMEDIATE"))
+    if (OpenEmptyMemory() && Exec("BEGIN IMMEDIATE"))
     {
         carried = 0;
         for (const TPrefsTable& t : kTables)
