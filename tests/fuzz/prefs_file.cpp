@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -92,9 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Each input starts from an empty folder: what the last one left goes.
     for (const std::string& path : Leftovers())
         unlink(path.c_str());
-    if (FILE* f = fopen((dir + "/prefsdb.dat").c_str(), "wb")) {
-        fwrite(data, 1, size, f);
-        fclose(f);
+    const int fd = open(Leftovers()[0].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        if (write(fd, data, size) != ssize_t(size))
+            fprintf(stderr, "the input could not be written whole into %s\n", dir.c_str());
+        close(fd);
     }
     OpenSaveAndReadBack();
     // Every statement finalized and the connection closed: SQLite holds no

@@ -125,6 +125,17 @@ str TPrefsDBData::Reason() const
     return str(sqlite3_errstr(mLastError));
 }
 
+bool TPrefsDBData::SalvageCode(int rc)
+{
+    // A header of an unknown file format (or a schema at odds with ours)
+    // fails as a plain error, and a record size damaged beyond any allocation
+    // as out of memory at every statement: salvaged too, or no change would
+    // ever be saved again. (Were memory really short, the fresh file could
+    // not be made either, and the file stays as it is.)
+    rc &= 0xFF;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_ERROR || rc == SQLITE_NOMEM;
+}
+
 void TPrefsDBData::Fail(const str& why)
 {
     // Reported once per cause, not at every commit that meets it again.
@@ -134,7 +145,7 @@ void TPrefsDBData::Fail(const str& why)
     mFailure = why;
 }
 
-bool TPrefsDBData::OpenFile()
+bool TPrefsDBData::OpenFile(bool keepDamaged)
 {
     mLastError = sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (mLastError != SQLITE_OK)
@@ -145,17 +156,25 @@ bool TPrefsDBData::OpenFile()
     sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
     if (PrepareSchema())
         return true;
+    if (keepDamaged && SalvageCode(mLastError))
+    {
+        // Opening it again would read the schema again.
+        const int why = mLastError;
+        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        mLastError = why;
+        return false;
+    }
     CloseFile();
     return false;
 }
 
-bool TPrefsDBData::CreateAndOpen()
+bool TPrefsDBData::CreateAndOpen(bool keepDamaged)
 {
     // A file already there has its folders (one look instead of one per folder).
     size_t slash = mPath.rfind('/');
     if (slash != std::string::npos && slash > 0 && access(mPath.c_str(), F_OK) != 0)
         cvCreateFolders(str(mPath.substr(0, slash).c_str()));
-    return OpenFile();
+    return OpenFile(keepDamaged);
 }
 
 bool TPrefsDBData::PrepareSchema()
@@ -185,18 +204,13 @@ bool TPrefsDBData::Open(const str& logicalPath)
     // Bytes that are no database at all go to the salvage at once: SQLite
     // would only refuse them at every statement.
     const bool foreign = ForeignFile();
-    if (foreign || !CreateAndOpen())
+    if (foreign || !CreateAndOpen(true))
     {
         int rc = foreign ? SQLITE_NOTADB : mLastError & 0xFF;
-        // A header of an unknown file format (or a schema at odds with ours)
-        // fails as a plain error, and a record size damaged beyond any
-        // allocation as out of memory at every statement: salvaged too, or no
-        // change would ever be saved again. (Were memory really short, the
-        // fresh file could not be made either, and the file stays as it is.)
-        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_ERROR || rc == SQLITE_NOMEM)
+        if (SalvageCode(rc))
         {
             // Not a database SQLite can open: what the pages hold is carried over.
-            if (!foreign && sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            if (!foreign && !mDb && sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
                 CloseFile();
             Salvage(sqlite3_errstr(rc));
         }

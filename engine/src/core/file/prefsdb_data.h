@@ -76,13 +76,17 @@ private:
     };
     typedef std::map<str, str> TValues;
 
-    bool OpenFile();
-    bool CreateAndOpen();
+    // keepDamaged: a file whose schema shows damage stays open (its failed
+    // statements rolled back) for the salvage to read, the result still false.
+    bool OpenFile(bool keepDamaged = false);
+    bool CreateAndOpen(bool keepDamaged = false);
     bool PrepareSchema();
     void CloseFile();
     bool Exec(const char* sql);
     int Step(sqlite3_stmt* s);
     bool Corrupt() const;
+    // True for the errors at opening that mean a damaged file, to be salvaged.
+    static bool SalvageCode(int rc);
     bool Busy() const;
     str Reason() const;
     void Fail(const str& why);

@@ -1,12 +1,15 @@
 // Page-by-page reading of a damaged preferences database (see prefsdb_pages.h).
 // Every offset is checked against the page it points into: a damaged page
 // gives no rows, never a read outside the file.
-// Depends on: core/file/prefsdb_pages.h.
+// Depends on: core/file/prefsdb_pages.h, the POSIX file calls.
 #include "core/file/prefsdb_pages.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ZI50 {
 
@@ -20,14 +23,21 @@ const unsigned char kPgLeaf = 0x0D, kPgInterior = 0x05;
 
 bool PgReadFile(const std::string& path, TPgBytes* out)
 {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    unsigned char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0 && out->size() < kPgMaxFile)
-        out->insert(out->end(), buf, buf + n);
-    fclose(f);
+    struct stat info;
+    if (fstat(fd, &info) == 0 && info.st_size > 0)
+    {
+        // Read whole at the size it has; a file growing meanwhile is cut there.
+        out->resize(std::min<size_t>(size_t(info.st_size), kPgMaxFile));
+        size_t got = 0;
+        ssize_t n = 0;
+        while (got < out->size() && (n = read(fd, out->data() + got, out->size() - got)) > 0)
+            got += size_t(n);
+        out->resize(got);
+    }
+    close(fd);
     return !out->empty();
 }
 

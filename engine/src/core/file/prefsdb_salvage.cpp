@@ -1,9 +1,9 @@
 // A damaged preferences database: the quick integrity check at opening, and
 // the salvage that carries every row still readable (through SQLite, then
-// page by page) into a fresh file while the damaged one is kept beside it
-// under a name no earlier copy uses; and finishing a salvage a stopped run
-// left half done.
-// Depends on: core/file/prefsdb_data.h, cv/dbg.h, SQLite.
+// page by page) into a fresh file, built in memory and written at once, while
+// the damaged one is kept beside it under a name no earlier copy uses; and
+// finishing a salvage a stopped run left half done.
+// Depends on: core/file/prefsdb_data.h, cv/dbg.h, SQLite, the POSIX file calls.
 #include "core/file/prefsdb_data.h"
 #include "core/file/prefsdb_pages.h"
 #include "core/file/prefsdb_sql.h"
@@ -252,8 +252,9 @@ int TPrefsDBData::WriteSalvage(const std::string& path, std::map<std::string, TP
         for (const TPrefsTable& t : kTables)
             carried += WriteRows(mDb, t, rows[t.name]);
         // Profiles keep their order; positions lost with a damaged page close up.
-        Exec("UPDATE users SET pos = (SELECT COUNT(*) FROM users AS u WHERE u.install = users.install"
-             " AND (u.pos < users.pos OR (u.pos = users.pos AND u.id < users.id)))");
+        if (!rows["users"].empty())
+                Exec("UPDATE users SET pos = (SELECT COUNT(*) FROM users AS u WHERE u.install = users.install"
+                 " AND (u.pos < users.pos OR (u.pos = users.pos AND u.id < users.id)))");
         if (!Exec("COMMIT"))
         {
             Exec("ROLLBACK");
