@@ -68,6 +68,8 @@ void TPrefsDBData::CloseFile()
 {
     // Closing the last connection checkpoints the write-ahead log into the
     // file and removes it.
+    sqlite3_finalize(mVersion);
+    mVersion = nullptr;
     if (mDb)
         sqlite3_close(mDb);
     mDb = nullptr;
@@ -278,9 +280,9 @@ bool TPrefsDBData::LoadMemory()
     bool ok = true;
     if (mDb)
     {
-        TSqlStatement version(mDb, "PRAGMA data_version");
-        if (Step(version.Get()) == SQLITE_ROW)
-            mDataVersion = version.Int(0);
+        long long version;
+        if (DataVersion(&version))
+            mDataVersion = version;
         long long install = InstallRow(false);
         if (install)
         {
@@ -339,12 +341,26 @@ void TPrefsDBData::Refresh()
 {
     if (!mDb)
         return;
-    TSqlStatement version(mDb, "PRAGMA data_version");
-    if (Step(version.Get()) != SQLITE_ROW || version.Int(0) == mDataVersion)
+    long long version;
+    if (!DataVersion(&version) || version == mDataVersion)
         return;
     if (!LoadMemory() && Corrupt() && Salvage(sqlite3_errstr(mLastError)))
         LoadMemory();
     ++mGeneration;
+}
+
+bool TPrefsDBData::DataVersion(long long* version)
+{
+    // Asked at every read of a value: the statement is kept for the
+    // connection's life rather than parsed each time.
+    if (!mVersion)
+        sqlite3_prepare_v2(mDb, "PRAGMA data_version", -1, &mVersion, nullptr);
+    const bool row = Step(mVersion) == SQLITE_ROW;
+    if (row)
+        *version = sqlite3_column_int64(mVersion, 0);
+    // Reset at once: a statement left stepping would hold a read transaction.
+    sqlite3_reset(mVersion);
+    return row;
 }
 
 void TPrefsDBData::Push(const TOp& op)

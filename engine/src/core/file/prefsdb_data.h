@@ -96,6 +96,9 @@ private:
     void Replay(const TOp& op);
     // Reloads when another connection committed since the last look.
     void Refresh();
+    // The counter SQLite moves at every commit of another connection; false
+    // when it cannot be read.
+    bool DataVersion(long long* version);
     void Push(const TOp& op);
     // One attempt: BEGIN IMMEDIATE, every change, COMMIT (or ROLLBACK).
     bool WriteOps();
@@ -137,6 +140,7 @@ private:
     TEncrypt& mCipher;
     std::string mPath;
     sqlite3* mDb;
+    sqlite3_stmt* mVersion = nullptr;  // "PRAGMA data_version" on mDb, kept prepared
     int mLastError;
     long long mDataVersion;
     unsigned mGeneration;

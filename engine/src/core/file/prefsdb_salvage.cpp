@@ -9,6 +9,7 @@
 #include "core/file/prefsdb_sql.h"
 #include "cv/dbg.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -105,7 +106,7 @@ bool Exists(const std::string& path)
 
 void SalvageRemove(const std::string& path)
 {
-    if (Exists(path) && remove(path.c_str()) != 0)
+    if (remove(path.c_str()) != 0 && errno != ENOENT)
         cvWriteDbg("Warning: preferences database: '%s' cannot be removed", path.c_str());
 }
 
