@@ -254,7 +254,7 @@ int TPrefsDBData::WriteSalvage(const std::string& path, std::map<std::string, TP
             carried += WriteRows(mDb, t, rows[t.name]);
         // Profiles keep their order; positions lost with a damaged page close up.
         if (!rows["users"].empty())
-                Exec("UPDATE users SET pos = (SELECT COUNT(*) FROM users AS u WHERE u.install = users.install"
+            Exec("UPDATE users SET pos = (SELECT COUNT(*) FROM users AS u WHERE u.install = users.install"
                  " AND (u.pos < users.pos OR (u.pos = users.pos AND u.id < users.id)))");
         if (!Exec("COMMIT"))
         {
