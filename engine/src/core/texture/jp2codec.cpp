@@ -7,6 +7,7 @@
 #include "cv/dbg.h"
 #include "cv/file.h"
 #include "cv/imagecodec.h"
+#include "cv/pixelbuffer.h"
 
 #include <openjpeg.h>
 
@@ -207,14 +208,14 @@ extern "C" int EzJp2LoadImage(const char* name, unsigned char** pixels, int* wid
                 cvWriteDbg("ERROR: JPEG 2000: image %lldx%lld with %u components refused", (long long)w,
                            (long long)h, (unsigned)image->numcomps);
             } else if (opj_decode(codec, stream, image) && opj_end_decompress(codec, stream)) {
-                unsigned char* out = new (std::nothrow) unsigned char[(size_t)w * h * 4];
+                unsigned char* out = static_cast<unsigned char*>(cvAllocPixels((size_t)w * h * 4));
                 if (out && Convert(image, (uint32_t)w, (uint32_t)h, out, alphaFlag)) {
                     *pixels = out;
                     *width = (int)w;
                     *height = (int)h;
                     result = 1;
                 } else {
-                    delete[] out;
+                    cvFreePixels(out);
                 }
             }
         }
@@ -228,4 +229,4 @@ extern "C" int EzJp2LoadImage(const char* name, unsigned char** pixels, int* wid
     return result;
 }
 
-extern "C" void EzJp2FreeImage(unsigned char* pixels) { delete[] pixels; }
+extern "C" void EzJp2FreeImage(unsigned char* pixels) { cvFreePixels(pixels); }

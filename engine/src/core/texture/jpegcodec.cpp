@@ -7,6 +7,7 @@
 #include "cv/dbg.h"
 #include "cv/file.h"
 #include "cv/imagecodec.h"
+#include "cv/pixelbuffer.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -160,7 +161,7 @@ long FileSize(ZI50::TFile* file)
     return size;
 }
 
-// The decode; *pixels (from malloc-free array new) is released by the caller on failure.
+// The decode; *pixels (a pixel buffer) is released by the caller on failure.
 // volatile keeps the buffer pointer valid across the jump.
 int JpegDecode(ZI50::TFile* file, long fileSize, unsigned char* volatile* pixels, int* width,
                int* height)
@@ -197,7 +198,7 @@ int JpegDecode(ZI50::TFile* file, long fileSize, unsigned char* volatile* pixels
         return 0;
     }
     size_t rowBytes = (size_t)cinfo.output_width * 4;
-    *pixels = new (std::nothrow) unsigned char[rowBytes * cinfo.output_height];
+    *pixels = static_cast<unsigned char*>(ZI50::cvAllocPixels(rowBytes * cinfo.output_height));
     if (!*pixels) {
         jpeg_destroy_decompress(&cinfo);
         return 0;
@@ -259,7 +260,7 @@ int EzJpegLoadImage(const char* name, unsigned char** pixels, int* width, int* h
     int ok = JpegDecode(file, size, &buffer, width, height);
     cv_close(file);
     if (!ok) {
-        delete[] buffer;
+        ZI50::cvFreePixels(buffer);
         return 0;
     }
     *pixels = buffer;
@@ -280,6 +281,6 @@ int EzJpegSaveImage(const char* name, float quality, int width, int height, int 
     return ok;
 }
 
-void EzJpegFreeImage(unsigned char* pixels) { delete[] pixels; }
+void EzJpegFreeImage(unsigned char* pixels) { ZI50::cvFreePixels(pixels); }
 
 } // extern "C"

@@ -6,6 +6,7 @@
 #include "cv/dbg.h"
 #include "cv/file.h"
 #include "cv/imagecodec.h"
+#include "cv/pixelbuffer.h"
 
 #include <png.h>
 
@@ -119,7 +120,7 @@ int PngDecode(ZI50::TFile* file, const char* name, long fileSize, unsigned char*
     }
     // Every row is written by png_read_image (a failure frees the buffer), so it is not
     // zeroed first: that would touch a large picture's pages twice.
-    *pixels = static_cast<unsigned char*>(malloc((size_t)h * rowBytes));
+    *pixels = static_cast<unsigned char*>(ZI50::cvAllocPixels((size_t)h * rowBytes));
     *rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * h));
     if (!*pixels || !*rows) {
         png_destroy_read_struct(&png, &info, nullptr);
@@ -176,7 +177,7 @@ int EzPngLoadImage(const char* name, unsigned char** pixels, int* width, int* he
     if (!pixels || !width || !height)
         return 0;
     if (*pixels) {
-        free(*pixels);
+        ZI50::cvFreePixels(*pixels);
         *pixels = nullptr;
     }
     if (!name)
@@ -197,7 +198,7 @@ int EzPngLoadImage(const char* name, unsigned char** pixels, int* width, int* he
     free(rows);
     cv_close(file);
     if (!ok) {
-        free(*pixels);
+        ZI50::cvFreePixels(*pixels);
         *pixels = nullptr;
         return 0;
     }
@@ -233,6 +234,6 @@ int EzPngSaveImage(const char* name, float, int width, int height, int stride,
     return ok;
 }
 
-void EzPngFreeImage(unsigned char* pixels) { free(pixels); }
+void EzPngFreeImage(unsigned char* pixels) { ZI50::cvFreePixels(pixels); }
 
 } // extern "C"
