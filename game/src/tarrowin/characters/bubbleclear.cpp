@@ -1,14 +1,9 @@
-// Keeping a dog's bubble clear: the doors' tap boxes, what the guests show,
-// and the search for the nearest clear spot over the dog's head.
-// Depends on bubbleclear.h, board/map.h, rooms/room.h, stage/stage.h,
-// characters/dog.h, guests (group, dog), toskel sprites.
+// Keeping a dog's bubble clear: the doors' tap boxes and the search for the
+// nearest clear spot over the dog's head.
+// Depends on bubbleclear.h, board/map.h, rooms/room.h, toskel sprites.
 #include "tarrowin/characters/bubbleclear.h"
 #include "tarrowin/board/map.h"
-#include "tarrowin/characters/dog.h"
-#include "tarrowin/guests/customerdog.h"
-#include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
@@ -36,37 +31,6 @@ bool clearOf(const ZI50::TRect& box, const std::vector<ZI50::TRect>& others)
 ZI50::TRect moved(const ZI50::TRect& r, int dx, int dy)
 {
     return ZI50::TRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
-}
-
-// Shown on the screen: the sprite and every parent visible.
-bool shown(const ZI50::TSprite* sprite)
-{
-    for (; sprite; sprite = sprite->GetParent())
-        if (!sprite->IsVisible())
-            return false;
-    return true;
-}
-
-void addShown(std::vector<ZI50::TRect>& boxes, const std::shared_ptr<KGameSprite>& sprite, const KGameSprite* own)
-{
-    if (!sprite || sprite.get() == own || !shown(sprite.get()))
-        return;
-    const ZI50::TRect box = sprite->GetScreenRect(-1);
-    if (!box.IsEmpty())
-        boxes.push_back(box);
-}
-
-bool walking(const KCustomerGroup& group)
-{
-    switch (group.getGroupState().getState()) {
-    case KCustomerGroup::kStateWalkingToRoom:
-    case KCustomerGroup::kStateToArea:
-    case KCustomerGroup::kStateFromArea:
-    case KCustomerGroup::kStateToLounge:
-    case KCustomerGroup::kStateFromLounge:
-    case KCustomerGroup::kStateLeaving: return true;
-    default: return false;
-    }
 }
 
 // The nearest spot to the over-head one (dx0, dy0) from box, slid along
@@ -111,24 +75,6 @@ std::vector<ZI50::TRect> doorBoxes(const KMap& map, const KRoom* except)
     for (const std::shared_ptr<KRoom>& room : map.getRooms())
         if (room && room.get() != except && room->getSprite())
             boxes.push_back(room->getRoomAreaBox());
-    return boxes;
-}
-
-std::vector<ZI50::TRect> guestBoxes(const KStage& stage, const KGameSprite* own)
-{
-    std::vector<ZI50::TRect> boxes;
-    for (const std::shared_ptr<KCustomerGroup>& group : stage.getCustomerGroups()) {
-        // A group walking by passes: the bubble would jump aside and back.
-        if (!group || walking(*group))
-            continue;
-        addShown(boxes, group->getBubble(), own);
-        addShown(boxes, group->getHeartsSprite(), own);
-        if (const std::shared_ptr<KCustomerDog> dog = group->getDog())
-            addShown(boxes, dog->getFoodBubble(), own);
-    }
-    for (const std::shared_ptr<KDog>& dog : stage.mDogs)
-        if (dog)
-            addShown(boxes, dog->getBubble(), own);
     return boxes;
 }
 

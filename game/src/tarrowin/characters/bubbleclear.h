@@ -5,8 +5,7 @@
 // the neighbouring door (hiding its number, taking the eye from a door the
 // player must tap) or over a guest's bubble. The hotel dog and a dog
 // lover's dog both place their bubbles through here, from their own spot.
-// Main thread only. Depends on board/map.h, rooms/room.h, stage/stage.h,
-// guests (group, dog), toskel sprites.
+// Main thread only. Depends on board/map.h, rooms/room.h, toskel sprites.
 #pragma once
 #include "cv/math.h"
 #include <memory>
@@ -15,17 +14,13 @@
 class KGameSprite;
 class KMap;
 class KRoom;
-class KStage;
 
 namespace bubbleclear {
 // Where a tap reaches each room of the board but except, in screen units.
 std::vector<ZI50::TRect> doorBoxes(const KMap& map, const KRoom* except = nullptr);
-// What guests show on the board now, in screen units: the request bubble
-// and hearts of each group not walking by, and every dog's bubble but own
-// (a dog's own bubble).
-std::vector<ZI50::TRect> guestBoxes(const KStage& stage, const KGameSprite* own);
 // Places bubble, which stands at its own spot beside the character on feet
-// (height tall): there when it covers no door and no guest box; else at
+// (height tall): there when it covers no door and no guest box (what the
+// guests show, KStage::getGuestBoxes); else at
 // the nearest spot to the one over the character's head, slid along the
 // floor, lifted at most one and a half bubbles' height or lowered to the
 // feet, that covers neither; else at the nearest that covers no door; else

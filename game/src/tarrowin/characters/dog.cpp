@@ -106,7 +106,7 @@ void KDog::placeBubble(bool always)
     // what the guests show change, and only then, so it never wanders.
     std::vector<ZI50::TRect> boxes = bubbleclear::doorBoxes(*map);
     const size_t doors = boxes.size();
-    const std::vector<ZI50::TRect> guests = bubbleclear::guestBoxes(*stage, mBubble.get());
+    const std::vector<ZI50::TRect> guests = stage->getGuestBoxes(mBubble.get());
     boxes.insert(boxes.end(), guests.begin(), guests.end());
     if (!always && boxes == mClearedOf)
         return;

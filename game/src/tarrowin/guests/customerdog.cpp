@@ -118,7 +118,7 @@ void KCustomerDog::placeBubble(bool always)
             boxes.push_back(door);
     }
     const size_t doors = boxes.size();
-    const std::vector<ZI50::TRect> guests = bubbleclear::guestBoxes(*stage, mFoodBubble.get());
+    const std::vector<ZI50::TRect> guests = stage->getGuestBoxes(mFoodBubble.get());
     boxes.insert(boxes.end(), guests.begin(), guests.end());
     if (!always && boxes == mClearedOf)
         return;
