@@ -1,18 +1,29 @@
-// The hotel dog's bubble in the real levels that send one: at every bark
-// spot of every such level the bubble (with the food it asks for) lies clear
-// of every room's door, where a tap reaches the room (its number plate hangs
-// on the door), so the player reads what the dog wants and still taps the
-// doors beside it.
+// The dogs' bubbles in the real levels that send them, with the level's
+// guests about: the hotel dog at its bark spot and a dog lover's dog at its
+// room's door each show a bubble (with the food it asks for) that lies
+// whole on the screen and clear of every room's door, where a tap reaches
+// the room (its number plate hangs on the door), of every guest group's
+// request bubble and hearts and of the other dogs' bubbles, so the player
+// reads what each one wants and still taps the doors around it. The guests
+// come, go to their rooms and step out to their doors as the autoplayer
+// plays the level; every hotel dog comes in once the rooms have filled.
+// A bubble over something for one step, while a guest's bubble just
+// appeared, is not yet wrong: it is the next step that must show it moved.
+// A group walking by only passes a bubble.
 #include "autoplay_world.h"
+#include "autoplayer.h"
 #include "cv/sprite.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/dog.h"
+#include "tarrowin/guests/customerdog.h"
+#include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
 #include "toskel/media/gamesprite.h"
 #include "screenrects.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <fstream>
-#include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +32,7 @@ namespace {
 using screenrects::describe;
 using screenrects::overlap;
 
-// The story levels whose files send the hotel dog.
+// The story levels whose files send the hotel dog or a dog lover.
 std::vector<int> levelsWithDogs()
 {
     std::vector<int> levels;
@@ -29,7 +40,7 @@ std::vector<int> levelsWithDogs()
         std::ifstream in(autoplay::BundleAssets() + "/levels/level" + std::to_string(level) + ".csv");
         std::string line;
         while (std::getline(in, line))
-            if (line == "Dog" || line == "Dog\r") {
+            if (line == "Dog" || line == "Dog\r" || line.find(",DOGLOVER,") != std::string::npos) {
                 levels.push_back(level);
                 break;
             }
@@ -37,9 +48,94 @@ std::vector<int> levelsWithDogs()
     return levels;
 }
 
+// On the screen: there, and visible with every parent.
+bool shown(const ZI50::TSprite* sprite)
+{
+    if (!sprite)
+        return false;
+    for (; sprite; sprite = sprite->GetParent())
+        if (!sprite->IsVisible())
+            return false;
+    return true;
+}
+
+struct Shown {
+    std::string what;
+    ZI50::TRect rect;
+};
+
+// Every dog's bubble on the screen now, by dog.
+std::vector<Shown> dogBubbles(const KStage& stage)
+{
+    std::vector<Shown> bubbles;
+    int n = 0;
+    for (const auto& dog : stage.mDogs) {
+        ++n;
+        if (dog->isBarking() && shown(dog->getBubble().get()))
+            bubbles.push_back({"hotel dog " + std::to_string(n), dog->getBubble()->GetScreenRect(-1)});
+    }
+    for (const auto& group : stage.getCustomerGroups())
+        if (const auto dog = group->getDog())
+            if (dog->isBarking() && shown(dog->getFoodBubble().get()))
+                bubbles.push_back({"the dog of the guests of room " +
+                                       std::to_string(group->getRoom() ? group->getRoom()->getNumber() : 0),
+                                   dog->getFoodBubble()->GetScreenRect(-1)});
+    return bubbles;
+}
+
+// What a dog's bubble keeps clear of: the doors, what the guests show.
+// A dog lover's dog stands before its owners' door: its bubble keeps clear
+// of the door's upper two fifths, where the room's number hangs.
+std::vector<Shown> keepClear(const KStage& stage)
+{
+    std::vector<Shown> boxes;
+    for (const auto& room : stage.getMap()->getRooms()) {
+        ZI50::TRect door = room->getRoomAreaBox();
+        const auto owners = room->getCurrentCustomer();
+        const auto dog = owners ? owners->getDog() : nullptr;
+        if (dog && dog->isBarking())
+            door.bottom = door.top + (door.bottom - door.top) * 2 / 5;
+        boxes.push_back({"the door of room " + std::to_string(room->getNumber()), door});
+    }
+    for (const auto& group : stage.getCustomerGroups()) {
+        // A group walking past a dog only passes its bubble.
+        const int state = group->getGroupState().getState();
+        if (state == KCustomerGroup::kStateWalkingToRoom || state == KCustomerGroup::kStateToArea ||
+            state == KCustomerGroup::kStateFromArea || state == KCustomerGroup::kStateToLounge ||
+            state == KCustomerGroup::kStateFromLounge || state == KCustomerGroup::kStateLeaving)
+            continue;
+        const std::string whose = group->getRoom() ? "room " + std::to_string(group->getRoom()->getNumber()) + "'s"
+                                                   : "a group's";
+        if (shown(group->getBubble().get()))
+            boxes.push_back({whose + " guest bubble", group->getBubble()->GetScreenRect(-1)});
+        if (shown(group->getHeartsSprite().get()))
+            boxes.push_back({whose + " hearts", group->getHeartsSprite()->GetScreenRect(-1)});
+    }
+    return boxes;
+}
+
+// What each dog's bubble covers now, one line each.
+std::set<std::string> faults(const KStage& stage)
+{
+    std::set<std::string> found;
+    const std::vector<Shown> bubbles = dogBubbles(stage);
+    std::vector<Shown> others = keepClear(stage);
+    others.insert(others.end(), bubbles.begin(), bubbles.end());
+    for (const Shown& bubble : bubbles) {
+        const ZI50::TRect& r = bubble.rect;
+        if (r.left < 0 || r.top < 0 || r.right > SCREEN_WIDTH || r.bottom > SCREEN_HEIGHT)
+            found.insert(bubble.what + "'s bubble " + describe(r) + " leaves the screen");
+        for (const Shown& other : others)
+            if (other.what != bubble.what && overlap(r, other.rect))
+                found.insert(bubble.what + "'s bubble " + describe(r) + " covers " + other.what + " " +
+                             describe(other.rect));
+    }
+    return found;
+}
+
 } // namespace
 
-TEST(AutoplayDogBubble, EveryBarkingDogsBubbleLiesClearOfEveryDoor)
+TEST(AutoplayDogBubble, EveryBarkingDogsBubbleLiesClearOfDoorsAndGuests)
 {
     const std::vector<int> levels = levelsWithDogs();
     ASSERT_FALSE(levels.empty()) << "the bundle's levels send dogs";
@@ -48,35 +144,32 @@ TEST(AutoplayDogBubble, EveryBarkingDogsBubbleLiesClearOfEveryDoor)
         SCOPED_TRACE("level " + std::to_string(level));
         const std::shared_ptr<KStage> stage = world.Story(level, 1);
         ASSERT_TRUE(stage && stage->getMap());
-        // Each dog comes in at once, as its delay running out starts it,
-        // and runs to its bark spot.
-        for (const auto& dog : stage->mDogs)
-            if (!dog->isStarted())
-                dog->init();
-        int steps = 0;
-        auto barking = [&] {
+        autoplay::Autoplayer player(world);
+        std::set<std::string> before, reported;
+        std::set<const void*> barked;
+        for (int ms = 0; ms < 150000 && world.outcome() == autoplay::Outcome::kRunning; ms += 16) {
+            // Once the rooms have filled and their guests come out with
+            // their requests, each hotel dog not come yet comes now, as
+            // its delay running out starts it.
+            if (ms == 60000)
+                for (const auto& dog : stage->mDogs)
+                    if (!dog->isStarted())
+                        dog->init();
+            player.Step();
+            const std::set<std::string> now = faults(*stage);
+            for (const std::string& fault : now)
+                if (before.count(fault) && reported.insert(fault).second)
+                    ADD_FAILURE() << fault << " at " << world.elapsed() << " ms";
+            before = now;
             for (const auto& dog : stage->mDogs)
-                if (!dog->isBarking())
-                    return false;
-            return true;
-        };
-        while (!barking() && steps++ < 2000)
-            world.Step();
-        ASSERT_TRUE(barking()) << "every dog reached its bark spot";
-        for (const auto& dog : stage->mDogs) {
-            ASSERT_TRUE(dog->getBubble() && dog->getBubble()->IsVisible());
-            const ZI50::TRect bubble = dog->getBubble()->GetScreenRect(-1);
-            const ZI50::TVec2 feet = dog->getLocationSprite();
-            SCOPED_TRACE("dog at " + std::to_string((int)feet.x) + "," + std::to_string((int)feet.y) + ", bubble " +
-                         describe(bubble));
-            EXPECT_TRUE(bubble.left >= 0 && bubble.top >= 0 && bubble.right <= SCREEN_WIDTH)
-                << "the bubble shows whole";
-            for (const auto& room : stage->getMap()->getRooms()) {
-                const ZI50::TRect door = room->getRoomAreaBox();
-                EXPECT_FALSE(overlap(bubble, door)) << "over the door of room " << room->getNumber() << " "
-                                                    << describe(door);
-            }
+                if (dog->isBarking())
+                    barked.insert(dog.get());
+            for (const auto& group : stage->getCustomerGroups())
+                if (group->getDog() && group->getDog()->isBarking())
+                    barked.insert(group->getDog().get());
         }
+        EXPECT_GE(barked.size(), stage->mDogs.size()) << "every hotel dog barked, and a dog lover's dog if any";
+        EXPECT_FALSE(barked.empty());
         world.Close();
     }
 }

@@ -4,12 +4,12 @@
 // dog with its bowl bubble, each post's touch area) lies clear of every
 // other: nothing drawn over a post or a dog's bubble hides it or takes its
 // taps; no post stands before a room's door either. The towel cabinet hangs
-// over the queue's heads and the pillow shelf stands beside the queue, both
-// wholly clear of it; only the bin stands at the lobby's back wall behind
-// the queue, where the heads in front must leave its top clear to see and
-// tap. The places are the level files' own, read by the real loader; the
-// scripted runs' lobby taps, asked of the same layout, land on what they
-// mean to tap.
+// over the queue's heads, the pillow shelf stands beside the queue and the
+// bin on the front floor, all wholly clear of it. The places are the level
+// files' own, read by the real loader; the scripted runs' lobby taps, asked
+// of the same layout, land on what they mean to tap. The cabinet's wall
+// shelf comes with the cabinet: a level without a closet shows no empty
+// shelf.
 #include "autoplay_world.h"
 #include "lobbytaps.h"
 #include "tarrowin/board/map.h"
@@ -31,6 +31,7 @@
 #include "tarrowin/rooms/room.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
+#include "cv/texture.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
@@ -40,7 +41,6 @@ namespace {
 
 struct Thing {
     std::string what;
-    bool atBackWall = false;  // a post of the lobby's back wall, behind the queue
     float x0, y0, x1, y1;
     bool overlaps(const Thing& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
     std::string show() const
@@ -58,16 +58,16 @@ Thing drawn(const std::string& what, const ZI50::TSprite& s, const ZI50::TVec2& 
     const float w = t ? (float)t->GetWidth() : 0.0f, h = t ? (float)t->GetHeight() : 0.0f;
     if (s.mDrawSpec.mFlags & ZI50::TDrawSpec::kUseCenter) {
         const ZI50::TVec2 c = s.mDrawSpec.mCenter;
-        return {what, false, at.x - c.x, at.y - c.y, at.x - c.x + w, at.y - c.y + h};
+        return {what, at.x - c.x, at.y - c.y, at.x - c.x + w, at.y - c.y + h};
     }
-    return {what, false, at.x - w / 2, at.y - h / 2, at.x + w / 2, at.y + h / 2};
+    return {what, at.x - w / 2, at.y - h / 2, at.x + w / 2, at.y + h / 2};
 }
 
 // A waiting group: its guests (drawn up to 16 units either side of their
 // feet, 80 units tall), its five hearts and its bubble when shown.
 Thing groupThing(const std::string& what, const KCustomerGroup& g)
 {
-    Thing box{what, false, 1e9f, 1e9f, -1e9f, -1e9f};
+    Thing box{what, 1e9f, 1e9f, -1e9f, -1e9f};
     auto grow = [&box](float x0, float y0, float x1, float y1) {
         box.x0 = std::min(box.x0, x0), box.y0 = std::min(box.y0, y0);
         box.x1 = std::max(box.x1, x1), box.y1 = std::max(box.y1, y1);
@@ -96,7 +96,7 @@ void addPost(std::vector<Thing>& things, const std::string& what, const std::sha
     if (area.right <= area.left || area.bottom <= area.top)
         return;
     const ZI50::TVec2 at = post->getSprite()->getLocation();
-    things.push_back({what, false, (float)(int)at.x + area.left, (float)(int)at.y + area.top, (float)(int)at.x + area.right,
+    things.push_back({what, (float)(int)at.x + area.left, (float)(int)at.y + area.top, (float)(int)at.x + area.right,
                       (float)(int)at.y + area.bottom});
 }
 
@@ -109,8 +109,6 @@ std::vector<Thing> postThings(KStage& stage)
         addPost(things, "towels", stage.mCloset->getTowelPost());
         addPost(things, "pillows", stage.mCloset->getPillowPost());
     }
-    for (Thing& t : things)
-        t.atBackWall = t.what == "trash";
     addPost(things, "fruit", stage.mFruitPost);
     addPost(things, "newspaper", stage.mNewspaperPost);
     addPost(things, "dog food", stage.mDogFoodBag);
@@ -132,9 +130,6 @@ std::vector<Thing> postThings(KStage& stage)
 bool isGroup(const Thing& t) { return t.what.rfind("group", 0) == 0; }
 bool isDog(const Thing& t) { return t.what.rfind("dog ", 0) == 0; }
 bool isRoom(const Thing& t) { return t.what.rfind("room ", 0) == 0; }
-
-// What of a back-wall post stays clear above the heads in front of it.
-const float kClearTop = 30.0f;
 
 } // namespace
 
@@ -167,7 +162,7 @@ TEST(FirstHotelCrowd, WaitingGroupsDogsAndPostsStandClearOfEachOther)
             ASSERT_TRUE(dog->isBarking()) << "a dog never reached its spot";
             const std::string name = "dog " + std::to_string(++dogs);
             const ZI50::TVec2 feet = dog->getLocationSprite();
-            things.push_back({name, false, feet.x - kScaled(24), feet.y - kScaled(40), feet.x + kScaled(24), feet.y});
+            things.push_back({name, feet.x - kScaled(24), feet.y - kScaled(40), feet.x + kScaled(24), feet.y});
             if (const auto bubble = dog->getBubble())
                 things.push_back(drawn(name + "'s bubble", *bubble, bubble->getLocation()));
         }
@@ -185,13 +180,6 @@ TEST(FirstHotelCrowd, WaitingGroupsDogsAndPostsStandClearOfEachOther)
                     const Thing& other = isRoom(a) ? b : a;
                     if (isRoom(other) || isGroup(other) || isDog(other))
                         continue;
-                }
-                if ((a.atBackWall || b.atBackWall) && (isGroup(a) || isGroup(b))) {
-                    const Thing& post = a.atBackWall ? a : b;
-                    const Thing& group = a.atBackWall ? b : a;
-                    EXPECT_FALSE(group.overlaps(post) && post.y0 + kClearTop > group.y0)
-                        << group.show() << " hides the top of " << post.show();
-                    continue;
                 }
                 EXPECT_FALSE(a.overlaps(b)) << a.show() << " covers " << b.show();
             }
@@ -219,7 +207,7 @@ TEST(FirstHotelCrowd, TheScriptedLobbyTapsLandOnTheFrontGuestAndThePosts)
         for (int place = 0; place < 4; ++place) {
             // The front guest only: not the hearts over the group.
             const ZI50::TVec2 feet = lobby[place]->getCustomers().back()->getLocationSprite();
-            const Thing guest{"front guest", false, feet.x - kScaled(16), feet.y - kScaled(80), feet.x + kScaled(16),
+            const Thing guest{"front guest", feet.x - kScaled(16), feet.y - kScaled(80), feet.x + kScaled(16),
                               feet.y};
             EXPECT_TRUE(inside(guest, lobbytaps::Queue(1, place))) << guest.show() << " at place " << place;
         }
@@ -232,6 +220,67 @@ TEST(FirstHotelCrowd, TheScriptedLobbyTapsLandOnTheFrontGuestAndThePosts)
             ASSERT_NE(post, posts.end()) << tap.first;
             EXPECT_TRUE(inside(*post, tap.second))
                 << post->show() << " tapped at " << tap.second.x << "," << tap.second.y;
+        }
+        world.Close();
+    }
+}
+
+namespace {
+
+// Every sprite of the scene below root drawing the picture, with what it
+// draws on the screen.
+void findPictures(const ZI50::TSprite& root, const std::shared_ptr<ZI50::TTexture>& picture,
+                  std::vector<ZI50::TRect>* found)
+{
+    for (const auto& child : root.mChildren) {
+        if (picture && child->GetTexture() == picture && child->IsVisible())
+            found->push_back(child->GetScreenRect(0));
+        findPictures(*child, picture, found);
+    }
+}
+
+// The same over the sprites of an entity and of all it holds.
+void findPictures(const KGameEntity& entity, const std::shared_ptr<ZI50::TTexture>& picture,
+                  std::vector<ZI50::TRect>* found)
+{
+    if (const auto sprite = entity.getSprite()) {
+        if (picture && sprite->GetTexture() == picture && sprite->IsVisible())
+            found->push_back(sprite->GetScreenRect(0));
+        findPictures(*sprite, picture, found);
+    }
+    for (const auto& child : entity.getChildren())
+        if (child)
+            findPictures(*child, picture, found);
+}
+
+} // namespace
+
+TEST(FirstHotelCrowd, TheWallShelfHangsOnlyUnderTheTowelCabinet)
+{
+    autoplay::LevelWorld world;
+    // The first level has no closet; the second has, its cabinet on the
+    // shelf over the queue.
+    for (int level : {1, 2}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::shared_ptr<KStage> stage = world.Story(level, 1);
+        ASSERT_TRUE(stage);
+        std::vector<ZI50::TRect> shelves, cabinets;
+        const auto shelf = ZI50::TTexture::Get("hotel/items/towel_shelf");
+        ASSERT_TRUE(shelf) << "the hotel's pictures hold the shelf";
+        findPictures(*stage, shelf, &shelves);
+        findPictures(*stage, ZI50::TTexture::Get("hotel/items/towel_post"), &cabinets);
+        if (!stage->mCloset) {
+            EXPECT_TRUE(shelves.empty()) << "an empty shelf on the wall";
+        } else {
+            ASSERT_EQ(shelves.size(), 1u);
+            ASSERT_EQ(cabinets.size(), 1u);
+            const ZI50::TRect& plank = shelves[0];
+            const ZI50::TRect& cabinet = cabinets[0];
+            EXPECT_TRUE(plank.left <= cabinet.left && cabinet.right <= plank.right && cabinet.bottom < plank.bottom &&
+                        plank.bottom - cabinet.bottom <= kScaled(12))
+                << "the cabinet " << cabinet.left << "," << cabinet.top << "-" << cabinet.right << ","
+                << cabinet.bottom << " stands on its shelf " << plank.left << "," << plank.top << "-" << plank.right
+                << "," << plank.bottom;
         }
         world.Close();
     }

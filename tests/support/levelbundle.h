@@ -78,7 +78,7 @@ inline constexpr const char kSecondBoard[] =
     ",SINGLE,2,32,RED\n,DOUBLE,2,46,BLUE\n,SINGLE,2,60,GREEN\n,SINGLE,3,42,GREEN\n,SINGLE,3,54,YELLOW\n"
     ",SINGLE,3,64,WHITE,yes\n-\n"
     "Elevators\n,\"0,1,2,3\",10,NORMAL\n,\"0,1,2,3\",72,NORMAL\n-\n"
-    "BuffetTable\n,0,53,0,1,-1\n-\nTrash\n,0,23\n-\nCloset\n-\nMop\n,3,37\n-\n";
+    "BuffetTable\n,0,53,0,1,-1\n-\nTrash\n,0,66\n-\nCloset\n-\nMop\n,3,37\n-\n";
 
 // The first hotel's second board with one group of ours: spawn second,
 // seconds per heart, kind, colour, guests, luggage, stars, floor, then the

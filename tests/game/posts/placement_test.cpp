@@ -34,7 +34,7 @@ TEST_F(PlacementTest, TheBinsLobbyOffsetFollowsTheHotel)
         int venue, floor;
         float x, y;  // units
     };
-    const Case cases[] = {{1, 0, 20, 142}, {2, 0, 50, 155}, {4, 0, 90, 100}, {4, 2, 0, 86}, {1, 3, 0, 86}};
+    const Case cases[] = {{1, 0, 20, 214}, {2, 0, 50, 155}, {4, 0, 90, 100}, {4, 2, 0, 86}, {1, 3, 0, 86}};
     for (const Case& c : cases) {
         stage->mVenue = c.venue;
         const ZI50::TVec2 at((float)c.floor, 45);

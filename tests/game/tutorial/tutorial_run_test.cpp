@@ -265,7 +265,7 @@ TEST(TutorialRun, TheLessonRunsInOrderAsThePlayerFollowsIt)
     goldentest::TImageRGBA trash = run(bundle, dir, 2090, all.out.str(), &log);
     ASSERT_FALSE(eventLines(log).empty());
     EXPECT_EQ(eventLines(log).back(), "16");
-    EXPECT_GT(arrowPixels(trash, 480, 516, 552, 580), 300) << "the arrow left of the bin";
+    EXPECT_GT(arrowPixels(trash, 776, 606, 846, 668), 300) << "the arrow left of the bin";
     EXPECT_LT(arrowPixels(trash, 430, 430, 594, 500), 20) << "the arrow touches the Next button";
     EXPECT_TRUE(goldentest::MatchesGolden("tutorial_trash", trash, kGoldenTolerance, kGoldenMaxFraction, &why))
         << why;

@@ -45,7 +45,7 @@ std::string Level(int goal)
            ",SINGLE,2,32,RED\n,DOUBLE,2,46,BLUE\n,SINGLE,2,60,GREEN\n,SINGLE,3,42,GREEN\n,SINGLE,3,54,YELLOW\n"
            ",SINGLE,3,64,WHITE\n-\n"
            "Elevators\n,\"0,1,2,3\",10,NORMAL\n,\"0,1,2,3\",72,NORMAL\n-\n"
-           "BuffetTable\n,0,53,0,1,-1\n-\nTrash\n,0,43\n-\nCloset\n-\nMop\n,0,36\n-\n"
+           "BuffetTable\n,0,53,0,1,-1\n-\nTrash\n,0,66\n-\nCloset\n-\nMop\n,0,36\n-\n"
            "Goal,"
         << goal
         << "\n-\nExpert,2200\n-\nMusic\n,tw_venue1_1\n-\n"

@@ -1,11 +1,12 @@
-// Keeping a dog's bubble off the doors: the doors' tap boxes and the search
-// for a clear spot over the dog's head.
+// Keeping a dog's bubble clear: the doors' tap boxes and the search for the
+// nearest clear spot over the dog's head.
 // Depends on bubbleclear.h, board/map.h, rooms/room.h, toskel sprites.
 #include "tarrowin/characters/bubbleclear.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/rooms/room.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
+#include <algorithm>
 
 namespace {
 
@@ -14,12 +15,15 @@ bool overlap(const ZI50::TRect& a, const ZI50::TRect& b)
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-bool clearOf(const ZI50::TRect& box, const std::vector<ZI50::TRect>& doors)
+bool onScreen(const ZI50::TRect& box)
 {
-    if (box.left < 0 || box.top < 0 || box.right > SCREEN_WIDTH || box.bottom > SCREEN_HEIGHT)
-        return false;
-    for (const ZI50::TRect& door : doors)
-        if (overlap(box, door))
+    return box.left >= 0 && box.top >= 0 && box.right <= SCREEN_WIDTH && box.bottom <= SCREEN_HEIGHT;
+}
+
+bool clearOf(const ZI50::TRect& box, const std::vector<ZI50::TRect>& others)
+{
+    for (const ZI50::TRect& other : others)
+        if (overlap(box, other))
             return false;
     return true;
 }
@@ -29,38 +33,67 @@ ZI50::TRect moved(const ZI50::TRect& r, int dx, int dy)
     return ZI50::TRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
 }
 
+// The nearest spot to the over-head one (dx0, dy0) from box, slid along
+// the floor and lifted or lowered (its foot no lower than floor), that lies
+// on the screen and clear of every list; false when none within reach.
+bool nearestClear(const ZI50::TRect& box, int dx0, int dy0, int floor,
+                  const std::vector<const std::vector<ZI50::TRect>*>& lists, int* dx, int* dy)
+{
+    // Far enough to clear a door beside the dog or a guest's hearts over
+    // the next door, near enough that the bubble still reads as the dog's.
+    const int reach = kScaled(50), step = kScaled(2) > 0 ? kScaled(2) : 1;
+    const int lift = (box.bottom - box.top) * 3 / 2;
+    const int drop = std::max(0, floor - (box.bottom + dy0));
+    long best = -1;
+    for (int up = -drop; up <= lift; up += step)
+        for (int slide = -reach; slide <= reach; slide += step) {
+            const long cost = (long)slide * slide + (long)up * up;
+            if (best >= 0 && cost >= best)
+                continue;
+            const ZI50::TRect spot = moved(box, dx0 + slide, dy0 - up);
+            if (!onScreen(spot))
+                continue;
+            bool clear = true;
+            for (const std::vector<ZI50::TRect>* list : lists)
+                clear = clear && clearOf(spot, *list);
+            if (clear) {
+                best = cost;
+                *dx = dx0 + slide;
+                *dy = dy0 - up;
+            }
+        }
+    return best >= 0;
+}
+
 } // namespace
 
 namespace bubbleclear {
 
-std::vector<ZI50::TRect> doorBoxes(const KMap& map)
+std::vector<ZI50::TRect> doorBoxes(const KMap& map, const KRoom* except)
 {
     std::vector<ZI50::TRect> boxes;
     for (const std::shared_ptr<KRoom>& room : map.getRooms())
-        if (room && room->getSprite())
+        if (room && room.get() != except && room->getSprite())
             boxes.push_back(room->getRoomAreaBox());
     return boxes;
 }
 
-void keepOffDoors(KGameSprite& bubble, ZI50::TVec2 feet, float height, const KMap& map)
+void keepClear(KGameSprite& bubble, ZI50::TVec2 feet, float height, const std::vector<ZI50::TRect>& doors,
+               const std::vector<ZI50::TRect>& guests)
 {
-    const std::vector<ZI50::TRect> doors = doorBoxes(map);
     const ZI50::TRect box = bubble.GetScreenRect(-1);
-    if (box.IsEmpty() || clearOf(box, doors))
+    if (box.IsEmpty() || (onScreen(box) && clearOf(box, doors) && clearOf(box, guests)))
         return;
-    // Over the head, its tail just touching the ears, then slid a little
-    // at a time either way: the nearest clear spot stays the dog's.
-    const int dy = (int)(feet.y - height) - box.bottom;
-    const int centre = (int)feet.x - (box.left + box.right) / 2;
-    const int reach = kScaled(48), step = kScaled(2) > 0 ? kScaled(2) : 1;
-    for (int slide = 0; slide <= reach; slide += step) {
-        for (int dx : {centre + slide, centre - slide}) {
-            if (clearOf(moved(box, dx, dy), doors)) {
-                bubble.setLocation(bubble.getLocation() + ZI50::TVec2((float)dx, (float)dy));
-                return;
-            }
-        }
-    }
+    // Over the head, its tail just touching the ears, then slid a little at
+    // a time either way, lifted, or lowered beside the dog: the nearest
+    // clear spot stays the dog's. Doors come first: a bubble no spot clears
+    // of both leaves the guests'.
+    const int dy0 = (int)(feet.y - height) - box.bottom;
+    const int dx0 = (int)feet.x - (box.left + box.right) / 2;
+    int dx = 0, dy = 0;
+    if (nearestClear(box, dx0, dy0, (int)feet.y, {&doors, &guests}, &dx, &dy) ||
+        nearestClear(box, dx0, dy0, (int)feet.y, {&doors}, &dx, &dy))
+        bubble.setLocation(bubble.getLocation() + ZI50::TVec2((float)dx, (float)dy));
 }
 
 } // namespace bubbleclear

@@ -1,7 +1,10 @@
-// Keeps a dog's bubble off the doors. The dogs bark in the narrow gaps
-// between room doors; a bubble beside the dog lies over the neighbouring
-// door, hiding its number and taking the eye from a door the player must
-// tap. The hotel dog places its bubble through here after its own rule.
+// Keeps a dog's bubble where the player can read it and still reach what
+// lies around it. The dogs bark in the narrow gaps between room doors, and
+// the guests of the floor step out to their doors there, their request
+// bubbles and hearts over their heads: a bubble beside the dog can lie over
+// the neighbouring door (hiding its number, taking the eye from a door the
+// player must tap) or over a guest's bubble. The hotel dog and a dog
+// lover's dog both place their bubbles through here, from their own spot.
 // Main thread only. Depends on board/map.h, rooms/room.h, toskel sprites.
 #pragma once
 #include "cv/math.h"
@@ -10,13 +13,18 @@
 
 class KGameSprite;
 class KMap;
+class KRoom;
 
 namespace bubbleclear {
-// Where a tap reaches each room of the board, in screen units.
-std::vector<ZI50::TRect> doorBoxes(const KMap& map);
-// When the bubble covers a door, moves it over the head of the character
-// standing on feet (height tall), slid along the floor to the nearest spot
-// that covers no door and stays on the screen; a bubble with no such spot
-// keeps its place.
-void keepOffDoors(KGameSprite& bubble, ZI50::TVec2 feet, float height, const KMap& map);
+// Where a tap reaches each room of the board but except, in screen units.
+std::vector<ZI50::TRect> doorBoxes(const KMap& map, const KRoom* except = nullptr);
+// Places bubble, which stands at its own spot beside the character on feet
+// (height tall): there when it covers no door and no guest box (what the
+// guests show, KStage::getGuestBoxes); else at
+// the nearest spot to the one over the character's head, slid along the
+// floor, lifted at most one and a half bubbles' height or lowered to the
+// feet, that covers neither; else at the nearest that covers no door; else
+// it stays. Spots stay on the screen.
+void keepClear(KGameSprite& bubble, ZI50::TVec2 feet, float height, const std::vector<ZI50::TRect>& doors,
+               const std::vector<ZI50::TRect>& guests);
 } // namespace bubbleclear

@@ -88,7 +88,33 @@ void KDog::startWalking()
     specials::herald(getStage(), mBarkLocation.y, mLocationGrid.y);
 }
 
-void KDog::onUpdate(int dt) { KCharacter::onUpdate(dt); }
+void KDog::onUpdate(int dt)
+{
+    KCharacter::onUpdate(dt);
+    if (isBarking() && mBubble && mBubble->IsVisible())
+        placeBubble(false);
+}
+
+void KDog::placeBubble(bool always)
+{
+    std::shared_ptr<KMap> map = getMap();
+    std::shared_ptr<KStage> stage = getStage();
+    if (!map || !stage)
+        return;
+    // Guests step out to their doors and show their bubbles while the dog
+    // barks: the bubble looks again from its own spot whenever the doors or
+    // what the guests show change, and only then, so it never wanders.
+    std::vector<ZI50::TRect> boxes = bubbleclear::doorBoxes(*map);
+    const size_t doors = boxes.size();
+    const std::vector<ZI50::TRect> guests = stage->getGuestBoxes(mBubble.get());
+    boxes.insert(boxes.end(), guests.begin(), guests.end());
+    if (!always && boxes == mClearedOf)
+        return;
+    mClearedOf = boxes;
+    mBubble->setLocation(mBubbleHome);
+    bubbleclear::keepClear(*mBubble, getLocationSprite(), (float)kScaled(40),
+                           std::vector<ZI50::TRect>(boxes.begin(), boxes.begin() + doors), guests);
+}
 
 void KDog::onDestinyWalk()
 {
@@ -111,10 +137,10 @@ void KDog::onDestinyWalk()
         mBubble->setLocation(root + scaled(40, -20));
         mRequestBubble->setLocation(mRequestBubble->getLocation() + scaled(6, 0));
     }
-    // Beside the dog the bubble can lie over the next door; then it goes
-    // over the dog's head, where the door stays free to tap.
-    if (std::shared_ptr<KMap> map = getMap())
-        bubbleclear::keepOffDoors(*mBubble, root, (float)kScaled(40), *map);
+    // Beside the dog the bubble can lie over the next door or a guest's
+    // bubble; then it goes over the dog's head, where both stay in sight.
+    mBubbleHome = mBubble->getLocation();
+    placeBubble(true);
 }
 
 void KDog::bark()

@@ -66,12 +66,18 @@ private:
     void swapSound(const char* name);
     // The dog-food bag is lit while some dog barks.
     void checkFoodHighlight();
+    // The bubble from its own spot beside the dog, moved clear of the doors
+    // and of what the guests show; unless always, only when those changed
+    // since it was last placed.
+    void placeBubble(bool always);
 
     KGameState mDogState;
     ZI50::TVec2 mBarkLocation;
     ZI50::TVec2 mExitLocation;
     std::shared_ptr<KGameSprite> mBubble;
     std::shared_ptr<KGameSprite> mRequestBubble;
+    ZI50::TVec2 mBubbleHome;
+    std::vector<ZI50::TRect> mClearedOf;  // the doors and guest boxes it was placed clear of
     std::shared_ptr<ZI50::TSoundInstance> mSound;
     std::shared_ptr<KGameAnimatedSprite> mAlarm;
     bool mStarted;

@@ -1,10 +1,12 @@
 // KCustomerDog: the dog-lover's dog: looks, barking cycle, meal, taps.
-// Depends on customerdog.h, customergroup.h, characters/olvi.h,
+// Depends on customerdog.h, customergroup.h, characters/olvi.h, characters/bubbleclear.h, board/map.h,
 // characters/specialhelpers.h, posts/dogfoodbag.h, rooms/room.h,
 // stage/stage.h, toskel (factory, sprites, audio, cursor).
 #include "tarrowin/guests/customerdog.h"
 #include "cv/animatedtexture.h"
 #include "cv/sound.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/characters/bubbleclear.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/characters/specialhelpers.h"
 #include "tarrowin/guests/customergroup.h"
@@ -17,6 +19,7 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
 #include "toskel/screenscale.h"
+#include <algorithm>
 
 namespace {
 const char* const kTag = "dogMessage";
@@ -82,6 +85,47 @@ void KCustomerDog::requestDogFood()
     bark();
     mFoodBubble->SetVisible(true);
     mFoodBubble->setLocation(getLocationSprite() + scaled(-40, -20));
+    // Beside the dog the bubble can lie over a door or a neighbour's
+    // bubble; then it goes over the dog's head, where both stay in sight.
+    mBubbleHome = mFoodBubble->getLocation();
+    placeBubble(true);
+}
+
+void KCustomerDog::onUpdate(int dt)
+{
+    KCustomer::onUpdate(dt);
+    if (isBarking() && mFoodBubble && mFoodBubble->IsVisible())
+        placeBubble(false);
+}
+
+void KCustomerDog::placeBubble(bool always)
+{
+    std::shared_ptr<KMap> map = getMap();
+    std::shared_ptr<KStage> stage = getStage();
+    if (!map || !stage)
+        return;
+    // Placed again only when the doors or what the guests show changed.
+    // The dog stands before its owners' door: its bubble may lie beside it
+    // there, but off the door's upper two fifths, where its number hangs.
+    const ZI50::TVec2 feet = getLocationSprite();
+    std::shared_ptr<KCustomerGroup> group = getGroup();
+    std::shared_ptr<KRoom> room = group ? group->getRoom() : nullptr;
+    std::vector<ZI50::TRect> boxes = bubbleclear::doorBoxes(*map, room.get());
+    if (room && room->getSprite()) {
+        ZI50::TRect door = room->getRoomAreaBox();
+        door.bottom = door.top + (door.bottom - door.top) * 2 / 5;
+        if (!door.IsEmpty())
+            boxes.push_back(door);
+    }
+    const size_t doors = boxes.size();
+    const std::vector<ZI50::TRect> guests = stage->getGuestBoxes(mFoodBubble.get());
+    boxes.insert(boxes.end(), guests.begin(), guests.end());
+    if (!always && boxes == mClearedOf)
+        return;
+    mClearedOf = boxes;
+    mFoodBubble->setLocation(mBubbleHome);
+    bubbleclear::keepClear(*mFoodBubble, feet, (float)kScaled(40),
+                           std::vector<ZI50::TRect>(boxes.begin(), boxes.begin() + doors), guests);
 }
 
 void KCustomerDog::pauseSounds()

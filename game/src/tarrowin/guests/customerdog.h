@@ -46,6 +46,7 @@ public:
     bool checkHit(int x, int y);
     bool onMouseDown(int x, int y) override;
     bool onMouseMove(int x, int y) override;
+    void onUpdate(int dt) override;
     void pauseSounds();
     // Calms the floor of a dog still asking (its group is going away).
     void release();
@@ -64,9 +65,15 @@ private:
     void calmFloor();
     // The shift of the main animation at the door, by the room's shape.
     ZI50::TVec2 doorShift() const;
+    // The bubble from its own spot beside the dog, moved clear of the doors
+    // and of what the guests show; unless always, only when those changed
+    // since it was last placed.
+    void placeBubble(bool always);
 
     int mDogState;
     std::shared_ptr<KGameSprite> mFoodBubble;
+    ZI50::TVec2 mBubbleHome;
+    std::vector<ZI50::TRect> mClearedOf;  // the doors and guest boxes it was placed clear of
     std::shared_ptr<ZI50::TSoundInstance> mSoundInstance;
     std::shared_ptr<KGameAssetSound> mSoundAsset;
     std::shared_ptr<KGameSprite> mFoodIcon;

@@ -16,11 +16,12 @@ ZI50::TVec2 KTowelPost::mLastHighlightPosTowel(0, 0);
 namespace {
 // In the first hotel the lobby's four waiting groups take the floor from
 // the entrance to the buffet's left: the towel cabinet hangs on the back
-// wall over the last place's heads (the heroine takes towels under it),
-// and the pillow shelf stands between the queue and the buffet.
+// wall over the last place's heads on a shelf of its own, which comes and
+// goes with it (the heroine takes towels under it), and the pillow shelf
+// stands between the queue and the buffet.
 const KClosetShelf::shelf_t kPillowShelf = {ITEM_PILLOW, "pillow", "pillowpost", {45, 52}, {193, 52},
                                             {19, -6, 0, 12, 12}, 60, &KPillowPost::mLastHighlightPosPillow};
-const KClosetShelf::shelf_t kTowelShelf = {ITEM_TOWEL, "towel", "towelpost", {-13, 70}, {130, 39},
+const KClosetShelf::shelf_t kTowelShelf = {ITEM_TOWEL, "towel", "towelpost", {-13, 70}, {130, 35},
                                            {13, -5, 0, 13, 13}, 70, &KTowelPost::mLastHighlightPosTowel};
 
 // The board location a venue's closet posts are walked to from (venues 3
@@ -87,6 +88,21 @@ void KClosetShelf::loadMainTexture()
     mItemPicture->setLocation(mMainSprite->getLocation());
     if (kPostVenue(getStage()) == 5)
         mItemPicture->flipH(true);
+    loadWallShelf();
+}
+
+void KClosetShelf::loadWallShelf()
+{
+    if (mWallShelf)
+        mMainSprite->RemoveChild(mWallShelf);
+    mWallShelf.reset();
+    if (mShelf.item != ITEM_TOWEL || kPostVenue(getStage()) != 1)
+        return;
+    // Beneath the cabinet, centred on it: a lower layer draws first.
+    mWallShelf = KFactory::createSprite("hotel/items/towel_shelf");
+    mWallShelf->SetLayer(mItemPicture ? mItemPicture->GetLayer() - 1 : -1);
+    mMainSprite->AddChild(mWallShelf);
+    mWallShelf->setLocation(mMainSprite->getLocation());
 }
 
 void KClosetShelf::keepTopOnScreen()
@@ -106,6 +122,9 @@ void KClosetShelf::disposeMainTexture()
     if (mItemPicture)
         mMainSprite->RemoveChild(mItemPicture);
     mItemPicture = KFactory::createSprite(ZI50::str());
+    if (mWallShelf)
+        mMainSprite->RemoveChild(mWallShelf);
+    mWallShelf.reset();
 }
 
 ZI50::TVec2 KClosetShelf::locGoOlvi() const

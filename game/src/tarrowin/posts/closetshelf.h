@@ -38,6 +38,7 @@ public:
     void resetLocation() override;
 
     std::shared_ptr<KGameSprite> getItemPicture() const { return mItemPicture; }
+    std::shared_ptr<KGameSprite> getWallShelf() const { return mWallShelf; }
 
 protected:
     ZI50::str scriptTableName() const override { return mShelf.tableBase; }
@@ -45,10 +46,14 @@ protected:
     bool isStraight() const;
     // Moves the post down so that its picture's top edge stays on the screen.
     void keepTopOnScreen();
+    // The first hotel's towel cabinet hangs on a wall shelf drawn with it;
+    // the other posts have none.
+    void loadWallShelf();
 
     const shelf_t& mShelf;
     std::weak_ptr<KClosetShelf> mSelf;
     std::shared_ptr<KGameSprite> mItemPicture;
+    std::shared_ptr<KGameSprite> mWallShelf;
     // Set once init has run: the base's set-up does not build the picture.
     bool mReady = false;
 };

@@ -11,8 +11,12 @@
 
 namespace {
 // Sprite offset of a bin on the lobby floor, by venue (units); other floors
-// use (0, 86).
-const float TRASH_OFFSET_FLOOR_FIRST[5][2] = {{20, 142}, {50, 155}, {50, 150}, {90, 100}, {50, 150}};
+// use (0, 86). The first hotel's lobby has no back wall to spare: its four
+// waiting groups stand before it from the entrance to the towel cabinet,
+// their hearts over their heads, and the pillow shelf and the buffet fill
+// the rest. Its bin stands on the front floor instead, its foot on the line
+// of the waiting guests' feet, where nothing passes before it.
+const float TRASH_OFFSET_FLOOR_FIRST[5][2] = {{20, 214}, {50, 155}, {50, 150}, {90, 100}, {50, 150}};
 // Where the piles lie over the bin's picture in venues 1 and 2 (units from
 // the picture's centre, which lies 98 units below the drawn bin): both rest
 // on the lid, the second a little right of the first, so that either one

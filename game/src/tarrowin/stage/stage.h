@@ -354,6 +354,11 @@ public:
     // A stray dog or a guest's dog barks on that floor (or anywhere).
     bool isBarkingDog(int floor) const;
     bool isBarkingDog() const;
+    // What the guests show on the board now, in screen units, for the dogs'
+    // bubbles to keep clear of (stage_guestboxes.cpp): the request bubble
+    // and hearts of each group not walking by, and every dog's bubble but
+    // own.
+    std::vector<ZI50::TRect> getGuestBoxes(const KGameSprite* own) const;
     // The groups in the floor's rooms start, or (when no dog barks there any
     // more) end, their barking disturbance.
     void setCustomersAngryDogBark(int floor);

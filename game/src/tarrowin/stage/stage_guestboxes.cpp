@@ -1,0 +1,67 @@
+// KStage: what the guests show on the board, for the dogs' bubbles to keep
+// clear of: each standing group's request bubble and hearts, and the dogs'
+// bubbles (the hotel's and the dog lovers'). A group walking by is left
+// out: a bubble moved for it would jump aside and back as it passed.
+// Depends on stage.h, characters/dog.h, guests (group, dog), toskel sprites.
+#include "tarrowin/stage/stage.h"
+#include "tarrowin/characters/dog.h"
+#include "tarrowin/guests/customerdog.h"
+#include "tarrowin/guests/customergroup.h"
+#include "toskel/media/gamesprite.h"
+
+namespace {
+
+// On the screen: the sprite and every parent visible.
+bool shown(const ZI50::TSprite* sprite)
+{
+    if (!sprite)
+        return false;
+    for (; sprite; sprite = sprite->GetParent())
+        if (!sprite->IsVisible())
+            return false;
+    return true;
+}
+
+void addShown(std::vector<ZI50::TRect>& boxes, const std::shared_ptr<KGameSprite>& sprite, const KGameSprite* own)
+{
+    if (!sprite || sprite.get() == own || !shown(sprite.get()))
+        return;
+    const ZI50::TRect box = sprite->GetScreenRect(-1);
+    if (!box.IsEmpty())
+        boxes.push_back(box);
+}
+
+bool walking(const KCustomerGroup& group)
+{
+    switch (group.getGroupState().getState()) {
+    case KCustomerGroup::kStateWalkingToRoom:
+    case KCustomerGroup::kStateToArea:
+    case KCustomerGroup::kStateFromArea:
+    case KCustomerGroup::kStateToLounge:
+    case KCustomerGroup::kStateFromLounge:
+    case KCustomerGroup::kStateLeaving: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+std::vector<ZI50::TRect> KStage::getGuestBoxes(const KGameSprite* own) const
+{
+    std::vector<ZI50::TRect> boxes;
+    for (const std::shared_ptr<KCustomerGroup>& group : mCustomerGroups) {
+        if (!group)
+            continue;
+        // A group's dog keeps its own bubble while the group walks.
+        if (const std::shared_ptr<KCustomerDog> dog = group->getDog())
+            addShown(boxes, dog->getFoodBubble(), own);
+        if (walking(*group))
+            continue;
+        addShown(boxes, group->getBubble(), own);
+        addShown(boxes, group->getHeartsSprite(), own);
+    }
+    for (const std::shared_ptr<KDog>& dog : mDogs)
+        if (dog)
+            addShown(boxes, dog->getBubble(), own);
+    return boxes;
+}
