@@ -204,7 +204,7 @@ bool TPrefsDBData::Salvage(const char* why)
     cvWriteDbg("Warning: preferences database '%s' is damaged (%s): %d readable row(s) carried into a fresh file;"
                " the damaged file is kept as '%s'",
                mPath.c_str(), why, carried, bad.c_str());
-    return OpenFile();
+    return OpenFile(false, true);
 }
 
 bool TPrefsDBData::OpenEmptyMemory()
