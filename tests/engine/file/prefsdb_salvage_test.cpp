@@ -182,6 +182,9 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
         }
         EXPECT_EQ(ReadFile(Path() + ".bad"), damaged) << what << ": the damaged file is kept as it was";
         EXPECT_FALSE(PathExists(Path() + ".salvage")) << what;
+        // Bytes 18 and 19 of the header: the fresh file is in write-ahead-log
+        // mode like every file of ours (the reopening does not switch it).
+        EXPECT_EQ(ReadFile(Path()).substr(18, 2), std::string("\2\2")) << what;
         TPrefsDB db(true);
         EXPECT_FALSE(db.WasProgressLost()) << what << ": the fresh file is whole";
         EXPECT_EQ(db.GetStr(K("after"), str(), TPrefsDB::kGlobals).std_str(), "saved") << what;

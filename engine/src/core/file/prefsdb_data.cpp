@@ -70,6 +70,9 @@ void TPrefsDBData::CloseFile()
     // file and removes it.
     sqlite3_finalize(mVersion);
     mVersion = nullptr;
+    for (const auto& kept : mKept)
+        sqlite3_finalize(kept.second);
+    mKept.clear();
     if (mDb)
         sqlite3_close(mDb);
     mDb = nullptr;
@@ -89,6 +92,20 @@ bool TPrefsDBData::Exec(const char* sql)
         cvWriteDbg("Warning: preferences database '%s': %s", mPath.c_str(), error);
     sqlite3_free(error);
     return mLastError == SQLITE_OK;
+}
+
+TSqlStatement TPrefsDBData::Kept(const char* sql)
+{
+    // The reads at opening and every commit run the same few statements:
+    // parsing them each time cost more than running them.
+    for (const auto& kept : mKept)
+        if (kept.first == sql)
+            return TSqlStatement(kept.second, SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    const int rc = mDb ? sqlite3_prepare_v3(mDb, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) : SQLITE_MISUSE;
+    if (s)
+        mKept.emplace_back(sql, s);
+    return TSqlStatement(s, rc);
 }
 
 int TPrefsDBData::Step(sqlite3_stmt* s)
@@ -147,7 +164,7 @@ void TPrefsDBData::Fail(const str& why)
     mFailure = why;
 }
 
-bool TPrefsDBData::OpenFile(bool keepDamaged)
+bool TPrefsDBData::OpenFile(bool keepDamaged, bool ours)
 {
     mLastError = sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (mLastError != SQLITE_OK)
@@ -156,7 +173,7 @@ bool TPrefsDBData::OpenFile(bool keepDamaged)
         return false;
     }
     sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
-    if (PrepareSchema())
+    if (PrepareSchema(ours))
         return true;
     if (keepDamaged && SalvageCode(mLastError))
     {
@@ -179,7 +196,7 @@ bool TPrefsDBData::CreateAndOpen(bool keepDamaged)
     return OpenFile(keepDamaged);
 }
 
-bool TPrefsDBData::PrepareSchema()
+bool TPrefsDBData::PrepareSchema(bool ours)
 {
     // A file that is read-only stays readable: its values are shown, and every
     // commit reports that it cannot be saved.
@@ -187,11 +204,14 @@ bool TPrefsDBData::PrepareSchema()
         return true;
     // WAL keeps every committed transaction through a crash of the process
     // and lets readers go on while another process commits; NORMAL sync skips
-    // the fsync per commit that only a power loss would need.
-    Exec("PRAGMA journal_mode=WAL");
+    // the fsync per commit that only a power loss would need. A file of ours
+    // (the salvage's, made from the empty image) has both the log mode in its
+    // header and every table: creating them would only parse the statements.
+    if (!ours)
+        Exec("PRAGMA journal_mode=WAL");
     if (!Exec("PRAGMA synchronous=NORMAL"))
         return false;
-    return Exec(kSchema);
+    return ours || Exec(kSchema);
 }
 
 bool TPrefsDBData::Open(const str& logicalPath)
@@ -242,7 +262,7 @@ bool TPrefsDBData::Open(const str& logicalPath)
 
 long long TPrefsDBData::InstallRow(bool create)
 {
-    TSqlStatement find(mDb, "SELECT id FROM install WHERE key = ?1");
+    TSqlStatement find = Kept("SELECT id FROM install WHERE key = ?1");
     find.Bind(1, mInstallKey);
     int rc = Step(find.Get());
     if (rc == SQLITE_ROW)
@@ -257,7 +277,7 @@ long long TPrefsDBData::InstallRow(bool create)
     }
     if (rc != SQLITE_DONE || !create)
         return 0;
-    TSqlStatement add(mDb, "INSERT INTO install(key) VALUES(?1)");
+    TSqlStatement add = Kept("INSERT INTO install(key) VALUES(?1)");
     add.Bind(1, mInstallKey);
     return Step(add.Get()) == SQLITE_DONE ? sqlite3_last_insert_rowid(mDb) : 0;
 }
@@ -265,7 +285,7 @@ long long TPrefsDBData::InstallRow(bool create)
 bool TPrefsDBData::UserRows(long long install, std::vector<long long>* ids)
 {
     ids->clear();
-    TSqlStatement s(mDb, "SELECT id FROM users WHERE install = ?1 ORDER BY pos, id");
+    TSqlStatement s = Kept("SELECT id FROM users WHERE install = ?1 ORDER BY pos, id");
     s.Bind(1, install);
     int rc;
     while ((rc = Step(s.Get())) == SQLITE_ROW)
@@ -286,7 +306,7 @@ bool TPrefsDBData::LoadMemory()
         long long install = InstallRow(false);
         if (install)
         {
-            TSqlStatement g(mDb, "SELECT key, value FROM globals WHERE install = ?1");
+            TSqlStatement g = Kept("SELECT key, value FROM globals WHERE install = ?1");
             g.Bind(1, install);
             int rc;
             while ((rc = Step(g.Get())) == SQLITE_ROW)
@@ -297,7 +317,7 @@ bool TPrefsDBData::LoadMemory()
             for (long long id : ids)
             {
                 mUsers.emplace_back();
-                TSqlStatement u(mDb, "SELECT key, value FROM uservalues WHERE user = ?1");
+                TSqlStatement u = Kept("SELECT key, value FROM uservalues WHERE user = ?1");
                 u.Bind(1, id);
                 while ((rc = Step(u.Get())) == SQLITE_ROW)
                     mUsers.back()[u.Text(0)] = Decrypt(u.Bytes(1));
@@ -376,14 +396,14 @@ bool TPrefsDBData::WriteOp(const TOp& op, long long install)
     {
     case TOp::kMeta:
     {
-        TSqlStatement s(mDb, "INSERT OR REPLACE INTO metaglobals(key, value) VALUES(?1, ?2)");
+        TSqlStatement s = Kept("INSERT OR REPLACE INTO metaglobals(key, value) VALUES(?1, ?2)");
         s.Bind(1, op.key);
         s.BindBlob(2, op.bytes);
         return Step(s.Get()) == SQLITE_DONE;
     }
     case TOp::kGlobal:
     {
-        TSqlStatement s(mDb, "INSERT OR REPLACE INTO globals(install, key, value) VALUES(?1, ?2, ?3)");
+        TSqlStatement s = Kept("INSERT OR REPLACE INTO globals(install, key, value) VALUES(?1, ?2, ?3)");
         s.Bind(1, install);
         s.Bind(2, op.key);
         s.BindBlob(3, Encrypt(str(op.bytes)));
@@ -397,7 +417,7 @@ bool TPrefsDBData::WriteOp(const TOp& op, long long install)
             return false;
         while (int(ids.size()) < count)
         {
-            TSqlStatement add(mDb, "INSERT INTO users(install, pos) VALUES(?1,"
+            TSqlStatement add = Kept("INSERT INTO users(install, pos) VALUES(?1,"
                                    " (SELECT IFNULL(MAX(pos), -1) + 1 FROM users WHERE install = ?1))");
             add.Bind(1, install);
             if (Step(add.Get()) != SQLITE_DONE)
@@ -406,7 +426,7 @@ bool TPrefsDBData::WriteOp(const TOp& op, long long install)
         }
         if (op.kind == TOp::kEnsure)
             return true;
-        TSqlStatement s(mDb, "INSERT OR REPLACE INTO uservalues(user, key, value) VALUES(?1, ?2, ?3)");
+        TSqlStatement s = Kept("INSERT OR REPLACE INTO uservalues(user, key, value) VALUES(?1, ?2, ?3)");
         s.Bind(1, ids[size_t(op.user)]);
         s.Bind(2, op.key);
         s.BindBlob(3, Encrypt(str(op.bytes)));
@@ -419,13 +439,13 @@ bool TPrefsDBData::WriteOp(const TOp& op, long long install)
         if (size_t(op.user) >= ids.size())
             return true;  // another process removed it already
         long long id = ids[size_t(op.user)];
-        TSqlStatement shift(mDb, "UPDATE users SET pos = pos - 1 WHERE install = ?1"
+        TSqlStatement shift = Kept("UPDATE users SET pos = pos - 1 WHERE install = ?1"
                                  " AND pos > (SELECT pos FROM users WHERE id = ?2)");
         shift.Bind(1, install);
         shift.Bind(2, id);
-        TSqlStatement values(mDb, "DELETE FROM uservalues WHERE user = ?1");
+        TSqlStatement values = Kept("DELETE FROM uservalues WHERE user = ?1");
         values.Bind(1, id);
-        TSqlStatement row(mDb, "DELETE FROM users WHERE id = ?1");
+        TSqlStatement row = Kept("DELETE FROM users WHERE id = ?1");
         row.Bind(1, id);
         return Step(shift.Get()) == SQLITE_DONE && Step(values.Get()) == SQLITE_DONE &&
                Step(row.Get()) == SQLITE_DONE;
@@ -507,7 +527,7 @@ str TPrefsDBData::Decrypt(const std::string& bytes)
 str TPrefsDBData::GetMetaText(const char* key, bool* found)
 {
     *found = false;
-    TSqlStatement s(mDb, "SELECT value FROM metaglobals WHERE key = ?1");
+    TSqlStatement s = Kept("SELECT value FROM metaglobals WHERE key = ?1");
     s.Bind(1, key);
     if (!s.Ok() || Step(s.Get()) != SQLITE_ROW)
         return str();

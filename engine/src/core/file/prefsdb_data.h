@@ -17,15 +17,14 @@
 #pragma once
 
 #include "core/file/prefsdb_pages.h"
+#include "core/file/prefsdb_sql.h"
 #include "cv/encrypt.h"
 #include "cv/str.h"
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace ZI50 {
 
@@ -78,11 +77,16 @@ private:
 
     // keepDamaged: a file whose schema shows damage stays open (its failed
     // statements rolled back) for the salvage to read, the result still false.
-    bool OpenFile(bool keepDamaged = false);
+    // ours: the file was just written from our empty image (its tables and
+    // log mode are known).
+    bool OpenFile(bool keepDamaged = false, bool ours = false);
     bool CreateAndOpen(bool keepDamaged = false);
-    bool PrepareSchema();
+    bool PrepareSchema(bool ours = false);
     void CloseFile();
     bool Exec(const char* sql);
+    // The statement of sql (a literal: its address is the key) kept prepared
+    // for the connection's life, borrowed for one use.
+    TSqlStatement Kept(const char* sql);
     int Step(sqlite3_stmt* s);
     bool Corrupt() const;
     // True for the errors at opening that mean a damaged file, to be salvaged.
@@ -141,6 +145,7 @@ private:
     std::string mPath;
     sqlite3* mDb;
     sqlite3_stmt* mVersion = nullptr;  // "PRAGMA data_version" on mDb, kept prepared
+    std::vector<std::pair<const char*, sqlite3_stmt*>> mKept;  // see Kept()
     int mLastError;
     long long mDataVersion;
     unsigned mGeneration;

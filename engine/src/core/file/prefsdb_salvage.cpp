@@ -35,6 +35,22 @@ const std::vector<TPrefsTable> kTables = {
     {"uservalues", "user, key, value", 3, 0, "ITB", 10},
 };
 
+// The image of an empty database with our tables, made by the first salvage
+// of the process (empty until then).
+std::string& EmptyImage()
+{
+    static std::string image;
+    return image;
+}
+
+bool NoRows(const std::map<std::string, TRows>& rows)
+{
+    for (const auto& table : rows)
+        if (!table.second.empty())
+            return false;
+    return true;
+}
+
 // Reads rows until the first error, from the first row onwards and then, when
 // the scan stopped short, from the last one backwards. The table itself is
 // scanned (never an index, which may be what is damaged). False when the
@@ -204,7 +220,7 @@ bool TPrefsDBData::Salvage(const char* why)
     cvWriteDbg("Warning: preferences database '%s' is damaged (%s): %d readable row(s) carried into a fresh file;"
                " the damaged file is kept as '%s'",
                mPath.c_str(), why, carried, bad.c_str());
-    return OpenFile();
+    return OpenFile(false, true);
 }
 
 bool TPrefsDBData::OpenEmptyMemory()
@@ -213,7 +229,7 @@ bool TPrefsDBData::OpenEmptyMemory()
     // the schema row it writes, that row read back): the first salvage of the
     // process keeps the empty database's image, and later ones start from a
     // copy of it, which only has its schema read.
-    static std::string empty;
+    std::string& empty = EmptyImage();
     sqlite3_vfs* memory = sqlite3_vfs_find("memdb");
     mLastError = sqlite3_open_v2(memory ? "prefs-salvage" : ":memory:", &mDb,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, memory ? "memdb" : nullptr);
@@ -246,12 +262,20 @@ int TPrefsDBData::WriteSalvage(const std::string& path, std::map<std::string, TP
 {
     // The fresh database is built in memory and reaches the disk in one write:
     // made as a file, it cost a journal, a log and a checkpoint, each synced.
+    // With no row to carry it is the empty image itself (no connection to
+    // open and no schema to read).
+    if (NoRows(rows) && !EmptyImage().empty())
+    {
+        std::string image = EmptyImage();
+        return WriteImage(path, reinterpret_cast<unsigned char*>(&image[0]), static_cast<long long>(image.size())) ? 0 : -1;
+    }
     int carried = -1;
     if (OpenEmptyMemory() && Exec("BEGIN IMMEDIATE"))
     {
         carried = 0;
         for (const TPrefsTable& t : kTables)
-            carried += WriteRows(mDb, t, rows[t.name]);
+            if (!rows[t.name].empty())  // no statement to parse for a table with nothing to carry
+                carried += WriteRows(mDb, t, rows[t.name]);
         // Profiles keep their order; positions lost with a damaged page close up.
         if (!rows["users"].empty())
             Exec("UPDATE users SET pos = (SELECT COUNT(*) FROM users AS u WHERE u.install = users.install"

@@ -1,5 +1,7 @@
 // Small helpers over SQLite statements for the preferences database: a
-// statement that finalizes itself, binding of engine strings and byte strings.
+// statement that finalizes itself (or, borrowed from a connection's kept
+// statements, is put back ready for its next use), binding of engine strings
+// and byte strings.
 // Depends on: cv/str.h, SQLite.
 #pragma once
 
@@ -17,7 +19,16 @@ public:
     {
         mRc = db ? sqlite3_prepare_v2(db, sql, -1, &mStmt, nullptr) : SQLITE_MISUSE;
     }
-    ~TSqlStatement() { sqlite3_finalize(mStmt); }
+    // Borrows a statement prepared earlier (null with the result of preparing
+    // when that failed); the owner finalizes it.
+    TSqlStatement(sqlite3_stmt* kept, int rc) : mStmt(kept), mRc(rc), mKept(true) {}
+    ~TSqlStatement()
+    {
+        if (!mKept)
+            sqlite3_finalize(mStmt);
+        else
+            Reset();  // a statement left stepping would hold a read transaction
+    }
     TSqlStatement(const TSqlStatement&) = delete;
     TSqlStatement& operator=(const TSqlStatement&) = delete;
 
@@ -60,6 +71,7 @@ public:
 private:
     sqlite3_stmt* mStmt;
     int mRc;
+    bool mKept = false;
 };
 
 } // namespace ZI50
