@@ -48,15 +48,9 @@ std::vector<int> levelsWithDogs()
     return levels;
 }
 
-// On the screen: there, and visible with every parent.
 bool shown(const ZI50::TSprite* sprite)
 {
-    if (!sprite)
-        return false;
-    for (; sprite; sprite = sprite->GetParent())
-        if (!sprite->IsVisible())
-            return false;
-    return true;
+    return sprite && sprite->IsShownOnScreen();
 }
 
 struct Shown {

@@ -70,6 +70,8 @@ public:
     void RemoveChildren();
     void SetVisible(bool visible) { mVisible = visible; }
     bool IsVisible() const { return mVisible; }
+    // Visible, and so is every parent up to the root: drawn on the screen.
+    bool IsShownOnScreen() const;
     // A changed layer makes the parent re-sort its children unless deferSort is set.
     void SetLayer(int layer, bool deferSort = false);
     int GetLayer() const { return mLayer; }

@@ -9,7 +9,9 @@
 #include "cv/loader.h"
 #include "cv/platform.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <condition_variable>
@@ -269,5 +271,17 @@ struct TGate {
         cv.notify_all();
     }
 };
+
+// The process's resident set in KB, read from /proc; 0 where it cannot be read.
+inline long ResidentKbNow()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 } // namespace assettest

@@ -198,18 +198,6 @@ TEST_F(AssetTest, SubAssetRequestsGiveTheContainersPartEveryTime)
 #define ASSET_TEST_SANITIZED_HEAP 1
 #endif
 
-namespace {
-long ResidentKbNow()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = fopen("/proc/self/statm", "r")) {
-        if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-} // namespace
 
 TEST(AssetManagerMemory, FreedHeapBlocksLeaveTheResidentSetWhenHandedBack)
 {

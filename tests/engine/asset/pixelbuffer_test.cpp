@@ -1,6 +1,7 @@
 // Decoded pictures' memory: pictures decoded on the decoding threads and freed on another
 // thread (the loader's, once uploaded) leave the resident set, with the game's heap set-up
 // in force, under which freed heap blocks stay with the thread's own heap.
+#include "asset_fixture.h"
 #include "files_fixture.h"
 #include "cv/file.h"
 #include "cv/heap.h"
@@ -23,16 +24,6 @@ using namespace ZI50;
 
 namespace {
 
-long ResidentKb()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = fopen("/proc/self/statm", "r")) {
-        if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 // A picture of w x h whose texels differ across it, so that a wrong buffer shows.
 std::vector<uint32_t> Gradient(int w, int h)
@@ -72,7 +63,7 @@ TEST(DecodedPictureMemory, PicturesFreedOnAnotherThreadLeaveTheResidentSet)
         SCOPED_TRACE(c.file);
         ASSERT_EQ(c.save(c.file, 0.9f, kW, kH, kW * 4, (const unsigned char*)gradient.data()), 1);
         cvWaitFreedPixels();
-        const long before = ResidentKb();
+        const long before = assettest::ResidentKbNow();
         // Two decoding threads take turns, as the loader's do; the pictures outlive them.
         std::vector<std::unique_ptr<TDecodedPicture>> decoded(kCount);
         for (int i = 0; i < kCount; i += 2) {
@@ -81,7 +72,7 @@ TEST(DecodedPictureMemory, PicturesFreedOnAnotherThreadLeaveTheResidentSet)
             a.join();
             b.join();
         }
-        const long holding = ResidentKb();
+        const long holding = assettest::ResidentKbNow();
         for (const auto& picture : decoded) {
             ASSERT_TRUE(picture->ok);
             ASSERT_EQ(picture->width, kW);
@@ -94,7 +85,7 @@ TEST(DecodedPictureMemory, PicturesFreedOnAnotherThreadLeaveTheResidentSet)
         EXPECT_GE(holding - before, kCount * kPictureKb * 3 / 4) << "KB resident before and holding the pictures";
         decoded.clear(); // freed here, on this thread, as the loader thread frees them
         cvWaitFreedPixels();
-        const long after = ResidentKb();
+        const long after = assettest::ResidentKbNow();
         EXPECT_LE(after, before + kPictureKb) << "KB resident before the pictures and after they were freed";
     }
 #endif

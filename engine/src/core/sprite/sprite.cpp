@@ -170,6 +170,14 @@ TRect TSprite::GetScreenRect(int depth)
     return GetRect(spec, depth);
 }
 
+bool TSprite::IsShownOnScreen() const
+{
+    for (const TSprite* s = this; s; s = s->mParent)
+        if (!s->mVisible)
+            return false;
+    return true;
+}
+
 bool TSprite::HitTest(const TPoint& point, const TDrawSpec& parent, int mode, int depth)
 {
     (void)mode;

@@ -96,4 +96,15 @@ void keepClear(KGameSprite& bubble, ZI50::TVec2 feet, float height, const std::v
         bubble.setLocation(bubble.getLocation() + ZI50::TVec2((float)dx, (float)dy));
 }
 
+void TClearance::place(KGameSprite& bubble, ZI50::TVec2 home, ZI50::TVec2 feet, float height,
+                       std::vector<ZI50::TRect> doors, std::vector<ZI50::TRect> guests, bool always)
+{
+    if (!always && doors == mDoors && guests == mGuests)
+        return;
+    mDoors = std::move(doors);
+    mGuests = std::move(guests);
+    bubble.setLocation(home);
+    keepClear(bubble, feet, height, mDoors, mGuests);
+}
+
 } // namespace bubbleclear

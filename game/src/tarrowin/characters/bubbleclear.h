@@ -27,4 +27,17 @@ std::vector<ZI50::TRect> doorBoxes(const KMap& map, const KRoom* except = nullpt
 // it stays. Spots stay on the screen.
 void keepClear(KGameSprite& bubble, ZI50::TVec2 feet, float height, const std::vector<ZI50::TRect>& doors,
                const std::vector<ZI50::TRect>& guests);
+
+// What a bubble was last kept clear of. Guests step out to their doors and
+// show their bubbles while a dog barks: its bubble looks again from its own
+// spot (home) whenever the doors or the guest boxes change, and only then,
+// so it never wanders.
+class TClearance {
+public:
+    void place(KGameSprite& bubble, ZI50::TVec2 home, ZI50::TVec2 feet, float height,
+               std::vector<ZI50::TRect> doors, std::vector<ZI50::TRect> guests, bool always);
+
+private:
+    std::vector<ZI50::TRect> mDoors, mGuests;
+};
 } // namespace bubbleclear

@@ -101,19 +101,8 @@ void KDog::placeBubble(bool always)
     std::shared_ptr<KStage> stage = getStage();
     if (!map || !stage)
         return;
-    // Guests step out to their doors and show their bubbles while the dog
-    // barks: the bubble looks again from its own spot whenever the doors or
-    // what the guests show change, and only then, so it never wanders.
-    std::vector<ZI50::TRect> boxes = bubbleclear::doorBoxes(*map);
-    const size_t doors = boxes.size();
-    const std::vector<ZI50::TRect> guests = stage->getGuestBoxes(mBubble.get());
-    boxes.insert(boxes.end(), guests.begin(), guests.end());
-    if (!always && boxes == mClearedOf)
-        return;
-    mClearedOf = boxes;
-    mBubble->setLocation(mBubbleHome);
-    bubbleclear::keepClear(*mBubble, getLocationSprite(), (float)kScaled(40),
-                           std::vector<ZI50::TRect>(boxes.begin(), boxes.begin() + doors), guests);
+    mClearance.place(*mBubble, mBubbleHome, getLocationSprite(), (float)kScaled(40), bubbleclear::doorBoxes(*map),
+                     stage->getGuestBoxes(mBubble.get()), always);
 }
 
 void KDog::onDestinyWalk()

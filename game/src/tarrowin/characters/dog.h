@@ -6,8 +6,9 @@
 // the floor calms down (unless another dog still barks there) and it runs
 // out of the hotel, after which it leaves the level.
 // Files: dog.cpp (walks, barking, feeding), hoteldog_input.cpp (taps).
-// Main thread only. Depends on characters/character.h.
+// Main thread only. Depends on characters/character.h and bubbleclear.h.
 #pragma once
+#include "tarrowin/characters/bubbleclear.h"
 #include "tarrowin/characters/character.h"
 
 class KGameAnimatedSprite;
@@ -77,7 +78,7 @@ private:
     std::shared_ptr<KGameSprite> mBubble;
     std::shared_ptr<KGameSprite> mRequestBubble;
     ZI50::TVec2 mBubbleHome;
-    std::vector<ZI50::TRect> mClearedOf;  // the doors and guest boxes it was placed clear of
+    bubbleclear::TClearance mClearance;
     std::shared_ptr<ZI50::TSoundInstance> mSound;
     std::shared_ptr<KGameAnimatedSprite> mAlarm;
     bool mStarted;

@@ -104,7 +104,6 @@ void KCustomerDog::placeBubble(bool always)
     std::shared_ptr<KStage> stage = getStage();
     if (!map || !stage)
         return;
-    // Placed again only when the doors or what the guests show changed.
     // The dog stands before its owners' door: its bubble may lie beside it
     // there, but off the door's upper two fifths, where its number hangs.
     const ZI50::TVec2 feet = getLocationSprite();
@@ -117,15 +116,8 @@ void KCustomerDog::placeBubble(bool always)
         if (!door.IsEmpty())
             boxes.push_back(door);
     }
-    const size_t doors = boxes.size();
-    const std::vector<ZI50::TRect> guests = stage->getGuestBoxes(mFoodBubble.get());
-    boxes.insert(boxes.end(), guests.begin(), guests.end());
-    if (!always && boxes == mClearedOf)
-        return;
-    mClearedOf = boxes;
-    mFoodBubble->setLocation(mBubbleHome);
-    bubbleclear::keepClear(*mFoodBubble, feet, (float)kScaled(40),
-                           std::vector<ZI50::TRect>(boxes.begin(), boxes.begin() + doors), guests);
+    mClearance.place(*mFoodBubble, mBubbleHome, feet, (float)kScaled(40), std::move(boxes),
+                     stage->getGuestBoxes(mFoodBubble.get()), always);
 }
 
 void KCustomerDog::pauseSounds()

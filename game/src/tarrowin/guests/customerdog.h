@@ -4,8 +4,9 @@
 // room on its floor and lights the dog-food bag. A tap sends the heroine;
 // with dog food the dog eats for 5000 ms, the floor calms down and the group
 // takes it back in. Removing the dog with its group calms the floor too.
-// Main thread only. Depends on guests/customer.h.
+// Main thread only. Depends on guests/customer.h and characters/bubbleclear.h.
 #pragma once
+#include "tarrowin/characters/bubbleclear.h"
 #include "tarrowin/guests/customer.h"
 
 class KGameAssetSound;
@@ -73,7 +74,7 @@ private:
     int mDogState;
     std::shared_ptr<KGameSprite> mFoodBubble;
     ZI50::TVec2 mBubbleHome;
-    std::vector<ZI50::TRect> mClearedOf;  // the doors and guest boxes it was placed clear of
+    bubbleclear::TClearance mClearance;
     std::shared_ptr<ZI50::TSoundInstance> mSoundInstance;
     std::shared_ptr<KGameAssetSound> mSoundAsset;
     std::shared_ptr<KGameSprite> mFoodIcon;

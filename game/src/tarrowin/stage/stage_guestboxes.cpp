@@ -11,20 +11,9 @@
 
 namespace {
 
-// On the screen: the sprite and every parent visible.
-bool shown(const ZI50::TSprite* sprite)
-{
-    if (!sprite)
-        return false;
-    for (; sprite; sprite = sprite->GetParent())
-        if (!sprite->IsVisible())
-            return false;
-    return true;
-}
-
 void addShown(std::vector<ZI50::TRect>& boxes, const std::shared_ptr<KGameSprite>& sprite, const KGameSprite* own)
 {
-    if (!sprite || sprite.get() == own || !shown(sprite.get()))
+    if (!sprite || sprite.get() == own || !sprite->IsShownOnScreen())
         return;
     const ZI50::TRect box = sprite->GetScreenRect(-1);
     if (!box.IsEmpty())
