@@ -26,9 +26,10 @@
 // VANTREL_BENCH_LEVEL measures another busy level in its own hotel (20: the second
 // hotel's busiest, 30: the third's, 40: the fourth's, 50: the fifth's); VANTREL_BENCH_VERBOSE=1
 // has each child write how its frames on the kept picture were drawn (the renderer's
-// "keptframes" counts) when the measured frames start and when they end, and the largest
-// resident set seen at a frame's start, with the frame and the part of the run (menu,
-// intro, level load, play) it fell in; VANTREL_BENCH_LOADONLY=1 ends the runs through the
+// "keptframes" counts) when the measured frames start and when they end, the largest
+// resident set seen at a frame's start, and each frame in which the process's peak grew by
+// a megabyte or more, with the frame and the part of the run (menu, intro, level load,
+// play) it fell in; VANTREL_BENCH_LOADONLY=1 ends the runs through the
 // intro at their first frame of play too (load figures only: no frame time, and the peak
 // is the load's), for comparing builds' loads across many levels in little time.
 #include "bench_bundle.h"
@@ -171,11 +172,34 @@ const char* Phase()
     return !sLeftMenu ? "menu" : sPlaying ? "play" : sStarted ? "level load" : "intro";
 }
 
+// The process's peak resident set so far in KB (VmHWM).
+long PeakKb()
+{
+    long kb = 0;
+    char line[128];
+    FILE* f = fopen("/proc/self/status", "r");
+    while (f && fgets(line, sizeof line, f))
+        if (sscanf(line, "VmHWM: %ld", &kb) == 1)
+            break;
+    if (f)
+        fclose(f);
+    return kb;
+}
+
+// The frames in which the peak grew by a megabyte or more, and the peak after each.
+struct TPeakRise { long frame, kb; const char* phase; };
+std::vector<TPeakRise> sPeakRises;
+long sLastPeakKb = 0;
+
 void NotePeak()
 {
     const long kb = ResidentKb();
     if (kb > sPeakSeen.kb)
         sPeakSeen = {kb, sFrame, Phase()};
+    const long peak = PeakKb();
+    if (peak - sLastPeakKb >= 1024 && sFrame > 0)
+        sPeakRises.push_back({sFrame - 1, peak, Phase()});
+    sLastPeakKb = peak;
 }
 
 // Writes "load-ms mean-frame-ms" to the parent and ends at once; the parent reads the
@@ -187,6 +211,8 @@ void Report()
                 ZI50::TRenderer::GetInstance()->GetOption("keptframes").get_utf8());
         fprintf(stderr, "largest resident set at a frame's start: %.1f MB, frame %ld (%s)\n",
                 sPeakSeen.kb / 1024.0, sPeakSeen.frame, sPeakSeen.phase);
+        for (const TPeakRise& r : sPeakRises)
+            fprintf(stderr, "peak rose to %.1f MB in frame %ld (%s)\n", r.kb / 1024.0, r.frame, r.phase);
     }
     double ms = 0;
     for (double f : sFrameMs)

@@ -52,8 +52,14 @@ public:
     // 0, giving up the renderer lock meanwhile. On the loader thread an urgent request
     // processes the asset at once.
     void QueueToLoad(std::shared_ptr<TAsset> asset, bool urgent);
-    // On any thread but the loader's: drops the loader's references to finished assets.
+    // On any thread but the loader's: drops the loader's references to finished assets,
+    // then hands back quiet library code (ReleaseIdleCode).
     void Idle();
+    // Hands back the code pages of the libraries named by "releasecode" when due: the
+    // process's resident file pages grew by kCodeGrowthKb since the last time. Any thread;
+    // the platform also calls it after every frame is drawn, since a screen's first frame
+    // builds its shader variants and the next frames may upload tens of megabytes.
+    void ReleaseIdleCode();
     // Keeps asset until the next Idle drops it (lets loader-thread code let go of an
     // asset without destroying it there).
     void BackgroundReleaseAsset(std::shared_ptr<TAsset> asset);
@@ -103,9 +109,6 @@ private:
     void PauseUntilStepAfter(uint64_t seen);
     bool OnLoaderThread() const;
     void TryBindContext();
-    // Hands back the code pages of the libraries named by "releasecode" when due: the
-    // process's resident file pages grew by kCodeGrowthKb since the last time.
-    void ReleaseIdleCode();
     bool CodeReleaseDue();   // mCodeMutex held
     static constexpr long kCodeGrowthKb = 4096;
     static constexpr int kCodeCheckMs = 5;

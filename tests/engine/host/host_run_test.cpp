@@ -5,10 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "cv/assetmanager.h"
 #include "cv/bootstrap.h"
+#include "cv/dbg.h"
+#include "cv/heap.h"
 #include "cv/display.h"
 #include "cv/host.h"
 #include "cv/renderer.h"
@@ -180,6 +186,70 @@ TEST_F(HostRun, PlatformServicesWhileRunning)
     EXPECT_TRUE(after.mFullscreen);
     EXPECT_GE(lowest, 0.0f);
     EXPECT_LT(highest, 1.0f);
+}
+
+// The test program's own file name: its code is surely resident.
+std::string OwnProgramName()
+{
+    char path[PATH_MAX] = {0};
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    const char* slash = n > 0 ? strrchr(path, '/') : nullptr;
+    return slash ? slash + 1 : std::string();
+}
+
+// Maps a file of kb kilobytes and reads every page of it: the resident file pages grow
+// as when a library's code runs. The mapping stays until the program ends.
+bool GrowResidentFilePages(const std::string& path, long kb)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ftruncate(fd, kb * 1024) != 0)
+        return false;
+    void* map = mmap(nullptr, (size_t)kb * 1024, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED)
+        return false;
+    volatile const char* bytes = static_cast<const char*>(map);
+    long sum = 0;
+    for (long at = 0; at < kb * 1024; at += 4096)
+        sum += bytes[at];
+    return sum == 0;
+}
+
+// A frame that brought in several megabytes of the named libraries' code (a screen's
+// first frame builds the software driver's shader variants) hands them back once it is
+// drawn, before the next frame's uploads add to the resident set, with no event needed.
+TEST_F(HostRun, CodeBroughtInByAFrameIsHandedBackBeforeTheNextFrame)
+{
+    const std::string own = OwnProgramName();
+    ASSERT_FALSE(own.empty());
+    TPlatform::SetConfig("releasecode", own.c_str());
+    struct TLines {
+        std::vector<std::pair<int, std::string>> lines;
+        int update = 0;
+    } seen;
+    cvSetDbgListener(
+        [](const str& line, void* user) {
+            auto* s = static_cast<TLines*>(user);
+            if (strstr(line.get_utf8(), "gives back its resident pages"))
+                s->lines.emplace_back(s->update, line.get_utf8());
+        },
+        &seen);
+    const std::string file = hosttest::MakeTempDir() + "/pages";
+    bool grown = false;
+    Rec().onUpdate = [&](int n) {
+        seen.update = n;
+        if (n == 3) {
+            grown = GrowResidentFilePages(file, 8 * 1024);
+            usleep(10 * 1000);   // past the check's rate limit
+        }
+    };
+    EXPECT_EQ(RunHost({"--headless", "--frames=6"}), 0);
+    cvSetDbgListener(nullptr, nullptr);
+    TPlatform::SetConfig("releasecode", "libLLVM");
+    ASSERT_TRUE(grown);
+    ASSERT_EQ(seen.lines.size(), 1u);
+    EXPECT_EQ(seen.lines[0].first, 3) << seen.lines[0].second;
+    EXPECT_NE(seen.lines[0].second.find(own), std::string::npos) << seen.lines[0].second;
 }
 
 TEST_F(HostRun, ZeroFramesRunsInitAndShutdownOnly)

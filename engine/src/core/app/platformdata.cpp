@@ -171,6 +171,9 @@ void TPlatformData::HandleFrameUpdate(float seconds)
     if (TDisplay* display = TDisplay::GetInstance())
         display->Redraw();
     TDisplay::ReleaseCurrentGLContext();
+    // A frame that built shader variants leaves the compiler's code resident; it goes
+    // before the next frame's uploads add to the resident set.
+    services::ReleaseQuietCode();
 }
 
 void TPlatformData::HandleFrameDraw()

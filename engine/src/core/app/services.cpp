@@ -122,6 +122,11 @@ void SoundFrameUpdate()
     if (TSoundManager* manager = TSoundManager::GetInstance())
         manager->OnFrameUpdate();
 }
+void ReleaseQuietCode()
+{
+    if (TLoader* loader = TLoader::GetInstance())
+        loader->ReleaseIdleCode();
+}
 bool IsSoundSystemPaused()
 {
     TSoundManager* manager = TSoundManager::GetInstance();

@@ -59,6 +59,7 @@ void PostMetricsAtExit();
 
 // Frame and lifecycle steps.
 void SoundFrameUpdate();
+void ReleaseQuietCode();
 bool IsSoundSystemPaused();
 void SoundSystemPause(bool pause);
 void CloseWindowScript(TWindowManager* windowManager);
