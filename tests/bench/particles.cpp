@@ -119,15 +119,20 @@ BENCHMARK(BM_PlainLuaPerParticle)->Unit(benchmark::kMicrosecond);
 void BM_PlainLuaArrays(benchmark::State& state) { RunPlainLua(state, kPlainArrays); }
 BENCHMARK(BM_PlainLuaArrays)->Unit(benchmark::kMicrosecond);
 
-// The ratio the record-by-record machine is judged by: the same update over 2 000
-// particles in plain Lua over arrays (and, beside it, with a table and a call per
-// particle), timed in alternating rounds (median of 7, each round the best of 20 passes).
-void PrintRecordMachineRatio()
+// The ratio the particle machine is judged by: the machine as the game runs it (the column
+// form: every bundled effect runs on it, a test holds this) against the same update over
+// 2 000 particles in plain Lua over arrays, with the record-by-record form (what an effect
+// the column form cannot take falls back to) and plain Lua with a table and a call per
+// particle beside them, timed in alternating rounds (median of 7, each round the best of
+// 20 passes).
+void PrintMachineRatio()
 {
-    TLuaParticleSystem sys;
-    sys.SetColumnMachine(false);
-    sys.Load(kEffect);
-    sys.CreateParticles(2000);
+    TLuaParticleSystem columns, records;
+    records.SetColumnMachine(false);
+    for (TLuaParticleSystem* sys : {&columns, &records}) {
+        sys->Load(kEffect);
+        sys->CreateParticles(2000);
+    }
     lua_State* plainL = luaL_newstate();
     luaL_openlibs(plainL);
     luaL_dostring(plainL, kPlain);
@@ -149,9 +154,10 @@ void PrintRecordMachineRatio()
         lua_pushnumber(L, 16);
         lua_call(L, 1, 0);
     };
-    std::vector<double> machine, plain, arrays;
+    std::vector<double> column, record, plain, arrays;
     for (int round = 0; round < 7; ++round) {
-        machine.push_back(best([&] { sys.ProcessParticles(16); }));
+        column.push_back(best([&] { columns.ProcessParticles(16); }));
+        record.push_back(best([&] { records.ProcessParticles(16); }));
         arrays.push_back(best([&] { step(arraysL); }));
         plain.push_back(best([&] { step(plainL); }));
     }
@@ -161,12 +167,13 @@ void PrintRecordMachineRatio()
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    const double a = median(machine), b = median(arrays), c = median(plain);
-    printf("record-by-record machine %.1f us, plain Lua over arrays in one loop %.1f us a pass of "
-           "2 000 particles (median of 7 alternating rounds): the machine runs at %.2f x its speed "
-           "(goal: at least 1.0; time ratio %.2f, goal at most 0.9)\n", a, b, b / a, a / b);
-    printf("  plain Lua with a table and a call per particle (as first measured here) %.1f us: "
-           "%.2f x its speed; arrays over it: %.2f x\n", c, c / a, c / b);
+    const double a = median(column), r = median(record), b = median(arrays), c = median(plain);
+    printf("particle machine as the game runs it (column form) %.1f us, plain Lua over arrays in one loop "
+           "%.1f us a pass of 2 000 particles (median of 7 alternating rounds): time ratio %.2f (goal: at "
+           "most 0.9), %.2f x its speed\n", a, b, a / b, b / a);
+    printf("  the record-by-record form %.1f us: time ratio %.2f; plain Lua with a table and a call per "
+           "particle (as first measured here) %.1f us: the column form %.2f x its speed, arrays %.2f x\n",
+           r, r / b, c, c / a, c / b);
 }
 
 }  // namespace
@@ -176,6 +183,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintRecordMachineRatio();
+    PrintMachineRatio();
     return 0;
 }

@@ -54,6 +54,10 @@ public:
         if (changed)
             ++mFramesChanged;
     }
+    // Frames the renderer ended into the display's picture, and of those the ones that
+    // changed it.
+    uint32_t GetFramesEnded() const { return mFramesEnded; }
+    uint32_t GetFramesChanged() const { return mFramesChanged; }
     // Frames the display has shown (copied to the window, swapped), and frames it left
     // unshown because they changed nothing.
     uint32_t GetFramesShown() const { return mFramesShown; }

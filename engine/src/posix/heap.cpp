@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #if defined(__linux__)
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -101,14 +102,19 @@ std::vector<TCodeRange> FindCodeRanges(const char* names)
 long cvResidentFileKb()
 {
 #if defined(__linux__)
-    FILE* statm = fopen("/proc/self/statm", "r");
-    if (!statm)
+    // Read after every frame: the file stays open and is read again from its start, which
+    // costs one system call instead of a path lookup, an open and a close.
+    static const int statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (statm < 0)
         return -1;
+    char text[128];
+    const ssize_t n = pread(statm, text, sizeof text - 1, 0);
+    if (n <= 0)
+        return -1;
+    text[n] = '\0';
     long size = 0, resident = 0, shared = 0;
-    const int read = fscanf(statm, "%ld %ld %ld", &size, &resident, &shared);
-    fclose(statm);
     static const long pageKb = sysconf(_SC_PAGESIZE) / 1024;
-    return read == 3 ? shared * pageKb : -1;
+    return sscanf(text, "%ld %ld %ld", &size, &resident, &shared) == 3 ? shared * pageKb : -1;
 #else
     return -1;
 #endif

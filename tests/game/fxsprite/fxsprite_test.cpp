@@ -3,6 +3,7 @@
 // ending the task, emitter vectors from the draw spec, child effects started
 // by a script, and the game's pause stopping the task.
 #include "addons/fxsprite/fxsprite.h"
+#include "cv/dbg.h"
 #include "cv/file.h"
 #include "cv/platform.h"
 #include "cv/script.h"
@@ -11,6 +12,8 @@
 #include "toskel/logic/gamelogic.h"
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <lua.hpp>
 #include <gtest/gtest.h>
 
@@ -203,6 +206,42 @@ TEST_F(FxTest, TaskMadeWhilePausedStartsPaused)
     TFxSprite::PauseEffects(false);
     Advance(15);
     EXPECT_TRUE(TFxSprite::GetAnimTask()->Ready(TTask::kUpdate));
+}
+
+// The game's effects run on the particle machine's column form (each operation over a
+// batch of particles), several times faster than record by record: an effect that falls
+// back, or loses a statement at load, shows here first.
+TEST_F(FxTest, EveryBundledEffectLoadsWholeAndRunsColumnWise)
+{
+    namespace fs = std::filesystem;
+    const fs::path bundle = fs::path(VANTREL_SOURCE_DIR) / "data" / "bundle";
+    std::vector<std::string> effects;
+    for (const auto& e : fs::recursive_directory_iterator(bundle / "assets" / "hotel" / "fx"))
+        if (e.is_regular_file() && e.path().extension() == ".lua")
+            effects.push_back(fs::relative(e.path(), bundle / "assets").generic_string());
+    ASSERT_GE(effects.size(), 20u);
+    filestest::ScopedChdir cwd(bundle.string());
+    const std::string home = filestest::MakeTempDir("fxbundle");
+    TFile::ShutDownFileSystem();
+    TPlatform::StartFileSystem(str((home + "/user").c_str()), str((home + "/common").c_str()), str(), str("en"));
+    static std::vector<std::string> sErrors;
+    cvSetDbgListener([](const str& line, void*) {
+        if (strstr(line.get_utf8(), "ERROR") || strstr(line.get_utf8(), "Warning"))
+            sErrors.push_back(line.get_utf8());
+    }, nullptr);
+    for (const std::string& name : effects) {
+        sErrors.clear();
+        std::shared_ptr<TFxSprite> fx = TFxSprite::Create(0, str(name.c_str()), nullptr);
+        ASSERT_FALSE(fx->LoadFailed()) << name;
+        EXPECT_TRUE(sErrors.empty()) << name << ": " << sErrors.front();
+        TLuaParticleSystem& sys = fx->GetParticleSystem();
+        const uint32_t width = uint32_t(sys.GetPool().GetWidth());
+        EXPECT_TRUE(sys.RunsColumnWise(sys.mInit, width)) << name << ": its start";
+        EXPECT_TRUE(sys.RunsColumnWise(sys.mAnim, width)) << name << ": its step";
+    }
+    cvSetDbgListener(nullptr, nullptr);
+    TFile::ShutDownFileSystem();
+    filestest::RemoveTree(home);
 }
 
 }  // namespace

@@ -168,12 +168,18 @@ void TPlatformData::HandleFrameUpdate(float seconds)
     mTaskList->DoAll(TTask::kUpdate);
     if (gGameRoutines.mUpdate)
         gGameRoutines.mUpdate(seconds);
-    if (TDisplay* display = TDisplay::GetInstance())
+    TDisplay* display = TDisplay::GetInstance();
+    const uint32_t ended = display ? display->GetFramesEnded() : 0;
+    const uint32_t changed = display ? display->GetFramesChanged() : 0;
+    if (display)
         display->Redraw();
     TDisplay::ReleaseCurrentGLContext();
     // A frame that built shader variants leaves the compiler's code resident; it goes
-    // before the next frame's uploads add to the resident set.
-    services::ReleaseQuietCode();
+    // before the next frame's uploads add to the resident set. A frame that left the
+    // picture as it was drew nothing new, and an idle window skips the look.
+    const bool still = display && display->GetFramesEnded() != ended && display->GetFramesChanged() == changed;
+    if (!still)
+        services::ReleaseQuietCode();
 }
 
 void TPlatformData::HandleFrameDraw()
