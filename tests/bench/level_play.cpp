@@ -32,18 +32,12 @@
 // play) it fell in; VANTREL_BENCH_LOADONLY=1 ends the runs through the
 // intro at their first frame of play too (load figures only: no frame time, and the peak
 // is the load's), for comparing builds' loads across many levels in little time.
-#include "bench_bundle.h"
+#include "bench_levelrun.h"
 #include "cv/bootstrap.h"
 #include "cv/dbg.h"
 #include "levelplayer.h"
-#include "cv/event.h"
-#include "cv/windowscript.h"
-#include "cv/windowmanager.h"
-#include "cv/platformdata.h"
 #include "cv/renderer.h"
-#include "tarrowin/dialogs/dialogintrolevel.h"
 #include "tarrowin/stage/stage.h"
-#include "tarrowin/stage/stageintro.h"
 #include "toskel/logic/gamelogic.h"
 #include "vantrel5/entry.h"
 
@@ -68,10 +62,6 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 const int kFrameMs = 33, kBusyFrame = 45000 / kFrameMs, kMeasured = 300;
-// The player reads the intro for a second of play time before tapping Start.
-const int kReadFrames = 1000 / kFrameMs;
-// The intro's Start button, in display pixels.
-const int kStartX = 684, kStartY = 562;
 
 // ---- the child: the game, timed -------------------------------------------------------
 
@@ -112,46 +102,6 @@ void ReadTouches(const char* path)
                   : !strcmp(phase, "moved") ? ZI50::TEvent::kTouchMoved : ZI50::TEvent::kTouchEnded;
         sTouches.push_back(t);
     }
-}
-
-// One finger's touch through the platform, as the host sends a real one.
-void SendTouch(int phase, int x, int y)
-{
-    ZI50::TEvent ev = ZI50::MakeTEvent(ZI50::TEvent::kTouchEvent, 0, ZI50::TPoint(0, 0), 0);
-    ev.mTouches = std::make_shared<ZI50::TEvent::TTouchList>();
-    ZI50::TEvent::TTouchInfo t;
-    t.mIdentity = 1;
-    t.mPhase = phase;
-    t.mX = x;
-    t.mY = y;
-    t.mTime = ZI50::TPlatformData::GetMsSinceStart();
-    ev.mTouches->Add(t);
-    if (ZI50::TPlatformData* data = ZI50::TPlatformData::GetInstance())
-        data->SendEvent(ev);
-}
-
-// The first story stage of the root "game".
-std::shared_ptr<KStage> GameStage()
-{
-    for (const auto& child : KGameLogic::getInstance("game")->getChildren())
-        if (auto stage = std::dynamic_pointer_cast<KStage>(child))
-            return stage;
-    return nullptr;
-}
-
-// Whether the story stage stands ready: loaded, its heroine on the board.
-bool StagePlaying()
-{
-    auto stage = GameStage();
-    return stage && !std::dynamic_pointer_cast<KStageIntro>(stage) && !stage->isLoading() && stage->mOlvi;
-}
-
-// Whether the intro stands: its preview loaded and its picture shown.
-bool IntroStands()
-{
-    auto preview = std::dynamic_pointer_cast<KStageIntro>(GameStage());
-    auto dialog = preview ? dynamic_cast<KDialogIntroLevel*>(preview->getIntroDialog()) : nullptr;
-    return dialog && !preview->isLoading() && dialog->getIntroPicture();
 }
 
 // The resident set in KB (statm).
@@ -229,35 +179,33 @@ void Report()
 // release.
 void TapStart()
 {
-    if (sIntroStood < 0 && IntroStands())
+    if (sIntroStood < 0 && benchlevel::IntroStands())
         sIntroStood = sFrame;
     if (sIntroStood < 0)
         return;
-    const long at = sIntroStood + kReadFrames;
+    const long at = sIntroStood + benchlevel::kReadFrames;
     if (sFrame == at) {
-        SendTouch(ZI50::TEvent::kTouchBegan, kStartX, kStartY);
+        benchlevel::SendTouch(ZI50::TEvent::kTouchBegan, benchlevel::kStartX, benchlevel::kStartY);
     } else if (sFrame == at + 2) {
         sStarted = true;
         sStart = TClock::now();
         sLevelFrame = sFrame + 1;
-        SendTouch(ZI50::TEvent::kTouchEnded, kStartX, kStartY);
+        benchlevel::SendTouch(ZI50::TEvent::kTouchEnded, benchlevel::kStartX, benchlevel::kStartY);
     }
 }
 
 // Once the main menu stands, on to the measured screen.
-void LeaveMenu()
+void LeaveMenuOnce()
 {
     if (!sMenuStood || sLeftMenu)
         return;
     sLeftMenu = true;
-    if (ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance())
-        if (ZI50::TWindowScript* script = manager->GetScript())
-            script->DoLuaString("GoTo('goBenchLevel')");
+    benchlevel::LeaveMenu();
 }
 
 void FeedTouches()
 {
-    LeaveMenu();
+    LeaveMenuOnce();
     if (!sLeftMenu)
         return;
     if (sIntro && sLevelFrame < 0)
@@ -266,7 +214,7 @@ void FeedTouches()
         sLevelFrame = 0;
     while (sLevelFrame >= 0 && sNextTouch < sTouches.size() && sTouches[sNextTouch].frame <= sFrame - sLevelFrame) {
         const TTouchLine& t = sTouches[sNextTouch++];
-        SendTouch(t.phase, t.x, t.y);
+        benchlevel::SendTouch(t.phase, t.x, t.y);
     }
 }
 
@@ -285,7 +233,7 @@ void Update(float seconds)
             sFrameMs.push_back(std::chrono::duration<double, std::milli>(now - sFrameStart).count());
         if (sFrameMs.size() >= (size_t)kMeasured)
             Report();
-    } else if (sStarted && StagePlaying()) {
+    } else if (sStarted && benchlevel::StagePlaying()) {
         sPlaying = true;
     }
     ++sFrame;
@@ -319,49 +267,12 @@ int Child(int argc, char** argv)
 
 // ---- the parent ----------------------------------------------------------------------
 
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// copy: the built bundle as links, but for the screen flow (its first screen `first`:
-// the level intro or the story level) and the scripts of those screens (the hotel and
-// level set), written anew, and the player's touches.
+// The level's bundle (benchlevel::LevelBundle) and the player's touches beside it.
 bool LevelBundle(const std::string& bundle, const std::string& copy, int level, const std::string& first)
 {
-    if (!benchbundle::CopyBundleWithSettings(bundle, copy, "\x01", ""))
+    if (!benchlevel::LevelBundle(bundle, copy, level, first))
         return false;
-    const std::string from = bundle + "/assets", to = copy + "/assets";
-    // The player's way in: the main menu loads (and keeps) the game's asset list, then
-    // the child leaves it for the measured screen as the map's level button does.
-    std::string flow = Slurp(from + "/transitions.csv");
-    if (flow.find("start,mainmenu,mainmenu,") == std::string::npos)
-        return false;
-    flow += "goBenchLevel,mainmenu," + first + ",no,audio/music/mainmenu\n";
-    unlink((to + "/transitions.csv").c_str());
-    std::ofstream(to + "/transitions.csv", std::ios::binary) << flow;
-    // The scripts folder becomes a folder of links with its own level scripts.
-    unlink((to + "/scripts").c_str());
-    mkdir((to + "/scripts").c_str(), 0755);
-    DIR* dir = opendir((from + "/scripts").c_str());
-    if (!dir)
-        return false;
-    bool linked = true;
-    const char* selected[2] = {"game.lua", "intro.lua"};
-    while (dirent* e = readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != ".." && name != selected[0] && name != selected[1])
-            linked = linked && symlink((from + "/scripts/" + name).c_str(), (to + "/scripts/" + name).c_str()) == 0;
-    }
-    closedir(dir);
-    if (!linked)
-        return false;
-    for (const char* name : selected)
-        std::ofstream(to + "/scripts/" + name, std::ios::binary)
-            << "vSelected = " << (level - 1) / 10 + 1 << " gSelected = " << level << "\n"
-            << Slurp(from + "/scripts/" + name);
-    const std::string levelFile = from + "/levels/level" + std::to_string(level) + ".csv";
+    const std::string levelFile = bundle + "/assets/levels/level" + std::to_string(level) + ".csv";
     const auto rooms = levelplayer::GuestRooms(levelFile);
     std::ofstream(copy + "/touches.csv")
         << levelplayer::Script(rooms, levelplayer::Lobby(levelFile, (level - 1) / 10 + 1), kBusyFrame + kMeasured + 400,

@@ -1,113 +1,121 @@
-// Benchmark: the rooms of a busy board. Building a board of 30 rooms (every
-// type on every wall, with their labels, doormats, effects and signs) from
-// the sample bundle's pictures, as a level load does; and one 16 ms logic
-// step of that board with every room idle but one playing its colour-match
-// effect (each room checks its effect every step, stopped or not).
+// Benchmark: the rooms of a busy board, on the live game. The game runs headless as this
+// benchmark's child and goes as a player does from the main menu through level 10's intro
+// (Start tapped a second after it stands); once the level plays, with its pictures, GL
+// context and screen scripts, the child times:
+// - building a board of 30 rooms (every type on every wall, with their labels, doormats,
+//   effects and signs) under a logic root of its own, as a level load does;
+// - one 16 ms logic step of that board with every room idle but one playing its
+//   colour-match effect (each room checks its effect every step, stopped or not);
+// - one 16 ms step of the live level's own rooms.
+// VANTREL_BENCH_RUNS sets the rounds (default 3), each a child of its own; medians.
 // Goal: a 30-room board built well under 30 ms; an idle step under 0.05 ms.
-// Run from the build tree: the bundle is found at <binary dir>/../bundle.
 #include "addons/fxsprite/fxfactory.h"
-#include "addons/fxsprite/fxsprite.h"
-#include "cv/assetmanager.h"
-#include "cv/dbg.h"
-#include "cv/file.h"
-#include "cv/platform.h"
+#include "bench_levelrun.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
-#include "toskel/logic/gamelogic.h"
-#include <benchmark/benchmark.h>
+#include "testboard.h"
+
+#include <chrono>
 #include <cstdio>
-#include <memory>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
-std::unique_ptr<ZI50::TAssetManager> gAssets;
+using TClock = std::chrono::steady_clock;
+const int kLevel = 10, kBuilds = 10, kSteps = 2000;
 
-void quiet(const ZI50::str&, void*) {}
-
-struct TBoard
+double MsSince(TClock::time_point start)
 {
-    std::shared_ptr<KGameLogic> root;
-    std::shared_ptr<KStage> stage;
-    std::shared_ptr<KMap> map;
-};
+    return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+}
 
-// Thirty rooms: on each of floors 1 to 3, singles and doubles along a flat,
-// a rising, a flat and a falling run.
-TBoard buildBoard()
+// Thirty rooms: on each of floors 1 to 3, singles and doubles along a flat, a rising, a
+// flat and a falling run, on a stage of the live level's hotel (the first) under the root
+// "bench".
+std::shared_ptr<KGameLogic> BuildBoard(std::shared_ptr<KMap>* board)
 {
-    TBoard b;
-    KGameLogic::deleteAllInstances();
+    KGameLogic::deleteInstance("bench");
     KGameLogic::selectNamedInstance("bench");
-    b.root = KGameLogic::getInstance();
-    b.stage = std::make_shared<KStage>();
-    b.stage->mWeakThis = b.stage;
-    b.stage->mVenue = 2;
-    b.root->addEntity(b.stage);
-    b.stage->loadPhantomLayer();
-    b.stage->loadRoomSignContainer();
-    b.stage->loadToppestLayer();
-    b.map = std::make_shared<KMap>(false);
-    b.stage->mMap = b.map;
-    b.stage->addEntity(b.map);
-    b.map->init();
-    b.map->addTopologyRange(0, 19, ANGLE_HORIZONTAL);
-    b.map->addTopologyRange(20, 39, ANGLE_FALLING);
-    b.map->addTopologyRange(40, 59, ANGLE_HORIZONTAL);
-    b.map->addTopologyRange(60, 79, ANGLE_RISING);
+    std::shared_ptr<KGameLogic> root = KGameLogic::getInstance();
+    auto stage = testboard::AddStage(root);
+    stage->loadPhantomLayer();
+    stage->loadRoomSignContainer();
+    stage->loadToppestLayer();
+    auto map = testboard::AttachBoard(stage);
     int n = 0;
     for (int floor = 1; floor <= 3; ++floor)
         for (int column = 2; column < 78 && n < 30; column += 8, ++n)
-            b.map->addRoom(n % 2 ? ROOM_DOUBLE : ROOM_SINGLE, n % 10, floor, column, false, {});
-    return b;
+            map->addRoom(n % 2 ? ROOM_DOUBLE : ROOM_SINGLE, n % 10, floor, column, false, {});
+    KGameLogic::selectNamedInstance("game");
+    *board = map;
+    return root;
+}
+
+// In the child, once the level plays: "build-ms idle-step-us live-step-us rooms".
+std::string AtPlay()
+{
+    std::vector<double> builds;
+    std::shared_ptr<KMap> board;
+    std::shared_ptr<KGameLogic> root = BuildBoard(&board);   // the pictures load once, as a level holds them
+    for (int i = 0; i < kBuilds; ++i) {
+        const auto start = TClock::now();
+        root = BuildBoard(&board);
+        builds.push_back(MsSince(start));
+    }
+    board->getRooms().front()->playAnimColorMatch(0);
+    auto start = TClock::now();
+    for (int i = 0; i < kSteps; ++i)
+        root->update(16);
+    const double idleUs = MsSince(start) * 1000.0 / kSteps;
+    auto stage = benchlevel::GameStage();
+    double liveUs = 0;
+    size_t rooms = 0;
+    if (stage && stage->mMap) {
+        rooms = stage->mMap->getRooms().size();
+        start = TClock::now();
+        for (int i = 0; i < kSteps; ++i)
+            for (const auto& room : stage->mMap->getRooms())
+                room->update(16);
+        liveUs = MsSince(start) * 1000.0 / kSteps;
+    }
+    return std::to_string(benchbundle::Median(builds)) + " " + std::to_string(idleUs) + " " +
+           std::to_string(liveUs) + " " + std::to_string(rooms) + "\n";
 }
 
 } // namespace
 
-static void BM_BuildThirtyRooms(benchmark::State& state)
-{
-    // The pictures are loaded once and held, as the level's asset list holds them.
-    TBoard held = buildBoard();
-    for (auto _ : state) {
-        TBoard b = buildBoard();
-        benchmark::DoNotOptimize(b.map->getRooms().size());
-    }
-    KGameLogic::deleteAllInstances();
-    KFxFactory::deleteInstance();
-}
-BENCHMARK(BM_BuildThirtyRooms)->Unit(benchmark::kMillisecond);
-
-static void BM_IdleStepOfThirtyRooms(benchmark::State& state)
-{
-    TBoard b = buildBoard();
-    b.map->getRooms().front()->playAnimColorMatch(0);
-    for (auto _ : state)
-        b.root->update(16);
-    state.counters["rooms"] = (double)b.map->getRooms().size();
-    KGameLogic::deleteAllInstances();
-    KFxFactory::deleteInstance();
-}
-BENCHMARK(BM_IdleStepOfThirtyRooms)->Unit(benchmark::kMicrosecond);
-
 int main(int argc, char** argv)
 {
-    // The bundle beside the build's tests; without it the rooms build without pictures.
-    std::string self = argc > 0 ? argv[0] : "";
-    std::string dir = self.substr(0, self.find_last_of('/') + 1) + "../bundle";
-    if (chdir(dir.c_str()) != 0)
-        std::fprintf(stderr, "no bundle at %s: rooms without pictures\n", dir.c_str());
-    ZI50::TPlatform::StartFileSystem(ZI50::str("/tmp/vantrel-bench-rooms"), ZI50::str("/tmp/vantrel-bench-rooms"),
-                                     ZI50::str(), ZI50::str("en"));
-    ZI50::TPlatform::SetConfig("assetloaderdelay", "0");
-    gAssets.reset(new ZI50::TAssetManager);
-    // The board's decor and missing pictures write debug lines: not measured.
-    ZI50::cvSetDbgListener(&quiet, nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ZI50::cvSetDbgListener(nullptr, nullptr);
-    gAssets.reset();
+    if (argc > 1 && strcmp(argv[1], "--child") == 0)
+        return benchlevel::RunToPlay(argc, argv, AtPlay);
+    setenv("LP_NUM_THREADS", "2", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    const int rounds = benchbundle::Rounds(3);
+    const std::string build = benchbundle::BuildDir(), tmp = benchbundle::MakeTempDir("rooms_bench");
+    if (tmp.empty() || !benchlevel::LevelBundle(build + "/bundle", tmp + "/bundle", kLevel, "intro")) {
+        fprintf(stderr, "cannot make a bundle for level %d\n", kLevel);
+        return 1;
+    }
+    std::vector<double> builds, idle, live;
+    int rooms = 0;
+    for (int i = 0; i < rounds; ++i) {
+        setenv("XDG_DATA_HOME", (tmp + "/data" + std::to_string(i)).c_str(), 1);  // a fresh player
+        double b = 0, s = 0, l = 0;
+        if (sscanf(benchlevel::PlayOnce(tmp + "/bundle").c_str(), "%lf %lf %lf %d", &b, &s, &l, &rooms) != 4) {
+            fprintf(stderr, "round %d: level %d never played\n", i, kLevel);
+            return 1;
+        }
+        builds.push_back(b);
+        idle.push_back(s);
+        live.push_back(l);
+    }
+    if (system(("rm -rf '" + tmp + "'").c_str()) != 0)
+        fprintf(stderr, "cannot remove %s\n", tmp.c_str());
+    const double b = benchbundle::Median(builds), s = benchbundle::Median(idle), l = benchbundle::Median(live);
+    printf("rooms on the live game (level %d through its intro), median of %d rounds:\n", kLevel, rounds);
+    printf("  a board of 30 rooms built:          %7.2f ms (goal: under 30 ms, %.2f of it)\n", b, b / 30.0);
+    printf("  its 16 ms step, one room's effect:  %7.2f us (goal: under 50 us, %.2f of it)\n", s, s / 50.0);
+    printf("  the level's own %d rooms' step:     %7.2f us\n", rooms, l);
     return 0;
 }

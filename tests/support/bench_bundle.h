@@ -1,5 +1,5 @@
 // Helpers of the benchmarks that run the real program: the build folder of the running
-// benchmark, the rounds asked for, a fresh work folder, the median of a figure, and a
+// benchmark, the rounds asked for, a fresh work folder, a file's bytes, the median of a figure, and a
 // copy of the built bundle (links to its files) whose "settings.xml" differs. Header only: the benchmarks do not link the test support library.
 #pragma once
 #include <dirent.h>
@@ -93,6 +93,13 @@ inline bool RunChild(std::vector<std::string> args, bool keepStderr, std::string
     wait4(pid, &status, 0, &usage);
     maxRssKb = usage.ru_maxrss;
     return true;
+}
+
+// A file's bytes; empty when it cannot be read.
+inline std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline double Median(std::vector<double> v)
