@@ -66,20 +66,15 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && strcmp(argv[1], "--child") == 0)
         return benchlevel::RunToPlay(argc, argv, AtPlay);
-    setenv("LP_NUM_THREADS", "2", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
     const int level = ChosenLevel(), rounds = benchbundle::Rounds(3);
-    const std::string build = benchbundle::BuildDir(), tmp = benchbundle::MakeTempDir("level_load");
-    if (tmp.empty() || !benchlevel::LevelBundle(build + "/bundle", tmp + "/bundle", level, "intro")) {
-        fprintf(stderr, "cannot make a bundle for level %d\n", level);
+    const std::string tmp = benchlevel::PrepareIntroBundle("level_load", level);
+    if (tmp.empty())
         return 1;
-    }
     std::vector<double> parsed, cached;
     int rooms = 0;
     for (int i = 0; i < rounds; ++i) {
-        setenv("XDG_DATA_HOME", (tmp + "/data" + std::to_string(i)).c_str(), 1);  // a fresh player
         double p = 0, c = 0;
-        if (sscanf(benchlevel::PlayOnce(tmp + "/bundle").c_str(), "%lf %lf %d", &p, &c, &rooms) != 3) {
+        if (sscanf(benchlevel::PlayRound(tmp, i).c_str(), "%lf %lf %d", &p, &c, &rooms) != 3) {
             fprintf(stderr, "round %d: level %d never played\n", i, level);
             return 1;
         }

@@ -12,7 +12,8 @@
 // - the cold load, the level's screen entered straight from the menu (no intro): from
 //   the level window's start (the map hands over "vSelected" and "gSelected") to the end
 //   of the first frame of play; the stage itself holds a load that took 10 to 500 ms
-//   until half a second has passed. These runs end at that frame;
+//   until half a second has passed, so the goal is that the load's work fits in that hold
+//   (under 500 ms). These runs end at that frame;
 // - frame time once the hotel is busy (through the intro): the mean of 300 frames
 //   (update, draw, present) from 45 s of play on, with a fixed clock of 33 ms a frame
 //   (goal: under 16 ms);
@@ -361,7 +362,7 @@ int main(int argc, char** argv)
     printf("hotel %d, level %d played headless, LP_NUM_THREADS=%s, median of %d interleaved rounds "
            "(peer: level 2):\n", (levels[0] - 1) / 10 + 1, levels[0], getenv("LP_NUM_THREADS"), rounds);
     Row("level load, intro's Start to first play frame", "ms", "%7.1f", load[0], 400);
-    Row("level load, cold (no intro) to first frame", "ms", "%7.1f", load[1], 400);
+    Row("level load, cold (no intro) to first frame", "ms", "%7.1f", load[1], 500);
     if (getenv("VANTREL_BENCH_LOADONLY"))
         return 0;
     Row("frame time, busy hotel:", "ms", "%7.2f", frame, 16);

@@ -89,20 +89,15 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && strcmp(argv[1], "--child") == 0)
         return benchlevel::RunToPlay(argc, argv, AtPlay);
-    setenv("LP_NUM_THREADS", "2", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
     const int rounds = benchbundle::Rounds(3);
-    const std::string build = benchbundle::BuildDir(), tmp = benchbundle::MakeTempDir("rooms_bench");
-    if (tmp.empty() || !benchlevel::LevelBundle(build + "/bundle", tmp + "/bundle", kLevel, "intro")) {
-        fprintf(stderr, "cannot make a bundle for level %d\n", kLevel);
+    const std::string tmp = benchlevel::PrepareIntroBundle("rooms_bench", kLevel);
+    if (tmp.empty())
         return 1;
-    }
     std::vector<double> builds, idle, live;
     int rooms = 0;
     for (int i = 0; i < rounds; ++i) {
-        setenv("XDG_DATA_HOME", (tmp + "/data" + std::to_string(i)).c_str(), 1);  // a fresh player
         double b = 0, s = 0, l = 0;
-        if (sscanf(benchlevel::PlayOnce(tmp + "/bundle").c_str(), "%lf %lf %lf %d", &b, &s, &l, &rooms) != 4) {
+        if (sscanf(benchlevel::PlayRound(tmp, i).c_str(), "%lf %lf %lf %d", &b, &s, &l, &rooms) != 4) {
             fprintf(stderr, "round %d: level %d never played\n", i, kLevel);
             return 1;
         }

@@ -190,4 +190,27 @@ inline std::string PlayOnce(const std::string& copy, int frames = 3000)
     return text;
 }
 
+// The parent's side: the children's environment (two rasteriser threads, no sound
+// device) and, in a fresh folder named after tag, a bundle that leads to the level's
+// intro; the folder, or "" (with the reason written) when it cannot be made.
+inline std::string PrepareIntroBundle(const std::string& tag, int level)
+{
+    setenv("LP_NUM_THREADS", "2", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    const std::string tmp = benchbundle::MakeTempDir(tag);
+    if (tmp.empty() || !LevelBundle(benchbundle::BuildDir() + "/bundle", tmp + "/bundle", level, "intro")) {
+        fprintf(stderr, "cannot make a bundle for level %d\n", level);
+        return std::string();
+    }
+    return tmp;
+}
+
+// One round on the folder PrepareIntroBundle made, as a fresh player: what the child's
+// atPlay wrote.
+inline std::string PlayRound(const std::string& tmp, int round)
+{
+    setenv("XDG_DATA_HOME", (tmp + "/data" + std::to_string(round)).c_str(), 1);
+    return PlayOnce(tmp + "/bundle");
+}
+
 } // namespace benchlevel
