@@ -762,7 +762,7 @@ uint32_t TGLESRendererImpl::GetOutsideChanges() const
     return TGLESTextureData::GetPixelChanges();
 }
 
-// Everything DrawScreenTriangles reads besides its vertices and its texture's pixels.
+// Everything DrawScreenTriangles reads besides its vertices: the state, and which pixels its texture holds.
 uint64_t TGLESRendererImpl::GetScreenRunKey()
 {
     if (!mFastPaths || mToonTextureOn || mOutlineOn)
@@ -785,6 +785,9 @@ uint64_t TGLESRendererImpl::GetScreenRunKey()
     // The storage sampled: an animation's current frame, a sub-texture's backing.
     TGLESTextureData* data = GetGLESTextureData(mCurrentTexture);
     mix(uint64_t(reinterpret_cast<uintptr_t>(data)));
+    // Its pixels: a run over a texture whose pixels changed is drawn again where it lies.
+    if (data)
+        mix(data->GetPixelStamp());
     if (data)
         for (GLenum name : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S,
                             GL_TEXTURE_WRAP_T})

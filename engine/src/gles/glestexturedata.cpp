@@ -215,6 +215,7 @@ TGLESTextureData::TGLESTextureData()
 {
     for (int i = 0; i < 4; ++i)
         mDesiredParams[i] = mAppliedParams[i] = kNotSet;
+    NoteOwnPixelChange();   // a stamp no texture before it had
 }
 
 TGLESTextureData::~TGLESTextureData()
@@ -228,7 +229,9 @@ TGLESTextureData::~TGLESTextureData()
         cvGLMakeContextCurrent();
         glDeleteTextures(1, &mGLName);
         cvGLReleaseCurrentContext();
-        NotePixelChange();
+        // No kept picture needs telling: a run over this texture is gone from the next
+        // frame (its place is drawn again), and storage made later at this address has a
+        // stamp of its own.
     }
 }
 
@@ -260,8 +263,7 @@ bool TGLESTextureData::CreateFilled(uint32_t w, uint32_t h, const TColor32* pixe
 bool TGLESTextureData::CreateStorage(uint32_t w, uint32_t h, bool clear, const TColor32* pixels,
                                      bool* filled)
 {
-    NotePixelChange();
-    ForgetContent();
+    NoteOwnPixelChange();
     *filled = false;
     mWidth = w;
     mHeight = h;
@@ -332,8 +334,7 @@ bool TGLESTextureData::CreateSlowTexture(uint32_t w, uint32_t h, bool clear)
 
 bool TGLESTextureData::FillSurface(uint32_t w, uint32_t h, const TColor32* pixels)
 {
-    NotePixelChange();
-    ForgetContent();
+    NoteOwnPixelChange();
     if (!pixels)
         return false;
     if (IsSlow()) {
@@ -437,8 +438,7 @@ bool TGLESTextureData::Lock(TColor32** pixels, uint32_t* pitch, TTexture::ELockM
 
 void TGLESTextureData::Unlock()
 {
-    NotePixelChange();
-    ForgetContent();
+    NoteOwnPixelChange();
     if (!mLockBuffer)
         return;
     if (mLockMode == TTexture::kLockReadOnly) {
@@ -618,8 +618,7 @@ void TGLESTextureData::FillRect(int32_t left, int32_t top, int32_t right, int32_
 
 void TGLESTextureData::FillRectWithColor(const TRect& r, const TColor& colour)
 {
-    NotePixelChange();
-    ForgetContent();
+    NoteOwnPixelChange();
     if (!mGLName)
         return;
     TGlStateCache* cache = TGlStateCache::GetInstance();
@@ -699,8 +698,7 @@ void TGLESTextureData::CopyPixels(int32_t x, int32_t y, const TRect* source,
 void TGLESTextureData::BlitMemToGPUTexture(const TColor32* pixels, int32_t width, int32_t height,
                                            int32_t x, int32_t y, TGLESTextureData* target)
 {
-    NotePixelChange();
-    target->ForgetContent();
+    target->NoteOwnPixelChange();
     if (!pixels || !target->mGLName)
         return;
     // Only the part that lands inside the target's storage is uploaded.
@@ -803,9 +801,16 @@ void TGLESTextureData::CopyGpuTextureToCurrentRenderTarget(int32_t x, int32_t y,
 
 namespace {
 std::atomic<uint32_t> sPixelChanges{1};
+std::atomic<uint32_t> sPixelStamps{1};
 } // namespace
 
 void TGLESTextureData::NotePixelChange() { sPixelChanges.fetch_add(1, std::memory_order_relaxed); }
+
+void TGLESTextureData::NoteOwnPixelChange()
+{
+    mPixelStamp.store(sPixelStamps.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    ForgetContent();
+}
 
 uint32_t TGLESTextureData::GetPixelChanges() { return sPixelChanges.load(std::memory_order_relaxed); }
 

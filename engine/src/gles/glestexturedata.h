@@ -6,6 +6,7 @@
 // TRawMemoryCache is the shared scratch buffer for staging sub-rectangles.
 // Depends on cv/texturedata.h, GLES 1.1 headers and the GL state cache.
 #pragma once
+#include <atomic>
 #include "cv/texturedata.h"
 
 #include <GLES/gl.h>
@@ -67,10 +68,16 @@ public:
     // The first GL error seen by the last creation or upload (GL_NO_ERROR when it went well).
     GLenum GetLastError() const { return mLastError; }
 
-    // Counts changes of texture pixels made by any thread (uploads, draws into a texture,
-    // deletions), so that a kept picture knows when what it shows may be stale.
+    // Counts the changes of texture pixels made by any thread that no one texture answers
+    // for (draws into a render target, a copy through one), so that a kept picture knows
+    // when what it shows may be stale anywhere.
     static void NotePixelChange();
     static uint32_t GetPixelChanges();
+    // This texture's own pixels changed (an upload, a lock's write-back, a fill): a new
+    // stamp, which the screen runs that sample it carry in their state, so that a kept
+    // picture is drawn again where they lie; its content map is forgotten.
+    void NoteOwnPixelChange();
+    uint32_t GetPixelStamp() const { return mPixelStamp.load(std::memory_order_relaxed); }
 
     // Storage side for an image side: the smallest power of two >= size and >= 2.
     static uint32_t StorageSize(uint32_t size);
@@ -103,6 +110,7 @@ private:
     TGLESTextureData* mNewer = nullptr;
     TGLESTextureData* mOlder = nullptr;
     GLenum mLastError = GL_NO_ERROR;
+    std::atomic<uint32_t> mPixelStamp;
 };
 
 // Scratch buffer shared by copies that stage pixels; grows, never shrinks, and is dropped at

@@ -154,8 +154,7 @@ bool TGLESTextureData::PvrLoadImage(const str& file, const str& mask)
     if (mGLName)
         glDeleteTextures(1, &mGLName);
     mGLName = t->mGLName;
-    NotePixelChange();
-    ForgetContent();
+    NoteOwnPixelChange();
     // Only the levels in the file exist: sample without mipmaps, clamped, as every other
     // texture of the store (sent at the first binding).
     SetFilteringMode(1);

@@ -25,7 +25,7 @@ namespace {
 
 const int kW = 1024, kH = 768;
 const uint32_t kFrameBlack = 0xFF000000u, kFrameRed = 0xFFFF0000u, kFrameGreen = 0xFF00FF00u,
-               kFrameBlue = 0xFF0000FFu;
+               kFrameBlue = 0xFF0000FFu, kFrameYellow = 0xFFFFFF00u;
 
 // A display whose picture stays from one frame to the next (as the offscreen picture does).
 class TKeptDisplay : public stubdisplay::TStubDisplay
@@ -264,6 +264,32 @@ TEST_F(KeptFrames, APictureShownGoneOrSwappedRedrawsOnlyWhereItLies)
     }
 }
 
+// A texture whose pixels changed (a score's digits, a new glyph on a text page) is drawn
+// again where it lies, and nothing else is: its runs carry the stamp of its pixels.
+TEST_F(KeptFrames, ATextureWhosePixelsChangedIsDrawnAgainOnlyWhereItLies)
+{
+    StillFrames(2);
+    Poke(600, 600, kFrameBlue);
+    TColor32* px = nullptr;
+    uint32_t pitch = 0;
+    ASSERT_TRUE(mGreen->Lock(&px, &pitch, TTexture::kLockReadWrite));
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x)
+            px[x + y * pitch] = TColor32(kFrameYellow);
+    mGreen->Unlock();
+    glcount::Reset();
+    Scene(100);
+    EXPECT_GT(glcount::gDraws, 0);
+    EXPECT_EQ(ScreenPixel(601, 601), kFrameBlue);     // far from the change: kept
+    EXPECT_EQ(ScreenPixel(300, 300), kFrameYellow);   // the texture's new pixels
+    EXPECT_EQ(ScreenPixel(100, 100), kFrameRed);
+    glcount::Reset();
+    Scene(100);
+    EXPECT_EQ(glcount::gDraws, 0);   // and the still frame after it sends nothing
+    EXPECT_EQ(DifferingFromAWholeRedraw([&] { Scene(100); }), 16u);   // the poked square alone
+}
+
+
 // Whatever may make the kept picture stale, or the frame not a pure function of its runs,
 // draws the still frame whole again.
 TEST_F(KeptFrames, DoubtfulFramesAreDrawnWhole)
@@ -276,12 +302,11 @@ TEST_F(KeptFrames, DoubtfulFramesAreDrawnWhole)
     } cases[] = {
         {"the picture is not kept", [](KeptFrames& t) { t.mDisplay.mPicture = 0; }, nullptr, true},
         {"the picture was made anew", [](KeptFrames& t) { ++t.mDisplay.mPicture; }, nullptr, true},
-        {"a texture's pixels changed",
-         [](KeptFrames& t) {
-             TColor32* px = nullptr;
-             uint32_t pitch = 0;
-             if (t.mGreen->Lock(&px, &pitch, TTexture::kLockReadWrite))
-                 t.mGreen->Unlock();
+        {"a render target was drawn into (no one texture answers for what changed)",
+         [](KeptFrames&) {
+             std::shared_ptr<TTestTexture> target = TTestTexture::Blank(16, 16, true);
+             if (Renderer()->BeginRenderTarget(target))
+                 Renderer()->EndRenderTarget();
          },
          nullptr, true},
         {"a draw outside the screen runs", nullptr,
