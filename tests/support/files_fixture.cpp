@@ -55,6 +55,13 @@ bool PathExists(const std::string& path)
     return access(path.c_str(), F_OK) == 0;
 }
 
+std::string OwnProgramName()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.filename().string();
+}
+
 void RemoveTree(const std::string& path)
 {
     std::error_code ec;

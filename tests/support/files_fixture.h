@@ -15,6 +15,9 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool PathExists(const std::string& path);
 void RemoveTree(const std::string& path);
+// The running test program's file name, without its folder ("" when unknown): its
+// code mapping is one that is surely loaded.
+std::string OwnProgramName();
 
 // A "CVPK" image: index first, then the data of each entry in order.
 std::string BuildPack(const std::vector<std::pair<std::string, std::string>>& entries);

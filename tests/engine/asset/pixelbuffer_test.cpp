@@ -80,8 +80,9 @@ TEST(DecodedPictureMemory, PicturesFreedOnAnotherThreadLeaveTheResidentSet)
         }
         const uint32_t* texels = reinterpret_cast<const uint32_t*>(decoded.back()->pixels);
         EXPECT_EQ(texels[0] & 0xff000000u, 0xff000000u);
-        if (std::string(c.file).find(".png") != std::string::npos)
+        if (std::string(c.file).find(".png") != std::string::npos) {
             EXPECT_EQ(0, memcmp(texels, gradient.data(), gradient.size() * 4)) << "the last picture's texels";
+        }
         EXPECT_GE(holding - before, kCount * kPictureKb * 3 / 4) << "KB resident before and holding the pictures";
         decoded.clear(); // freed here, on this thread, as the loader thread frees them
         cvWaitFreedPixels();

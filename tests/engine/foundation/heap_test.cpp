@@ -1,29 +1,15 @@
 // Handing back the resident code pages of chosen libraries: which mappings a list of names
 // picks, that the code runs on afterwards, and that its pages left the resident set.
 #include "cv/heap.h"
+#include "files_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <climits>
-#include <cstring>
 #include <string>
 
 namespace {
 
 using namespace ZI50;
-
-// The test program's own file name: its code mapping is one that is surely loaded.
-std::string OwnName()
-{
-    char path[PATH_MAX] = {0};
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return std::string();
-    const char* slash = strrchr(path, '/');
-    return slash ? slash + 1 : path;
-}
 
 // Work that runs through a good deal of the program's code.
 int Busy()
@@ -36,7 +22,7 @@ int Busy()
 
 TEST(CodePagesTest, NamesPickOnlyTheirLibraries)
 {
-    const std::string own = OwnName();
+    const std::string own = filestest::OwnProgramName();
     ASSERT_FALSE(own.empty());
     struct Case {
         std::string names;
@@ -56,7 +42,7 @@ TEST(CodePagesTest, NamesPickOnlyTheirLibraries)
 
 TEST(CodePagesTest, CodeRunsOnFromTheFileCacheAfterwards)
 {
-    const std::string own = OwnName();
+    const std::string own = filestest::OwnProgramName();
     const int before = Busy();
     const long fileKb = cvResidentFileKb();
     ASSERT_GT(fileKb, 0);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -21,6 +20,7 @@
 #include "cv/platform.h"
 #include "cv/platformdata.h"
 #include "cv/task.h"
+#include "files_fixture.h"
 #include "host_harness.h"
 
 using namespace ZI50;
@@ -188,15 +188,6 @@ TEST_F(HostRun, PlatformServicesWhileRunning)
     EXPECT_LT(highest, 1.0f);
 }
 
-// The test program's own file name: its code is surely resident.
-std::string OwnProgramName()
-{
-    char path[PATH_MAX] = {0};
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    const char* slash = n > 0 ? strrchr(path, '/') : nullptr;
-    return slash ? slash + 1 : std::string();
-}
-
 // Maps a file of kb kilobytes and reads every page of it: the resident file pages grow
 // as when a library's code runs. The mapping stays until the program ends.
 bool GrowResidentFilePages(const std::string& path, long kb)
@@ -220,7 +211,7 @@ bool GrowResidentFilePages(const std::string& path, long kb)
 // drawn, before the next frame's uploads add to the resident set, with no event needed.
 TEST_F(HostRun, CodeBroughtInByAFrameIsHandedBackBeforeTheNextFrame)
 {
-    const std::string own = OwnProgramName();
+    const std::string own = filestest::OwnProgramName();
     ASSERT_FALSE(own.empty());
     TPlatform::SetConfig("releasecode", own.c_str());
     struct TLines {

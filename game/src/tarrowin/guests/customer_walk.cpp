@@ -23,13 +23,6 @@
 namespace {
 // Places behind a block: the fifth character and later share the fourth.
 const int kMaxBlockQueue = 4;
-
-bool walkingState(int state)
-{
-    return state == KCustomerGroup::kStateWalkingToRoom || state == KCustomerGroup::kStateToArea ||
-           state == KCustomerGroup::kStateFromArea || state == KCustomerGroup::kStateToLounge ||
-           state == KCustomerGroup::kStateFromLounge;
-}
 } // namespace
 
 // --- elevators ---
@@ -68,7 +61,7 @@ void KCustomer::takeElevatorNow()
 void KCustomer::arriveElevator(int floor)
 {
     std::shared_ptr<KCustomerGroup> group = getGroup();
-    if (group && walkingState(group->getGroupState().getState()))
+    if (group && KCustomerGroup::isWalkingState(group->getGroupState().getState()))
         KCharacter::arriveElevator(floor);
 }
 

@@ -67,6 +67,12 @@ KCustomerGroup::~KCustomerGroup()
     removeFromStageLayerLuggages();
 }
 
+bool KCustomerGroup::isWalkingState(int state)
+{
+    return state == kStateWalkingToRoom || state == kStateToArea || state == kStateFromArea ||
+           state == kStateToLounge || state == kStateFromLounge;
+}
+
 void KCustomerGroup::init()
 {
     mState.setState(kStateComing);

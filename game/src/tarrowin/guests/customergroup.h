@@ -84,6 +84,9 @@ public:
     bool initCustomers();
     KGameState& getGroupState() { return mState; }
     const KGameState& getGroupState() const { return mState; }
+    // Whether state has the group walking the board: to its room, to or from a
+    // recreation area or the lounge (leaving the hotel is not counted).
+    static bool isWalkingState(int state);
 
     // --- guests ---
     void addCustomer(ZI50::TVec2 position, const ZI50::str& word, color_t colour);

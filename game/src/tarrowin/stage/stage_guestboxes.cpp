@@ -22,15 +22,8 @@ void addShown(std::vector<ZI50::TRect>& boxes, const std::shared_ptr<KGameSprite
 
 bool walking(const KCustomerGroup& group)
 {
-    switch (group.getGroupState().getState()) {
-    case KCustomerGroup::kStateWalkingToRoom:
-    case KCustomerGroup::kStateToArea:
-    case KCustomerGroup::kStateFromArea:
-    case KCustomerGroup::kStateToLounge:
-    case KCustomerGroup::kStateFromLounge:
-    case KCustomerGroup::kStateLeaving: return true;
-    default: return false;
-    }
+    const int state = group.getGroupState().getState();
+    return KCustomerGroup::isWalkingState(state) || state == KCustomerGroup::kStateLeaving;
 }
 
 } // namespace
