@@ -81,9 +81,11 @@ set(CPACK_PACKAGE_DESCRIPTION "Guests arrive in the lobby; drag each group to a 
 heroine around the floors to bring them what they ask for before their patience runs out. \
 Fifty levels in five hotels, an endless shift for each, an upgrade shop and a VIP suite to furnish.")
 set(CPACK_GENERATOR DEB)
+# The install runs with DESTDIR and the prefix /usr (whatever prefix the tree
+# was configured with), so that the menu entry names /usr/bin/tarrowin, not
+# the staging folder.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# The install runs with DESTDIR and the prefix /usr, so that the menu entry
-# names /usr/bin/tarrowin, not the staging folder.
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};tarrowin;/")
 set(CPACK_STRIP_FILES ON)
