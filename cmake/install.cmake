@@ -40,15 +40,18 @@ if(TARGET bundle)
   install(DIRECTORY ${VANTREL_BUNDLE_DIR}/ DESTINATION ${TARROWIN_DATADIR} COMPONENT tarrowin)
 endif()
 
-# The menu entry names the installed program by its full path, made when the
-# install runs, so that an install to any prefix (or a package's staging
-# folder, through DESTDIR) names where the program really is.
-set(desktop_entry ${PROJECT_BINARY_DIR}/packaging/tarrowin.desktop)
+# The menu entry names the installed program by its full path, written when
+# the install runs, so that an install to any prefix (or a package's staging
+# folder, through DESTDIR) names where the program really is. It is written
+# straight to its place (nothing in the build tree, which a "sudo" install would
+# leave owned by root) and listed in the install manifest like every file.
 install(CODE "
   set(TARROWIN_EXEC \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tarrowin\")
-  configure_file(\"${TARROWIN_PACKAGING}/tarrowin.desktop.in\" \"${desktop_entry}\" @ONLY)
+  set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/tarrowin.desktop\")
+  message(STATUS \"Installing: \${entry}\")
+  configure_file(\"${TARROWIN_PACKAGING}/tarrowin.desktop.in\" \"\${entry}\" @ONLY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\")
 " COMPONENT tarrowin)
-install(FILES ${desktop_entry} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT tarrowin)
 
 # The icon: the drawing itself, and pictures of it at the sizes desktops ask for.
 set(icon_root ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
