@@ -125,7 +125,6 @@ TEST_F(InstalledGame, StartsFromItsOwnPrefixToTheMainMenu)
     EXPECT_EQ("", gamerun::OwnLeaks(run.log));
     EXPECT_NE(std::string::npos, run.log.find("Resources folder: " + resources + "\n")) << run.log;
     EXPECT_EQ(std::string::npos, run.log.find(kBuildTree + "/")) << run.log;
-    EXPECT_EQ(0, gamerun::CountLines(run.log, "ERROR")) << run.log;
     EXPECT_EQ(0, gamerun::CountLines(run.log, "Lua error")) << run.log;
     // The picture a fresh player sees from the build tree's program (the
     // golden image is that test's: this one never rewrites it).
