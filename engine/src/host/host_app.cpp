@@ -307,6 +307,11 @@ void THostApp::Tick()
 
 void THostApp::PaceFrame()
 {
+    // VANTREL_FRAME_PACING=0: a window's frames follow each other at once, as headless
+    // ones do (benchmarks time a frame's work in a window).
+    static const char* pacing = getenv("VANTREL_FRAME_PACING");
+    if (pacing && !strcmp(pacing, "0") && !mHeadless)
+        return;
     double now = NowSeconds();
     if (mNextFrameTime <= 0.0 || mNextFrameTime < now - kFramePeriod)
         mNextFrameTime = now;
