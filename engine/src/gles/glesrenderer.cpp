@@ -694,7 +694,9 @@ void TGLESRendererImpl::ListDraw(GLenum mode, const TVertexSet& set, const uint1
                                  uint32_t indexCount, bool nearest, bool plain)
 {
     TGlStateCache* cache = TGlStateCache::GetInstance();
-    const std::string name = mCurrentTexture ? std::string(mCurrentTexture->GetName().c_str()) : "(no texture)";
+    std::string name = mCurrentTexture ? std::string(mCurrentTexture->GetName().c_str()) : "(no texture)";
+    if (name.empty())
+        name = "(unnamed: texts, pictures drawn by the game)";
     const bool blended = cache->IsEnabled(GL_BLEND);
     const TVertexSet::EVertexType vtype = set.GetType();
     if (mode != GL_TRIANGLES || vtype == TVertexSet::kVert) {

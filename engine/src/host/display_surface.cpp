@@ -182,15 +182,21 @@ void TDisplaySurface::Bind() const
         gFbo.bindFramebuffer(GL_FRAMEBUFFER_OES, mFramebuffer);
 }
 
-void TDisplaySurface::Present(const TDisplayPlacement& p, int surfaceWidth, int surfaceHeight) const
+void TDisplaySurface::Present(const TDisplayPlacement& p, int surfaceWidth, int surfaceHeight,
+                              const TRect* window) const
 {
     glViewport(0, 0, surfaceWidth, surfaceHeight);
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (window) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(window->left, surfaceHeight - window->bottom, window->Width(), window->Height());
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (!mColor || p.mWidth <= 0 || p.mHeight <= 0)
         return;
 
@@ -223,6 +229,43 @@ void TDisplaySurface::Present(const TDisplayPlacement& p, int surfaceWidth, int 
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_TEXTURE_2D);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+bool TPresentFramebuffer::Resize(int width, int height)
+{
+    if (width <= 0 || height <= 0 || !gFbo.Load())
+        return false;
+    if (mFramebuffer && width == mWidth && height == mHeight) {
+        gFbo.bindFramebuffer(GL_FRAMEBUFFER_OES, mFramebuffer);
+        return true;
+    }
+    Destroy();
+    gFbo.genFramebuffers(1, &mFramebuffer);
+    gFbo.genRenderbuffers(1, &mColor);
+    gFbo.bindRenderbuffer(GL_RENDERBUFFER_OES, mColor);
+    gFbo.renderbufferStorage(GL_RENDERBUFFER_OES, GL_RGBA8_OES, width, height);
+    gFbo.bindFramebuffer(GL_FRAMEBUFFER_OES, mFramebuffer);
+    gFbo.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, mColor);
+    if (gFbo.checkFramebufferStatus(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
+        cvWriteDbg("Display: no framebuffer of the window's size (%d x %d) for the scaled picture", width, height);
+        Destroy();
+        return false;
+    }
+    mWidth = width;
+    mHeight = height;
+    return true;
+}
+
+void TPresentFramebuffer::Destroy()
+{
+    if (!mFramebuffer || !gFbo.Load())
+        return;
+    gFbo.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+    gFbo.deleteFramebuffers(1, &mFramebuffer);
+    gFbo.deleteRenderbuffers(1, &mColor);
+    mFramebuffer = mColor = 0;
+    mWidth = mHeight = 0;
 }
 
 void TDisplaySurface::Destroy()

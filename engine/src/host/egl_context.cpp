@@ -388,9 +388,9 @@ bool TEglContext::SwapBuffers()
     return true;
 }
 
-bool TEglContext::MakePresentCurrent()
+// The presenting context, made on first use.
+static bool HavePresentContext(TEglContextData& d)
 {
-    TEglContextData& d = *mData;
     if (d.headless || d.presentFailed)
         return false;
     if (d.present == EGL_NO_CONTEXT) {
@@ -401,7 +401,29 @@ bool TEglContext::MakePresentCurrent()
             return false;
         }
     }
-    if (eglGetCurrentContext() == d.present)
+    return true;
+}
+
+bool TEglContext::MakePresentCurrentSurfaceless()
+{
+    TEglContextData& d = *mData;
+    if (!d.surfacelessOk || !HavePresentContext(d))
+        return false;
+    if (eglGetCurrentContext() == d.present && eglGetCurrentSurface(EGL_DRAW) == EGL_NO_SURFACE)
+        return true;
+    if (!eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, d.present)) {
+        ReportEgl("Making the presenting GL context current without a surface");
+        return false;
+    }
+    return true;
+}
+
+bool TEglContext::MakePresentCurrent()
+{
+    TEglContextData& d = *mData;
+    if (!HavePresentContext(d))
+        return false;
+    if (eglGetCurrentContext() == d.present && eglGetCurrentSurface(EGL_DRAW) == d.surface)
         return true;
     if (!eglMakeCurrent(d.display, d.surface, d.surface, d.present)) {
         ReportEgl("Making the presenting GL context current");

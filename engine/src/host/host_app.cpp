@@ -4,6 +4,7 @@
 #include "host/host_app.h"
 #include <SDL.h>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include "cv/bootstrap.h"
 #include "cv/dbg.h"
@@ -319,7 +320,9 @@ void THostApp::PaceFrame()
     double remaining = mNextFrameTime - now;
     while (!mDone && mActive && remaining > 0.0) {
         SDL_Event e;
-        int ms = static_cast<int>(remaining * 1000.0);
+        // Rounded up: one wait a frame (a rounded-down wait woke the thread, and the X
+        // connection was read, once more for the last fraction of a millisecond).
+        int ms = static_cast<int>(std::ceil(remaining * 1000.0));
         if (ms < 1)
             ms = 1;
         if (SDL_WaitEventTimeout(&e, ms))

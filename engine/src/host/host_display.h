@@ -115,7 +115,9 @@ private:
     void StartSharedPresent(unsigned long window);
     bool NoteSharedPresent(bool unchanged, int windowWidth, int windowHeight);
     void ShowPendingFrame();
-    bool CopyPictureToImage(const TRect& picture, int left, int top);
+    bool ScaledToImage(const TDisplayPlacement& placed, int windowWidth, int windowHeight, bool whole,
+                       const std::vector<TRect>& rects);
+    void CopyToImage(uint32_t framebuffer, int height, const TRect& rect, int left, int top);
     void TakeDamage(bool* whole, std::vector<TRect>* rects);
     static void BindFramebuffer(uint32_t name);
     bool CaptureNow();
@@ -167,6 +169,8 @@ private:
     uint32_t mFramesShownShared = 0;
     std::vector<uint8_t> mReadRows;   // a rectangle read back, bottom row first
     bool mReadBgra = true;         // the driver reads pixels in the window's byte order
+    TPresentFramebuffer mPresentTarget;   // the scaled picture, in the presenting context
+    bool mScaledThroughGL = false; // the presenting context could not draw it offscreen
 };
 
 } // namespace ZI50

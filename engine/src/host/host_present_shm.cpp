@@ -2,11 +2,14 @@
 // the picture is read back only where it changed (the renderer's rectangles) into the
 // window's shared image, and the server copies those rectangles to the window. A change
 // over most of the picture, a new picture, size or place, or an exposed window sends it
-// whole. The picture shown one to one only; a scaled one goes through GL (host_display.cpp).
+// whole. A picture shown one to one is read from itself; a scaled one is first drawn by
+// the presenting context, as the window would show it, into a framebuffer of the
+// window's size, only where it changed (its pixels there the same as a whole draw's).
 #include <SDL.h>
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include "cv/dbg.h"
 #include "host/host_display.h"
@@ -40,6 +43,20 @@ void BlackBars(TX11ShmImage& image, const TDisplayPlacement& p, int width, int h
     }
 }
 
+// The window pixels a change of the picture's rectangle r reaches when the picture is
+// scaled with linear filtering (each pixel mixes the two texels around its centre on
+// each axis): the rectangle grown by a texel and a pixel on each side, within the picture.
+TRect ScaledReach(const TRect& r, const TDisplayPlacement& p, int ww, int wh)
+{
+    const double sx = double(p.mWidth) / p.mGameWidth, sy = double(p.mHeight) / p.mGameHeight;
+    const int left = p.mLeft + int(std::floor((r.left - 1) * sx)) - 1;
+    const int top = p.mTop + int(std::floor((r.top - 1) * sy)) - 1;
+    const int right = p.mLeft + int(std::ceil((r.right + 1) * sx)) + 1;
+    const int bottom = p.mTop + int(std::ceil((r.bottom + 1) * sy)) + 1;
+    return TRect(std::max({left, p.mLeft, 0}), std::max({top, p.mTop, 0}),
+                 std::min({right, p.mLeft + p.mWidth, ww}), std::min({bottom, p.mTop + p.mHeight, wh}));
+}
+
 } // namespace
 
 void THostDisplay::StartSharedPresent(unsigned long window)
@@ -65,7 +82,7 @@ bool THostDisplay::NoteSharedPresent(bool unchanged, int ww, int wh)
     if (!mShm.IsStarted())
         return false;
     const TDisplayPlacement placed = cvPlaceDisplay(mMode, ww, wh);
-    if (!placed.IsOneToOne()) {
+    if (!placed.IsOneToOne() && mScaledThroughGL) {
         mShmPending = false;
         mPendingRects.clear();
         return false;
@@ -100,7 +117,7 @@ void THostDisplay::ShowPendingFrame()
     int ww = 0, wh = 0;
     SDL_GetWindowSize(mWindow, &ww, &wh);
     const TDisplayPlacement placed = cvPlaceDisplay(mMode, ww, wh);
-    if (!placed.IsOneToOne() || !mShm.Resize(ww, wh)) {
+    if ((!placed.IsOneToOne() && mScaledThroughGL) || !mShm.Resize(ww, wh)) {
         mPresentDue = true;   // through GL at the next frame
         return;
     }
@@ -112,30 +129,35 @@ void THostDisplay::ShowPendingFrame()
         area += PixelsOf(r);
     if (area * 2 > int64_t(pw) * ph)
         whole = true;   // one pass over the picture costs less than many cut ones
-    if (whole) {
-        rects.assign(1, TRect(0, 0, pw, ph));
-    }
-    mShm.WaitShown();   // the server has taken the last frame's pixels
     if (whole)
-        BlackBars(mShm, placed, ww, wh);
-    for (const TRect& r : rects) {
-        // The window's part of the rectangle (a picture larger than the window shows its middle).
-        const TRect win(std::max(r.left + placed.mLeft, 0), std::max(r.top + placed.mTop, 0),
-                        std::min(std::min(r.right, pw) + placed.mLeft, ww),
-                        std::min(std::min(r.bottom, ph) + placed.mTop, wh));
-        if (win.IsEmpty())
-            continue;
-        const TRect pic(win.left - placed.mLeft, win.top - placed.mTop, win.right - placed.mLeft,
-                        win.bottom - placed.mTop);
-        if (!CopyPictureToImage(pic, win.left, win.top)) {
+        rects.assign(1, TRect(0, 0, pw, ph));
+    mShm.WaitShown();   // the server has taken the last frame's pixels
+    if (!placed.IsOneToOne()) {
+        if (!ScaledToImage(placed, ww, wh, whole, rects)) {
+            cvWriteDbg("Display: a scaled picture goes to the window through GL");
+            mScaledThroughGL = true;
             mPresentDue = true;
             return;
         }
-        if (!whole)
-            mShm.Show(win.left, win.top, win.Width(), win.Height());
+    } else {
+        if (whole)
+            BlackBars(mShm, placed, ww, wh);
+        for (const TRect& r : rects) {
+            // The window's part of the rectangle (a picture larger than the window shows its middle).
+            const TRect win(std::max(r.left + placed.mLeft, 0), std::max(r.top + placed.mTop, 0),
+                            std::min(std::min(r.right, pw) + placed.mLeft, ww),
+                            std::min(std::min(r.bottom, ph) + placed.mTop, wh));
+            if (win.IsEmpty())
+                continue;
+            const TRect pic(win.left - placed.mLeft, win.top - placed.mTop, win.right - placed.mLeft,
+                            win.bottom - placed.mTop);
+            CopyToImage(mSurface.GetFramebuffer(), mSurface.GetHeight(), pic, win.left, win.top);
+            if (!whole)
+                mShm.Show(win.left, win.top, win.Width(), win.Height());
+        }
+        if (whole)
+            mShm.Show(0, 0, ww, wh);
     }
-    if (whole)
-        mShm.Show(0, 0, ww, wh);
     mPresentW = ww;
     mPresentH = wh;
     mPresented = placed;
@@ -148,18 +170,53 @@ void THostDisplay::ShowPendingFrame()
         ++mFramesShownInPart;
 }
 
-// Reads the picture's rectangle (top row 0) into the shared image at (left, top). The
-// picture's top row is the framebuffer's row height - 1.
-bool THostDisplay::CopyPictureToImage(const TRect& pic, int left, int top)
+// The scaled picture drawn by the presenting context where it changed (all of it when
+// whole), read back into the shared image; false when the presenting context cannot
+// (the window then shows it through GL). rects: the picture's changed rectangles. The
+// main context is current again afterwards. Sends what it read.
+bool THostDisplay::ScaledToImage(const TDisplayPlacement& placed, int ww, int wh, bool whole,
+                                 const std::vector<TRect>& rects)
+{
+    std::vector<TRect> windowRects;
+    if (whole) {
+        windowRects.push_back(TRect(0, 0, ww, wh));
+    } else {
+        for (const TRect& r : rects) {
+            const TRect w = ScaledReach(r, placed, ww, wh);
+            if (!w.IsEmpty())
+                windowRects.push_back(w);
+        }
+    }
+    if (!mGL->MakePresentCurrentSurfaceless())
+        return false;
+    const bool ok = mPresentTarget.Resize(ww, wh);
+    if (ok) {
+        for (const TRect& w : windowRects)
+            mSurface.Present(placed, ww, wh, whole ? nullptr : &w);
+        for (const TRect& w : windowRects)
+            CopyToImage(mPresentTarget.GetFramebuffer(), wh, w, w.left, w.top);
+        BindFramebuffer(0);
+    }
+    mGL->MakeCurrent();
+    if (!ok)
+        return false;
+    for (const TRect& w : windowRects)
+        mShm.Show(w.left, w.top, w.Width(), w.Height());
+    return true;
+}
+
+// Reads a rectangle (top row 0) of the framebuffer, height rows high, into the shared
+// image at (left, top). The framebuffer's top row is its GL row height - 1.
+void THostDisplay::CopyToImage(uint32_t framebuffer, int height, const TRect& pic, int left, int top)
 {
     const int w = pic.Width(), h = pic.Height();
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
-    const GLuint picture = mSurface.GetFramebuffer();
+    const GLuint picture = framebuffer;
     if (static_cast<GLuint>(bound) != picture)
         BindFramebuffer(picture);
     mReadRows.resize(size_t(w) * h * 4);
-    const GLint y = mSurface.GetHeight() - pic.bottom;
+    const GLint y = height - pic.bottom;
     if (mReadBgra) {
         while (glGetError() != GL_NO_ERROR) {
         }
@@ -188,7 +245,6 @@ bool THostDisplay::CopyPictureToImage(const TRect& pic, int left, int top)
             to[3] = from[3];
         }
     }
-    return true;
 }
 
 } // namespace ZI50

@@ -4,8 +4,9 @@
 // and a square that moves over it (the renderer redraws only the square's old and new
 // places). Once the square stops, the screen is read; a window put over the game and
 // taken away again has the picture shown whole; the screen is read again and must equal
-// the first reading pixel for pixel. On a screen of the picture's size and on a larger
-// one (the picture 1:1 in the middle, black bars around it). Skipped when Xvfb or
+// the first reading pixel for pixel. On a screen of the picture's size, on a larger one
+// (the picture 1:1 in the middle, black bars around it), and letterboxed on the larger
+// one (the picture scaled by 1.25 between bars above and below). Skipped when Xvfb or
 // xdotool is not installed.
 #include <gtest/gtest.h>
 #include <string>
@@ -55,16 +56,20 @@ TEST(PartialPresent, ChangedPlacesAloneGiveTheScreenAWholePresentGivesUnderXvfb)
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
     struct Case {
         const char* screen;
+        bool letterbox;
         int width, height;
         int left, top;   // where the picture lies
-    } cases[] = {{"1024x768x24", 1024, 768, 0, 0}, {"1280x1024x24", 1280, 1024, 128, 128}};
+        double scale;    // and its scale
+    } cases[] = {{"1024x768x24", false, 1024, 768, 0, 0, 1.0},
+                 {"1280x1024x24", false, 1280, 1024, 128, 128, 1.0},
+                 {"1280x1024x24", true, 1280, 1024, 0, 32, 1.25}};
     for (const Case& c : cases) {
         xvfbtest::TXvfb server;
-        ASSERT_TRUE(server.Start(c.screen)) << c.screen;
+        ASSERT_TRUE(server.Start(c.screen)) << c.screen << (c.letterbox ? " letterboxed" : "");
         xvfbtest::TEnvSwap display("DISPLAY", server.Display().c_str());
         xvfbtest::TEnvSwap driver("SDL_VIDEODRIVER", "x11");
         xvfbtest::TXlib x;
-        ASSERT_TRUE(x.Open()) << c.screen;
+        ASSERT_TRUE(x.Open()) << c.screen << (c.letterbox ? " letterboxed" : "");
 
         Rec() = hosttest::TRecord();
         Rec().onInit = [] { TPlatform::SetConfig(str("renderqueuedfills"), str("1")); };
@@ -92,6 +97,8 @@ TEST(PartialPresent, ChangedPlacesAloneGiveTheScreenAWholePresentGivesUnderXvfb)
                 return fail("timed out at step " + std::to_string(step));
             switch (step) {
             case 0:   // the window shows the game and has settled (its first exposures)
+                if (n == 1 && c.letterbox)
+                    TPlatform::GetInstance()->SetLetterbox(true);
                 if (xvfbtest::FindWindow("^vantrel-partial-test$") &&
                     x.Pixel(c.left + 2, c.top + 2) == blue && n - stepStart > 60) {
                     inPartBefore = ShownDisplay()->GetFramesShownInPart();
@@ -125,6 +132,7 @@ TEST(PartialPresent, ChangedPlacesAloneGiveTheScreenAWholePresentGivesUnderXvfb)
                 if (ShownDisplay()->GetFramesShown() > shownBefore && n - stepStart > 10) {
                     if (!x.Pixels(0, 0, c.width, c.height, &whole))
                         return fail("the screen cannot be read");
+                    TPlatform::GetInstance()->SetLetterbox(false);
                     TPlatformData::GetInstance()->Exit(0);
                     next(n);
                 }
@@ -136,24 +144,28 @@ TEST(PartialPresent, ChangedPlacesAloneGiveTheScreenAWholePresentGivesUnderXvfb)
         TPlatform::SetConfig(str("windowtitle"), str(""));
         TPlatform::SetConfig(str("renderqueuedfills"), str("0"));
         Rec() = hosttest::TRecord();
-        ASSERT_EQ(failure, "") << c.screen;
-        ASSERT_EQ(status, 0) << c.screen;
-        ASSERT_EQ(step, 5) << c.screen;
-        ASSERT_EQ(partial.size(), whole.size()) << c.screen;
+        ASSERT_EQ(failure, "") << c.screen << (c.letterbox ? " letterboxed" : "");
+        ASSERT_EQ(status, 0) << c.screen << (c.letterbox ? " letterboxed" : "");
+        ASSERT_EQ(step, 5) << c.screen << (c.letterbox ? " letterboxed" : "");
+        ASSERT_EQ(partial.size(), whole.size()) << c.screen << (c.letterbox ? " letterboxed" : "");
         size_t differ = 0, first = partial.size();
         for (size_t i = 0; i < partial.size(); ++i)
             if (partial[i] != whole[i] && differ++ == 0)
                 first = i;
-        EXPECT_EQ(differ, 0u) << c.screen << ": first at (" << first % size_t(c.width) << ", "
+        EXPECT_EQ(differ, 0u) << c.screen << (c.letterbox ? " letterboxed" : "") << ": first at (" << first % size_t(c.width) << ", "
                               << first / size_t(c.width) << ")";
         // And the screen shows the picture: the square where it stands, the picture
         // where it stood, black around the picture.
-        auto at = [&](int px, int py) { return whole[size_t(py) * size_t(c.width) + size_t(px)]; };
+        // Game point (gx, gy) on the screen.
+        auto at = [&](int gx, int gy) {
+            const size_t sx = size_t(c.left + gx * c.scale), sy = size_t(c.top + gy * c.scale);
+            return whole[sy * size_t(c.width) + sx];
+        };
         const TPoint last = MoverAt(kMoverSteps), earlier = MoverAt(kMoverSteps / 2);
-        EXPECT_EQ(at(c.left + last.x + kMoverSide / 2, c.top + last.y + kMoverSide / 2), kMover & 0xFFFFFFu) << c.screen;
-        EXPECT_EQ(at(c.left + earlier.x + kMoverSide / 2, c.top + earlier.y + kMoverSide / 2), blue) << c.screen;
-        if (c.left > 0) {
-            EXPECT_EQ(at(c.left / 2, c.height / 2), 0x000000u) << c.screen;
+        EXPECT_EQ(at(last.x + kMoverSide / 2, last.y + kMoverSide / 2), kMover & 0xFFFFFFu) << c.screen << (c.letterbox ? " letterboxed" : "");
+        EXPECT_EQ(at(earlier.x + kMoverSide / 2, earlier.y + kMoverSide / 2), blue) << c.screen << (c.letterbox ? " letterboxed" : "");
+        if (c.top > 0) {
+            EXPECT_EQ(whole[size_t(c.top / 2) * size_t(c.width) + size_t(c.width / 2)], 0x000000u) << c.screen << (c.letterbox ? " letterboxed" : "");
         }
     }
 }
