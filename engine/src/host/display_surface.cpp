@@ -3,6 +3,7 @@
 #include "host/display_surface.h"
 #include <GLES/gl.h>
 #include <GLES/glext.h>
+#include <cstring>
 #include <vector>
 #include "cv/dbg.h"
 #include "cv/glcontext.h"
@@ -94,6 +95,17 @@ struct TSavedBindings
     }
 };
 
+// Textures stored blue first (GL_EXT_texture_format_BGRA8888).
+bool HasBgraTextures()
+{
+    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const char* name = "GL_EXT_texture_format_BGRA8888";
+    for (const char* p = all; p && (p = strstr(p, name)) != nullptr; p += strlen(name))
+        if ((p == all || p[-1] == ' ') && (p[strlen(name)] == ' ' || p[strlen(name)] == '\0'))
+            return true;
+    return false;
+}
+
 } // namespace
 
 TDisplaySurface::~TDisplaySurface()
@@ -134,10 +146,13 @@ bool TDisplaySurface::Resize(int width, int height)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Black until the first frame: zeros, not undefined memory.
+    // Black until the first frame: zeros, not undefined memory. Stored in the window's
+    // byte order where the driver can (blue, green, red, alpha), so that reading it back
+    // for the window is a copy.
     std::vector<uint8_t> black(static_cast<size_t>(texW) * texH * 4, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texW, texH, 0, GL_RGBA, GL_UNSIGNED_BYTE, black.data());
+    const GLenum format = HasBgraTextures() ? GL_BGRA_EXT : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, format, texW, texH, 0, format, GL_UNSIGNED_BYTE, black.data());
     gFbo.bindRenderbuffer(GL_RENDERBUFFER_OES, depth);
     gFbo.renderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, texW, texH);
     gFbo.bindFramebuffer(GL_FRAMEBUFFER_OES, fbo);

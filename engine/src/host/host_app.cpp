@@ -274,6 +274,9 @@ void THostApp::RequestQuit()
 
 void THostApp::SetActive(bool active)
 {
+    // The last frame drawn reaches the window before the frames stop.
+    if (!active && mActive && mDisplay)
+        mDisplay->ShowPendingFrameNow();
     mActive = active;
     mNextFrameTime = 0.0;
 }

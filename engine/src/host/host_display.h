@@ -99,6 +99,9 @@ public:
     // The window shows the picture again at the next frame, changed or not
     // (it was exposed, shown or restored).
     void PresentAgain() { mPresentDue = true; }
+    // A frame drawn and not yet shown (frames go to the window at the start of the next
+    // one) is shown now: the frames stop.
+    void ShowPendingFrameNow();
     // Frames shown through shared memory with the X server (MIT-SHM).
     uint32_t GetFramesShownShared() const { return mFramesShownShared; }
     // Whether frames go to the window through shared memory.

@@ -105,6 +105,15 @@ bool THostDisplay::NoteSharedPresent(bool unchanged, int ww, int wh)
     return true;
 }
 
+void THostDisplay::ShowPendingFrameNow()
+{
+    if (!mShmPending || !mGL)
+        return;
+    TDisplay::MakeGLContextCurrent();
+    ShowPendingFrame();
+    TDisplay::ReleaseCurrentGLContext();
+}
+
 void THostDisplay::ShowPendingFrame()
 {
     if (!mShmPending)
@@ -215,7 +224,9 @@ void THostDisplay::CopyToImage(uint32_t framebuffer, int height, const TRect& pi
     const GLuint picture = framebuffer;
     if (static_cast<GLuint>(bound) != picture)
         BindFramebuffer(picture);
-    mReadRows.resize(size_t(w) * h * 4);
+    // Grown, never cleared: every byte is read into.
+    if (mReadRows.size() < size_t(w) * h * 4)
+        mReadRows.resize(size_t(w) * h * 4);
     const GLint y = height - pic.bottom;
     if (mReadBgra) {
         while (glGetError() != GL_NO_ERROR) {
