@@ -4,6 +4,7 @@
 #include "host/host_app.h"
 #include <SDL.h>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include "cv/bootstrap.h"
 #include "cv/dbg.h"
@@ -273,6 +274,9 @@ void THostApp::RequestQuit()
 
 void THostApp::SetActive(bool active)
 {
+    // The last frame drawn reaches the window before the frames stop.
+    if (!active && mActive && mDisplay)
+        mDisplay->ShowPendingFrameNow();
     mActive = active;
     mNextFrameTime = 0.0;
 }
@@ -307,6 +311,11 @@ void THostApp::Tick()
 
 void THostApp::PaceFrame()
 {
+    // VANTREL_FRAME_PACING=0: a window's frames follow each other at once, as headless
+    // ones do (benchmarks time a frame's work in a window).
+    static const char* pacing = getenv("VANTREL_FRAME_PACING");
+    if (pacing && !strcmp(pacing, "0") && !mHeadless)
+        return;
     double now = NowSeconds();
     if (mNextFrameTime <= 0.0 || mNextFrameTime < now - kFramePeriod)
         mNextFrameTime = now;
@@ -314,7 +323,9 @@ void THostApp::PaceFrame()
     double remaining = mNextFrameTime - now;
     while (!mDone && mActive && remaining > 0.0) {
         SDL_Event e;
-        int ms = static_cast<int>(remaining * 1000.0);
+        // Rounded up: one wait a frame (a rounded-down wait woke the thread, and the X
+        // connection was read, once more for the last fraction of a millisecond).
+        int ms = static_cast<int>(std::ceil(remaining * 1000.0));
         if (ms < 1)
             ms = 1;
         if (SDL_WaitEventTimeout(&e, ms))

@@ -90,8 +90,13 @@ void TRenderer::EndDraw(bool capture)
     mImpl->GetRenderTargetDims(&w, &h);
     d.mDrawCache->EndFrame(display && d.mKeptFrames && !d.mInRenderTarget ? display->GetKeptPicture() : 0,
                            w, h);
-    if (display && !d.mInRenderTarget)
-        display->NoteFrameEnded(d.mDrawCache->GetLastFrameRects() != 0);
+    if (display && !d.mInRenderTarget) {
+        const int rects = d.mDrawCache->GetLastFrameRects();
+        if (rects > 0)
+            display->NoteFrameEnded(d.mDrawCache->GetLastFrameRectList().data(), rects);
+        else
+            display->NoteFrameEnded(rects != 0);
+    }
     FlushCache();
     uint32_t now = TPlatform::GetTime();
     d.mLastFrameTime = now - d.mFrameTimeRing[(d.mRingIndex + 59) % TRendererData::kRingSize];
@@ -544,6 +549,8 @@ void TRenderer::SetOption(const str& key, const str& value)
         d.mTextureSwitchLog = value.to_int() != 0;
     } else if (key == "initcache") {
         d.mDrawCache->CheckBuffer();
+    } else if (key == "forgetframe") {
+        d.mDrawCache->ForgetFrame();   // the next frame is drawn whole
     } else if (key == "width" || key == "height") {
         int32_t v = std::max(0, value.to_int());
         bool atBase = d.mViewportStack.size() <= 1 &&
