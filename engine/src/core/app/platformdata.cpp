@@ -2,6 +2,7 @@
 // events and shut-down, the loader thread's GL context, keyboard, links and
 // the loading indicator.
 #include "cv/platformdata.h"
+#include "cv/renderer.h"
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <cerrno>
@@ -271,6 +272,10 @@ void TPlatformData::HandleSetConfig(const str& key, const str& value)
     if (key == TPlatform::kWindowTitle) {
         if (TDisplay* display = TDisplay::GetInstance())
             display->SetWindowTitle(value.c_str());
+    } else if (key == "fps") {
+        // The frame statistics over the frame (the renderer's "fps" option).
+        if (TRenderer* renderer = TRenderer::PeekInstance())
+            renderer->SetOption(key, value);
     }
 }
 
