@@ -79,6 +79,7 @@ TPlatformData::TPlatformData(TWindowManager* windowManager, TAssetManager* asset
 TPlatformData::~TPlatformData()
 {
     TActivityIndicator::Destroy();
+    mUrlConnection.reset();
     if (mTaskList)
         mTaskList->DestroyAll();
     mTaskList.reset();
@@ -165,6 +166,8 @@ bool TPlatformData::SendEvent(const TEvent& event)
 void TPlatformData::HandleFrameUpdate(float seconds)
 {
     services::SoundFrameUpdate();
+    if (mUrlConnection)
+        mUrlConnection->Poll();
     TDisplay::MakeGLContextCurrent();
     mTaskList->DoAll(TTask::kUpdate);
     if (gGameRoutines.mUpdate)
@@ -315,6 +318,17 @@ void TPlatformData::StopActivityIndicator()
 {
     if (TActivityIndicator* a = TActivityIndicator::GetInstance())
         a->StopAnimating();
+}
+
+void TPlatformData::OpenUrlConnection(const str& url)
+{
+    if (!mUrlConnection)
+        mUrlConnection.reset(new TUrlConnection(
+            [](uint32_t type, void* user) {
+                static_cast<TPlatformData*>(user)->SendEvent(MakeTEvent(type, 0, TPoint(0, 0), 0));
+            },
+            this));
+    mUrlConnection->OpenURL(url);
 }
 
 } // namespace ZI50
