@@ -84,6 +84,10 @@ bool TRenderer::BeginDraw()
 void TRenderer::EndDraw(bool capture)
 {
     TRendererData& d = *mData;
+    UpdateFrameStatistics();
+    // Drawn with the frame, so that the kept picture's redraw knows of it.
+    if (d.mOverlayOn)
+        DrawStatisticsOverlay();
     // A display that keeps its picture is redrawn only where the frame changed.
     TDisplay* display = TDisplay::GetInstance();
     int32_t w = 0, h = 0;
@@ -98,6 +102,16 @@ void TRenderer::EndDraw(bool capture)
             display->NoteFrameEnded(rects != 0);
     }
     FlushCache();
+    mImpl->EndDraw();
+    d.mInDraw = false;
+    if (d.mLock.IsLockedByCurrentThread())
+        d.mLock.Unlock();
+    mImpl->PostEndDraw(capture);
+}
+
+void TRenderer::UpdateFrameStatistics()
+{
+    TRendererData& d = *mData;
     uint32_t now = TPlatform::GetTime();
     d.mLastFrameTime = now - d.mFrameTimeRing[(d.mRingIndex + 59) % TRendererData::kRingSize];
     d.mFrameTimeRing[d.mRingIndex] = now;
@@ -119,11 +133,6 @@ void TRenderer::EndDraw(bool capture)
             d.mLastStatsTime = now;
         }
     }
-    mImpl->EndDraw();
-    d.mInDraw = false;
-    if (d.mLock.IsLockedByCurrentThread())
-        d.mLock.Unlock();
-    mImpl->PostEndDraw(capture);
 }
 
 bool TRenderer::Begin2d()
@@ -545,6 +554,7 @@ void TRenderer::SetOption(const str& key, const str& value)
     TRendererData& d = *mData;
     if (key == "fps") {
         d.mFpsOption = value.to_int() != 0;
+        d.mOverlayOn = d.mFpsOption;
     } else if (key == "textureswitches") {
         d.mTextureSwitchLog = value.to_int() != 0;
     } else if (key == "initcache") {
