@@ -55,6 +55,8 @@ EndlessWorld::EndlessWorld(int venue, const char* shiftFile) : root(filestest::M
     flow.Lua("vSelected = " + std::to_string(venue) + " gSelected = 1");
     if (shiftFile)
         Add("levels/levelendlessshift" + std::to_string(venue) + ".csv", shiftFile);
+    // Points for check-outs: a score table without any refuses the shift.
+    Add("scores.csv", "CHECKOUT_ACTION,100\n");
 }
 
 EndlessWorld::~EndlessWorld()
