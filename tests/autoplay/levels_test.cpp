@@ -3,7 +3,8 @@
 // played by the autoplayer through the pointer from the first arrival to the
 // end. A level it cannot win fails with its score and goal, so that the
 // level's data can be tuned; a level that does not end names the groups that
-// are stuck and their states.
+// are stuck and their states; a level or shift whose run logs an ERROR
+// (the game's own screen flow and scripts are loaded) fails with the line.
 #include "autoplay_shop.h"
 #include "autoplayer.h"
 #include "tarrowin/board/map.h"
@@ -128,6 +129,7 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     const auto& lessons = world.lessons();
     EXPECT_EQ(level == 32 ? 1 : 0, std::count(lessons.begin(), lessons.end(), "scripts/tutorialkibble.lua"))
         << summary;
+    EXPECT_EQ(world.TakeErrors(), "") << summary;
     std::printf("[ autoplay ] %s\n", summary.c_str());
     std::printf("[ pace ] %s\n", autoplay::PaceRow(level, *stage, player.pace(), world.elapsed()).c_str());
 }
@@ -156,6 +158,7 @@ TEST_P(AutoplayEndlessShifts, GoesPastItsThirdShift)
                                 ", lives " + std::to_string(stage->getLives()) + " after " +
                                 std::to_string(world.elapsed() / 1000) + " s";
     EXPECT_GT(stage->getShiftNumber(), 3) << summary;
+    EXPECT_EQ(world.TakeErrors(), "") << summary;
     std::printf("[ autoplay ] %s\n", summary.c_str());
 }
 
@@ -182,5 +185,6 @@ TEST(AutoplayEndless, TheFirstHotelsShiftReachesItsFirstGoal)
                                 std::to_string(world.elapsed() / 1000) + " s";
     EXPECT_GE(stage->mScore, firstGoal) << summary;
     EXPECT_GT(stage->getShiftNumber(), 1) << summary << ": the next shift never started";
+    EXPECT_EQ(world.TakeErrors(), "") << summary;
     std::printf("[ autoplay ] %s\n", summary.c_str());
 }

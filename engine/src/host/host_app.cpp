@@ -13,6 +13,7 @@
 #include "cv/platformdata.h"
 #include "gles/glestexturedata.h"
 #include "host/host_display.h"
+#include "host/screenshot.h"
 #include "posix/openal_output.h"
 
 namespace ZI50 {
@@ -234,6 +235,9 @@ void THostApp::WillTerminate()
         delete mBootstrapper;
         mBootstrapper = nullptr;
     }
+    // A name that became a FIFO, a device or a link during the run is
+    // refused as it is at the start (status 2).
+    mScreenshotRefused = !mOptions.mScreenshot.empty() && !ScreenshotTargetProblem(mOptions.mScreenshot).empty();
     if (!mOptions.mScreenshot.empty() && (!mDisplay || !mDisplay->SaveCapture(mOptions.mScreenshot))) {
         cvWriteDbg("ERROR: the screenshot \"%s\" was not written", mOptions.mScreenshot.c_str());
         mScreenshotFailed = true;
@@ -247,7 +251,7 @@ void THostApp::Finish(int status)
     if (!mTerminated)
         WillTerminate();
     // A run asked for a picture it did not write has failed.
-    mStatus = (status == 0 && mScreenshotFailed) ? 1 : status;
+    mStatus = (status == 0 && mScreenshotFailed) ? (mScreenshotRefused ? 2 : 1) : status;
     mDone = true;
 }
 

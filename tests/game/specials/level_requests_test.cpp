@@ -22,7 +22,9 @@ namespace {
 typedef std::vector<std::shared_ptr<KCustomerGroup>> Groups;
 
 const char* const kPosts = "BuffetTable\n,0,53,0,1,-1\n-\nCloset\n-\nMop\n,0,36\n-\n"
-                           "RecreationAreas\n,spa,0,right\n-\n";
+                           "RecreationAreas\n,spa,0,right\n-\nElevators\n,\"0,1,2,3\",5,NORMAL\n-\n";
+// The laundry every playable level has, out of the way of the cases' rooms.
+const char* const kLaundry = ",SINGLE,3,70,WHITE,yes\n";
 
 class LevelRequestsTest : public SpecialsTest
 {
@@ -53,17 +55,19 @@ protected:
     Groups load(int level, const std::string& rooms, const std::string& guests, size_t placed = ~size_t(0))
     {
         const std::string file = "Version,2\nRanges for visualization,,\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-,-,-\n"
-                                 "Goal,100\n-\nRooms\n" + rooms + "-\n" + kPosts + "Customers Group\n" + guests + "-\n";
+                                 "Goal,100\n-\nRooms\n" + rooms + kLaundry + "-\n" + kPosts + "Customers Group\n" +
+                                 guests + "-\n";
         mFiles.Add("levels/level" + std::to_string(level) + ".csv", file);
         stage->mLevel = level;
-        // A playable level file (wall runs and guests, or it is refused);
-        // the rooms it brings are the ones not on the board before it.
+        // A playable level file (wall runs, guests, the laundry and an
+        // elevator, or it is refused); the guest rooms it brings are the
+        // ones not on the board before it.
         const std::vector<std::shared_ptr<KRoom>> before(map->getRooms().begin(), map->getRooms().end());
         stage->loadLevelFile(false);
         steps(2);
         std::vector<std::shared_ptr<KRoom>> made;
         for (const auto& r : map->getRooms())
-            if (std::find(before.begin(), before.end(), r) == before.end())
+            if (std::find(before.begin(), before.end(), r) == before.end() && !std::dynamic_pointer_cast<KLaundry>(r))
                 made.push_back(r);
         Groups groups(stage->mCustomerGroups.begin(), stage->mCustomerGroups.end());
         placed = std::min(placed, groups.size());

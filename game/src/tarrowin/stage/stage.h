@@ -124,6 +124,9 @@ public:
     // won, and the player goes back through the transition with the
     // damaged-data notice.
     void refuseLevel(const char* transition);
+    // The same for another file the level needs ("scores.csv", the lesson's
+    // events): back to the story map, or from an endless shift to its map.
+    void refuseDamagedData();
     bool isRefused() const { return mRefused; }
     // Applies every bought upgrade of the venue, then the room stars (not in
     // level 1), the ice machines and the elevators' speeds (stage_upgrades.cpp).
