@@ -107,7 +107,8 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     const autoplay::PlayCounts& n = player.counts();
     const std::string summary = "level " + std::to_string(level) + ": score " + std::to_string(stage->mScore) +
                                 ", goal " + std::to_string(stage->mGoal) + " (" + std::to_string(n.drags) +
-                                " drags, " + std::to_string(n.plans) + " plans, " +
+                                " drags, " + std::to_string(n.plans) + " plans, " + std::to_string(n.hauntings) +
+                                " hauntings, " +
                                 std::to_string(world.elapsed() / 1000) + " s of play); shop: " + shop +
                                 "; scored: " + world.Tally();
     if (kNotWonYet.count(level) && (outcome != Outcome::kWon || stage->mScore < stage->mGoal))
@@ -128,6 +129,9 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     const auto& lessons = world.lessons();
     EXPECT_EQ(level == 32 ? 1 : 0, std::count(lessons.begin(), lessons.end(), "scripts/tutorialkibble.lua"))
         << summary;
+    // In the haunted manor a ghost haunts its neighbours in every level.
+    if (level > 40)
+        EXPECT_GT(n.hauntings, 0) << summary << ": no ghost haunted anyone";
     std::printf("[ autoplay ] %s\n", summary.c_str());
     std::printf("[ pace ] %s\n", autoplay::PaceRow(level, *stage, player.pace(), world.elapsed()).c_str());
 }
@@ -156,6 +160,9 @@ TEST_P(AutoplayEndlessShifts, GoesPastItsThirdShift)
                                 ", lives " + std::to_string(stage->getLives()) + " after " +
                                 std::to_string(world.elapsed() / 1000) + " s";
     EXPECT_GT(stage->getShiftNumber(), 3) << summary;
+    // The manor's ghosts haunt there too.
+    if (venue == 5)
+        EXPECT_GT(player.counts().hauntings, 0) << summary << ": no ghost haunted anyone";
     std::printf("[ autoplay ] %s\n", summary.c_str());
 }
 
