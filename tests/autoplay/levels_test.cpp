@@ -129,6 +129,10 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     const auto& lessons = world.lessons();
     EXPECT_EQ(level == 32 ? 1 : 0, std::count(lessons.begin(), lessons.end(), "scripts/tutorialkibble.lua"))
         << summary;
+    // The troublemaker's lesson opens at her first switch in her first
+    // level, level 8, and in no other level.
+    EXPECT_EQ(level == 8 ? 1 : 0, std::count(lessons.begin(), lessons.end(), "scripts/tutorialdrimsa.lua"))
+        << summary;
     // In the haunted manor a ghost haunts its neighbours in every level.
     if (level > 40)
         EXPECT_GT(n.hauntings, 0) << summary << ": no ghost haunted anyone";
