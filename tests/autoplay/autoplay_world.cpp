@@ -329,6 +329,8 @@ bool LevelWorld::CloseLessonBoxes()
             mFlow.Lua("if CloseTutorialKibble then CloseTutorialKibble() end");
         else if (screen == "modal:scripts/tutorialtowel.lua")
             mFlow.Lua("if CloseTutorialTowel then CloseTutorialTowel() end");
+        else if (screen == "modal:scripts/tutorialdrimsa.lua")
+            mFlow.Lua("if CloseTutorialDrimsa then CloseTutorialDrimsa() end");
         else
             continue;
         mLessons.push_back(screen.substr(6));

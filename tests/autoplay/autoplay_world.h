@@ -62,8 +62,9 @@ public:
 
     // One fixed logic step of the selected root (16 ms of game time).
     void Step();
-    // A lesson box the level opened (the towel's, the dog food's) is read
-    // and closed with its OK, as a player does; true when one was.
+    // A lesson box the level opened (the towel's, the dog food's, the
+    // troublemaker's) is read and closed with its OK, as a player does;
+    // true when one was.
     bool CloseLessonBoxes();
     // The lesson boxes closed so far, by script name.
     const std::vector<std::string>& lessons() const { return mLessons; }

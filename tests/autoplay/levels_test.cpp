@@ -108,7 +108,8 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     const autoplay::PlayCounts& n = player.counts();
     const std::string summary = "level " + std::to_string(level) + ": score " + std::to_string(stage->mScore) +
                                 ", goal " + std::to_string(stage->mGoal) + " (" + std::to_string(n.drags) +
-                                " drags, " + std::to_string(n.plans) + " plans, " +
+                                " drags, " + std::to_string(n.plans) + " plans, " + std::to_string(n.hauntings) +
+                                " hauntings, " +
                                 std::to_string(world.elapsed() / 1000) + " s of play); shop: " + shop +
                                 "; scored: " + world.Tally();
     if (kNotWonYet.count(level) && (outcome != Outcome::kWon || stage->mScore < stage->mGoal))
@@ -130,6 +131,13 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     EXPECT_EQ(level == 32 ? 1 : 0, std::count(lessons.begin(), lessons.end(), "scripts/tutorialkibble.lua"))
         << summary;
     EXPECT_EQ(world.TakeErrors(), "") << summary;
+    // The troublemaker's lesson opens at her first switch in her first
+    // level, level 8, and in no other level.
+    EXPECT_EQ(level == 8 ? 1 : 0, std::count(lessons.begin(), lessons.end(), "scripts/tutorialdrimsa.lua"))
+        << summary;
+    // In the haunted manor a ghost haunts its neighbours in every level.
+    if (level > 40)
+        EXPECT_GT(n.hauntings, 0) << summary << ": no ghost haunted anyone";
     std::printf("[ autoplay ] %s\n", summary.c_str());
     std::printf("[ pace ] %s\n", autoplay::PaceRow(level, *stage, player.pace(), world.elapsed()).c_str());
 }
@@ -159,6 +167,9 @@ TEST_P(AutoplayEndlessShifts, GoesPastItsThirdShift)
                                 std::to_string(world.elapsed() / 1000) + " s";
     EXPECT_GT(stage->getShiftNumber(), 3) << summary;
     EXPECT_EQ(world.TakeErrors(), "") << summary;
+    // The manor's ghosts haunt there too.
+    if (venue == 5)
+        EXPECT_GT(player.counts().hauntings, 0) << summary << ": no ghost haunted anyone";
     std::printf("[ autoplay ] %s\n", summary.c_str());
 }
 
