@@ -329,6 +329,9 @@ public:
     int getWakeUpRinging() const { return mWakeUpRinging; }
     // The level swallows the right button.
     bool onMouseRightDown(int x, int y) override;
+    // The staff faces beside switches that are on are drawn above the whole
+    // board: a tap on one reaches its switch before anything under it.
+    bool onMouseDown(int x, int y) override;
     // The heroine reached where she was sent: the next queued action starts.
     void olviOnDestiny();
     // Detaches every child sprite of the stage's own sprite.
