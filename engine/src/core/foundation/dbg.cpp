@@ -2,12 +2,17 @@
 // optional listener for tests. Depends on cv/str.h.
 #include "cv/dbg.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace ZI50 {
 
@@ -51,14 +56,30 @@ void cvSetDbgListener(TDbgListener listener, void* user)
     gListenerUser = user;
 }
 
+namespace {
+// The largest heap in use seen by any reading so far.
+std::atomic<size_t> gMaxAllocated{0};
+} // namespace
+
 size_t cvGetTotalAllocated()
 {
-    return 0;
+#if defined(__GLIBC__)
+    // Bytes handed out by malloc: the small-block arenas plus the blocks mapped on their own.
+    const struct mallinfo2 info = mallinfo2();
+    const size_t total = info.uordblks + info.hblkhd;
+#else
+    const size_t total = 0;
+#endif
+    size_t seen = gMaxAllocated.load(std::memory_order_relaxed);
+    while (total > seen && !gMaxAllocated.compare_exchange_weak(seen, total, std::memory_order_relaxed)) {
+    }
+    return total;
 }
 
 size_t cvGetMaxAllocated()
 {
-    return 0;
+    cvGetTotalAllocated();
+    return gMaxAllocated.load(std::memory_order_relaxed);
 }
 
 }  // namespace ZI50
