@@ -231,6 +231,8 @@ std::vector<TPackEntry> PackBundlePictures(const std::string& packPath, size_t m
 {
     std::vector<std::pair<std::string, std::string>> files;
     ListPngs(benchbundle::BuildDir() + "/bundle/assets", "", &files);
+    if (files.empty())   // a packed build stages the loose files apart
+        ListPngs(benchbundle::BuildDir() + "/bundle-files/assets", "", &files);
     std::vector<std::pair<std::string, std::string>> data;
     for (const auto& f : files) {
         std::ifstream in(f.second, std::ios::binary);
