@@ -174,20 +174,22 @@ def page5():
 def page6():
     """The troubles of the later days: vases, switches and the staff member."""
     new_page("help6.svg", "Trouble in the hotel")
-    picture = (icon("hotel/obstacle/jar/anim_jar.svg", 150, 180, 1.2, (48, 128)) + caption(180, 356, "a vase") +
-               icon("hotel/characters/skater/anim_skater.svg", 250, 190, 1.1, (80, 124)) +
-               caption(300, 356, "the skater") +
-               icon("hotel/map/generic/switchpower.svg", 450, 230, 2.0, (40, 56)) + caption(490, 356, "power switch") +
-               icon("hotel/map/generic/switchfire.svg", 610, 230, 2.0, (40, 56)) + caption(650, 356, "fire alarm") +
-               icon("hotel/map/generic/blackout/anim_torvek_face.svg", 760, 220, 2.0, (56, 56)) +
-               caption(816, 356, "staff member"))
+    picture = (icon("hotel/obstacle/jar/anim_jar.svg", 100, 180, 1.2, (48, 128)) + caption(128, 356, "a vase") +
+               icon("hotel/characters/skater/anim_skater.svg", 212, 190, 1.1, (80, 124)) +
+               caption(258, 356, "the skater") +
+               bubble(385, 190, "hotel/request/blackrequestrequest.svg", 2.0) + caption(385, 316, "lights out") +
+               icon("hotel/map/generic/switchpower.svg", 500, 230, 2.0, (40, 56)) + caption(540, 356, "the switch") +
+               icon("hotel/map/generic/blackout/anim_torvek_face.svg", 630, 220, 2.0, (56, 56)) +
+               caption(686, 356, "staff member") +
+               bubble(850, 190, "hotel/request/ghostrequest.svg", 2.0) + caption(850, 316, "haunted"))
     page = os.path.join(ROOT, "help", "help6.svg")
     with open(page) as f:
         rows = f.read().split("\n")
     rows = rows[:-2] + [picture, lines4((
         "A broken vase floods the corridor: tap the mop, then the vase.",
         "When the lights go out or the fire alarm rings, tap the switch,",
-        "or the staff member's face beside it: he runs to turn it off."))] + rows[-2:]
+        "or the staff member's face beside it: he runs to turn it off.",
+        "A ghost haunts a group: tap their room and she sends it away."))] + rows[-2:]
     with open(page, "w") as f:
         f.write("\n".join(rows))
 
