@@ -200,9 +200,19 @@ void KWindowItemsWin::showVipGuest()
     mLastVipState = mood;
 }
 
+bool KWindowItemsWin::showVerdictIfDue()
+{
+    if (!mVerdictDue)
+        return false;
+    showItemsPurchaseMessage();
+    return true;
+}
+
 void KWindowItemsWin::showItemsPurchaseMessage()
 {
     const int mood = getStateVipGuest();
+    if (mLevel % 10 == 0)
+        mVerdictDue = false;  // the guest has spoken on the suite as it stands
     if (mLevel % 10 == 0)
         queueLua(ZI50::str::getFormatted("showAllItemsPurchased(%d,%d)", mVenue, mood));
     else if (mood == kGuestDelighted)
