@@ -45,8 +45,7 @@ const std::map<std::string, std::vector<std::string>>& Words()
         {"fashion lover", {"fashion lover"}},
         {"celebrity", {"celebrit"}},
         {"hotel dog", {"dog"}},
-        {"skater", {"skater"}},
-        {"vases", {"vase"}},
+        {"skater and vases", {"vase"}},
         {"blackout", {"lights go out", "goes dark", "go dark"}},
         {"fire alarm", {"fire alarm"}},
     };
@@ -65,7 +64,7 @@ std::string RequestKind(const requestItem& item, bool first)
         return !first ? "" : item.value == 2 ? "pool" : "spa and gym";
     case ITEM_DISHOUT: return "dirty dishes";
     case ITEM_MOP: return "mop in a room";
-    case ITEM_SLEEP: return "naps";
+    case ITEM_SLEEP: return "naps";  // (a dog lover's nap is the dog lover's)
     case ITEM_SLEEPWALK: return "sleepwalker";
     case ITEM_PHOTO: return "photos";
     case ITEM_GHOST: return "haunting";
@@ -102,17 +101,22 @@ std::set<std::string> KindsOf(int level)
             kinds.insert(k);
     };
     for (const auto& group : stage->mCustomerGroups) {
-        add(GuestKind(group->getType()));
+        const std::string guest = GuestKind(group->getType());
+        add(guest);
         for (const auto& req : group->getRequests()) {
             bool first = true;
             for (const auto& item : req->items) {
-                add(RequestKind(*item, first));
+                // A dog lover's nap lets the dog out: one thing to learn.
+                const std::string kind = RequestKind(*item, first);
+                add(kind == "naps" && guest == "dog lover" ? guest : kind);
                 first = false;
             }
         }
     }
     const std::pair<const char*, const char*> board[] = {
-        {"dog ", "hotel dog"}, {"skater ", "skater"}, {"jar ", "vases"},
+        // The vases stand still until the skater (or a clown) knocks them
+        // over: one lesson, the puddle mopped.
+        {"dog ", "hotel dog"}, {"skater ", "skater and vases"}, {"jar ", "skater and vases"},
         {"drimsa 0 ", "blackout"}, {"drimsa 1 ", "fire alarm"}};
     for (const std::string& call : *stage->log)
         for (const auto& [prefix, kind] : board)
