@@ -12,6 +12,7 @@
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
+#include "toskel/screenscale.h"
 #include "vip_world.h"
 #include <gtest/gtest.h>
 
@@ -482,4 +483,32 @@ TEST(VipGuest, TheFirstHotelsGuestStandsBesideTheArmchair)
                            guest.bottom <= r.top;
         EXPECT_TRUE(apart) << show("he covers", r);
     }
+}
+
+// The lesson's page that says the star-bucks are "shown up here" points at
+// the star-bucks counter at the top of the suite: the arrow's tip (half an
+// arrow from its middle, the way it points) stands on the counter or just
+// under it, and the arrow points up at it.
+TEST(VipTutorial, TheStarBucksPagePointsAtTheCounter)
+{
+    VipWorld w;
+    w.Give(1, 10);
+    w.Open(2);
+    w.menus.Lua("nextPartTutorial()");
+    w.menus.Lua("nextPartTutorial()");
+    ASSERT_EQ(2, w.room->getTutorialStep());
+    ASSERT_EQ(1u, w.room->getTutorialLayer()->mChildren.size());
+    std::shared_ptr<ZI50::TSprite> page = w.room->getTutorialLayer()->mChildren.front();
+    std::shared_ptr<KGameAnimatedSprite> arrow;
+    for (const auto& child : page->mChildren)
+        if (auto a = std::dynamic_pointer_cast<KGameAnimatedSprite>(child))
+            arrow = a;
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(0, arrow->GetCurrentFrame() % 4) << "points up";
+    const ZI50::TVec2 tip = arrow->getLocation() - ZI50::TVec2(0, (float)kScaled(25.0f));
+    const ZI50::TRect counter = w.menus.Child("startBuksText")->GetWindowRect();
+    EXPECT_GE(tip.x, counter.left);
+    EXPECT_LE(tip.x, counter.right);
+    EXPECT_GE(tip.y, counter.top);
+    EXPECT_LE(tip.y, counter.bottom + kScaled(30)) << "tip at " << tip.x << "," << tip.y;
 }

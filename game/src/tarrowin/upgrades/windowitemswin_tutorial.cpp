@@ -33,12 +33,14 @@ const char* const kLessonMedalData = "12345";
 const int kVenues = 5;
 
 // The arrow of a page: none, or an animation frame and a design place.
+// The star-bucks page's points up at the counter over the suite (frame 4,
+// blue, up); the next two's down at the item buttons.
 struct Arrow
 {
     int frame;
     float x, y;
 };
-const Arrow kArrows[KWindowItemsWin::kTutorialPages] = {{-1, 0, 0},    {-1, 0, 0},    {12, 0, -220},
+const Arrow kArrows[KWindowItemsWin::kTutorialPages] = {{-1, 0, 0},    {-1, 0, 0},    {4, 0, -220},
                                                          {1, -280, 160}, {1, -280, 160}, {-1, 0, 0}};
 
 void keepVipMedal()
