@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string kAssets = std::string(VANTREL_SOURCE_DIR) + "/data/bundle/assets/";
+const std::string kHelpAssets = std::string(VANTREL_SOURCE_DIR) + "/data/bundle/assets/";
 
 // The first element the picture draws with attributes of its own (a bare
 // group says nothing), as the page embeds it.
@@ -36,11 +36,11 @@ std::string FirstDrawing(const std::string& svg)
 TEST(HelpPages, EveryBubbleOfAGuestIsOnAPage)
 {
     std::smatch m;
-    const std::string script = levelbundle::Slurp(kAssets + "scripts/help.lua");
+    const std::string script = levelbundle::Slurp(kHelpAssets + "scripts/help.lua");
     ASSERT_TRUE(std::regex_search(script, m, std::regex("kHelpPages = (\\d+)")));
     std::string pages;
     for (int page = 1; page <= std::stoi(m[1]); ++page)
-        pages += levelbundle::Slurp(kAssets + "help/help" + std::to_string(page) + ".svg");
+        pages += levelbundle::Slurp(kHelpAssets + "help/help" + std::to_string(page) + ".svg");
 
     const std::vector<std::pair<std::string, std::string>> bubbles = {
         {"towels", "hotel/request/towel.svg"},
@@ -56,7 +56,7 @@ TEST(HelpPages, EveryBubbleOfAGuestIsOnAPage)
         {"a haunting", "hotel/request/ghostrequest.svg"},
     };
     for (const auto& [what, picture] : bubbles) {
-        const std::string drawing = FirstDrawing(levelbundle::Slurp(kAssets + picture));
+        const std::string drawing = FirstDrawing(levelbundle::Slurp(kHelpAssets + picture));
         ASSERT_GT(drawing.size(), 10u) << picture;
         EXPECT_NE(pages.find(drawing), std::string::npos) << "no help page shows the bubble of " << what;
     }

@@ -11,15 +11,15 @@
 
 namespace {
 
-const std::string kIntro = std::string(VANTREL_SOURCE_DIR) + "/data/bundle/assets/hotel/";
+const std::string kIntroArt = std::string(VANTREL_SOURCE_DIR) + "/data/bundle/assets/hotel/";
 
 } // namespace
 
 TEST(IntroPictures, EveryFrameOfTheFirstHotelShowsTheInnOfTheMap)
 {
-    const std::string venue = levelbundle::Slurp(kIntro + "venues/venue1.svg");
-    const std::string intro = levelbundle::Slurp(kIntro + "intro/intro1.svg");
-    const std::string frames = levelbundle::Slurp(kIntro + "intro/intro1.xml");
+    const std::string venue = levelbundle::Slurp(kIntroArt + "venues/venue1.svg");
+    const std::string intro = levelbundle::Slurp(kIntroArt + "intro/intro1.svg");
+    const std::string frames = levelbundle::Slurp(kIntroArt + "intro/intro1.xml");
     // The inn's palm tree and its striped awnings: what sets it apart.
     std::smatch palm;
     ASSERT_TRUE(std::regex_search(venue, palm, std::regex("<path d=\"M160 140 C[^\"]*\"")));

@@ -20,7 +20,7 @@ using namespace stagetest;
 
 namespace {
 
-const std::string kAssets = std::string(VANTREL_SOURCE_DIR) + "/data/bundle/assets/";
+const std::string kLessonAssets = std::string(VANTREL_SOURCE_DIR) + "/data/bundle/assets/";
 
 // Each kind and the words of which one, in an intro, names it for the player.
 const std::map<std::string, std::vector<std::string>>& Words()
@@ -92,7 +92,7 @@ std::set<std::string> KindsOf(int level)
 {
     const std::string name = "level" + std::to_string(level) + ".csv";
     LevelWorld world;
-    world.Add("levels/" + name, levelbundle::Slurp(kAssets + "levels/" + name));
+    world.Add("levels/" + name, levelbundle::Slurp(kLessonAssets + "levels/" + name));
     auto stage = world.Stage((level - 1) / 10 + 1, level);
     stage->loadLevelFile(true);
     std::set<std::string> kinds;
@@ -125,7 +125,7 @@ std::set<std::string> KindsOf(int level)
     return kinds;
 }
 
-std::string Lower(std::string text)
+std::string LessonLower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return (char)std::tolower(c); });
     return text;
@@ -136,14 +136,14 @@ std::string Lower(std::string text)
 TEST(StoryLessons, EveryKindIsIntroducedAtOrBeforeItsFirstLevelAndComesAloneAfterTheLesson)
 {
     ZI50::TStringTable strings;
-    const std::string xml = levelbundle::Slurp(kAssets + "strings.xml");
+    const std::string xml = levelbundle::Slurp(kLessonAssets + "strings.xml");
     ASSERT_TRUE(strings.MergeStringData(xml.data(), xml.size()));
 
     std::set<std::string> met;
     std::string intros;  // every intro read so far, lower case
     for (int level = 1; level <= 50; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        intros += " " + Lower(strings.GetString(("IntroLevel_" + std::to_string(level)).c_str()).std_str());
+        intros += " " + LessonLower(strings.GetString(("IntroLevel_" + std::to_string(level)).c_str()).std_str());
         std::vector<std::string> fresh;
         for (const std::string& kind : KindsOf(level))
             if (met.insert(kind).second)

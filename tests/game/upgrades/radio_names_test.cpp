@@ -15,9 +15,9 @@
 
 namespace {
 
-const std::string kAssets = std::string(VANTREL_SOURCE_DIR) + "/data/bundle/assets/";
+const std::string kRadioAssets = std::string(VANTREL_SOURCE_DIR) + "/data/bundle/assets/";
 
-std::string Lower(std::string text)
+std::string RadioLower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return (char)std::tolower(c); });
     return text;
@@ -28,9 +28,9 @@ std::string Lower(std::string text)
 TEST(ShopNames, EveryRadioTierIsNamedAndDescribedAsTheRadioTheLobbyShows)
 {
     ZI50::TStringTable strings;
-    const std::string xml = levelbundle::Slurp(kAssets + "strings.xml");
+    const std::string xml = levelbundle::Slurp(kRadioAssets + "strings.xml");
     ASSERT_TRUE(strings.MergeStringData(xml.data(), xml.size()));
-    std::istringstream rows(levelbundle::Slurp(kAssets + "upgrades.csv"));
+    std::istringstream rows(levelbundle::Slurp(kRadioAssets + "upgrades.csv"));
     int tiers = 0;
     for (std::string row; std::getline(rows, row);) {
         if (row.rfind("RADIO", 0) != 0)
@@ -41,10 +41,10 @@ TEST(ShopNames, EveryRadioTierIsNamedAndDescribedAsTheRadioTheLobbyShows)
             cells.push_back(cell);
         ASSERT_GT(cells.size(), 8u) << row;
         const std::string venue = cells[1];
-        const std::string picture = levelbundle::Slurp(kAssets + "hotel/map/venue" + venue + "/radio.svg");
+        const std::string picture = levelbundle::Slurp(kRadioAssets + "hotel/map/venue" + venue + "/radio.svg");
         EXPECT_FALSE(picture.empty()) << "hotel " << venue << " draws no radio";
         for (int key : {7, 8}) {
-            const std::string text = Lower(strings.GetString(cells[key].c_str()).std_str());
+            const std::string text = RadioLower(strings.GetString(cells[key].c_str()).std_str());
             EXPECT_NE(text.find("radio"), std::string::npos) << cells[0] << ": \"" << text << "\"";
             EXPECT_EQ(text.find("gramophone"), std::string::npos) << cells[0] << ": \"" << text << "\"";
         }

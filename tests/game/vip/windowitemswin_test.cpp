@@ -504,7 +504,9 @@ TEST(VipTutorial, TheStarBucksPagePointsAtTheCounter)
         if (auto a = std::dynamic_pointer_cast<KGameAnimatedSprite>(child))
             arrow = a;
     ASSERT_TRUE(arrow);
-    EXPECT_EQ(0, arrow->GetCurrentFrame() % 4) << "points up";
+    // Frames 0, 4 and 8 point up (red, blue, green); 12 points down and left.
+    const int frame = arrow->GetCurrentFrame();
+    EXPECT_TRUE(frame == 0 || frame == 4 || frame == 8) << "frame " << frame << " does not point up";
     const ZI50::TVec2 tip = arrow->getLocation() - ZI50::TVec2(0, (float)kScaled(25.0f));
     const ZI50::TRect counter = w.menus.Child("startBuksText")->GetWindowRect();
     EXPECT_GE(tip.x, counter.left);
