@@ -464,6 +464,7 @@ TEST(DialogUpgrade, TheSecondVisitsArrowsPointAtTheCashAndAtContinue)
         while (shop->getTutorialSubStep() < c.step)
             world.menus.Lua("nextButtonTutorial()");
         ASSERT_EQ(c.step, shop->getTutorialSubStep());
+        EXPECT_TRUE(world.Visible(c.top)) << "the arrow points at something shown";
         std::shared_ptr<KGameSprite> bubble = shop->getTutorialEntity()->getSprite();
         ASSERT_TRUE(bubble);
         int arrows = 0;

@@ -106,6 +106,11 @@ void KGameUpgrades::showTutorialBubbleBuyStart(int step)
     ZI50::TVec2 at = scaled(530, 150);
     if (mTutorialStep == 2) {
         at = scaled(200, 150);
+        // The last step asks for Continue: it shows, where its arrow points.
+        if (step == 4 && mDialog) {
+            kdialog::show(mDialog, "continue", true, false);
+            mDialog->showContinueButton(true);
+        }
     } else if (step == 3) {
         at = scaled(400, 300);
         runScript(kHideNext);
