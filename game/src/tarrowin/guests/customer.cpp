@@ -2,12 +2,13 @@
 // untinted base layer, lounge and newspaper animations), the strips it plays,
 // drawing with the base layer kept on the main animation's frame, and taps
 // and hovers passed to its group. KCustomerDog's feeding.
-// Depends on customer.h, customergroup.h, stage/stage.h, board/map.h,
+// Depends on customer.h, customergroup.h, kindtable.h, stage/stage.h, board/map.h,
 // toskel media, cursor and logic.
 #include "tarrowin/guests/customer.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/stage/stage.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/factory.h"
@@ -64,23 +65,8 @@ ZI50::TColor KCustomer::tintOf(color_t colour)
 
 const char* KCustomer::touchAreaTable(customersGroup_t type)
 {
-    switch (type) {
-    case CUSTOMER_YOUNGLADIES: return "younglady";
-    case CUSTOMER_BUSINESSWOMAN: return "businesswoman";
-    case CUSTOMER_HUNGRYMAN: return "hungryman";
-    case CUSTOMER_NEWLYWEDS: return "newlyweds";
-    case CUSTOMER_FITFAN: return "fitfan";
-    case CUSTOMER_TEENBOY: return "teenboy";
-    case CUSTOMER_CLOWN: return "clown";
-    case CUSTOMER_CELLPHONEMAN: return "cellphone";
-    case CUSTOMER_SLEEPWALKER: return "sleepwalker";
-    case CUSTOMER_TOURIST: return "tourist";
-    case CUSTOMER_CELEBRITY: return "celebrity";
-    case CUSTOMER_FASHIONLOVER: return "fashionlover";
-    case CUSTOMER_GHOST: return "ghost";
-    case CUSTOMER_DOGLOVER: return "doglover";
-    default: return "";
-    }
+    const KGuestKindRow* row = guestKindRow(type);
+    return row ? row->lookWord : "";
 }
 
 // --- looks ---

@@ -3,10 +3,11 @@
 // heroine fetches the item (a celebrity's guard stands there again for each
 // request), a dog lover's dog that goes out asking for food while its owners
 // sleep, and the lessons of the first towel and dog-food requests.
-// Depends on customergroup.h, customerdog.h, posts (buffet, closet, mop),
+// Depends on customergroup.h, customerdog.h, kindtable.h (lesson levels), posts (buffet, closet, mop),
 // stage/stage.h, stage/stageendless.h, toskel/logic/gamelogic.h.
 #include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
 #include "tarrowin/posts/moppost.h"
@@ -21,10 +22,19 @@
 namespace {
 const int kItemHookDogOutMs = 1000;
 const int kItemHookLessonMs = 1500;
-// The story levels whose first towel or dog-food request opens its lesson:
-// the first levels whose guests ask for towels and whose dog lovers nap.
-const int kItemHookTowelLevel = 2;
-const int kItemHookKibbleLevel = 32;
+// The story levels whose first towel request or dog lovers' nap opens its
+// lesson (the kinds' rows); -1: none.
+int itemHookTowelLevel()
+{
+    const KRequestKindRow* row = requestKindRow(ITEM_TOWEL);
+    return row && row->lessonLevel > 0 ? row->lessonLevel : -1;
+}
+
+int itemHookKibbleLevel()
+{
+    const KGuestKindRow* row = guestKindRow(CUSTOMER_DOGLOVER);
+    return row && row->lessonLevel > 0 ? row->lessonLevel : -1;
+}
 const ZI50::TVec2 kItemHookNoPost(-1.0f, -1.0f);
 } // namespace
 
@@ -77,14 +87,14 @@ void KCustomerGroup::startSleepDog()
     notifySelf(&KCustomerGroup::goOutCustomerdog, kItemHookDogOutMs, "");
     // Check-out waits until the dog has eaten (or its group is gone).
     mDogEating = mDog != nullptr;
-    if (stage && !stage->mKibbleTutorialClosed && stage->mLevel == kItemHookKibbleLevel)
+    if (stage && !stage->mKibbleTutorialClosed && stage->mLevel == itemHookKibbleLevel())
         notifySelf(&KCustomerGroup::StartTutorialKibble, kItemHookLessonMs, "");
 }
 
 void KCustomerGroup::scheduleTowelTutorial(const std::shared_ptr<requestItem>& item)
 {
     std::shared_ptr<KStage> stage = mStage.lock();
-    if (!stage || stage->mTowelTutorialClosed || stage->mLevel != kItemHookTowelLevel ||
+    if (!stage || stage->mTowelTutorialClosed || stage->mLevel != itemHookTowelLevel() ||
         std::dynamic_pointer_cast<KStageEndless>(stage))
         return;
     const ZI50::TVec2 icon = item->icon ? item->icon->getLocation() : ZI50::TVec2(0, 0);

@@ -3,7 +3,7 @@
 // texture holders, the luggage icons, the five hearts, the preference icons,
 // the wake-up bar and clock, the noisy guests' alarm, the hearts effect),
 // and where they are laid out on screen and on the board.
-// Depends on customergroup.h, customer.h, grouplayout.h, board/map.h,
+// Depends on customergroup.h, customer.h, grouplayout.h, kindtable.h, board/map.h,
 // stage/stage.h, stage/progressbar.h, the effect pool and toskel media.
 #include "addons/fxsprite/fxfactory.h"
 #include "addons/fxsprite/fxsprite.h"
@@ -15,6 +15,7 @@
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customerghost.h"
 #include "tarrowin/guests/grouplayout.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/stage/progressbar.h"
 #include "tarrowin/stage/stage.h"
 #include "toskel/factory.h"
@@ -63,19 +64,10 @@ void KCustomerGroup::loadSprites()
         addDogCustomer(origin);
         break;
     default: {
-        const char* word = "cellphone";
-        switch (mType) {
-        case CUSTOMER_YOUNGLADIES: word = "younglady"; break;
-        case CUSTOMER_BUSINESSWOMAN: word = "businesswoman"; break;
-        case CUSTOMER_HUNGRYMAN: word = "hungryman"; break;
-        case CUSTOMER_FITFAN: word = "fitfan"; break;
-        case CUSTOMER_TEENBOY: word = "teenboy"; break;
-        case CUSTOMER_CLOWN: word = "clown"; break;
-        case CUSTOMER_SLEEPWALKER: word = "sleepwalker"; break;
-        case CUSTOMER_TOURIST: word = "tourist"; break;
-        case CUSTOMER_FASHIONLOVER: word = "fashionlover"; break;
-        default: break;
-        }
+        // The other kinds' guests all look alike; a kind without a row
+        // shows cell-phone men.
+        const KGuestKindRow* row = guestKindRow(mType);
+        const char* word = row ? row->lookWord : "cellphone";
         for (int i = 0; i < mNumCustomers; ++i)
             addCustomer(origin, word, mColor);
     }
@@ -196,7 +188,8 @@ void KCustomerGroup::loadSprites()
 
     // 15. Noisy guests' alarm.
     mNoiseAnimPlaying = false;
-    if (mType == CUSTOMER_TEENBOY || mType == CUSTOMER_CELLPHONEMAN) {
+    const KGuestKindRow* kindRow = guestKindRow(mType);
+    if (kindRow && kindRow->noisy) {
         mNoiseAnim = KFactory::createAnim("hotel/misc/alarm.xml");
         mNoiseAnim->mDrawSpec.mMatrix.Rotate(1.0f);
     }
