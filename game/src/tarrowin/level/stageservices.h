@@ -1,7 +1,7 @@
 // KStageServices: what the level's entities (the board, rooms, posts,
-// characters and guest groups) ask of the stage they stand in. KStage
-// implements it; the entities keep a weak link to it, so none of those
-// folders includes a stage header. It names the other entities only by
+// characters, guest groups and the HUD) ask of the stage they stand in.
+// KStage implements it; the entities keep a weak link to it, so none of
+// those folders includes a stage header. It names the other entities only by
 // declaration: a file that uses one includes that entity's own header.
 // Main thread only.
 // Depends on cv/math.h, cv/str.h, toskel/logic/gameentity.h,
