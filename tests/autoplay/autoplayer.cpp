@@ -23,7 +23,7 @@
 #include "tarrowin/posts/trash.h"
 #include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "toskel/input/gameevent.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"

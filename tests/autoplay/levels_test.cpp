@@ -13,7 +13,7 @@
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/stage/stageendless.h"
 #include "toskel/media/multianimsprite.h"
 #include <algorithm>

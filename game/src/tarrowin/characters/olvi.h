@@ -14,11 +14,12 @@
 // Queued actions hold the heroine weakly: a heroine replaced or destroyed
 // while actions wait lets the queue go on instead of being called.
 // Main thread only. Depends on characters/character.h, itemcarrying.h,
-// guests/request.h.
+// guests/request.h, level/heroine.h.
 #pragma once
 #include "tarrowin/characters/character.h"
 #include "tarrowin/characters/itemcarrying.h"
 #include "tarrowin/guests/request.h"
+#include "tarrowin/level/heroine.h"
 #include <functional>
 #include <list>
 #include <memory>
@@ -35,7 +36,7 @@ class KItemPost;
 class KObstacleJar;
 class KRoom;
 
-class KOlvi : public KCharacter
+class KOlvi : public KCharacter, public KHeroine
 {
 public:
     // Placement of the cart around the heroine.
@@ -65,7 +66,7 @@ public:
     // Kinds that can be thrown into the bin (the last entry repeats 0).
     static const item_t item_throw[6];
 
-    KOlvi(const ZI50::TVec2& gridLocation, const std::shared_ptr<KStage>& stage);
+    KOlvi(const ZI50::TVec2& gridLocation, const std::shared_ptr<KStageServices>& stage);
     ~KOlvi() override;
 
     // --- entity and walking overrides ---

@@ -4,7 +4,7 @@
 // request), a dog lover's dog that goes out asking for food while its owners
 // sleep, and the lessons of the first towel and dog-food requests.
 // Depends on customergroup.h, customerdog.h, kindtable.h (lesson levels), posts (buffet, closet, mop),
-// stage/stage.h, stage/stageendless.h, toskel/logic/gamelogic.h.
+// level/stageservices.h, toskel/logic/gamelogic.h.
 #include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/kindtable.h"
@@ -13,8 +13,7 @@
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/posts/pillowpost.h"
 #include "tarrowin/posts/towelpost.h"
-#include "tarrowin/stage/stage.h"
-#include "tarrowin/stage/stageendless.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
@@ -40,7 +39,7 @@ const ZI50::TVec2 kItemHookNoPost(-1.0f, -1.0f);
 
 ZI50::TVec2 KCustomerGroup::requestPostLoc(const std::shared_ptr<requestItem>& item) const
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (!stage || !item)
         return kItemHookNoPost;
     switch (item->kind) {
@@ -49,16 +48,16 @@ ZI50::TVec2 KCustomerGroup::requestPostLoc(const std::shared_ptr<requestItem>& i
             return buffet->getOlviStandLoc();
         break;
     case ITEM_MOP:
-        if (stage->mMopPost)
-            return stage->mMopPost->locGoOlvi();
+        if (stage->getMopPost())
+            return stage->getMopPost()->locGoOlvi();
         break;
     case ITEM_TOWEL:
-        if (stage->mCloset && stage->mCloset->getTowelPost())
-            return stage->mCloset->getTowelPost()->locGoOlvi();
+        if (stage->getCloset() && stage->getCloset()->getTowelPost())
+            return stage->getCloset()->getTowelPost()->locGoOlvi();
         break;
     case ITEM_PILLOW:
-        if (stage->mCloset && stage->mCloset->getPillowPost())
-            return stage->mCloset->getPillowPost()->locGoOlvi();
+        if (stage->getCloset() && stage->getCloset()->getPillowPost())
+            return stage->getCloset()->getPillowPost()->locGoOlvi();
         break;
     default:
         break;
@@ -68,7 +67,7 @@ ZI50::TVec2 KCustomerGroup::requestPostLoc(const std::shared_ptr<requestItem>& i
 
 void KCustomerGroup::startItemHooks(const std::shared_ptr<requestItem>& item)
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (item->kind == ITEM_FOOD && stage && stage->getBuffetTable())
         stage->getBuffetTable()->incrementDishRequest(1, 0);
     if (item->kind == ITEM_SLEEP && mType == CUSTOMER_DOGLOVER)
@@ -83,19 +82,19 @@ void KCustomerGroup::startItemHooks(const std::shared_ptr<requestItem>& item)
 
 void KCustomerGroup::startSleepDog()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     notifySelf(&KCustomerGroup::goOutCustomerdog, kItemHookDogOutMs, "");
     // Check-out waits until the dog has eaten (or its group is gone).
     mDogEating = mDog != nullptr;
-    if (stage && !stage->mKibbleTutorialClosed && stage->mLevel == itemHookKibbleLevel())
+    if (stage && !stage->isKibbleTutorialClosed() && stage->getLevel() == itemHookKibbleLevel())
         notifySelf(&KCustomerGroup::StartTutorialKibble, kItemHookLessonMs, "");
 }
 
 void KCustomerGroup::scheduleTowelTutorial(const std::shared_ptr<requestItem>& item)
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
-    if (!stage || stage->mTowelTutorialClosed || stage->mLevel != itemHookTowelLevel() ||
-        std::dynamic_pointer_cast<KStageEndless>(stage))
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    if (!stage || stage->isTowelTutorialClosed() || stage->getLevel() != itemHookTowelLevel() ||
+        stage->isEndlessStage())
         return;
     const ZI50::TVec2 icon = item->icon ? item->icon->getLocation() : ZI50::TVec2(0, 0);
     const ZI50::TVec2 point = icon + scaled(-8, -10);
@@ -110,7 +109,7 @@ void KCustomerGroup::scheduleTowelTutorial(const std::shared_ptr<requestItem>& i
 
 void KCustomerGroup::releaseDishRequests()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KBuffetTable> buffet = stage ? stage->getBuffetTable() : nullptr;
     if (!mActualRequest || !buffet)
         return;

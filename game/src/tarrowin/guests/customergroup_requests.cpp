@@ -5,8 +5,8 @@
 // sends the group back in with three half-hearts more and starts the next.
 // After the last one the group asks to check out.
 // Depends on customergroup.h, customer.h, kindtable.h (icons, bubbles),
-// rooms/room.h, characters/olvi.h,
-// stage/stage.h, toskel/factory.h, toskel/logic/gamelogic.h.
+// rooms/room.h, characters/olvi.h, level/stageservices.h, toskel/factory.h,
+// toskel/logic/gamelogic.h.
 #include "cv/dbg.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/grouplayout.h"
@@ -15,7 +15,7 @@
 #include "tarrowin/guests/kindtable.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -106,7 +106,7 @@ void KCustomerGroup::makeRequest(const std::shared_ptr<request> r)
     mActualRequest = r;
     const std::vector<std::shared_ptr<requestItem>> items(r->items.begin(), r->items.end());
     const item_t first = items.front()->kind;
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (items.size() == 2 && first == ITEM_RECREATION) {
         // The walk to the area; an area the board lacks ends the request.
         goToRecreationArea();
@@ -124,8 +124,8 @@ void KCustomerGroup::makeRequest(const std::shared_ptr<request> r)
             outRoom();
             setBubbles((int)mActualRequest->items.size());
         }
-        if (stage && stage->mOlvi)
-            stage->mOlvi->checkItemHighLight(first, true);
+        if (stage && stage->getOlvi())
+            stage->getOlvi()->checkItemHighLight(first, true);
         setLocationBubble();
     }
     // Whatever is asked, the closet's posts and the mop post light for the
@@ -179,7 +179,7 @@ void KCustomerGroup::makeRequestItem(const std::shared_ptr<requestItem> item, in
         return;
     mNumBubbles += 1;
     layOutRequestItem(item, index, false);
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     switch (item->kind) {
     case ITEM_SLEEP:
         mSleepRequested = true;
@@ -198,12 +198,12 @@ void KCustomerGroup::makeRequestItem(const std::shared_ptr<requestItem> item, in
     case ITEM_MOP:
         if (mRoom)
             mRoom->showLoadedJacuzziTimes();
-        if (!stage || !stage->mMopPost)
+        if (!stage || !stage->getMopPost())
             ZI50::cvWriteDbg("Warning: a mop request on a level without a mop post");
         break;
     case ITEM_TOWEL:
     case ITEM_PILLOW:
-        if (!stage || !stage->mCloset)
+        if (!stage || !stage->getCloset())
             ZI50::cvWriteDbg("Warning: a %s request on a level without a closet",
                              item->kind == ITEM_TOWEL ? "towel" : "pillow");
         break;
@@ -285,10 +285,10 @@ void KCustomerGroup::takeRequest(const std::shared_ptr<requestItem> item)
     if (item->kind == ITEM_MOP && mRoom)
         mRoom->cleanLoadedJacuzzi();
     if (item->kind == ITEM_FOOD)
-        if (std::shared_ptr<KStage> stage = mStage.lock())
+        if (std::shared_ptr<KStageServices> stage = mStage.lock())
             if (stage->getBuffetTable())
                 stage->getBuffetTable()->incrementDishRequest(-1, 0);
-    if (std::shared_ptr<KStage> stage = mStage.lock())
+    if (std::shared_ptr<KStageServices> stage = mStage.lock())
         stage->updateHighlightPostItems();
 
     // The icons left move up into a smaller bubble; nothing is counted again.

@@ -4,7 +4,7 @@
 // the wake-up bar and clock, the noisy guests' alarm, the hearts effect),
 // and where they are laid out on screen and on the board.
 // Depends on customergroup.h, customer.h, grouplayout.h, kindtable.h, board/map.h,
-// stage/stage.h, stage/progressbar.h, the effect pool and toskel media.
+// level/stageservices.h, effects/progressbar.h, the effect pool and toskel media.
 #include "addons/fxsprite/fxfactory.h"
 #include "addons/fxsprite/fxsprite.h"
 #include "cv/animatedtexture.h"
@@ -15,9 +15,9 @@
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customerghost.h"
 #include "tarrowin/guests/grouplayout.h"
+#include "tarrowin/effects/progressbar.h"
 #include "tarrowin/guests/kindtable.h"
-#include "tarrowin/stage/progressbar.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 
@@ -72,7 +72,7 @@ void KCustomerGroup::loadSprites()
             addCustomer(origin, word, mColor);
     }
     }
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KGameSprite> root = getSprite();
 
     // 2. The key icon that follows the finger during a drag.
@@ -103,7 +103,7 @@ void KCustomerGroup::loadSprites()
 
     // 6. One luggage icon per piece, on the stage's luggage layer.
     std::shared_ptr<KGameSprite> luggageLayer =
-        stage && stage->mLuggageLayer ? stage->mLuggageLayer->getSprite() : nullptr;
+        stage && stage->getLuggageLayer() ? stage->getLuggageLayer()->getSprite() : nullptr;
     for (int i = 0; i < mNumLuggage; ++i) {
         std::shared_ptr<KGameSprite> icon = textured("hotel/misc/luggage_onqueue");
         icon->SetVisible(false);
@@ -237,7 +237,7 @@ void KCustomerGroup::setLocation(ZI50::TVec2 p)
     if (!mPrefStarsSprite && !mPrefFloorSprite && mBubble && mRoom)
         setLocationBubble();
     if (mHeartsSprite) {
-        if (std::shared_ptr<KStage> stage = mStage.lock())
+        if (std::shared_ptr<KStageServices> stage = mStage.lock())
             stage->addToToppestLayer(mHeartsSprite);
         setHeartsLocation();
         setLocationBubble();
@@ -253,7 +253,7 @@ void KCustomerGroup::setLocationGrid(ZI50::TVec2 g)
 
 ZI50::TVec2 KCustomerGroup::calucateMapPosition(ZI50::TVec2 g) const
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     return map ? map->calculatePosition((int)g.x, (int)g.y) : ZI50::TVec2(0, 0);
 }

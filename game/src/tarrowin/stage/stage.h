@@ -13,13 +13,15 @@
 // stage_disasters.cpp (the troublemaker, blackouts, fire alarms, dogs).
 // Scoring, the level's end and upgrades come with their own code.
 // Main thread only.
-// Depends on toskel/logic/gameentity.h, board/boardhost.h, guests/guestkinds.h.
+// Depends on toskel/logic/gameentity.h, board/boardhost.h, guests/guestkinds.h,
+// level/stageservices.h.
 #pragma once
 #include "cv/math.h"
 #include "cv/str.h"
 #include "tarrowin/board/boardhost.h"
-#include "tarrowin/stage/actionscores.h"
+#include "tarrowin/level/actionscores.h"
 #include "tarrowin/guests/guestkinds.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/logic/gameentity.h"
 #include "toskel/media/colorindex.h"
 #include <list>
@@ -62,14 +64,6 @@ class TAsset;
 class TSprite;
 }
 
-// The troublemaker's disasters; 2 is "none" (a word the level file does not know).
-enum drimsa_disasters : int
-{
-    DRIMSA_BLACKOUT = 0,
-    DRIMSA_FIREALARM = 1,
-    DRIMSA_NONE = 2,
-};
-
 // One of the venue-5 bats that fly on their own now and then.
 struct haunted_animated_sprites {
     std::shared_ptr<KGameAnimatedSprite> sprite;
@@ -78,7 +72,7 @@ struct haunted_animated_sprites {
     bool moving = false;
 };
 
-class KStage : public KGameEntity, public KBoardHost
+class KStage : public KGameEntity, public KBoardHost, public KStageServices
 {
 public:
     // Lobby luggage places.
@@ -386,8 +380,6 @@ public:
     bool hasComingCustomers() const;
     // 0, 1 and 2 stay, any other dish gives 7.
     static int getFoodType(int dish) { return dish >= 0 && dish <= 2 ? dish : 7; }
-    // The stage's own five tints: blue, red, green, yellow, white; others clear.
-    static ZI50::TColor getColor(color_t colour);
     ZI50::str getPlayerName() const;
     std::shared_ptr<KStage> getSelf() const { return mWeakThis.lock(); }
     void loadAnchorsTexture() {}
@@ -397,6 +389,39 @@ public:
     // The tutorial stage answers true: guests lose no patience there.
     virtual bool isTutorialStage() const { return false; }
     bool isOlviBloqued(obstacle_t, const ZI50::TVec2&) override { return false; }
+
+    // --- what the level's entities read (KStageServices) ---
+    int getVenue() const override { return mVenue; }
+    int getLevel() const override { return mLevel; }
+    int getScore() const override { return mScore; }
+    int getGoal() const override { return mGoal; }
+    int getExpert() const override { return mExpert; }
+    int getArrivedGroups() const override { return mArrivedGroups; }
+    int getTotalGroups() const override { return mTotalGroups; }
+    void countArrivedGroup() override { mArrivedGroups += 1; }
+    bool isLevelDone() const override { return mLevelDone; }
+    bool isEndBlocked() const override { return mEndBlocked; }
+    bool isSpawnEnabled() const override { return mSpawnEnabled; }
+    bool hasAmbientFx() const override { return mAmbientFx; }
+    bool isTowelTutorialClosed() const override { return mTowelTutorialClosed; }
+    void setTowelTutorialClosed() override { mTowelTutorialClosed = true; }
+    bool isKibbleTutorialClosed() const override { return mKibbleTutorialClosed; }
+    void setKibbleTutorialClosed() override { mKibbleTutorialClosed = true; }
+    std::shared_ptr<KOlvi> getOlvi() const override { return mOlvi; }
+    std::shared_ptr<KHeroine> getHeroine() const override;
+    std::shared_ptr<KTorvek> getTorvek() const override { return mTorvek; }
+    std::shared_ptr<KGameHUD> getGameHud() const override { return mHud; }
+    std::shared_ptr<KCloset> getCloset() const override { return mCloset; }
+    std::shared_ptr<KMopPost> getMopPost() const override { return mMopPost; }
+    std::shared_ptr<KDogFoodBag> getDogFoodBag() const override { return mDogFoodBag; }
+    std::shared_ptr<KWakeUpPhone> getWakeUpPhone() const override { return mWakeUpPhone; }
+    std::shared_ptr<KTrash> getTrash() const override { return mTrash; }
+    std::shared_ptr<KFruitPost> getFruitPost() const override { return mFruitPost; }
+    std::shared_ptr<KGameEntity> getPhantomLayer() const override { return mPhantomLayer; }
+    std::shared_ptr<KGameEntity> getLuggageLayer() const override { return mLuggageLayer; }
+    std::shared_ptr<KGameEntity> getEffectsLayer() const override { return mEffectsLayer; }
+    std::shared_ptr<KGameEntity> getRoomSignContainer() const override { return mRoomSignContainer; }
+    std::shared_ptr<KGameEntity> getStageEntity() override { return shared_from_this(); }
 
     // --- fields, in the order the level's code knows them ---
     int mFirstArrowColor;

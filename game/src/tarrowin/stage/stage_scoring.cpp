@@ -16,7 +16,7 @@
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/stage/popupscore.h"
 #include "tarrowin/stage/stage.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/dataparser.h"
 #include "toskel/logic/gamelogic.h"
