@@ -36,7 +36,8 @@ def header(path, tool=None, part=False):
     for a kind of file that has no comment syntax. part: the tool rewrites
     only its own part of a file drawn by hand."""
     if part:
-        text = "Partly written by %s; %s that part: change the tool and run it again." % (tool or tool_name(), MARK)
+        text = "Partly written by %s (the rest by hand); %s its part here: change the tool and run it again." % (
+            tool or tool_name(), MARK)
     else:
         text = "Written by %s; %s: change the tool and run it again." % (tool or tool_name(), MARK)
     ext = os.path.splitext(path)[1].lower()

@@ -32,8 +32,9 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 import generated  # noqa: E402
 
-# What the maker writes of a level file whose board is written by hand.
-MAKER = "tools/levelmaker/levelmaker.py (the guests, goal, expert score, spa and gym, from its plan)"
+# The maker in the header of a level whose board is written by hand (the maker
+# writes its guests, goal, expert score and the spa's and gym's places).
+MAKER = "tools/levelmaker/levelmaker.py from its plan hotel1.csv"
 GROUP_HEADER = "* arrival s, s per heart, kind, colour, guests, pause s, hearts, floor, then requests (delay s, word, parameter)"
 
 
