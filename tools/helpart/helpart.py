@@ -15,6 +15,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import generated  # noqa: E402
+
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data", "bundle", "assets")
 INK = "#5e2301"
 LINE_Y = (510, 546, 582, 618)
@@ -68,8 +71,7 @@ def rewrite(page, picture, texts):
     title = next(i for i, r in enumerate(rows) if r.startswith("<text"))
     tail = [r for r in rows[title + 1:] if r.startswith("</svg")]
     out = rows[:title + 1] + [picture, lines(texts)] + tail + [""]
-    with open(path, "w") as f:
-        f.write("\n".join(out))
+    generated.write(path, "\n".join(out), part=True)
 
 
 def guest(x, y, colour, s=1.0):

@@ -5,8 +5,13 @@ only lay them out, drawing from the script's seeded random source in the
 same order every run, so that rerunning gives the same files."""
 import collections
 import os
+import sys
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets', 'levels')
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import generated  # noqa: E402
+
+# The levels folder of the assets named on the command line (default: the bundle's).
+OUT = os.path.join(generated.assets_root(), 'levels')
 COLOURS = ['BLUE', 'RED', 'GREEN', 'YELLOW']
 # A hotel's guest kinds: common, the kinds drawn for its ordinary groups (in
 # draw order: a kind added to the list re-rolls that hotel's groups only);
@@ -95,6 +100,6 @@ def level_lines(about, news, runs, board, goal, music, groups):
 
 
 def write_lines(name, lines):
-    """Writes lines to OUT/name, each ended by a newline."""
-    with open(os.path.join(OUT, name), 'w') as f:
-        f.write('\n'.join(lines) + '\n')
+    """Writes lines to OUT/name, each ended by a newline, after the line
+    naming the tool that wrote them."""
+    generated.write(os.path.join(OUT, name), '\n'.join(lines) + '\n')
