@@ -8,7 +8,6 @@ other hotel's files as they are.
 
 Nothing is written to LEVELS_DIR: the scripts write into a scratch folder.
 Exits 1 (naming the files) on any difference."""
-import filecmp
 import importlib
 import os
 import sys
@@ -16,6 +15,9 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import levelrows  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from generated import MARK  # noqa: E402
 
 HOTELS = (2, 3, 4, 5)
 # The kind added to one hotel in the second pass: one no hotel draws today.
@@ -39,8 +41,18 @@ def write_all(folder, added=None):
     return files
 
 
+def body(path):
+    """A level file's text without its header line, which names whichever
+    tool ran the script (this check, when it runs them)."""
+    with open(path, encoding='utf-8') as f:
+        lines = f.read().split('\n')
+    if lines and MARK in lines[0]:
+        lines = lines[1:]
+    return lines
+
+
 def differing(left, right, names):
-    return [n for n in names if not filecmp.cmp(os.path.join(left, n), os.path.join(right, n), shallow=False)]
+    return [n for n in names if body(os.path.join(left, n)) != body(os.path.join(right, n))]
 
 
 def main(argv):
