@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct PlayCounts {
     int taps = 0;           // taps sent (the presses of drags excluded)
     int missedTaps = 0;     // heroine taps that queued nothing
     int noPoint = 0;        // targets whose picture was not drawn
+    int hauntings = 0;      // groups a ghost haunted (each once)
 };
 
 // How the level played, for tuning its pacing: when the groups arrived,
@@ -112,6 +114,7 @@ private:
     int mNextDecision = 0;
     int mNextSummary = 0;          // the next board summary of the trace
     std::map<std::string, std::pair<int, int>> mTries;  // key: (first try time, tries)
+    std::set<const KCustomerGroup*> mHaunted;           // groups seen haunted
     PlayCounts mCounts;
     PaceReport mPace;
 };
