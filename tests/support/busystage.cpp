@@ -343,6 +343,12 @@ std::shared_ptr<KGameEntity> PressAt(const KStage& stage, int x, int y)
     pointer(x, y, kEventMouseMove);
     pointer(x, y, kEventMouseDown);
     std::shared_ptr<KGameEntity> taker = KGameEntity::lastPressTaker().lock();
+    // The stage hands a press on a staff face to that face's switch.
+    if (taker.get() == &stage)
+        for (const auto* list : {&stage.mBlackOutSwitches, &stage.mFireAlarmSwitches})
+            for (const std::shared_ptr<KSwitchPost>& sw : *list)
+                if (sw && sw->isRunning() && sw->isOverFace(x, y))
+                    taker = sw;
     bool lifted = false;
     for (const auto& g : stage.getCustomerGroups())
         lifted = lifted || g->isDragging();
