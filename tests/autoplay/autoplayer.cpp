@@ -178,6 +178,10 @@ bool Autoplayer::tapAim(const aim::Frame& picture, const std::string& what, cons
         ++mCounts.noPoint;
         return false;
     }
+    if (traceOn() && (x != picture.midX() || y != picture.midY()))
+        for (const aim::Frame& f : aim::Figures(*mWorld.stage(), own))
+            if (picture.midX() >= f.x0 && picture.midX() < f.x1 && picture.midY() >= f.y0 && picture.midY() < f.y1)
+                ZI50::cvWriteDbg("autoplay: the middle of %s %s lies under %s", what.c_str(), picture.show().c_str(), f.show().c_str());
     return tapAt(x, y, what.c_str());
 }
 
@@ -190,12 +194,12 @@ bool Autoplayer::tapMiddle(const aim::Frame& picture, const std::string& what)
     return tapAt(picture.midX(), picture.midY(), what.c_str());
 }
 
-bool Autoplayer::tapRoom(const std::shared_ptr<KRoom>& room)
+bool Autoplayer::tapRoom(const std::shared_ptr<KRoom>& room, const KCustomerGroup* group)
 {
     if (!room)
         return false;
-    const std::shared_ptr<KCustomerGroup> group = room->getCurrentCustomer();
-    return tapAim(aim::DoorPicture(*room), "room " + std::to_string(room->getNumber()), group.get());
+    const std::shared_ptr<KCustomerGroup> current = room->getCurrentCustomer();
+    return tapAim(aim::DoorPicture(*room), "room " + std::to_string(room->getNumber()), group ? group : current.get());
 }
 
 bool Autoplayer::tapGroup(const std::shared_ptr<KCustomerGroup>& group)

@@ -170,10 +170,10 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group, Trip
     }
     const bool serve = trip == Trip::kServe;
     if (state == G::kStateWaitingCheckOut)
-        return serve && !coolingDown(key) && tapRoom(room);
+        return serve && !coolingDown(key) && tapRoom(room, group.get());
     const bool bagCarried = carried(*olvi, ITEM_LUGGAGE, number) > 0;
     if (state == G::kStateWaitingLuggage && bagCarried)
-        return serve && !coolingDown(key) && tapRoom(room);
+        return serve && !coolingDown(key) && tapRoom(room, group.get());
     if (state == G::kStateWaitingLuggage || state == G::kStateWalkingToRoom) {
         const std::shared_ptr<KGameEntity> luggage = group->getLuggageEntity();
         bool luggageShown = false;
@@ -214,7 +214,7 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group, Trip
         return false;
     if (coolingDown(key + " give"))
         return false;
-    return tapRoom(room);
+    return tapRoom(room, group.get());
 }
 
 bool Autoplayer::planCleaning()
