@@ -120,8 +120,13 @@ Frame DoorPicture(const KRoom& room)
 
 Frame VasePicture(const KObstacleJar& vase)
 {
-    const Frame jar = PictureOf(vase.getJarSprite());
-    return jar.empty() ? PictureOf(vase.getWaterSprite()) : jar;
+    // The jar's frame holds the whole fall, empty above the floor: the vase
+    // and its broken foot are drawn in the lower 48 px of it.
+    Frame jar = PictureOf(vase.getJarSprite());
+    if (jar.empty())
+        return PictureOf(vase.getWaterSprite());
+    jar.y0 = std::max(jar.y0, jar.y1 - 48);
+    return jar;
 }
 
 std::vector<Frame> Figures(const KStage& stage, const KGameEntity* except)
