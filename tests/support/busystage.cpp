@@ -217,6 +217,9 @@ void bringSpecialsOut(const std::shared_ptr<KStage>& stage, const std::function<
         for (const auto& sw : *list)
             if (sw)
                 sw->turnOn((int)sw->getLocation().x);
+    for (const auto& vase : stage->getObstacleJarList())
+        if (vase)
+            vase->drop();
     // The score pop-ups of the placements go; the specials come in.
     for (int i = 0; i < kSettleSteps; ++i)
         step();
@@ -330,6 +333,10 @@ std::vector<Tappable> Tappables(const KStage& stage)
             }
         }
     }
+    for (const auto& vase : stage.getObstacleJarList())
+        if (vase && vase->isBroken())
+            if (Tappable* t = add("a fallen vase", aim::VasePicture(*vase)))
+                addAnswer(t, vase);
     for (const auto& dog : stage.mDogs)
         if (dog && dog->isBarking())
             if (Tappable* t = add("a barking dog", aim::BodyPicture(*dog)))
