@@ -199,7 +199,19 @@ bool Autoplayer::tapRoom(const std::shared_ptr<KRoom>& room, const KCustomerGrou
     if (!room)
         return false;
     const std::shared_ptr<KCustomerGroup> current = room->getCurrentCustomer();
-    return tapAim(aim::DoorPicture(*room), "room " + std::to_string(room->getNumber()), group ? group : current.get());
+    const KCustomerGroup* own = group ? group : current.get();
+    const aim::Frame door = aim::DoorPicture(*room);
+    const std::string what = "room " + std::to_string(room->getNumber());
+    // Where another figure (a ghost, a passing guest) stands over the door's
+    // middle, a player serving the group at the door taps its guests.
+    int x = 0, y = 0;
+    const std::vector<aim::Frame> figures = aim::Figures(*mWorld.stage(), own);
+    const bool hidden = !aim::InSight(door, figures, &x, &y) || x != door.midX() || y != door.midY();
+    if (own && !door.empty() && hidden)
+        for (const auto& guest : own->getCustomers())
+            if (guest && aim::BodyPicture(*guest).overlaps(door) && tapAim(aim::BodyPicture(*guest), what, own))
+                return true;
+    return tapAim(door, what, own);
 }
 
 bool Autoplayer::tapGroup(const std::shared_ptr<KCustomerGroup>& group)

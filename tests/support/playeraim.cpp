@@ -140,8 +140,9 @@ std::vector<Frame> Figures(const KStage& stage, const KGameEntity* except)
         if (!group || group.get() == except)
             continue;
         add(BubblePicture(*group));
+        // A ghost is drawn see-through: what lies under it stays in sight.
         for (const auto& guest : group->getCustomers())
-            if (guest)
+            if (guest && group->getType() != CUSTOMER_GHOST)
                 add(BodyPicture(*guest));
         if (const auto dog = group->getDog(); dog && dog.get() != except) {
             add(BodyPicture(*dog));
