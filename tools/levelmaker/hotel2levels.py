@@ -44,7 +44,7 @@ LEVELS = {
     11: ((3, 3, 2), 13, 2500, {}),
     12: ((3, 3, 3), 14, 2900, {'noisy': 2}),
     13: ((3, 4, 3), 15, 3400, {}),
-    14: ((3, 4, 3), 15, 3500, {'dog': 1}),
+    14: ((3, 4, 3), 15, 3400, {'dog': 1}),
     15: ((3, 4, 3), 16, 3900, {'skater': 1, 'vases': 2}),
     16: ((3, 4, 3), 16, 3950, {'blackout': True, 'noisy': 2}),
     17: ((3, 4, 3), 17, 4200, {'sleepwalker': 1, 'dog': 1}),
@@ -98,7 +98,9 @@ def board(level, per_floor, extras):
             ',gym,1,6', ',lounge,0,56', '-', 'BeverageDispensers', ',1,44', '-']
     if extras.get('dog'):
         out += ['DogFoodBag', ',2,44', '-', 'Dog']
-        out += [',0,right,0,%d,%d,0,right' % (30 + 20 * i, 40 + 60 * i) for i in range(extras['dog'])]
+        # The dogs lie down in the lobby left of the luggage's rows (a dog
+        # before the cases would hide them).
+        out += [',0,right,0,%d,%d,0,right' % (30 + 3 * i, 40 + 60 * i) for i in range(extras['dog'])]
         out.append('-')
     if extras.get('vases'):
         out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 44), (3, 58)][:extras['vases']]] + ['-']

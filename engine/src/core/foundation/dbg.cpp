@@ -10,7 +10,18 @@
 #include <mutex>
 #include <vector>
 
-#if defined(__GLIBC__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VANTREL_SANITIZER_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VANTREL_SANITIZER_HEAP 1
+#endif
+#if defined(VANTREL_SANITIZER_HEAP)
+// The sanitizers' runtime answers this (its header ships with clang, not gcc).
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
+#elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
@@ -63,7 +74,10 @@ std::atomic<size_t> gMaxAllocated{0};
 
 size_t cvGetTotalAllocated()
 {
-#if defined(__GLIBC__)
+#if defined(VANTREL_SANITIZER_HEAP)
+    // A sanitizer's allocator stands in for malloc and keeps its own count.
+    const size_t total = __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
     // Bytes handed out by malloc: the small-block arenas plus the blocks mapped on their own.
     const struct mallinfo2 info = mallinfo2();
     const size_t total = info.uordblks + info.hblkhd;
