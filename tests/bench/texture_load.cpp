@@ -108,6 +108,26 @@ double DecodeWithEngine(const std::vector<std::string>& names)
     return Ms(start, TClock::now());
 }
 
+// Polls the loader as a frame loop would, leaving the processors to it, until every
+// texture has left its unloaded state; a minute without that ends the benchmark.
+void WaitLoaded(TAssetManager& manager, const std::vector<std::shared_ptr<TTexture>>& textures,
+                TClock::time_point start)
+{
+    for (;;) {
+        manager.Idle();
+        bool done = true;
+        for (const auto& t : textures)
+            done = done && t && t->mLoadState.load() != TAsset::kNotLoaded;
+        if (done)
+            return;
+        if (Ms(start, TClock::now()) > 60000) {
+            fprintf(stderr, "the pictures did not load within a minute\n");
+            exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+}
+
 double LoadThroughLoader(TAssetManager& manager, const std::vector<std::string>& names, int round)
 {
     std::vector<std::shared_ptr<TTexture>> textures;
@@ -116,16 +136,7 @@ double LoadThroughLoader(TAssetManager& manager, const std::vector<std::string>&
         // Options make every round's names new, so nothing comes from the registry.
         textures.push_back(TTexture::Get(str((n + "?round" + std::to_string(round)).c_str())));
     }
-    for (;;) {
-        manager.Idle();
-        bool done = true;
-        for (const auto& t : textures)
-            done = done && t && t->mLoadState.load() != TAsset::kNotLoaded;
-        if (done)
-            break;
-        // Polled as a frame loop would, leaving the processors to the loader.
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
+    WaitLoaded(manager, textures, start);
     double ms = Ms(start, TClock::now());
     for (const auto& t : textures)
         if (!t || t->mLoadState.load() != TAsset::kLoaded || t->GetWidth() != (uint32_t)kSide) {
@@ -327,19 +338,7 @@ double LoadPackThroughLoader(TAssetManager& manager, const std::vector<TPackEntr
         std::string n = e.name.substr(0, e.name.size() - 4);
         textures.push_back(TTexture::Get(str((n + "?round" + std::to_string(round)).c_str())));
     }
-    for (;;) {
-        manager.Idle();
-        bool done = true;
-        for (const auto& t : textures)
-            done = done && t && t->mLoadState.load() != TAsset::kNotLoaded;
-        if (done)
-            break;
-        if (Ms(start, TClock::now()) > 60000) {
-            fprintf(stderr, "the pack's pictures did not load within a minute\n");
-            exit(1);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
+    WaitLoaded(manager, textures, start);
     const double ms = Ms(start, TClock::now());
     *cpu = CpuMs() - cpu0;
     for (size_t i = 0; i < textures.size(); ++i)
