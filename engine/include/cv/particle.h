@@ -189,8 +189,8 @@ public:
     // in turn (random numbers are drawn operation by operation, though): the
     // init or anim stream runs column-wise on the pool's columns when its
     // shapes are fixed, otherwise record by record. alive[j] receives
-    // RunStream's result for particle first + j.
-    void RunStreamPool(const TStream& s, TParticleCollection& pool, uint32_t first, uint32_t ms, bool* alive);
+    // RunStream's result for particle first + j; returns how many expired.
+    uint32_t RunStreamPool(const TStream& s, TParticleCollection& pool, uint32_t first, uint32_t ms, bool* alive);
     // RunStream over n records in turn, with one machine set up for them all.
     void RunStreamRecords(const TStream& s, float* const* records, uint32_t n, uint32_t ms, uint32_t width,
                           bool* alive);

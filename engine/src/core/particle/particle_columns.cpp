@@ -574,10 +574,11 @@ bool TParticleColumns::RunGeneric(const COp& c, uint32_t lane, float* out)
     return true;
 }
 
-void TParticleColumns::RunBatch(float* const* members, uint32_t n, bool* alive)
+uint32_t TParticleColumns::RunBatch(float* const* members, uint32_t n, bool* alive)
 {
     if (n > B) n = B;
-    if (n == 0) return;
+    if (n == 0) return 0;
+    uint32_t expired = 0;
     const uint32_t m = (n + L - 1) / L * L;  // whole groups of lanes (the pool pads to 8)
     mAnyStopped = false;
     for (uint32_t x = 0; x < mWidth; ++x) mColPtr[x] = members[x];
@@ -679,8 +680,12 @@ void TParticleColumns::RunBatch(float* const* members, uint32_t n, bool* alive)
                 const VI dies = At(Ptr(vs), vs.uniform, p) != zero;
                 St(out + p, dies ? one : zero);
                 if (!Any(dies)) continue;
-                for (uint32_t q = p; q < p + L && q < n; ++q)
-                    if (dies[q - p] && live(q)) alive[q] = false;
+                for (uint32_t q = p; q < p + L && q < n; ++q) {
+                    if (dies[q - p] && live(q) && alive[q]) {
+                        alive[q] = false;
+                        ++expired;
+                    }
+                }
             }
             break;
         }
@@ -738,6 +743,7 @@ void TParticleColumns::RunBatch(float* const* members, uint32_t n, bool* alive)
             break;
         }
     }
+    return expired;
 }
 
 }  // namespace ZI50

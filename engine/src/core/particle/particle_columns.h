@@ -36,8 +36,8 @@ public:
     // Runs the stream over n particles (n <= kBatch) whose member float x
     // lies at members[x][0 .. n - 1], each column writable up to the next
     // multiple of 8 lanes; alive[i] is cleared for the particles the stream
-    // expired.
-    void RunBatch(float* const* members, uint32_t n, bool* alive);
+    // expired; returns how many it expired.
+    uint32_t RunBatch(float* const* members, uint32_t n, bool* alive);
 
     // What Build was made from (the program rebuilds when any differs).
     const void* mStreamData = nullptr;

@@ -245,24 +245,25 @@ TParticleColumns* TParticleProgram::Columns(const TStream& s, uint32_t width)
 
 bool TParticleProgram::RunsColumnWise(const TStream& s, uint32_t width) { return Columns(s, width) != nullptr; }
 
-void TParticleProgram::RunStreamPool(const TStream& s, TParticleCollection& pool, uint32_t first, uint32_t ms,
+uint32_t TParticleProgram::RunStreamPool(const TStream& s, TParticleCollection& pool, uint32_t first, uint32_t ms,
                                      bool* alive)
 {
     const uint32_t count = uint32_t(pool.GetCount());
     const uint32_t n = first < count ? count - first : 0;
-    for (uint32_t i = 0; i < n; ++i) alive[i] = true;
-    if (n == 0) return;
+    std::fill(alive, alive + n, true);
+    if (n == 0) return 0;
     const uint32_t width = uint32_t(pool.GetWidth());
     if (TParticleColumns* c = Columns(s, width)) {
         // The machine reads and writes the pool's columns in place.
         float* cols[256];
         const uint32_t used = std::min(width, mWidth);
         c->BeginPass(ms);
+        uint32_t expired = 0;
         for (uint32_t i = 0; i < n; i += TParticleColumns::kBatch) {
             for (uint32_t x = 0; x < used; ++x) cols[x] = pool.Column(x) + first + i;
-            c->RunBatch(cols, std::min(n - i, TParticleColumns::kBatch), alive + i);
+            expired += c->RunBatch(cols, std::min(n - i, TParticleColumns::kBatch), alive + i);
         }
-        return;
+        return expired;
     }
     // Record by record: a group of records gathered from the columns, run, and put back.
     const uint32_t kGroup = 64;
@@ -281,6 +282,7 @@ void TParticleProgram::RunStreamPool(const TStream& s, TParticleCollection& pool
             for (uint32_t j = 0; j < k; ++j) col[j] = records[j][x];
         }
     }
+    return uint32_t(std::count(alive, alive + n, false));
 }
 
 }  // namespace ZI50

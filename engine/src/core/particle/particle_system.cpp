@@ -242,14 +242,8 @@ void TLuaParticleSystem::ProcessParticles(uint32_t ms)
     const uint32_t n = uint32_t(mPool.GetCount());
     if (n == 0) return;
     ReserveBatch(size_t(mPool.GetCapacity()));
-    RunStreamPool(mAnim, mPool, 0, ms, mBatchAlive.get());
     // Expired particles leave; the others keep their order.
-    for (uint32_t k = 0; k < n; ++k) {
-        if (!mBatchAlive[k]) {
-            mPool.RemoveDead(mBatchAlive.get());
-            return;
-        }
-    }
+    if (RunStreamPool(mAnim, mPool, 0, ms, mBatchAlive.get()) > 0) mPool.RemoveDead(mBatchAlive.get());
 }
 
 void TLuaParticleSystem::Draw(const TVec3& origin)
