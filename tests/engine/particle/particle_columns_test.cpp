@@ -57,6 +57,7 @@ const Case kCases[] = {
     // Members updated in place by the operation computing them, and the forms
     // where a float written first is read again (each must keep its old value).
     {"pA:Anim(pA + pB); pOut:Anim(pA)", true},
+    {"pA:Anim(pA + fTimeScale(pB)); pB:Anim(fTimeScale(pA) + pB); pOut:Anim(pB - fTimeScale(pA * 3))", true},
     {"pA:Anim(pA / pA[1]); pOut:Anim(pA * pA[4])", true},
     {"pA:Anim(fVec{pA[2], pA[1], pA[4], pA[3]} - pB); pOut:Anim(pA)", true},
     {"pScale:Anim(fFade(pScale * 100, 2, 50, pScale)); pOut:Anim(pB * pScale)", true},

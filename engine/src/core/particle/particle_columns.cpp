@@ -313,7 +313,8 @@ bool TParticleColumns::Build(const TParticleProgram& program, const TParticlePro
             if (uni) EmitUniform(fn, a.data(), argc, s0, i, r);
             else {
                 r = NewTempEntry(s0);
-                EmitColumn(As<FAdd>(fn) ? kAdd : kSub, fn, a.data(), argc, r, i);
+                const bool sub = As<FSub>(fn) != nullptr;
+                if (!FuseScale(a.data(), sub, r, i)) EmitColumn(sub ? kSub : kAdd, fn, a.data(), argc, r, i);
             }
         } else if (As<FMul>(fn) || As<FDiv>(fn)) {
             if (argc != 2 || a[1].size != 1) return false;
@@ -460,6 +461,34 @@ bool TParticleColumns::Build(const TParticleProgram& program, const TParticlePro
     return true;
 }
 
+bool TParticleColumns::FuseScale(const Entry* args, bool sub, const Entry& result, uint32_t instr)
+{
+    // a + fTimeScale(b) (or fTimeScale(b) + a, or a - fTimeScale(b)), the
+    // scaled value used by nothing else: one pass instead of two, with the
+    // same two roundings.
+    if (mOps.empty() || mOps.back().op != kScale) return false;
+    COp& prev = mOps.back();
+    const uint8_t n = result.size;
+    if (prev.n < n) return false;
+    auto scaled = [&](const Entry& e) {
+        for (uint32_t j = 0; j < n; ++j) {
+            const Src& s = e.c[j];
+            if (s.uniform || s.idx < mWidth || s.idx != prev.out[j] || mTempRefs[s.idx - mWidth] != 1) return false;
+        }
+        return true;
+    };
+    int k = scaled(args[1]) ? 1 : !sub && scaled(args[0]) ? 0 : -1;
+    if (k < 0) return false;
+    Entry pair[2] = {args[1 - k], mArgs[prev.args]};
+    prev.op = sub ? kSubScaled : kAddScaled;
+    prev.argc = 2;
+    prev.args = PushArgs(pair, 2);
+    prev.n = n;
+    prev.instr = instr;
+    for (uint32_t j = 0; j < n; ++j) prev.out[j] = result.c[j].idx;
+    return true;
+}
+
 bool TParticleColumns::FoldWrite(const Entry& v, const Entry& dst, uint32_t instr)
 {
     // The operation just emitted computed v into temporaries nothing else
@@ -469,6 +498,7 @@ bool TParticleColumns::FoldWrite(const Entry& v, const Entry& dst, uint32_t inst
     COp& prev = mOps.back();
     switch (prev.op) {
     case kCopy: case kAdd: case kSub: case kMul: case kDiv: case kUnm: case kScale: case kLt: case kLe:
+    case kAddScaled: case kSubScaled:
         break;
     case kFade:
         if (prev.n == 1) break;
@@ -625,6 +655,19 @@ uint32_t TParticleColumns::RunBatch(float* const* members, uint32_t n, bool* ali
                 Map1(cols[c.out[j]], Ptr(a[0].c[j]), a[0].c[j].uniform, m, [f](V v) { return v * f; });
             break;
         }
+        case kAddScaled:
+        case kSubScaled: {
+            const V f = Splat(mScale);
+            for (uint32_t j = 0; j < c.n; ++j) {
+                if (c.op == kAddScaled)
+                    Map2(cols[c.out[j]], Ptr(a[0].c[j]), a[0].c[j].uniform, Ptr(a[1].c[j]), a[1].c[j].uniform, m,
+                         [f](V x, V y) { return x + y * f; });
+                else
+                    Map2(cols[c.out[j]], Ptr(a[0].c[j]), a[0].c[j].uniform, Ptr(a[1].c[j]), a[1].c[j].uniform, m,
+                         [f](V x, V y) { return x - y * f; });
+            }
+            break;
+        }
         case kLt:
             Map2(cols[c.out[0]], Ptr(a[0].c[0]), a[0].c[0].uniform, Ptr(a[1].c[0]), a[1].c[0].uniform, m,
                  [one, zero](V x, V y) { return x < y ? one : zero; });
@@ -642,6 +685,17 @@ uint32_t TParticleColumns::RunBatch(float* const* members, uint32_t n, bool* ali
                     const Src& xs = a[1].c[j];
                     const Src& ys = a[3].c[j];
                     float* out = cols[c.out[j]];
+                    if (!ts.uniform && ds.uniform && xs.uniform && ys.uniform) {
+                        // Constant ends and length: the usual fade over age.
+                        const float* tp = Ptr(ts);
+                        const V d = Splat(*Ptr(ds)), x = Splat(*Ptr(xs)), y = Splat(*Ptr(ys)), span = y - x;
+                        for (uint32_t p = 0; p < m; p += L) {
+                            V t = Ld(tp + p);
+                            t = t < zero ? zero : t;
+                            St(out + p, t < d ? x + (t / d) * span : y);
+                        }
+                        continue;
+                    }
                     for (uint32_t p = 0; p < m; p += L) {
                         V t = At(Ptr(ts), ts.uniform, p);
                         t = t < zero ? zero : t;

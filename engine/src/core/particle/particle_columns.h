@@ -58,6 +58,7 @@ private:
     };
     enum EOp : uint8_t {
         kCopy, kAdd, kSub, kMul, kDiv, kUnm, kScale, kLt, kLe,
+        kAddScaled, kSubScaled,  // a + fTimeScale(b), a - fTimeScale(b)
         kFade, kExpire, kRange, kRadius, kPick, kWrite, kGeneric,
     };
     struct COp {
@@ -93,6 +94,7 @@ private:
     void Materialize(Entry& e, uint32_t instr);
     void GuardWrite(std::vector<Entry>& stack, uint32_t from, uint32_t to, uint32_t instr);
     bool FoldWrite(const Entry& v, const Entry& dst, uint32_t instr);
+    bool FuseScale(const Entry* args, bool sub, const Entry& result, uint32_t instr);
     bool Constant(const Entry& e, float* v) const;
 
     // Run helpers.
