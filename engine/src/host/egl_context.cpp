@@ -243,7 +243,9 @@ TEglContext* TEglContext::GetInstance()
 
 int TEglContext::DisplayDepthBits()
 {
-    return TPlatform::GetConfig(str("depthbuffer"), str("1")).to_int() != 0 ? 16 : 0;
+    // An empty value (a key read before it was set) keeps the default.
+    const str value = TPlatform::GetConfig(str("depthbuffer"), str("1"));
+    return value.empty() || value.to_int() != 0 ? 16 : 0;
 }
 
 TEglContext* TEglContext::CreateHeadless(int width, int height)
