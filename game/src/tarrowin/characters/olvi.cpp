@@ -131,6 +131,7 @@ void KOlvi::onUpdate(int dt)
     if (mMopping && !mBodySprite->IsPlaying(-1))
         doneMopping();
     checkQueuDeadLock();
+    followCart();
 }
 
 // --- actions ---

@@ -6,6 +6,7 @@
 // floor and fits the slope beside her when she stands.
 // Depends on olvi.h, stage/stage.h, board/map.h, toskel factory and media.
 #include "cv/animatedtexture.h"
+#include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/stage/stage.h"
@@ -52,6 +53,13 @@ ZI50::TVec2 venueAdjustment(KOlvi::cartDir_t dir, int venue)
     }
     return ZI50::TVec2(0, 0);
 }
+
+long overlapArea(const ZI50::TRect& a, const ZI50::TRect& b)
+{
+    const long w = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
 } // namespace
 
 void KOlvi::setCart(int slots)
@@ -67,7 +75,12 @@ void KOlvi::setCart(int slots)
     mCartAnim = std::make_shared<KGameAnimatedSprite>(ZI50::TVec2(0, 0), 0);
     mCartAnim->SetTexture(ZI50::TAnimatedTexture::Get(cartAsset("cartanim", slots, ".xml"), true));
     mCartSprite = KFactory::createSprite(ZI50::str());
-    if (getSprite())
+    // In a level the cart stands under the guests, so that it never hides a
+    // group at its door nor its bubble; elsewhere (the shop) it hangs on her.
+    std::shared_ptr<KStage> stage = getStage();
+    if (stage && stage->mCartLayer && stage->mCartLayer->getSprite())
+        stage->mCartLayer->getSprite()->AddChild(mCartSprite);
+    else if (getSprite())
         getSprite()->AddChild(mCartSprite);
     mCartSprite->AddChild(mCartAnim);
     mCartMask = KFactory::createAnim(cartAsset("cartanimmask", slots, ".xml"));
@@ -81,6 +94,10 @@ void KOlvi::setCart(int slots)
     reslotCarriedItems();
     mCartFlipped = false;
     setPostionCart(mCartDir);
+    // Standing, it takes its side at once (at the start, clear of the posts
+    // beside her).
+    if (getDirection() == kDirIdle)
+        updateCartLocStand();
 }
 
 void KOlvi::removeCart()
@@ -127,6 +144,7 @@ void KOlvi::setPostionCart(cartDir_t dir)
     }
     p.y += offsetCart.z;
     p += venueAdjustment(dir, getVenue());
+    mCartOffset = p - getLocationSprite();
     setLocationCart(p);
 
     int frame = 0;
@@ -203,6 +221,33 @@ void KOlvi::updateCartLoc()
     }
 }
 
+void KOlvi::followCart()
+{
+    if (!mCartSprite || !getSprite() || mCartSprite->GetParent() == getSprite().get())
+        return;
+    mCartSprite->SetVisible(getSprite()->IsVisible());
+    const ZI50::TVec2 at = getLocationSprite() + mCartOffset;
+    if (mCartSprite->getLocation() != at)
+        mCartSprite->setLocation(at);
+}
+
+long KOlvi::cartCoverage() const
+{
+    std::shared_ptr<KStage> stage = getStage();
+    if (!mCartSprite || !stage)
+        return 0;
+    const ZI50::TRect box = mCartSprite->GetScreenRect(-1);
+    long covered = stage->coveredReading(box, nullptr, nullptr);
+    // The elevators' shafts and landings: a cart there stands in the wall.
+    if (std::shared_ptr<KMap> map = getMap())
+        for (const auto& lift : map->getElevators()) {
+            for (const auto& hole : lift->getHoles())
+                if (hole && hole->GetTexture())
+                    covered += overlapArea(box, hole->GetScreenRect(0));
+        }
+    return covered;
+}
+
 void KOlvi::updateCartLocStand()
 {
     std::shared_ptr<KMap> map = getMap();
@@ -226,6 +271,37 @@ void KOlvi::updateCartLocStand()
         setPostionCart(CART_RIGHT_DOWN);
     else if (mCartDir == CART_LEFT && map->getAngleForColumn(column - beside) == ANGLE_RISING)
         setPostionCart(CART_LEFT_DOWN);
+
+    // The other side, when the cart there covers less of the doors, the
+    // posts, the bubbles and hearts, the shafts and the screen's edges (in
+    // a level: in the shop's preview it stands as placed).
+    if (!mCartSprite || mCartSprite->GetParent() == getSprite().get())
+        return;
+    followCart();
+    const cartDir_t chosen = mCartDir;
+    long best = cartCoverage();
+    if (best == 0)
+        return;
+    changeCartDirection(!isLeft(chosen));
+    followCart();
+    const cartDir_t other = mCartDir;
+    const long there = cartCoverage();
+    cartDir_t side = there < best ? other : chosen;
+    best = std::min(best, there);
+    setPostionCart(side);
+    followCart();
+    if (best == 0)
+        return;
+    // Both sides cover something: the cart stands behind her instead, its
+    // middle at her feet, when that covers less.
+    const ZI50::TVec2 sideOffset = mCartOffset;
+    const ZI50::TRect box = mCartSprite->GetScreenRect(-1);
+    mCartOffset.x += getLocationSprite().x - (float)(box.left + box.right) / 2.0f;
+    followCart();
+    if (cartCoverage() >= best) {
+        mCartOffset = sideOffset;
+        followCart();
+    }
 }
 
 void KOlvi::flipAnimCart(bool flip)

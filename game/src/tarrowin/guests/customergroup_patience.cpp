@@ -12,6 +12,7 @@
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/grouplayout.h"
+#include "tarrowin/rooms/room.h"
 #include "tarrowin/stage/stage.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -178,7 +179,34 @@ void KCustomerGroup::setHeartsLocation()
 {
     if (!mHeartsSprite)
         return;
+    ZI50::TMat3& m = mHeartsSprite->mDrawSpec.mMatrix;
+    m.m[0][0] = m.m[1][1] = 1.0f;
+    m.m[0][1] = m.m[1][0] = 0.0f;
     mHeartsSprite->setLocation(getLeftCustomerLocationOnPixel() + grouplayout::heartsOffset());
+    if (!standsAtDoor() || !mRoom->getPlate() || !mRoom->getStarHolder())
+        return;
+    // At the door the row over the guests' heads would lie on the stars of
+    // the door and run into the neighbours' rows: it stands over its own
+    // door instead, in the strip between the stars and the number plate,
+    // shrunk to the door's width and the strip's height.
+    const ZI50::TRect door = mRoom->getRoomAreaBox();
+    const ZI50::TRect stars = mRoom->getStarHolder()->GetScreenRect(-1);
+    const ZI50::TRect plate = mRoom->getPlate()->GetScreenRect(0);
+    const ZI50::TRect row = mHeartsSprite->GetScreenRect(-1);
+    const ZI50::TVec2 at = mHeartsSprite->getLocation();
+    const float w = (float)(row.right - row.left), h = (float)(row.bottom - row.top);
+    if (w <= 0 || h <= 0 || door.right <= door.left)
+        return;
+    const float top = stars.bottom > stars.top ? (float)stars.bottom : (float)door.top;
+    const float gap = std::max(0.0f, (float)plate.top - top);
+    float scale = std::min(1.0f, (float)(door.right - door.left - kScaled(4)) / w);
+    scale = std::max(grouplayout::minDoorHeartsScale(), std::min(scale, gap / h));
+    m.m[0][0] = m.m[1][1] = scale;
+    // The row's box from its sprite's point, scaled with it.
+    const float dx = ((float)row.left - at.x) * scale, dy = ((float)row.top - at.y) * scale;
+    const float centre = ((float)door.left + (float)door.right) / 2.0f;
+    const float rowTop = top + std::max(0.0f, (gap - h * scale) / 2.0f);
+    mHeartsSprite->setLocation(ZI50::TVec2(centre - w * scale / 2.0f - dx, rowTop - dy));
 }
 
 void KCustomerGroup::showHearts(bool visible)

@@ -52,6 +52,7 @@ class KObstacleJar;
 class KOlvi;
 class KPopUpScore;
 class KRadio;
+class KRoom;
 class KSwitchPost;
 class KTorvek;
 class KTrash;
@@ -287,6 +288,15 @@ public:
     // Remove, then add: the child moves to the end of the stage's children.
     void reAdd(const std::shared_ptr<KGameEntity>& child);
 
+    // --- what a player reads (stage_clearance.cpp) ---
+    // How much of box covers what a player reads of the scene: the doors of
+    // the rooms other than own, the posts, the request bubbles and hearts of
+    // the groups other than own, plus what of it leaves the screen. In
+    // square pixels; 0 when the box covers nothing of it.
+    long coveredReading(const ZI50::TRect& box, const KRoom* own, const KCustomerGroup* ownGroup) const;
+    // The screen boxes of the posts a player taps (their touch areas).
+    std::vector<ZI50::TRect> getPostBoxes() const;
+
     // --- guest groups, luggage, pop-ups ---
     std::list<std::shared_ptr<KCustomerGroup>> getActiveCustomers() const;
     void putCustomerAtTop(const std::shared_ptr<KCustomerGroup>& group);
@@ -429,6 +439,9 @@ public:
     std::shared_ptr<KGameEntity> mSwitchContainer, mTorvekContainer, mRadioContainer;
     std::shared_ptr<KGameEntity> mBlackOutLayer;
     std::shared_ptr<KGameEntity> mTrashContainer, mRoomSignContainer;
+    // The heroine's cart, drawn under the guests and their bubbles; the
+    // rooms' number plates and stars, drawn over the guests at their doors.
+    std::shared_ptr<KGameEntity> mCartLayer, mDoorLabelLayer;
     std::weak_ptr<KStage> mWeakThis;
     std::shared_ptr<KDogFoodBag> mDogFoodBag;
     std::shared_ptr<KTorvek> mTorvek;

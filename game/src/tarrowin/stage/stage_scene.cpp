@@ -101,7 +101,10 @@ void KStage::loadGame()
     loadObstacleContainer();
     loadDogFoodContainer();
     loadSwitchContainer();
+    // A level's own: the cart under the guests, the door labels over them.
+    mCartLayer = newContainer();
     loadCustomerContainer();
+    mDoorLabelLayer = newContainer();
     loadBubbleLayer();
     loadTrashContainer();
     loadLevelFile(true);
@@ -337,7 +340,12 @@ void KStage::reAdd(const std::shared_ptr<KGameEntity>& child)
 void KStage::resetToppestLayer() { reAdd(mToppestLayer); }
 void KStage::resetPhantomLayer() { reAdd(mPhantomLayer); }
 void KStage::resetBubbleLayer() { reAdd(mBubbleLayer); }
-void KStage::resetCustomerContainer() { reAdd(mCustomerContainer); }
+void KStage::resetCustomerContainer()
+{
+    reAdd(mCartLayer);
+    reAdd(mCustomerContainer);
+    reAdd(mDoorLabelLayer);
+}
 void KStage::resetDoorSignContainer() { reAdd(mRoomSignContainer); }
 void KStage::resetTrash() { reAdd(mTrashContainer); }
 void KStage::resetNewspaperPost() { reAdd(mNewspaperPost); }

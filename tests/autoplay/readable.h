@@ -1,0 +1,29 @@
+// What a player must read on a level's screen, and what may not cover it:
+// each room's door with its number and stars, each group's guests, request
+// bubble, hearts and wake-up clock, the posts, the heroine and what she
+// carries on her cart. Faults lists, one line each, every request bubble,
+// heart row, clock, cart or guest that covers another room's door, number,
+// stars, bubble or hearts or a post, and everything of these cut by the
+// screen's edges. A group on its way (to or from its room, an outing, the
+// lounge, out of the hotel) only passes what it walks by; a lobby group is
+// the lobby layout's. The boxes are what the sprites draw on the screen.
+// Depends on tarrowin stage, rooms, guests, posts, characters.
+#pragma once
+#include "cv/math.h"
+#include <set>
+#include <string>
+#include <vector>
+
+class KStage;
+
+namespace readable {
+
+struct TShown {
+    std::string what;
+    ZI50::TRect rect;
+};
+
+// The faults of the scene now, one line each.
+std::set<std::string> Faults(KStage& stage);
+
+} // namespace readable
