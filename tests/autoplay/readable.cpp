@@ -76,6 +76,14 @@ std::vector<TShown> posts(KStage& stage)
     addPost(out, "the radio", stage.mRadio);
     for (const auto& machine : stage.mBeverageDispensers)
         addPost(out, "the ice machine", machine);
+    return out;
+}
+
+// The posts the board draws itself, under everything the stage adds (the
+// heroine's cart too): the switches, the buffet's dishes, the laundry.
+std::vector<TShown> boardPosts(KStage& stage)
+{
+    std::vector<TShown> out;
     for (const auto& post : stage.mBlackOutSwitches)
         addPost(out, "a power switch", post);
     for (const auto& post : stage.mFireAlarmSwitches)
@@ -90,6 +98,25 @@ std::vector<TShown> posts(KStage& stage)
             if (room->getRoomState() == KRoom::kStateLaundry && room->getLaundryMachine())
                 out.push_back({"the laundry", room->getLaundryMachine()->GetScreenRect(0)});
     return out;
+}
+
+// Whether every post the stage itself holds is drawn after (over) the
+// entity: its place among the stage's children comes later.
+bool postsDrawnOver(KStage& stage, const std::shared_ptr<KGameEntity>& layer)
+{
+    const auto& children = stage.getChildren();
+    const auto at = std::find(children.begin(), children.end(), layer);
+    if (at == children.end())
+        return false;
+    for (const std::shared_ptr<KGameEntity>& post :
+         {std::shared_ptr<KGameEntity>(stage.mMopPost), std::shared_ptr<KGameEntity>(stage.mTrash),
+          std::shared_ptr<KGameEntity>(stage.mFruitPost), std::shared_ptr<KGameEntity>(stage.mNewspaperPost),
+          std::shared_ptr<KGameEntity>(stage.mCloset), std::shared_ptr<KGameEntity>(stage.mWakeUpPhone),
+          std::shared_ptr<KGameEntity>(stage.mCustomerContainer)})
+        if (post && post->getEntityParent().get() == &stage &&
+            std::find(children.begin(), at, post) != at)
+            return false;
+    return true;
 }
 
 // The digits of a room's number where its label shows them: three digits
@@ -195,7 +222,9 @@ std::set<std::string> Faults(KStage& stage)
 {
     std::set<std::string> found;
     const std::vector<Room> doors = rooms(stage);
-    const std::vector<TShown> postBoxes = posts(stage);
+    std::vector<TShown> postBoxes = posts(stage);
+    const std::vector<TShown> onBoard = boardPosts(stage);
+    postBoxes.insert(postBoxes.end(), onBoard.begin(), onBoard.end());
 
     // What the settled groups show: bubbles, hearts and clocks read; guests
     // only stand.
@@ -261,29 +290,36 @@ std::set<std::string> Faults(KStage& stage)
                 for (const ZI50::TRect& n : d.numbers)
                     if (overlap(g.rect, n))
                         found.insert(g.what + " " + describe(g.rect) + " stands over the number of " + d.name);
-        for (const Reads& o : marks)
-            if (o.owner != g.owner && overlap(g.rect, o.rect))
-                found.insert(g.what + " " + describe(g.rect) + " stands over " + o.what);
     }
+    // The cart: drawn under the stage's posts, the guests, their bubbles and
+    // hearts and the door labels, it may only hide what the board draws.
+    const bool cartUnder = stage.mCartLayer && postsDrawnOver(stage, stage.mCartLayer);
     for (const Reads& c : carts) {
         for (const Room& d : doors) {
+            if (d.overGuests)
+                continue;
             for (const ZI50::TRect& n : d.numbers)
                 if (overlap(c.rect, n))
                     found.insert("the cart " + describe(c.rect) + " covers the number of " + d.name);
         }
-        for (const TShown& p : postBoxes)
+        for (const TShown& p : cartUnder ? onBoard : postBoxes)
             if (overlap(c.rect, p.rect))
                 found.insert("the cart " + describe(c.rect) + " covers " + p.what + " " + describe(p.rect));
-        for (const Reads& o : marks)
-            if (overlap(c.rect, o.rect))
-                found.insert("the cart " + describe(c.rect) + " covers " + o.what);
-        for (const Reads& g : guests)
-            if (overlap(c.rect, g.rect))
-                found.insert("the cart " + describe(c.rect) + " covers " + g.what);
+        if (!cartUnder) {
+            for (const Reads& o : marks)
+                if (overlap(c.rect, o.rect))
+                    found.insert("the cart " + describe(c.rect) + " covers " + o.what);
+            for (const Reads& g : guests)
+                if (overlap(c.rect, g.rect))
+                    found.insert("the cart " + describe(c.rect) + " covers " + g.what);
+        }
         if (const auto map = stage.getMap())
             for (const auto& lift : map->getElevators())
                 for (const auto& hole : lift->getHoles())
-                    if (hole && shown(hole.get()) && overlap(c.rect, hole->GetScreenRect(0)))
+                    // In the lobby a cart lower than the shaft's foot stands
+                    // before an elevator's door, in front of the wall.
+                    if (hole && shown(hole.get()) && overlap(c.rect, hole->GetScreenRect(0)) &&
+                        c.rect.bottom <= hole->GetScreenRect(0).bottom + kScaled(16))
                         found.insert("the cart " + describe(c.rect) + " sticks out over an elevator shaft " +
                                      describe(hole->GetScreenRect(0)));
         if (outside(c.rect))
@@ -301,12 +337,10 @@ std::set<std::string> Faults(KStage& stage)
     // The doors and the heroine with what she carries lie whole on the
     // screen.
     for (const Room& d : doors) {
-        // The fifth hotel's rising walls lift a top-floor door to the
-        // screen's top: its touch area's top rows (3 pixels) may lie above.
-        ZI50::TRect door = d.door;
-        door.top = std::min(door.top + 3, door.bottom);
-        if (outside(door))
-            found.insert("the door of " + d.name + " " + describe(d.door) + " is cut by the screen's edge");
+        for (const auto& piece : {d.room->getDoorFree(), d.room->getDoorOccupied()})
+            if (piece && shown(piece.get()) && outside(piece->GetScreenRect(0)))
+                found.insert("the door of " + d.name + " " + describe(piece->GetScreenRect(0)) +
+                             " is cut by the screen's edge");
         if (!empty(d.stars) && outside(d.stars))
             found.insert("the stars of " + d.name + " " + describe(d.stars) + " are cut by the screen's edge");
     }

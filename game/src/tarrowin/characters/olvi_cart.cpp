@@ -6,7 +6,6 @@
 // floor and fits the slope beside her when she stands.
 // Depends on olvi.h, stage/stage.h, board/map.h, toskel factory and media.
 #include "cv/animatedtexture.h"
-#include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/stage/stage.h"
@@ -53,13 +52,6 @@ ZI50::TVec2 venueAdjustment(KOlvi::cartDir_t dir, int venue)
     }
     return ZI50::TVec2(0, 0);
 }
-
-long overlapArea(const ZI50::TRect& a, const ZI50::TRect& b)
-{
-    const long w = std::min(a.right, b.right) - std::max(a.left, b.left);
-    const long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
-    return w > 0 && h > 0 ? w * h : 0;
-}
 } // namespace
 
 void KOlvi::setCart(int slots)
@@ -75,8 +67,9 @@ void KOlvi::setCart(int slots)
     mCartAnim = std::make_shared<KGameAnimatedSprite>(ZI50::TVec2(0, 0), 0);
     mCartAnim->SetTexture(ZI50::TAnimatedTexture::Get(cartAsset("cartanim", slots, ".xml"), true));
     mCartSprite = KFactory::createSprite(ZI50::str());
-    // In a level the cart stands under the guests, so that it never hides a
-    // group at its door nor its bubble; elsewhere (the shop) it hangs on her.
+    // In a level the cart stands under the posts, the guests and their
+    // bubbles, so that it never hides a post nor a group at its door; in the
+    // shop's preview it hangs on her.
     std::shared_ptr<KStage> stage = getStage();
     if (stage && stage->mCartLayer && stage->mCartLayer->getSprite())
         stage->mCartLayer->getSprite()->AddChild(mCartSprite);
@@ -236,16 +229,10 @@ long KOlvi::cartCoverage() const
     std::shared_ptr<KStage> stage = getStage();
     if (!mCartSprite || !stage)
         return 0;
-    const ZI50::TRect box = mCartSprite->GetScreenRect(-1);
-    long covered = stage->coveredReading(box, nullptr, nullptr);
-    // The elevators' shafts and landings: a cart there stands in the wall.
-    if (std::shared_ptr<KMap> map = getMap())
-        for (const auto& lift : map->getElevators()) {
-            for (const auto& hole : lift->getHoles())
-                if (hole && hole->GetTexture())
-                    covered += overlapArea(box, hole->GetScreenRect(0));
-        }
-    return covered;
+    // The posts, guests and bubbles stand over the cart: it hides only what
+    // the board draws (its dishes, switches, laundry and shafts: a cart in a
+    // shaft stands in the wall) and what leaves the screen.
+    return stage->coveredUnderPosts(mCartSprite->GetScreenRect(-1));
 }
 
 void KOlvi::updateCartLocStand()

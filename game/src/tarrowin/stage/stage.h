@@ -294,8 +294,13 @@ public:
     // the groups other than own, plus what of it leaves the screen. In
     // square pixels; 0 when the box covers nothing of it.
     long coveredReading(const ZI50::TRect& box, const KRoom* own, const KCustomerGroup* ownGroup) const;
-    // The screen boxes of the posts a player taps (their touch areas).
-    std::vector<ZI50::TRect> getPostBoxes() const;
+    // The screen boxes of the posts a player taps (their touch areas);
+    // with onBoard, only those drawn with the board (under the cart): the
+    // buffet's dishes, the switches, the laundry.
+    std::vector<ZI50::TRect> getPostBoxes(bool onBoard = false) const;
+    // How much a box of the cart layer hides: the board's posts, the
+    // elevators' shafts, and what of it leaves the screen.
+    long coveredUnderPosts(const ZI50::TRect& box) const;
 
     // --- guest groups, luggage, pop-ups ---
     std::list<std::shared_ptr<KCustomerGroup>> getActiveCustomers() const;
@@ -439,8 +444,9 @@ public:
     std::shared_ptr<KGameEntity> mSwitchContainer, mTorvekContainer, mRadioContainer;
     std::shared_ptr<KGameEntity> mBlackOutLayer;
     std::shared_ptr<KGameEntity> mTrashContainer, mRoomSignContainer;
-    // The heroine's cart, drawn under the guests and their bubbles; the
-    // rooms' number plates and stars, drawn over the guests at their doors.
+    // The heroine's cart, drawn over the board but under the posts, the
+    // guests and their bubbles; the rooms' number plates and stars, drawn
+    // over the guests at their doors.
     std::shared_ptr<KGameEntity> mCartLayer, mDoorLabelLayer;
     std::weak_ptr<KStage> mWeakThis;
     std::shared_ptr<KDogFoodBag> mDogFoodBag;

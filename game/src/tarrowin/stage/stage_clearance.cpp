@@ -3,9 +3,11 @@
 // doors, the posts, the groups' bubbles and hearts, and the screen's edges.
 // Depends on stage.h, board/map.h, rooms/room.h, guests, posts.
 #include "cv/sprite.h"
+#include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/posts/beveragedispenser.h"
+#include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
 #include "tarrowin/posts/dogfoodbag.h"
 #include "tarrowin/posts/fruitpost.h"
@@ -52,9 +54,24 @@ bool shown(const ZI50::TSprite* s)
 
 } // namespace
 
-std::vector<ZI50::TRect> KStage::getPostBoxes() const
+std::vector<ZI50::TRect> KStage::getPostBoxes(bool onBoard) const
 {
     std::vector<ZI50::TRect> out;
+    for (const auto& post : mBlackOutSwitches)
+        addPost(out, post);
+    for (const auto& post : mFireAlarmSwitches)
+        addPost(out, post);
+    if (mBuffetTable)
+        for (int slot = 0; slot < KBuffetTable::kSlots; ++slot)
+            if (const auto dish = mBuffetTable->getDishSprite(slot))
+                if (shown(dish.get()))
+                    out.push_back(dish->GetScreenRect(0));
+    if (mMap)
+        for (const auto& room : mMap->getRooms())
+            if (room->getRoomState() == KRoom::kStateLaundry && room->getLaundryMachine())
+                out.push_back(room->getLaundryMachine()->GetScreenRect(0));
+    if (onBoard)
+        return out;
     addPost(out, mMopPost);
     addPost(out, mTrash);
     if (mCloset) {
@@ -68,15 +85,27 @@ std::vector<ZI50::TRect> KStage::getPostBoxes() const
     addPost(out, mRadio);
     for (const auto& machine : mBeverageDispensers)
         addPost(out, machine);
-    for (const auto& post : mBlackOutSwitches)
-        addPost(out, post);
-    for (const auto& post : mFireAlarmSwitches)
-        addPost(out, post);
-    if (mMap)
-        for (const auto& room : mMap->getRooms())
-            if (room->getRoomState() == KRoom::kStateLaundry && room->getLaundryMachine())
-                out.push_back(room->getLaundryMachine()->GetScreenRect(0));
     return out;
+}
+
+long KStage::coveredUnderPosts(const ZI50::TRect& box) const
+{
+    const ZI50::TRect screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    long covered = (long)(box.right - box.left) * (box.bottom - box.top) - overlapArea(box, screen);
+    for (const ZI50::TRect& post : getPostBoxes(true))
+        covered += overlapArea(box, post);
+    // A shaft's picture: a cart over it would stand in the wall. One whose
+    // foot stands lower than the shaft's (in the lobby, before an elevator's
+    // door) stands in front of it.
+    if (mMap)
+        for (const auto& lift : mMap->getElevators())
+            for (const auto& hole : lift->getHoles())
+                if (hole && hole->GetTexture()) {
+                    const ZI50::TRect shaft = hole->GetScreenRect(0);
+                    if (box.bottom <= shaft.bottom + kScaled(16))
+                        covered += overlapArea(box, shaft);
+                }
+    return covered;
 }
 
 long KStage::coveredReading(const ZI50::TRect& box, const KRoom* own, const KCustomerGroup* ownGroup) const

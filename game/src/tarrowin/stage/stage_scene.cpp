@@ -98,11 +98,13 @@ void KStage::loadGame()
     loadRoomSignContainer();
     addEntity(mBackground);
     loadMap(true);
+    // The heroine's cart stands over the board (its walls, doors and
+    // shafts) but under every post, guest and bubble of the level.
+    mCartLayer = newContainer();
     loadObstacleContainer();
     loadDogFoodContainer();
     loadSwitchContainer();
-    // A level's own: the cart under the guests, the door labels over them.
-    mCartLayer = newContainer();
+    // A level's own: the door labels over the guests.
     loadCustomerContainer();
     mDoorLabelLayer = newContainer();
     loadBubbleLayer();
@@ -342,7 +344,6 @@ void KStage::resetPhantomLayer() { reAdd(mPhantomLayer); }
 void KStage::resetBubbleLayer() { reAdd(mBubbleLayer); }
 void KStage::resetCustomerContainer()
 {
-    reAdd(mCartLayer);
     reAdd(mCustomerContainer);
     reAdd(mDoorLabelLayer);
 }
