@@ -14,6 +14,7 @@
 #include "autoplay_world.h"
 #include "readable.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/misteriouslady.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customersqueue.h"
@@ -23,6 +24,7 @@
 #include "toskel/screenscale.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -171,5 +173,35 @@ TEST(ReadableLayout, NothingAPlayerReadsIsCoveredOrCutInAnEndlessShift)
         makeBusyMoment(world, *stage);
         const std::set<std::string> faults = faultsThatLast(world, *stage);
         EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << faultLines(faults);
+    }
+}
+
+// The lady who heralds a dog or a skater peeks in at either edge of the top
+// floor: a guest's size (no taller than the floor's height), whole on the
+// screen at her furthest in, and standing within the top floor's band.
+TEST(ReadableLayout, ThePeekingLadyStandsWholeOnTheTopFloorAtAGuestsSize)
+{
+    autoplay::LevelWorld world;
+    for (int venue = 1; venue <= autoplay::kLastVenue; ++venue) {
+        SCOPED_TRACE("hotel " + std::to_string(venue));
+        const std::shared_ptr<KStage> stage = world.Story(venue == 1 ? 8 : venue * 10, 1);
+        ASSERT_TRUE(stage && stage->getMisteriousLady());
+        const auto lady = stage->getMisteriousLady();
+        lady->playLeft();
+        lady->playRight();
+        for (int ms = 0; ms < 1000; ms += 16)
+            world.Step();
+        const float floorHeight = (float)kScaled(120);
+        const float topFloorFeet = stage->getMap()->calculatePosition(3, 20).y + (float)kScaled(100);
+        for (const auto& figure : {lady->getPeekLeft(), lady->getPeekRight()}) {
+            ASSERT_TRUE(figure && figure->IsVisible());
+            const ZI50::TRect r = figure->GetScreenRect(0);
+            EXPECT_GE(r.left, 0);
+            EXPECT_LE(r.right, SCREEN_WIDTH);
+            EXPECT_GE(r.top, 0);
+            EXPECT_LE(r.bottom - r.top, floorHeight) << "taller than a floor";
+            EXPECT_LE(std::abs((float)r.bottom - topFloorFeet), (float)kScaled(12))
+                << "her feet at " << r.bottom << ", the top floor's at " << topFloorFeet;
+        }
     }
 }

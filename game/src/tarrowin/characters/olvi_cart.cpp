@@ -61,8 +61,8 @@ void KOlvi::setCart(int slots)
         removeCart();
     // The container of an earlier cart goes too, so that upgrades do not
     // pile up empty sprites.
-    if (mCartSprite && getSprite())
-        getSprite()->RemoveChild(mCartSprite);
+    if (mCartSprite && mCartSprite->GetParent())
+        mCartSprite->GetParent()->RemoveChild(mCartSprite);
 
     mCartAnim = std::make_shared<KGameAnimatedSprite>(ZI50::TVec2(0, 0), 0);
     mCartAnim->SetTexture(ZI50::TAnimatedTexture::Get(cartAsset("cartanim", slots, ".xml"), true));

@@ -197,16 +197,30 @@ void KCustomerGroup::setHeartsLocation()
     const float w = (float)(row.right - row.left), h = (float)(row.bottom - row.top);
     if (w <= 0 || h <= 0 || door.right <= door.left)
         return;
-    const float top = stars.bottom > stars.top ? (float)stars.bottom : (float)door.top;
+    const bool hasStars = stars.bottom > stars.top;
+    const float top = hasStars ? (float)stars.bottom : (float)door.top;
     const float gap = std::max(0.0f, (float)plate.top - top);
-    float scale = std::min(1.0f, (float)(door.right - door.left - kScaled(4)) / w);
-    scale = std::max(grouplayout::minDoorHeartsScale(), std::min(scale, gap / h));
+    const float wide = std::min(1.0f, (float)(door.right - door.left - kScaled(4)) / w);
+    float scale = std::min(wide, gap / h);
+    float rowTop = top + std::max(0.0f, (gap - h * scale) / 2.0f);
+    const bool between = scale >= grouplayout::minDoorHeartsScale();
+    if (!between)
+        scale = wide;
     m.m[0][0] = m.m[1][1] = scale;
     // The row's box from its sprite's point, scaled with it.
     const float dx = ((float)row.left - at.x) * scale, dy = ((float)row.top - at.y) * scale;
-    const float centre = ((float)door.left + (float)door.right) / 2.0f;
-    const float rowTop = top + std::max(0.0f, (gap - h * scale) / 2.0f);
-    mHeartsSprite->setLocation(ZI50::TVec2(centre - w * scale / 2.0f - dx, rowTop - dy));
+    const float left = ((float)door.left + (float)door.right) / 2.0f - w * scale / 2.0f - dx;
+    if (between) {
+        mHeartsSprite->setLocation(ZI50::TVec2(left, rowTop - dy));
+        return;
+    }
+    // No room between them (an open door's plate swings up): over the stars
+    // when the wall there is free, else on its own door under the plate.
+    std::shared_ptr<KStage> stage = mStage.lock();
+    const float above = (hasStars ? (float)stars.top : (float)door.top) - h * scale;
+    mHeartsSprite->setLocation(ZI50::TVec2(left, above - dy));
+    if (above < 0.0f || !stage || stage->coveredReading(mHeartsSprite->GetScreenRect(-1), mRoom.get(), this) > 0)
+        mHeartsSprite->setLocation(ZI50::TVec2(left, (float)plate.bottom - dy));
 }
 
 void KCustomerGroup::showHearts(bool visible)
