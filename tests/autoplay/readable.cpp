@@ -325,10 +325,17 @@ std::set<std::string> Faults(KStage& stage)
         if (outside(c.rect))
             found.insert("the cart " + describe(c.rect) + " is cut by the screen's edge");
     }
-    // The scene's own pieces: no post nor vase stands before a door.
-    std::vector<TShown> pieces = postBoxes;
+    // The scene's own pieces: no post nor vase stands before a door, and no
+    // vase behind (or before) a post.
+    std::vector<TShown> pieces = postBoxes, vases;
     for (const auto& jar : stage.mObstacleJars)
-        addPost(pieces, "a vase", jar);
+        addPost(vases, "a vase", jar);
+    for (const TShown& v : vases)
+        for (const TShown& p : postBoxes)
+            if (overlap(v.rect, p.rect))
+                found.insert("a vase " + describe(v.rect) + " and " + p.what + " " + describe(p.rect) +
+                             " stand on each other");
+    pieces.insert(pieces.end(), vases.begin(), vases.end());
     for (const TShown& p : pieces)
         for (const Room& d : doors)
             if (overlap(p.rect, d.door))

@@ -214,13 +214,9 @@ void KCustomerGroup::setHeartsLocation()
         mHeartsSprite->setLocation(ZI50::TVec2(left, rowTop - dy));
         return;
     }
-    // No room between them (an open door's plate swings up): over the stars
-    // when the wall there is free, else on its own door under the plate.
-    std::shared_ptr<KStage> stage = mStage.lock();
-    const float above = (hasStars ? (float)stars.top : (float)door.top) - h * scale;
-    mHeartsSprite->setLocation(ZI50::TVec2(left, above - dy));
-    if (above < 0.0f || !stage || stage->coveredReading(mHeartsSprite->GetScreenRect(-1), mRoom.get(), this) > 0)
-        mHeartsSprite->setLocation(ZI50::TVec2(left, (float)plate.bottom - dy));
+    // No room between them (an open door's plate swings up): on its own
+    // door under the plate, over the guests' heads.
+    mHeartsSprite->setLocation(ZI50::TVec2(left, (float)plate.bottom - dy));
 }
 
 void KCustomerGroup::showHearts(bool visible)
