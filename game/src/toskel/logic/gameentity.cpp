@@ -6,6 +6,7 @@
 #include <iterator>
 
 bool KGameEntity::mDebugTouchArea = false;
+std::weak_ptr<KGameEntity> KGameEntity::sPressTaker;
 
 namespace {
 // Counts a walk over an entity's child list, so that removals made while it
@@ -231,11 +232,22 @@ bool KGameEntity::offerToChildren(MouseDispatch dispatch, int x, int y)
 
 bool KGameEntity::dispatchMouse(int kind, MouseHook hook, MouseDispatch dispatch, int x, int y)
 {
+    // A press: the entity whose own hook takes it is noted (a new press
+    // starts at a root, an entity without a parent).
+    if (kind == 1 && !mParent.lock())
+        sPressTaker.reset();
     if (!isRunning() || mSwallowedEvent == kind) {
         mSwallowedEvent = kNoSwallowedEvent;
         return false;
     }
-    return dispatchPlain(hook, dispatch, x, y);
+    if (kind != 1)
+        return dispatchPlain(hook, dispatch, x, y);
+    std::shared_ptr<KGameEntity> self = weak_from_this().lock();
+    if ((this->*hook)(x, y)) {
+        sPressTaker = self;
+        return true;
+    }
+    return offerToChildren(dispatch, x, y);
 }
 
 bool KGameEntity::dispatchPlain(MouseHook hook, MouseDispatch dispatch, int x, int y)

@@ -96,6 +96,10 @@ public:
 
     // While true, entities with a sprite and a non-empty touch area outline it.
     static bool mDebugTouchArea;
+    // The entity whose own hook took the last press (empty when nothing
+    // did): what a tap reached, for diagnostics and for tests that tap
+    // where a player aims.
+    static std::weak_ptr<KGameEntity> lastPressTaker() { return sPressTaker; }
 
 protected:
     // Root time of a logic root: only update adds to it.
@@ -138,5 +142,6 @@ private:
     ZI50::TColor mDebugColor;
     int mTouchArea[4];
     int mWalkDepth;
+    static std::weak_ptr<KGameEntity> sPressTaker;
     bool mHasHoles;
 };

@@ -1,0 +1,65 @@
+// Where a player aims at the things of a level: the middle of what is drawn
+// for each of them (its picture's own frame on the screen), never a point
+// picked from a touch area. The scripted players (the autoplayer) and the
+// layout tests tap there; a thing whose picture is not drawn now has no
+// aim.
+// Depends on the game's posts, guests, rooms and characters.
+#pragma once
+#include "cv/math.h"
+#include <memory>
+#include <string>
+
+class KBuffetTable;
+class KCharacter;
+class KCustomer;
+class KCustomerGroup;
+class KGameEntity;
+class KGameSprite;
+class KItemPost;
+class KObstacleJar;
+class KRoom;
+namespace ZI50 {
+class TSprite;
+}
+
+namespace aim {
+
+// A screen rectangle (engine pixels, right and bottom outside); empty when
+// nothing is drawn.
+struct Frame {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    int midX() const { return (x0 + x1) / 2; }
+    int midY() const { return (y0 + y1) / 2; }
+    void grow(const Frame& other);
+    bool overlaps(const Frame& o) const { return !empty() && !o.empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    std::string show() const;
+};
+
+// The picture of one sprite (its own texture, not its children) as drawn
+// now; empty for a hidden sprite, one under a hidden parent, or one
+// without a texture.
+Frame PictureOf(const std::shared_ptr<ZI50::TSprite>& sprite);
+
+// A service post's picture: the shelf's item for the closet's posts, the
+// switch for a switch post, the machine for the ice machine, else every
+// picture the post draws but its glow.
+Frame PostPicture(const KItemPost& post);
+// The dish of a buffet slot.
+Frame DishPicture(const KBuffetTable& buffet, int slot);
+// The front piece of a group's luggage at the counter (the one that
+// carries the room number); empty when none lies there.
+Frame LuggagePicture(const KCustomerGroup& group);
+// A guest's or another walking character's body.
+Frame BodyPicture(const KCharacter& character);
+// A group as it waits in the lobby queue: its front guest (a player takes
+// the group by any guest; the front one is never behind another).
+Frame LobbyGroupPicture(const KCustomerGroup& group);
+// The request bubble a group shows (empty when hidden).
+Frame BubblePicture(const KCustomerGroup& group);
+// A room's door (the laundry's machine).
+Frame DoorPicture(const KRoom& room);
+// A vase standing in a corridor, or its puddle once fallen.
+Frame VasePicture(const KObstacleJar& vase);
+
+} // namespace aim
