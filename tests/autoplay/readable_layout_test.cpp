@@ -1,26 +1,22 @@
-// Every bundled story level and every hotel's endless shift at a busy
-// moment: the heroine has her cart, every room that fits a group holds one
-// (half of them at their doors asking for their luggage, whose pieces wait
-// at the lobby counter, the other half asking for their first request), and
-// the lobby queue is full. Nothing a player must read is then covered or
-// cut (readable.h): no bubble, heart row, clock, cart or guest lies over
+// Every bundled story level and every hotel's endless shift at its busiest
+// moment (busystage.h: the cart, radio and phone bought, every room's group
+// at its door with its luggage at the counter, a full lobby, the specials
+// out), and then half of the groups at their doors served their luggage so
+// that their first requests show instead. Nothing a player must read is
+// then covered or cut (readable.h): no bubble, heart row or clock lies over
 // another room's door, number or stars, another group's bubble or hearts,
-// or a post; no post or vase stands before a door; no door, star, bubble,
-// heart row, clock, cart or heroine leaves the screen; no request picture
-// sticks out of its bubble. A fault must still be there a second later (a
-// bubble that just appeared may still move aside). The groups are placed
-// the way a drop over a room places them, and their luggage handed over the
-// way the heroine hands it.
+// or a post; no guest over another room's number; the standing cart hides
+// nothing of what the board draws; no post or vase stands before a door or
+// on a post; no door, star, bubble, heart row, clock, cart or heroine
+// leaves the screen; no request picture sticks out of its bubble. A fault
+// must still be there a second later (a bubble that just appeared may still
+// move aside). The luggage is handed over the way the heroine hands it.
 #include "autoplay_world.h"
+#include "busystage.h"
 #include "readable.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/misteriouslady.h"
-#include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customergroup.h"
-#include "tarrowin/guests/customersqueue.h"
-#include "tarrowin/rooms/room.h"
-#include "tarrowin/rooms/room_drag.h"
-#include "toskel/input/gameevent.h"
 #include "toskel/screenscale.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -31,55 +27,27 @@
 
 namespace {
 
-// Lets every group that can come wait in the lobby queue.
-void letGroupsQueue(KStage& stage)
+// The busiest moment, then every other group at its door served its
+// luggage: it asks for its first request.
+void makeBusyMoment(autoplay::LevelWorld& world, const std::shared_ptr<KStage>& stage)
 {
-    const auto queue = stage.getCustomerQueue();
-    while (queue && queue->isFreePosition() && stage.forceSpawnFirstCustomer()) {
+    const busystage::Busy busy = busystage::MakeBusy(stage, [&world] { world.Step(); });
+    for (const std::string& problem : busy.problems)
+        ADD_FAILURE() << "the busiest moment: " << problem;
+    bool serve = false;
+    for (const auto& g : busy.atDoors) {
+        serve = !serve;
+        if (!serve)
+            continue;
+        while (g->getGroupState().getState() == KCustomerGroup::kStateWaitingLuggage &&
+               !g->getLuggageSprites().empty()) {
+            g->removeLuggage();
+            g->takeLuggage();
+        }
+        g->forceNextRequest();
     }
-}
-
-void sendPointer(autoplay::LevelWorld& world, eInputEventType kind, int x, int y)
-{
-    KGameMouseEvent event(x, y, kind, world.elapsed());
-    event.InvokeEvent();
-}
-
-// A finger drags the group by its front guest's middle onto the room's
-// door and lets go there.
-void dragGroup(autoplay::LevelWorld& world, const KCustomerGroup& group, const KRoom& room)
-{
-    const ZI50::TVec2 feet = group.getCustomers().front()->getLocationSprite();
-    const int gx = (int)feet.x, gy = (int)feet.y - kScaled(40);
-    const ZI50::TRect door = room.getRoomAreaBox();
-    const int rx = (door.left + door.right) / 2, ry = (door.top + door.bottom) / 2 + 10;
-    sendPointer(world, kEventMouseMove, gx, gy);
-    sendPointer(world, kEventMouseDown, gx, gy);
-    world.Step();
-    for (int i = 1; i <= 4; ++i) {
-        sendPointer(world, kEventMouseMove, gx + (rx - gx) * i / 4, gy + (ry - gy) * i / 4);
+    for (int ms = 0; ms < 1000; ms += 16)
         world.Step();
-    }
-    sendPointer(world, kEventMouseUp, rx, ry);
-    world.Step();
-}
-
-// Drags each waiting group onto a free room that fits it.
-void dragGroupsToRooms(autoplay::LevelWorld& world, KStage& stage)
-{
-    const auto map = stage.getMap();
-    if (!map)
-        return;
-    std::vector<std::shared_ptr<KCustomerGroup>> waiting;
-    for (const auto& g : stage.getCustomerGroups())
-        if (g->getGroupState().getState() == KCustomerGroup::kStateLobby && !g->getCustomers().empty())
-            waiting.push_back(g);
-    for (const auto& g : waiting)
-        for (const auto& room : map->getRooms())
-            if (roomdrag::isFree(*room) && roomdrag::fits(*room, (int)g->getCustomers().size())) {
-                dragGroup(world, *g, *room);
-                break;
-            }
 }
 
 int groupsIn(const KStage& stage, int state)
@@ -88,37 +56,6 @@ int groupsIn(const KStage& stage, int state)
     for (const auto& g : stage.getCustomerGroups())
         n += g->getGroupState().getState() == state;
     return n;
-}
-
-// The level at its busy moment (see the file's comment).
-void makeBusyMoment(autoplay::LevelWorld& world, KStage& stage)
-{
-    if (stage.mOlvi)
-        stage.mOlvi->setCart(4);
-    for (int round = 0; round < 4; ++round) {
-        letGroupsQueue(stage);
-        dragGroupsToRooms(world, stage);
-    }
-    // The placed groups walk (and ride) to their doors.
-    for (int ms = 0; ms < 60 * 1000 && groupsIn(stage, KCustomerGroup::kStateWalkingToRoom) > 0; ms += 16)
-        world.Step();
-    // Every other group gets its luggage and asks for its first request.
-    bool serve = false;
-    for (const auto& g : stage.getCustomerGroups()) {
-        if (g->getGroupState().getState() != KCustomerGroup::kStateWaitingLuggage)
-            continue;
-        serve = !serve;
-        if (!serve)
-            continue;
-        while (g->getGroupState().getState() == KCustomerGroup::kStateWaitingLuggage && !g->getLuggageSprites().empty()) {
-            g->removeLuggage();
-            g->takeLuggage();
-        }
-        g->forceNextRequest();
-    }
-    letGroupsQueue(stage);
-    for (int ms = 0; ms < 1000; ms += 16)
-        world.Step();
 }
 
 std::set<std::string> faultsThatLast(autoplay::LevelWorld& world, KStage& stage)
@@ -150,7 +87,7 @@ TEST(ReadableLayout, NothingAPlayerReadsIsCoveredOrCutAtABusyMomentOfEveryLevel)
         SCOPED_TRACE("level " + std::to_string(level));
         const std::shared_ptr<KStage> stage = world.Story(level, 1);
         ASSERT_TRUE(stage && stage->getMap());
-        makeBusyMoment(world, *stage);
+        makeBusyMoment(world, stage);
         EXPECT_GT(groupsIn(*stage, KCustomerGroup::kStateWaitingLuggage) +
                       groupsIn(*stage, KCustomerGroup::kStateWaitingRequest),
                   0)
@@ -167,10 +104,7 @@ TEST(ReadableLayout, NothingAPlayerReadsIsCoveredOrCutInAnEndlessShift)
         SCOPED_TRACE("endless shift of hotel " + std::to_string(venue));
         const std::shared_ptr<KStage> stage = world.Endless(venue, 0, 1);
         ASSERT_TRUE(stage && stage->getMap());
-        // The shift sends its groups as it goes: its first ones arrive.
-        for (int ms = 0; ms < 30 * 1000; ms += 16)
-            world.Step();
-        makeBusyMoment(world, *stage);
+        makeBusyMoment(world, stage);
         const std::set<std::string> faults = faultsThatLast(world, *stage);
         EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << faultLines(faults);
     }

@@ -197,26 +197,31 @@ void KCustomerGroup::setHeartsLocation()
     const float w = (float)(row.right - row.left), h = (float)(row.bottom - row.top);
     if (w <= 0 || h <= 0 || door.right <= door.left)
         return;
-    const bool hasStars = stars.bottom > stars.top;
+    // A rectangle of nothing drawn (a piece without its picture) is none.
+    const auto near = [&door](const ZI50::TRect& r) {
+        return r.bottom > r.top && r.top > door.top - kScaled(60) && r.bottom < door.bottom;
+    };
+    if (!near(plate))
+        return;
+    const bool hasStars = near(stars);
     const float top = hasStars ? (float)stars.bottom : (float)door.top;
     const float gap = std::max(0.0f, (float)plate.top - top);
     const float wide = std::min(1.0f, (float)(door.right - door.left - kScaled(4)) / w);
     float scale = std::min(wide, gap / h);
     float rowTop = top + std::max(0.0f, (gap - h * scale) / 2.0f);
-    const bool between = scale >= grouplayout::minDoorHeartsScale();
-    if (!between)
-        scale = wide;
+    // With no room between them (an open door's plate swings up) the row,
+    // as small as it gets, stands right under the stars, over the top of
+    // the plate: lower, on the guests, it would meet a dog's or a
+    // neighbour's bubble.
+    if (scale < grouplayout::minDoorHeartsScale()) {
+        scale = std::min(wide, grouplayout::minDoorHeartsScale());
+        rowTop = top;
+    }
     m.m[0][0] = m.m[1][1] = scale;
     // The row's box from its sprite's point, scaled with it.
     const float dx = ((float)row.left - at.x) * scale, dy = ((float)row.top - at.y) * scale;
     const float left = ((float)door.left + (float)door.right) / 2.0f - w * scale / 2.0f - dx;
-    if (between) {
-        mHeartsSprite->setLocation(ZI50::TVec2(left, rowTop - dy));
-        return;
-    }
-    // No room between them (an open door's plate swings up): on its own
-    // door under the plate, over the guests' heads.
-    mHeartsSprite->setLocation(ZI50::TVec2(left, (float)plate.bottom - dy));
+    mHeartsSprite->setLocation(ZI50::TVec2(left, rowTop - dy));
 }
 
 void KCustomerGroup::showHearts(bool visible)

@@ -5,6 +5,8 @@
 #include "cv/sprite.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/dog.h"
+#include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/posts/buffettable.h"
@@ -120,6 +122,15 @@ long KStage::coveredReading(const ZI50::TRect& box, const KRoom* own, const KCus
                 covered += overlapArea(box, room->getRoomAreaBox());
     for (const ZI50::TRect& post : getPostBoxes())
         covered += overlapArea(box, post);
+    // The dogs' bubbles (the hotel dog's, a dog lover's dog's, its owners'
+    // too), wherever they bark.
+    for (const auto& dog : mDogs)
+        if (dog->isBarking() && shown(dog->getBubble().get()))
+            covered += overlapArea(box, dog->getBubble()->GetScreenRect(-1));
+    for (const auto& group : mCustomerGroups)
+        if (const auto dog = group->getDog())
+            if (dog->isBarking() && shown(dog->getFoodBubble().get()))
+                covered += overlapArea(box, dog->getFoodBubble()->GetScreenRect(-1));
     for (const auto& group : mCustomerGroups) {
         if (group.get() == ownGroup || !group->getRoom())
             continue;
