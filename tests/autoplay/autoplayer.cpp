@@ -129,8 +129,11 @@ void Autoplayer::observe()
         mPace.lastArrivalMs = now;
     }
     int inLobby = 0;
-    for (const auto& group : stage->getCustomerGroups())
+    for (const auto& group : stage->getCustomerGroups()) {
         inLobby += group->getGroupState().getState() == G::kStateLobby;
+        if (group->isAffectedByGhost() && mHaunted.insert(group.get()).second)
+            ++mCounts.hauntings;
+    }
     mPace.mostInLobby = std::max(mPace.mostInLobby, inLobby);
     ++mPace.steps;
     const std::shared_ptr<KOlvi> olvi = stage->mOlvi;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct PlayCounts {
     int taps = 0;           // taps sent (the presses of drags excluded)
     int missedTaps = 0;     // heroine taps that queued nothing
     int noPoint = 0;        // targets no screen point of which answered
+    int hauntings = 0;      // groups a ghost haunted (each once)
 };
 
 // How the level played, for tuning its pacing: when the groups arrived,
@@ -113,6 +115,7 @@ private:
     int mNextDecision = 0;
     int mNextSummary = 0;          // the next board summary of the trace
     std::map<std::string, std::pair<int, int>> mTries;  // key: (first try time, tries)
+    std::set<const KCustomerGroup*> mHaunted;           // groups seen haunted
     PlayCounts mCounts;
     PaceReport mPace;
 };

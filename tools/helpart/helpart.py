@@ -17,7 +17,7 @@ import sys
 
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data", "bundle", "assets")
 INK = "#5e2301"
-LINE_Y = (510, 546, 582)
+LINE_Y = (510, 546, 582, 618)
 
 
 def icon(rel, x, y, scale, crop=None):
@@ -101,7 +101,8 @@ def page2():
                guest(512, 460, "#d11917", 1.3))
     rewrite("help2.svg", picture, ("Guests ask for towels, pillows, meals, the mop and more.",
                                    "Tap the post that has it, then the guest's room:",
-                                   "the heroine walks and rides the elevators for you."))
+                                   "the heroine walks and rides the elevators for you.",
+                                   "When she shakes her head, her queued taps are dropped."))
 
 
 STAR = ('<polygon points="24,2 30,17 46,18 34,29 38,45 24,36 10,45 14,29 2,18 18,17" fill="#f8eb00" '

@@ -56,7 +56,7 @@ LEVELS = {
     37: ((3, 4, 3), 17, 4200, {'firealarm': True, 'fashion': 1, 'vases': 1, 'clown': 1}),
     38: ((3, 4, 3), 18, 4400, {'ghost': 1, 'blackout': True, 'skater': 1}),
     39: ((3, 4, 3), 18, 4700, {'doglover': 1, 'dog': 1, 'sleepwalker': 1, 'firealarm': True, 'noisy': 2}),
-    40: ((3, 4, 3), 19, 5200, {'dog': 1, 'doglover': 1, 'skater': 2, 'vases': 2, 'clown': 1, 'blackout': True,
+    40: ((3, 4, 3), 19, 5100, {'dog': 1, 'doglover': 1, 'skater': 2, 'vases': 2, 'clown': 1, 'blackout': True,
                                 'firealarm': True, 'sleepwalker': 1, 'ghost': 1, 'fashion': 1}),
 }
 
@@ -103,7 +103,7 @@ def board(level, per_floor, extras):
         out += ['Dog'] + [',0,right,0,%d,%d,0,right' % (34 + 14 * i, 40 + 60 * i) for i in range(extras['dog'])]
         out.append('-')
     if extras.get('vases'):
-        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(2, 42), (3, 51)][:extras['vases']]] + ['-']
+        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 57), (3, 51)][:extras['vases']]] + ['-']
     if extras.get('skater'):
         out += ['SkateKid'] + [',%d,30,%d,72,%d' % (f, f, 40 + 45 * i)
                                for i, f in enumerate([2, 3][:extras['skater']])] + ['-']

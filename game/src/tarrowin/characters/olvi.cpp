@@ -119,6 +119,8 @@ void KOlvi::init()
     mCartDir = CART_RIGHT;
     mOnElevator = false;
     mRouteWalking = false;
+    mAwaiting = false;
+    mAwaitedGroup.reset();
 }
 
 void KOlvi::draw()
@@ -134,6 +136,7 @@ void KOlvi::onUpdate(int dt)
     if (mMopping && !mBodySprite->IsPlaying(-1))
         doneMopping();
     checkQueuDeadLock();
+    checkAwaitedGroup();
     followCart();
 }
 
@@ -196,7 +199,16 @@ void KOlvi::onWalkBroken()
     setWalkIdle();
     mNotyOnDestiny = nullptr;
     mNoAdvance = false;
+    // The tap was taken: it shows refused rather than simply vanishing.
+    refuseRunningAction();
     advanceQueue();
+}
+
+void KOlvi::refuseRunningAction()
+{
+    std::shared_ptr<KStage> stage = getStage();
+    if (std::shared_ptr<KActionsQueue> queue = stage ? stage->getActionsQueue() : nullptr)
+        queue->refuseRunningAction();
 }
 
 void KOlvi::setNotyOnDestiny(std::function<void()> callback)

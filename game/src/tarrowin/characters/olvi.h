@@ -110,6 +110,9 @@ public:
     void setNoAdvance(bool noAdvance) { mNoAdvance = noAdvance; }
     // Ends the running action and starts the next one (the stage's queue).
     void advanceQueue();
+    // The running action could not be done: its mark shows refused (the
+    // caller then advances the queue).
+    void refuseRunningAction();
 
     // --- sleepwalking guests ---
     void addActionGoToWalkingCustomer(const std::shared_ptr<KCustomer>& guest);
@@ -131,6 +134,8 @@ public:
     // ends the running one when the strip ends.
     void playAnimShakeHead();
     void doneShakeHead();
+    // A screen point just above her head (the refusal's line goes there).
+    ZI50::TVec2 overHead() const;
     // "mopping", "mopping1" or "mopping2"; the queue waits for the strip.
     void playAnimMopping(int variant);
     void doneMopping();
@@ -235,6 +240,16 @@ public:
 
     // --- arrivals at rooms (olvi_arrivals.cpp) ---
     void onRoomDestiny(const std::shared_ptr<KRoom>& room);
+    // At a room whose group is still on its way to it: with its luggage or
+    // a beverage she waits there, the queue held, and serves the group as
+    // it reaches the door; with nothing for it the tap shows refused (the
+    // queued taps after it stay).
+    void awaitGroup(const std::shared_ptr<KCustomerGroup>& group);
+    // The wait's step: the group at its door is served and the queue goes
+    // on; a group that went elsewhere, left, or is not there within
+    // kAwaitGroupMs ends the wait with the action shown refused.
+    void checkAwaitedGroup();
+    static constexpr int kAwaitGroupMs = 20000;
     // At the lounge: lays a carried newspaper there, else shakes her head
     // (olvi_lounge.cpp).
     void onLoungeDestiny();
@@ -310,6 +325,10 @@ protected:
     std::shared_ptr<KGameAssetSound> mMopSound;
     std::shared_ptr<KGameAssetSound> mRollingSound;
     std::shared_ptr<requestItem> mPendingRequest;
+    // The group she waits for at its room (awaitGroup), and since when.
+    std::weak_ptr<KCustomerGroup> mAwaitedGroup;
+    bool mAwaiting = false;
+    int mAwaitedSince = 0;
     bool mOnElevator;
     bool mRouteWalking;
 };

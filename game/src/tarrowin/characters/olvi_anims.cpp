@@ -11,6 +11,7 @@
 #include "tarrowin/stage/stage.h"
 #include "toskel/media/gameaudio.h"
 #include "toskel/media/multianimsprite.h"
+#include "toskel/screenscale.h"
 
 ZI50::str KOlvi::getAnimName(const ZI50::str& base) const
 {
@@ -108,8 +109,17 @@ void KOlvi::playAnimShakeHead()
     mNoAdvance = true;
     std::shared_ptr<KStage> stage = getStage();
     if (std::shared_ptr<KActionsQueue> queue = stage ? stage->getActionsQueue() : nullptr)
-        queue->removeAllInactiveActions();
+        if (queue->removeAllInactiveActions() > 0)
+            queue->showDroppedLine(overHead());
     clearActionWakeSleepWalker();
+}
+
+ZI50::TVec2 KOlvi::overHead() const
+{
+    const ZI50::TRect body = mBodySprite ? mBodySprite->GetScreenRect(-1) : ZI50::TRect();
+    if (body.IsEmpty())
+        return getLocationSprite() - ZI50::TVec2(0, (float)kScaled(110));
+    return ZI50::TVec2((body.left + body.right) / 2.0f, (float)body.top - kScaled(14));
 }
 
 void KOlvi::doneShakeHead()

@@ -4,6 +4,7 @@
 // stage/stage.h, toskel (factory, sprites).
 #include "tarrowin/guests/customerghost.h"
 #include "cv/animatedtexture.h"
+#include "cv/dbg.h"
 #include "cv/texture.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customergroup.h"
@@ -185,10 +186,13 @@ void KCustomerGroup::ghostDisturb()
         }
     }
     if (!victim) {
+        ZI50::cvWriteDbg("The ghost of room %d finds no guests to haunt on its floor", mRoom ? mRoom->getNumber() : 0);
         doneActualRequest();
         mState.setState(kStateInRoom);
         return;
     }
+    ZI50::cvWriteDbg("The ghost of room %d flies to haunt the guests of room %d", mRoom->getNumber(),
+                     victimRoom->getNumber());
     victim->mSelectedByGhost = true;
     mGhostDisturbingGuest = victim;
     show(true);

@@ -303,7 +303,9 @@ public:
     bool isSleeping() const;
 
     // --- sleep, sleepwalking, wake-up calls (customergroup_sleep.cpp) ---
-    // A fresh 6000 ms sleep request at the front of the list, shown at once.
+    // A fresh 6000 ms sleep request at the front of the list, shown at once;
+    // it takes the place of a sleep cut short (going back in after a
+    // disturbance or a drink).
     void makeRequestSleep();
     // Cancels the pending end of a sleep ("requestSleep").
     void removeEndSleepMessage();
@@ -473,6 +475,9 @@ protected:
     void arriveInLounge();
     void arriveBackFromLounge();
     void resumeAfterLounge();
+    // Takes out of the bubble what a request put in it (the icons of a
+    // disturbance stay) and the count of icons it added.
+    void dropAskingIcons(int counted);
     void arriveAtArea();
     void arriveBackFromArea();
     void askRoomCleaned();

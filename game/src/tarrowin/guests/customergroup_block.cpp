@@ -2,7 +2,8 @@
 // positions of its room's floor (room column - 1 and + 10) while the group
 // waits outside; the groups whose guests wait at a block (a guard or a
 // broken vase's water) show the cause in their bubble, only the most recent
-// arrival at a block showing it.
+// arrival at a block showing it (in place of the bubble of the recreation
+// area a group is walking to).
 // Depends on customergroup.h, customer.h, board/map.h, rooms/room.h,
 // stage/stage.h, toskel (factory, sprites, logic).
 #include "tarrowin/board/map.h"
@@ -79,12 +80,18 @@ void KCustomerGroup::arriveToBlock()
     map->addCustomerGroupBlock(floor, column, mSelf.lock());
     const bool rightSide = !mCustomers.empty() && mCustomers.front()->getLocationGrid().y > column;
     showBubbleBlocked(true, kind, rightSide);
+    // On the way to a recreation area the block's bubble stands in for the
+    // area's, which comes back when the way is free.
+    if (mState.getState() == kStateToArea)
+        showRecreationAreaBubble(false, mRecreationArea);
 }
 
 void KCustomerGroup::unblock()
 {
     showBubbleBlocked(false, OBSTACLE_NONE, false);
     showHearts(false);
+    if (mState.getState() == kStateToArea)
+        showRecreationAreaBubble(true, mRecreationArea);
 }
 
 void KCustomerGroup::showBubbleBlocked(bool show, obstacle_t kind, bool rightSide)

@@ -388,7 +388,11 @@ void KCustomerGroup::enterRoom()
     mDisturbed = false;
     if (mType == CUSTOMER_CELEBRITY)
         playIdle();
-    checkDisturbed();
+    if (checkDisturbed())
+        return;
+    // A sleep cut short by a disturbance or a drink goes on inside.
+    if (mSleepRequested)
+        makeRequestSleep();
 }
 
 void KCustomerGroup::outRoom()
@@ -405,4 +409,6 @@ void KCustomerGroup::outRoom()
         mHeartsSprite->SetVisible(true);
     setHeartsLocation();
     show(true);
+    // A sleeper brought out sleeps no more until it goes back in.
+    removeEndSleepMessage();
 }

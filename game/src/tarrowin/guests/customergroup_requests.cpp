@@ -107,9 +107,7 @@ void KCustomerGroup::makeRequest(const std::shared_ptr<request> r)
     if (items.size() == 2 && first == ITEM_RECREATION) {
         // The walk to the area; an area the board lacks ends the request.
         goToRecreationArea();
-        return;
-    }
-    if (first == ITEM_SLEEPWALK) {
+    } else if (first == ITEM_SLEEPWALK) {
         mState.setState(kStateWaitingRequest);
         walkSleep();
     } else if (first == ITEM_GHOST) {
@@ -126,10 +124,11 @@ void KCustomerGroup::makeRequest(const std::shared_ptr<request> r)
         if (stage && stage->mOlvi)
             stage->mOlvi->checkItemHighLight(first, true);
         setLocationBubble();
-        // The closet's posts and the mop post light for what is asked now.
-        if (stage)
-            stage->updateHighlightPostItems();
     }
+    // Whatever is asked, the closet's posts and the mop post light for the
+    // requests open now, and the wait is timed from now.
+    if (stage)
+        stage->updateHighlightPostItems();
     mTimeRequest = getElapsedTime();
 }
 

@@ -1,5 +1,6 @@
 // KCustomerGroup: the night's requests. A sleep request keeps the group
-// asleep in its room, a sleepwalker wanders from one end of his floor to the
+// asleep in its room (a sleeper brought out sleeps 6000 ms more once it is
+// back in), a sleepwalker wanders from one end of his floor to the
 // other until the heroine wakes him, and a wake-up call fills its bar, then
 // rings (with the stage's shared alarm and the phone) until it is answered,
 // draining patience twice as fast once its red phase has run out.
@@ -16,6 +17,7 @@
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
+#include <algorithm>
 
 namespace {
 const int kStateWalkingToRoom = 2;
@@ -62,6 +64,17 @@ bool KCustomerGroup::isSleepWalking() const
 void KCustomerGroup::makeRequestSleep()
 {
     removeEndSleepMessage();
+    // The fresh sleep takes the place of the one cut short, which is not
+    // slept again from its start once the fresh one is over.
+    bool any = false;
+    if (!mRequests.empty() && mRequests.front() == mActualRequest && firstKind(mActualRequest, &any) == ITEM_SLEEP &&
+        any) {
+        // Its item, counted in the bubble's count when it was shown, is
+        // never handed over.
+        mNumBubbles = std::max(0, mNumBubbles - (int)mActualRequest->items.size());
+        mRequests.pop_front();
+    }
+    ZI50::cvWriteDbg("Guest group of room %d goes back to sleep for %d ms", sleepRoomNumber(mRoom), kSleepMs);
     auto sleep = std::make_shared<request>();
     auto item = std::make_shared<requestItem>();
     item->kind = ITEM_SLEEP;
@@ -69,8 +82,7 @@ void KCustomerGroup::makeRequestSleep()
     sleep->items.push_back(item);
     sleep->delay = 0;
     mRequests.push_front(sleep);
-    // Shown by the requests' code from the front of the list at once (delay 0).
-    sendRequest();
+    makeRequest(sleep);
 }
 
 void KCustomerGroup::removeEndSleepMessage()

@@ -2,6 +2,7 @@
 // Depends on switchpost.h, postcommon.h, board/map.h, stage/stage.h,
 // characters/torvek.h, toskel (factory, sprites, logic, audio).
 #include "tarrowin/posts/switchpost.h"
+#include "cv/drawspec.h"
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/torvek.h"
@@ -61,6 +62,11 @@ void KSwitchPost::init()
     mStaffFace->SetVisible(false);
     mStaffFace->setLocation(mSwitchAnim->getLocation() +
                             (kPostVenue(getStage()) == 3 ? kUnits(-20, -60) : kUnits(-20, 15)));
+    // Above a top-floor switch the face would stand off the screen, where
+    // no one can tap it: there it goes below the switch's left, as in the
+    // other hotels.
+    if (mStaffFace->GetScreenRect(0).top < 0)
+        mStaffFace->setLocation(mSwitchAnim->getLocation() + kUnits(-20, 15));
 }
 
 void KSwitchPost::turnOn(int floor)
@@ -103,6 +109,7 @@ void KSwitchPost::turnOn(int floor)
     mStaffFace->Play("main");
     // One holder on the topmost layer at a time: the last one leaves first.
     const ZI50::TVec2 face = mStaffFace->getLocation();
+    showCalled(false);
     if (stage && mFaceHolder)
         stage->removeFromToppestLayer(mFaceHolder);
     mFaceHolder = KFactory::createSprite(ZI50::str());
@@ -153,6 +160,7 @@ void KSwitchPost::turnOff(bool byStaff)
     }
     mStaffFace->SetVisible(false);
     mStaffFace->Stop();
+    showCalled(false);
     if (stage && mFaceHolder)
         stage->removeFromToppestLayer(mFaceHolder);
     mFaceHolder.reset();
@@ -193,11 +201,35 @@ bool KSwitchPost::isOverMouse(int x, int y)
     return kSpriteHit(mMainSprite, x, y) || kSpriteHit(mStaffFace, x, y);
 }
 
+bool KSwitchPost::isOverFace(int x, int y) const
+{
+    return mSwitchedOn && kSpriteHit(mStaffFace, x, y);
+}
+
 void KSwitchPost::onClick()
 {
     std::shared_ptr<KStage> stage = getStage();
     std::shared_ptr<KTorvek> staff = stage ? stage->mTorvek : nullptr;
-    if (!staff || !mSwitchedOn || !staff->isAvailable())
+    if (!staff || !mSwitchedOn)
         return;
-    staff->goTurnOff(mSelf.lock());
+    if (staff->goTurnOff(mSelf.lock()))
+        showCalled(true);
+}
+
+void KSwitchPost::showCalled(bool called)
+{
+    if (!called) {
+        if (mCallMark && mFaceHolder)
+            mFaceHolder->RemoveChild(mCallMark);
+        mCallMark.reset();
+        return;
+    }
+    if (mCallMark || !mFaceHolder)
+        return;
+    mCallMark = KFactory::createSprite("hotel/misc/check");
+    // Over the face's lower right, drawn from the mark's top left.
+    mCallMark->mDrawSpec.mCenter = ZI50::TVec2(0, 0);
+    mCallMark->mDrawSpec.mFlags |= ZI50::TDrawSpec::kUseCenter;
+    mCallMark->setLocation(mStaffFace->getLocation() + kUnits(4, 2));
+    mFaceHolder->AddChild(mCallMark);
 }

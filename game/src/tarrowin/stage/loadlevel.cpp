@@ -48,6 +48,13 @@ bool KLoadLevel::loadEndlessShift(int venue, const std::shared_ptr<KStageEndless
         ZI50::cvWriteDbg("ERROR: endless shift file %s has no usable shift after its \"Levels\" row", path);
         return false;
     }
+    ZI50::str why = whyBoardNotPlayable();
+    if (why.empty())
+        why = whyRequestsNotServed(*stage);
+    if (!why.empty()) {
+        ZI50::cvWriteDbg("ERROR: endless shift file %s cannot be played: %s", path, why);
+        return false;
+    }
     return true;
 }
 
@@ -65,6 +72,9 @@ void KLoadLevel::loadLevelFile(const std::shared_ptr<KStage>& stage)
     mCustomersData.resize(kCustomerKinds);
     mStage = stage;
     mGoalPlace = ZI50::str();
+    mWallRuns = 0;
+    mGuestRows = mGuestRowsPastLimit = 0;
+    mMade = TMade();
     if (!mLevelRows || mLevelRows->empty())
         return;
     kCellBeginFile(mPath, mLevelRows.get());
@@ -80,22 +90,6 @@ void KLoadLevel::loadLevelFile(const std::shared_ptr<KStage>& stage)
             pos = (this->*current)(pos);
     }
     kCellEndFile();
-}
-
-ZI50::str KLoadLevel::whyNotPlayable(const KStage& stage) const
-{
-    if (!mLevelRows || mLevelRows->empty())
-        return "it is missing or empty";
-    if (mWallRuns == 0)
-        return "it has no wall runs (\"Ranges for visualization\")";
-    if (stage.getCustomerGroups().empty())
-        return "it has no usable guest group (\"Customers Group\")";
-    if (stage.mGoal <= 0) {
-        if (mGoalPlace.empty())
-            return "it has no \"Goal\" row";
-        return ZI50::str::getFormatted("its goal (%s) is %d, not above 0", mGoalPlace, stage.mGoal);
-    }
-    return ZI50::str();
 }
 
 // The sections of each file layout, made once: a load reads the table and

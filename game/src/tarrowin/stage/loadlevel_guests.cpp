@@ -64,11 +64,13 @@ const char* llgEmptyBubbleReason(const request& r)
 RequestList KLoadLevel::keepShownRequests(const RequestList& requests, RowPos row) const
 {
     RequestList kept;
-    const long line = mLevelRows ? (long)std::distance(mLevelRows->begin(), row) + 1 : 0;
     for (const auto& r : requests) {
         if (const char* why = r ? llgEmptyBubbleReason(*r) : "no request") {
-            ZI50::cvWriteDbg("Warning: level file %s, row %ld: a request for %s would show an empty bubble; refused",
-                             mPath.empty() ? "(rows)" : mPath.c_str(), line, why);
+            // The row's number is found only for the line that names it: a
+            // count along the rows for every guest row made a load of many
+            // rows quadratic.
+            ZI50::cvWriteDbg("Warning: level file %s, row %d: a request for %s would show an empty bubble; refused",
+                             mPath.empty() ? "(rows)" : mPath.c_str(), kCellRowNumber(&*row), why);
             continue;
         }
         kept.push_back(r);
@@ -87,6 +89,15 @@ bool KLoadLevel::isGuestRow(const LevelRow& row, size_t cells, customersGroup_t*
 {
     if (!kCellEmpty(row, 0) || kCell(row, 1) == "time")
         return false;
+    // Rows past the limit make nothing; they are only counted, for the line
+    // that refuses the level (whyNotPlayable).
+    if (mGuestRows >= kMaxGuestRows) {
+        if (mGuestRowsPastLimit++ == 0)
+            ZI50::cvWriteDbg("ERROR: level file %s: more than %d guest rows (from %s on); the rest are not read",
+                             mPath.empty() ? "(rows)" : mPath.c_str(), kMaxGuestRows, kCellPlace());
+        return false;
+    }
+    ++mGuestRows;
     if (!hasCells(row, cells, kSection))
         return false;
     *kind = findCustomerType(kCell(row, 3));

@@ -11,6 +11,7 @@
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/levelcells.h"
 #include "tarrowin/stage/loadlevel.h"
+#include "tarrowin/stage/stageendless.h"
 #include "tarrowin/stage/popupscore.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
@@ -95,8 +96,16 @@ void KStage::refuseLevel(const char* transition)
 {
     // The level only waits to be left: it can neither end nor be won
     // (checkLevelIsDone, the endless end and its arrivals check the mark).
+    // A second damaged file of the same level asks nothing more.
+    if (mRefused)
+        return;
     mRefused = true;
     kLeaveDamagedLevel(transition);
+}
+
+void KStage::refuseDamagedData()
+{
+    refuseLevel(dynamic_cast<KStageEndless*>(this) ? "goMetamapEndless" : "goMetamap");
 }
 
 void KStage::setMusicName(const ZI50::str& name)

@@ -125,6 +125,9 @@ public:
     // won, and the player goes back through the transition with the
     // damaged-data notice.
     void refuseLevel(const char* transition);
+    // The same for another file the level needs ("scores.csv", the lesson's
+    // events): back to the story map, or from an endless shift to its map.
+    void refuseDamagedData();
     bool isRefused() const { return mRefused; }
     // Applies every bought upgrade of the venue, then the room stars (not in
     // level 1), the ice machines and the elevators' speeds (stage_upgrades.cpp).
@@ -341,6 +344,9 @@ public:
     int getWakeUpRinging() const { return mWakeUpRinging; }
     // The level swallows the right button.
     bool onMouseRightDown(int x, int y) override;
+    // The staff faces beside switches that are on are drawn above the whole
+    // board: a tap on one reaches its switch before anything under it.
+    bool onMouseDown(int x, int y) override;
     // The heroine reached where she was sent: the next queued action starts.
     void olviOnDestiny();
     // Detaches every child sprite of the stage's own sprite.

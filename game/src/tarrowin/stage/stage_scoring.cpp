@@ -108,9 +108,14 @@ void KStage::loadScores()
     KDataParser parser;
     parser.parseFile("scores.csv");
     std::shared_ptr<KDataParser::RowList> rows = parser.getParsedList();
-    if (!rows || rows->empty())
-        ZI50::cvWriteDbg("Warning: \"scores.csv\" is missing or empty: every action scores 0");
     loadScoresFromRows(rows ? *rows : KDataParser::RowList());
+    // With no action worth a point (a file missing, empty, or garbage) every
+    // action scores 0 and no level can be won: the file is damaged.
+    if (std::none_of(mScores.begin(), mScores.end(), [](int points) { return points > 0; })) {
+        ZI50::cvWriteDbg("ERROR: \"scores.csv\" is missing or damaged: no action of its %d row(s) scores a point; "
+                         "level %d cannot be won; back to the map", rows ? (int)rows->size() : 0, mLevel);
+        refuseDamagedData();
+    }
 }
 
 void KStage::loadScoresFromRows(const std::list<std::vector<ZI50::str>>& rows)
