@@ -28,6 +28,7 @@
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
+#include "toskel/screenscale.h"
 #include <algorithm>
 #include <typeinfo>
 #include <cmath>
@@ -53,30 +54,6 @@ bool fits(const KRoom& room, int guests)
 {
     return room.getType() == ROOM_DOUBLE || guests <= 2;
 }
-
-// The screen box where an entity takes taps: its touch area at its sprite,
-// else a generous box around the sprite's corner.
-bool boxOf(const KGameEntity& e, int* x0, int* y0, int* x1, int* y1)
-{
-    const std::shared_ptr<KGameSprite> sprite = e.getSprite();
-    if (!sprite)
-        return false;
-    const ZI50::TVec2 at = sprite->getLocation();
-    const ZI50::TRect area = e.getTouchArea();
-    if (area.right > area.left && area.bottom > area.top) {
-        *x0 = (int)at.x + area.left;
-        *y0 = (int)at.y + area.top;
-        *x1 = (int)at.x + area.right;
-        *y1 = (int)at.y + area.bottom;
-    } else {
-        *x0 = (int)at.x - 80;
-        *y0 = (int)at.y - 120;
-        *x1 = (int)at.x + 200;
-        *y1 = (int)at.y + 160;
-    }
-    return true;
-}
-
 
 } // namespace
 
@@ -156,6 +133,16 @@ void Autoplayer::send(const Pointer& p)
 {
     KGameMouseEvent event(p.x, p.y, (eInputEventType)p.kind, mWorld.elapsed());
     event.InvokeEvent();
+    if (traceOn() && p.kind == kEventMouseDown) {
+        const std::shared_ptr<KGameEntity> taker = KGameEntity::lastPressTaker().lock();
+        std::shared_ptr<KCustomerGroup> group = std::dynamic_pointer_cast<KCustomerGroup>(taker);
+        if (!group && std::dynamic_pointer_cast<KCustomer>(taker))
+            group = std::dynamic_pointer_cast<KCustomerGroup>(taker->getEntityParent());
+        const auto room = group ? group->getRoom() : std::dynamic_pointer_cast<KRoom>(taker);
+        ZI50::cvWriteDbg("autoplay: %d ms: the press at %d, %d reached %s%s", mWorld.elapsed(), p.x, p.y,
+                         taker ? typeid(*taker).name() : "nothing",
+                         room ? (" of room " + std::to_string(room->getNumber())).c_str() : "");
+    }
 }
 
 bool Autoplayer::coolingDown(const std::string& key)
@@ -167,34 +154,6 @@ bool Autoplayer::coolingDown(const std::string& key)
     if (entry.second >= kRetriesInWindow)
         return true;
     ++entry.second;
-    return false;
-}
-
-bool Autoplayer::pointOf(const KGameEntity& e, const HitTest& hit, int* x, int* y) const
-{
-    int x0, y0, x1, y1;
-    return boxOf(e, &x0, &y0, &x1, &y1) && pointIn(x0, y0, x1, y1, hit, x, y);
-}
-
-bool Autoplayer::pointIn(int x0, int y0, int x1, int y1, const HitTest& hit, int* x, int* y)
-{
-    const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-    // Rings around the middle, 4 units apart.
-    const int reach = std::max(x1 - x0, y1 - y0) / 2 + 4;
-    for (int r = 0; r <= reach; r += 4) {
-        for (int dy = -r; dy <= r; dy += 4) {
-            for (int dx = -r; dx <= r; dx += 4) {
-                if (std::max(std::abs(dx), std::abs(dy)) != r)
-                    continue;
-                const int px = cx + dx, py = cy + dy;
-                if (px < 0 || py < 0 || !hit(px, py))
-                    continue;
-                *x = px;
-                *y = py;
-                return true;
-            }
-        }
-    }
     return false;
 }
 
@@ -210,83 +169,42 @@ bool Autoplayer::tapAt(int x, int y, const char* what)
     return true;
 }
 
-bool Autoplayer::takenByOther(int x, int y, const KGameEntity* target) const
+bool Autoplayer::tapAim(const aim::Frame& picture, const std::string& what, const KGameEntity* own)
 {
-    const std::shared_ptr<KStage> stage = mWorld.stage();
-    std::vector<std::shared_ptr<KItemPost>> posts = {stage->mFruitPost, stage->mNewspaperPost, stage->mMopPost,
-                                                     stage->mWakeUpPhone, stage->mTrash, stage->mDogFoodBag};
-    if (stage->mCloset) {
-        posts.push_back(stage->mCloset->getTowelPost());
-        posts.push_back(stage->mCloset->getPillowPost());
-    }
-    for (const auto& d : stage->mBeverageDispensers)
-        posts.push_back(d);
-    for (const auto& post : posts)
-        if (post && post.get() != target && post->isOverMouse(x, y))
-            return true;
-    // A group staying in a room takes the taps of the room's touch area and
-    // of its bubble.
-    for (const auto& group : stage->getCustomerGroups()) {
-        const std::shared_ptr<KRoom> room = group->getRoom();
-        const int state = group->getGroupState().getState();
-        if (!room || room.get() == target || !group->isClickOnCustomerEnabled() ||
-            (state != G::kStateWaitingLuggage && state != G::kStateInRoom && state != G::kStateWaitingRequest &&
-             state != G::kStateWaitingCheckOut))
-            continue;
-        const std::shared_ptr<KGameSprite> bubble = group->getBubble();
-        if (room->hitTestTouchArea(x, y) || (bubble && bubble->IsVisible() && bubble->hitTestTouchArea(x, y)))
-            return true;
-    }
-    // Guests take taps while they wait (in the lobby, at their door) or sleepwalk.
-    for (const auto& group : stage->getCustomerGroups()) {
-        const int state = group->getGroupState().getState();
-        const bool waiting = state == G::kStateLobby || state == G::kStateWaitingRequest ||
-                             state == G::kStateWaitingLuggage || state == G::kStateWaitingCheckOut;
-        if (!group->isClickOnCustomerEnabled() || (!waiting && !group->isSleepWalking()))
-            continue;
-        for (const auto& guest : group->getCustomers())
-            if (guest && guest.get() != target && guest->hitTestTouchArea(x, y))
-                return true;
-    }
-    const std::shared_ptr<KBuffetTable> buffet = stage->getBuffetTable();
-    if (!buffet || buffet.get() == target)
-        return false;
-    for (int slot = 0; slot < KBuffetTable::kSlots; ++slot) {
-        const std::shared_ptr<KGameSprite> dish = buffet->getDishSprite(slot);
-        if (dish && dish->HitTest(ZI50::TPoint(x, y), ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1))
-            return true;
-    }
-    return false;
-}
-
-bool Autoplayer::tap(const KGameEntity& entity, const HitTest& hit, const std::string& what)
-{
-    int x, y;
-    // A post drawn over the target would take the tap.
-    const KGameEntity* target = &entity;
-    const HitTest free = [this, target, &hit](int px, int py) {
-        return hit(px, py) && !takenByOther(px, py, target);
-    };
-    if (!pointOf(entity, free, &x, &y)) {
+    int x = 0, y = 0;
+    if (picture.empty() || !aim::InSight(picture, aim::Figures(*mWorld.stage(), own), &x, &y)) {
         if (traceOn())
-            ZI50::cvWriteDbg("autoplay: %d ms: no free point on %s", mWorld.elapsed(), typeid(entity).name());
+            ZI50::cvWriteDbg("autoplay: %d ms: %s is not in sight", mWorld.elapsed(), what.c_str());
         ++mCounts.noPoint;
         return false;
     }
-    return tapAt(x, y, what.empty() ? typeid(entity).name() : what.c_str());
+    return tapAt(x, y, what.c_str());
+}
+
+bool Autoplayer::tapMiddle(const aim::Frame& picture, const std::string& what)
+{
+    if (picture.empty()) {
+        ++mCounts.noPoint;
+        return false;
+    }
+    return tapAt(picture.midX(), picture.midY(), what.c_str());
 }
 
 bool Autoplayer::tapRoom(const std::shared_ptr<KRoom>& room)
 {
     if (!room)
         return false;
-    KRoom* r = room.get();
-    // A group at its door takes the taps of its room's touch area only.
-    return tap(*room, [r](int x, int y) {
-        const ZI50::TRect a = r->getTouchArea();
-        const bool area = a.right > a.left && a.bottom > a.top;
-        return r->hitTestRoomArea(x, y) && (!area || r->hitTestTouchArea(x, y));
-    }, "room " + std::to_string(r->getNumber()));
+    const std::shared_ptr<KCustomerGroup> group = room->getCurrentCustomer();
+    return tapAim(aim::DoorPicture(*room), "room " + std::to_string(room->getNumber()), group.get());
+}
+
+bool Autoplayer::tapGroup(const std::shared_ptr<KCustomerGroup>& group)
+{
+    const std::shared_ptr<KRoom> room = group->getRoom();
+    const aim::Frame bubble = aim::BubblePicture(*group);
+    if (bubble.empty() || !room)
+        return tapRoom(room);
+    return tapAim(bubble, "the bubble of room " + std::to_string(room->getNumber()), group.get());
 }
 
 bool Autoplayer::tapPostFor(int kind, int sub)
@@ -296,33 +214,11 @@ bool Autoplayer::tapPostFor(int kind, int sub)
     switch (kind) {
     case ITEM_FOOD:
         if (const auto buffet = stage->getBuffetTable()) {
-            // The dish asked for, tapped on its picture.
+            // The dish asked for (a request of any dish takes the first).
             const std::vector<int> dishes = buffet->getDishes();
-            for (int slot = 0; slot < (int)dishes.size() && slot < KBuffetTable::kSlots; ++slot) {
-                const std::shared_ptr<KGameSprite> dish = buffet->getDishSprite(slot);
-                // A dish of -1 (a request without a dish) takes any.
-                if (!dish || (sub >= 0 && buffet->getFoodType(slot) != sub))
-                    continue;
-                const ZI50::TVec2 at = dish->getLocation();
-                KBuffetTable* b = buffet.get();
-                int x, y;
-                // On this dish and on no lower one (the lowest dish hit is taken).
-                const HitTest onDish = [b, slot](int px, int py) {
-                    for (int lower = 0; lower <= slot; ++lower) {
-                        const std::shared_ptr<KGameSprite> d = b->getDishSprite(lower);
-                        const bool hit = d && d->HitTest(ZI50::TPoint(px, py),
-                                                         ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1);
-                        if (hit != (lower == slot))
-                            return false;
-                    }
-                    return true;
-                };
-                const HitTest free = [this, b, &onDish](int px, int py) {
-                    return onDish(px, py) && !takenByOther(px, py, b);
-                };
-                if (pointIn((int)at.x - 60, (int)at.y - 60, (int)at.x + 60, (int)at.y + 60, free, &x, &y))
-                    return tapAt(x, y, "dish");
-            }
+            for (int slot = 0; slot < (int)dishes.size() && slot < KBuffetTable::kSlots; ++slot)
+                if (sub < 0 || buffet->getFoodType(slot) == sub)
+                    return tapAim(aim::DishPicture(*buffet, slot), "dish " + std::to_string(slot));
             ++mCounts.noPoint;
         }
         return false;
@@ -345,8 +241,7 @@ bool Autoplayer::tapPostFor(int kind, int sub)
     }
     if (!post)
         return false;
-    KItemPost* p = post.get();
-    return tap(*post, [p](int x, int y) { return p->isOverMouse(x, y); });
+    return tapAim(aim::PostPicture(*post), typeid(*post).name());
 }
 
 void Autoplayer::decide()
@@ -454,22 +349,17 @@ bool Autoplayer::planDrag()
         const std::string key = "drag " + std::to_string((long)group.get());
         if (coolingDown(key))
             continue;
-        const std::shared_ptr<KCustomer> guest = group->getCustomers().front();
-        KCustomer* g = guest.get();
-        int gx, gy;
-        if (!pointOf(*guest, [g](int x, int y) { return g->hitTestTouchArea(x, y); }, &gx, &gy)) {
+        // The group is taken by its picture and dropped on the room's door,
+        // the finger a little below the door's middle: the group hangs from
+        // the key over the finger.
+        const aim::Frame from = aim::LobbyGroupPicture(*group);
+        const aim::Frame door = aim::DoorPicture(*best);
+        if (from.empty() || door.empty()) {
             ++mCounts.noPoint;
             continue;
         }
-        // The group drops on the room a fifth of the key's lift above the finger.
-        KRoom* r = best.get();
-        KMap* m = map.get();
-        int rx, ry;
-        if (!pointOf(*best, [r, m](int x, int y) { return m->hitTestRooms(x, y).get() == r; }, &rx, &ry)) {
-            ++mCounts.noPoint;
-            continue;
-        }
-        ry += 10;
+        const int gx = from.midX(), gy = from.midY();
+        const int rx = door.midX(), ry = door.midY() + kScaled(10);
         if (traceOn())
             ZI50::cvWriteDbg("autoplay: %d ms: drag a group of %d to room %d", mWorld.elapsed(), guests,
                              best->getNumber());

@@ -8,14 +8,15 @@
 // answers disasters, checks groups out, fetches bags and requested items
 // with both hands before serving them, answers requests, cleans rooms,
 // carries the bags to the laundry, bins what nobody asks for and, when
-// idle, puts fruit baskets into free rooms. A tap goes to a point of its
-// target that nothing drawn over it (a post, a dish, a group, its bubble)
-// takes first.
+// idle, puts fruit baskets into free rooms. It aims as a player does: at
+// the middle of the picture of what it wants (playeraim.h), whatever
+// takes the tap there.
 // The heroine's work is planned only while her actions queue is empty, so
 // one plan (a few taps) runs at a time; drags go on meanwhile.
 // Depends on autoplay_world.h, tarrowin guests/rooms/posts/characters.
 #pragma once
 #include "autoplay_world.h"
+#include "playeraim.h"
 #include <deque>
 #include <functional>
 #include <map>
@@ -36,7 +37,7 @@ struct PlayCounts {
     int plans = 0;          // plans given to the heroine
     int taps = 0;           // taps sent (the presses of drags excluded)
     int missedTaps = 0;     // heroine taps that queued nothing
-    int noPoint = 0;        // targets no screen point of which answered
+    int noPoint = 0;        // targets whose picture was not drawn
     int hauntings = 0;      // groups a ghost haunted (each once)
 };
 
@@ -76,8 +77,6 @@ private:
         int kind;  // kEventMouseDown, kEventMouseMove or kEventMouseUp
         int x, y;
     };
-    typedef std::function<bool(int, int)> HitTest;
-
     void decide();
     bool planDrag();
     bool planHeroine();
@@ -90,18 +89,18 @@ private:
     bool planDisasters();
     bool planLeftovers();
     bool planFruitBaskets();
-    // Queues a tap on the entity at a point its hit test accepts. False
-    // when no such point was found.
-    bool tap(const KGameEntity& entity, const HitTest& hit, const std::string& what = std::string());
+    // Queues a tap at the middle of the picture, as a player aims (or, where
+    // a figure or a bubble stands over the middle, at the middle of what is
+    // left in sight; own is the thing aimed at, or its group, whose figures
+    // hide nothing of it); false when it is not drawn or all hidden. The
+    // luggage stands over the figures: aimed at its middle.
+    bool tapAim(const aim::Frame& picture, const std::string& what, const KGameEntity* own = nullptr);
+    bool tapMiddle(const aim::Frame& picture, const std::string& what);
     bool tapRoom(const std::shared_ptr<KRoom>& room);
+    // A group at its room, served: its bubble, what asks for the service,
+    // else its room's door.
+    bool tapGroup(const std::shared_ptr<KCustomerGroup>& group);
     bool tapPostFor(int kind, int sub);
-    // A point of the entity's touch area (or of the box around its sprite
-    // when it has none) that hit accepts, nearest the middle first.
-    bool pointOf(const KGameEntity& entity, const HitTest& hit, int* x, int* y) const;
-    static bool pointIn(int x0, int y0, int x1, int y1, const HitTest& hit, int* x, int* y);
-    // True when something other than the target takes a tap at the point
-    // first: a post, a dish of the buffet, a room's group, a waiting guest.
-    bool takenByOther(int x, int y, const KGameEntity* target) const;
     bool tapAt(int x, int y, const char* what);
     void send(const Pointer& p);
     bool coolingDown(const std::string& key);

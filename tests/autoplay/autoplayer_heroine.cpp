@@ -147,17 +147,7 @@ bool Autoplayer::planFruitBaskets()
         return !coolingDown("basket " + std::to_string(bare->getNumber())) && tapRoom(bare);
     if (!olvi->hasFreeLocCarrying() || coolingDown("fruit"))
         return false;
-    KGameSprite* picture = post->getMainSprite().get();
-    int x, y;
-    const HitTest onPicture = [picture](int px, int py) {
-        return picture->HitTest(ZI50::TPoint(px, py), ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1);
-    };
-    const ZI50::TVec2 at = picture->getLocation();
-    if (!pointIn((int)at.x - 60, (int)at.y - 60, (int)at.x + 100, (int)at.y + 100, onPicture, &x, &y)) {
-        ++mCounts.noPoint;
-        return false;
-    }
-    return tapAt(x, y, "fruit post");
+    return tapAim(aim::PostPicture(*post), "fruit post");
 }
 
 bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group, Trip trip)
@@ -192,8 +182,7 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group, Trip
         if (serve || !luggageShown || !luggage || bagCarried || !olvi->hasFreeLocCarrying() ||
             coolingDown(key + " bag"))
             return false;
-        KGameEntity* l = luggage.get();
-        return tap(*luggage, [l](int x, int y) { return l->hitTestTouchArea(x, y); });
+        return tapMiddle(aim::LuggagePicture(*group), "luggage of room " + std::to_string(number));
     }
     if (state != G::kStateWaitingRequest)
         return false;
@@ -205,8 +194,7 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group, Trip
     if (first && first->kind == ITEM_WAKEUP && stage->mWakeUpPhone) {
         if (!serve || coolingDown(key + " phone"))
             return false;
-        KItemPost* phone = stage->mWakeUpPhone.get();
-        return tap(*phone, [phone](int x, int y) { return phone->isOverMouse(x, y); });
+        return tapAim(aim::PostPicture(*stage->mWakeUpPhone), "phone");
     }
     // The first item she still lacks, counting repeats of a kind.
     std::map<std::pair<int, int>, int> wanted;
@@ -250,40 +238,31 @@ bool Autoplayer::planDisasters()
         for (const auto& sw : *list) {
             if (!sw || !sw->isOn() || coolingDown("switch " + std::to_string((long)sw.get())))
                 continue;
-            KSwitchPost* s = sw.get();
-            if (tap(*sw, [s](int x, int y) { return s->isOverMouse(x, y); }))
+            if (tapAim(aim::PostPicture(*sw), "switch"))
                 return true;
         }
     }
     const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
     // A barking dog, the hotel's or a dog lover's, is fed from the dog-food bag.
-    const auto feed = [&](const KGameEntity& dog, const HitTest& hit) {
+    const auto feed = [&](const KCharacter& dog) {
         if (carried(*olvi, ITEM_FOOD, kDogFood) == 0) {
             if (!stage->mDogFoodBag || !olvi->hasFreeLocCarrying())
                 return false;
-            KItemPost* bag = stage->mDogFoodBag.get();
-            return tap(*bag, [bag](int x, int y) { return bag->isOverMouse(x, y); });
+            return tapAim(aim::PostPicture(*stage->mDogFoodBag), "dog-food bag");
         }
-        return tap(dog, hit);
+        return tapAim(aim::BodyPicture(dog), "dog", &dog);
     };
     for (const auto& dog : stage->mDogs) {
         if (!dog || !dog->isBarking() || coolingDown("dog " + std::to_string((long)dog.get())))
             continue;
-        const std::shared_ptr<KGameSprite> body = dog->getSprite();
-        if (!body)
-            continue;
-        KGameSprite* b = body.get();
-        if (feed(*dog, [b](int x, int y) {
-                return b->HitTest(ZI50::TPoint(x, y), ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), 0, -1);
-            }))
+        if (feed(*dog))
             return true;
     }
     for (const auto& group : stage->getCustomerGroups()) {
         const std::shared_ptr<KCustomerDog> dog = group ? group->getDog() : nullptr;
         if (!dog || !dog->isBarking() || coolingDown("dog " + std::to_string((long)dog.get())))
             continue;
-        KCustomerDog* d = dog.get();
-        if (feed(*dog, [d](int x, int y) { return d->isHit(x, y); }))
+        if (feed(*dog))
             return true;
     }
     // A spill is mopped with the mop from its post; a tap that finds no
@@ -295,8 +274,7 @@ bool Autoplayer::planDisasters()
             continue;
         if (!mop)
             return fetchMop();
-        KObstacleJar* v = vase.get();
-        if (tap(*vase, [v](int x, int y) { return v->hitTestTouchArea(x, y); }))
+        if (tapAim(aim::VasePicture(*vase), "vase"))
             return true;
     }
     for (const auto& room : stage->getMap()->getRooms()) {
@@ -331,8 +309,7 @@ bool Autoplayer::planLeftovers()
         }
         if (asked || coolingDown("trash"))
             continue;
-        KItemPost* t = stage->mTrash.get();
-        return tap(*stage->mTrash, [t](int x, int y) { return t->isOverMouse(x, y); });
+        return tapAim(aim::PostPicture(*stage->mTrash), "bin");
     }
     return false;
 }

@@ -73,7 +73,7 @@ inline void Drag(std::ostringstream& csv, long frame, int x0, int y0, int x1, in
 // The lobby points the script taps that move with the level's lobby: the
 // front waiting group, the towel shelf and the bin.
 struct TLobby {
-    lobbytaps::TPoint queue, towels, trash;
+    lobbytaps::TPoint queue, towels, trash, luggage;
 };
 
 // The lobby of a level file in its hotel. (The third to fifth hotels'
@@ -81,7 +81,8 @@ struct TLobby {
 // player taps the board's places.)
 inline TLobby Lobby(const std::string& levelFile, int venue)
 {
-    return {lobbytaps::Queue(venue), lobbytaps::Towels(levelFile, venue), lobbytaps::Trash(levelFile, venue)};
+    return {lobbytaps::Queue(venue), lobbytaps::Towels(levelFile, venue), lobbytaps::Trash(levelFile, venue),
+            lobbytaps::Luggage(venue)};
 }
 
 // One cycle of `cycle` frames per guest room, in turn, from frame `first`:
@@ -90,7 +91,8 @@ inline TLobby Lobby(const std::string& levelFile, int venue)
 inline std::string Script(const std::vector<TRoomSpot>& rooms, const TLobby& lobby, long frames, long first = 60,
                           long cycle = 100)
 {
-    const int queue[2] = {lobby.queue.x, lobby.queue.y}, luggage[2] = {606, 632}, dish[2] = {700, 548};
+    const int queue[2] = {lobby.queue.x, lobby.queue.y}, luggage[2] = {lobby.luggage.x, lobby.luggage.y},
+              dish[2] = {700, 548};
     const int towels[2] = {lobby.towels.x, lobby.towels.y};
     const int mop[2] = {460, 550}, trash[2] = {lobby.trash.x, lobby.trash.y};
     // The drinks, the dog-food bag, the switches, the vases.

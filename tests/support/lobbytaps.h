@@ -1,11 +1,12 @@
 // Where a scripted player taps in a hotel's lobby, asked of the game's own
-// layout: the waiting groups' places, and the posts' places on the level's
-// board with the middle of their touch areas (the bundle's post layout
-// script). Scripted runs take their lobby taps from here, so that moving a
+// layout: the waiting groups' places, the luggage places at the counter, and
+// the posts' places on the level's board with the middle of their touch areas
+// (the bundle's post layout script). Scripted runs take their lobby taps from here, so that moving a
 // queue place or a post moves the taps with it.
 // Header only; depends on the game's guest layout, board and post headers.
 #pragma once
 #include "tarrowin/board/map.h"
+#include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/posts/closet.h"
 #include "tarrowin/posts/closetshelf.h"
@@ -29,6 +30,14 @@ inline TPoint Queue(int venue, int place = 0)
 {
     const ZI50::TVec2 feet = grouplayout::lobbyFrontGuestFeet(venue, place);
     return {(int)feet.x, (int)feet.y - kScaled(36)};
+}
+
+// The middle of the front piece of luggage on a luggage place at the counter
+// (a piece is 44 x 38 pixels, placed by its top left corner).
+inline TPoint Luggage(int venue, int place = 0)
+{
+    const ZI50::TVec2 corner = KCustomerGroup::luggagePlacePosition(venue, place);
+    return {(int)corner.x + 22, (int)corner.y + 19};
 }
 
 inline std::string Slurp(const std::string& path)

@@ -2,6 +2,9 @@
 #include "playeraim.h"
 #include "cv/sprite.h"
 #include "tarrowin/board/obstaclejar.h"
+#include "tarrowin/characters/dog.h"
+#include "tarrowin/guests/customerdog.h"
+#include "tarrowin/stage/stage.h"
 #include "tarrowin/characters/character.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
@@ -15,6 +18,7 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
 #include <algorithm>
+#include <cstdlib>
 
 namespace aim {
 
@@ -118,6 +122,66 @@ Frame VasePicture(const KObstacleJar& vase)
 {
     const Frame jar = PictureOf(vase.getJarSprite());
     return jar.empty() ? PictureOf(vase.getWaterSprite()) : jar;
+}
+
+std::vector<Frame> Figures(const KStage& stage, const KGameEntity* except)
+{
+    std::vector<Frame> out;
+    const auto add = [&out](const Frame& f) {
+        if (!f.empty())
+            out.push_back(f);
+    };
+    for (const auto& group : stage.getCustomerGroups()) {
+        if (!group || group.get() == except)
+            continue;
+        add(BubblePicture(*group));
+        for (const auto& guest : group->getCustomers())
+            if (guest)
+                add(BodyPicture(*guest));
+        if (const auto dog = group->getDog(); dog && dog.get() != except) {
+            add(BodyPicture(*dog));
+            add(PictureOf(dog->getFoodBubble()));
+        }
+    }
+    for (const auto& dog : stage.mDogs) {
+        if (!dog || dog.get() == except)
+            continue;
+        add(BodyPicture(*dog));
+        add(PictureOf(dog->getBubble()));
+    }
+    for (const auto* list : {&stage.mBlackOutSwitches, &stage.mFireAlarmSwitches})
+        for (const auto& sw : *list)
+            if (sw)
+                add(PictureOf(sw->getStaffFace()));
+    return out;
+}
+
+bool InSight(const Frame& picture, const std::vector<Frame>& figures, int* x, int* y)
+{
+    if (picture.empty())
+        return false;
+    const auto covered = [&figures](int px, int py) {
+        for (const Frame& f : figures)
+            if (px >= f.x0 && px < f.x1 && py >= f.y0 && py < f.y1)
+                return true;
+        return false;
+    };
+    const int mx = picture.midX(), my = picture.midY();
+    const int step = 4;
+    int best = -1;
+    for (int py = picture.y0 + step / 2; py < picture.y1; py += step) {
+        for (int px = picture.x0 + step / 2; px < picture.x1; px += step) {
+            const int d = std::abs(px - mx) + std::abs(py - my);
+            if ((best >= 0 && d >= best) || covered(px, py))
+                continue;
+            best = d, *x = px, *y = py;
+        }
+    }
+    if (!covered(mx, my)) {
+        *x = mx, *y = my;
+        return true;
+    }
+    return best >= 0;
 }
 
 } // namespace aim

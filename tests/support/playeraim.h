@@ -1,13 +1,15 @@
 // Where a player aims at the things of a level: the middle of what is drawn
 // for each of them (its picture's own frame on the screen), never a point
-// picked from a touch area. The scripted players (the autoplayer) and the
-// layout tests tap there; a thing whose picture is not drawn now has no
-// aim.
+// picked from a touch area; where a figure or a bubble stands over that
+// middle, the middle of what is left in sight. The scripted players (the
+// autoplayer) and the layout tests tap there; a thing whose picture is not
+// drawn now has no aim.
 // Depends on the game's posts, guests, rooms and characters.
 #pragma once
 #include "cv/math.h"
 #include <memory>
 #include <string>
+#include <vector>
 
 class KBuffetTable;
 class KCharacter;
@@ -18,6 +20,7 @@ class KGameSprite;
 class KItemPost;
 class KObstacleJar;
 class KRoom;
+class KStage;
 namespace ZI50 {
 class TSprite;
 }
@@ -61,5 +64,15 @@ Frame BubblePicture(const KCustomerGroup& group);
 Frame DoorPicture(const KRoom& room);
 // A vase standing in a corridor, or its puddle once fallen.
 Frame VasePicture(const KObstacleJar& vase);
+
+// What stands over the board's things and may hide part of them: the
+// guests and the bubbles of the groups, the dogs and their bubbles, the
+// faces of the staff a switch calls; but those of the group or dog given
+// (the thing aimed at, or the group it belongs to).
+std::vector<Frame> Figures(const KStage& stage, const KGameEntity* except = nullptr);
+// The point a player taps on a picture: its middle, or, where one of the
+// figures covers it, the point of the picture nearest the middle that none
+// covers (on a grid of a few pixels). False when every point is covered.
+bool InSight(const Frame& picture, const std::vector<Frame>& figures, int* x, int* y);
 
 } // namespace aim

@@ -84,7 +84,9 @@ def board(level, per_floor, extras):
             ',gym,1,6', ',lounge,0,56', '-', 'BeverageDispensers', ',1,44', '-']
     if extras.get('dog'):
         out += ['DogFoodBag', ',2,44', '-', 'Dog']
-        out += [',0,right,0,%d,%d,0,right' % (30 + 20 * i, 40 + 60 * i) for i in range(extras['dog'])]
+        # The dogs lie down in the lobby left of the luggage's rows (a dog
+        # before the cases would hide them).
+        out += [',0,right,0,%d,%d,0,right' % (30 + 3 * i, 40 + 60 * i) for i in range(extras['dog'])]
         out.append('-')
     if extras.get('vases'):
         out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 45), (2, 19)][:extras['vases']]] + ['-']

@@ -92,7 +92,10 @@ def board(level, per_floor, extras):
         # The bag stands under the lobby's mirror, between the chairs: the
         # queue's places and their hearts never reach it.
         out += ['DogFoodBag', ',0,18', '-', 'Dog']
-        out += [',0,right,0,%d,%d,0,right' % (20 + 16 * i, 40 + 60 * i) for i in range(extras['dog'])]
+        # The first dog lies down by the left lift, left of the luggage's
+        # rug (a dog before the cases would hide them), the second among
+        # the queue.
+        out += [',0,right,0,%d,%d,0,right' % ((3, 36)[i], 40 + 60 * i) for i in range(extras['dog'])]
         out.append('-')
     if extras.get('vases'):
         out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 33), (1, 33)][:extras['vases']]] + ['-']

@@ -102,8 +102,9 @@ def board(per_floor, extras):
             ',lounge,2,44', '-', 'BeverageDispensers', ',3,48', '-']
     if extras.get('dog'):
         out += ['DogFoodBag', ',0,19', '-', 'Dog']
-        # The dogs lie down left of the queue: by the bin, and by the lift.
-        out += [',0,right,0,%d,%d,0,right' % ((24, 10)[i], 40 + 60 * i) for i in range(extras['dog'])]
+        # The dogs lie down clear of the luggage's rows: between them and
+        # the queue, and left of them by the lift.
+        out += [',0,right,0,%d,%d,0,right' % ((30, 3)[i], 40 + 60 * i) for i in range(extras['dog'])]
         out.append('-')
     if extras.get('vases'):
         out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 44), (2, 26)][:extras['vases']]] + ['-']

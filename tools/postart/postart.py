@@ -49,21 +49,8 @@ def glow(w, h, shape=None):
             'stroke-linejoin="round">%s</g>' % (GLOW_FILL, GLOW_LINE, inner))
 
 
-def padded(w, h, body, pad):
-    """A w x h drawing on a larger transparent canvas (left, top, right,
-    bottom margins): moves the drawing off the point the game centres the
-    picture on, for posts whose fixed offset would put them in a wall or
-    under the floor."""
-    left, top, right, bottom = pad
-    return w + left + right, h + top + bottom, '<g transform="translate(%d %d)">%s</g>' % (left, top, body)
-
-
-def picture(rel, w, h, body, with_obl=False, select=None, select_obl=None, pad=None):
+def picture(rel, w, h, body, with_obl=False, select=None, select_obl=None):
     shine = glow(w, h)
-    if pad:
-        cw, ch, body = padded(w, h, body, pad)
-        shine = padded(w, h, shine, pad)[2]
-        w, h = cw, ch
     write(rel + ".svg", svg(w, h, body))
     if with_obl:
         write(rel + "obl.svg", oblique(w, h, body))
@@ -312,14 +299,6 @@ end
 """
 
 
-# The rack hangs 30 units left of its column in the first hotel, which puts
-# it into the elevator shaft beside column 15: drawn 87 units to the right.
-NEWS_PAD = (174, 0, 0, 0)
-# The bin's ground-floor offset puts its centre below the lobby floor:
-# drawn 98 units higher, so that it stands on the floor.
-BIN_PAD = (0, 0, 0, 196)
-
-
 def main():
     # Closet posts (straight and oblique) and their highlights.
     for name, (w, h, body) in {"pillow": (64, 122, pillow_post()), "towel": (60, 76, towel_post())}.items():
@@ -328,11 +307,11 @@ def main():
     write("hotel/items/fruitbasketselect.svg", svg(48, 46, glow(48, 46)))
     for full in (True, False):
         picture("hotel/items/newsp_post_%s" % ("full" if full else "empty"), 50, 64, news_rack(50, 64, full),
-                with_obl=True, pad=NEWS_PAD)
-    write("hotel/items/newsp_post_select.svg", svg(*padded(50, 64, glow(50, 64), NEWS_PAD)))
+                with_obl=True)
+    write("hotel/items/newsp_post_select.svg", svg(50, 64, glow(50, 64)))
     picture("hotel/items/phone", 48, 60, phone(), select="hotel/items/phoneselect")
     picture("hotel/characters/dog/dogfoodbag", 44, 72, dog_food_bag(), select="hotel/characters/dog/dogfoodbaglight")
-    picture("hotel/misc/trash", 48, 64, bin_body(), with_obl=True, pad=BIN_PAD,
+    picture("hotel/misc/trash", 48, 64, bin_body(), with_obl=True,
             select="hotel/misc/trashselect", select_obl="hotel/misc/trashselectobl")
     write("hotel/misc/trashdishesobl.svg", svg(30, 16, dish_pile()))
     for level in (0, 1, 2):
@@ -359,10 +338,12 @@ def main():
     shade(1024, 150, "black3")
     shade(512, 150, "black4")
     # Radio (venues 2 to 5), its light, its wind-up clock and the notes.
+    # The game lights the radio 32 units (41 pixels) above its point: the
+    # radio is drawn there too, its point at its foot.
     for venue in (2, 3, 4, 5):
         animation("hotel/map/venue%d/radio" % venue, "The lobby radio: idle, and bouncing while it plays.", 80, 70,
                   [radio_box(0), radio_box(1)],
-                  [("idle", [(1, 1000)], True), ("playSong", [(1, 250), (2, 250)], True)])
+                  [("idle", [(1, 1000)], True), ("playSong", [(1, 250), (2, 250)], True)], reg=(40, 76))
     for name in ("radiolight", "radiolight2", "radiolight4"):
         write("hotel/map/radio/%s.svg" % name, svg(84, 74, glow(84, 74)))
     animation("hotel/map/radio/radioclock", "The radio's wind-up clock: frame n of 8 done.", 48, 48,

@@ -53,7 +53,7 @@ protected:
                               "younglady = g businesswoman = g hungryman = g newlyweds = g fitfan = g teenboy = g "
                               "clown = g cellphone = g sleepwalker = g tourist = g celebrity = g fashionlover = g "
                               "ghost = g doglover = g request_bubble = { x1 = 0, y1 = 0, x2 = 40, y2 = 40 } "
-                              "luggage = { x1 = -30, y1 = 0, x2 = 40, y2 = 40 }");
+                              "luggage = { x1 = 0, y1 = 0, x2 = 44, y2 = 38 }");
     }
     void TearDown() override
     {

@@ -38,7 +38,8 @@ int heartPixels(const goldentest::TImageRGBA& image)
 // The suitcase at the counter.
 int luggagePixels(const goldentest::TImageRGBA& image)
 {
-    return pixels(image, 181, 101, 29, 580, 610, 650, 660);
+    const lobbytaps::TPoint bag = lobbytaps::Luggage(1);
+    return pixels(image, 181, 101, 29, bag.x - 30, bag.y - 25, bag.x + 30, bag.y + 25);
 }
 
 goldentest::TImageRGBA shot(const std::string& bundle, const std::string& dir, int frames, const std::string& touches,
@@ -63,7 +64,9 @@ TEST(GuestsLevelRun, AGroupIsDraggedToARoomRidesUpAndGoesInWithItsLuggage)
     for (int i = 1; i <= 15; ++i)
         touches << 100 + i << ",moved," << front.x + (365 - front.x) * i / 15 << ","
                 << front.y + (400 - front.y) * i / 15 << "\n";
-    touches << "117,ended,365,400\n260,began,606,632\n261,ended,606,632\n420,began,330,340\n421,ended,330,340\n";
+    const lobbytaps::TPoint bag = lobbytaps::Luggage(1);
+    touches << "117,ended,365,400\n260,began," << bag.x << "," << bag.y << "\n261,ended," << bag.x << "," << bag.y
+            << "\n420,began,330,340\n421,ended,330,340\n";
     const std::string csv = dir + "/touches.csv";
     std::ofstream(csv) << touches.str();
 

@@ -1,6 +1,7 @@
 // Luggage at the lobby counter: where each of the 15 places lies by venue,
-// waiting for a free place, pieces picked up one by one, a group that keeps
-// its own place when its luggage comes back, and the hand-over.
+// waiting for a free place, pieces picked up one by one, a tap on the pieces
+// of a pile and beside it, a group that keeps its own place when its luggage
+// comes back, and the hand-over.
 #include "guests_fixture.h"
 #include "tarrowin/guests/grouplayout.h"
 
@@ -29,15 +30,17 @@ protected:
 };
 } // namespace
 
-TEST_F(LuggageTest, PlacesLieInRowsOfFour)
+TEST_F(LuggageTest, PlacesLieInTheRowsOfTheirHotel)
 {
     struct Case
     {
         int venue, place;
         float dx, dy;
     } cases[] = {
-        {1, 0, 0, 0}, {1, 3, 180, 0}, {1, 5, 60, -64}, {1, 14, 120, -192}, {3, 5, 55, -45}, {3, 14, 110, -135},
-        {5, 4, 0, -45},
+        // The first hotel's long rows of seven, the fourth's rows of three,
+        // the others' rows of four.
+        {1, 0, 0, 0},     {1, 6, 300, 0},   {1, 7, 0, -40},      {1, 14, 0, -80}, {3, 5, 55, -45},
+        {3, 14, 110, -135}, {4, 4, 49, -45}, {4, 9, 0, -135}, {5, 4, 0, -45},
     };
     for (const Case& c : cases) {
         const ZI50::TVec2 p = KCustomerGroup::luggagePlacePosition(c.venue, c.place);
@@ -78,6 +81,42 @@ TEST_F(LuggageTest, AFashionLoversThreePiecesKeepThePlaceUntilTheLastIsPickedUp)
         EXPECT_EQ(g->getLuggagePosition(), left > 0 ? 0 : -1) << left << " pieces left";
     }
     EXPECT_EQ(stage->nextAvailableLuggagePosition(), 0) << "the place was given back";
+}
+
+TEST_F(LuggageTest, ATapOnAnyPieceOfAPileAndNowhereBesideItSendsTheHeroineForIt)
+{
+    // A piece is 44 x 38 pixels; the scripts' "luggage" is its rectangle.
+    const auto piece = AddTexture("hotel/misc/luggage_onqueue", 44, 38);
+    auto pile = placed(CUSTOMER_FASHIONLOVER, 30);
+    auto next = placed(CUSTOMER_TOURIST, 54);
+    ASSERT_EQ(pile->getLuggagePosition(), 0);
+    ASSERT_EQ(next->getLuggagePosition(), 1);
+    std::vector<ZI50::TVec2> middles;
+    for (const auto& icon : pile->getLuggageSprites()) {
+        const auto t = icon->GetTexture();
+        ASSERT_TRUE(t);
+        middles.push_back(icon->getLocation() + ZI50::TVec2(t->GetWidth() / 2.0f, t->GetHeight() / 2.0f));
+    }
+    const ZI50::TVec2 front = pile->getLuggageSprites().front()->getLocation();
+    struct Case
+    {
+        const char* where;
+        ZI50::TVec2 at;
+        std::shared_ptr<KCustomerGroup> taker;  // empty: neither group
+    } cases[] = {
+        {"the front piece", middles[0], pile},
+        {"the second piece", middles[1], pile},
+        {"the third piece", middles[2], pile},
+        {"left of the pile", front + ZI50::TVec2(-6, 10), nullptr},
+        {"over the front piece, beside the back ones", front + ZI50::TVec2(2, -10), nullptr},
+        {"the next place's piece", KCustomerGroup::luggagePlacePosition(1, 1) + ZI50::TVec2(22, 19), next},
+    };
+    for (const Case& c : cases) {
+        const int queued = stage->getActionsQueue()->getActionCount();
+        EXPECT_EQ(pile->onMouseDown((int)c.at.x, (int)c.at.y), c.taker == pile) << c.where;
+        EXPECT_EQ(next->onMouseDown((int)c.at.x, (int)c.at.y), c.taker == next) << c.where;
+        EXPECT_EQ(stage->getActionsQueue()->getActionCount(), queued + (c.taker ? 1 : 0)) << c.where;
+    }
 }
 
 TEST_F(LuggageTest, LuggageComingBackStaysOnItsGroupsOwnPlace)

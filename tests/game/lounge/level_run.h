@@ -41,7 +41,8 @@ inline const lobbytaps::TPoint kLobby = lobbytaps::Queue(1);
 inline const int kLobbyX = kLobby.x, kLobbyY = kLobby.y;
 const int kRoom101X = 365, kRoom102X = 540, kRoomY = 400;
 const int kDoor101X = 330, kDoor102X = 540, kDoorY = 340;
-const int kBag101X = 606, kBag102X = 666, kBagY = 632;
+inline const int kBag101X = lobbytaps::Luggage(1, 0).x, kBag102X = lobbytaps::Luggage(1, 1).x,
+                 kBagY = lobbytaps::Luggage(1, 0).y;
 const int kRackX = 240, kRackY = 95;
 const int kSofaX = 400, kSofaY = 80;
 

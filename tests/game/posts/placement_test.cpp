@@ -34,7 +34,7 @@ TEST_F(PlacementTest, TheBinsLobbyOffsetFollowsTheHotel)
         int venue, floor;
         float x, y;  // units
     };
-    const Case cases[] = {{1, 0, 20, 214}, {2, 0, 50, 155}, {4, 0, 90, 100}, {4, 2, 0, 86}, {1, 3, 0, 86}};
+    const Case cases[] = {{1, 0, 34, 137.5f}, {2, 0, 50, 78.5f}, {4, 0, 90, 23.5f}, {4, 2, 0, 9.5f}, {1, 3, 0, 9.5f}};
     for (const Case& c : cases) {
         stage->mVenue = c.venue;
         const ZI50::TVec2 at((float)c.floor, 45);
@@ -83,7 +83,7 @@ TEST_F(PlacementTest, TheRadioIsDimmedAndUnlitUntilBought)
     EXPECT_FLOAT_EQ(radio->getMainSprite()->getOpaque(), 0.0f);
     radio->highlight(true);
     EXPECT_TRUE(radio->isHighlighted());
-    EXPECT_EQ(radio->locGoOlvi(), ZI50::TVec2(0, 40)) << "the second hotel's radio spot";
+    EXPECT_EQ(radio->locGoOlvi(), ZI50::TVec2(0, 68)) << "the second hotel's radio spot, under it";
 }
 
 TEST_F(PlacementTest, TheThirdHotelsSwitchesShareOneColumn)

@@ -94,12 +94,13 @@ protected:
 TEST_F(PostsLevelRun, EveryPostOfTheFirstHotelStandsAtItsPlace)
 {
     ASSERT_NO_FATAL_FAILURE(play(1, 60));
-    // The bin's grey body stands on the lobby's front floor, clear of the
-    // back wall where the queue's hearts would cover it, not sunk under the
-    // bottom bar.
-    EXPECT_GT(pixels(frame, 0x6d, 0x7b, 0x86, 540, 600, 610, 675), 300) << "bin on the floor";
-    EXPECT_LT(pixels(frame, 0x6d, 0x7b, 0x86, 540, 500, 610, 590), 20) << "bin at the back wall";
-    EXPECT_EQ(pixels(frame, 0x6d, 0x7b, 0x86, 540, 680, 610, 768), 0) << "bin below the floor";
+    // The bin's grey body stands on the lobby's front floor by the right
+    // lift, as in the hotel's levels: clear of the back wall where the
+    // queue's hearts would cover it and of the luggage's rows, not sunk under
+    // the bottom bar.
+    EXPECT_GT(pixels(frame, 0x6d, 0x7b, 0x86, 950, 600, 1020, 675), 300) << "bin on the floor";
+    EXPECT_LT(pixels(frame, 0x6d, 0x7b, 0x86, 950, 500, 1020, 590), 20) << "bin at the back wall";
+    EXPECT_EQ(pixels(frame, 0x6d, 0x7b, 0x86, 950, 680, 1020, 768), 0) << "bin below the floor";
     // The newspaper rack's paper on the top floor, right of the shaft at column 10.
     EXPECT_GT(pixels(frame, 0xfb, 0xfb, 0xf5, 210, 60, 270, 110), 100) << "rack with its paper";
     // The mop's blue bucket upstairs.

@@ -221,8 +221,10 @@ TEST_F(TimedPostsTest, RackAndPhoneStandPointsByHotel)
         int venue;
         ZI50::TVec2 rack, phone;
     };
-    const Case cases[] = {{1, {3, 15}, {0, 30}}, {2, {0, 73}, {0, 30}}, {3, {3, 40}, {0, 44}},
-                          {4, {3, 45}, {0, 30}}, {5, {2, 30}, {0, 45}}};
+    // The third and the fourth hotel hang their phones clear of the lobby's
+    // queue: on the atrium's wall, on floor 1.
+    const Case cases[] = {{1, {3, 15}, {0, 30}}, {2, {0, 73}, {0, 30}}, {3, {3, 40}, {0, 61}},
+                          {4, {3, 45}, {1, 13}}, {5, {2, 30}, {0, 45}}};
     for (const Case& c : cases) {
         stage->mVenue = c.venue;
         auto rack = make<KNewspaperPost>(ZI50::TVec2(1, 1));

@@ -112,7 +112,8 @@ TEST_F(LevelEndRun, ServedToTheEndTheGroupPaysAndTheLevelIsWonAndSaved)
         touches << 100 + i << ",moved," << front.x + (365 - front.x) * i / 15 << ","
                 << front.y + (400 - front.y) * i / 15 << "\n";
     touches << "117,ended,365,400\n";
-    Tap(touches, 260, 606, 632);
+    const lobbytaps::TPoint luggage = lobbytaps::Luggage(1);
+    Tap(touches, 260, luggage.x, luggage.y);
     Tap(touches, 420, 330, 340);
     Tap(touches, 800, 370, 400);
     Tap(touches, 1000, 370, 400);

@@ -44,7 +44,8 @@ std::string Touches()
         out << 100 + i << ",moved," << front.x + (365 - front.x) * i / 15 << ","
             << front.y + (400 - front.y) * i / 15 << "\n";
     out << "117,ended,365,400\n";
-    Tap(out, 260, 606, 632);
+    const lobbytaps::TPoint bag = lobbytaps::Luggage(1);
+    Tap(out, 260, bag.x, bag.y);
     Tap(out, 420, 330, 340);
     return out.str();
 }

@@ -47,7 +47,8 @@ std::string HauntedTouches()
             csv << f + i << ",moved," << front.x + (x - front.x) * i / 6 << ","
                 << front.y + (y - front.y) * i / 6 << "\n";
         csv << f + 8 << ",ended," << x << "," << y << "\n";
-        csv << f + 13 << ",began,606,632\n" << f + 14 << ",ended,606,632\n";
+        const lobbytaps::TPoint bag = lobbytaps::Luggage(1);
+        csv << f + 13 << ",began," << bag.x << "," << bag.y << "\n" << f + 14 << ",ended," << bag.x << "," << bag.y << "\n";
         csv << f + 23 << ",began," << x << "," << y - 30 << "\n" << f + 24 << ",ended," << x << "," << y - 30 << "\n";
         f += 45;
     }

@@ -158,7 +158,8 @@ void ServeTheGroup(std::ostringstream& touches, long at)
         touches << at + i << ",moved," << front.x + (365 - front.x) * i / 15 << ","
                 << front.y + (400 - front.y) * i / 15 << "\n";
     touches << at + 17 << ",ended,365,400\n";
-    const int taps[][3] = {{160, 606, 632}, {320, 330, 340}, {700, 370, 400},
+    const lobbytaps::TPoint bag = lobbytaps::Luggage(1);
+    const int taps[][3] = {{160, bag.x, bag.y}, {320, 330, 340}, {700, 370, 400},
                            {900, 370, 400}, {1000, 360, 380}, {1150, 845, 60}};
     for (const auto& tap : taps)
         gamerun::Tap(touches, at + tap[0], tap[1], tap[2]);

@@ -44,12 +44,13 @@ struct Touches {
 // The Next button under a reading box, the guest's lobby place (the front
 // one's, as the game lays the queue out), the doors of rooms 101, 102 and
 // 202, the luggage at the counter, the Skip button (on the HUD's bar).
-const lobbytaps::TPoint kLobbyPlace = lobbytaps::Queue(1);
+const lobbytaps::TPoint kLobbyPlace = lobbytaps::Queue(1), kBag = lobbytaps::Luggage(1, 0),
+                        kBag2 = lobbytaps::Luggage(1, 1);
 const int kNext[2] = {512, 464}, kLobby[2] = {kLobbyPlace.x, kLobbyPlace.y}, kDoor101[2] = {365, 400},
-          kDoor102[2] = {547, 400}, kDoor202[2] = {547, 245}, kLuggage[2] = {606, 632}, kSkip[2] = {244, 735};
+          kDoor102[2] = {547, 400}, kDoor202[2] = {547, 245}, kLuggage[2] = {kBag.x, kBag.y}, kSkip[2] = {244, 735};
 // Room 201's door, the second suitcase at the counter, the buffet's dish,
 // the laundry upstairs, and the guests standing at the doors of their rooms.
-const int kDoor201[2] = {365, 245}, kLuggage2[2] = {666, 632}, kDish[2] = {713, 548}, kLaundry[2] = {845, 60},
+const int kDoor201[2] = {365, 245}, kLuggage2[2] = {kBag2.x, kBag2.y}, kDish[2] = {713, 548}, kLaundry[2] = {845, 60},
           kGuest101[2] = {330, 340}, kGuest201[2] = {330, 185}, kGuest102[2] = {512, 340}, kGuest202[2] = {512, 185};
 
 // Golden images of the lesson's boxes and arrows.
@@ -265,7 +266,7 @@ TEST(TutorialRun, TheLessonRunsInOrderAsThePlayerFollowsIt)
     goldentest::TImageRGBA trash = run(bundle, dir, 2090, all.out.str(), &log);
     ASSERT_FALSE(eventLines(log).empty());
     EXPECT_EQ(eventLines(log).back(), "16");
-    EXPECT_GT(arrowPixels(trash, 776, 606, 846, 668), 300) << "the arrow left of the bin";
+    EXPECT_GT(arrowPixels(trash, 896, 606, 966, 668), 300) << "the arrow left of the bin";
     EXPECT_LT(arrowPixels(trash, 430, 430, 594, 500), 20) << "the arrow touches the Next button";
     EXPECT_TRUE(goldentest::MatchesGolden("tutorial_trash", trash, kGoldenTolerance, kGoldenMaxFraction, &why))
         << why;

@@ -4,67 +4,75 @@
 -- fixed place of each hotel). Positions {x, y} are screen points of the
 -- pictures' centres in the hotels that place their posts from here
 -- (venues 3 to 5; venues 1 and 2 place them from the board).
--- The pictures are made by tools/postart/postart.py; the bin's and the
--- rack's are drawn off their centres (the areas follow them).
+-- The pictures are made by tools/postart/postart.py. The manor mirrors
+-- the closet's posts, which moves each picture right by its width: their
+-- "_v5" areas lie that far right of the posts' points.
 
 pillowpost_area = { x1 = -32, y1 = -61, x2 = 32, y2 = 61 }
-pillowpost_area_v5 = { x1 = -32, y1 = -61, x2 = 32, y2 = 61 }
+pillowpost_area_v5 = { x1 = 32, y1 = -61, x2 = 96, y2 = 61 }
 towelpost_area = { x1 = -30, y1 = -38, x2 = 30, y2 = 38 }
-towelpost_area_v5 = { x1 = -30, y1 = -38, x2 = 30, y2 = 38 }
+towelpost_area_v5 = { x1 = 30, y1 = -38, x2 = 90, y2 = 38 }
 fruitbasket_area = { x1 = -26, y1 = -25, x2 = 26, y2 = 25 }
-newspaper_area = { x1 = 62, y1 = -32, x2 = 112, y2 = 32 }
+newspaper_area = { x1 = -25, y1 = -32, x2 = 25, y2 = 32 }
 phone_area = { x1 = -24, y1 = -30, x2 = 24, y2 = 30 }
 dogfood_area = { x1 = -22, y1 = -36, x2 = 22, y2 = 36 }
-trash_area = { x1 = -24, y1 = -130, x2 = 24, y2 = -66 }
+trash_area = { x1 = -24, y1 = -32, x2 = 24, y2 = 32 }
 icemachine_area = { x1 = -35, y1 = -51, x2 = 35, y2 = 51 }
 mop_area = { x1 = -30, y1 = -58, x2 = 30, y2 = 58 }
+-- The radio is drawn (and lit) over its point, which stands at its foot.
 -- The vase standing in the corridor (its picture's registration point is
 -- near the vase's foot); the fallen vase's puddle is tapped through the
 -- corridor.
 jar_area = { x1 = -20, y1 = -52, x2 = 28, y2 = 8 }
 jar_area_v3 = { x1 = -20, y1 = -52, x2 = 28, y2 = 8 }
-radio_v2 = { x1 = -40, y1 = -35, x2 = 40, y2 = 35 }
-radio_v3 = { x1 = -40, y1 = -35, x2 = 40, y2 = 35 }
-radio_v4 = { x1 = -40, y1 = -35, x2 = 40, y2 = 35 }
-radio_v5 = { x1 = -40, y1 = -35, x2 = 40, y2 = 35 }
+radio_v2 = { x1 = -40, y1 = -76, x2 = 40, y2 = -6 }
+radio_v3 = { x1 = -40, y1 = -76, x2 = 40, y2 = -6 }
+radio_v4 = { x1 = -40, y1 = -76, x2 = 40, y2 = -6 }
+radio_v5 = { x1 = -40, y1 = -76, x2 = 40, y2 = -6 }
 
--- The buffet counter of each hotel.
+-- The buffet counter of each hotel with the dishes on it: the counter
+-- stands at a fixed place of each hotel.
 dish_v1_area = { x1 = 596, y1 = 520, x2 = 752, y2 = 604 }
-dish_v2_area = { x1 = 640, y1 = 560, x2 = 800, y2 = 650 }
-dish_v3_area = { x1 = 760, y1 = 40, x2 = 920, y2 = 128 }
-dish_v4_area = { x1 = 770, y1 = 580, x2 = 950, y2 = 650 }
-dish_v5_area = { x1 = 380, y1 = 480, x2 = 544, y2 = 546 }
+dish_v2_area = { x1 = 852, y1 = 595, x2 = 1012, y2 = 646 }
+dish_v3_area = { x1 = 766, y1 = 60, x2 = 922, y2 = 120 }
+dish_v4_area = { x1 = 762, y1 = 590, x2 = 958, y2 = 650 }
+dish_v5_area = { x1 = 364, y1 = 470, x2 = 560, y2 = 548 }
 
--- Venue 3: the posts of the upper floors' service corridor.
+-- Venue 3: the posts of the upper floors' service corridor; the phone and
+-- the radio on the atrium's wall over the lobby, clear of the waiting
+-- groups, near the right lift.
 mop3 = { x = 150, y = 540 }
 pillowpost3 = { x = 300, y = 220 }
 towelpost3 = { x = 240, y = 242 }
 fruitbasket3 = { x = 948, y = 80 }
-news3 = { x = 450, y = 96 }
-phone3 = { x = 600, y = 640 }
+news3 = { x = 537, y = 96 }
+phone3 = { x = 780, y = 415 }
 dogfood3 = { x = 251, y = 554 }
-trash3 = { x = 1000, y = 180 }
+trash3 = { x = 1000, y = 82 }
 trashdish13 = { x = 1002, y = 84 }
 trashdish23 = { x = 996, y = 78 }
 icemachine3 = { x = 130, y = 230 }
-radio3 = { x = 430, y = 560 }
+radio3 = { x = 875, y = 451 }
 dish3 = { x = 870, y = 60 }
 
 -- Venue 4: the mop on floor 3 right of the lounge, the news rack left of
 -- the lounge's chairs, the ice machine by the right elevator of floor 2,
--- the buffet's dishes on its table at the front of the lobby.
+-- the buffet's dishes on its table at the front of the lobby, the fruit
+-- basket on the floor right of it; the radio and the phone on floor 1
+-- before the beach window; the luggage's rows between the heroine's start
+-- and the dog-food bag and the bin.
 mop4 = { x = 915, y = 78 }
 pillowpost4 = { x = 640, y = 375 }
 towelpost4 = { x = 565, y = 398 }
-fruitbasket4 = { x = 680, y = 539 }
-news4 = { x = 514, y = 96 }
-phone4 = { x = 230, y = 640 }
-dogfood4 = { x = 740, y = 554 }
-trash4 = { x = 810, y = 644 }
-trashdish14 = { x = 812, y = 548 }
-trashdish24 = { x = 806, y = 542 }
+fruitbasket4 = { x = 990, y = 630 }
+news4 = { x = 601, y = 96 }
+phone4 = { x = 165, y = 405 }
+dogfood4 = { x = 790, y = 554 }
+trash4 = { x = 850, y = 546 }
+trashdish14 = { x = 852, y = 548 }
+trashdish24 = { x = 846, y = 542 }
 icemachine4 = { x = 905, y = 230 }
-radio4 = { x = 330, y = 560 }
+radio4 = { x = 90, y = 441 }
 dish4 = { x = 900, y = 590 }
 
 -- Venue 5: the lobby's posts left of the queue, which waits from the
@@ -74,12 +82,12 @@ mop5 = { x = 180, y = 532 }
 pillowpost5 = { x = 820, y = 68 }
 towelpost5 = { x = 745, y = 90 }
 fruitbasket5 = { x = 120, y = 539 }
-news5 = { x = 345, y = 250 }
+news5 = { x = 432, y = 250 }
 phone5 = { x = 664, y = 552 }
 dogfood5 = { x = 240, y = 554 }
-trash5 = { x = 300, y = 644 }
+trash5 = { x = 300, y = 546 }
 trashdish15 = { x = 302, y = 548 }
 trashdish25 = { x = 296, y = 542 }
 icemachine5 = { x = 634, y = 64 }
-radio5 = { x = 600, y = 512 }
+radio5 = { x = 600, y = 553 }
 dish5 = { x = 485, y = 503 }

@@ -221,6 +221,8 @@ public:
     // The screen point of a lobby luggage place in the stage's venue.
     static ZI50::TVec2 luggagePlacePosition(int venue, int place);
     void labelFrontLuggage();
+    // The luggage's tap area covers the pieces shown, and nothing else.
+    void fitLuggageArea();
 
     // --- patience (customergroup_patience.cpp) ---
     void onUpdate(int dt) override;

@@ -1,10 +1,11 @@
 // KCustomerGroup: the luggage. When a group is given a room its pieces wait
 // at the lobby counter, labelled with the room number, on one of the stage's
-// 15 luggage places (rows of four). At the room the group
+// 15 luggage places (rows of four, or of a hotel's own length). At the room the group
 // asks for them with its bubble; the heroine picks one piece per visit and
 // hands it over; after the last piece the guests go in, gain patience and
 // make their first request. A group keeps its place while any piece is at
-// the counter and gives it back when the last is picked up.
+// the counter and gives it back when the last is picked up. A tap on any
+// piece shown, and on nothing else, sends the heroine for it.
 // Depends on customergroup.h, customer.h, grouplayout.h, rooms/room.h,
 // stage/stage.h, toskel factory, logic and media.
 #include "cv/dbg.h"
@@ -17,6 +18,7 @@
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
+#include <algorithm>
 
 using grouplayout::anchorCorner;
 
@@ -31,8 +33,9 @@ ZI50::TVec2 KCustomerGroup::luggagePlacePosition(int venue, int place)
 {
     ZI50::TVec2 p = grouplayout::luggageIconPosition(venue);
     const ZI50::TVec2 o = grouplayout::luggageIconOffset(venue);
-    p.x += o.x * (place % 4);
-    p.y += o.y * (place / 4);
+    const int row = grouplayout::luggagePlacesPerRow(venue);
+    p.x += o.x * (place % row);
+    p.y += o.y * (place / row);
     return p;
 }
 
@@ -67,6 +70,7 @@ void KCustomerGroup::showLuggageIcon(bool showIt)
             }
         }
         labelFrontLuggage();
+        fitLuggageArea();
         for (const auto& icon : mLuggageSprites)
             if (icon->IsVisible())
                 return;
@@ -102,6 +106,33 @@ void KCustomerGroup::showLuggageIcon(bool showIt)
     labelFrontLuggage();
     if (mLuggageEntity && mLuggageEntity->getSprite())
         mLuggageEntity->getSprite()->setLocation(p);
+    fitLuggageArea();
+}
+
+void KCustomerGroup::fitLuggageArea()
+{
+    const std::shared_ptr<KGameSprite> at = mLuggageEntity ? mLuggageEntity->getSprite() : nullptr;
+    if (!at)
+        return;
+    // The scripts give one piece's tap rectangle from its corner; the area
+    // spans it over every piece shown, from the tap entity's place (touch
+    // areas are placed at the truncated screen point).
+    mLuggageEntity->initTouchArea("luggage");
+    const ZI50::TRect piece = mLuggageEntity->getTouchArea();
+    const int ax = (int)at->getLocation().x, ay = (int)at->getLocation().y;
+    ZI50::TRect area(0, 0, 0, 0);
+    bool any = false;
+    for (const auto& icon : mLuggageSprites) {
+        if (!icon->IsVisible())
+            continue;
+        const int cx = (int)icon->getLocation().x - ax, cy = (int)icon->getLocation().y - ay;
+        const ZI50::TRect r(cx + piece.left, cy + piece.top, cx + piece.right, cy + piece.bottom);
+        area = any ? ZI50::TRect(std::min(area.left, r.left), std::min(area.top, r.top), std::max(area.right, r.right),
+                                 std::max(area.bottom, r.bottom))
+                   : r;
+        any = true;
+    }
+    mLuggageEntity->setTouchArea(area.left, area.top, area.right, area.bottom);
 }
 
 // Only the front piece shown (drawn over the others) carries the room label:

@@ -87,50 +87,66 @@ inline ZI50::TVec2 startWalkCustomer(int venue)
     return ZI50::TVec2((float)kScaled(q[0]), (float)kScaled(q[1]));
 }
 
-// Screen point of lobby luggage place 0. The first row stands at 480 (in
-// hotel 4 at 485, clear of the shoes of the heroine waiting behind it at the
-// start; in hotel 1 at 476, its numbers under the cases): a piece's room
-// number is drawn under the piece, and lower it would slip under the bottom
-// bar. The pieces wait where the four places of the
-// lobby queue never stand (a piece behind a guest's legs would be a tap on
-// the guest): right of the queue in hotels 1, 2 and 4, left of it in
-// hotel 3 (between the mop and the queue's last place), and in hotel 5
-// left of the heroine's start, from the fruit basket on, so that the
-// queue's last place (its guests from about 300 on) stands clear of them.
+// Screen point of lobby luggage place 0. The pieces wait where the four
+// places of the lobby queue never stand (a piece behind a guest's legs would
+// be a tap on the guest), nor any post or the buffet (a piece over the
+// buffet's counter would be a tap on a dish): in the first hotel on the
+// front floor right of the queue, on a dark mat, in two long rows before
+// the buffet and the desk, up to the bin by the right lift; in the second right of the queue, before the
+// fireplace; in the fourth between the heroine's start and the buffet, in
+// rows of three; in the third left of the queue (between the mop and the
+// queue's last place); and in the fifth left of the heroine's start, from
+// the fruit basket on, so that the queue's last place (its guests from
+// about 300 on) stands clear of them. The first rows of the second and the
+// fifth hotel stand at 480 (in the fourth at 485, clear of the shoes of the
+// heroine waiting behind them at the start): a piece's room number is drawn
+// on the piece, and lower it would slip under the bottom bar.
 inline ZI50::TVec2 luggageIconPosition(int venue)
 {
     switch (venueIndex(venue)) {
-    case 0: return ZI50::TVec2((float)kScaled(456), (float)kScaled(476));
+    case 0: return ZI50::TVec2((float)kScaled(434.5f), (float)kScaled(497.5f));
     case 1: return ZI50::TVec2((float)kScaled(456), (float)kScaled(480));
-    case 3: return ZI50::TVec2((float)kScaled(456), (float)kScaled(485));
+    case 3: return ZI50::TVec2((float)kScaled(476.5f), (float)kScaled(485));
     case 2: return ZI50::TVec2((float)kScaled(140), (float)kScaled(480));
     default: return ZI50::TVec2((float)kScaled(80), (float)kScaled(480));
     }
 }
 
-// Step between luggage places, plain pixels: rows of four, a row above the
-// other. A place is a piece's width and its stack of pieces wide, a piece
-// tall; the third hotel's four places fit between its mop and its queue.
-// In the first hotel the room number stands under its piece, so a row is a
-// piece and a number tall: the number never runs into the row below.
+// Step between luggage places, plain pixels: rows of luggagePlacesPerRow,
+// a row above the other. A place is a piece's width and its stack of
+// pieces wide, a piece tall; the third hotel's four places fit between its
+// mop and its queue. The first hotel's thirteen places and the fourth's ten
+// fit their lobbies with a narrower step: their room numbers stand inside
+// the pieces.
 inline ZI50::TVec2 luggageIconOffset(int venue)
 {
     switch (venueIndex(venue)) {
-    case 0: return ZI50::TVec2(60.0f, -64.0f);
+    case 0: return ZI50::TVec2(50.0f, -40.0f);
     case 2: return ZI50::TVec2(55.0f, -45.0f);
+    case 3: return ZI50::TVec2(49.0f, -45.0f);
     default: return ZI50::TVec2(60.0f, -45.0f);
     }
 }
 
-// Where a piece's room number stands, from the piece's top left corner. The
-// first hotel's light floor tiles would swallow the white digits over the
-// case's corner: there the number stands under the case, on the luggage's
-// dark mat, clear of the case's picture. Elsewhere it sits on the case's
-// lower right (the third hotel's rug and the darker floors carry it).
+// Luggage places in a row: as many as a hotel's rooms take in its rows.
+inline int luggagePlacesPerRow(int venue)
+{
+    switch (venueIndex(venue)) {
+    case 0: return 7;
+    case 3: return 3;
+    default: return 4;
+    }
+}
+
+// Where a piece's room number stands, from the piece's top left corner: on
+// the case's lower right, where the third hotel's rug and the darker floors
+// carry it; in the first and the fourth hotel, whose pieces stand closer,
+// inside the case, clear of the next piece.
 inline ZI50::TVec2 luggageLabelOffset(int venue)
 {
-    return venueIndex(venue) == 0 ? ZI50::TVec2((float)kScaled(2), (float)kScaled(30))
-                                  : ZI50::TVec2((float)(kScaled(13) + kScaled(5)), (float)(kScaled(15) + kScaled(5)));
+    const int v = venueIndex(venue);
+    return v == 0 || v == 3 ? ZI50::TVec2((float)kScaled(4), (float)kScaled(16))
+                            : ZI50::TVec2((float)(kScaled(13) + kScaled(5)), (float)(kScaled(15) + kScaled(5)));
 }
 
 // Column of floor 0 where the heroine picks luggage up.

@@ -146,8 +146,14 @@ std::function<void()> KClosetShelf::getOnDestiy()
 void KClosetShelf::highlight(bool on)
 {
     KItemPost::highlight(on);
-    if (kPostVenue(getStage()) == 5 && mHighLightSp)
-        mHighLightSp->setLocation(*mShelf.lastScriptPos + kUnits(mShelf.venue5Shift, 0));
+    // The manor mirrors the picture, which moves it right of the script's
+    // point by its width: the glow goes over it there. (The pictures of
+    // other hotels' art were venue5Shift wide; ours are not.)
+    if (kPostVenue(getStage()) == 5 && mHighLightSp) {
+        const std::shared_ptr<ZI50::TTexture> t = mItemPicture ? mItemPicture->GetTexture() : nullptr;
+        const ZI50::TVec2 shift = t ? ZI50::TVec2((float)t->GetWidth(), 0) : kUnits(mShelf.venue5Shift, 0);
+        mHighLightSp->setLocation(*mShelf.lastScriptPos + shift);
+    }
 }
 
 void KClosetShelf::resetLocation()

@@ -10,9 +10,12 @@
 #include "toskel/media/gamesprite.h"
 
 namespace {
-// Board location and sprite offset (units) by venue.
+// Board location and sprite offset (units) by venue. The rack's picture is
+// centred on the post's point: 68 units right of the places that would put
+// it into the first hotel's lift shaft, so that taps, the glow and the
+// check mark of a queued fetch all land on the rack.
 const ZI50::TVec2 kRackLocation[5] = {{3, 15}, {0, 73}, {3, 40}, {3, 45}, {2, 30}};
-const float kRackOffset[5][2] = {{-30, 75}, {-60, 80}, {-200, 147}, {-200, 147}, {-200, 147}};
+const float kRackOffset[5][2] = {{38, 75}, {8, 80}, {-132, 147}, {-132, 147}, {-132, 147}};
 } // namespace
 
 KNewspaperPost::KNewspaperPost(ZI50::TVec2) : KItemPost(ZI50::TVec2(0, 0))

@@ -19,9 +19,15 @@
 #include "toskel/media/gamesprite.h"
 
 namespace {
-// Board location (floor, column) and sprite offset (units) by venue.
-const ZI50::TVec2 LOC[5] = {{0, 50}, {0, 40}, {0, 33}, {0, 30}, {0, 45}};
-const float OFFSET[5][2] = {{-30, 100}, {374, 453}, {-30, 100}, {-30, 100}, {-43, 0}};
+// Board location (floor, column) and sprite offset (units) by venue. The
+// radio hangs where no waiting group stands before it: in the second hotel
+// on the wall between the fireplace and the newspaper rack, in the third on
+// the atrium's wall over the lobby, in the fourth on floor 1 before the
+// beach window (the scripts place it there in venues 3 to 5); the heroine
+// walks beneath it. The point is the radio's foot: the radio is drawn, and
+// lit, above it.
+const ZI50::TVec2 LOC[5] = {{0, 50}, {0, 68}, {0, 68}, {1, 8}, {0, 45}};
+const float OFFSET[5][2] = {{-30, 100}, {687.5f, 422.5f}, {-30, 100}, {-30, 100}, {-43, 0}};
 // The group state of waiting in the lobby queue.
 const int kGroupInLobby = 1;
 // The clock shows the wind-up in eight steps.

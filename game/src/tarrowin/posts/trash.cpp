@@ -11,17 +11,21 @@
 
 namespace {
 // Sprite offset of a bin on the lobby floor, by venue (units); other floors
-// use (0, 86). The first hotel's lobby has no back wall to spare: its four
+// use kUpperOffset. The first hotel's lobby has no back wall to spare: its four
 // waiting groups stand before it from the entrance to the towel cabinet,
 // their hearts over their heads, and the pillow shelf and the buffet fill
-// the rest. Its bin stands on the front floor instead, its foot on the line
-// of the waiting guests' feet, where nothing passes before it.
-const float TRASH_OFFSET_FLOOR_FIRST[5][2] = {{20, 214}, {50, 155}, {50, 150}, {90, 100}, {50, 150}};
+// the rest. Its bin stands on the front floor instead, by the right lift,
+// its foot on the line of the waiting guests' feet, where nothing passes
+// before it and the luggage's rows end left of it. The bin's
+// picture is centred on the post's point, which stands on the drawn bin
+// (76.5 units, 98 pixels, above the floor offsets of the bin's board row),
+// so that taps, the glow and the check mark of a queued trip land on it.
+const float TRASH_OFFSET_FLOOR_FIRST[5][2] = {{34, 137.5f}, {50, 78.5f}, {50, 73.5f}, {90, 23.5f}, {50, 73.5f}};
+const float kUpperOffset[2] = {0, 9.5f};
 // Where the piles lie over the bin's picture in venues 1 and 2 (units from
-// the picture's centre, which lies 98 units below the drawn bin): both rest
-// on the lid, the second a little right of the first, so that either one
-// alone or both together sit on the bin.
-const float kPileOffset[2][2] = {{6, -100}, {-4, -100}};
+// the picture's centre): both rest on the lid, the second a little right of
+// the first, so that either one alone or both together sit on the bin.
+const float kPileOffset[2][2] = {{6, -23.5f}, {-4, -23.5f}};
 // How often the glow looks at what the heroine carries.
 const int kCheckMs = 250;
 } // namespace
@@ -31,7 +35,8 @@ KTrash::KTrash(ZI50::TVec2 location) : KItemPost(location) {}
 ZI50::TVec2 KTrash::spriteOffset(int venue, int floor)
 {
     const int v = venue >= 1 && venue <= 5 ? venue - 1 : 0;
-    return floor == 0 ? kUnits(TRASH_OFFSET_FLOOR_FIRST[v][0], TRASH_OFFSET_FLOOR_FIRST[v][1]) : kUnits(0, 86);
+    return floor == 0 ? kUnits(TRASH_OFFSET_FLOOR_FIRST[v][0], TRASH_OFFSET_FLOOR_FIRST[v][1])
+                      : kUnits(kUpperOffset[0], kUpperOffset[1]);
 }
 
 void KTrash::init()

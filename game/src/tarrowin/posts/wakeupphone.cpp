@@ -28,8 +28,12 @@ void KWakeUpPhone::init()
 
 ZI50::TVec2 KWakeUpPhone::locGoOlvi() const
 {
+    // Beneath the phone where its hotel hangs it: in the third hotel on the
+    // atrium's wall over the lobby, in the fourth on floor 1 before the beach
+    // window, both clear of the waiting groups.
     switch (kPostVenue(getStage())) {
-    case 3: return ZI50::TVec2(0, 44);
+    case 3: return ZI50::TVec2(0, 61);
+    case 4: return ZI50::TVec2(1, 13);
     case 5: return ZI50::TVec2(0, 45);
     default: return mLocation;
     }

@@ -1,0 +1,203 @@
+// Every bundled story level and every hotel's endless shift at its busiest
+// moment (busystage.h: the rooms' groups at their doors, their luggage at
+// the counter, a full lobby, the cart and the hotel's other upgrades bought,
+// the specials out): a tap at the middle of each thing a player taps (a
+// post, a dish, each piece of luggage, a waiting group, the laundry, a
+// barking dog, a switch turned on) reaches that thing through the stage's
+// real touch path, not whatever touch area strays there. A thing may be
+// covered by a figure or a bubble drawn over it (a group's guests or
+// bubble, a staff member's face over a switch): the tap then reaches that,
+// as a player sees it; the covering itself is the covering checks' to
+// report, and is counted here.
+// Each post's glow, lit, lies over its picture.
+// BUSY_SHOTS=<folder> writes each level's busy screen there with a cross at
+// every point tapped (red where the tap went astray), for looking at the
+// layout as a player does.
+#include "autoplay_world.h"
+#include "busystage.h"
+#include "golden.h"
+#include "render_gl.h"
+#include "tarrowin/characters/dog.h"
+#include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/posts/beveragedispenser.h"
+#include "tarrowin/posts/closet.h"
+#include "tarrowin/posts/closetshelf.h"
+#include "tarrowin/posts/dogfoodbag.h"
+#include "tarrowin/posts/fruitpost.h"
+#include "tarrowin/posts/moppost.h"
+#include "tarrowin/posts/newspaperpost.h"
+#include "tarrowin/posts/radio.h"
+#include "tarrowin/posts/switchpost.h"
+#include "tarrowin/posts/trash.h"
+#include "tarrowin/posts/wakeupphone.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/actionsqueue.h"
+#include "toskel/logic/gamelogic.h"
+#include <cstdio>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <typeinfo>
+
+namespace {
+
+struct BusyLevel {
+    std::string name;
+    int level;  // a story level, or 0 for the endless shift of the venue
+    int venue;
+};
+
+std::vector<BusyLevel> busyLevels()
+{
+    std::vector<BusyLevel> all;
+    for (int level : autoplay::BundleLevels())
+        all.push_back({"level" + std::to_string(level), level, autoplay::VenueOf(level)});
+    for (int venue = 1; venue <= autoplay::kLastVenue; ++venue)
+        all.push_back({"endless" + std::to_string(venue), 0, venue});
+    return all;
+}
+
+std::shared_ptr<KCustomerGroup> groupOf(const std::shared_ptr<KGameEntity>& e)
+{
+    if (const auto group = std::dynamic_pointer_cast<KCustomerGroup>(e))
+        return group;
+    return e && std::dynamic_pointer_cast<KCustomer>(e) ? std::dynamic_pointer_cast<KCustomerGroup>(e->getEntityParent())
+                                                        : nullptr;
+}
+
+std::string nameOf(const std::shared_ptr<KGameEntity>& e)
+{
+    if (!e)
+        return "nothing";
+    if (const auto group = groupOf(e))
+        return std::string(std::dynamic_pointer_cast<KCustomer>(e) ? "a guest of " : "") +
+               (group->getRoom() ? "the group of room " + std::to_string(group->getRoom()->getNumber())
+                                 : std::string("a group in the lobby"));
+    if (const auto room = std::dynamic_pointer_cast<KRoom>(e))
+        return "room " + std::to_string(room->getNumber());
+    return typeid(*e).name();
+}
+
+// The press fell on a figure or a bubble drawn there: a group's guests or
+// bubble, a dog or its bubble, the face of the staff member a switch calls.
+bool coveredByFigure(const std::shared_ptr<KGameEntity>& taker, int x, int y)
+{
+    const auto inside = [x, y](const aim::Frame& f) { return x >= f.x0 && x < f.x1 && y >= f.y0 && y < f.y1; };
+    if (const auto sw = std::dynamic_pointer_cast<KSwitchPost>(taker))
+        return inside(aim::PictureOf(sw->getStaffFace()));
+    if (const auto dog = std::dynamic_pointer_cast<KDog>(taker))
+        return inside(aim::BodyPicture(*dog)) || inside(aim::PictureOf(dog->getBubble()));
+    const std::shared_ptr<KCustomerGroup> group = groupOf(taker);
+    if (!group)
+        return false;
+    if (inside(aim::BubblePicture(*group)))
+        return true;
+    for (const auto& guest : group->getCustomers())
+        if (guest && inside(aim::BodyPicture(*guest)))
+            return true;
+    return false;
+}
+
+void cross(goldentest::TImageRGBA* image, int x, int y, bool good)
+{
+    for (int d = -6; d <= 6; ++d)
+        for (int t = -1; t <= 1; ++t)
+            for (const auto& p : {std::make_pair(x + d, y + t), std::make_pair(x + t, y + d)}) {
+                if (p.first < 0 || p.second < 0 || p.first >= image->width || p.second >= image->height)
+                    continue;
+                unsigned char* px = &image->pixels[4 * (p.second * image->width + p.first)];
+                px[0] = good ? 0 : 255, px[1] = good ? 255 : 0, px[2] = good ? 255 : 0, px[3] = 255;
+            }
+}
+
+// Pixels a glow's middle may lie off its picture's.
+const int kGlowSlack = 4;
+
+// The stage's posts that glow when the game wants the player at them.
+std::vector<std::shared_ptr<KItemPost>> posts(const KStage& stage)
+{
+    std::vector<std::shared_ptr<KItemPost>> all = {stage.mFruitPost, stage.mNewspaperPost, stage.mMopPost,
+                                                   stage.mWakeUpPhone, stage.mTrash, stage.mDogFoodBag, stage.mRadio};
+    if (stage.mCloset) {
+        all.push_back(stage.mCloset->getTowelPost());
+        all.push_back(stage.mCloset->getPillowPost());
+    }
+    for (const auto& d : stage.mBeverageDispensers)
+        all.push_back(d);
+    std::vector<std::shared_ptr<KItemPost>> out;
+    for (const auto& p : all)
+        if (p && p->getEntityParent() && p->getHighLightSprite() && p->activeHighLight())
+            out.push_back(p);
+    return out;
+}
+
+goldentest::TImageRGBA screen()
+{
+    ZI50::rendertest::BeginFrame(0xFF000000u);
+    KGameLogic::getInstance()->draw();
+    ZI50::rendertest::EndFrame();
+    return goldentest::FromArgb(ZI50::rendertest::ScreenRect(0, 0, 1024, 768), 1024, 768);
+}
+
+} // namespace
+
+class AutoplayBusyLayout : public ::testing::TestWithParam<BusyLevel>
+{
+};
+
+TEST_P(AutoplayBusyLayout, ATapAtTheMiddleOfEveryPictureReachesItsThing)
+{
+    const BusyLevel& b = GetParam();
+    autoplay::LevelWorld world;
+    const std::shared_ptr<KStage> stage = b.level ? world.Story(b.level, 1) : world.Endless(b.venue, 0, 1);
+    ASSERT_TRUE(stage);
+    const busystage::Busy busy = busystage::MakeBusy(stage, [&world] { world.Step(); });
+    for (const std::string& p : busy.problems)
+        ADD_FAILURE() << "not made busy: " << p;
+    EXPECT_FALSE(busy.atDoors.empty()) << "no group at a door";
+    goldentest::TImageRGBA image;
+    const char* shots = getenv("BUSY_SHOTS");
+    if (shots && ZI50::rendertest::Ready())
+        image = screen();
+    // The heroine is busy with a walk of her own: the taps only queue work,
+    // and nothing they queue starts (nothing is played here).
+    stage->getActionsQueue()->enqueueAction([] {}, ZI50::TVec2(-1000, -1000));
+    int covered = 0;
+    for (const busystage::Tappable& t : busystage::Tappables(*stage)) {
+        const int x = t.picture.midX(), y = t.picture.midY();
+        const std::shared_ptr<KGameEntity> taker = busystage::PressAt(*stage, x, y);
+        bool reached = false;
+        for (const auto& answer : t.answers)
+            reached = reached || (taker && answer.lock() == taker);
+        stage->getActionsQueue()->removeAllInactiveActions();
+        if (!image.pixels.empty())
+            cross(&image, x, y, reached);
+        if (!reached && coveredByFigure(taker, x, y)) {
+            ++covered;
+            continue;
+        }
+        EXPECT_TRUE(reached) << "a tap at " << x << ", " << y << " on " << t.name << " " << t.picture.show()
+                             << " reached " << nameOf(taker);
+    }
+    for (const auto& post : posts(*stage)) {
+        const bool lit = post->isHighlighted();
+        post->highlight(true);
+        const aim::Frame glow = aim::PictureOf(post->getHighLightSprite()), picture = aim::PostPicture(*post);
+        if (!glow.empty() && !picture.empty()) {
+            EXPECT_TRUE(std::abs(glow.midX() - picture.midX()) <= kGlowSlack &&
+                        std::abs(glow.midY() - picture.midY()) <= kGlowSlack)
+                << "the glow " << glow.show() << " of " << typeid(*post).name() << " is off its picture "
+                << picture.show();
+        }
+        post->highlight(lit);
+    }
+    if (covered)
+        std::printf("[ covered ] %s: %d things under figures or bubbles\n", b.name.c_str(), covered);
+    if (!image.pixels.empty())
+        goldentest::WritePng(std::string(shots) + "/" + b.name + ".png", image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Busy, AutoplayBusyLayout, ::testing::ValuesIn(busyLevels()),
+                         [](const ::testing::TestParamInfo<BusyLevel>& info) { return info.param.name; });
