@@ -65,7 +65,7 @@ TEST_F(HeartsLayoutTest, APlacedGroupsHeartsStandOnTheTopOfItsOwnDoor)
     ASSERT_TRUE(g->getHeartsSprite()->IsVisible());
     if (!r->getPlate() || !r->getPlate()->GetTexture())
         GTEST_SKIP() << "no pictures loaded: the door's layout is checked by the level runs (GuestsLevelRun, "
-                        "ReadableLayout)";
+                        "AutoplayBusyLayout)";
     // The row's corner stands on the door's top, inside the door.
     const ZI50::TVec2 corner = g->getHeartsSprite()->getLocation();
     const ZI50::TRect door = r->getRoomAreaBox();
