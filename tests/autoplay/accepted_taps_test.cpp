@@ -16,7 +16,7 @@
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/posts/switchpost.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "toskel/input/gameevent.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"

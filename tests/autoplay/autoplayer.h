@@ -96,7 +96,9 @@ private:
     // luggage stands over the figures: aimed at its middle.
     bool tapAim(const aim::Frame& picture, const std::string& what, const KGameEntity* own = nullptr);
     bool tapMiddle(const aim::Frame& picture, const std::string& what);
-    bool tapRoom(const std::shared_ptr<KRoom>& room);
+    // The group's own guests and bubble never hide the door from a player
+    // serving that group (the room's guests unless one is given).
+    bool tapRoom(const std::shared_ptr<KRoom>& room, const KCustomerGroup* group = nullptr);
     // A group at its room, served: its bubble, what asks for the service,
     // else its room's door.
     bool tapGroup(const std::shared_ptr<KCustomerGroup>& group);

@@ -1,6 +1,7 @@
 // The towel lesson box opening in the real program while a player taps the
-// board, each tap at the middle of a picture of the fourth level's board
-// (found on that board loaded in process): a first run finds the frame the
+// board, each tap at the middle of a picture of the fourth level's board,
+// played as level 2, the level whose first towel request opens the lesson
+// (the points found on that board loaded in process): a first run finds the frame the
 // box opens at (the first tap it passes on); in a second, the doors tapped
 // just before and as the box opens are all queued, and two taps on the spot
 // where the box's OK button appears leave the box open, unread.
@@ -29,7 +30,8 @@ using picturetaps::middle;
 namespace {
 
 // The level's first group (two young ladies in yellow) asks for towels a
-// second after it is in its room; the board is the fourth level's.
+// second after it is in its room; the board is the fourth level's, whose
+// rooms the burst below taps.
 std::string TowelLevel()
 {
     std::string level = levelbundle::Slurp(autoplay::BundleAssets() + "/levels/level4.csv");
@@ -92,8 +94,8 @@ TEST(LessonBoxRun, TapsMadeAsTheTowelBoxOpensReachTheBoardAndLeaveTheBoxOpen)
     const Board board = TapPoints();
     ASSERT_GT(board.luggage.x, 0) << "the luggage of room 102 at the counter";
     const std::string dir = gamerun::TempDir("lessonbox");
-    const std::string bundle = levelbundle::Make(dir, 1, 4);
-    std::ofstream(bundle + "/assets/levels/level4.csv", std::ios::binary) << TowelLevel();
+    const std::string bundle = levelbundle::Make(dir, 1, 2);
+    std::ofstream(bundle + "/assets/levels/level2.csv", std::ios::binary) << TowelLevel();
     // Frames of 16 ms. The group to room 102, its luggage, the room.
     std::ostringstream setup;
     Drag(setup, 40, board.guest, board.doors.at(102));

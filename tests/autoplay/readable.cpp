@@ -23,7 +23,7 @@
 #include "tarrowin/posts/pillowpost.h"
 #include "tarrowin/posts/towelpost.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/progressbar.h"
+#include "tarrowin/effects/progressbar.h"
 #include "tarrowin/stage/stage.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"

@@ -18,6 +18,13 @@ import random
 
 import levelrows
 
+# The hotel's own guest kinds and the requests it serves: a kind or a request
+# added here re-rolls this hotel's levels only.
+KINDS = levelrows.Kinds(common=['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN',
+                                'TEENBOY'],
+                        singles=('SLEEPWALKER', 'GHOST', 'CELLPHONEMAN'))
+SERVICES = ('food', 'pillow', 'towel', 'wakeup', 'waterdrop', 'dishout')
+
 # Rooms by floor: (type, column); a fourth room joins each floor as levels go on.
 ROOMS = {
     1: [('SINGLE', 35), ('DOUBLE', 54), ('SINGLE', 67), ('SINGLE', 43)],
@@ -37,7 +44,7 @@ LEVELS = {
     11: ((3, 3, 2), 13, 2500, {}),
     12: ((3, 3, 3), 14, 2900, {'noisy': 2}),
     13: ((3, 4, 3), 15, 3400, {}),
-    14: ((3, 4, 3), 15, 3500, {'dog': 1}),
+    14: ((3, 4, 3), 15, 3400, {'dog': 1}),
     15: ((3, 4, 3), 16, 3900, {'skater': 1, 'vases': 2}),
     16: ((3, 4, 3), 16, 3950, {'blackout': True, 'noisy': 2}),
     17: ((3, 4, 3), 17, 4200, {'sleepwalker': 1, 'dog': 1}),
@@ -48,6 +55,12 @@ LEVELS = {
 }
 
 
+# Kinds a level does not bring yet, and the kind that stands in for them (drawn
+# as before, so the rest of the level stays): the noisy teen waits for level 12,
+# which introduces noisy guests, so that level 11 brings only its pillows.
+NOT_YET = {11: ('TEENBOY', 'TOURIST')}
+
+
 # Levels whose corridor rises to the right from column 66.
 BENT = {16, 19}
 STRAIGHT_RUNS = ['HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
@@ -56,7 +69,7 @@ BENT_RUNS = ['HORIZONTAL,0,65', 'OBLIQUE_LEFT,66,79', '-,-,-']
 
 def requests(rng, level, recreation):
     """Two or three requests of the services the lodge has."""
-    words = levelrows.service_words(rng)
+    words = levelrows.service_words(rng, SERVICES)
     if recreation:
         words.append(('recreation', lambda: '"%s,%d"' % (rng.choice(['spa', 'gym']), rng.choice([8, 10, 12]))))
     n = 2 if level < 15 else rng.choice([2, 3])
@@ -67,7 +80,8 @@ def groups(rng, level, count, extras, free_colours):
     specials = (['CELLPHONEMAN'] * extras.get('noisy', 0) + ['SLEEPWALKER'] * extras.get('sleepwalker', 0) +
                 ['GHOST'] * extras.get('ghost', 0))
     # Specials arrive in the middle half of the level, one apart.
-    return levelrows.group_rows(rng, count, level - 11, 22 - (level - 11) // 3, specials, count // 4, free_colours,
+    return levelrows.group_rows(rng, KINDS, count,
+                                level - 11, 22 - (level - 11) // 3, specials, count // 4, free_colours,
                                 lambda kind: requests(rng, level, True))
 
 
@@ -119,6 +133,13 @@ NEWS = {
 }
 
 
+def stand_ins(level, rows):
+    if level not in NOT_YET:
+        return rows
+    kind, other = NOT_YET[level]
+    return [r.replace(',%s,' % kind, ',%s,' % other) for r in rows]
+
+
 def write_level(level):
     per_floor, count, goal, extras = LEVELS[level]
     rng = random.Random(1000 + level)
@@ -126,7 +147,7 @@ def write_level(level):
     about = ('* Level %d, day %d of the second hotel (Frostfall Lodge): %d rooms, %d groups.'
              % (level, level - 10, sum(per_floor), count))
     lines = levelrows.level_lines(about, NEWS[level], BENT_RUNS if level in BENT else STRAIGHT_RUNS, rows,
-                                  goal, 'tw_venue2_1', groups(rng, level, count, extras, colours))
+                                  goal, 'tw_venue2_1', stand_ins(level, groups(rng, level, count, extras, colours)))
     levelrows.write_lines('level%d.csv' % level, lines)
 
 

@@ -25,6 +25,13 @@ import random
 
 import levelrows
 
+# The hotel's own guest kinds and the requests it serves: a kind or a request
+# added here re-rolls this hotel's levels only.
+KINDS = levelrows.Kinds(common=['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN',
+                                'TEENBOY'],
+                        singles=('SLEEPWALKER', 'GHOST', 'CELLPHONEMAN'))
+SERVICES = ('food', 'pillow', 'towel', 'wakeup', 'waterdrop', 'dishout')
+
 # Rooms by floor: (type, column), in the order they open as levels go on.
 ROOMS = {
     1: [('SINGLE', 12), ('DOUBLE', 24), ('SINGLE', 18)],
@@ -63,7 +70,7 @@ def requests(rng, level, haunt=False):
     """Two or three requests of the services the manor has; a ghost haunts
     before and after the first, whenever it then finds guests on its floor
     (the hauntings draw nothing, so that the other rows stay as they were)."""
-    words = levelrows.service_words(rng)
+    words = levelrows.service_words(rng, SERVICES)
     n = 2 if level < 44 else rng.choice([2, 3])
     if not haunt:
         return levelrows.request_cells(rng, words, n)
@@ -75,7 +82,8 @@ def groups(rng, level, count, extras, free_colours, ghost_colours):
     specials = (['GHOST'] * extras.get('ghost', 0) + ['CELLPHONEMAN'] * extras.get('noisy', 0) +
                 ['SLEEPWALKER'] * extras.get('sleepwalker', 0))
     # Specials arrive from the first quarter of the level on, one apart.
-    rows = levelrows.group_rows(rng, count, level - 41, 21 - (level - 41) // 3, specials, count // 5, free_colours,
+    rows = levelrows.group_rows(rng, KINDS, count,
+                                level - 41, 21 - (level - 41) // 3, specials, count // 5, free_colours,
                                 lambda kind: requests(rng, level, kind == 'GHOST'))
     # The ghosts come in the colours of floor 1's rooms in turn, where they
     # find the most neighbours to haunt (the colours are written over the

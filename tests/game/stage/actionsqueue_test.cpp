@@ -6,9 +6,9 @@
 // shown part of the bar).
 #include "level_world.h"
 #include "cv/texture.h"
-#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/stage/popupscore.h"
-#include "tarrowin/stage/progressbar.h"
+#include "tarrowin/effects/progressbar.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"

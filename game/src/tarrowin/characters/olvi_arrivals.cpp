@@ -5,7 +5,7 @@
 // when she has the mop (the mop goes back to its post when nothing else
 // needs it).
 // Depends on olvi.h, rooms/room.h, guests/customergroup.h, board/map.h,
-// stage/stage.h, posts/moppost.h, toskel media.
+// level/stageservices.h, posts/moppost.h, toskel media.
 #include "cv/dbg.h"
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
@@ -13,7 +13,7 @@
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gameaudio.h"
@@ -28,7 +28,7 @@ const int kGroupDrinking = 8;
 const int kMopRetryDelay = 1000;
 
 // The group given this room that is still walking to it, if any.
-std::shared_ptr<KCustomerGroup> groupOnItsWay(const KStage* stage, const std::shared_ptr<KRoom>& room)
+std::shared_ptr<KCustomerGroup> groupOnItsWay(const KStageServices* stage, const std::shared_ptr<KRoom>& room)
 {
     if (!stage)
         return nullptr;
@@ -122,7 +122,7 @@ bool KOlvi::endCleaningRoom(const std::shared_ptr<KRoom>& room)
 
 void KOlvi::onLaundryRoom(const std::shared_ptr<KRoom>& room)
 {
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     const int venue = getVenue();
     ZI50::TVec2 p = room->getLocation();
     ZI50::TVec2 step(0, -(float)kScaled(40));
@@ -191,9 +191,9 @@ void KOlvi::startCleanWater(const std::shared_ptr<KRoom>& room)
     room->cleanLoadedJacuzzi();
     if (group)
         group->endFireAlarm();
-    std::shared_ptr<KStage> stage = getStage();
-    if (stage && stage->mMopPost)
-        stage->mMopPost->highlight(false);
+    std::shared_ptr<KStageServices> stage = getStage();
+    if (stage && stage->getMopPost())
+        stage->getMopPost()->highlight(false);
     // The last water mopped: the mop goes back before the strip ends.
     returnMopWhenDone();
     playAnimMopping(getMopLevel());

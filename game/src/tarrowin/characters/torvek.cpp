@@ -22,7 +22,7 @@ int venueSlot(int venue) { return venue >= 1 && venue <= 5 ? venue - 1 : 0; }
 ZI50::TVec2 KTorvek::startWalkLoc(int venue) { return kStartWalkLoc[venueSlot(venue)]; }
 ZI50::TVec2 KTorvek::baseLoc(int venue) { return kBaseLoc[venueSlot(venue)]; }
 
-KTorvek::KTorvek(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage)
+KTorvek::KTorvek(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage)
     : KSwitchWalker(location, stage), mAvailable(false)
 {
     mSpeed = 0.2f * kGameScreenScale;

@@ -19,7 +19,7 @@ public:
     // The wait at the switch before he walks back.
     static constexpr int kTurnOffMs = 1000;
 
-    KTorvek(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage);
+    KTorvek(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage);
     ~KTorvek() override;
 
     void init() override;

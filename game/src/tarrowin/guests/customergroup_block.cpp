@@ -5,12 +5,12 @@
 // arrival at a block showing it (in place of the bubble of the recreation
 // area a group is walking to).
 // Depends on customergroup.h, customer.h, board/map.h, rooms/room.h,
-// stage/stage.h, toskel (factory, sprites, logic).
+// level/stageservices.h, toskel (factory, sprites, logic).
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -23,7 +23,7 @@ constexpr int kBlockRetryMs = 1000;
 
 void KCustomerGroup::blockCorridor(ZI50::TVec2 location)
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     if (!map || !mRoom)
         return;
@@ -49,7 +49,7 @@ void KCustomerGroup::notBlockCorridor()
 {
     if (std::shared_ptr<KGameLogic> logic = KGameLogic::getInstance())
         logic->removeMessages(mSelf.lock(), kTagBlock);
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     if (!map || !mRoom)
         return;
@@ -62,7 +62,7 @@ void KCustomerGroup::arriveToBlock()
     for (const std::shared_ptr<KCustomer>& guest : mCustomers)
         if (!guest->isWaitingUnBlock())
             return;
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     if (!map)
         return;
@@ -98,8 +98,8 @@ void KCustomerGroup::showBubbleBlocked(bool show, obstacle_t kind, bool rightSid
 {
     if (!mBubble)
         return;
-    std::shared_ptr<KStage> stage = mStage.lock();
-    const bool flip = (stage && stage->mVenue == 3 && kind == OBSTACLE_JAR_WATER) ? true : rightSide;
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    const bool flip = (stage && stage->getVenue() == 3 && kind == OBSTACLE_JAR_WATER) ? true : rightSide;
     if (mBubbleContent)
         mBubbleContent->RemoveChildren();
     if (!show) {

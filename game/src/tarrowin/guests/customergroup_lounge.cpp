@@ -12,7 +12,7 @@
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
@@ -44,7 +44,7 @@ int roomNumber(const std::shared_ptr<KRoom>& room)
 
 std::shared_ptr<KMap> KCustomerGroup::getBoard() const
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     return stage ? stage->getMap() : nullptr;
 }
 

@@ -4,16 +4,16 @@
 // other until the heroine wakes him, and a wake-up call fills its bar, then
 // rings (with the stage's shared alarm and the phone) until it is answered,
 // draining patience twice as fast once its red phase has run out.
-// Main thread only. Depends on customergroup.h, board/map.h, stage/stage.h,
-// stage/progressbar.h, posts/wakeupphone.h.
+// Main thread only. Depends on customergroup.h, board/map.h, level/stageservices.h,
+// effects/progressbar.h, posts/wakeupphone.h.
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/progressbar.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/effects/progressbar.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -95,7 +95,7 @@ void KCustomerGroup::removeEndSleepMessage()
 
 void KCustomerGroup::walkSleep()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     if (mCustomers.empty() || !map)
         return;
@@ -205,9 +205,9 @@ void KCustomerGroup::onEndTimeToWakeUp()
     setWakeUpBarRed();
     mWakeUpRinging = true;
     ZI50::cvWriteDbg("The wake-up call of room %d rings", sleepRoomNumber(mRoom));
-    std::shared_ptr<KStage> stage = mStage.lock();
-    if (stage && stage->mWakeUpPhone)
-        stage->mWakeUpPhone->addWakeCustomer(mSelf.lock());
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    if (stage && stage->getWakeUpPhone())
+        stage->getWakeUpPhone()->addWakeCustomer(mSelf.lock());
     if (mWakeUpClock)
         mWakeUpClock->Play("ring");
     if (stage)
@@ -257,7 +257,7 @@ bool KCustomerGroup::getWakeUpCall()
     mPatienceSpeed /= 2.0f;
     doneActualRequest();
     showHearts(false);
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (stage) {
         const ZI50::TVec2 at =
             mRoom && mRoom->getSprite() ? mRoom->getSprite()->getLocation() : getLeftCustomerLocationOnPixel();
@@ -273,9 +273,9 @@ bool KCustomerGroup::getWakeUpCall()
 
 void KCustomerGroup::endWakeUpCall()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
-    if (stage && stage->mWakeUpPhone)
-        stage->mWakeUpPhone->removeCustomer(mSelf.lock());
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    if (stage && stage->getWakeUpPhone())
+        stage->getWakeUpPhone()->removeCustomer(mSelf.lock());
     // Only a call that still rings counts down the shared alarm.
     if (mWakeUpRinging) {
         mWakeUpRinging = false;

@@ -12,7 +12,7 @@
 #include "tarrowin/maps/haunted.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/levelcells.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "tarrowin/upgrades/upgradesbutton.h"
 #include "toskel/logic/gamelogic.h"

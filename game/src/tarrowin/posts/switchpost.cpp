@@ -1,5 +1,5 @@
 // KSwitchPost: set-up, the two disasters, their timers and the staff member.
-// Depends on switchpost.h, postcommon.h, board/map.h, stage/stage.h,
+// Depends on switchpost.h, postcommon.h, board/map.h, level/stageservices.h,
 // characters/torvek.h, toskel (factory, sprites, logic, audio).
 #include "tarrowin/posts/switchpost.h"
 #include "cv/drawspec.h"
@@ -7,7 +7,7 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/torvek.h"
 #include "tarrowin/posts/postcommon.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gameaudio.h"
@@ -23,7 +23,7 @@ int venue3SwitchColumn() { return kScaled(7); }
 int venue3StaffColumn() { return kScaled(9); }
 } // namespace
 
-KSwitchPost::KSwitchPost(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage, item_t item)
+KSwitchPost::KSwitchPost(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage, item_t item)
     : KItemPost(location, stage)
 {
     mItemType = item;
@@ -73,7 +73,7 @@ void KSwitchPost::turnOn(int floor)
 {
     if (mSwitchedOn)
         return;
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     std::weak_ptr<KSwitchPost> weak = mSelf;
     if (mItemType == ITEM_SWITCH_BLACKOUT) {
         if (stage)
@@ -125,7 +125,7 @@ void KSwitchPost::endBlackOutFirstPart()
     // keeps one already due from counting for the next blackout.
     if (!mSwitchedOn)
         return;
-    if (std::shared_ptr<KStage> stage = getStage())
+    if (std::shared_ptr<KStageServices> stage = getStage())
         stage->startBlackOutCustomers(mFloor);
     mSecondPart = true;
 }
@@ -142,7 +142,7 @@ void KSwitchPost::turnOff(bool byStaff)
         logic->removeMessages(self, kTagFirstPart);
     }
     stopAlarmSound();
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     if (mItemType == ITEM_SWITCH_BLACKOUT) {
         if (stage)
             stage->endBlackOutDisaster(mFloor, !mSecondPart);
@@ -208,8 +208,8 @@ bool KSwitchPost::isOverFace(int x, int y) const
 
 void KSwitchPost::onClick()
 {
-    std::shared_ptr<KStage> stage = getStage();
-    std::shared_ptr<KTorvek> staff = stage ? stage->mTorvek : nullptr;
+    std::shared_ptr<KStageServices> stage = getStage();
+    std::shared_ptr<KTorvek> staff = stage ? stage->getTorvek() : nullptr;
     if (!staff || !mSwitchedOn)
         return;
     if (staff->goTurnOff(mSelf.lock()))

@@ -24,7 +24,7 @@ public:
     // A blackout's first part, and the time a fire alarm rings unattended.
     static constexpr int kDisasterMs = 20000;
 
-    KSwitchPost(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage, item_t item);
+    KSwitchPost(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage, item_t item);
     ~KSwitchPost() override;
 
     void init() override;

@@ -4,6 +4,7 @@
 #include "tarrowin/stage/loadlevel.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stageendless.h"
 
@@ -69,7 +70,7 @@ void KLoadLevel::loadRows(const std::shared_ptr<RowList>& rows, const std::share
 
 void KLoadLevel::loadLevelFile(const std::shared_ptr<KStage>& stage)
 {
-    mCustomersData.resize(kCustomerKinds);
+    mCustomersData.resize((size_t)guestKindSlots());
     mStage = stage;
     mGoalPlace = ZI50::str();
     mWallRuns = 0;

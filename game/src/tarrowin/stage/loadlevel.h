@@ -45,7 +45,6 @@ public:
     // A section loader: offered a row, returns the last row it read.
     typedef RowPos (KLoadLevel::*Section)(RowPos);
     typedef std::map<ZI50::str, Section> SectionTable;
-    static constexpr int kCustomerKinds = 16;
     // The most guest rows a level may hold (the bundle's busiest level has
     // 19 groups). Each group is a live entity of every logic step and frame:
     // a file of 50 000 rows took seconds to load and 65 ms a frame to play.

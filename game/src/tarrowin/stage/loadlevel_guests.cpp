@@ -1,10 +1,11 @@
 // KLoadLevel: the guest rows of the three layouts, the per-kind guest data
 // and the request grammar (groups of delay, word and parameter).
-// Depends on loadlevel.h, guests/customergroup.h.
+// Depends on loadlevel.h, guests/customergroup.h, guests/kindtable.h.
 #include "cv/dbg.h"
 #include <iterator>
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/stage/loadlevel.h"
 
 namespace {
@@ -210,16 +211,6 @@ KLoadLevel::RowPos KLoadLevel::loadCustomersData(RowPos p)
 std::shared_ptr<request> KLoadLevel::makeRequest(const ZI50::str& word, const ZI50::str& parameter, int delayMs,
                                                  bool shortList, size_t* cells)
 {
-    struct Plain {
-        const char* word;
-        item_t item;
-        int factor;  // the parameter times this, or 0: value 0
-    };
-    static const Plain kPlain[] = {
-        {"dishout", ITEM_DISHOUT, 0},    {"wakeup", ITEM_WAKEUP, 1000}, {"towel", ITEM_TOWEL, 0},
-        {"pillow", ITEM_PILLOW, 0},      {"waterdrop", ITEM_MOP, 0},    {"sleep", ITEM_SLEEP, 1000},
-        {"sleepwalk", ITEM_SLEEPWALK, 1000}, {"photo", ITEM_PHOTO, 0},  {"disturb", ITEM_GHOST, 0},
-    };
     auto r = std::make_shared<request>();
     r->delay = delayMs;
     *cells = 3;
@@ -243,14 +234,13 @@ std::shared_ptr<request> KLoadLevel::makeRequest(const ZI50::str& word, const ZI
         r->items.push_back(std::make_shared<requestItem>(ITEM_RECREATION, seconds));
         return r;
     }
-    for (const Plain& plain : kPlain) {
-        if (shortList && plain.item != ITEM_WAKEUP)
-            continue;
-        if (word == plain.word) {
-            int value = plain.factor ? scaledCount(kCellInt(parameter), plain.factor) : 0;
-            r->items.push_back(std::make_shared<requestItem>(plain.item, value));
-            return r;
-        }
+    // Every other word of the table is one item, its value the parameter
+    // times the row's factor; the short list knows the wake-up call only.
+    const KRequestKindRow* plain = requestKindByWord(word.c_str());
+    if (plain && word == plain->fileWord && (!shortList || plain->kind == ITEM_WAKEUP)) {
+        int value = plain->valueFactor ? scaledCount(kCellInt(parameter), plain->valueFactor) : 0;
+        r->items.push_back(std::make_shared<requestItem>(plain->kind, value));
+        return r;
     }
     // An unknown word: a request without items; its parameter cell starts the next.
     *cells = 2;

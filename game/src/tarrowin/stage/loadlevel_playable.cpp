@@ -6,25 +6,14 @@
 // needs the same board and posts. The answer comes from what the file's own
 // rows made (its rooms, elevators and posts), and names the missing section,
 // for the log line that refuses the file.
-// Depends on loadlevel.h, guests/customergroup.h.
+// Depends on loadlevel.h, guests/customergroup.h, guests/kindtable.h (the
+// post that serves each kind of request).
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/stage/loadlevel.h"
 #include <set>
 
 namespace {
-
-// The post a kind of request is served from, by its section.
-struct LlpServedFrom {
-    item_t kind;
-    const char* asked;    // what the guests ask for
-    const char* section;  // the section that places the post
-};
-const LlpServedFrom kServedFrom[] = {
-    {ITEM_FOOD, "dishes", "BuffetTable"},
-    {ITEM_TOWEL, "towels", "Closet"},
-    {ITEM_PILLOW, "pillows", "Closet"},
-    {ITEM_MOP, "the mop", "Mop"},
-};
 
 void llpAddKinds(const RequestList& requests, std::set<int>* kinds)
 {
@@ -84,9 +73,9 @@ ZI50::str KLoadLevel::whyRequestsNotServed(const KStage& stage) const
     for (const auto& data : mCustomersData)
         if (data)
             llpAddKinds(data->requests, &kinds);
-    for (const LlpServedFrom& s : kServedFrom)
-        if (kinds.count((int)s.kind) && !mMade.posts.count(s.section))
-            return ZI50::str::getFormatted("its guests ask for %s, but it has no \"%s\"", s.asked, s.section);
+    for (const KRequestKindRow& s : requestKindRows())
+        if (s.post && kinds.count((int)s.kind) && !mMade.posts.count(s.post))
+            return ZI50::str::getFormatted("its guests ask for %s, but it has no \"%s\"", s.asked, s.post);
     return ZI50::str();
 }
 

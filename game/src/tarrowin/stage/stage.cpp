@@ -15,9 +15,10 @@
 #include "tarrowin/stage/popupscore.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
-#include "tarrowin/stage/stats.h"
-#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/level/stats.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/characters/drimsa.h"
+#include "tarrowin/characters/olvi.h"
 #include "addons/fxsprite/fxfactory.h"
 #include "settings.h"
 #include "toskel/input/gameinput.h"
@@ -165,7 +166,7 @@ void KStage::loadMap(bool staticMode)
     mMap->init();
 }
 
-ZI50::TColor KStage::getColor(color_t colour)
+ZI50::TColor KStageServices::getColor(color_t colour)
 {
     switch (colour) {
     case 0: return ZI50::TColor(0, 0, 1, 1);
@@ -175,6 +176,11 @@ ZI50::TColor KStage::getColor(color_t colour)
     case 4: return ZI50::TColor(1, 1, 1, 1);
     default: return ZI50::TColor(0, 0, 0, 0);
     }
+}
+
+std::shared_ptr<KHeroine> KStage::getHeroine() const
+{
+    return mOlvi;
 }
 
 std::shared_ptr<KCustomerGroup> KStage::forceSpawnFirstCustomer()

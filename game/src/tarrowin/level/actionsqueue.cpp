@@ -1,7 +1,7 @@
 // KActionsQueue: queueing, advancing and purging the heroine's actions,
 // where their check marks go, and how refused taps show.
 // Depends on actionsqueue.h, toskel/factory.h, toskel/media (sprites, sounds).
-#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "cv/dbg.h"
 #include "cv/drawspec.h"
 #include "cv/platform.h"
