@@ -70,9 +70,9 @@ void KOlvi::setCart(int slots)
     // In a level the cart stands under the posts, the guests and their
     // bubbles, so that it never hides a post nor a group at its door; in the
     // shop's preview it hangs on her.
-    std::shared_ptr<KStage> stage = getStage();
-    if (stage && stage->mCartLayer && stage->mCartLayer->getSprite())
-        stage->mCartLayer->getSprite()->AddChild(mCartSprite);
+    std::shared_ptr<KStageServices> stage = getStage();
+    if (stage && stage->getCartLayer() && stage->getCartLayer()->getSprite())
+        stage->getCartLayer()->getSprite()->AddChild(mCartSprite);
     else if (getSprite())
         getSprite()->AddChild(mCartSprite);
     mCartSprite->AddChild(mCartAnim);
@@ -226,7 +226,7 @@ void KOlvi::followCart()
 
 long KOlvi::cartCoverage() const
 {
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     if (!mCartSprite || !stage)
         return 0;
     // The posts, guests and bubbles stand over the cart: it hides only what

@@ -304,7 +304,7 @@ void KCustomerGroup::setLocationBubble()
     else
         p = getLeftCustomerLocationOnPixel() + grouplayout::bubbleOffset();
     mBubble->setLocation(p);
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (!standsAtDoor() || !stage)
         return;
     // At the door, the side of the guests where the bubble hides less of

@@ -290,14 +290,14 @@ public:
     // the rooms other than own, the posts, the request bubbles and hearts of
     // the groups other than own, plus what of it leaves the screen. In
     // square pixels; 0 when the box covers nothing of it.
-    long coveredReading(const ZI50::TRect& box, const KRoom* own, const KCustomerGroup* ownGroup) const;
+    long coveredReading(const ZI50::TRect& box, const KRoom* own, const KCustomerGroup* ownGroup) const override;
     // The screen boxes of the posts a player taps (their touch areas);
     // with onBoard, only those drawn with the board (under the cart): the
     // buffet's dishes, the switches, the laundry.
     std::vector<ZI50::TRect> getPostBoxes(bool onBoard = false) const;
     // How much a box of the cart layer hides: the board's posts, the
     // elevators' shafts, and what of it leaves the screen.
-    long coveredUnderPosts(const ZI50::TRect& box) const;
+    long coveredUnderPosts(const ZI50::TRect& box) const override;
 
     // --- guest groups, luggage, pop-ups ---
     std::list<std::shared_ptr<KCustomerGroup>> getActiveCustomers() const override;
@@ -436,6 +436,7 @@ public:
     std::shared_ptr<KGameEntity> getLuggageLayer() const override { return mLuggageLayer; }
     std::shared_ptr<KGameEntity> getEffectsLayer() const override { return mEffectsLayer; }
     std::shared_ptr<KGameEntity> getDoorLabelLayer() const override { return mDoorLabelLayer; }
+    std::shared_ptr<KGameEntity> getCartLayer() const override { return mCartLayer; }
     std::shared_ptr<KGameEntity> getRoomSignContainer() const override { return mRoomSignContainer; }
     std::shared_ptr<KGameEntity> getStageEntity() override { return shared_from_this(); }
 
