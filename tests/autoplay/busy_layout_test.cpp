@@ -19,6 +19,8 @@
 //   door or on a post; nothing of these off the screen; no request picture
 //   out of its bubble. A fault must still be there a second later (a bubble
 //   that just appeared may still move aside).
+// Before that, at the level's start, a tap at the middle of each room's door
+// picture reaches that room.
 // BUSY_SHOTS=<folder> writes each level's busy screen there with a cross at
 // every point tapped (red where the tap went astray), and the screen of the
 // reading check beside it ("<level>_read.png"), for looking at the layout as
@@ -200,6 +202,24 @@ std::string faultLines(const std::set<std::string>& faults)
     return out;
 }
 
+// Before any group comes, a tap at the middle of each room's door picture
+// (the laundry's machine) reaches that room, whatever its kind and wall.
+void doorTapsReachTheirRooms(const KStage& stage)
+{
+    stage.getActionsQueue()->enqueueAction([] {}, ZI50::TVec2(-1000, -1000));
+    for (const auto& room : stage.getMap()->getRooms()) {
+        const aim::Frame door = aim::DoorPicture(*room);
+        if (door.empty())
+            continue;
+        const std::shared_ptr<KGameEntity> taker = busystage::PressAt(stage, door.midX(), door.midY());
+        stage.getActionsQueue()->removeAllInactiveActions();
+        EXPECT_EQ(taker, std::static_pointer_cast<KGameEntity>(room))
+            << "a tap at the middle " << door.midX() << ", " << door.midY() << " of the door " << door.show()
+            << " of room " << room->getNumber() << " (type " << room->getType() << ") reached " << nameOf(taker);
+    }
+    stage.getActionsQueue()->nextAction();
+}
+
 } // namespace
 
 class AutoplayBusyLayout : public ::testing::TestWithParam<BusyLevel>
@@ -213,6 +233,7 @@ TEST_P(AutoplayBusyLayout, TapsReachWhatIsDrawnAndNothingAPlayerReadsIsCoveredOr
     const std::shared_ptr<KStage> stage = b.level ? world.Story(b.level, 1) : world.Endless(b.venue, 0, 1);
     ASSERT_TRUE(stage);
     const std::function<void()> step = [&world] { world.Step(); };
+    doorTapsReachTheirRooms(*stage);
     const busystage::Busy busy = busystage::MakeBusy(stage, step);
     for (const std::string& p : busy.problems)
         ADD_FAILURE() << "not made busy: " << p;
