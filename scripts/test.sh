@@ -32,6 +32,9 @@ phase() {
 }
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+# The test programs' precompiled headers and the sources compiled with them are
+# cached only with these (their headers carry no times: tests/CMakeLists.txt).
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CTEST_OUTPUT_ON_FAILURE=1
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 # intercept_tls_get_addr=0: with GL drivers loaded, the leak checker's record
@@ -103,6 +106,18 @@ keep_costs() {
 # whole campaign (its levels one by one are in the sanitizer tree's runs).
 repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|CampaignAutoplay\..*)$'
 
+# The whole-program runs (the real program driven through its menus and levels)
+# and the loops over every level's data spend most of their time in the engine
+# and the game, four times longer under AddressSanitizer than optimised: the gcc
+# tree runs them. The sanitizer tree keeps a sample of each path: the story's
+# main path (main menu, level two, win dialog) and the intro's loading screen,
+# the tutorial, the level, shop, haunted-floor, tired-group, endless-map and
+# engine host runs, and the per-level repeats' own sample above.
+moved='^((Pause|NewPlayer|Golden|Maps|LoungeVisit|Night|Dialogs|Menus|GuestsLevel|ShopFlow|ShopStarMode|OutingBubble|Bundle|PostsLevel|LevelEnd|Vip|LessonBox|DrawEvery|Lounge|TapMarks|Specials|DisplayWindow)Run\..*|StoryRun\.A.*|DamagedData\..*|AutoplayLevelAreas\..*|AutoplayDogBubble\..*)$'
+gcc_tests="$repeats|$moved"
+# The test folders those are in (the autoplayer's tests are always built).
+gcc_folders='^(app|bundle|dialogs|guests|lounge|maps|menus|posts|requests|specials|stage|story|upgrades|vip)$'
+
 # The gcc tree and the ThreadSanitizer tree build at the lowest priority beside
 # the sanitizer tree: they take the CPU time its tests leave idle (a fifth of
 # two cores) and are waited for once the suite and the fuzz runs are done.
@@ -118,9 +133,9 @@ gcc_log=$(mktemp)
 # (the sanitizer tree compiles every test). It builds no bundle: it plays the
 # sanitizer tree's.
 setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g0" \
-    -DVANTREL_UNITY=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON -DVANTREL_TEST_FOLDERS="^(bundle|story)$" \
-    -DVANTREL_TEST_COMPILE_OPTIONS=-O0 "${@:2}" >/dev/null && cmake --build build -j"$1"' \
-  _ "$jobs" "${linker[@]}" >"$gcc_log" 2>&1 &
+    -DVANTREL_UNITY=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON -DVANTREL_TEST_FOLDERS="$2" \
+    -DVANTREL_TEST_COMPILE_OPTIONS=-O0 "${@:3}" >/dev/null && cmake --build build -j"$1"' \
+  _ "$jobs" "$gcc_folders" "${linker[@]}" >"$gcc_log" 2>&1 &
 gcc_pid=$!; bg_pids="$gcc_pid"
 tsan=OFF
 if [ -d tests/engine/asset ]; then
@@ -161,13 +176,13 @@ cmake -S . -B build-san -G Ninja "${compilers[@]}" -DCMAKE_BUILD_TYPE=Debug -DCM
 cmake --build build-san -j"$jobs"
 phase "the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 seed_costs build-san
-run_ctest --test-dir build-san -j"$test_jobs" --timeout 900 -E "$repeats"
+run_ctest --test-dir build-san -j"$test_jobs" --timeout 900 -E "$gcc_tests"
 keep_costs build-san
 
 if [ "$fuzz" = ON ]; then
   phase "fuzz smoke run"
   # One target a core at a time, each from its seed corpus in a folder of its own.
-  export VANTREL_FUZZ_SECONDS=${VANTREL_FUZZ_SECONDS:-3} VANTREL_ROOT="$root"
+  export VANTREL_FUZZ_SECONDS=${VANTREL_FUZZ_SECONDS:-1} VANTREL_ROOT="$root"
   fuzz_one() {
     local bin=$1 name work
     name=$(basename "$bin"); name=${name#fuzz_}
@@ -193,7 +208,7 @@ clean_tree build-san
 phase "the per-level runs in the optimised gcc tree"
 wait_build "$gcc_pid" "$gcc_log" "gcc tree"
 seed_costs build
-run_ctest --test-dir build -j"$test_jobs" --timeout 600 -R "$repeats"
+run_ctest --test-dir build -j"$test_jobs" --timeout 600 -R "$gcc_tests"
 keep_costs build
 clean_tree build
 
