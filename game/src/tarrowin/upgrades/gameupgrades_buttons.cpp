@@ -148,7 +148,7 @@ void KGameUpgrades::setBuyButtons()
     if (mRadio && v >= 2) {
         ButtonPtr b = createButton(kUpgradeRadio, mRadio, false, false);
         ZI50::TVec2 i = iconLocation(b);
-        placeIcon(b, (v == 3 ? scaled(360, 469) : anchorOf(mRadio)) + i + scaled(40, -30));
+        placeIcon(b, anchorOf(mRadio) + i + scaled(40, -30));
     }
     showBuyButtons(false);
 
