@@ -90,14 +90,9 @@ Thing groupThing(const std::string& what, const KCustomerGroup& g)
 // A post's touch area on the screen.
 void addPost(std::vector<Thing>& things, const std::string& what, const std::shared_ptr<KGameEntity>& post)
 {
-    if (!post || !post->getSprite())
-        return;
-    const ZI50::TRect area = post->getTouchArea();
-    if (area.right <= area.left || area.bottom <= area.top)
-        return;
-    const ZI50::TVec2 at = post->getSprite()->getLocation();
-    things.push_back({what, (float)(int)at.x + area.left, (float)(int)at.y + area.top, (float)(int)at.x + area.right,
-                      (float)(int)at.y + area.bottom});
+    ZI50::TRect a;
+    if (post && post->getScreenTouchArea(a))
+        things.push_back({what, (float)a.left, (float)a.top, (float)a.right, (float)a.bottom});
 }
 
 std::vector<Thing> postThings(KStage& stage)

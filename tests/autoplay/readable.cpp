@@ -50,14 +50,9 @@ bool empty(const ZI50::TRect& r)
 // A post's touch area on the screen: the picture it answers over.
 void addPost(std::vector<TShown>& out, const std::string& what, const std::shared_ptr<KGameEntity>& post)
 {
-    if (!post || !post->getSprite())
-        return;
-    const ZI50::TRect area = post->getTouchArea();
-    if (empty(area))
-        return;
-    const ZI50::TVec2 at = post->getSprite()->getLocation();
-    out.push_back({what, ZI50::TRect((int)at.x + area.left, (int)at.y + area.top, (int)at.x + area.right,
-                                     (int)at.y + area.bottom)});
+    ZI50::TRect area;
+    if (post && post->getScreenTouchArea(area))
+        out.push_back({what, area});
 }
 
 std::vector<TShown> posts(KStage& stage)

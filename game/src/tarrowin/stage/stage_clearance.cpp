@@ -39,14 +39,9 @@ long overlapArea(const ZI50::TRect& a, const ZI50::TRect& b)
 // A post's touch area on the screen, from its sprite's corner.
 void addPost(std::vector<ZI50::TRect>& out, const std::shared_ptr<KGameEntity>& post)
 {
-    if (!post || !post->getSprite())
-        return;
-    const ZI50::TRect area = post->getTouchArea();
-    if (area.right <= area.left || area.bottom <= area.top)
-        return;
-    const ZI50::TVec2 at = post->getSprite()->getLocation();
-    out.push_back(
-        ZI50::TRect((int)at.x + area.left, (int)at.y + area.top, (int)at.x + area.right, (int)at.y + area.bottom));
+    ZI50::TRect area;
+    if (post && post->getScreenTouchArea(area))
+        out.push_back(area);
 }
 
 bool shown(const ZI50::TSprite* s)

@@ -332,3 +332,13 @@ bool KGameEntity::hitTestTouchArea(int x, int y) const
     return lx + mTouchArea[0] <= x && x < lx + mTouchArea[2] &&
            ly + mTouchArea[1] <= y && y < ly + mTouchArea[3];
 }
+
+bool KGameEntity::getScreenTouchArea(ZI50::TRect& out) const
+{
+    const ZI50::TRect area = getTouchArea();
+    if (!mSprite || area.right <= area.left || area.bottom <= area.top)
+        return false;
+    const ZI50::TVec2 at = mSprite->getLocation();
+    out = ZI50::TRect((int)at.x + area.left, (int)at.y + area.top, (int)at.x + area.right, (int)at.y + area.bottom);
+    return true;
+}

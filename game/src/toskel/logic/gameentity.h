@@ -90,6 +90,9 @@ public:
     void initTouchArea(const ZI50::str& tableName);
     void setTouchArea(int x1, int y1, int x2, int y2);
     ZI50::TRect getTouchArea() const { return ZI50::TRect(mTouchArea[0], mTouchArea[1], mTouchArea[2], mTouchArea[3]); }
+    // The touch area on the screen, from the sprite's point (whole pixels);
+    // false when the entity has no sprite or no area.
+    bool getScreenTouchArea(ZI50::TRect& out) const;
     // True when (x, y) lies in the touch area placed at the sprite's screen
     // location (half-open on both axes). False without a sprite.
     bool hitTestTouchArea(int x, int y) const;
