@@ -123,9 +123,13 @@ TEST_P(AutoplayStory, ReachesTheGoal)
         EXPECT_GE(stage->mScore, stage->mGoal * 103 / 100) << summary << ": won by less than 3 %";
         EXPECT_LE(stage->mScore, stage->mGoal * 160 / 100) << summary << ": won by more than 60 %";
     }
+    // The towel lesson opens in level 2, the first whose guests ask for
+    // towels, and in no other level.
+    const auto& lessons = world.lessons();
+    EXPECT_EQ(level == 2 ? 1 : 0, std::count(lessons.begin(), lessons.end(), "scripts/tutorialtowel.lua"))
+        << summary;
     // The dog-food lesson opens in level 32, when a dog lover's nap lets its
     // dog out, and in no other level (the later dog lovers' naps open none).
-    const auto& lessons = world.lessons();
     EXPECT_EQ(level == 32 ? 1 : 0, std::count(lessons.begin(), lessons.end(), "scripts/tutorialkibble.lua"))
         << summary;
     std::printf("[ autoplay ] %s\n", summary.c_str());

@@ -49,7 +49,8 @@ pid_t StartGame(const TRunSpec& spec)
 {
     fs::create_directories(spec.home);
     const std::string logPath = LogPath(spec);
-    std::vector<std::string> args = {kProgram};
+    const std::string program = spec.program.empty() ? kProgram : spec.program;
+    std::vector<std::string> args = {program};
     // An empty bundle leaves the program to find the one built beside it.
     if (!spec.bundle.empty())
         args.push_back("--bundle=" + spec.bundle);
@@ -74,7 +75,7 @@ pid_t StartGame(const TRunSpec& spec)
         for (std::string& a : args)
             argv.push_back(&a[0]);
         argv.push_back(nullptr);
-        execv(kProgram.c_str(), argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     return pid < 0 ? -1 : pid;

@@ -37,6 +37,7 @@ struct TRunSpec
     std::vector<std::pair<std::string, std::string>> env;
     int timeoutSeconds = 120;         // then the program is killed
     bool headless = true;             // false: a window on $DISPLAY (no --headless)
+    std::string program;              // the program to run; empty: kProgram
 };
 
 TRun RunGame(const TRunSpec& spec);

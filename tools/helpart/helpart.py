@@ -18,6 +18,7 @@ import sys
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data", "bundle", "assets")
 INK = "#5e2301"
 LINE_Y = (510, 546, 582)
+ICONS = [0]
 
 
 def icon(rel, x, y, scale, crop=None):
@@ -29,6 +30,10 @@ def icon(rel, x, y, scale, crop=None):
     w, h, box, body = float(m.group(1)), float(m.group(2)), m.group(3), m.group(4)
     if crop:
         w, h, box = crop[0], crop[1], "0 0 %g %g" % crop
+    # Ids (the frames' clip paths) made unique in the page: two pictures
+    # with a clip "f0" would otherwise both take the first.
+    ICONS[0] += 1
+    body = re.sub(r'(id="|url\(#)([\w-]+)', lambda m: "%si%d-%s" % (m.group(1), ICONS[0], m.group(2)), body)
     return ('<svg x="%g" y="%g" width="%g" height="%g" viewBox="%s">%s</svg>'
             % (x, y, w * scale, h * scale, box, body.strip()))
 
@@ -117,10 +122,81 @@ def page4():
                stars + caption(730, 350, "star-bucks"))
     rewrite("help4.svg", picture, ("The day's takings buy upgrades in the shop before the next level:",
                                    "a cart, comfy shoes, faster elevators, room stars, a finer lobby.",
-                                   "Good days also earn star-bucks: they furnish the VIP suite."))
+                                   "Guests in rooms with stars pay star-bucks: they furnish the VIP Suite."))
+
+
+def bubble_of(cx, top, rel, scale, frame=None, lift=0):
+    """A bubble as bubble() draws it, its icon the first frame (w, h) of an
+    animation strip, lifted by lift units where the icon is drawn low."""
+    path = bubble(cx, top, "hotel/request/towel.svg", 1.0).split("<svg")[0]
+    with open(os.path.join(ROOT, rel)) as f:
+        m = re.search(r'width="([\d.]+)"[^>]*height="([\d.]+)"', f.read())
+    w, h = frame if frame else (float(m.group(1)), float(m.group(2)))
+    return path + icon(rel, cx + 2 - w * scale / 2, top + 44 - (h / 2 + lift) * scale, scale, frame)
+
+
+def new_page(page, title):
+    """A page of its own: the third page's background under its title."""
+    with open(os.path.join(ROOT, "help", "help3.svg")) as f:
+        rows = f.read().split("\n")
+    first = next(i for i, r in enumerate(rows) if r.startswith("<text"))
+    head = rows[:first] + [re.sub(r">[^<]*</text>", ">%s</text>" % title, rows[first])]
+    with open(os.path.join(ROOT, "help", page), "w") as f:
+        f.write("\n".join(head + ["</svg>", ""]))
+
+
+def lines4(texts):
+    return "\n".join('<text x="512" y="%d" text-anchor="middle" style="font-family:\'DejaVu Sans\';font-size:23px" '
+                     'fill="%s">%s</text>' % (y, INK, t) for y, t in zip((500, 536, 572, 608), texts))
+
+
+def page5():
+    """The bubbles that ask for something taken away or that need no post."""
+    new_page("help5.svg", "More bubbles")
+    picture = (bubble(170, 190, "hotel/request/dirty_dish.svg", 2.2) + caption(170, 316, "dirty dishes") +
+               bubble(345, 230, "hotel/request/laundry2.svg", 2.0) + caption(345, 356, "a laundry sack") +
+               bubble_of(520, 190, "hotel/request/wakeup/animwakeclock.svg", 2.2, (28, 30)) +
+               caption(520, 316, "wake-up call") +
+               bubble_of(695, 230, "hotel/request/exercise.svg", 1.3, None, 26) + caption(695, 356, "spa or gym") +
+               bubble(850, 190, "hotel/request/dogrequest.svg", 2.2) + caption(850, 316, "a barking dog"))
+    page = os.path.join(ROOT, "help", "help5.svg")
+    with open(page) as f:
+        rows = f.read().split("\n")
+    rows = rows[:-2] + [picture, lines4((
+        "Plate and spoon, or a sack after the spa or the gym: tap the room,",
+        "then carry what she takes out to the laundry room.",
+        "A clock: tap the room to wake the guests. Spa or gym: they go alone.",
+        "A dog: a dog barks on their floor. Fetch dog food, then tap the dog."))] + rows[-2:]
+    with open(page, "w") as f:
+        f.write("\n".join(rows))
+
+
+def page6():
+    """The troubles of the later days: vases, switches and the staff member."""
+    new_page("help6.svg", "Trouble in the hotel")
+    picture = (icon("hotel/obstacle/jar/anim_jar.svg", 100, 180, 1.2, (48, 128)) + caption(128, 356, "a vase") +
+               icon("hotel/characters/skater/anim_skater.svg", 212, 190, 1.1, (80, 124)) +
+               caption(258, 356, "the skater") +
+               bubble(385, 190, "hotel/request/blackrequestrequest.svg", 2.0) + caption(385, 316, "lights out") +
+               icon("hotel/map/generic/switchpower.svg", 500, 230, 2.0, (40, 56)) + caption(540, 356, "the switch") +
+               icon("hotel/map/generic/blackout/anim_torvek_face.svg", 630, 220, 2.0, (56, 56)) +
+               caption(686, 356, "staff member") +
+               bubble(850, 190, "hotel/request/ghostrequest.svg", 2.0) + caption(850, 316, "haunted"))
+    page = os.path.join(ROOT, "help", "help6.svg")
+    with open(page) as f:
+        rows = f.read().split("\n")
+    rows = rows[:-2] + [picture, lines4((
+        "A broken vase floods the corridor: tap the mop, then the vase.",
+        "When the lights go out or the fire alarm rings, tap the switch,",
+        "or the staff member's face beside it: he runs to turn it off.",
+        "A ghost haunts a group: tap their room and she sends it away."))] + rows[-2:]
+    with open(page, "w") as f:
+        f.write("\n".join(rows))
 
 
 if __name__ == "__main__":
     page1()
     page2()
     page4()
+    page5()
+    page6()

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The first hotel's intro pictures show what each level brings: a card
-beside the hotel with the game's own pictures of the level's news (the key
+"""The first hotel's intro pictures show the Seaside Inn as the map draws it
+and what each level brings: a card beside the hotel with the game's own pictures of the level's news (the key
 and luggage of the check-in, the request icons, the wake-up clock, the spa
 and the gym, the drinks machine, the dog, the skater and the vase, the
 troublemaker in the dark, the fire alarm). Each picture is copied from its
@@ -23,15 +23,15 @@ MARK = "<!-- level news cards -->"
 # Level -> pictures (path without extension; an animation uses its .xml's first frame).
 NEWS = {
     1: ["hotel/misc/key_icon", "hotel/misc/luggage_icon"],
-    2: ["hotel/request/towel", "hotel/request/pillow", "hotel/dishes/dish1_request_icon"],
+    2: ["hotel/request/towel"],
     3: ["hotel/request/wakeup/animwakeclock"],
     4: ["hotel/request/swimingpool", "hotel/request/exercise"],
-    5: ["hotel/items/beverage"],
+    5: ["hotel/request/dirty_dish", "hotel/items/beverage"],
     6: ["hotel/characters/dog/anim_dog", "hotel/characters/dog/dogfoodbag"],
     7: ["hotel/characters/skater/anim_skater", "hotel/request/jar", "hotel/request/mop"],
     8: ["hotel/map/generic/blackout/anim_torvek_face", "hotel/request/blackrequestrequest"],
     9: ["hotel/misc/alarm", "hotel/map/generic/switchfire"],
-    10: ["hotel/request/towel", "hotel/dishes/dish1_request_icon", "hotel/request/wakeup/animwakeclock"],
+    10: ["hotel/request/mop"],
 }
 
 
@@ -74,10 +74,39 @@ def card(level):
     return "".join(out)
 
 
+INN = "<!-- the Seaside Inn of the map -->"
+# The generic house each frame was drawn with: walls, roof, windows, door.
+HOUSE = [r'<rect x="180" y="\d+" width="300" height="150" fill="#f0d9b5"[^>]*/>\n?',
+         r'<path d="M160,-?\d+ L330,-?\d+ L500,-?\d+ Z"[^>]*/>\n?',
+         r'<g fill="#[0-9a-f]+" stroke="#5e2301" stroke-width="2"><rect x="200"[^\n]*?</g>\n?',
+         r'<rect x="305" y="\d+" width="50" height="44" fill="#7a3f1b"/>\n?']
+
+
+def seaside_inn(text):
+    """Each frame shows the hotel as the map draws it (hotel/venues/venue1,
+    its building without the map's glow), standing on the frame's grass."""
+    if INN in text:
+        return text
+    with open(os.path.join(ROOT, "hotel", "venues", "venue1.svg")) as f:
+        venue = f.read()
+    inn = re.search(r'<g transform="translate\(8 6\)">(.*?)\n</g>', venue, re.S).group(1).strip()
+    for pattern in HOUSE[1:]:
+        text = re.sub(pattern, "", text)
+
+    def place(m):
+        # The building's foot (y 140 of the map's picture) on the grass.
+        default = m.group(1) == "0"
+        scale, grass = (1.0, 142) if default else (1.45, 192)
+        x, y = 330 - 88 * scale, grass - 140 * scale
+        return '%s<g transform="translate(%.1f %.1f) scale(%.2f)">%s</g>\n' % (INN, x, y, scale, inn)
+    return re.sub(r'<rect x="180" y="(\d+)" width="300" height="150" fill="#f0d9b5"[^>]*/>\n?', place, text)
+
+
 def main():
     path = os.path.join(ROOT, "hotel", "intro", "intro1.svg")
     with open(path) as f:
         text = f.read()
+    text = seaside_inn(text)
     text = re.sub(r"\n?" + re.escape(MARK) + r".*?(?=\n</svg>)", "", text, flags=re.S)
     cards = MARK + "\n" + "\n".join(card(level) for level in sorted(NEWS))
     text = text.replace("\n</svg>", "\n" + cards + "\n</svg>", 1)

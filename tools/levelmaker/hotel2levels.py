@@ -48,6 +48,12 @@ LEVELS = {
 }
 
 
+# Kinds a level does not bring yet, and the kind that stands in for them (drawn
+# as before, so the rest of the level stays): the noisy teen waits for level 12,
+# which introduces noisy guests, so that level 11 brings only its pillows.
+NOT_YET = {11: ('TEENBOY', 'TOURIST')}
+
+
 # Levels whose corridor rises to the right from column 66.
 BENT = {16, 19}
 STRAIGHT_RUNS = ['HORIZONTAL,0,79', 'HORIZONTAL,80,80', '-,-,-']
@@ -119,6 +125,13 @@ NEWS = {
 }
 
 
+def stand_ins(level, rows):
+    if level not in NOT_YET:
+        return rows
+    kind, other = NOT_YET[level]
+    return [r.replace(',%s,' % kind, ',%s,' % other) for r in rows]
+
+
 def write_level(level):
     per_floor, count, goal, extras = LEVELS[level]
     rng = random.Random(1000 + level)
@@ -126,7 +139,7 @@ def write_level(level):
     about = ('* Level %d, day %d of the second hotel (Frostfall Lodge): %d rooms, %d groups.'
              % (level, level - 10, sum(per_floor), count))
     lines = levelrows.level_lines(about, NEWS[level], BENT_RUNS if level in BENT else STRAIGHT_RUNS, rows,
-                                  goal, 'tw_venue2_1', groups(rng, level, count, extras, colours))
+                                  goal, 'tw_venue2_1', stand_ins(level, groups(rng, level, count, extras, colours)))
     levelrows.write_lines('level%d.csv' % level, lines)
 
 

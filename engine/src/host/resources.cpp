@@ -1,10 +1,12 @@
 // Where the resources folder (the bundle) is: --bundle=DIR among the program's
-// arguments, then $VANTREL_BUNDLE, then the places next to the executable
-// (the build puts it at build/bundle beside build/game/tarrowin). A folder
-// counts only when it holds the bundle's "assets" folder; when none does, one
-// debug line names every folder tried.
+// arguments, then $VANTREL_BUNDLE, then the places beside the executable (the
+// build puts it at build/bundle beside build/game/tarrowin), then the prefix
+// the program is installed in (<prefix>/bin/tarrowin reads
+// <prefix>/share/tarrowin). A folder counts only when it holds the bundle's
+// "assets" folder; when none does, one debug line names every folder tried.
 #include <sys/stat.h>
 #include <cstdlib>
+#include <filesystem>
 #include "cv/dbg.h"
 #include "cv/host.h"
 #include "cv/platform.h"
@@ -33,7 +35,19 @@ std::string FromLaunch(const std::string& path)
     return HostLaunchDir() + "/" + path;
 }
 
-// Once per run: the lookup is made again by later callers.
+// Once per run (the lookup is made again by later callers): which folder the
+// resources come from, so that a log tells an installed copy from a build tree's.
+str Found(const std::string& dir)
+{
+    static bool reported = false;
+    if (!reported) {
+        reported = true;
+        cvWriteDbg("Resources folder: %s", dir.c_str());
+    }
+    return str(dir.c_str());
+}
+
+// Once per run, as above.
 void ReportMissing(const std::vector<std::string>& tried, const char* how)
 {
     static bool reported = false;
@@ -59,7 +73,7 @@ str cvHostResourcesDir()
     if (!o.mBundle.empty()) {
         std::string dir = FromLaunch(o.mBundle);
         if (IsBundle(dir))
-            return str(dir.c_str());
+            return Found(dir);
         ReportMissing({dir}, "given with --bundle");
         return str();
     }
@@ -67,7 +81,7 @@ str cvHostResourcesDir()
     if (env && *env) {
         std::string dir = FromLaunch(env);
         if (IsBundle(dir))
-            return str(dir.c_str());
+            return Found(dir);
         ReportMissing({dir}, "named by VANTREL_BUNDLE");
         return str();
     }
@@ -75,9 +89,15 @@ str cvHostResourcesDir()
     std::vector<std::string> tried;
     if (!exe.empty()) {
         tried = {exe + "/bundle", exe + "/../bundle", exe + "/../share/" + cvGetBundleName().get_utf8()};
-        for (const std::string& t : tried)
+        for (std::string& t : tried) {
+            // The executable's folder is a real path (symbolic links resolved),
+            // so ".." steps out of it as written: /usr/share/tarrowin, not
+            // /usr/bin/../share/tarrowin, in the folder the game runs in and
+            // in the lines that name it.
+            t = std::filesystem::path(t).lexically_normal().string();
             if (IsBundle(t))
-                return str(t.c_str());
+                return Found(t);
+        }
     }
     ReportMissing(tried, "beside the program (or give --bundle=DIR)");
     return str();

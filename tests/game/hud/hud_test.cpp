@@ -68,9 +68,9 @@ TEST(HudMeter, FramesFollowTheScoreToTheGoalAndTheExpertScore)
         EXPECT_EQ(c.frame, frame) << c.score << "/" << c.goal << "/" << c.expert;
         EXPECT_EQ(c.full, full) << c.score;
     }
-    // The day clock: first of ten groups frame 0, the tenth frame 8; a
-    // level without groups shows the end of the day.
-    const int clock[][3] = {{1, 10, 0}, {2, 10, 0}, {5, 10, 3}, {10, 10, 8}, {12, 10, 8}, {0, 0, 8}};
+    // The day clock: first of ten groups frame 0, the tenth frame 8; no
+    // total (an endless shift) gives no frame.
+    const int clock[][3] = {{1, 10, 0}, {2, 10, 0}, {5, 10, 3}, {10, 10, 8}, {12, 10, 8}, {0, 0, -1}, {3, 0, -1}};
     for (const auto& c : clock)
         EXPECT_EQ(c[2], KGameHUD::clockFrame(c[0], c[1])) << c[0] << "/" << c[1];
 }

@@ -219,9 +219,9 @@ TEST_F(LevelRequestsTest, TheFirstTowelAndDogFoodRequestsOpenTheirLessons)
         bool closedBefore;
         int lesson;
     } cases[] = {
-        {4, ",0,30,YOUNGLADIES,BLUE,1,1,,,1,towel,0\n", false, 1},
-        {5, ",0,30,YOUNGLADIES,BLUE,1,1,,,1,towel,0\n", false, 0},
-        {4, ",0,30,YOUNGLADIES,BLUE,1,1,,,1,towel,0\n", true, 0},
+        {2, ",0,30,YOUNGLADIES,BLUE,1,1,,,1,towel,0\n", false, 1},
+        {4, ",0,30,YOUNGLADIES,BLUE,1,1,,,1,towel,0\n", false, 0},
+        {2, ",0,30,YOUNGLADIES,BLUE,1,1,,,1,towel,0\n", true, 0},
         {32, ",0,30,DOGLOVER,BLUE,1,1,,,1,sleep,5\n", false, 2},
         {33, ",0,30,DOGLOVER,BLUE,1,1,,,1,sleep,5\n", false, 0},
     };

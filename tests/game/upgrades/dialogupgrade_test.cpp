@@ -441,3 +441,48 @@ TEST(DialogUpgrade, EscapeClosesTheTopPopUpAsItsCancelWouldAndThenLeavesTheShopA
     }
     EXPECT_FALSE(KUpgradesManager::GetInstance()->isUpgradePurchased("OLVI_CART1_V1", ""));
 }
+
+// The second visit's lesson (before level 3): the step that names the cash
+// points at the cash in the bar below, the step that says to press Continue
+// at the Continue button. Each arrow's tip (half an arrow from its middle,
+// the way it points) stands on or just over what its text names.
+TEST(DialogUpgrade, TheSecondVisitsArrowsPointAtTheCashAndAtContinue)
+{
+    DialogUpgradeWorld world;
+    KGameGlobal::GetInstance()->setScoreLevel(1500, 1, false);
+    KGameGlobal::GetInstance()->setScoreLevel(1500, 2, false);
+    ASSERT_TRUE(world.Open(3));
+    std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+    ASSERT_EQ(2, shop->getTutorialStep());
+    struct Case {
+        int step;
+        const char* top;     // the widget whose top the arrow's tip may stand over
+        const char* bottom;  // and the one whose bottom closes the target
+    } cases[] = {{3, "cashCaption", "scoreUpgScreen"}, {4, "continue", "continue"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        while (shop->getTutorialSubStep() < c.step)
+            world.menus.Lua("nextButtonTutorial()");
+        ASSERT_EQ(c.step, shop->getTutorialSubStep());
+        EXPECT_TRUE(world.Visible(c.top)) << "the arrow points at something shown";
+        std::shared_ptr<KGameSprite> bubble = shop->getTutorialEntity()->getSprite();
+        ASSERT_TRUE(bubble);
+        int arrows = 0;
+        for (const auto& child : bubble->mChildren) {
+            auto arrow = std::dynamic_pointer_cast<KGameAnimatedSprite>(child);
+            if (!arrow)
+                continue;
+            ++arrows;
+            static const int kWays[4][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
+            const int* way = kWays[arrow->GetCurrentFrame() % 4];
+            const float reach = (float)kScaled(25.0f);  // half the arrow
+            const ZI50::TVec2 tip = arrow->getLocation() + ZI50::TVec2(way[0] * reach, way[1] * reach);
+            const ZI50::TRect top = world.Rect(c.top), bottom = world.Rect(c.bottom);
+            EXPECT_GE(tip.x, top.left) << c.top;
+            EXPECT_LE(tip.x, top.right) << c.top;
+            EXPECT_GE(tip.y, top.top - kScaled(30)) << c.top;
+            EXPECT_LE(tip.y, bottom.bottom) << c.bottom;
+        }
+        EXPECT_EQ(1, arrows);
+    }
+}

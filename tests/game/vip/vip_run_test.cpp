@@ -151,3 +151,58 @@ TEST_F(VipRun, ADecorationBoughtAfterAWinIsStillThereAfterARestart)
                                               std::string(VANTREL_BINARY_DIR) + "/vip_suite.actual.png", &why))
         << why;
 }
+
+// A hotel's last level: Ann wins level 10 with 30 star-bucks to spend. The
+// suite opens without the VIP guest's word (she may spend first); her first
+// Continue brings the word over the suite and goes nowhere, the notice's OK
+// closes it, and only her second Continue goes on to the shop.
+TEST_F(VipRun, OnAHotelsLastLevelTheGuestSpeaksAtTheFirstContinueAndTheSuiteStays)
+{
+    const std::string game = bundle + "/assets/scripts/game.lua";
+    fs::copy_file(std::string(gamerun::kBundle) + "/assets/scripts/game.lua", game,
+                  fs::copy_options::overwrite_existing);
+    edit(game, "", "", "vSelected = 1 gSelected = 10\n", "\ntable.insert(gCommandQueue, function() GoTo('goWin') end)\n");
+    WithPrefs(home, [](TPrefsDB& db) {
+        db.SetStr("name", "Ann", 0, true);
+        db.SetCurrentUser(0);
+        db.SetInt("star_bucks-1", 30, 0);
+    });
+    const int kContinue[2] = {874, 42};   // the suite's "continue", top right
+    const int kNoticeOk[2] = {512, 454};  // the notice's OK
+    auto lookups = [](const gamerun::TRun& run, const char* file) {
+        return gamerun::CountLines(run.log, std::string("File lookup: found ") + file);
+    };
+    struct Case {
+        long frames;
+        int continues;       // Continue pressed so far
+        int words;           // the guest's notice opened
+        int shops;           // the shop's screen reached
+    } cases[] = {{390, 0, 0, 0}, {440, 1, 1, 0}, {520, 2, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        std::ostringstream touches;
+        Tap(touches, 300, kAnywhere);
+        Tap(touches, 330, kNext);
+        if (c.continues >= 1)
+            Tap(touches, 400, kContinue);
+        if (c.continues >= 2) {
+            Tap(touches, 450, kNoticeOk);
+            Tap(touches, 480, kContinue);
+        }
+        const std::string file = dir + "/touches.csv";
+        std::ofstream(file) << touches.str();
+        gamerun::TRunSpec spec;
+        spec.bundle = bundle;
+        spec.home = dir + "/home" + std::to_string(c.frames);
+        fs::copy(home, spec.home, fs::copy_options::recursive);
+        spec.env = {{"VANTREL_LOG_LOOKUPS", "1"}};
+        spec.options = {"--frames=" + std::to_string(c.frames), "--touches=" + file,
+                        "--screenshot=" + std::string(VANTREL_BINARY_DIR) + "/vip_verdict" +
+                            std::to_string(c.frames) + ".png"};  // kept in the build folder to be looked at
+        const gamerun::TRun run = gamerun::RunGame(spec);
+        EXPECT_EQ(0, run.status) << run.log;
+        EXPECT_EQ(std::string::npos, run.log.find("Lua error")) << run.log;
+        EXPECT_EQ(c.words, lookups(run, "scripts/message.lua")) << run.log;
+        EXPECT_EQ(c.shops, lookups(run, "scripts/upgrades.lua")) << run.log;
+    }
+}

@@ -12,6 +12,7 @@
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
+#include "toskel/screenscale.h"
 #include "vip_world.h"
 #include <gtest/gtest.h>
 
@@ -319,26 +320,31 @@ TEST(VipTutorial, SkipEndsItAtOnceAndContinueDoesNotBringItBack)
 
 TEST(VipGuest, TheGuestsMoodFollowsThePurchasesAndCompletionIsAnnounced)
 {
+    // On a tenth level the guest's word waits while something can still be
+    // bought: the first Continue says it, the suite stays for the second.
     const struct {
         int level;
+        int bucks;
         int ownedBefore;   // items of the venue bought before, from item 0
         int buy;           // the item bought now
         int moodBefore;
         const char* openCalls;
         const char* buyCalls;
+        const char* continueCalls;  // at the first Continue
     } cases[] = {
-        {20, 5, 5, 1, "all(2,1)", "all(2,2)"},
-        {20, 6, 6, 2, "all(2,2)", ""},
-        {30, 9, 9, 2, "all(3,2)", "all(3,3) all(3,3)"},
-        {7, 9, 9, 0, "", "before(1)"},
-        {10, 10, -1, 3, "all(1,3)", ""},
-        {10, 0, 0, 1, "all(1,1)", ""},
+        {20, 200, 5, 5, 1, "", "all(2,2)", ""},
+        {20, 200, 6, 6, 2, "", "", "all(2,2)"},
+        {30, 200, 9, 9, 2, "", "all(3,3) all(3,3)", ""},
+        {7, 200, 9, 9, 0, "", "before(1)", ""},
+        {10, 200, 10, -1, 3, "all(1,3)", "", ""},
+        {10, 200, 0, 0, 1, "", "", "all(1,1)"},
+        {20, 0, 3, -1, 1, "all(2,1)", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level * 100 + c.ownedBefore);
         VipWorld w;
         const int venue = (c.level - 1) / 10 + 1;
-        w.Give(venue, 200);
+        w.Give(venue, c.bucks);
         w.Own(10 * venue - 10, c.ownedBefore);
         w.Open(c.level);
         ASSERT_TRUE(w.room);
@@ -355,9 +361,16 @@ TEST(VipGuest, TheGuestsMoodFollowsThePurchasesAndCompletionIsAnnounced)
             w.menus.Lua("buyItems()");
             EXPECT_EQ(c.buyCalls, w.Calls());
         }
-        // The remark is closed (its notice lets the suite move again), then
-        // Continue turns the suite away without a word: the remark was made.
+        // Continue as the win screen's button does: the word still due now,
+        // and the suite stays; a second Continue finds none and goes on.
         w.menus.Lua("PauseAnimations(false)");
+        w.menus.Lua("gSpoke = showVipVerdict()");
+        EXPECT_EQ(!std::string(c.continueCalls).empty(), w.menus.Bool("gSpoke"));
+        EXPECT_EQ(c.continueCalls, w.Calls());
+        w.menus.Lua("PauseAnimations(false)");
+        w.menus.Lua("gSpoke = showVipVerdict()");
+        EXPECT_FALSE(w.menus.Bool("gSpoke"));
+        // Then Continue turns the suite away without a word.
         w.menus.Lua("doneShowRoom()");
         w.Run(64);
         EXPECT_FALSE(w.room->isSpinning());
@@ -470,4 +483,34 @@ TEST(VipGuest, TheFirstHotelsGuestStandsBesideTheArmchair)
                            guest.bottom <= r.top;
         EXPECT_TRUE(apart) << show("he covers", r);
     }
+}
+
+// The lesson's page that says the star-bucks are "shown up here" points at
+// the star-bucks counter at the top of the suite: the arrow's tip (half an
+// arrow from its middle, the way it points) stands on the counter or just
+// under it, and the arrow points up at it.
+TEST(VipTutorial, TheStarBucksPagePointsAtTheCounter)
+{
+    VipWorld w;
+    w.Give(1, 10);
+    w.Open(2);
+    w.menus.Lua("nextPartTutorial()");
+    w.menus.Lua("nextPartTutorial()");
+    ASSERT_EQ(2, w.room->getTutorialStep());
+    ASSERT_EQ(1u, w.room->getTutorialLayer()->mChildren.size());
+    std::shared_ptr<ZI50::TSprite> page = w.room->getTutorialLayer()->mChildren.front();
+    std::shared_ptr<KGameAnimatedSprite> arrow;
+    for (const auto& child : page->mChildren)
+        if (auto a = std::dynamic_pointer_cast<KGameAnimatedSprite>(child))
+            arrow = a;
+    ASSERT_TRUE(arrow);
+    // Frames 0, 4 and 8 point up (red, blue, green); 12 points down and left.
+    const int frame = arrow->GetCurrentFrame();
+    EXPECT_TRUE(frame == 0 || frame == 4 || frame == 8) << "frame " << frame << " does not point up";
+    const ZI50::TVec2 tip = arrow->getLocation() - ZI50::TVec2(0, (float)kScaled(25.0f));
+    const ZI50::TRect counter = w.menus.Child("startBuksText")->GetWindowRect();
+    EXPECT_GE(tip.x, counter.left);
+    EXPECT_LE(tip.x, counter.right);
+    EXPECT_GE(tip.y, counter.top);
+    EXPECT_LE(tip.y, counter.bottom + kScaled(30)) << "tip at " << tip.x << "," << tip.y;
 }

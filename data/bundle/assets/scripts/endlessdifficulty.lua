@@ -1,7 +1,8 @@
 -- The difficulty panel of the endless map for hotel vSelected: per
 -- difficulty a Play button, the best score and three stars. The endless map
 -- fills the scores and stars and greys the Hard button while the hotel's
--- VIP room is not complete; the answer is the pressed button's name.
+-- VIP room is not complete, and the note under it says what opens it; the
+-- answer is the pressed button's name.
 ReadFile('scripts/menustyle.lua')
 
 local hardOpen = isUnlockedEndlessHard and isUnlockedEndlessHard(vSelected or 1)
@@ -9,8 +10,6 @@ local hardOpen = isUnlockedEndlessHard and isUnlockedEndlessHard(vSelected or 1)
 local function PlayHard()
     if hardOpen then
         CloseWindow('play_hard')
-    else
-        SetWindowVisible('hardnote', true)
     end
 end
 
@@ -46,7 +45,7 @@ children.w, children.h, children.image = 620, 480, 'backgrounds/panel'
 
 MakeDialog{ name = 'endlessdifficulty', Panel(children) }
 
-SetWindowVisible('hardnote', false)
+SetWindowVisible('hardnote', not hardOpen)
 UpdateHighscore()
 if not hardOpen then
     EngrayHardButton()

@@ -2,7 +2,7 @@
 -- two arrows; the pages load behind the loading bar first.
 ReadFile('scripts/menustyle.lua')
 
-kHelpPages = 4
+kHelpPages = 6
 gHelpPage = 1
 
 local function ShowPage(n)

@@ -7,7 +7,7 @@ ReadFile('scripts/menustyle.lua')
 MakeDialog{
     name = 'tutorial_box',
     -- The first arrow points at the first hotel's towel cabinet on the
-    -- lobby's back wall from its left (the lesson comes in its fourth
+    -- lobby's back wall from its left (the lesson comes in its second
     -- level); the group places the second. The box stands above and left
     -- of the cabinet, so that the cabinet and its arrow show under the text.
     Bitmap{ name = 'gArrow1', x = 390, y = 492, w = 64, h = 64 },

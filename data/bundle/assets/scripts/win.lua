@@ -32,6 +32,11 @@ AddScoreRows(dialog, 126, 40, {
           font = { kFontTitle, 32, kInk }, flags = kCentered + kNoWrap },
     MenuButton{ name = 'continue', x = 734, y = 10, label = 'continue',
                 command = function()
+                    -- On a hotel's last level the VIP guest's word on the
+                    -- suite waits for this first Continue, after the
+                    -- star-bucks just won could be spent; the suite stays
+                    -- for the next one, so no screen follows the word at once.
+                    if showVipVerdict and showVipVerdict() then return end
                     if trackingVIPExit then trackingVIPExit() end
                     -- The story's last level won: no level follows, so no
                     -- shop either; a closing word over the suite, then the

@@ -21,8 +21,9 @@
 namespace {
 const int kItemHookDogOutMs = 1000;
 const int kItemHookLessonMs = 1500;
-// The story levels whose first towel or dog-food request opens its lesson.
-const int kItemHookTowelLevel = 4;
+// The story levels whose first towel or dog-food request opens its lesson:
+// the first levels whose guests ask for towels and whose dog lovers nap.
+const int kItemHookTowelLevel = 2;
 const int kItemHookKibbleLevel = 32;
 const ZI50::TVec2 kItemHookNoPost(-1.0f, -1.0f);
 } // namespace

@@ -94,8 +94,8 @@ public:
     // r = (score - goal) / (expert - goal); an expert goal not above the
     // goal reads as full.
     static int meterFrameAboveGoal(int score, int goal, int expertGoal, bool* full);
-    // The clock frame for arrived of total groups (0 to 8); no groups at
-    // all reads as the last frame.
+    // The clock frame for arrived of total groups (0 to 8); -1 without a
+    // total (an endless shift counts none): the clock keeps its frame.
     static int clockFrame(int arrived, int total);
     // The number and caption formats of the HUD and the dialogs.
     static ZI50::str numberText(int n);

@@ -48,7 +48,7 @@ int KGameHUD::meterFrameAboveGoal(int score, int goal, int expertGoal, bool* ful
 int KGameHUD::clockFrame(int arrived, int total)
 {
     if (total <= 0)
-        return kClockFrames - 1;
+        return -1;
     // A value between -1 and 0 truncates to frame 0.
     const int frame = (int)((float)kClockFrames * (float)arrived / (float)total - 1.0f);
     return std::min(std::max(frame, 0), kClockFrames - 1);
@@ -100,6 +100,8 @@ void KGameHUD::newCustomersGroupArrived()
     if (!owner)
         return;
     owner->mArrivedGroups += 1;
-    if (mDayClock)
-        mDayClock->SetCurrentFrame(clockFrame(owner->mArrivedGroups, owner->mTotalGroups));
+    // An endless shift has no day to count: its clock stays at the start.
+    const int frame = clockFrame(owner->mArrivedGroups, owner->mTotalGroups);
+    if (mDayClock && frame >= 0)
+        mDayClock->SetCurrentFrame(frame);
 }

@@ -48,10 +48,13 @@ std::vector<arrow_t> arrowsFor(int mode, int step)
         return {{480, 180, 2}, {480, 305, 2}, {320, 180, 3}, {320, 300, 3}};
     if (mode == 2 && step == 1)
         return {{315, 505, 2}, {445, 210, 3}, {680, 260, 0}};
+    // The cash in the bar below (its caption and number at 516 to 676, 672
+    // to 724 on the screen) and the Continue button (724 to 924, 688 to
+    // 740): each arrow stands above what it names and points down at it.
     if (mode == 2 && step == 3)
-        return {{460, 420, 3}, {80, 460, 2}};
+        return {{438, 494, 1}};
     if (mode == 2 && step == 4)
-        return {{300, 460, 3}};
+        return {{644, 506, 1}};
     return {};
 }
 
@@ -103,6 +106,11 @@ void KGameUpgrades::showTutorialBubbleBuyStart(int step)
     ZI50::TVec2 at = scaled(530, 150);
     if (mTutorialStep == 2) {
         at = scaled(200, 150);
+        // The last step asks for Continue: it shows, where its arrow points.
+        if (step == 4 && mDialog) {
+            kdialog::show(mDialog, "continue", true, false);
+            mDialog->showContinueButton(true);
+        }
     } else if (step == 3) {
         at = scaled(400, 300);
         runScript(kHideNext);

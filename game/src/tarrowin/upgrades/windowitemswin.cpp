@@ -350,8 +350,13 @@ void KWindowItemsWin::onUpdate(int)
         loadTutorial();
         setPartTutorial(0);
     }
-    if (mLevel % 10 == 0)
-        showItemsPurchaseMessage();
+    // The guest speaks at once only when nothing is left to buy; else the
+    // player spends the star-bucks just won first (showVerdictIfDue).
+    if (mLevel % 10 == 0) {
+        mVerdictDue = canAffordAnItem();
+        if (!mVerdictDue)
+            showItemsPurchaseMessage();
+    }
     setDialogStartBuks();
 }
 

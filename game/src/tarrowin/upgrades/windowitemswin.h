@@ -96,6 +96,10 @@ public:
     bool canAffordAnItem() const;
     // 1 normal (fewer than 6 bought), 2 happy (6 to 9), 3 delighted (10).
     int getStateVipGuest() const;
+    // On a hotel's last level the guest's word on the suite waits while the
+    // star-bucks at hand can still buy something: the first Continue says
+    // it (true), and the suite stays for the next Continue (false).
+    bool showVerdictIfDue();
 
     // --- buying and pop-ups (the Lua globals land here) ---
     void buyItem();
@@ -209,6 +213,7 @@ private:
     std::shared_ptr<KGameSprite> mFxLayer;
     bool mShown;
     int mLastVipState;
+    bool mVerdictDue = false;
 
     int mTurns;  // transitions started, for the dialog's tests
     // The firework bursts of the last purchase (given back at the next one).

@@ -1,6 +1,7 @@
-// KWindowItemsWin's Lua side: the six globals the win dialog's script calls
+// KWindowItemsWin's Lua side: the globals the win dialog's script calls
 // ("removeItems", "buyItems", "cancelBuyItems", "trackingVIPExit",
-// "nextPartTutorial", "doneTutorial"), bound weakly to the window made last.
+// "nextPartTutorial", "doneTutorial", and "showVipVerdict", which answers
+// whether the VIP guest spoke now), bound weakly to the window made last.
 // A call after that window is gone does nothing and writes a debug line.
 // Depends on windowitemswin.h, toskel/logic/luaweakbinding.h, gamescript.h.
 #include "tarrowin/upgrades/windowitemswin.h"
@@ -30,4 +31,8 @@ void KWindowItemsWin::bindLuaFunctions()
             return 0;
         });
     }
+    kLuaSetWeakGlobal<KWindowItemsWin*>(L, "showVipVerdict", self, [](KWindowItemsWin*& window, lua_State* state) {
+        lua_pushboolean(state, window->showVerdictIfDue() ? 1 : 0);
+        return 1;
+    });
 }

@@ -33,12 +33,14 @@ const char* const kLessonMedalData = "12345";
 const int kVenues = 5;
 
 // The arrow of a page: none, or an animation frame and a design place.
+// The star-bucks page's points up at the counter over the suite (frame 4,
+// blue, up); the next two's down at the item buttons.
 struct Arrow
 {
     int frame;
     float x, y;
 };
-const Arrow kArrows[KWindowItemsWin::kTutorialPages] = {{-1, 0, 0},    {-1, 0, 0},    {12, 0, -220},
+const Arrow kArrows[KWindowItemsWin::kTutorialPages] = {{-1, 0, 0},    {-1, 0, 0},    {4, 0, -220},
                                                          {1, -280, 160}, {1, -280, 160}, {-1, 0, 0}};
 
 void keepVipMedal()
@@ -200,9 +202,19 @@ void KWindowItemsWin::showVipGuest()
     mLastVipState = mood;
 }
 
+bool KWindowItemsWin::showVerdictIfDue()
+{
+    if (!mVerdictDue)
+        return false;
+    showItemsPurchaseMessage();
+    return true;
+}
+
 void KWindowItemsWin::showItemsPurchaseMessage()
 {
     const int mood = getStateVipGuest();
+    if (mLevel % 10 == 0)
+        mVerdictDue = false;  // the guest has spoken on the suite as it stands
     if (mLevel % 10 == 0)
         queueLua(ZI50::str::getFormatted("showAllItemsPurchased(%d,%d)", mVenue, mood));
     else if (mood == kGuestDelighted)

@@ -1,0 +1,54 @@
+// The radio of every hotel's shop is named and described as what the board
+// draws: each hotel's lobby picture of it ("hotel/map/venue<N>/radio") is a
+// radio, so each tier's pop-up says radio and no other set (a gramophone
+// named but a radio drawn and a radio bought at the next tier reads as two
+// things).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <string>
+
+#include "cv/stringtable.h"
+#include "levelbundle.h"
+
+namespace {
+
+const std::string kRadioAssets = std::string(VANTREL_SOURCE_DIR) + "/data/bundle/assets/";
+
+std::string RadioLower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+    return text;
+}
+
+} // namespace
+
+TEST(ShopNames, EveryRadioTierIsNamedAndDescribedAsTheRadioTheLobbyShows)
+{
+    ZI50::TStringTable strings;
+    const std::string xml = levelbundle::Slurp(kRadioAssets + "strings.xml");
+    ASSERT_TRUE(strings.MergeStringData(xml.data(), xml.size()));
+    std::istringstream rows(levelbundle::Slurp(kRadioAssets + "upgrades.csv"));
+    int tiers = 0;
+    for (std::string row; std::getline(rows, row);) {
+        if (row.rfind("RADIO", 0) != 0)
+            continue;
+        std::vector<std::string> cells;
+        std::istringstream in(row);
+        for (std::string cell; std::getline(in, cell, ',');)
+            cells.push_back(cell);
+        ASSERT_GT(cells.size(), 8u) << row;
+        const std::string venue = cells[1];
+        const std::string picture = levelbundle::Slurp(kRadioAssets + "hotel/map/venue" + venue + "/radio.svg");
+        EXPECT_FALSE(picture.empty()) << "hotel " << venue << " draws no radio";
+        for (int key : {7, 8}) {
+            const std::string text = RadioLower(strings.GetString(cells[key].c_str()).std_str());
+            EXPECT_NE(text.find("radio"), std::string::npos) << cells[0] << ": \"" << text << "\"";
+            EXPECT_EQ(text.find("gramophone"), std::string::npos) << cells[0] << ": \"" << text << "\"";
+        }
+        ++tiers;
+    }
+    EXPECT_GE(tiers, 3);
+}
