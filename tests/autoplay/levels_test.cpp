@@ -117,12 +117,11 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     EXPECT_EQ(Outcome::kWon, outcome) << summary << ": not won; at the end:" << groupStates(*stage);
     EXPECT_GE(stage->mScore, stage->mGoal) << summary;
     EXPECT_GT(n.drags, 0) << summary;
-    // The later hotels' levels are tuned to the player's profile: won with
-    // a margin, neither at the last moment nor far too easily.
-    if (level > 10) {
+    // The later hotels' levels are won with a margin, not at the last
+    // moment; how much easier the quick player finds them than a player
+    // with a player's limits is measured (limits_test.cpp), not bounded.
+    if (level > 10)
         EXPECT_GE(stage->mScore, stage->mGoal * 103 / 100) << summary << ": won by less than 3 %";
-        EXPECT_LE(stage->mScore, stage->mGoal * 160 / 100) << summary << ": won by more than 60 %";
-    }
     // The towel lesson opens in level 2, the first whose guests ask for
     // towels, and in no other level.
     const auto& lessons = world.lessons();
