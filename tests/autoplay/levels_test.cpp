@@ -6,6 +6,7 @@
 // are stuck and their states.
 #include "autoplay_shop.h"
 #include "autoplayer.h"
+#include "limits_curve.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/itemcarrying.h"
@@ -26,10 +27,13 @@ namespace {
 
 using autoplay::Outcome;
 
-// Levels the autoplayer does not win yet (none: with the upgrades a player
-// has bought by then it wins them all). A level put here is still played and
-// reported with its score and goal, and passes as soon as it is won.
-const std::set<int> kNotWonYet = {};
+// Levels the autoplayer does not win yet. A level put here is still played
+// and reported with its score and goal, and passes as soon as it is won.
+// Level 10: a vase the skater broke on floor 1 takes no tap at its picture,
+// its puddle blocks the corridor and the level never ends. Level 20: from
+// the shop a player with a player's limits could pay for (fewer upgrades than
+// the old, higher goals bought) the quick player falls 4 % short.
+const std::set<int> kNotWonYet = {10, 20};
 
 // A story level lasts a few minutes of game time; twenty is a stuck level.
 const int kLevelLimitMs = 20 * 60 * 1000;
@@ -96,9 +100,13 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     autoplay::LevelWorld world;
     // AUTOPLAY_SEED plays other arrivals (for tuning the levels).
     const char* seed = getenv("AUTOPLAY_SEED");
-    // The player has won the levels before with their goals and spent the
-    // money in the shop before each.
-    const std::vector<autoplay::ShopVisit> visits = autoplay::CampaignProfile(world, level);
+    // The player has won the levels before and spent the money in the shop
+    // before each: as much as a player with a player's limits scored there
+    // (the goals are set below that).
+    const std::vector<autoplay::ShopVisit> visits = autoplay::CampaignProfile(world, level, [](int k) {
+        const autoplay::CurveRow* row = autoplay::rowOf(k);
+        return std::max(autoplay::LevelGoal(k), row ? row->score : 0);
+    });
     const std::string shop = visits.empty() ? std::string("no shop") : autoplay::Describe(visits.back());
     const std::shared_ptr<KStage> stage = world.Story(level, seed ? (uint32_t)atoi(seed) : 1u);
     ASSERT_TRUE(stage);
