@@ -1,11 +1,13 @@
 # Checks that the hotel's folders include one another one way only: a folder
 # may include the folders listed before it in LAYERS, never one after it,
 # except for the file-and-header pairs written in the allowance file (each one
-# a known upward include that docs/architecture.md accounts for).
+# a known upward include with its reason beside it, after a "#").
 # Run: cmake -DROOT=<source dir> -P cmake/hotel_layers.cmake
-set(LAYERS effects board rooms posts characters guests stage hud tutorial upgrades dialogs maps)
+set(LAYERS level effects board posts rooms characters guests hud stage tutorial dialogs upgrades maps)
 set(hotel "${ROOT}/game/src/tarrowin")
 file(STRINGS "${ROOT}/tools/layers/upward.txt" allowed REGEX "^[a-z]")
+# Each line may carry its reason after a "#".
+list(TRANSFORM allowed REPLACE "[ \t]*#.*$" "")
 set(found "")
 set(bad 0)
 foreach(folder ${LAYERS})

@@ -77,7 +77,7 @@ endif()
 # the program links (dpkg-shlibdeps, from dpkg-dev), and Mesa's drivers, which
 # the GL libraries load at run time (the software renderer included).
 set(CPACK_PACKAGE_NAME tarrowin)
-set(CPACK_PACKAGE_VERSION 1.0.0)  # the version the program reports (cvGetBundleVersion)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})  # the version the program reports too
 set(CPACK_PACKAGE_VENDOR "The Tarrowin team")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hotel time-management game")
 set(CPACK_PACKAGE_DESCRIPTION "Guests arrive in the lobby; drag each group to a room and send the \

@@ -15,6 +15,7 @@
 #include "toskel/logic/gamelogic.h"
 
 #include "toskel/media/gameaudio.h"
+#include "tarrowin/tutorial/lessonbox.h"
 
 using ZI50::TEvent;
 
@@ -83,12 +84,35 @@ bool isMouseEvent(uint32_t type)
            type == TEvent::kMouseUpEvent || type == TEvent::kMouseMoveEvent;
 }
 
+// A lesson box still opening, or a press the level took, sends the pointer
+// event to the level under the box and not to the box (lessonbox.h). True
+// when it went there.
+bool toLevelUnderLessonBox(const TEvent& event)
+{
+    lessonbox::Pointer kind;
+    eInputEventType input;
+    switch (event.mType) {
+    case TEvent::kMouseDownEvent: kind = lessonbox::Pointer::kDown; input = kEventMouseDown; break;
+    case TEvent::kMouseMoveEvent: kind = lessonbox::Pointer::kMove; input = kEventMouseMove; break;
+    case TEvent::kMouseUpEvent: kind = lessonbox::Pointer::kUp; input = kEventMouseUp; break;
+    default: return false;
+    }
+    if (!lessonbox::toBoard(kind) || IgnoreInputEvents())
+        return false;
+    KGameInput::GetInstance()->MouseEventUnder(input, event.mPoint.x, event.mPoint.y);
+    KGameCursor::CommitChangeCursor();
+    KGameLogic::getInstance()->setSwallowedEvent(KGameEntity::kNoSwallowedEvent);
+    return true;
+}
+
 } // namespace
 
 bool VantrelHandleEvent(ZI50::TPlatform* platform, const TEvent& original)
 {
     (void)platform;
     TEvent event = original;
+    if (toLevelUnderLessonBox(event))
+        return true;
     switch (event.mType) {
     case TEvent::kQuitEvent:
         onQuitRequest();

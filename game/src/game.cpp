@@ -12,7 +12,7 @@
 #include "tarrowin/stage/stage.h"
 #include "tarrowin/stage/stageendless.h"
 #include "tarrowin/stage/stageintro.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/tutorial/stagetutorial.h"
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "toskel/input/gameinput.h"

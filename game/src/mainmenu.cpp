@@ -18,7 +18,7 @@
 #include "cv/windowscript.h"
 #include "tarrowin/maps/venuerules.h"
 #include "tarrowin/stage/gameglobal.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/factory.h"

@@ -252,10 +252,14 @@ void TSettings::SetSoundForCurrentUser()
     int soundOff = mPrefs->GetInt(kSoundOff, 0, TPrefsDB::kCurrentUser);
     int musicOff = mPrefs->GetInt(kMusicOff, 0, TPrefsDB::kCurrentUser);
     if (TSoundManager* sound = TSoundManager::GetInstance()) {
-        sound->SetTypeVolume(kEffectsType, (float)soundLevel / 1000.0f);
-        // A player who muted the music finds it muted after a restart too.
+        // Muted effects are silenced through their own type, never through
+        // the master volume: that would silence the music too, and unmuting
+        // the effects (which sets only their type) would never bring the
+        // game's sound back. A player who muted the music or the effects
+        // finds them muted after a restart, the other one playing.
+        sound->SetTypeVolume(kEffectsType, soundOff == 1 ? 0.0f : (float)soundLevel / 1000.0f);
         sound->SetTypeVolume(kMusicType, musicOff == 1 ? 0.0f : (float)musicLevel / 1000.0f);
-        sound->SetVolume(soundOff != 0 ? 0.0f : 1.0f);
+        sound->SetVolume(1.0f);
     }
     StartAudioCheck();
 }

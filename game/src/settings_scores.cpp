@@ -1,10 +1,11 @@
 // TSettings: the game's high-score identity (two game modes, two medal names)
 // and the local scores and medals kept by the high-score client: the
 // outcome of a level or shift, the medal queries, and a deleted player's
-// data. Medal names: indexes 0 and 1 the first two venues' medals, 5 the
-// story's end (level 50 won), 6 every level won at expert, 7 the VIP room's
-// completion medal. Medals whose name is empty are skipped, so that one
-// empty-named medal cannot hide the later ones.
+// data. Medal names: indexes 0 to 4 the five hotels' medals (a hotel's last
+// level won), 5 the story's end (level 50 won), 6 every level won at
+// expert, 7 the VIP room's completion medal. A medal index without a name
+// is skipped with a warning: the client keeps one medal per name, so a
+// medal kept under the empty name would hide every later one.
 #include "settings.h"
 
 #include "cv/cvhiscores.h"
@@ -15,7 +16,11 @@ using namespace ZI50;
 
 namespace {
 
-const char* const kMedalNames[2] = {"vantrel-skeleton_medal1", "vantrel-skeleton_medal2"};
+// Every hotel has a medal of its own: with names for the first two only, the
+// last three hotels' medals had no name and were never kept.
+const char* const kMedalNames[5] = {"vantrel-skeleton_medal1", "vantrel-skeleton_medal2",
+                                    "vantrel-skeleton_medal3", "vantrel-skeleton_medal4",
+                                    "vantrel-skeleton_medal5"};
 // The VIP room's completion medal has a name of its own: under a venue
 // medal's name, earning one would read as earning both.
 const int kScoresVipMedalIndex = 7;
@@ -128,7 +133,7 @@ str TSettings::GetCVMedalName(int i)
         return str(kStoryEndMedalName);
     if (i == kAllExpertMedalIndex)
         return str(kAllExpertMedalName);
-    return (unsigned)i <= 1u ? str(kMedalNames[i]) : str();
+    return (unsigned)i <= 4u ? str(kMedalNames[i]) : str();
 }
 
 str TSettings::GetCVGameModeName(int i)

@@ -8,6 +8,7 @@
 #include "cv/platform.h"
 #include "cv/renderer.h"
 #include "cv/script.h"
+#include "cv/stringtable.h"
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
 #include "chooseplayer.h"
@@ -123,6 +124,44 @@ void VantrelPublishCursors()
     }
 }
 
+namespace {
+
+// A text the main menu shows: a string table without it is no table of the
+// game's (the file missing, garbage, or another program's).
+const char kStringProbe[] = "mainmenu_story_mode";
+
+// A catalogue without the upgrades of one of the five hotels (the file
+// missing, empty or garbage): that hotel's shop would sell nothing.
+bool VantrelDamagedCatalogue()
+{
+    ZI50::str empty;
+    for (int venue = 1; venue <= 5; ++venue)
+        if (KUpgradesManager::GetInstance()->getUpgradesList(venue).empty())
+            empty += ZI50::str::getFormattedUnsafe(empty.empty() ? "%d" : ", %d", venue);
+    if (empty.empty())
+        return false;
+    ZI50::cvWriteDbg("ERROR: \"upgrades.csv\" is missing or damaged: no upgrade of hotel(s) %s could be read; "
+                     "their shops sell nothing", empty);
+    return true;
+}
+
+// A string table without the texts the screens name (the file missing or
+// garbage): every label would read "#####".
+bool VantrelDamagedStrings()
+{
+    ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
+    ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+    ZI50::str text;
+    if (table && table->Lookup(kStringProbe, &text))
+        return false;
+    ZI50::cvWriteDbg("ERROR: \"strings.xml\" is missing or damaged: it holds %u text(s) and none for \"%s\"; "
+                     "the screens show \"#####\" for their texts", table ? unsigned(table->GetCount()) : 0u,
+                     kStringProbe);
+    return true;
+}
+
+} // namespace
+
 void VantrelEnter(ZI50::TPlatform* platform, const char* commandLine)
 {
     (void)platform;
@@ -152,6 +191,7 @@ void VantrelEnter(ZI50::TPlatform* platform, const char* commandLine)
     }
 
     KUpgradesManager::GetInstance()->init();
+    const bool damagedData = VantrelDamagedCatalogue() | VantrelDamagedStrings();
     KGameAudio::getInstance();
     KResourceBuildingListener::Initialize();
     // The developer console acts only in cheat mode, and only with its windows.
@@ -161,7 +201,7 @@ void VantrelEnter(ZI50::TPlatform* platform, const char* commandLine)
     ZI50::TScript* script = startupScript();
     if (!script || !script->RunScript(kMainLoopScript))
         ZI50::cvWriteDbg("ERROR: VantrelEnter: %s did not run; no screen is shown", kMainLoopScript);
-    else if (startupDamagedFlow)
+    else if (startupDamagedFlow || damagedData)
         kQueueMessageBox(kDataDamagedText);
     if (ZI50::THandheldPlatform* handheld = ZI50::THandheldPlatform::GetInstance())
         handheld->ClearAllInputEvents();

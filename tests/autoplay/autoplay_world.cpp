@@ -9,16 +9,18 @@
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stageendless.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/tutorial/stagetutorial.h"
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
+#include "toskel/gameflow/gameflow.h"
 #include "toskel/input/gameinput.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <map>
 
@@ -140,8 +142,26 @@ std::vector<int> BundleLevels()
     return levels;
 }
 
+void LevelWorld::OnDbgLine(const ZI50::str& line, void* world)
+{
+    if (!strstr(line.get_utf8(), "ERROR"))
+        return;
+    LevelWorld* self = static_cast<LevelWorld*>(world);
+    std::lock_guard<std::mutex> lock(self->mErrorsMutex);
+    self->mErrors += line.std_str() + "\n";
+}
+
+std::string LevelWorld::TakeErrors()
+{
+    std::lock_guard<std::mutex> lock(mErrorsMutex);
+    std::string errors;
+    errors.swap(mErrors);
+    return errors;
+}
+
 LevelWorld::LevelWorld()
 {
+    ZI50::cvSetDbgListener(&LevelWorld::OnDbgLine, this);
     // The pictures are loaded as the game loads them (the taps on posts and
     // dishes test their pixels); nothing is drawn. Without GL they are
     // missing and only touch areas answer taps.
@@ -163,10 +183,14 @@ LevelWorld::LevelWorld()
     KUpgradesManager::GetInstance()->init();
     // The end dialogs and screens the flow asks for are only recorded.
     mFlow.RecordScreens();
+    // The game's screen flow: a level's end asks it for the win dialog or
+    // the end-of-shift screen from the level's own screen, as in the game.
+    KGameFlow::GetInstance()->loadScreensFromFile("transitions.csv");
     // What the main loop and the level screens read before a level builds
-    // its board: the touch areas of rooms, posts and guests.
+    // its board: the touch areas of rooms, posts and guests, and the hotels'
+    // ambient effect places.
     mFlow.Lua("ReadFile('scripts/roomareas.lua') ReadFile('scripts/postlayout.lua') "
-              "ReadFile('scripts/guests.lua')");
+              "ReadFile('scripts/venuefx.lua') ReadFile('scripts/guests.lua')");
     mFlow.Lua("gCommandQueue = {} function ShowButtonSkip() end function HideButtonSkip() end "
               "function ShowButtonNext() end function HideButtonNext() end function showButtonUpgrades() end "
               "function ShowNextButton() end function HideNextButton() end function ShowGoBackButton() end "
@@ -175,6 +199,7 @@ LevelWorld::LevelWorld()
 
 LevelWorld::~LevelWorld()
 {
+    ZI50::cvSetDbgListener(nullptr, nullptr);
     Close();
     KGameUpgrades::deleteInstance();
     KUpgradesManager::DeleteInstance();
@@ -192,6 +217,7 @@ std::shared_ptr<KStage> LevelWorld::Story(int level, uint32_t seed)
     KGameInput::GetInstance()->setSeed(seed);
     KGameUpgrades::deleteInstance();
     mRootName = "game";
+    KGameFlow::GetInstance()->setInitialScreen("game");
     KGameLogic::deleteInstance(mRootName.c_str());
     KGameLogic::selectNamedInstance(mRootName.c_str());
     if (level == 1) {
@@ -215,6 +241,7 @@ std::shared_ptr<KGameUpgrades> LevelWorld::Shop(int level)
     KGameUpgrades::deleteInstance();
     std::shared_ptr<KGameUpgrades> shop = KGameUpgrades::getInstance();
     mRootName = "upgrades";
+    KGameFlow::GetInstance()->setInitialScreen("upgrades");
     KGameLogic::deleteInstance(mRootName.c_str());
     shop->init(false);
     KGameLogic::selectNamedInstance(mRootName.c_str());
@@ -249,6 +276,7 @@ std::shared_ptr<KStage> LevelWorld::Endless(int venue, int difficulty, uint32_t 
     KGameInput::GetInstance()->setSeed(seed);
     KGameUpgrades::deleteInstance();
     mRootName = "endless";
+    KGameFlow::GetInstance()->setInitialScreen("gameendless");
     KGameLogic::deleteInstance(mRootName.c_str());
     KGameLogic::selectNamedInstance(mRootName.c_str());
     mStage = std::make_shared<Played<KStageEndless>>();
@@ -301,6 +329,8 @@ bool LevelWorld::CloseLessonBoxes()
             mFlow.Lua("if CloseTutorialKibble then CloseTutorialKibble() end");
         else if (screen == "modal:scripts/tutorialtowel.lua")
             mFlow.Lua("if CloseTutorialTowel then CloseTutorialTowel() end");
+        else if (screen == "modal:scripts/tutorialdrimsa.lua")
+            mFlow.Lua("if CloseTutorialDrimsa then CloseTutorialDrimsa() end");
         else
             continue;
         mLessons.push_back(screen.substr(6));

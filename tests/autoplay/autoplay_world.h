@@ -1,9 +1,10 @@
 // The level an autoplayer plays, in process and without drawing: the screen
-// flow's window manager and Lua state, a player of our own, the built
-// bundle's files, and a story stage (or the endless shift) made the way the
-// level windows make theirs, in the logic root they use; the upgrade shop
-// between levels as the upgrade dialog makes it. The level's end is
-// recorded instead of opening the end dialogs. The engine's clocks read game
+// flow's window manager and Lua state, the game's screen flow standing on
+// the level's screen, a player of our own, the built bundle's files, and a
+// story stage (or the endless shift) made the way the level windows make
+// theirs, in the logic root they use; the upgrade shop between levels as the
+// upgrade dialog makes it. The level's end is recorded, and the end dialogs
+// the flow asks for are recorded instead of opened. The engine's clocks read game
 // time while a world lives, and each step draws the heroine off screen, as a
 // level window draws her every frame (her head shakes and mopping end with
 // their animations).
@@ -12,6 +13,7 @@
 #include "flow_world.h"
 #include "tarrowin/stage/stage.h"
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -60,8 +62,9 @@ public:
 
     // One fixed logic step of the selected root (16 ms of game time).
     void Step();
-    // A lesson box the level opened (the towel's, the dog food's) is read
-    // and closed with its OK, as a player does; true when one was.
+    // A lesson box the level opened (the towel's, the dog food's, the
+    // troublemaker's) is read and closed with its OK, as a player does;
+    // true when one was.
     bool CloseLessonBoxes();
     // The lesson boxes closed so far, by script name.
     const std::vector<std::string>& lessons() const { return mLessons; }
@@ -72,8 +75,16 @@ public:
     std::string Tally() const;
     // Game time of the level in ms.
     int elapsed() const { return mElapsed; }
+    // The debug log's "ERROR" lines since the world was made or this was
+    // last asked (each line ends in a line feed); "" when there were none.
+    // The world runs the game's own screen flow and scripts, so an ERROR
+    // line here is one a player's run would write too.
+    std::string TakeErrors();
 
 private:
+    static void OnDbgLine(const ZI50::str& line, void* world);
+    std::mutex mErrorsMutex;
+    std::string mErrors;
     flowtest::FlowWorld mFlow;
     std::string mRootName;
     std::shared_ptr<KStage> mStage;

@@ -23,7 +23,7 @@
 #include "tarrowin/posts/trash.h"
 #include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "toskel/input/gameevent.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -127,8 +127,11 @@ void Autoplayer::observe()
         mPace.lastArrivalMs = now;
     }
     int inLobby = 0;
-    for (const auto& group : stage->getCustomerGroups())
+    for (const auto& group : stage->getCustomerGroups()) {
         inLobby += group->getGroupState().getState() == G::kStateLobby;
+        if (group->isAffectedByGhost() && mHaunted.insert(group.get()).second)
+            ++mCounts.hauntings;
+    }
     mPace.mostInLobby = std::max(mPace.mostInLobby, inLobby);
     ++mPace.steps;
     const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
@@ -199,6 +202,10 @@ bool Autoplayer::tapAim(const aim::Frame& picture, const std::string& what, cons
         ++mCounts.noPoint;
         return false;
     }
+    if (traceOn() && (x != picture.midX() || y != picture.midY()))
+        for (const aim::Frame& f : aim::Figures(*mWorld.stage(), own))
+            if (picture.midX() >= f.x0 && picture.midX() < f.x1 && picture.midY() >= f.y0 && picture.midY() < f.y1)
+                ZI50::cvWriteDbg("autoplay: the middle of %s %s lies under %s", what.c_str(), picture.show().c_str(), f.show().c_str());
     return tapAt(x, y, what.c_str());
 }
 
@@ -211,12 +218,24 @@ bool Autoplayer::tapMiddle(const aim::Frame& picture, const std::string& what)
     return tapAt(picture.midX(), picture.midY(), what.c_str());
 }
 
-bool Autoplayer::tapRoom(const std::shared_ptr<KRoom>& room)
+bool Autoplayer::tapRoom(const std::shared_ptr<KRoom>& room, const KCustomerGroup* group)
 {
     if (!room)
         return false;
-    const std::shared_ptr<KCustomerGroup> group = room->getCurrentCustomer();
-    return tapAim(aim::DoorPicture(*room), "room " + std::to_string(room->getNumber()), group.get());
+    const std::shared_ptr<KCustomerGroup> current = room->getCurrentCustomer();
+    const KCustomerGroup* own = group ? group : current.get();
+    const aim::Frame door = aim::DoorPicture(*room);
+    const std::string what = "room " + std::to_string(room->getNumber());
+    // Where another figure (a ghost, a passing guest) stands over the door's
+    // middle, a player serving the group at the door taps its guests.
+    int x = 0, y = 0;
+    const std::vector<aim::Frame> figures = aim::Figures(*mWorld.stage(), own);
+    const bool hidden = !aim::InSight(door, figures, &x, &y) || x != door.midX() || y != door.midY();
+    if (own && !door.empty() && hidden)
+        for (const auto& guest : own->getCustomers())
+            if (guest && aim::BodyPicture(*guest).overlaps(door) && tapAim(aim::BodyPicture(*guest), what, own))
+                return true;
+    return tapAim(door, what, own);
 }
 
 bool Autoplayer::tapGroup(const std::shared_ptr<KCustomerGroup>& group)

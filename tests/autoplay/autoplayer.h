@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct PlayCounts {
     int taps = 0;           // taps sent (the presses of drags excluded)
     int missedTaps = 0;     // heroine taps that queued nothing
     int noPoint = 0;        // targets whose picture was not drawn
+    int hauntings = 0;      // groups a ghost haunted (each once)
 };
 
 // How the level played, for tuning its pacing: when the groups arrived,
@@ -112,7 +114,9 @@ private:
     // luggage stands over the figures: aimed at its middle.
     bool tapAim(const aim::Frame& picture, const std::string& what, const KGameEntity* own = nullptr);
     bool tapMiddle(const aim::Frame& picture, const std::string& what);
-    bool tapRoom(const std::shared_ptr<KRoom>& room);
+    // The group's own guests and bubble never hide the door from a player
+    // serving that group (the room's guests unless one is given).
+    bool tapRoom(const std::shared_ptr<KRoom>& room, const KCustomerGroup* group = nullptr);
     // A group at its room, served: its bubble, what asks for the service,
     // else its room's door.
     bool tapGroup(const std::shared_ptr<KCustomerGroup>& group);
@@ -135,6 +139,7 @@ private:
     int mNextDecision = 0;
     int mNextSummary = 0;          // the next board summary of the trace
     std::map<std::string, std::pair<int, int>> mTries;  // key: (first try time, tries)
+    std::set<const KCustomerGroup*> mHaunted;           // groups seen haunted
     PlayCounts mCounts;
     PaceReport mPace;
 };

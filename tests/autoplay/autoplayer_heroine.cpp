@@ -175,10 +175,10 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group, Trip
         return false;
     // A player answers a check-out at the pay bubble it sees over the group.
     if (state == G::kStateWaitingCheckOut)
-        return serve && !coolingDown(key) && (mLimits.bubblesOnly ? tapGroup(group) : tapRoom(room));
+        return serve && !coolingDown(key) && (mLimits.bubblesOnly ? tapGroup(group) : tapRoom(room, group.get()));
     const bool bagCarried = carried(*olvi, ITEM_LUGGAGE, number) > 0;
     if (state == G::kStateWaitingLuggage && bagCarried)
-        return serve && !coolingDown(key) && tapRoom(room);
+        return serve && !coolingDown(key) && tapRoom(room, group.get());
     if (state == G::kStateWaitingLuggage || state == G::kStateWalkingToRoom) {
         const std::shared_ptr<KGameEntity> luggage = group->getLuggageEntity();
         bool luggageShown = false;
@@ -219,7 +219,7 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group, Trip
         return false;
     if (coolingDown(key + " give"))
         return false;
-    return tapRoom(room);
+    return tapRoom(room, group.get());
 }
 
 bool Autoplayer::planCleaning()
@@ -249,25 +249,27 @@ bool Autoplayer::planDisasters()
     }
     const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
     // A barking dog, the hotel's or a dog lover's, is fed from the dog-food bag.
-    const auto feed = [&](const KCharacter& dog) {
+    const auto feed = [&](const KCharacter& dog, const aim::Frame& bubble) {
         if (carried(*olvi, ITEM_FOOD, kDogFood) == 0) {
             if (!stage->mDogFoodBag || !olvi->hasFreeLocCarrying())
                 return false;
             return tapAim(aim::PostPicture(*stage->mDogFoodBag), "dog-food bag");
         }
-        return tapAim(aim::BodyPicture(dog), "dog", &dog);
+        // Lying among the waiting guests, a dog may show only its bubble.
+        return tapAim(aim::BodyPicture(dog), "dog", &dog) ||
+               tapAim(bubble, "the dog's bubble", &dog);
     };
     for (const auto& dog : stage->mDogs) {
         if (!dog || !dog->isBarking() || coolingDown("dog " + std::to_string((long)dog.get())))
             continue;
-        if (feed(*dog))
+        if (feed(*dog, aim::PictureOf(dog->getBubble())))
             return true;
     }
     for (const auto& group : stage->getCustomerGroups()) {
         const std::shared_ptr<KCustomerDog> dog = group ? group->getDog() : nullptr;
         if (!dog || !dog->isBarking() || coolingDown("dog " + std::to_string((long)dog.get())))
             continue;
-        if (feed(*dog))
+        if (feed(*dog, aim::PictureOf(dog->getFoodBubble())))
             return true;
     }
     // A spill is mopped with the mop from its post; a tap that finds no

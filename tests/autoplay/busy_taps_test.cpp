@@ -3,7 +3,7 @@
 // the counter, a full lobby, the cart and the hotel's other upgrades bought,
 // the specials out): a tap at the middle of each thing a player taps (a
 // post, a dish, each piece of luggage, a waiting group, the laundry, a
-// barking dog, a switch turned on) reaches that thing through the stage's
+// barking dog, a switch turned on, a fallen vase) reaches that thing through the stage's
 // real touch path, not whatever touch area strays there. A thing may be
 // covered by a figure or a bubble drawn over it (a group's guests or
 // bubble, a staff member's face over a switch): the tap then reaches that,
@@ -32,7 +32,7 @@
 #include "tarrowin/posts/trash.h"
 #include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "toskel/logic/gamelogic.h"
 #include <cstdio>
 #include <cmath>

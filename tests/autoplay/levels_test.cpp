@@ -3,7 +3,8 @@
 // played by the autoplayer through the pointer from the first arrival to the
 // end. A level it cannot win fails with its score and goal, so that the
 // level's data can be tuned; a level that does not end names the groups that
-// are stuck and their states.
+// are stuck and their states; a level or shift whose run logs an ERROR
+// (the game's own screen flow and scripts are loaded) fails with the line.
 #include "autoplay_shop.h"
 #include "autoplayer.h"
 #include "limits_curve.h"
@@ -13,7 +14,7 @@
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/stage/stageendless.h"
 #include "toskel/media/multianimsprite.h"
 #include <algorithm>
@@ -115,7 +116,8 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     const autoplay::PlayCounts& n = player.counts();
     const std::string summary = "level " + std::to_string(level) + ": score " + std::to_string(stage->mScore) +
                                 ", goal " + std::to_string(stage->mGoal) + " (" + std::to_string(n.drags) +
-                                " drags, " + std::to_string(n.plans) + " plans, " +
+                                " drags, " + std::to_string(n.plans) + " plans, " + std::to_string(n.hauntings) +
+                                " hauntings, " +
                                 std::to_string(world.elapsed() / 1000) + " s of play); shop: " + shop +
                                 "; scored: " + world.Tally();
     if (kNotWonYet.count(level) && (outcome != Outcome::kWon || stage->mScore < stage->mGoal))
@@ -139,6 +141,14 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     // dog out, and in no other level (the later dog lovers' naps open none).
     EXPECT_EQ(level == 32 ? 1 : 0, std::count(lessons.begin(), lessons.end(), "scripts/tutorialkibble.lua"))
         << summary;
+    EXPECT_EQ(world.TakeErrors(), "") << summary;
+    // The troublemaker's lesson opens at her first switch in her first
+    // level, level 8, and in no other level.
+    EXPECT_EQ(level == 8 ? 1 : 0, std::count(lessons.begin(), lessons.end(), "scripts/tutorialdrimsa.lua"))
+        << summary;
+    // In the haunted manor a ghost haunts its neighbours in every level.
+    if (level > 40)
+        EXPECT_GT(n.hauntings, 0) << summary << ": no ghost haunted anyone";
     std::printf("[ autoplay ] %s\n", summary.c_str());
     std::printf("[ pace ] %s\n", autoplay::PaceRow(level, *stage, player.pace(), world.elapsed()).c_str());
 }
@@ -167,6 +177,10 @@ TEST_P(AutoplayEndlessShifts, GoesPastItsThirdShift)
                                 ", lives " + std::to_string(stage->getLives()) + " after " +
                                 std::to_string(world.elapsed() / 1000) + " s";
     EXPECT_GT(stage->getShiftNumber(), 3) << summary;
+    EXPECT_EQ(world.TakeErrors(), "") << summary;
+    // The manor's ghosts haunt there too.
+    if (venue == 5)
+        EXPECT_GT(player.counts().hauntings, 0) << summary << ": no ghost haunted anyone";
     std::printf("[ autoplay ] %s\n", summary.c_str());
 }
 
@@ -193,5 +207,6 @@ TEST(AutoplayEndless, TheFirstHotelsShiftReachesItsFirstGoal)
                                 std::to_string(world.elapsed() / 1000) + " s";
     EXPECT_GE(stage->mScore, firstGoal) << summary;
     EXPECT_GT(stage->getShiftNumber(), 1) << summary << ": the next shift never started";
+    EXPECT_EQ(world.TakeErrors(), "") << summary;
     std::printf("[ autoplay ] %s\n", summary.c_str());
 }

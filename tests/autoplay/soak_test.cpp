@@ -94,6 +94,8 @@ TEST(SoakAutoplay, AnHourOfLevelsAndShiftsKeepsMemoryFlat)
                 autoplay::RecordWin(level, stage->mScore);
                 ++won;
             }
+            // The game's screen flow and scripts are loaded: an ERROR is one a player's run writes too.
+            EXPECT_EQ(world.TakeErrors(), "") << "level " << level;
             std::printf("[ soak ] level %d: %s, %d of %d; shop: %s\n", level,
                         outcome == autoplay::Outcome::kWon ? "won" : "lost", stage->mScore, stage->mGoal,
                         level >= 2 ? autoplay::Describe(shop).c_str() : "none");
@@ -109,6 +111,7 @@ TEST(SoakAutoplay, AnHourOfLevelsAndShiftsKeepsMemoryFlat)
             ASSERT_TRUE(world.Endless(shift[0], shift[1], 1 + rounds)) << "the endless shift of venue " << shift[0];
             autoplay::Autoplayer player(world);
             player.Play(kSoakEndlessMs);
+            EXPECT_EQ(world.TakeErrors(), "") << "the endless shift of venue " << shift[0];
             played += world.elapsed();
             world.Close();
             peak = std::max(peak, residentKb());

@@ -18,7 +18,14 @@
 //   (update, draw, present) from 45 s of play on, with a fixed clock of 33 ms a frame
 //   (goal: under 16 ms);
 // - the process's peak memory (largest resident set) at the end of those frames (goal:
-//   under 160 MB), and that of the cold runs, which end at their first frame of play.
+//   under 160 MB), and that of the cold runs, which end at their first frame of play;
+// - the same frames in a real window (the level through the intro again, full screen on
+//   an X server of 1024 x 768: VANTREL_BENCH_DISPLAY names one, otherwise the benchmark
+//   starts Xvfb itself), frames not paced to 60 a second so that their work is timed as
+//   headless: frame time and CPU time a frame (user and system, all the game's threads)
+//   beside the headless ones (goal: at most 1.25 times them, and a frame under 16.7 ms:
+//   60 frames a second), and the X server's CPU time a frame.
+// Headless frame times are judged against the frame goal of the performance notes, 8 ms.
 // The program runs itself as the child (the game's own callbacks, wrapped to time frames
 // and to play the touches through the platform's event path, counted from the frame the
 // level's load starts) and reports through a pipe. LP_NUM_THREADS=2 and
@@ -43,6 +50,7 @@
 #include "vantrel5/entry.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -67,6 +75,32 @@ const int kFrameMs = 33, kBusyFrame = 45000 / kFrameMs, kMeasured = 300;
 // ---- the child: the game, timed -------------------------------------------------------
 
 struct TTouchLine { long frame; int phase, x, y; };
+
+// CPU time (user and system) of a process in ms: this one's threads, or another's.
+double OwnCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+double ProcessCpuMs(long pid)
+{
+    FILE* f = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f)
+        return 0;
+    char text[1024];
+    const size_t n = fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    text[n] = 0;
+    const char* p = strrchr(text, ')');   // the name may hold spaces
+    unsigned long utime = 0, stime = 0;
+    if (!p || sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+        return 0;
+    return double(utime + stime) * 1e3 / double(sysconf(_SC_CLK_TCK));
+}
+double sCpuStart = 0, sServerCpuStart = 0;
+long sServerPid = 0;
+std::string sListing;   // one frame of busy play drawn whole, draw by draw
 
 bool sMenuStood = false, sLeftMenu = false, sVerbose = false;
 bool sIntro = false, sStarted = false, sPlaying = false, sLoadTaken = false;
@@ -168,10 +202,14 @@ void Report()
     double ms = 0;
     for (double f : sFrameMs)
         ms += f;
-    char text[96];
-    int n = snprintf(text, sizeof text, "%f %f\n", sLoadMs, sFrameMs.empty() ? 0.0 : ms / double(sFrameMs.size()));
+    const double frames = sFrameMs.empty() ? 1.0 : double(sFrameMs.size());
+    const double cpu = sFrameMs.empty() ? 0.0 : (OwnCpuMs() - sCpuStart) / frames;
+    const double server = sServerPid && !sFrameMs.empty() ? (ProcessCpuMs(sServerPid) - sServerCpuStart) / frames : 0.0;
+    char line[160];
+    snprintf(line, sizeof line, "%f %f %f %f\n", sLoadMs, sFrameMs.empty() ? 0.0 : ms / frames, cpu, server);
+    const std::string text = line + sListing;
     if (const char* fd = getenv("VANTREL_BENCH_FD"))
-        if (write(atoi(fd), text, (size_t)n) != n)
+        if (write(atoi(fd), text.data(), text.size()) != ssize_t(text.size()))
             perror("write");
     _exit(0);
 }
@@ -230,6 +268,17 @@ void Update(float seconds)
         if (sPlayFrames == kBusyFrame + 1 && getenv("VANTREL_BENCH_VERBOSE"))
             fprintf(stderr, "kept frames at the start: %s\n",
                     ZI50::TRenderer::GetInstance()->GetOption("keptframes").get_utf8());
+        // Before the measured frames, one is drawn whole and listed.
+        if (sPlayFrames == kBusyFrame - 2) {
+            ZI50::TRenderer::GetInstance()->SetOption("forgetframe", "1");
+            ZI50::TRenderer::GetInstance()->SetOption("drawlisting", "1");
+        } else if (sPlayFrames == kBusyFrame - 1) {
+            sListing = ZI50::TRenderer::GetInstance()->GetOption("drawlisting").std_str();
+        }
+        if (sPlayFrames == kBusyFrame + 1) {
+            sCpuStart = OwnCpuMs();
+            sServerCpuStart = sServerPid ? ProcessCpuMs(sServerPid) : 0;
+        }
         if (sPlayFrames > kBusyFrame)
             sFrameMs.push_back(std::chrono::duration<double, std::milli>(now - sFrameStart).count());
         if (sFrameMs.size() >= (size_t)kMeasured)
@@ -259,6 +308,8 @@ int Child(int argc, char** argv)
     const char* path = getenv("VANTREL_BENCH_PATH");
     sIntro = path && !strcmp(path, "intro");
     sVerbose = getenv("VANTREL_BENCH_VERBOSE") != nullptr;
+    if (const char* server = getenv("VANTREL_BENCH_XPID"))
+        sServerPid = atol(server);
     ReadTouches(getenv("VANTREL_BENCH_TOUCHES"));
     ZI50::cvVTInit();
     ZI50::cvSetDbgListener(&Listen, nullptr);
@@ -281,21 +332,67 @@ bool LevelBundle(const std::string& bundle, const std::string& copy, int level, 
     return !rooms.empty();
 }
 
-// One run: load ms, mean frame ms, peak resident MB. A cold run ends at the first frame
-// of play (no frame time).
-bool OneRun(const std::string& copy, bool intro, double out[3])
+// The X server the windowed runs use: VANTREL_BENCH_DISPLAY, or an Xvfb of 1024 x 768
+// started here (its pid in *server, to be ended by the caller). "" when there is none.
+std::string StartServer(pid_t* server)
+{
+    *server = 0;
+    if (const char* given = getenv("VANTREL_BENCH_DISPLAY"))
+        return given;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "";
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                          nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    const int rc = posix_spawnp(server, "Xvfb", &fa, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (rc == 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (rc != 0)
+        *server = 0;
+    return number.empty() ? "" : ":" + number;
+}
+
+// One run: load ms, mean frame ms, peak resident MB, CPU ms a frame, the X server's CPU
+// ms a frame. A cold run ends at the first frame of play (no frame time). display: ""
+// headless, else the X server of a windowed run (through the intro).
+bool OneRun(const std::string& copy, bool intro, const std::string& display, long serverPid, double out[5],
+            std::string* listing = nullptr)
 {
     std::string text;
     long rssKb = 0;
     setenv("VANTREL_BENCH_PATH", intro ? "intro" : "cold", 1);
     setenv("VANTREL_BENCH_TOUCHES", (copy + "/touches.csv").c_str(), 1);
     const int frames = intro ? kBusyFrame + kMeasured + 1200 : 900;
-    if (!benchbundle::RunChild({"/proc/self/exe", "--child", "--bundle=" + copy, "--headless",
-                                "--frames=" + std::to_string(frames), "--frame-ms=" + std::to_string(kFrameMs)},
-                               getenv("VANTREL_BENCH_VERBOSE") != nullptr, text, rssKb))
+    std::vector<std::string> args = {"/proc/self/exe", "--child", "--bundle=" + copy,
+                                     "--frames=" + std::to_string(frames), "--frame-ms=" + std::to_string(kFrameMs)};
+    if (display.empty()) {
+        args.push_back("--headless");
+        unsetenv("VANTREL_BENCH_XPID");
+    } else {
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("VANTREL_FRAME_PACING", "0", 1);
+        if (serverPid)
+            setenv("VANTREL_BENCH_XPID", std::to_string(serverPid).c_str(), 1);
+    }
+    const bool ran = benchbundle::RunChild(args, getenv("VANTREL_BENCH_VERBOSE") != nullptr, text, rssKb);
+    unsetenv("VANTREL_BENCH_XPID");
+    if (!ran)
         return false;
     out[2] = rssKb / 1024.0;
-    return sscanf(text.c_str(), "%lf %lf", &out[0], &out[1]) == 2;
+    if (listing && text.find('\n') != std::string::npos)
+        *listing = text.substr(text.find('\n') + 1);
+    return sscanf(text.c_str(), "%lf %lf %lf %lf", &out[0], &out[1], &out[3], &out[4]) == 4;
 }
 
 // One row: the figure, its goal's share, the peer's and the ratio.
@@ -304,9 +401,23 @@ void Row(const char* what, const char* unit, const char* format, const std::vect
     const double mine = benchbundle::Median(v[0]), peer = benchbundle::Median(v[1]);
     printf("  %-44s", what);
     printf(format, mine);
-    printf(" %s (goal: under %g %s, %.2f of it); level 2 ", unit, goal, unit, mine / goal);
+    if (goal > 0)
+        printf(" %s (goal: under %g %s, %.2f of it); level 2 ", unit, goal, unit, mine / goal);
+    else
+        printf(" %s; level 2 ", unit);
     printf(format, peer);
     printf(" %s, ratio %.2f\n", unit, mine / peer);
+}
+
+// A windowed row: the figure beside the headless one of the same rounds.
+void WindowRow(const char* what, const std::vector<double>& window, const std::vector<double>& headless)
+{
+    const double w = benchbundle::Median(window), h = benchbundle::Median(headless);
+    std::vector<double> ratios;
+    for (size_t i = 0; i < window.size() && i < headless.size(); ++i)
+        ratios.push_back(window[i] / headless[i]);
+    printf("  %-44s%7.2f ms; headless %7.2f ms, ratio %.2f (rounds' own %.2f to %.2f; goal: at most 1.25)\n", what, w,
+           h, w / h, *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
 }
 
 } // namespace
@@ -332,25 +443,51 @@ int main(int argc, char** argv)
                 fprintf(stderr, "cannot make a bundle for level %d from %s\n", level, bundle.c_str());
                 return 1;
             }
-    // [k]: the level, then the peer; load[0] through the intro, load[1] cold.
-    std::vector<double> load[2][2], frame[2], peak[2][2];
+    pid_t server = 0;
+    const std::string display = getenv("VANTREL_BENCH_LOADONLY") ? "" : StartServer(&server);
+    if (display.empty() && !getenv("VANTREL_BENCH_LOADONLY"))
+        fprintf(stderr, "no X server (Xvfb not found, VANTREL_BENCH_DISPLAY not set): no windowed row\n");
+    // [k]: the level, then the peer; load[0] through the intro, load[1] cold. The windowed
+    // run (the level only) follows its headless one in each round.
+    std::vector<double> load[2][2], frame[2], peak[2][2], cpu[2], windowFrame, windowCpu, serverCpu;
+    std::string listing;
     for (int i = 0; i < rounds; ++i)
         for (int k = 0; k < 2; ++k)
-            for (int path = 0; path < 2; ++path) {
+            for (int path = 0; path < 3; ++path) {
+                const bool windowed = path == 2;
+                if (windowed && (k != 0 || display.empty()))
+                    continue;
                 // A fresh player each run: no upgrades, no saved progress.
                 const std::string home = tmp + "/data" + std::to_string(i) + std::to_string(k) + std::to_string(path);
                 setenv("XDG_DATA_HOME", home.c_str(), 1);
-                double r[3];
-                if (!OneRun(copyOf(levels[k], path), path == 0, r) || r[0] < 0) {
+                double r[5];
+                const bool listed = i == 0 && k == 0 && path == 0;
+                if (!OneRun(copyOf(levels[k], windowed ? 0 : path), path != 1, windowed ? display : "", server, r,
+                            listed ? &listing : nullptr)
+                    || r[0] < 0) {
                     fprintf(stderr, "round %d: level %d (%s) was never measured\n", i, levels[k],
-                            path == 0 ? "through the intro" : "cold");
+                            windowed ? "in a window" : path == 0 ? "through the intro" : "cold");
+                    if (server > 0)
+                        kill(server, SIGTERM), waitpid(server, nullptr, 0);
                     return 1;
+                }
+                if (windowed) {
+                    windowFrame.push_back(r[1]);
+                    windowCpu.push_back(r[3]);
+                    serverCpu.push_back(r[4]);
+                    continue;
                 }
                 load[path][k].push_back(r[0]);
                 peak[path][k].push_back(r[2]);
-                if (path == 0)
+                if (path == 0) {
                     frame[k].push_back(r[1]);
+                    cpu[k].push_back(r[3]);
+                }
             }
+    if (server > 0) {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+    }
     // VANTREL_BENCH_KEEP=1 keeps the bundles, to run one level again under a profiler.
     if (getenv("VANTREL_BENCH_KEEP")) {
         fprintf(stderr, "bundles kept in %s\n", tmp.c_str());
@@ -365,8 +502,30 @@ int main(int argc, char** argv)
     Row("level load, cold (no intro) to first frame", "ms", "%7.1f", load[1], 500);
     if (getenv("VANTREL_BENCH_LOADONLY"))
         return 0;
-    Row("frame time, busy hotel:", "ms", "%7.2f", frame, 16);
+    Row("frame time, busy hotel:", "ms", "%7.2f", frame, 8);
+    Row("CPU time a frame (user and system):", "ms", "%7.2f", cpu, 0);
+    // Where a frame goes: each layer (the folder of the pictures drawn), and with
+    // VANTREL_BENCH_VERBOSE every draw.
+    printf("  one frame of busy play drawn whole (level %d, first round):\n", levels[0]);
+    for (size_t at = 0; at < listing.size();) {
+        const size_t end = std::min(listing.find('\n', at), listing.size());
+        const std::string line = listing.substr(at, end - at);
+        if (line.rfind("layer ", 0) == 0 || line.rfind("frame ", 0) == 0 || getenv("VANTREL_BENCH_VERBOSE"))
+            printf("    %s\n", line.c_str());
+        at = end + 1;
+    }
     Row("peak memory, through the intro:", "MB", "%7.1f", peak[0], 160);
     Row("peak memory, cold (to the first frame):", "MB", "%7.1f", peak[1], 160);
+    if (windowFrame.empty())
+        return 0;
+    printf("level %d in a window on %s (1024 x 768, full screen, frames not paced), the same rounds:\n", levels[0],
+           getenv("VANTREL_BENCH_DISPLAY") ? display.c_str() : "Xvfb");
+    WindowRow("frame time in a window:", windowFrame, frame[0]);
+    WindowRow("CPU time a frame in a window:", windowCpu, cpu[0]);
+    const double worst = *std::max_element(windowFrame.begin(), windowFrame.end());
+    printf("  %-44s%7.2f ms (goal: under 16.7 ms, 60 frames a second: %s)\n", "slowest round's frame in a window:",
+           worst, worst < 1000.0 / 60.0 ? "met" : "not met");
+    if (server > 0)
+        printf("  %-44s%7.2f ms\n", "the X server's CPU time a frame:", benchbundle::Median(serverCpu));
     return 0;
 }

@@ -202,11 +202,22 @@ void ListDraw(const char* what, GLsizei count)
 }
 } // namespace
 
+// Vertices in a buffer object are not in memory the listing can read.
+GLuint sArrayBuffer = 0;
+extern "C" void glBindBuffer(GLenum target, GLuint buffer)
+{
+    using Fn = void (*)(GLenum, GLuint);
+    static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glBindBuffer"));
+    if (target == GL_ARRAY_BUFFER)
+        sArrayBuffer = buffer;
+    real(target, buffer);
+}
+
 extern "C" void glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
 {
     using Fn = void (*)(GLint, GLenum, GLsizei, const void*);
     static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glVertexPointer"));
-    sVertices = pointer;
+    sVertices = sArrayBuffer ? nullptr : pointer;
     sVertexSize = size;
     sVertexType = type;
     sVertexStride = stride;

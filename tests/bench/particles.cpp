@@ -2,10 +2,13 @@
 // fade over age, expire) with the compiled particle machine (column-wise, and
 // record by record for comparison), and the same update written in plain Lua
 // in the same run: at its best, over arrays (one per field) in one loop, and
-// as first measured here, a table and a call per particle. The last benchmark
-// is a whole effect update: the script's Update emitting and the anim pass,
-// with about 2 000 particles alive.
+// as first measured here, a table and a call per particle; both scripts also
+// run under LuaJIT, Debian's drop-in for Lua 5.1 and the fastest Lua a player's
+// system has (loaded with dlopen beside the engine's Lua: it exports the same
+// names). The last benchmark is a whole effect update: the script's Update
+// emitting and the anim pass, with about 2 000 particles alive.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <lua.hpp>
 
 #include <algorithm>
@@ -114,17 +117,97 @@ void RunPlainLua(benchmark::State& state, const char* source)
     lua_close(L);
 }
 
+// LuaJIT's own entry points, from its shared library opened apart from the engine's Lua
+// (RTLD_DEEPBIND keeps its calls to its own lua_* functions inside it).
+class TLuaJit {
+public:
+    TLuaJit()
+    {
+        mLib = dlopen("libluajit-5.1.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+        if (!mLib)
+            return;
+        mNew = (lua_State * (*)()) dlsym(mLib, "luaL_newstate");
+        mOpenLibs = (void (*)(lua_State*))dlsym(mLib, "luaL_openlibs");
+        mLoad = (int (*)(lua_State*, const char*))dlsym(mLib, "luaL_loadstring");
+        mCall = (int (*)(lua_State*, int, int, int))dlsym(mLib, "lua_pcall");
+        mGetField = (void (*)(lua_State*, int, const char*))dlsym(mLib, "lua_getfield");
+        mPushNumber = (void (*)(lua_State*, lua_Number))dlsym(mLib, "lua_pushnumber");
+        mClose = (void (*)(lua_State*))dlsym(mLib, "lua_close");
+        mSetTop = (void (*)(lua_State*, int))dlsym(mLib, "lua_settop");
+        if (!mNew || !mOpenLibs || !mLoad || !mCall || !mGetField || !mPushNumber || !mClose || !mSetTop)
+            mNew = nullptr;
+    }
+    ~TLuaJit()
+    {
+        for (lua_State* L : mStates)
+            mClose(L);
+        if (mLib)
+            dlclose(mLib);
+    }
+    bool Ok() const { return mNew != nullptr; }
+    // A state that has run the script; null when LuaJIT is missing or the script fails.
+    lua_State* Run(const char* source)
+    {
+        if (!Ok())
+            return nullptr;
+        lua_State* L = mNew();
+        if (!L)
+            return nullptr;
+        mOpenLibs(L);
+        mStates.push_back(L);
+        if (mLoad(L, source) != 0 || mCall(L, 0, 0, 0) != 0)
+            return nullptr;
+        return L;
+    }
+    void Step(lua_State* L)
+    {
+        mGetField(L, LUA_GLOBALSINDEX, "Step");
+        mPushNumber(L, 16);
+        if (mCall(L, 1, 0, 0) != 0)
+            mSetTop(L, 0);
+    }
+
+private:
+    void* mLib = nullptr;
+    lua_State* (*mNew)() = nullptr;
+    void (*mOpenLibs)(lua_State*) = nullptr;
+    int (*mLoad)(lua_State*, const char*) = nullptr;
+    int (*mCall)(lua_State*, int, int, int) = nullptr;
+    void (*mGetField)(lua_State*, int, const char*) = nullptr;
+    void (*mPushNumber)(lua_State*, lua_Number) = nullptr;
+    void (*mClose)(lua_State*) = nullptr;
+    void (*mSetTop)(lua_State*, int) = nullptr;
+    std::vector<lua_State*> mStates;
+};
+
+void RunLuaJit(benchmark::State& state, const char* source)
+{
+    TLuaJit jit;
+    lua_State* L = jit.Run(source);
+    if (!L) {
+        state.SkipWithError("no LuaJIT (Debian package libluajit-5.1-2)");
+        return;
+    }
+    for (auto _ : state)
+        jit.Step(L);
+}
+
+void BM_LuaJitPerParticle(benchmark::State& state) { RunLuaJit(state, kPlain); }
+BENCHMARK(BM_LuaJitPerParticle)->Unit(benchmark::kMicrosecond);
+void BM_LuaJitArrays(benchmark::State& state) { RunLuaJit(state, kPlainArrays); }
+BENCHMARK(BM_LuaJitArrays)->Unit(benchmark::kMicrosecond);
+
 void BM_PlainLuaPerParticle(benchmark::State& state) { RunPlainLua(state, kPlain); }
 BENCHMARK(BM_PlainLuaPerParticle)->Unit(benchmark::kMicrosecond);
 void BM_PlainLuaArrays(benchmark::State& state) { RunPlainLua(state, kPlainArrays); }
 BENCHMARK(BM_PlainLuaArrays)->Unit(benchmark::kMicrosecond);
 
 // The ratio the particle machine is judged by: the machine as the game runs it (the column
-// form: every bundled effect runs on it, a test holds this) against the same update over
-// 2 000 particles in plain Lua over arrays, with the record-by-record form (what an effect
-// the column form cannot take falls back to) and plain Lua with a table and a call per
-// particle beside them, timed in alternating rounds (median of 7, each round the best of
-// 20 passes).
+// form: every bundled effect runs on it, a test holds this) against the fastest form of the
+// same update over 2 000 particles in the fastest Lua at hand (LuaJIT over arrays, where it
+// is installed; plain Lua 5.1 over arrays otherwise), with the record-by-record form (what an
+// effect the column form cannot take falls back to) and the other Lua forms beside them,
+// timed in alternating rounds (median of 7, each round the best of 20 passes).
 void PrintMachineRatio()
 {
     TLuaParticleSystem columns, records;
@@ -139,6 +222,9 @@ void PrintMachineRatio()
     lua_State* arraysL = luaL_newstate();
     luaL_openlibs(arraysL);
     luaL_dostring(arraysL, kPlainArrays);
+    TLuaJit jit;
+    lua_State* jitArraysL = jit.Run(kPlainArrays);
+    lua_State* jitPlainL = jit.Run(kPlain);
     using TClock = std::chrono::steady_clock;
     auto best = [](auto pass) {
         double b = 1e30;
@@ -154,26 +240,46 @@ void PrintMachineRatio()
         lua_pushnumber(L, 16);
         lua_call(L, 1, 0);
     };
-    std::vector<double> column, record, plain, arrays;
+    std::vector<double> column, record, plain, arrays, jitArrays, jitPlain;
     for (int round = 0; round < 7; ++round) {
         column.push_back(best([&] { columns.ProcessParticles(16); }));
         record.push_back(best([&] { records.ProcessParticles(16); }));
         arrays.push_back(best([&] { step(arraysL); }));
         plain.push_back(best([&] { step(plainL); }));
+        if (jitArraysL && jitPlainL) {
+            jitArrays.push_back(best([&] { jit.Step(jitArraysL); }));
+            jitPlain.push_back(best([&] { jit.Step(jitPlainL); }));
+        }
     }
     lua_close(plainL);
     lua_close(arraysL);
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
+        return v.empty() ? 0.0 : v[v.size() / 2];
     };
     const double a = median(column), r = median(record), b = median(arrays), c = median(plain);
-    printf("particle machine as the game runs it (column form) %.1f us, plain Lua over arrays in one loop "
-           "%.1f us a pass of 2 000 particles (median of 7 alternating rounds): time ratio %.2f (goal: at "
-           "most 0.9), %.2f x its speed\n", a, b, a / b, b / a);
-    printf("  the record-by-record form %.1f us: time ratio %.2f; plain Lua with a table and a call per "
-           "particle (as first measured here) %.1f us: the column form %.2f x its speed, arrays %.2f x\n",
-           r, r / b, c, c / a, c / b);
+    const double ja = median(jitArrays), jp = median(jitPlain);
+    double peer = b;
+    const char* peerName = "Lua 5.1 over arrays in one loop";
+    if (ja > 0 && ja < peer) {
+        peer = ja;
+        peerName = "LuaJIT over arrays in one loop";
+    }
+    if (jp > 0 && jp < peer) {
+        peer = jp;
+        peerName = "LuaJIT with a table and a call per particle";
+    }
+    printf("particle machine as the game runs it (column form) %.1f us a pass of 2 000 particles; the "
+           "fastest peer, %s, %.1f us (median of 7 alternating rounds): time ratio %.2f (goal: at most "
+           "0.9), %.2f x its speed\n", a, peerName, peer, a / peer, peer / a);
+    if (jitArrays.empty())
+        printf("  LuaJIT: not available (Debian package libluajit-5.1-2)\n");
+    else
+        printf("  LuaJIT over arrays %.1f us (column form / it %.2f), LuaJIT with a table and a call per "
+               "particle %.1f us (%.2f)\n", ja, a / ja, jp, a / jp);
+    printf("  Lua 5.1 over arrays %.1f us (column form / it %.2f); the record-by-record form %.1f us "
+           "(%.2f); Lua 5.1 with a table and a call per particle (as first measured here) %.1f us (%.2f)\n",
+           b, a / b, r, r / b, c, a / c);
 }
 
 }  // namespace

@@ -1,19 +1,15 @@
 // Draws a reference scene headless (a full-screen background, 300 sprites of 64 x 64 from
 // one atlas with alpha, 20 sprites from other textures) through the engine's renderer and
-// through SDL2's own OpenGL ES renderer (SDL_Renderer "opengles2": Debian's SDL2 is built
-// without the GLES 1 renderer). The peer is SDL as a user who wanted speed would set it up:
-// batching on (asking for a renderer by name turns it off unless SDL_HINT_RENDER_BATCHING
-// says otherwise), SDL's default nearest filtering (what the engine's fast path uses for
-// sprites drawn one texel to one pixel; the scene has no others) and the same heap set-up
-// as the engine (cvTuneHeap). The peer as this benchmark used to run it (unbatched, linear
-// filtering, no heap set-up) runs too, for the figures of before. Each frame ends with a
-// one-pixel read-back so that the rendering (llvmpipe) is inside the measured time. Each
-// run is a child process drawing 120 frames (after 5 unmeasured) and reporting its median
-// frame time; the runs alternate, at 2 and at 8 rasteriser threads (LP_NUM_THREADS), and
-// the median of the rounds (VANTREL_BENCH_RUNS, default 5) and the ratios engine / SDL
-// are printed (goal: at most 0.9 of SDL at its best). A further child, for reference, runs
-// the engine without its heap set-up and with the renderer's fast paths off
-// ("renderfastpaths" 0).
+// through each of SDL2's own renderers, its peers: "software" (SDL's blitters on one
+// thread), "opengl" and "opengles2" (on the same software GL as the engine, with its
+// rasteriser threads). Each peer is set up as a user who wanted speed would: batching on,
+// nearest filtering, static textures, no depth buffer for the GL ones, and the same heap
+// set-up as the engine (cvTuneHeap). Each frame ends with a one-pixel read-back so that the
+// rendering is inside the measured time. Each run is a child process drawing 120 frames
+// (after 5 unmeasured) and reporting its median frame time and its CPU time a frame (every
+// thread); the runs alternate, at 2 and at 8 rasteriser threads (LP_NUM_THREADS), and the
+// medians of the rounds (VANTREL_BENCH_RUNS, default 5) are printed beside each peer's, with
+// the ratio to the best of them (goal: at most 0.9).
 #include "../../engine/src/gles/glestexturedata.h"
 #include "../../engine/src/host/egl_context.h"
 #include "cv/drawcache.h"
@@ -36,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +43,9 @@ using namespace ZI50;
 
 namespace {
 
-const int kWidth = 1024, kHeight = 768, kFrames = 120, kAtlasSprites = 300, kOtherSprites = 20;
+const int kWidth = 1024, kHeight = 768, kAtlasSprites = 300, kOtherSprites = 20;
+// Frames a run measures: 120, or VANTREL_BENCH_FRAMES (a profile under callgrind wants few).
+const int kFrames = getenv("VANTREL_BENCH_FRAMES") ? std::max(1, atoi(getenv("VANTREL_BENCH_FRAMES"))) : 120;
 const int kSprite = 64, kAtlasSide = 512;   // 8 x 8 frames of 64 x 64
 
 // The scene's pixel data, shared by both renderers (0xAARRGGBB rows).
@@ -90,6 +89,53 @@ double Median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
+
+// A run's median frame time and its CPU time a frame (every thread of the process: the
+// rasteriser threads of software GL included), in ms; negative when the run failed.
+struct TRun {
+    double ms = -1, cpu = -1;
+};
+
+double CpuMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Times the frames of a run: wall time per frame, CPU time summed over the measured ones.
+class TClockPair {
+public:
+    void Start(bool measured)
+    {
+        mMeasured = measured;
+        mWall = std::chrono::steady_clock::now();
+        mCpu = CpuMs();
+    }
+    void Stop()
+    {
+        if (!mMeasured)
+            return;
+        mTimes.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mWall).count());
+        mCpuSum += CpuMs() - mCpu;
+    }
+    TRun Result() const
+    {
+        TRun r;
+        if (mTimes.empty())
+            return r;
+        r.ms = Median(mTimes);
+        r.cpu = mCpuSum / double(mTimes.size());
+        return r;
+    }
+
+private:
+    bool mMeasured = false;
+    std::chrono::steady_clock::time_point mWall;
+    double mCpu = 0, mCpuSum = 0;
+    std::vector<double> mTimes;
+};
 
 // ---- the engine ------------------------------------------------------------------------
 
@@ -143,12 +189,12 @@ void Quad(TRenderer* r, const std::shared_ptr<TTexture>& tex, float x, float y, 
     r->DrawVertices(TRenderer::kTriangleFan, TVertexSet(v, 4));
 }
 
-double EngineMedianMs(const TScene& s)
+TRun EngineRun(const TScene& s)
 {
     TEglContext* ctx = TEglContext::CreateHeadless(kWidth, kHeight);
     if (!ctx) {
         printf("engine: no GL\n");
-        return 0;
+        return TRun();
     }
     TRenderer* r = TRenderer::GetInstance();
     r->SetOption(str("width"), str("1024"));
@@ -159,9 +205,9 @@ double EngineMedianMs(const TScene& s)
     std::vector<std::shared_ptr<TTexture>> others;
     for (const auto& px : s.others)
         others.push_back(TPixelTexture::Make(kSprite, kSprite, px));
-    std::vector<double> times;
+    TClockPair clocks;
     for (int f = 0; f < kFrames + 5; ++f) {
-        auto start = std::chrono::steady_clock::now();
+        clocks.Start(f >= 5);
         r->BeginDraw();
         r->Begin2d();
         r->GetDefault2dEffect()->SetBlendMode(TEffect::kBlendOpaque);
@@ -179,42 +225,48 @@ double EngineMedianMs(const TScene& s)
         r->EndDraw(false);
         uint32_t px = 0;
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &px);
-        auto end = std::chrono::steady_clock::now();
-        if (f >= 5)
-            times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        clocks.Stop();
     }
     bg.reset();
     atlas.reset();
     others.clear();
     TRenderer::ShutDown();
     TEglContext::Destroy();
-    return Median(times);
+    return clocks.Result();
 }
 
-// ---- SDL2's renderer -------------------------------------------------------------------
+// ---- SDL2's renderers -------------------------------------------------------------------
 
-// best: batching on, nearest filtering (the caller sets up the heap); otherwise as this
-// benchmark first ran it: unbatched, linear filtering.
-double SdlMedianMs(const TScene& s, bool best)
+// One of SDL's renderers ("software", "opengl" or "opengles2") as a user who wanted speed
+// would set it up: batching on (asking for a renderer by name turns it off unless
+// SDL_HINT_RENDER_BATCHING says otherwise), nearest filtering, static textures, and no
+// depth buffer for the GL ones (a 2D renderer never tests depth; software GL draws
+// without one faster). The caller sets up the heap as the engine's start-up does.
+TRun SdlRun(const TScene& s, const char* driver)
 {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, best ? "1" : "0");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, best ? "nearest" : "linear");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         printf("SDL: %s\n", SDL_GetError());
-        return 0;
+        return TRun();
     }
-    SDL_Window* win = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (!ren) {
-        printf("SDL: %s\n", SDL_GetError());
-        SDL_Quit();
-        return 0;
-    }
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    const bool gl = strcmp(driver, "software") != 0;
+    SDL_Window* win = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight,
+                                       SDL_WINDOW_HIDDEN | (gl ? SDL_WINDOW_OPENGL : 0));
+    SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, 0) : nullptr;
     SDL_RendererInfo info;
-    SDL_GetRendererInfo(ren, &info);
-    if (strcmp(info.name, "opengles2") != 0)
-        fprintf(stderr, "peer: SDL_Renderer \"%s\"\n", info.name);
+    if (!ren || SDL_GetRendererInfo(ren, &info) != 0 || strcmp(info.name, driver) != 0) {
+        fprintf(stderr, "peer: no SDL_Renderer \"%s\" (%s)\n", driver, ren ? info.name : SDL_GetError());
+        if (ren)
+            SDL_DestroyRenderer(ren);
+        if (win)
+            SDL_DestroyWindow(win);
+        SDL_Quit();
+        return TRun();
+    }
     auto make = [&](int w, int h, const std::vector<uint32_t>& px) {
         SDL_Texture* t =
             SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -228,9 +280,9 @@ double SdlMedianMs(const TScene& s, bool best)
     std::vector<SDL_Texture*> others;
     for (const auto& px : s.others)
         others.push_back(make(kSprite, kSprite, px));
-    std::vector<double> times;
+    TClockPair clocks;
     for (int f = 0; f < kFrames + 5; ++f) {
-        auto start = std::chrono::steady_clock::now();
+        clocks.Start(f >= 5);
         SDL_RenderCopy(ren, bg, nullptr, nullptr);
         for (const auto& sp : s.sprites) {
             SDL_Rect dst{sp.x, sp.y, kSprite, kSprite};
@@ -245,9 +297,7 @@ double SdlMedianMs(const TScene& s, bool best)
         uint32_t px = 0;
         SDL_RenderReadPixels(ren, &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
         SDL_RenderPresent(ren);
-        auto end = std::chrono::steady_clock::now();
-        if (f >= 5)
-            times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        clocks.Stop();
     }
     for (SDL_Texture* t : others)
         SDL_DestroyTexture(t);
@@ -256,16 +306,16 @@ double SdlMedianMs(const TScene& s, bool best)
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
     SDL_Quit();
-    return Median(times);
+    return clocks.Result();
 }
 
-
-// One child run ("--engine" or "--sdl") at the given thread count: its median frame ms.
-double ChildRun(const char* which, int threads)
+// One child run ("--engine" or "--sdl=DRIVER") at the given thread count: its median frame
+// time and CPU time a frame in ms ({-1, -1} when it failed).
+TRun ChildRun(const char* which, int threads)
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return -1;
+        return TRun();
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e)
         if (strncmp(*e, "LP_NUM_THREADS=", 15) != 0)
@@ -282,14 +332,17 @@ double ChildRun(const char* which, int threads)
     close(fds[1]);
     if (rc != 0) {
         close(fds[0]);
-        return -1;
+        return TRun();
     }
-    char text[64] = {0};
+    char text[96] = {0};
     ssize_t n = read(fds[0], text, sizeof(text) - 1);
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    return n > 0 ? atof(text) : -1;
+    TRun r;
+    if (n <= 0 || sscanf(text, "%lf %lf", &r.ms, &r.cpu) != 2)
+        return TRun();
+    return r;
 }
 
 } // namespace
@@ -297,46 +350,73 @@ double ChildRun(const char* which, int threads)
 int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    static const char* const kPeers[] = {"software", "opengl", "opengles2"};
     if (argc > 1) {
-        const bool plain = strcmp(argv[1], "--engine-plain") == 0;
-        const bool engine = plain || strcmp(argv[1], "--engine") == 0;
-        const bool sdlBest = strcmp(argv[1], "--sdl") == 0;
-        if (plain)
-            TPlatform::SetConfig("renderfastpaths", "0");
-        else if (engine || sdlBest)
-            cvTuneHeap();
+        const bool engine = strcmp(argv[1], "--engine") == 0;
+        const bool sdl = strncmp(argv[1], "--sdl=", 6) == 0;
+        if (!engine && !sdl)
+            return 2;
+        cvTuneHeap();
         TScene scene;
-        double ms = engine ? EngineMedianMs(scene) : SdlMedianMs(scene, sdlBest);
+        TRun run = engine ? EngineRun(scene) : SdlRun(scene, argv[1] + 6);
         const char* fd = getenv("VANTREL_BENCH_FD");
-        std::string text = std::to_string(ms) + "\n";
-        if (fd && write(atoi(fd), text.c_str(), text.size()) != (ssize_t)text.size())
+        char text[96];
+        snprintf(text, sizeof text, "%f %f\n", run.ms, run.cpu);
+        if (fd && write(atoi(fd), text, strlen(text)) != (ssize_t)strlen(text))
             perror("write");
-        return ms > 0 ? 0 : 1;
+        return run.ms > 0 ? 0 : 1;
     }
     int rounds = 5;
     if (const char* r = getenv("VANTREL_BENCH_RUNS"))
         rounds = std::max(1, atoi(r));
     printf("scene: 1 background %dx%d, %d atlas sprites, %d other sprites, %d frames a run, "
-           "median of %d interleaved rounds\n", kWidth, kHeight, kAtlasSprites, kOtherSprites,
-           kFrames, rounds);
+           "median of %d interleaved rounds; CPU is every thread's time a frame\n", kWidth, kHeight,
+           kAtlasSprites, kOtherSprites, kFrames, rounds);
     for (int threads : {2, 8}) {
-        std::vector<double> ours, peer, before, plain;
+        std::vector<TRun> ours;
+        std::vector<std::vector<TRun>> peers(3);
         for (int i = 0; i < rounds; ++i) {
             ours.push_back(ChildRun("--engine", threads));
-            peer.push_back(ChildRun("--sdl", threads));
-            before.push_back(ChildRun("--sdl-unbatched", threads));
-            plain.push_back(ChildRun("--engine-plain", threads));
-            if (ours.back() <= 0 || peer.back() <= 0 || before.back() <= 0 || plain.back() <= 0) {
-                fprintf(stderr, "round %d at %d threads failed\n", i, threads);
+            for (int k = 0; k < 3; ++k) {
+                const std::string arg = std::string("--sdl=") + kPeers[k];
+                peers[k].push_back(ChildRun(arg.c_str(), threads));
+            }
+            if (ours.back().ms <= 0) {
+                fprintf(stderr, "round %d at %d threads: the engine's run failed\n", i, threads);
                 return 1;
             }
         }
-        const double a = Median(ours), b = Median(peer), c = Median(before), d = Median(plain);
-        printf("LP_NUM_THREADS=%d: engine %.3f ms a frame; SDL_Renderer at its best (batched, "
-               "nearest, heap set-up) %.3f ms: ratio %.3f (goal: at most 0.9)\n", threads, a, b, a / b);
-        printf("  SDL_Renderer as first measured here (unbatched, linear) %.3f ms: ratio %.3f; "
-               "engine without heap set-up and fast paths %.3f ms: ratio to SDL at its best %.3f\n",
-               c, a / c, d, d / b);
+        auto medians = [](const std::vector<TRun>& runs, TRun* out) {
+            std::vector<double> ms, cpu;
+            for (const TRun& r : runs)
+                if (r.ms > 0) {
+                    ms.push_back(r.ms);
+                    cpu.push_back(r.cpu);
+                }
+            out->ms = ms.empty() ? -1 : Median(ms);
+            out->cpu = cpu.empty() ? -1 : Median(cpu);
+            return !ms.empty();
+        };
+        TRun a, best;
+        medians(ours, &a);
+        const char* bestName = nullptr;
+        printf("LP_NUM_THREADS=%d: engine %.3f ms a frame, CPU %.3f ms a frame\n", threads, a.ms, a.cpu);
+        for (int k = 0; k < 3; ++k) {
+            TRun p;
+            if (!medians(peers[k], &p)) {
+                printf("  SDL_Renderer \"%s\": not available\n", kPeers[k]);
+                continue;
+            }
+            printf("  SDL_Renderer \"%s\" at its best: %.3f ms a frame, CPU %.3f ms: engine / it %.3f "
+                   "(CPU %.3f)\n", kPeers[k], p.ms, p.cpu, a.ms / p.ms, a.cpu / p.cpu);
+            if (!bestName || p.ms < best.ms) {
+                best = p;
+                bestName = kPeers[k];
+            }
+        }
+        if (bestName)
+            printf("  against the best of them (\"%s\"): ratio %.3f (goal: at most 0.9), CPU ratio %.3f\n",
+                   bestName, a.ms / best.ms, a.cpu / best.cpu);
     }
     return 0;
 }

@@ -5,6 +5,13 @@
 // occupancy of texture atlases built from 200 pictures of mixed sizes, of their backings'
 // power-of-two storage (goal: at least 75 %). LP_NUM_THREADS=2 is set when unset; the heap
 // is set up as the program's start-up does.
+// Then the pictures players get: the built bundle's PNGs (the largest, up to 200) in one
+// pack, as a packed bundle ships them, loaded through the loader against libpng decoding
+// the same entries read from the same pack on as many threads as the loader decodes with;
+// each side's CPU time (every thread) beside its time, so that the figure per core shows
+// (goal: at least 0.9 of libpng's pictures per CPU second).
+#include "bench_bundle.h"
+#include "cv/decodepool.h"
 #include "../../engine/src/host/egl_context.h"
 #include "cv/assetmanager.h"
 #include "cv/file.h"
@@ -25,6 +32,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <atomic>
+#include <ctime>
+#include <dirent.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -97,6 +108,26 @@ double DecodeWithEngine(const std::vector<std::string>& names)
     return Ms(start, TClock::now());
 }
 
+// Polls the loader as a frame loop would, leaving the processors to it, until every
+// texture has left its unloaded state; a minute without that ends the benchmark.
+void WaitLoaded(TAssetManager& manager, const std::vector<std::shared_ptr<TTexture>>& textures,
+                TClock::time_point start)
+{
+    for (;;) {
+        manager.Idle();
+        bool done = true;
+        for (const auto& t : textures)
+            done = done && t && t->mLoadState.load() != TAsset::kNotLoaded;
+        if (done)
+            return;
+        if (Ms(start, TClock::now()) > 60000) {
+            fprintf(stderr, "the pictures did not load within a minute\n");
+            exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+}
+
 double LoadThroughLoader(TAssetManager& manager, const std::vector<std::string>& names, int round)
 {
     std::vector<std::shared_ptr<TTexture>> textures;
@@ -105,16 +136,7 @@ double LoadThroughLoader(TAssetManager& manager, const std::vector<std::string>&
         // Options make every round's names new, so nothing comes from the registry.
         textures.push_back(TTexture::Get(str((n + "?round" + std::to_string(round)).c_str())));
     }
-    for (;;) {
-        manager.Idle();
-        bool done = true;
-        for (const auto& t : textures)
-            done = done && t && t->mLoadState.load() != TAsset::kNotLoaded;
-        if (done)
-            break;
-        // Polled as a frame loop would, leaving the processors to the loader.
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
+    WaitLoaded(manager, textures, start);
     double ms = Ms(start, TClock::now());
     for (const auto& t : textures)
         if (!t || t->mLoadState.load() != TAsset::kLoaded || t->GetWidth() != (uint32_t)kSide) {
@@ -173,6 +195,194 @@ void AtlasOccupancy(const std::string& dir)
            100.0 * double(pictureArea) / double(backingArea), 100.0 * double(pictureArea) / double(storageArea));
 }
 
+
+double CpuMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// One entry of the bench's pack: its name inside, and where its bytes lie.
+struct TPackEntry {
+    std::string name;
+    uint32_t offset = 0, size = 0;
+};
+
+void ListPngs(const std::string& dir, const std::string& rel, std::vector<std::pair<std::string, std::string>>* out)
+{
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..")
+            continue;
+        std::string path = dir + "/" + n, name = rel.empty() ? n : rel + "/" + n;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            ListPngs(path, name, out);
+        else if (n.size() > 4 && n.compare(n.size() - 4, 4, ".png") == 0)
+            out->push_back({name, path});
+    }
+    closedir(d);
+}
+
+void PutLE32(std::string& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out += char((v >> (8 * i)) & 0xFF);
+}
+
+// Packs the built bundle's largest PNGs (up to max) into packPath, in the packs' layout
+// ("CVPK", the count, per entry its name's length, name, offset and size, then the data).
+std::vector<TPackEntry> PackBundlePictures(const std::string& packPath, size_t max)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    ListPngs(benchbundle::BuildDir() + "/bundle/assets", "", &files);
+    if (files.empty())   // a packed build stages the loose files apart
+        ListPngs(benchbundle::BuildDir() + "/bundle-files/assets", "", &files);
+    std::vector<std::pair<std::string, std::string>> data;
+    for (const auto& f : files) {
+        std::ifstream in(f.second, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string name = "benchpack/" + f.first;   // apart from any loose file's name
+        if (!bytes.empty() && name.size() < 250)
+            data.push_back({name, bytes});
+    }
+    std::sort(data.begin(), data.end(), [](const auto& a, const auto& b) {
+        return a.second.size() != b.second.size() ? a.second.size() > b.second.size() : a.first < b.first;
+    });
+    if (data.size() > max)
+        data.resize(max);
+    size_t index = 8;
+    for (const auto& e : data)
+        index += 1 + e.first.size() + 8;
+    std::string out("CVPK");
+    PutLE32(out, uint32_t(data.size()));
+    std::vector<TPackEntry> entries;
+    uint32_t offset = uint32_t(index);
+    for (const auto& e : data) {
+        out += char(e.first.size());
+        out += e.first;
+        PutLE32(out, offset);
+        PutLE32(out, uint32_t(e.second.size()));
+        entries.push_back({e.first, offset, uint32_t(e.second.size())});
+        offset += uint32_t(e.second.size());
+    }
+    for (const auto& e : data)
+        out += e.second;
+    std::ofstream(packPath, std::ios::binary).write(out.data(), std::streamsize(out.size()));
+    return entries;
+}
+
+// libpng given the loader's threads: each reads its next entry from the pack and decodes it
+// to BGRA. Returns the time; *cpu gets the CPU time of every thread.
+double DecodePackWithLibpng(const std::string& packPath, const std::vector<TPackEntry>& entries, int threads,
+                            double* cpu)
+{
+    const double cpu0 = CpuMs();
+    auto start = TClock::now();
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        FILE* f = fopen(packPath.c_str(), "rb");
+        if (!f) {
+            failed = true;
+            return;
+        }
+        std::vector<unsigned char> bytes, pixels;
+        for (size_t i; (i = next++) < entries.size();) {
+            const TPackEntry& e = entries[i];
+            bytes.resize(e.size);
+            if (fseek(f, long(e.offset), SEEK_SET) != 0 || fread(bytes.data(), 1, e.size, f) != e.size) {
+                failed = true;
+                break;
+            }
+            png_image image;
+            memset(&image, 0, sizeof(image));
+            image.version = PNG_IMAGE_VERSION;
+            if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+                failed = true;
+                break;
+            }
+            image.format = PNG_FORMAT_BGRA;
+            pixels.resize(PNG_IMAGE_SIZE(image));
+            png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+        }
+        fclose(f);
+    };
+    std::vector<std::thread> pool;
+    for (int i = 0; i < threads; ++i)
+        pool.emplace_back(work);
+    for (std::thread& t : pool)
+        t.join();
+    if (failed) {
+        fprintf(stderr, "libpng cannot read the pack's pictures\n");
+        exit(1);
+    }
+    *cpu = CpuMs() - cpu0;
+    return Ms(start, TClock::now());
+}
+
+// The loader on the pack's pictures, as the game asks for them (the name without ".png").
+double LoadPackThroughLoader(TAssetManager& manager, const std::vector<TPackEntry>& entries, int round,
+                             double* cpu)
+{
+    const double cpu0 = CpuMs();
+    std::vector<std::shared_ptr<TTexture>> textures;
+    auto start = TClock::now();
+    for (const TPackEntry& e : entries) {
+        std::string n = e.name.substr(0, e.name.size() - 4);
+        textures.push_back(TTexture::Get(str((n + "?round" + std::to_string(round)).c_str())));
+    }
+    WaitLoaded(manager, textures, start);
+    const double ms = Ms(start, TClock::now());
+    *cpu = CpuMs() - cpu0;
+    for (size_t i = 0; i < textures.size(); ++i)
+        if (!textures[i] || textures[i]->mLoadState.load() != TAsset::kLoaded) {
+            fprintf(stderr, "the pack's picture %s did not load\n", entries[i].name.c_str());
+            exit(1);
+        }
+    textures.clear();
+    manager.Idle();
+    return ms;
+}
+
+void PackedBundle(TAssetManager& manager, const std::string& dir)
+{
+    const std::string packDir = dir + "/packs";
+    ::mkdir(packDir.c_str(), 0755);
+    std::vector<TPackEntry> entries = PackBundlePictures(packDir + "/bundle.cvp", 200);
+    if (entries.empty()) {
+        printf("packed bundle: no built bundle next to the benchmark (build the \"bundle\" target)\n");
+        return;
+    }
+    TFile::ScanFolderForResources(str(packDir.c_str()), str("packs:"));
+    const int decodeThreads = TPlatform::GetConfig("decodethreads", "0").to_int(0);
+    const int threads = decodeThreads > 0 ? std::min(decodeThreads, TDecodePool::kMaxWorkers)
+                                          : TDecodePool::DefaultWorkers();
+    double cpu = 0;
+    LoadPackThroughLoader(manager, entries, -1, &cpu);   // warm-up
+    DecodePackWithLibpng(packDir + "/bundle.cvp", entries, threads, &cpu);
+    std::vector<double> plain, plainCpu, loader, loaderCpu;
+    for (int round = 0; round < kRounds; ++round) {
+        plain.push_back(DecodePackWithLibpng(packDir + "/bundle.cvp", entries, threads, &cpu));
+        plainCpu.push_back(cpu);
+        loader.push_back(LoadPackThroughLoader(manager, entries, round, &cpu));
+        loaderCpu.push_back(cpu);
+    }
+    const double p = Median(plain), pc = Median(plainCpu), l = Median(loader), lc = Median(loaderCpu);
+    printf("packed bundle: the built bundle's %zu largest PNGs in one pack, median of %d rounds, %d decoding "
+           "threads each\n", entries.size(), kRounds, threads);
+    printf("  libpng from the pack:        %8.1f ms, CPU %8.1f ms\n", p, pc);
+    printf("  textures via loader thread:  %8.1f ms, CPU %8.1f ms (decode, upload, hand-over)\n", l, lc);
+    printf("  throughput / libpng's at the same threads: %.2f; per core (pictures per CPU second) %.2f "
+           "(goal: at least 0.90)\n", p / l, pc / lc);
+}
+
 } // namespace
 
 int main()
@@ -223,6 +433,7 @@ int main()
     printf("  textures via loader thread: %8.1f ms (decode, upload, hand-over)\n", l);
     printf("  loader throughput / libpng throughput: %.2f (goal: at least 0.90)\n", p / l);
 
+    PackedBundle(manager, dir);
     AtlasOccupancy(dir);
     return 0;
 }

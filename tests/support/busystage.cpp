@@ -217,6 +217,9 @@ void bringSpecialsOut(const std::shared_ptr<KStage>& stage, const std::function<
         for (const auto& sw : *list)
             if (sw)
                 sw->turnOn((int)sw->getLocation().x);
+    for (const auto& vase : stage->getObstacleJarList())
+        if (vase)
+            vase->drop();
     // The score pop-ups of the placements go; the specials come in.
     for (int i = 0; i < kSettleSteps; ++i)
         step();
@@ -330,6 +333,10 @@ std::vector<Tappable> Tappables(const KStage& stage)
             }
         }
     }
+    for (const auto& vase : stage.getObstacleJarList())
+        if (vase && vase->isBroken())
+            if (Tappable* t = add("a fallen vase", aim::VasePicture(*vase)))
+                addAnswer(t, vase);
     for (const auto& dog : stage.mDogs)
         if (dog && dog->isBarking())
             if (Tappable* t = add("a barking dog", aim::BodyPicture(*dog)))
@@ -343,6 +350,12 @@ std::shared_ptr<KGameEntity> PressAt(const KStage& stage, int x, int y)
     pointer(x, y, kEventMouseMove);
     pointer(x, y, kEventMouseDown);
     std::shared_ptr<KGameEntity> taker = KGameEntity::lastPressTaker().lock();
+    // The stage hands a press on a staff face to that face's switch.
+    if (taker.get() == &stage)
+        for (const auto* list : {&stage.mBlackOutSwitches, &stage.mFireAlarmSwitches})
+            for (const std::shared_ptr<KSwitchPost>& sw : *list)
+                if (sw && sw->isRunning() && sw->isOverFace(x, y))
+                    taker = sw;
     bool lifted = false;
     for (const auto& g : stage.getCustomerGroups())
         lifted = lifted || g->isDragging();

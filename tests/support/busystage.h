@@ -9,7 +9,7 @@
 // - four more groups waiting in the lobby queue;
 // - the level's specials out: its dogs barking at their spots, its
 //   skater on his way with the lady peeking in at both edges, every switch
-//   of a disaster turned on.
+//   of a disaster turned on, every vase knocked over.
 // The heroine stands where the level starts her. Nothing else is played.
 // Depends on the game's stage, guests, rooms, posts and characters, and
 // playeraim.h.

@@ -120,8 +120,13 @@ Frame DoorPicture(const KRoom& room)
 
 Frame VasePicture(const KObstacleJar& vase)
 {
-    const Frame jar = PictureOf(vase.getJarSprite());
-    return jar.empty() ? PictureOf(vase.getWaterSprite()) : jar;
+    // The jar's frame holds the whole fall, empty above the floor: the vase
+    // and its broken foot are drawn in the lower 48 px of it.
+    Frame jar = PictureOf(vase.getJarSprite());
+    if (jar.empty())
+        return PictureOf(vase.getWaterSprite());
+    jar.y0 = std::max(jar.y0, jar.y1 - 48);
+    return jar;
 }
 
 std::vector<Frame> Figures(const KStage& stage, const KGameEntity* except)
@@ -135,8 +140,9 @@ std::vector<Frame> Figures(const KStage& stage, const KGameEntity* except)
         if (!group || group.get() == except)
             continue;
         add(BubblePicture(*group));
+        // A ghost is drawn see-through: what lies under it stays in sight.
         for (const auto& guest : group->getCustomers())
-            if (guest)
+            if (guest && group->getType() != CUSTOMER_GHOST)
                 add(BodyPicture(*guest));
         if (const auto dog = group->getDog(); dog && dog.get() != except) {
             add(BodyPicture(*dog));

@@ -231,6 +231,22 @@ unsigned long TXlib::Pixel(int x, int y)
     return pixel;
 }
 
+bool TXlib::Pixels(int x, int y, int width, int height, std::vector<unsigned long>* out)
+{
+    Display* dpy = static_cast<Display*>(mDisplay);
+    XImage* image = mCalls->getImage(dpy, mCalls->defaultRootWindow(dpy), x, y, static_cast<unsigned>(width),
+                                     static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    out->resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col)
+            (*out)[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(col)] =
+                XGetPixel(image, col, row) & 0xFFFFFFul;
+    XDestroyImage(image);
+    return true;
+}
+
 unsigned long TXlib::Cover(int x, int y, int width, int height, unsigned long rgb)
 {
     Display* dpy = static_cast<Display*>(mDisplay);

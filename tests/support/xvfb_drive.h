@@ -70,6 +70,8 @@ public:
     void Close(unsigned long window);
     // The colour of a screen pixel as 0xRRGGBB; 0xFF000000 when unreadable.
     unsigned long Pixel(int x, int y);
+    // The screen's rectangle, row by row, each pixel 0xRRGGBB; false when unreadable.
+    bool Pixels(int x, int y, int width, int height, std::vector<unsigned long>* out);
     // The window's place on the screen and its size.
     bool Geometry(unsigned long window, TGeometry* out);
     // Maps a plain window of colour rgb over the screen rectangle (without a window

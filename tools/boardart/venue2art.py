@@ -11,9 +11,12 @@ the walls leave holes there.
 Run: python3 tools/boardart/venue2art.py"""
 import os
 import re
+import sys
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets',
-                   'hotel', 'map', 'venue2')
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import generated  # noqa: E402
+
+OUT = os.path.join(generated.assets_root(), 'hotel', 'map', 'venue2')
 W = 1024
 # Wall bands of floors 3, 2, 1: (top, floor line, strip end).
 FLOORS = [(0, 118, 154), (154, 272, 308), (308, 426, 462)]
@@ -40,21 +43,21 @@ def write_map(name, comment, frames):
                     % (fname, top, w, h, -x, -y))
         top += h + 2
     width = max(f[3] for f in frames)
-    with open(os.path.join(OUT, name + '.svg'), 'w') as f:
-        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n%s\n</svg>\n'
-                % (width, top, width, top, '\n'.join(body)))
-    with open(os.path.join(OUT, name + '.xml'), 'w') as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<!-- %s -->\n<sequence name="%s">\n'
-                '  <img name="%s" w="%d" h="%d"/>\n  <framelist>\n%s  </framelist>\n</sequence>\n'
-                % (comment, name, name, width, top, ''.join(rows)))
+    generated.write(os.path.join(OUT, name + '.svg'),
+                    '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n%s\n</svg>\n'
+                    % (width, top, width, top, '\n'.join(body)))
+    generated.write(os.path.join(OUT, name + '.xml'),
+                    '<?xml version="1.0" encoding="UTF-8"?>\n<!-- %s -->\n<sequence name="%s">\n'
+                    '  <img name="%s" w="%d" h="%d"/>\n  <framelist>\n%s  </framelist>\n</sequence>\n'
+                    % (comment, name, name, width, top, ''.join(rows)))
 
 
 def write_image(path, w, h, art, comment):
     full = os.path.join(OUT, path + '.svg')
     os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, 'w') as f:
-        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
-                '<!-- %s -->\n%s\n</svg>\n' % (w, h, w, h, comment, art))
+    generated.write(full,
+                    '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
+                    '<!-- %s -->\n%s\n</svg>\n' % (w, h, w, h, comment, art))
 
 
 MASKS = [0]
@@ -348,7 +351,7 @@ def elevators():
         for a, b in swap.items():
             text = text.replace(a, b)
         text = lowered(text, LODGE_OBLIQUE_DROP.get(name, 0))
-        open(os.path.join(OUT, 'elevator', name), 'w').write(text)
+        generated.write(os.path.join(OUT, 'elevator', name), text)
 
 
 if __name__ == '__main__':

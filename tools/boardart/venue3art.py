@@ -12,10 +12,13 @@ Run: python3 tools/boardart/venue3art.py"""
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import generated  # noqa: E402
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import venue2art as base  # noqa: E402
 
-ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets')
+ASSETS = generated.assets_root()
 base.OUT = os.path.join(ASSETS, 'hotel', 'map', 'venue3')
 rect, write_map, write_image, W = base.rect, base.write_map, base.write_image, base.W
 FLOORS = base.FLOORS
@@ -270,10 +273,10 @@ def lounge_seat():
     h = 2 * (FLOORS[0][1] - 32) + 2
     art = armchair(24, h - 48, '#2f5d7a')
     out = os.path.join(ASSETS, 'hotel', 'map', 'generic', 'sofa.svg')
-    with open(out, 'w') as f:
-        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="92" height="%d" viewBox="0 0 92 %d">\n'
-                '<!-- The lounge armchair of the Regent\'s floor 3 (blue velvet, walnut arms). -->\n%s\n</svg>\n'
-                % (h, h, art))
+    generated.write(out,
+                    '<svg xmlns="http://www.w3.org/2000/svg" width="92" height="%d" viewBox="0 0 92 %d">\n'
+                    '<!-- The lounge armchair of the Regent\'s floor 3 (blue velvet, walnut arms). -->\n%s\n</svg>\n'
+                    % (h, h, art))
 
 
 # How much lower each oblique piece of the Regent's shaft is drawn, so that on
@@ -296,7 +299,7 @@ def elevators():
         for a, b in swap.items():
             text = text.replace(a, b)
         text = base.lowered(text, REGENT_OBLIQUE_DROP.get(name, 0))
-        open(os.path.join(base.OUT, 'elevator', name), 'w').write(text)
+        generated.write(os.path.join(base.OUT, 'elevator', name), text)
 
 
 if __name__ == '__main__':

@@ -17,10 +17,13 @@ Run: python3 tools/boardart/venue4art.py"""
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import generated  # noqa: E402
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import venue2art as base  # noqa: E402
 
-ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets')
+ASSETS = generated.assets_root()
 base.OUT = os.path.join(ASSETS, 'hotel', 'map', 'venue4')
 rect, write_map, write_image, masked, W = base.rect, base.write_map, base.write_image, base.masked, base.W
 FLOORS = base.FLOORS
@@ -364,7 +367,7 @@ def elevators():
         for a, b in swap.items():
             text = text.replace(a, b)
         text = base.lowered(text, LAGOON_OBLIQUE_DROP.get(name, 0))
-        open(os.path.join(base.OUT, 'elevator', name), 'w').write(text)
+        generated.write(os.path.join(base.OUT, 'elevator', name), text)
 
 
 if __name__ == '__main__':

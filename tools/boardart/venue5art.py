@@ -15,10 +15,13 @@ Run: python3 tools/boardart/venue5art.py"""
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import generated  # noqa: E402
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import venue2art as base  # noqa: E402
 
-ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets')
+ASSETS = generated.assets_root()
 base.OUT = os.path.join(ASSETS, 'hotel', 'map', 'venue5')
 rect, write_map, write_image, masked, W = base.rect, base.write_map, base.write_image, base.masked, base.W
 FLOORS = base.FLOORS
@@ -368,25 +371,25 @@ def elevators():
         for a, b in swap.items():
             text = text.replace(a, b)
         text = base.lowered(text, MANOR_OBLIQUE_DROP.get(name, 0))
-        open(os.path.join(base.OUT, 'elevator', name), 'w').write(text)
+        generated.write(os.path.join(base.OUT, 'elevator', name), text)
 
 
 def effect_pictures():
     """The small pictures of the manor's effects: a bat for the batter and a
     puff of mist for the VIP suite's smoke."""
     fx = os.path.join(ASSETS, 'hotel', 'fx')
-    with open(os.path.join(fx, 'batwing.svg'), 'w') as f:
-        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="28" height="16" viewBox="0 0 28 16">\n'
-                '<!-- A bat in flight, for the manor\'s batter effect. -->\n'
-                '<path d="M14 8 C10 1 5 3 1 1 C5 8 8 10 14 11 C20 10 23 8 27 1 C23 3 18 1 14 8 Z" fill="#1a1226" '
-                'stroke="#b9a8d8" stroke-width="0.8"/><circle cx="12.8" cy="8.5" r="0.8" fill="#ff5a5a"/>'
-                '<circle cx="15.2" cy="8.5" r="0.8" fill="#ff5a5a"/>\n</svg>\n')
-    with open(os.path.join(fx, 'mist.svg'), 'w') as f:
-        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">\n'
-                '<!-- A soft puff of mist, for the haunted suite\'s smoke. -->\n'
-                '<defs><radialGradient id="g"><stop offset="0" stop-color="#e8e4f0" stop-opacity="0.9"/>'
-                '<stop offset="1" stop-color="#e8e4f0" stop-opacity="0"/></radialGradient></defs>\n'
-                '<circle cx="24" cy="24" r="24" fill="url(#g)"/>\n</svg>\n')
+    generated.write(os.path.join(fx, 'batwing.svg'),
+                    '<svg xmlns="http://www.w3.org/2000/svg" width="28" height="16" viewBox="0 0 28 16">\n'
+                    '<!-- A bat in flight, for the manor\'s batter effect. -->\n'
+                    '<path d="M14 8 C10 1 5 3 1 1 C5 8 8 10 14 11 C20 10 23 8 27 1 C23 3 18 1 14 8 Z" fill="#1a1226" '
+                    'stroke="#b9a8d8" stroke-width="0.8"/><circle cx="12.8" cy="8.5" r="0.8" fill="#ff5a5a"/>'
+                    '<circle cx="15.2" cy="8.5" r="0.8" fill="#ff5a5a"/>\n</svg>\n')
+    generated.write(os.path.join(fx, 'mist.svg'),
+                    '<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">\n'
+                    '<!-- A soft puff of mist, for the haunted suite\'s smoke. -->\n'
+                    '<defs><radialGradient id="g"><stop offset="0" stop-color="#e8e4f0" stop-opacity="0.9"/>'
+                    '<stop offset="1" stop-color="#e8e4f0" stop-opacity="0"/></radialGradient></defs>\n'
+                    '<circle cx="24" cy="24" r="24" fill="url(#g)"/>\n</svg>\n')
 
 
 if __name__ == '__main__':

@@ -22,6 +22,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import generated  # noqa: E402
+
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data", "bundle", "assets")
 V1 = os.path.join(ROOT, "hotel", "map", "venue1")
 H = 768
@@ -44,7 +47,7 @@ def recolour(body, hue, sat_scale=1.0, val_scale=1.0):
 
 def split(path):
     with open(path) as f:
-        text = f.read()
+        text = generated.strip(f.read())
     m = re.match(r'(<svg[^>]*>)\n?(.*)</svg>\s*$', text, re.S)
     head, body = m.group(1), m.group(2)
     body = body.split(MARK)[0].rstrip("\n")
@@ -58,8 +61,7 @@ def add_copy(name, frame0, frame1, hue, sat=1.0, val=1.0, extra=""):
     head = re.sub(r'height="\d+"', 'height="%d"' % (2 * H), head, count=1)
     head = re.sub(r'viewBox="0 0 (\d+) \d+"', r'viewBox="0 0 \1 %d"' % (2 * H), head, count=1)
     copy = '<g transform="translate(0 %d)">%s%s</g>' % (H, recolour(body, hue, sat, val), extra)
-    with open(svg, "w") as f:
-        f.write("%s\n%s\n%s\n%s\n</svg>\n" % (head, body, MARK, copy))
+    generated.write(svg, "%s\n%s\n%s\n%s\n</svg>\n" % (head, body, MARK, copy), part=True)
     xml = os.path.join(V1, name + ".xml")
     with open(xml) as f:
         text = f.read()
@@ -71,21 +73,19 @@ def add_copy(name, frame0, frame1, hue, sat=1.0, val=1.0, extra=""):
     line = '<frame name="%s.png" x="%s" y="%d" w="%s" h="%s" regx="%s" regy="%s"/>' % (
         frame1, x, int(y) + H, w, h, rx, ry)
     text = text.replace(m.group(0), m.group(0) + "\n    " + line)
-    with open(xml, "w") as f:
-        f.write(text)
+    generated.write(xml, text, part=True)
 
 
 def carpets():
     """floor1: the guest floors' planks under deep red carpets."""
     head, body = split(os.path.join(V1, "floor0.svg"))
-    with open(os.path.join(V1, "floor1.svg"), "w") as f:
-        f.write("%s\n<!-- The guest floors with new carpets (the carpets upgrade). -->\n%s\n</svg>\n"
-                % (head, recolour(body, 0.98, 1.3, 0.9)))
+    generated.write(os.path.join(V1, "floor1.svg"),
+                    "%s\n<!-- The guest floors with new carpets (the carpets upgrade). -->\n%s\n</svg>\n"
+                    % (head, recolour(body, 0.98, 1.3, 0.9)))
     with open(os.path.join(V1, "floor0.xml")) as f:
         text = f.read()
     text = text.replace("floor0", "floor1").replace("floor_0", "floor_1")
-    with open(os.path.join(V1, "floor1.xml"), "w") as f:
-        f.write(text)
+    generated.write(os.path.join(V1, "floor1.xml"), text)
 
 
 def wallpaper():
@@ -98,8 +98,7 @@ def wallpaper():
     head = re.sub(r'height="\d+"', 'height="%d"' % (H + band), head, count=1)
     head = re.sub(r'viewBox="0 0 (\d+) \d+"', r'viewBox="0 0 \1 %d"' % (H + band), head, count=1)
     copy = '<g transform="translate(0 %d)">%s</g>' % (H, recolour(body, 0.30, 0.7, 1.08))
-    with open(svg, "w") as f:
-        f.write("%s\n%s\n%s\n%s\n</svg>\n" % (head, body, MARK, copy))
+    generated.write(svg, "%s\n%s\n%s\n%s\n</svg>\n" % (head, body, MARK, copy), part=True)
     xml = os.path.join(V1, "wall.xml")
     with open(xml) as f:
         text = f.read()
@@ -108,8 +107,7 @@ def wallpaper():
     m = re.search(r'<frame name="wall_0\.png"[^>]*/>', text)
     line = '<frame name="wall_1.png" x="0" y="%d" w="1024" h="%d" regx="0" regy="0"/>' % (H, band)
     text = text.replace(m.group(0), m.group(0) + "\n    " + line)
-    with open(xml, "w") as f:
-        f.write(text)
+    generated.write(xml, text, part=True)
 
 
 def main():

@@ -19,6 +19,9 @@ Usage: guestart.py BUNDLE_ASSETS_DIR   (run by hand; the output is committed)
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import generated  # noqa: E402
+
 OUT = "#5e2301"      # outline brown
 SKIN = "#f7cda8"
 W, H = 80, 124        # one frame
@@ -404,8 +407,7 @@ def anim_xml(name, comment, frames, w, h, regx, regy, timelines):
 
 def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
+    generated.write(path, text)
 
 
 def guest(root, word, k):

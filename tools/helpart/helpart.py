@@ -15,9 +15,12 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import generated  # noqa: E402
+
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data", "bundle", "assets")
 INK = "#5e2301"
-LINE_Y = (510, 546, 582)
+LINE_Y = (510, 546, 582, 618)
 ICONS = [0]
 
 
@@ -68,8 +71,7 @@ def rewrite(page, picture, texts):
     title = next(i for i, r in enumerate(rows) if r.startswith("<text"))
     tail = [r for r in rows[title + 1:] if r.startswith("</svg")]
     out = rows[:title + 1] + [picture, lines(texts)] + tail + [""]
-    with open(path, "w") as f:
-        f.write("\n".join(out))
+    generated.write(path, "\n".join(out), part=True)
 
 
 def guest(x, y, colour, s=1.0):
@@ -106,7 +108,8 @@ def page2():
                guest(512, 460, "#d11917", 1.3))
     rewrite("help2.svg", picture, ("Guests ask for towels, pillows, meals, the mop and more.",
                                    "Tap the post that has it, then the guest's room:",
-                                   "the heroine walks and rides the elevators for you."))
+                                   "the heroine walks and rides the elevators for you.",
+                                   "When she shakes her head, her queued taps are dropped."))
 
 
 STAR = ('<polygon points="24,2 30,17 46,18 34,29 38,45 24,36 10,45 14,29 2,18 18,17" fill="#f8eb00" '

@@ -16,6 +16,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import generated  # noqa: E402
+
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data", "bundle", "assets")
 INK = "#5e2301"
 MARK = "<!-- level news cards -->"
@@ -110,8 +113,7 @@ def main():
     text = re.sub(r"\n?" + re.escape(MARK) + r".*?(?=\n</svg>)", "", text, flags=re.S)
     cards = MARK + "\n" + "\n".join(card(level) for level in sorted(NEWS))
     text = text.replace("\n</svg>", "\n" + cards + "\n</svg>", 1)
-    with open(path, "w") as f:
-        f.write(text)
+    generated.write(path, text, part=True)
 
 
 if __name__ == "__main__":

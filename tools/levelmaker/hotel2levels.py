@@ -18,6 +18,13 @@ import random
 
 import levelrows
 
+# The hotel's own guest kinds and the requests it serves: a kind or a request
+# added here re-rolls this hotel's levels only.
+KINDS = levelrows.Kinds(common=['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN',
+                                'TEENBOY'],
+                        singles=('SLEEPWALKER', 'GHOST', 'CELLPHONEMAN'))
+SERVICES = ('food', 'pillow', 'towel', 'wakeup', 'waterdrop', 'dishout')
+
 # Rooms by floor: (type, column); a fourth room joins each floor as levels go on.
 ROOMS = {
     1: [('SINGLE', 36), ('DOUBLE', 54), ('SINGLE', 67), ('SINGLE', 43)],
@@ -62,7 +69,7 @@ BENT_RUNS = ['HORIZONTAL,0,65', 'OBLIQUE_LEFT,66,79', '-,-,-']
 
 def requests(rng, level, recreation):
     """Two or three requests of the services the lodge has."""
-    words = levelrows.service_words(rng)
+    words = levelrows.service_words(rng, SERVICES)
     if recreation:
         words.append(('recreation', lambda: '"%s,%d"' % (rng.choice(['spa', 'gym']), rng.choice([8, 10, 12]))))
     n = 2 if level < 15 else rng.choice([2, 3])
@@ -73,7 +80,8 @@ def groups(rng, level, count, extras, free_colours):
     specials = (['CELLPHONEMAN'] * extras.get('noisy', 0) + ['SLEEPWALKER'] * extras.get('sleepwalker', 0) +
                 ['GHOST'] * extras.get('ghost', 0))
     # Specials arrive in the middle half of the level, one apart.
-    return levelrows.group_rows(rng, count, level - 11, 22 - (level - 11) // 3, specials, count // 4, free_colours,
+    return levelrows.group_rows(rng, KINDS, count,
+                                level - 11, 22 - (level - 11) // 3, specials, count // 4, free_colours,
                                 lambda kind: requests(rng, level, True))
 
 

@@ -22,6 +22,13 @@ import random
 
 import levelrows
 
+# The hotel's own guest kinds and the requests it serves: a kind or a request
+# added here re-rolls this hotel's levels only.
+KINDS = levelrows.Kinds(common=['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN',
+                                'TEENBOY'],
+                        singles=('SLEEPWALKER', 'GHOST', 'CELLPHONEMAN'))
+SERVICES = ('food', 'pillow', 'towel', 'wakeup', 'waterdrop', 'dishout')
+
 # Rooms by floor: (type, column), in the order they open as levels go on.
 # Floors 1 and 2 end at column 50; the closet takes floor 2's left part.
 ROOMS = {
@@ -66,7 +73,7 @@ def no_outing(rng):
 
 def requests(rng, level):
     """Two or three requests of the services the Regent has."""
-    words = levelrows.service_words(rng) + [('towel', lambda: no_outing(rng))]
+    words = levelrows.service_words(rng, SERVICES) + [('towel', lambda: no_outing(rng))]
     n = 2 if level < 24 else rng.choice([2, 3])
     return levelrows.request_cells(rng, words, n)
 
@@ -75,7 +82,8 @@ def groups(rng, level, count, extras, free_colours):
     specials = (['CELLPHONEMAN'] * extras.get('noisy', 0) + ['SLEEPWALKER'] * extras.get('sleepwalker', 0) +
                 ['GHOST'] * extras.get('ghost', 0))
     # Specials arrive in the middle half of the level, one apart.
-    return levelrows.group_rows(rng, count, level - 21, 21 - (level - 21) // 3, specials, count // 4, free_colours,
+    return levelrows.group_rows(rng, KINDS, count,
+                                level - 21, 21 - (level - 21) // 3, specials, count // 4, free_colours,
                                 lambda kind: requests(rng, level))
 
 

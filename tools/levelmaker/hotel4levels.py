@@ -23,6 +23,13 @@ import random
 
 import levelrows
 
+# The hotel's own guest kinds and the requests it serves: a kind or a request
+# added here re-rolls this hotel's levels only.
+KINDS = levelrows.Kinds(common=['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN',
+                                'TEENBOY'],
+                        singles=('SLEEPWALKER', 'GHOST', 'CELLPHONEMAN', 'CLOWN'))
+SERVICES = ('food', 'pillow', 'towel', 'wakeup', 'waterdrop', 'dishout')
+
 # Rooms by floor: (type, column), in the order they open as levels go on.
 # The closet stands on floor 1 from column 43 to 52; the news rack (column
 # 45) and the lounge take floor 3 right of column 44.
@@ -63,7 +70,7 @@ LEVELS = {
 
 def requests(rng, level):
     """Two or three requests of the services the resort has."""
-    words = levelrows.service_words(rng)
+    words = levelrows.service_words(rng, SERVICES)
     n = 2 if level < 34 else rng.choice([2, 3])
     return levelrows.request_cells(rng, words, n)
 
@@ -74,8 +81,9 @@ def groups(rng, level, count, extras, free_colours):
                 ['SLEEPWALKER'] * extras.get('sleepwalker', 0) + ['GHOST'] * extras.get('ghost', 0))
     # Specials arrive from the second group on, one apart; the first dog
     # lover comes early, so that level 32's lesson opens soon.
-    return levelrows.group_rows(rng, count, level - 31, 20 - (level - 31) // 3, specials, 1, free_colours,
-                                lambda kind: group_requests(rng, level, kind), levelrows.SINGLES + ('CLOWN',),
+    return levelrows.group_rows(rng, KINDS, count,
+                                level - 31, 20 - (level - 31) // 3, specials, 1, free_colours,
+                                lambda kind: group_requests(rng, level, kind),
                                 pause_first=False)
 
 
@@ -103,7 +111,7 @@ def board(level, per_floor, extras):
         out += ['Dog'] + [',0,right,0,%d,%d,0,right' % (34 + 14 * i, 40 + 60 * i) for i in range(extras['dog'])]
         out.append('-')
     if extras.get('vases'):
-        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(2, 42), (3, 51)][:extras['vases']]] + ['-']
+        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(1, 54), (3, 51)][:extras['vases']]] + ['-']
     if extras.get('skater'):
         out += ['SkateKid'] + [',%d,30,%d,72,%d' % (f, f, 40 + 45 * i)
                                for i, f in enumerate([2, 3][:extras['skater']])] + ['-']

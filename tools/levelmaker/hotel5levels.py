@@ -13,7 +13,10 @@ servants' lift at column 35 joins it between the upper floors.
 Levels 44 and 46 bend the manor's west wing: from the left edge to column 11
 the corridors rise to the right (an OBLIQUE_LEFT run, the old lift standing
 on the slope) and run level from column 12, where the rooms begin.
-Ghosts haunt every level, more of them as the story nears its end; each
+Ghosts haunt every level, more of them as the story nears its end: before
+and after its first request a ghost flies to the nearest guests of its
+floor and haunts them until the heroine sends it home; the ghosts come in
+the colours of floor 1's rooms, where they find the most neighbours. Each
 level also brings or combines something (noisy guests, dogs, the skater and
 vases, disasters, a sleepwalker). Arrivals are spread evenly over the level.
 The groups are drawn from a fixed seed: rerunning gives the same files.
@@ -21,6 +24,13 @@ Run: python3 tools/levelmaker/hotel5levels.py"""
 import random
 
 import levelrows
+
+# The hotel's own guest kinds and the requests it serves: a kind or a request
+# added here re-rolls this hotel's levels only.
+KINDS = levelrows.Kinds(common=['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN',
+                                'TEENBOY'],
+                        singles=('SLEEPWALKER', 'GHOST', 'CELLPHONEMAN'))
+SERVICES = ('food', 'pillow', 'towel', 'wakeup', 'waterdrop', 'dishout')
 
 # Rooms by floor: (type, column), in the order they open as levels go on.
 ROOMS = {
@@ -51,19 +61,41 @@ LEVELS = {
 }
 
 
-def requests(rng, level):
-    """Two or three requests of the services the manor has."""
-    words = levelrows.service_words(rng)
+# A ghost's haunting: it flies to the nearest guests of its floor and
+# haunts them until the heroine reaches either party and sends it home.
+HAUNT = '%d,disturb,' % 4
+
+
+def requests(rng, level, haunt=False):
+    """Two or three requests of the services the manor has; a ghost haunts
+    before and after the first, whenever it then finds guests on its floor
+    (the hauntings draw nothing, so that the other rows stay as they were)."""
+    words = levelrows.service_words(rng, SERVICES)
     n = 2 if level < 44 else rng.choice([2, 3])
-    return levelrows.request_cells(rng, words, n)
+    if not haunt:
+        return levelrows.request_cells(rng, words, n)
+    return ','.join([HAUNT, levelrows.request_cells(rng, words, 1), HAUNT,
+                     levelrows.request_cells(rng, words, n - 1)])
 
 
-def groups(rng, level, count, extras, free_colours):
+def groups(rng, level, count, extras, free_colours, ghost_colours):
     specials = (['GHOST'] * extras.get('ghost', 0) + ['CELLPHONEMAN'] * extras.get('noisy', 0) +
                 ['SLEEPWALKER'] * extras.get('sleepwalker', 0))
     # Specials arrive from the first quarter of the level on, one apart.
-    return levelrows.group_rows(rng, count, level - 41, 21 - (level - 41) // 3, specials, count // 5, free_colours,
-                                lambda kind: requests(rng, level))
+    rows = levelrows.group_rows(rng, KINDS, count,
+                                level - 41, 21 - (level - 41) // 3, specials, count // 5, free_colours,
+                                lambda kind: requests(rng, level, kind == 'GHOST'))
+    # The ghosts come in the colours of floor 1's rooms in turn, where they
+    # find the most neighbours to haunt (the colours are written over the
+    # drawn ones: the other rows stay as they were).
+    ghosts = 0
+    for i, row in enumerate(rows):
+        cells = row.split(',', 5)
+        if cells[3] == 'GHOST':
+            cells[4] = ghost_colours[ghosts % len(ghost_colours)]
+            rows[i] = ','.join(cells)
+            ghosts += 1
+    return rows
 
 
 def board(per_floor, extras):
@@ -102,7 +134,8 @@ def board(per_floor, extras):
 
 
 NEWS = {
-    41: 'the first night at Ravenhill Manor: the lobby on the right, a ghost in the halls',
+    41: 'the first night at Ravenhill Manor: the lobby on the right, and a ghost that haunts the guests'
+        ' nearest its room until the heroine sends it home',
     42: 'noisy guests among the ghosts',
     43: 'two ghosts and a guest dog by the buffet',
     44: 'the skater and the vases; the servants\' lift opens',
@@ -121,8 +154,9 @@ def write_level(level):
     rows, colours = board(per_floor, extras)
     about = ('* Level %d, night %d of the fifth hotel (Ravenhill Manor): %d rooms, %d groups.'
              % (level, level - 40, sum(per_floor), count))
+    floor1 = [row.split(',')[4] for row in rows if row.startswith((',SINGLE,1,', ',DOUBLE,1,'))]
     lines = levelrows.level_lines(about, NEWS[level], BENT_RUNS if level in BENT else STRAIGHT_RUNS, rows,
-                                  goal, 'tw_venue5_1', groups(rng, level, count, extras, colours))
+                                  goal, 'tw_venue5_1', groups(rng, level, count, extras, colours, floor1))
     levelrows.write_lines('level%d.csv' % level, lines)
 
 
@@ -136,7 +170,7 @@ def write_endless():
               'word, parameter', 'CustomersData',
               ',TOURIST,27,,5,food,1,12,pillow,', ',YOUNGLADIES,27,,5,towel,,10,food,2',
               ',BUSINESSWOMAN,24,,4,food,2,12,dishout,', ',HUNGRYMAN,24,,4,food,"1,2",10,food,1',
-              ',GHOST,24,,6,pillow,,8,waterdrop,', ',FITFAN,24,,5,waterdrop,,10,towel,', '-', 'Levels',
+              ',GHOST,24,,6,pillow,,' + HAUNT + ',8,waterdrop,', ',FITFAN,24,,5,waterdrop,,10,towel,', '-', 'Levels',
               ',1800,"TOURIST,2,YOUNGLADIES,1","6,9","1,2"',
               ',4000,"TOURIST,2,YOUNGLADIES,1,GHOST,1","5,8","1,3"',
               ',6000,"TOURIST,1,YOUNGLADIES,1,BUSINESSWOMAN,1,HUNGRYMAN,1,GHOST,1","4,7","1,3"',

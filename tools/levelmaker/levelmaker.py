@@ -29,6 +29,12 @@ import os
 import random
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import generated  # noqa: E402
+
+# The maker in the header of a level whose board is written by hand (the maker
+# writes its guests, goal, expert score and the spa's and gym's places).
+MAKER = "tools/levelmaker/levelmaker.py from its plan hotel1.csv"
 GROUP_HEADER = "* arrival s, s per heart, kind, colour, guests, pause s, hearts, floor, then requests (delay s, word, parameter)"
 
 
@@ -220,10 +226,11 @@ def make_level(plan, path, seed, check=False):
         board = replace_section(board, "RecreationAreas", areas(plan, board))
     rows = [csv_line(r) for r in group_rows(plan, board, seed)]
     out = "\n".join(board + [GROUP_HEADER, "Customers Group"] + rows + ["-"]) + "\n"
+    # The board stays the hand-written part; the header names the maker for the rest.
+    out = generated.stamp(path, out, MAKER, part=True)
     if check:
         return len(rows) if out == text else -1
-    with open(path, "w") as f:
-        f.write(out)
+    generated.write(path, out, MAKER, part=True)
     return len(rows)
 
 

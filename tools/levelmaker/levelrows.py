@@ -3,22 +3,39 @@ rooms of a board, the requests and groups of a level, and the files around
 them. Each script keeps its hotel's own tables and board; these functions
 only lay them out, drawing from the script's seeded random source in the
 same order every run, so that rerunning gives the same files."""
+import collections
 import os
+import sys
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'bundle', 'assets', 'levels')
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import generated  # noqa: E402
+
+# The levels folder of the assets named on the command line (default: the bundle's).
+OUT = os.path.join(generated.assets_root(), 'levels')
 COLOURS = ['BLUE', 'RED', 'GREEN', 'YELLOW']
-COMMON = ['TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN', 'NEWLYWEDS', 'FITFAN', 'TEENBOY']
-# Kinds that come alone, never as a group of two or three.
-SINGLES = ('SLEEPWALKER', 'GHOST', 'CELLPHONEMAN')
+# A hotel's guest kinds: common, the kinds drawn for its ordinary groups (in
+# draw order: a kind added to the list re-rolls that hotel's groups only);
+# singles, the kinds that come alone, never as a group of two or three.
+Kinds = collections.namedtuple('Kinds', 'common singles')
 GROUP_HEADER = ('* arrival s, s per heart, kind, colour, guests, pause s, hearts, floor, then requests '
                 '(delay s, word, parameter)')
 
 
-def service_words(rng):
-    """The requests every hotel serves: (word, its parameter drawn when asked)."""
-    return [('food', lambda: rng.choice(['1', '2', '"1,2"', '3', '"2,3"'])), ('pillow', lambda: ''),
-            ('towel', lambda: ''), ('wakeup', lambda: str(rng.choice([15, 20, 25]))),
-            ('waterdrop', lambda: ''), ('dishout', lambda: '')]
+# How each request word's parameter is drawn when the request is asked.
+PARAMETERS = {
+    'food': lambda rng: rng.choice(['1', '2', '"1,2"', '3', '"2,3"']),
+    'pillow': lambda rng: '',
+    'towel': lambda rng: '',
+    'wakeup': lambda rng: str(rng.choice([15, 20, 25])),
+    'waterdrop': lambda rng: '',
+    'dishout': lambda rng: '',
+}
+
+
+def service_words(rng, words):
+    """The requests a hotel serves, in the order of its list words: (word, its
+    parameter drawn when asked)."""
+    return [(word, lambda draw=PARAMETERS[word]: draw(rng)) for word in words]
 
 
 def request_cells(rng, words, n):
@@ -45,21 +62,21 @@ def room_rows(rooms, per_floor):
     return out, colours
 
 
-def group_rows(rng, count, day, heart, specials, first_slot, free_colours, ask, singles=SINGLES,
-               pause_first=True):
+def group_rows(rng, kinds, count, day, heart, specials, first_slot, free_colours, ask, pause_first=True):
     """The "Customers Group" rows of a level: count groups spread evenly over
-    100 + 4 * day seconds, heart seconds per heart; the specials replace
-    every other group from first_slot on. ask(kind) draws a group's requests,
-    after its pause (before it when not pause_first)."""
+    100 + 4 * day seconds, heart seconds per heart, of the hotel's kinds (its
+    KINDS: the common kinds drawn, and the kinds that come alone); the
+    specials replace every other group from first_slot on. ask(kind) draws a
+    group's requests, after its pause (before it when not pause_first)."""
     step = (100 + day * 4) / count
     rows = []
     slots = list(range(first_slot, first_slot + 2 * len(specials), 2))
     for i in range(count):
-        kind = rng.choice(COMMON)
+        kind = rng.choice(kinds.common)
         if i in slots:
             kind = specials[slots.index(i)]
         colour = rng.choice(free_colours)
-        size = 1 if kind in singles else rng.choice([1, 2, 2, 3])
+        size = 1 if kind in kinds.singles else rng.choice([1, 2, 2, 3])
         if pause_first:
             pause = rng.choice([2, 3, 3, 4])
             asked = ask(kind)
@@ -83,6 +100,6 @@ def level_lines(about, news, runs, board, goal, music, groups):
 
 
 def write_lines(name, lines):
-    """Writes lines to OUT/name, each ended by a newline."""
-    with open(os.path.join(OUT, name), 'w') as f:
-        f.write('\n'.join(lines) + '\n')
+    """Writes lines to OUT/name, each ended by a newline, after the line
+    naming the tool that wrote them."""
+    generated.write(os.path.join(OUT, name), '\n'.join(lines) + '\n')

@@ -17,6 +17,9 @@ Needs nothing but Python 3.
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import generated  # noqa: E402
+
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data", "bundle", "assets")
 SLOPE = 0.3
 
@@ -28,8 +31,7 @@ GLOW_FILL, GLOW_LINE = "#fff6b0", "#ffd83a"
 def write(rel, text):
     path = os.path.join(OUT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
+    generated.write(path, text)
 
 
 def svg(w, h, body):

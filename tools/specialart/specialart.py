@@ -22,14 +22,16 @@ import math
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import generated  # noqa: E402
+
 OUT = "#3a1f0a"
 
 
 def write(root, rel, text):
     path = os.path.join(root, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
+    generated.write(path, text)
 
 
 def sheet(root, rel, comment, w, h, regx, regy, frames, timelines):

@@ -20,6 +20,9 @@ but Python 3.
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import generated  # noqa: E402
+
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data", "bundle", "assets")
 
 # The warm palette of the bundle.
@@ -41,8 +44,7 @@ INK = "#2c1608"
 def write(rel, text):
     path = os.path.join(OUT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
+    generated.write(path, text, encoding='utf-8')
 
 
 def svg(w, h, body):

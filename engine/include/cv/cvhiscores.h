@@ -1,6 +1,7 @@
 // TCvHiscores: the client of the high-score and medals service and the keeper
 // of the player's local score tables, medals and remembered accounts, saved
-// encrypted and checksummed in "user:hiscore.dat". Requests ("tables", "get",
+// encrypted and checksummed in "user:hiscore.dat" (and a second copy of it,
+// "user:hiscore-copy.dat"). Requests ("tables", "get",
 // "submit", "medals") are form-encoded POSTs through one TSimpleHttp; the
 // owner starts one and polls GetServerRequestStatus once per frame.
 // Main thread only. Depends on: cv/str.h; TSimpleHttp, TEncrypt, TinyXML and
@@ -112,7 +113,7 @@ public:
     static const char* const kDefaultServerUrl;
     static const char* const kDefaultError;  // "Unable to connect to server. ..."
 
-    // Loads "user:hiscore.dat" and the language settings of "settings.xml";
+    // Loads "user:hiscore.dat" (its copy where it is damaged) and the language settings of "settings.xml";
     // with persist the file is written after every change.
     explicit TCvHiscores(bool persist);
     ~TCvHiscores();
@@ -155,6 +156,11 @@ public:
 
     // The text "game" or "type".
     static str MedalTypeToStr(EMedalType type);
+
+    // Called at each step of saving the scores ("renamed": the saved file or
+    // its second copy was just replaced); null for none. For tests that stop
+    // the process there.
+    static void SetStepHook(void (*hook)(const char* step));
 
 private:
     TCvHiscoresData* mData;

@@ -40,7 +40,8 @@ str cvGetComputerId();
 // hardware fingerprint, so every caller uses 0.
 bool GetHardwareFingerprint(int64_t& fingerprint);
 
-// Allocation statistics are not kept on this platform: always 0.
+// The heap in use now and the most seen by any reading, in bytes, from the C library's
+// allocator statistics (0 where the C library keeps none).
 size_t cvGetTotalAllocated();
 size_t cvGetMaxAllocated();
 

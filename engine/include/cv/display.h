@@ -5,6 +5,7 @@
 // Depends on cv/platform.h (TPlatform::TDisplayMode), cv/list.h, cv/math.h.
 #pragma once
 #include <memory>
+#include <vector>
 #include "cv/list.h"
 #include "cv/math.h"
 #include "cv/handheld.h"
@@ -51,8 +52,26 @@ public:
     void NoteFrameEnded(bool changed)
     {
         ++mFramesEnded;
-        if (changed)
+        if (changed) {
             ++mFramesChanged;
+            mDamageWhole = true;
+        }
+    }
+    // The same for a frame that changed the kept picture only inside count rectangles
+    // (picture pixels, top row 0, right and bottom exclusive): a display may show just those.
+    void NoteFrameEnded(const TRect* rects, int count)
+    {
+        ++mFramesEnded;
+        if (count <= 0)
+            return;
+        ++mFramesChanged;
+        if (!mDamageWhole)
+            mDamage.insert(mDamage.end(), rects, rects + count);
+        // A display that does not take them keeps a bounded list.
+        if (mDamage.size() > 64) {
+            mDamage.clear();
+            mDamageWhole = true;
+        }
     }
     // Frames the renderer ended into the display's picture, and of those the ones that
     // changed it.
@@ -62,6 +81,8 @@ public:
     // unshown because they changed nothing.
     uint32_t GetFramesShown() const { return mFramesShown; }
     uint32_t GetFramesUnshown() const { return mFramesUnshown; }
+    // Of the frames shown, those of which only the changed rectangles were sent.
+    uint32_t GetFramesShownInPart() const { return mFramesShownInPart; }
     // The handheld mode (with scaling and orientation); true when applied.
     virtual bool SetHandheldDisplayMode(const THandheldPlatform::TDisplayMode& mode) = 0;
     virtual THandheldPlatform::TDisplayMode GetHandheldDisplayMode() const = 0;
@@ -85,6 +106,11 @@ protected:
     uint32_t mFramesChanged = 0;   // of which changed it
     uint32_t mFramesShown = 0;
     uint32_t mFramesUnshown = 0;
+    uint32_t mFramesShownInPart = 0;
+    // What the frames ended since the display last took it changed: the whole picture, or
+    // the rectangles listed.
+    bool mDamageWhole = false;
+    std::vector<TRect> mDamage;
 };
 
 } // namespace ZI50

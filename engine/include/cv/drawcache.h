@@ -74,6 +74,8 @@ public:
     void EndFrame(uint32_t keptPicture, int32_t width, int32_t height);
     // Rectangles drawn by the last EndFrame: -1 for the whole frame, 0 when nothing changed.
     int GetLastFrameRects() const { return mLastFrameRects; }
+    // Those rectangles (display pixels, right and bottom exclusive) when there were some.
+    const std::vector<TRect>& GetLastFrameRectList() const { return mLastRectList; }
     // Drops the kept frame: the next one is drawn whole.
     void ForgetFrame() { mKeptValid = false; }
 
@@ -142,8 +144,9 @@ private:
     // Copies the set's vertices after the pending ones (room checked by the
     // caller), their texture coordinates fixed for the bound texture.
     void AppendVertices(const TVertexSet& set);
-    // One run's draw, limited to scissor when given.
-    void DrawRun(TScreenRun& run, const TRect* scissor);
+    // One run's draw, limited to scissor when given; reuse as the backend's
+    // DrawScreenTriangles (the run drawn under several rectangles).
+    void DrawRun(TScreenRun& run, const TRect* scissor, int reuse = 0);
     void ReleaseRuns();
     // The rectangles whose pixels differ from the kept frame (false: draw it all).
     bool ChangedRects(std::vector<TRect>* out, int32_t width, int32_t height);
@@ -203,6 +206,7 @@ private:
     uint32_t mFrameLimitFlushes = 0;   // of them, because the queue of runs was full
     TFrameStats mStats;
     int mLastFrameRects = -1;
+    std::vector<TRect> mLastRectList;
 };
 
 // Four vertices for a triangle fan from four corners (top-left, top-right, bottom-right,

@@ -1,12 +1,21 @@
 // Small platform pieces around the user interface: opening links in the
-// desktop's browser, the loading indicator's placement, and TFlashHost, the
-// host for Flash movies, which cannot play anything here.
-// Depends on cv/str.h and cv/math.h; the indicator draws through cv/renderer.h.
+// desktop's browser (directly, or after following their redirections), the
+// loading indicator's placement, and TFlashHost, the host for Flash movies,
+// which cannot play anything here.
+// Depends on cv/str.h and cv/math.h; the indicator draws through
+// cv/renderer.h, the link opener requests through cv/simplehttp.h.
 #pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 #include "cv/math.h"
 #include "cv/str.h"
 
 namespace ZI50 {
+
+class TConnectionDelegate;
+class THttpTransfer;
 
 // True for an absolute http or https address without blanks or control
 // characters, or a mail link ("mailto:" with an optional address and the
@@ -22,6 +31,51 @@ str cvEscapeUrl(const char* url);
 // The address without its query and fragment, for the debug log (queries may
 // carry tokens).
 str cvUrlForLog(const char* url);
+
+// The link opener that follows a link's redirections before it hands the
+// address they end at to the desktop's browser (a short or tracking link
+// opens where it leads). Each step is a plain GET on the engine's HTTP
+// backend, moved on by Poll without blocking; the outcome is reported once
+// through the sink: kLinkOpenedEvent when the browser took the final
+// address, kLinkFailedEvent otherwise (a failed request, a redirection to an
+// address already passed, to something other than http or https, or past
+// kMaxRedirects). The platform data keeps one, made on first use (main
+// thread only).
+class TUrlConnection
+{
+public:
+    static const int kMaxRedirects = 20;
+    // Receives the outcome's event type (TEvent::kLinkOpenedEvent or
+    // kLinkFailedEvent).
+    typedef void (*TOutcomeSink)(uint32_t eventType, void* user);
+
+    TUrlConnection(TOutcomeSink sink, void* user);
+    ~TUrlConnection();
+    TUrlConnection(const TUrlConnection&) = delete;
+    TUrlConnection& operator=(const TUrlConnection&) = delete;
+
+    // Cancels a running request and starts one for address.
+    void OpenURL(const str& address);
+    // Ends a running request; no outcome is reported for it.
+    void Cancel();
+    // Moves the running request on; the outcome is reported from here.
+    void Poll();
+    bool IsRunning() const;
+    // The last address the request was sent to (a redirection's target once
+    // it is followed).
+    const str& GetLatestURL() const { return mLatestURL; }
+
+private:
+    bool StartRequest(const str& address);
+    void Finish(bool opened);
+
+    TOutcomeSink mSink;
+    void* mUser;
+    str mLatestURL;
+    std::vector<std::string> mPassed;   // every address requested, in order
+    std::unique_ptr<TConnectionDelegate> mDelegate;
+    std::unique_ptr<THttpTransfer> mTransfer;
+};
 
 // The loading indicator: a spinner in a 36 x 36 square centred on a point,
 // drawn over everything else while it animates (the window manager draws it

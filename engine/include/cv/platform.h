@@ -188,10 +188,6 @@ str cvGetBundleName();
 str cvGetBundleVersion();
 // The folder of the running executable ("" when unknown).
 str cvGetExecutableDir();
-// The resources folder: "--bundle=DIR" among the arguments, else
-// "<exe dir>/bundle", else "<exe dir>/../share/<bundle name>" when it exists;
-// "" when none is found.
-str cvFindBundleDir(int argc, const char* const* argv);
 // "user:" folder: $XDG_DATA_HOME/<bundle name> ($HOME/.local/share by default).
 str cvGetUserDataDir();
 // "common:" folder: $XDG_DATA_HOME/corvane/<bundle name>.

@@ -19,6 +19,7 @@ class TTexture;
 class TEvent;
 class TTaskList;
 class TRandom;
+class TUrlConnection;
 
 class TPlatformData
 {
@@ -96,6 +97,14 @@ public:
     void StartActivityIndicator(int style, TPoint point);
     void StopActivityIndicator();
 
+    // Follows the link's redirections (each frame moves the request on), then
+    // opens the address they end at in the desktop's browser; the game's
+    // event callback gets TEvent::kLinkOpenedEvent or kLinkFailedEvent. A
+    // link still being followed is dropped for the new one. The link opener
+    // is made at the first call and lives as long as the platform data.
+    void OpenUrlConnection(const str& url);
+    TUrlConnection* GetUrlConnection() const { return mUrlConnection.get(); }
+
     TWindowManager* GetWindowManager() const { return mWindowManager; }
     TAssetManager* GetAssetManager() const { return mAssetManager; }
     TStringTable* GetStringTable() const { return mStringTable; }
@@ -121,6 +130,7 @@ public:
     char mCommonDir[4096] = {};
     char mDesktopDir[4096] = {};
     std::unique_ptr<TTaskList> mTaskList;
+    std::unique_ptr<TUrlConnection> mUrlConnection;   // made by OpenUrlConnection
     int32_t mCursorMode = 0;
     bool mExitRequested = false;
     char mVersion[4096] = {};

@@ -96,7 +96,9 @@ public:
     std::shared_ptr<TTexture> GetCaptureTexture() const;
 
     // Options: "fps", "textureswitches", "initcache", "width", "height"; every key also
-    // reaches the backend.
+    // reaches the backend. "fps" non-zero shows the frame statistics over the top-left
+    // corner of every frame (frames per second, frame time, sprites, memory, texture
+    // uploads).
     void SetOption(const str& key, const str& value);
     str GetOption(const str& key) const;
 
@@ -125,6 +127,8 @@ private:
     TRenderer& operator=(const TRenderer&) = delete;
 
     void FlushCache();
+    void UpdateFrameStatistics();
+    void DrawStatisticsOverlay();
     bool InScreenSpace2d() const;
     void DrawInScreenSpace(EDrawType type, const TVertexSet& set);
 

@@ -33,6 +33,9 @@ public:
     void OnDataWritten(size_t length);
     void OnFinished();
     void OnFailed();
+    // A redirection's target, for a request that does not follow them
+    // (THttpRequest::mFollowRedirects false): the request ends with it.
+    void OnRedirect(const str& location);
 
     // Applies the time limit (milliseconds since the last response head, while
     // busy) and answers 0 busy, 1 done, 2 failed.
@@ -43,11 +46,14 @@ public:
     int CurrentContentLength() const;
     // The URL of the last response head ("" before one arrived).
     const str& GetFinalUrl() const { return mRedirectedUrl; }
+    // Where a redirection not followed points ("" when none came).
+    const str& GetRedirect() const { return mRedirect; }
 
 private:
     int mStatus = 0;
     int mDownloadLength = -1;
     str mRedirectedUrl;
+    str mRedirect;
     std::string mReceivedData;
     int mDownloadedSoFar = -1;
     bool mToFile;
@@ -64,6 +70,9 @@ struct THttpRequest
     std::vector<std::string> mHeaders;  // "Name: value"
     std::string mFilePath;    // disk path of a file request; "" keeps the reply in memory
     unsigned mTimeLimitMs = 15000;      // connect and idle limit
+    // False: a redirection is not followed; its target goes to the delegate
+    // (OnRedirect) and the request ends there.
+    bool mFollowRedirects = true;
 };
 
 // One running transfer of a backend. Destroying it aborts the transfer; no

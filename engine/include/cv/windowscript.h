@@ -83,6 +83,9 @@ public:
     void UpdateWindow();
     str PushModal(const str& name);
     void ClearModalChildren();
+    // The windows in the top modal window now (those a clearing let go of
+    // count until they are deleted after the frame); 0 without one.
+    int GetModalChildCount();
     int GetWindowDepth();
     void DoPopModal(const str& name);
     TMessage* CreateCloseMessage();

@@ -5,6 +5,7 @@
 #include "core/render/rendererdata.h"
 #include "cv/drawcache.h"
 #include "cv/dbg.h"
+#include "cv/glcontext.h"
 #include "cv/platform.h"
 #include "cv/renderer.h"
 #include "cv/texture.h"
@@ -64,11 +65,14 @@ TMat4 FlipY(const TMat4& m)
 TGLESRendererImpl::TGLESRendererImpl(TRendererData* data) : mData(data)
 {
     mFastPaths = TPlatform::GetConfig("renderfastpaths", "1").to_int() != 0;
+    mVertexBuffers = TPlatform::GetConfig("rendervertexbuffers", "1").to_int() != 0;
     msRendererImplInstance = this;
 }
 
 TGLESRendererImpl::~TGLESRendererImpl()
 {
+    if (mVertexBuffer && cvGLHasCurrentContext())
+        glDeleteBuffers(1, &mVertexBuffer);
     if (msRendererImplInstance == this)
         msRendererImplInstance = nullptr;
 }
@@ -374,9 +378,23 @@ void TGLESRendererImpl::GetSurfaceSize(int32_t* width, int32_t* height)
 // Depth clears are deferred until a draw in the same target tests or writes depth: 2D
 // frames never use the depth buffer, and on software GL a clear pending in the frame makes
 // every later state change costly. The depth a draw sees is the same either way.
+void TGLESRendererImpl::SetOption(const str& key, const str& value)
+{
+    if (key == "drawlisting" && value.to_int() != 0)
+        mListing.Arm();
+}
+
+str TGLESRendererImpl::GetOption(const str& key) const
+{
+    if (key == "drawlisting")
+        return str(mListing.Take().c_str());
+    return str();
+}
+
 bool TGLESRendererImpl::BeginDraw()
 {
     mFrameDraws = 0;
+    mListing.BeginFrame();
     if (!mRenderTarget)
         mDepthClearPending = true;
     return true;
@@ -552,9 +570,36 @@ void TGLESRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set,
     // unbind it themselves.
 }
 
+// The vertices and their colours (red, green, blue, alpha bytes after them) go into the
+// buffer once; the draws after the first point at it. The buffer's storage is given anew
+// each time it is filled, so that no draw still queued on it waits.
+void TGLESRendererImpl::PointLitArrays(const TVertexSet& set, int reuse)
+{
+    const uint8_t* v = static_cast<const uint8_t*>(set.GetData());
+    if (!reuse || !mVertexBuffers) {
+        glVertexPointer(3, GL_FLOAT, 24, v);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, ConvertColours(set, 24, 12));
+        glTexCoordPointer(2, GL_FLOAT, 24, v + 16);
+        return;
+    }
+    const size_t n = set.GetCount(), bytes = n * 24;
+    if (!mVertexBuffer)
+        glGenBuffers(1, &mVertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    if (reuse == 1) {
+        const uint8_t* colours = ConvertColours(set, 24, 12);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes + n * 4), nullptr, GL_DYNAMIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), v);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(bytes), GLsizeiptr(n * 4), colours);
+    }
+    glVertexPointer(3, GL_FLOAT, 24, nullptr);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, reinterpret_cast<const void*>(bytes));
+    glTexCoordPointer(2, GL_FLOAT, 24, reinterpret_cast<const void*>(size_t(16)));
+}
+
 void TGLESRendererImpl::IssueArrays(TRenderer::EDrawType type, const TVertexSet& set,
                                     TGLESTextureData* data, const uint16_t* indices,
-                                    uint32_t indexCount, bool indexed)
+                                    uint32_t indexCount, bool indexed, int reuse)
 {
     TGlStateCache* cache = TGlStateCache::GetInstance();
     const TVertexSet::EVertexType vtype = set.GetType();
@@ -579,9 +624,7 @@ void TGLESRendererImpl::IssueArrays(TRenderer::EDrawType type, const TVertexSet&
         break;
     case TVertexSet::kLitVert:
     case TVertexSet::kTransformedLitVert:
-        glVertexPointer(3, GL_FLOAT, 24, v);
-        glColorPointer(4, GL_UNSIGNED_BYTE, 0, ConvertColours(set, 24, 12));
-        glTexCoordPointer(2, GL_FLOAT, 24, v + 16);
+        PointLitArrays(set, vtype == TVertexSet::kTransformedLitVert && !indexed ? reuse : 0);
         plain = mFastPaths && mAllWhite && data && cache->mDesiredTexture == data &&
                 !mToonTextureOn && !mOutlineOn;
         break;
@@ -617,6 +660,8 @@ void TGLESRendererImpl::IssueArrays(TRenderer::EDrawType type, const TVertexSet&
         // replacing the colour, software GL runs a plain texture fetch (its copy fast path
         // where nothing is blended), the same pixels at a fraction of the cost.
         const TColor32 colour = cache->mDesiredColor;
+        if (mListing.IsListing())
+            ListDraw(mode, set, indexed ? indices : nullptr, indexCount, nearest, plain);
         if (plain) {
             cache->SetAttribute(GL_COLOR_ARRAY, false);
             cache->mDesiredColor = TColor32(0xFFFFFFFFu);
@@ -639,13 +684,42 @@ void TGLESRendererImpl::IssueArrays(TRenderer::EDrawType type, const TVertexSet&
         cache->mProjectionStack.pop_back();
         cache->mModelviewStack.pop_back();
     }
+    // Arrays pointed at the buffer would read it at the next draw's offsets: the caller's
+    // memory is the rule.
+    if (reuse && mVertexBuffers && vtype == TVertexSet::kTransformedLitVert && !indexed)
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void TGLESRendererImpl::ListDraw(GLenum mode, const TVertexSet& set, const uint16_t* indices,
+                                 uint32_t indexCount, bool nearest, bool plain)
+{
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    std::string name = mCurrentTexture ? std::string(mCurrentTexture->GetName().c_str()) : "(no texture)";
+    if (name.empty())
+        name = "(unnamed: texts, pictures drawn by the game)";
+    const bool blended = cache->IsEnabled(GL_BLEND);
+    const TVertexSet::EVertexType vtype = set.GetType();
+    if (mode != GL_TRIANGLES || vtype == TVertexSet::kVert) {
+        mListing.AddOther(name, set.GetCount(), blended);
+        return;
+    }
+    int32_t w = 0, h = 0;
+    GetRenderTargetDims(&w, &h);
+    TRect clip(0, 0, w, h);
+    if (cache->IsEnabled(GL_SCISSOR_TEST)) {
+        const TRect& s = cache->mScissorStack.back();
+        clip = mRenderTarget ? s : TRect(s.left, h - s.bottom, s.right, h - s.top);
+    }
+    const uint32_t stride = vtype == TVertexSet::kPreScaledTransformedLitVert ? 28 : 24;
+    mListing.AddTriangles(name, static_cast<const uint8_t*>(set.GetData()), stride, set.GetCount(), indices,
+                          indexCount, &clip, blended, nearest, plain);
 }
 
 // Screen runs: the whole display as viewport, identity transforms and the projection that
 // Begin2d sets for a viewport covering the display, so vertices already moved by their
 // window's corner land where their own viewport would have put them.
 void TGLESRendererImpl::DrawScreenTriangles(const TVertexSet& set, const TRect* scissor,
-                                            bool opaque)
+                                            bool opaque, int reuse)
 {
     if (set.GetCount() == 0 || mRenderTarget)
         return;
@@ -673,7 +747,7 @@ void TGLESRendererImpl::DrawScreenTriangles(const TVertexSet& set, const TRect* 
     const bool blend = cache->IsEnabled(GL_BLEND);
     if (opaque && mFastPaths)
         cache->SetAttribute(GL_BLEND, false);
-    IssueArrays(TRenderer::kTriangleList, set, data, nullptr, 0, false);
+    IssueArrays(TRenderer::kTriangleList, set, data, nullptr, 0, false, reuse);
     cache->SetAttribute(GL_BLEND, blend);
     ApplyScissor(cache, savedScissor, savedScissorOn);
     cache->mViewportStack.back() = savedViewport;
@@ -750,6 +824,8 @@ bool TGLESRendererImpl::ClearRect(TGlStateCache* cache, const TRect& glRect, TCo
         return true;
     cache->SetAttribute(GL_SCISSOR_TEST, true);
     cache->mScissorStack.back() = area;
+    if (mListing.IsListing())
+        mListing.AddFill(mRenderTarget ? area : TRect(area.left, h - area.bottom, area.right, h - area.top));
     cache->SynchronizeVtAndGlStates();
     glClearColor(colour.Red() / 255.0f, colour.Green() / 255.0f, colour.Blue() / 255.0f,
                  colour.Alpha() / 255.0f);

@@ -6,6 +6,7 @@
 // Depends on the GL state cache and the GL ES texture store.
 #pragma once
 #include "core/render/rendererimpl.h"
+#include "gles/drawlisting.h"
 
 #include <GLES/gl.h>
 
@@ -56,11 +57,12 @@ public:
     void GetRenderTargetDims(int32_t* width, int32_t* height) const override;
     int GetMaxTextureSize() override;
     void GetSurfaceSize(int32_t* width, int32_t* height) override;
-    void SetOption(const str&, const str&) override {}
-    str GetOption(const str&) const override { return str(); }
+    // "drawlisting" 1: the next frame's draws are listed; GetOption gives the listing once.
+    void SetOption(const str& key, const str& value) override;
+    str GetOption(const str& key) const override;
 
     bool BeginDraw() override;
-    void EndDraw() override {}
+    void EndDraw() override { mListing.EndFrame(); }
     bool Begin2d() override;
     void End2d() override {}
     void ClearZBuffer() override;
@@ -71,7 +73,7 @@ public:
                              const uint16_t* indices, uint32_t count) override;
     void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, const TColor& colour,
                   std::shared_ptr<TTexture> texture) override;
-    void DrawScreenTriangles(const TVertexSet& set, const TRect* scissor, bool opaque) override;
+    void DrawScreenTriangles(const TVertexSet& set, const TRect* scissor, bool opaque, int reuse = 0) override;
     void PostEndDraw(bool capture) override;
     uint32_t GetFrameDraws() const override { return mFrameDraws; }
     uint32_t GetOutsideChanges() const override;
@@ -90,8 +92,12 @@ private:
               uint32_t indexCount, bool indexed);
     // Points the arrays at the set and issues the draw with the state cache's present state;
     // data is the texture storage the draw samples.
+    // reuse as DrawScreenTriangles's.
     void IssueArrays(TRenderer::EDrawType type, const TVertexSet& set, TGLESTextureData* data,
-                     const uint16_t* indices, uint32_t indexCount, bool indexed);
+                     const uint16_t* indices, uint32_t indexCount, bool indexed, int reuse = 0);
+    // Points the arrays of transformed vertices (stride 24) at the set: the caller's memory,
+    // or the vertex buffer that holds it (filled when reuse is 1).
+    void PointLitArrays(const TVertexSet& set, int reuse);
     // The clip rectangle and viewport in display GL rows for the duration of a draw.
     bool ClearRect(TGlStateCache* cache, const TRect& glRect, TColor32 colour, int32_t w, int32_t h);
     void SetFlippedClip(TGlStateCache* cache, int32_t width, int32_t height);
@@ -100,6 +106,9 @@ private:
     void ClearDepthNow();
     void ClearDepthIfUsed();
     const uint8_t* ConvertColours(const TVertexSet& set, uint32_t stride, uint32_t offset);
+    // Lists a draw about to be issued (while the frame is listed).
+    void ListDraw(GLenum mode, const TVertexSet& set, const uint16_t* indices, uint32_t indexCount,
+                  bool nearest, bool plain);
 
     TRendererData* mData;
     bool mOutlineOn = false;
@@ -128,6 +137,11 @@ private:
     // "renderfastpaths", default 1; 0 draws every quad as it comes, for comparisons).
     bool mFastPaths = true;
     uint32_t mFrameDraws = 0;   // draws and fills on the display since BeginDraw, runs aside
+    mutable TDrawListing mListing;
+    // A set drawn several times in a frame (a screen run under several changed rectangles)
+    // is sent once into this buffer and drawn from it ("rendervertexbuffers", default 1).
+    bool mVertexBuffers = true;
+    GLuint mVertexBuffer = 0;
 };
 
 } // namespace ZI50

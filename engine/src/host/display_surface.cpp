@@ -3,6 +3,7 @@
 #include "host/display_surface.h"
 #include <GLES/gl.h>
 #include <GLES/glext.h>
+#include <cstring>
 #include <vector>
 #include "cv/dbg.h"
 #include "cv/glcontext.h"
@@ -94,6 +95,17 @@ struct TSavedBindings
     }
 };
 
+// Textures stored blue first (GL_EXT_texture_format_BGRA8888).
+bool HasBgraTextures()
+{
+    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const char* name = "GL_EXT_texture_format_BGRA8888";
+    for (const char* p = all; p && (p = strstr(p, name)) != nullptr; p += strlen(name))
+        if ((p == all || p[-1] == ' ') && (p[strlen(name)] == ' ' || p[strlen(name)] == '\0'))
+            return true;
+    return false;
+}
+
 } // namespace
 
 TDisplaySurface::~TDisplaySurface()
@@ -134,10 +146,13 @@ bool TDisplaySurface::Resize(int width, int height)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Black until the first frame: zeros, not undefined memory.
+    // Black until the first frame: zeros, not undefined memory. Stored in the window's
+    // byte order where the driver can (blue, green, red, alpha), so that reading it back
+    // for the window is a copy.
     std::vector<uint8_t> black(static_cast<size_t>(texW) * texH * 4, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texW, texH, 0, GL_RGBA, GL_UNSIGNED_BYTE, black.data());
+    const GLenum format = HasBgraTextures() ? GL_BGRA_EXT : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, format, texW, texH, 0, format, GL_UNSIGNED_BYTE, black.data());
     gFbo.bindRenderbuffer(GL_RENDERBUFFER_OES, depth);
     gFbo.renderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, texW, texH);
     gFbo.bindFramebuffer(GL_FRAMEBUFFER_OES, fbo);
@@ -182,15 +197,21 @@ void TDisplaySurface::Bind() const
         gFbo.bindFramebuffer(GL_FRAMEBUFFER_OES, mFramebuffer);
 }
 
-void TDisplaySurface::Present(const TDisplayPlacement& p, int surfaceWidth, int surfaceHeight) const
+void TDisplaySurface::Present(const TDisplayPlacement& p, int surfaceWidth, int surfaceHeight,
+                              const TRect* window) const
 {
     glViewport(0, 0, surfaceWidth, surfaceHeight);
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (window) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(window->left, surfaceHeight - window->bottom, window->Width(), window->Height());
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (!mColor || p.mWidth <= 0 || p.mHeight <= 0)
         return;
 
@@ -223,6 +244,43 @@ void TDisplaySurface::Present(const TDisplayPlacement& p, int surfaceWidth, int 
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_TEXTURE_2D);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+bool TPresentFramebuffer::Resize(int width, int height)
+{
+    if (width <= 0 || height <= 0 || !gFbo.Load())
+        return false;
+    if (mFramebuffer && width == mWidth && height == mHeight) {
+        gFbo.bindFramebuffer(GL_FRAMEBUFFER_OES, mFramebuffer);
+        return true;
+    }
+    Destroy();
+    gFbo.genFramebuffers(1, &mFramebuffer);
+    gFbo.genRenderbuffers(1, &mColor);
+    gFbo.bindRenderbuffer(GL_RENDERBUFFER_OES, mColor);
+    gFbo.renderbufferStorage(GL_RENDERBUFFER_OES, GL_RGBA8_OES, width, height);
+    gFbo.bindFramebuffer(GL_FRAMEBUFFER_OES, mFramebuffer);
+    gFbo.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, mColor);
+    if (gFbo.checkFramebufferStatus(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
+        cvWriteDbg("Display: no framebuffer of the window's size (%d x %d) for the scaled picture", width, height);
+        Destroy();
+        return false;
+    }
+    mWidth = width;
+    mHeight = height;
+    return true;
+}
+
+void TPresentFramebuffer::Destroy()
+{
+    if (!mFramebuffer || !gFbo.Load())
+        return;
+    gFbo.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+    gFbo.deleteFramebuffers(1, &mFramebuffer);
+    gFbo.deleteRenderbuffers(1, &mColor);
+    mFramebuffer = mColor = 0;
+    mWidth = mHeight = 0;
 }
 
 void TDisplaySurface::Destroy()

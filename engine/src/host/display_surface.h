@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include "cv/displayplacement.h"
+#include "cv/math.h"
 
 namespace ZI50 {
 
@@ -35,8 +36,11 @@ public:
 
     // Draws the picture at the placement on a surface of surfaceWidth x
     // surfaceHeight pixels, black elsewhere. The presenting context must be
-    // current; only its own state changes.
-    void Present(const TDisplayPlacement& placement, int surfaceWidth, int surfaceHeight) const;
+    // current; only its own state changes. With window (surface pixels, top row
+    // 0, within the placement) only those pixels are drawn, the same as a whole
+    // draw gives them; the rest stays.
+    void Present(const TDisplayPlacement& placement, int surfaceWidth, int surfaceHeight,
+                 const TRect* window = nullptr) const;
 
     // Deletes the GL objects (the main context must be current).
     void Destroy();
@@ -49,6 +53,28 @@ private:
     int mHeight = 0;
     int mTexWidth = 0;
     int mTexHeight = 0;
+};
+
+// A framebuffer of the window's size in the presenting context (framebuffer
+// objects are not shared between contexts): a scaled picture is drawn into it
+// and read back for the window. The presenting context must be current.
+class TPresentFramebuffer
+{
+public:
+    TPresentFramebuffer() = default;
+    TPresentFramebuffer(const TPresentFramebuffer&) = delete;
+    TPresentFramebuffer& operator=(const TPresentFramebuffer&) = delete;
+    // Makes it width x height (its pixels then undefined) and binds it; false when the
+    // driver cannot.
+    bool Resize(int width, int height);
+    uint32_t GetFramebuffer() const { return mFramebuffer; }
+    void Destroy();
+
+private:
+    uint32_t mFramebuffer = 0;
+    uint32_t mColor = 0;
+    int mWidth = 0;
+    int mHeight = 0;
 };
 
 } // namespace ZI50

@@ -63,6 +63,20 @@ thread_local TThreadContext tThreadContext;
 // made the main context current (only then does the outermost release clear it).
 thread_local int tMakeCurrentCount = 0;
 thread_local bool tMadeCurrent = false;
+// What the calling thread has current, as it was made current here (every context of the
+// process is made current through Bind): asking EGL costs the dispatch library a check of
+// the process id, a system call, on each of the several asks a frame.
+thread_local EGLContext tCurrent = EGL_NO_CONTEXT;
+thread_local EGLSurface tCurrentSurface = EGL_NO_SURFACE;
+
+bool Bind(EGLDisplay display, EGLSurface surface, EGLContext context)
+{
+    if (!eglMakeCurrent(display, surface, surface, context))
+        return false;
+    tCurrent = context;
+    tCurrentSurface = surface;
+    return true;
+}
 
 const char* EglErrorName(EGLint err)
 {
@@ -206,7 +220,7 @@ TEglContext::~TEglContext()
     if (d.display != EGL_NO_DISPLAY) {
         if (d.lastFrame != EGL_NO_SYNC_KHR)
             d.destroySync(d.display, d.lastFrame);
-        eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        Bind(d.display, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (d.present != EGL_NO_CONTEXT)
             eglDestroyContext(d.display, d.present);
         if (d.context != EGL_NO_CONTEXT)
@@ -276,7 +290,7 @@ bool TEglContext::StartMainContext()
         ReportEgl("Creating the GLES 1.1 context");
         return false;
     }
-    if (!eglMakeCurrent(d.display, d.surface, d.surface, d.context)) {
+    if (!Bind(d.display, d.surface, d.context)) {
         ReportEgl("Making the GLES 1.1 context current");
         return false;
     }
@@ -350,9 +364,9 @@ bool TEglContext::MakeCurrent()
 {
     TEglContextData& d = *mData;
     const EGLSurface surface = d.mainSurfaceless ? EGL_NO_SURFACE : d.surface;
-    if (eglGetCurrentContext() == d.context && eglGetCurrentSurface(EGL_DRAW) == surface)
+    if (tCurrent == d.context && tCurrentSurface == surface)
         return true;
-    if (!eglMakeCurrent(d.display, surface, surface, d.context)) {
+    if (!Bind(d.display, surface, d.context)) {
         ReportEgl("Making the main GL context current");
         return false;
     }
@@ -368,13 +382,13 @@ void TEglContext::SetMainSurfaceless(bool on)
 void TEglContext::ReleaseCurrent()
 {
     TEglContextData& d = *mData;
-    if (eglGetCurrentContext() == d.context)
-        eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (tCurrent == d.context)
+        Bind(d.display, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
-bool TEglContext::IsCurrent() const { return eglGetCurrentContext() == mData->context; }
+bool TEglContext::IsCurrent() const { return tCurrent == mData->context; }
 
-bool TEglContext::HasCurrentContext() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+bool TEglContext::HasCurrentContext() { return tCurrent != EGL_NO_CONTEXT; }
 
 bool TEglContext::SwapBuffers()
 {
@@ -388,9 +402,9 @@ bool TEglContext::SwapBuffers()
     return true;
 }
 
-bool TEglContext::MakePresentCurrent()
+// The presenting context, made on first use.
+static bool HavePresentContext(TEglContextData& d)
 {
-    TEglContextData& d = *mData;
     if (d.headless || d.presentFailed)
         return false;
     if (d.present == EGL_NO_CONTEXT) {
@@ -401,9 +415,31 @@ bool TEglContext::MakePresentCurrent()
             return false;
         }
     }
-    if (eglGetCurrentContext() == d.present)
+    return true;
+}
+
+bool TEglContext::MakePresentCurrentSurfaceless()
+{
+    TEglContextData& d = *mData;
+    if (!d.surfacelessOk || !HavePresentContext(d))
+        return false;
+    if (tCurrent == d.present && tCurrentSurface == EGL_NO_SURFACE)
         return true;
-    if (!eglMakeCurrent(d.display, d.surface, d.surface, d.present)) {
+    if (!Bind(d.display, EGL_NO_SURFACE, d.present)) {
+        ReportEgl("Making the presenting GL context current without a surface");
+        return false;
+    }
+    return true;
+}
+
+bool TEglContext::MakePresentCurrent()
+{
+    TEglContextData& d = *mData;
+    if (!HavePresentContext(d))
+        return false;
+    if (tCurrent == d.present && tCurrentSurface == d.surface)
+        return true;
+    if (!Bind(d.display, d.surface, d.present)) {
         ReportEgl("Making the presenting GL context current");
         return false;
     }
@@ -434,8 +470,8 @@ bool TEglContext::BindThreadContext()
     TEglContextData& d = *mData;
     TThreadContext& t = tThreadContext;
     if (t.context != EGL_NO_CONTEXT)
-        return eglGetCurrentContext() == t.context ||
-               eglMakeCurrent(d.display, t.surface, t.surface, t.context);
+        return tCurrent == t.context ||
+               Bind(d.display, t.surface, t.context);
     eglBindAPI(EGL_OPENGL_ES_API);   // the bound API is per thread
     t.context = CreateEsContext(d.display, d.config, d.context);
     if (t.context == EGL_NO_CONTEXT) {
@@ -447,7 +483,7 @@ bool TEglContext::BindThreadContext()
         const EGLint pbAttribs[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
         t.surface = eglCreatePbufferSurface(d.display, d.config, pbAttribs);
     }
-    if (!eglMakeCurrent(d.display, t.surface, t.surface, t.context)) {
+    if (!Bind(d.display, t.surface, t.context)) {
         ReportEgl("Making a shared GL context current");
         eglDestroyContext(d.display, t.context);
         if (t.surface != EGL_NO_SURFACE)
@@ -465,10 +501,10 @@ void TEglContext::ReleaseThreadContext()
     if (t.context == EGL_NO_CONTEXT)
         return;
     // The thread's GL state mirror (and its framebuffer object) goes with its context.
-    if (eglGetCurrentContext() == t.context)
+    if (tCurrent == t.context)
         TGlStateCache::DeleteInstance();
-    if (eglGetCurrentContext() == t.context)
-        eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (tCurrent == t.context)
+        Bind(d.display, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(d.display, t.context);
     if (t.surface != EGL_NO_SURFACE)
         eglDestroySurface(d.display, t.surface);
@@ -499,7 +535,7 @@ bool cvGLMakeContextCurrent()
 {
     if (tMakeCurrentCount++ == 0)
         tMadeCurrent = false;
-    if (eglGetCurrentContext() != EGL_NO_CONTEXT)
+    if (tCurrent != EGL_NO_CONTEXT)
         return true;
     TEglContext* ctx = TEglContext::GetInstance();
     if (!ctx || !ctx->MakeCurrent())
@@ -522,7 +558,7 @@ void cvGLReleaseCurrentContext()
     }
 }
 
-bool cvGLHasCurrentContext() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+bool cvGLHasCurrentContext() { return tCurrent != EGL_NO_CONTEXT; }
 
 void* cvGLGetProcAddress(const char* name)
 {

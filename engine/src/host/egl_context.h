@@ -47,6 +47,9 @@ public:
     // touching the main context's state. MakeCurrent returns to the main context. False
     // headless, or when the context cannot be made.
     bool MakePresentCurrent();
+    // The presenting context without a surface, to draw into a framebuffer of its own (a
+    // scaled picture read back for the window); false where EGL cannot.
+    bool MakePresentCurrentSurfaceless();
     // Asks for a swap interval (0 or 1); ignored where unsupported.
     void SetSwapInterval(int interval);
     // Size of the main surface in pixels (the window's current size, or the pbuffer's).

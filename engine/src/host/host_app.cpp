@@ -4,6 +4,7 @@
 #include "host/host_app.h"
 #include <SDL.h>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include "cv/bootstrap.h"
 #include "cv/dbg.h"
@@ -12,6 +13,7 @@
 #include "cv/platformdata.h"
 #include "gles/glestexturedata.h"
 #include "host/host_display.h"
+#include "host/screenshot.h"
 #include "posix/openal_output.h"
 
 namespace ZI50 {
@@ -233,6 +235,9 @@ void THostApp::WillTerminate()
         delete mBootstrapper;
         mBootstrapper = nullptr;
     }
+    // A name that became a FIFO, a device or a link during the run is
+    // refused as it is at the start (status 2).
+    mScreenshotRefused = !mOptions.mScreenshot.empty() && !ScreenshotTargetProblem(mOptions.mScreenshot).empty();
     if (!mOptions.mScreenshot.empty() && (!mDisplay || !mDisplay->SaveCapture(mOptions.mScreenshot))) {
         cvWriteDbg("ERROR: the screenshot \"%s\" was not written", mOptions.mScreenshot.c_str());
         mScreenshotFailed = true;
@@ -246,7 +251,7 @@ void THostApp::Finish(int status)
     if (!mTerminated)
         WillTerminate();
     // A run asked for a picture it did not write has failed.
-    mStatus = (status == 0 && mScreenshotFailed) ? 1 : status;
+    mStatus = (status == 0 && mScreenshotFailed) ? (mScreenshotRefused ? 2 : 1) : status;
     mDone = true;
 }
 
@@ -273,6 +278,9 @@ void THostApp::RequestQuit()
 
 void THostApp::SetActive(bool active)
 {
+    // The last frame drawn reaches the window before the frames stop.
+    if (!active && mActive && mDisplay)
+        mDisplay->ShowPendingFrameNow();
     mActive = active;
     mNextFrameTime = 0.0;
 }
@@ -307,6 +315,11 @@ void THostApp::Tick()
 
 void THostApp::PaceFrame()
 {
+    // VANTREL_FRAME_PACING=0: a window's frames follow each other at once, as headless
+    // ones do (benchmarks time a frame's work in a window).
+    static const char* pacing = getenv("VANTREL_FRAME_PACING");
+    if (pacing && !strcmp(pacing, "0") && !mHeadless)
+        return;
     double now = NowSeconds();
     if (mNextFrameTime <= 0.0 || mNextFrameTime < now - kFramePeriod)
         mNextFrameTime = now;
@@ -314,7 +327,9 @@ void THostApp::PaceFrame()
     double remaining = mNextFrameTime - now;
     while (!mDone && mActive && remaining > 0.0) {
         SDL_Event e;
-        int ms = static_cast<int>(remaining * 1000.0);
+        // Rounded up: one wait a frame (a rounded-down wait woke the thread, and the X
+        // connection was read, once more for the last fraction of a millisecond).
+        int ms = static_cast<int>(std::ceil(remaining * 1000.0));
         if (ms < 1)
             ms = 1;
         if (SDL_WaitEventTimeout(&e, ms))

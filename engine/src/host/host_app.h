@@ -87,6 +87,7 @@ private:
     bool mDone = false;
     int mStatus = 0;
     bool mScreenshotFailed = false; // the asked-for screenshot was not written: the run fails
+    bool mScreenshotRefused = false; // its name was no regular file or new name: status 2
     uint32_t mTimeOfLastEventInMs = 0;
     long mFrameCount = 0;
     double mNextFrameTime = 0.0;   // seconds on the performance counter

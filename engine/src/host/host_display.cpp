@@ -50,7 +50,9 @@ THostDisplay::THostDisplay()
 THostDisplay::~THostDisplay()
 {
     if (mWindow)
-        cvWriteDbg("Display: %u frames shown, %u unchanged ones not shown", mFramesShown, mFramesUnshown);
+        cvWriteDbg("Display: %u frames shown (%u through shared memory, %u of them in part), %u unchanged ones "
+                   "not shown", mFramesShown, mFramesShownShared, mFramesShownInPart, mFramesUnshown);
+    mShm.Stop();   // on SDL's X connection, which goes with the window
     // Destroying the display ends the GL of the process (EGL before the window:
     // SDL owns the X connection the window surface lives on).
     TDisplay::ReleaseCurrentGLContext();
@@ -68,6 +70,7 @@ THostDisplay::~THostDisplay()
 
 bool THostDisplay::CreateView(bool wantWindow, const char* title)
 {
+    unsigned long x11Window = 0;
     if (wantWindow) {
         // Hidden until the first mode is applied, so that it opens as the
         // mode asks (full screen or windowed) instead of changing at once.
@@ -81,6 +84,7 @@ bool THostDisplay::CreateView(bool wantWindow, const char* title)
             SDL_VERSION(&info.version);
             if (SDL_GetWindowWMInfo(mWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
                 mX11Display = info.info.x11.display;
+                x11Window = static_cast<unsigned long>(info.info.x11.window);
                 mGL = TEglContext::CreateForWindow(info.info.x11.display,
                                                    static_cast<unsigned long>(info.info.x11.window), 0);
             } else {
@@ -115,6 +119,7 @@ bool THostDisplay::CreateView(bool wantWindow, const char* title)
             mMode.mFullscreen = false;
         } else {
             mGL->SetMainSurfaceless(true);
+            StartSharedPresent(x11Window);
         }
         glViewport(0, 0, w, h);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -258,6 +263,9 @@ void THostDisplay::DrawView()
     if (!mGL)
         return;
     TDisplay::MakeGLContextCurrent();
+    // The last frame's picture goes to the window now that the rasteriser has had the
+    // game's update to finish it, and before this frame draws over it.
+    ShowPendingFrame();
     // The view's framebuffer. In a window it is the picture's, which stays
     // bound in the main context from its making on: binding it here would
     // pull it from under a render target the renderer has yet to put back
@@ -290,6 +298,9 @@ void THostDisplay::DrawView()
 void THostDisplay::PresentFrame(bool unchanged)
 {
     if (!mWindow || !mSurface.IsReady()) {
+        bool whole = false;
+        std::vector<TRect> rects;
+        TakeDamage(&whole, &rects);   // nothing shows it in part
         // The pbuffer's present only keeps frames from queueing up.
         if (unchanged && !mWindow) {
             ++mFramesUnshown;
@@ -307,6 +318,11 @@ void THostDisplay::PresentFrame(bool unchanged)
         ++mFramesUnshown;
         return;
     }
+    if (NoteSharedPresent(unchanged, ww, wh))
+        return;
+    bool whole = false;
+    std::vector<TRect> rects;
+    TakeDamage(&whole, &rects);   // the whole picture is drawn to the window
     int sw = 0, sh = 0;
     mGL->GetSurfaceSize(&sw, &sh);
     const TDisplayPlacement placed = cvPlaceDisplay(mMode, sw, sh);

@@ -15,6 +15,7 @@
 #include "cv/displayplacement.h"
 #include "cv/handheld.h"
 #include "host/display_surface.h"
+#include "host/x11_shm_image.h"
 
 struct SDL_Window;
 
@@ -98,12 +99,29 @@ public:
     // The window shows the picture again at the next frame, changed or not
     // (it was exposed, shown or restored).
     void PresentAgain() { mPresentDue = true; }
+    // A frame drawn and not yet shown (frames go to the window at the start of the next
+    // one) is shown now: the frames stop.
+    void ShowPendingFrameNow();
+    // Frames shown through shared memory with the X server (MIT-SHM).
+    uint32_t GetFramesShownShared() const { return mFramesShownShared; }
+    // Whether frames go to the window through shared memory.
+    bool PresentsShared() const { return mShm.IsStarted(); }
 
 private:
     uint32_t mPictureId = 1;   // changes whenever the kept picture is made anew
     bool SkipsThisRedraw();
     void DrawView();
     void PresentFrame(bool unchanged);
+    // The shared-memory present (host_present_shm.cpp): a frame that changed the picture
+    // is noted with what it changed and shown at the start of the next frame, while
+    // the game updates as the rasteriser finishes it.
+    void StartSharedPresent(unsigned long window);
+    bool NoteSharedPresent(bool unchanged, int windowWidth, int windowHeight);
+    void ShowPendingFrame();
+    bool ScaledToImage(const TDisplayPlacement& placed, int windowWidth, int windowHeight, bool whole,
+                       const std::vector<TRect>& rects);
+    void CopyToImage(uint32_t framebuffer, int height, const TRect& rect, int left, int top);
+    void TakeDamage(bool* whole, std::vector<TRect>* rects);
     static void BindFramebuffer(uint32_t name);
     bool CaptureNow();
     bool ApplyToWindow(const THandheldPlatform::TDisplayMode& mode);
@@ -146,6 +164,16 @@ private:
     std::vector<uint8_t> mCapture;
     int mCaptureW = 0;
     int mCaptureH = 0;
+    TX11ShmImage mShm;             // the window's picture shared with the X server
+    bool mShmPending = false;      // a changed frame waits to be shown
+    bool mPendingWhole = false;    // all of it, or
+    std::vector<TRect> mPendingRects;   // the picture's rectangles it changed
+    uint32_t mShownPicture = 0;    // mPictureId at the last frame shown
+    uint32_t mFramesShownShared = 0;
+    std::vector<uint8_t> mReadRows;   // a rectangle read back, bottom row first
+    bool mReadBgra = true;         // the driver reads pixels in the window's byte order
+    TPresentFramebuffer mPresentTarget;   // the scaled picture, in the presenting context
+    bool mScaledThroughGL = false; // the presenting context could not draw it offscreen
 };
 
 } // namespace ZI50

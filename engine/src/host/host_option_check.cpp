@@ -5,6 +5,7 @@
 #include "cv/dbg.h"
 #include "cv/host.h"
 #include "host/host_options.h"
+#include "host/screenshot.h"
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +30,10 @@ std::vector<std::string> OptCheckProblems(const THostOptions& o)
         problems.push_back("unknown option \"" + arg + "\"");
     if (o.mFrames == 0)
         problems.push_back("bad --frames value \"0\" (frames are counted from 1)");
-    if (!o.mScreenshot.empty() && !OptCheckWritableFolder(o.mScreenshot))
+    const std::string refused = o.mScreenshot.empty() ? std::string() : ScreenshotTargetProblem(o.mScreenshot);
+    if (!refused.empty())
+        problems.push_back(refused);
+    else if (!o.mScreenshot.empty() && !OptCheckWritableFolder(o.mScreenshot))
         problems.push_back("the screenshot \"" + o.mScreenshot + "\" cannot be written (no such folder, or not writable)");
     struct stat info;
     if (!o.mTouches.empty() && (stat(o.mTouches.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||

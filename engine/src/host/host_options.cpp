@@ -60,7 +60,8 @@ std::string FromLaunchDir(const std::string& path)
 // Options the engine reads from the whole command line itself.
 bool IsEngineOption(const char* arg)
 {
-    return strncmp(arg, "--cheat", 7) == 0 || strncmp(arg, "-url=", 5) == 0 || strcmp(arg, "--stringtest") == 0;
+    return strncmp(arg, "--cheat", 7) == 0 || strncmp(arg, "-url=", 5) == 0 || strcmp(arg, "--stringtest") == 0 ||
+           strcmp(arg, "--fps") == 0;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <png.h>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include "cv/dbg.h"
 
@@ -59,24 +60,56 @@ bool WritePngRows(FILE* f, int width, int height, png_bytep* rows)
 
 } // namespace
 
+std::string ScreenshotTargetProblem(const std::string& path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return std::string();
+    const char* what = S_ISLNK(info.st_mode)    ? "a symbolic link"
+                       : S_ISFIFO(info.st_mode) ? "a FIFO"
+                       : S_ISCHR(info.st_mode)  ? "a character device"
+                       : S_ISBLK(info.st_mode)  ? "a block device"
+                       : S_ISDIR(info.st_mode)  ? "a folder"
+                       : S_ISSOCK(info.st_mode) ? "a socket"
+                                                : "not a file";
+    return "the screenshot \"" + path + "\" is " + what + ", not a regular file or a new name; it is left as it is";
+}
+
 bool WritePngFile(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
 {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
         cvWriteDbg("ERROR: screenshot \"%s\": no picture to write", path.c_str());
         return false;
     }
+    std::string refused = ScreenshotTargetProblem(path);
+    if (!refused.empty()) {
+        cvWriteDbg("ERROR: %s", refused.c_str());
+        return false;
+    }
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
         rows[y] = const_cast<png_bytep>(rgba.data() + static_cast<size_t>(y) * width * 4);
-    std::string tmp = path + ".part";
-    FILE* f = fopen(tmp.c_str(), "wb");
+    // A new name of our own (made with O_EXCL): whatever stands at a
+    // guessable name beside the target is never written through.
+    std::string tmp = path + ".part-XXXXXX";
+    int fd = mkstemp(&tmp[0]);
+    FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!f) {
+        if (fd >= 0) {
+            close(fd);
+            unlink(tmp.c_str());
+        }
         cvWriteDbg("ERROR: screenshot \"%s\" cannot be written", path.c_str());
         return false;
     }
+    fchmod(fd, 0644);
     bool ok = WritePngRows(f, width, height, rows.data());
     ok = (fclose(f) == 0) && ok;
-    if (ok && rename(tmp.c_str(), path.c_str()) != 0)
+    // Looked at again: the name may have changed hands while the run drew.
+    refused = ok ? ScreenshotTargetProblem(path) : std::string();
+    if (!refused.empty())
+        cvWriteDbg("ERROR: %s", refused.c_str());
+    if (ok && (!refused.empty() || rename(tmp.c_str(), path.c_str()) != 0))
         ok = false;
     if (!ok) {
         unlink(tmp.c_str());

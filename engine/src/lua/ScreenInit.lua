@@ -311,14 +311,17 @@ end
 
 -- Runs a screen's file. Its top level builds windows and does not wait, so
 -- an error in it is caught here rather than ending the screen coroutine
--- (which would leave nothing that answers); the half-built screen goes.
+-- (which would leave nothing that answers); the half-built screen goes. A
+-- file that runs but builds no window would leave an empty screen that
+-- answers nothing: it fails the same way.
 local function BuildScreen(file, chunk)
+    local before = GetModalChildCount()
     local ok, err = pcall(chunk)
-    if ok then
+    if ok and GetModalChildCount() > before then
         return true
     end
     ClearModalChildren()
-    ScreenFailed(file, err, true, false)
+    ScreenFailed(file, ok and 'it builds no window' or err, true, false)
     return false
 end
 
@@ -371,10 +374,11 @@ function DoScreenModal(file)
     if not chunk then
         return nil
     end
+    local before = GetModalChildCount()
     local ok, err = pcall(chunk)
-    if not ok then
+    if not ok or GetModalChildCount() <= before then
         PopModal(id)
-        ScreenFailed(file, err, false, true)
+        ScreenFailed(file, ok and 'it builds no window' or err, false, true)
         return nil
     end
     DoFitToChildren()

@@ -60,7 +60,7 @@ str cvGetBundleName()
 
 str cvGetBundleVersion()
 {
-    return str("1.0.0");
+    return str(VANTREL_BUNDLE_VERSION);
 }
 
 str cvGetExecutableDir()
@@ -75,22 +75,6 @@ str cvGetExecutableDir()
         return str();
     *slash = 0;
     return str(buf[0] ? buf : "/");
-}
-
-str cvFindBundleDir(int argc, const char* const* argv)
-{
-    for (int i = 1; argv && i < argc; ++i)
-        if (argv[i] && strncmp(argv[i], "--bundle=", 9) == 0 && argv[i][9])
-            return str(argv[i] + 9);
-    std::string exe = cvGetExecutableDir().get_utf8();
-    if (exe.empty())
-        return str();
-    std::string candidates[] = {exe + "/bundle",
-                                exe + "/../share/" + cvGetBundleName().get_utf8()};
-    for (const std::string& c : candidates)
-        if (IsFolder(c))
-            return str(c.c_str());
-    return str();
 }
 
 str cvGetUserDataDir()

@@ -4,7 +4,8 @@
 // the body's pieces, the end and failures to the request's delegate. A file
 // request is written to "<path>.part" and renamed over the destination only
 // when the transfer succeeds, so a failed fetch leaves the earlier file.
-// Only http and https are spoken, redirects included. The silence limit
+// Only http and https are spoken, redirects included (followed here, or
+// handed to the owner when the request asks). The silence limit
 // runs on real (monotonic) time, not on the game's clock.
 // Depends on: libcurl (multi interface), cv/simplehttp.h, cv/platform.h.
 #include "cv/dbg.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <strings.h>
 
 namespace ZI50 {
 
@@ -59,6 +61,8 @@ private:
     curl_slist* mHeaders = nullptr;
     TConnectionDelegate* mDelegate = nullptr;
     bool mDone = false;
+    bool mFollowRedirects = true;
+    bool mLocationSeen = false;   // the head being read names a Location
     long mLastStatusCode = 0;
     std::string mFilePath;
     FILE* mFile = nullptr;
@@ -98,7 +102,8 @@ bool TCurlTransfer::Start(const THttpRequest& request, TConnectionDelegate* dele
     bool ok = curl_easy_setopt(mEasy, CURLOPT_URL, request.mUrl.c_str()) == CURLE_OK;
     curl_easy_setopt(mEasy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(mEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(mEasy, CURLOPT_FOLLOWLOCATION, 1L);
+    mFollowRedirects = request.mFollowRedirects;
+    curl_easy_setopt(mEasy, CURLOPT_FOLLOWLOCATION, mFollowRedirects ? 1L : 0L);
     curl_easy_setopt(mEasy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(mEasy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(mEasy, CURLOPT_CONNECTTIMEOUT_MS, (long)mLimitMs);
@@ -138,6 +143,10 @@ void TCurlTransfer::Pump()
             continue;
         long code = 0;
         curl_easy_getinfo(mEasy, CURLINFO_RESPONSE_CODE, &code);
+        char* redirect = nullptr;
+        if (!mFollowRedirects && code >= 300 && code < 400 &&
+            curl_easy_getinfo(mEasy, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect && mDelegate)
+            mDelegate->OnRedirect(str(redirect));
         // An error page must not replace the file the request would update.
         bool ok = msg->data.result == CURLE_OK && (mFilePath.empty() || code < 400);
         Finish(ok);
@@ -216,8 +225,11 @@ void TCurlTransfer::OnHeaderLine(const std::string& line)
     {
         size_t blank = line.find(' ');
         mLastStatusCode = blank == std::string::npos ? 0 : std::atol(line.c_str() + blank + 1);
+        mLocationSeen = false;
         return;
     }
+    if (line.size() > 9 && strncasecmp(line.c_str(), "location:", 9) == 0)
+        mLocationSeen = true;
     if (line != "\r\n" && line != "\n")
         return;
     // The end of a head. Interim heads and redirections that will be
@@ -226,7 +238,9 @@ void TCurlTransfer::OnHeaderLine(const std::string& line)
         return;
     char* redirect = nullptr;
     curl_easy_getinfo(mEasy, CURLINFO_REDIRECT_URL, &redirect);
-    if (mLastStatusCode >= 300 && mLastStatusCode < 400 && redirect)
+    // A redirection not followed is handed to the owner when the transfer ends
+    // (libcurl names its target only then).
+    if (mLastStatusCode >= 300 && mLastStatusCode < 400 && (redirect || (!mFollowRedirects && mLocationSeen)))
         return;
     char* url = nullptr;
     curl_easy_getinfo(mEasy, CURLINFO_EFFECTIVE_URL, &url);

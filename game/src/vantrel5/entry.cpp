@@ -26,8 +26,9 @@ void VantrelInit()
     TPlatform::SetConfig(TPlatform::kCVGameHandle, "vantrel-skeleton");
     TPlatform::SetConfig(ZI50::str::getFormattedUnsafe("%s%d", TPlatform::kCVGameModeName, 1), "vantrel-skeleton_gamemode1");
     TPlatform::SetConfig(ZI50::str::getFormattedUnsafe("%s%d", TPlatform::kCVGameModeName, 2), "vantrel-skeleton_gamemode2");
-    TPlatform::SetConfig(ZI50::str::getFormattedUnsafe("%s%d", TPlatform::kCVGameMedalName, 1), "vantrel-skeleton_medal1");
-    TPlatform::SetConfig(ZI50::str::getFormattedUnsafe("%s%d", TPlatform::kCVGameMedalName, 2), "vantrel-skeleton_medal2");
+    for (int n = 1; n <= 5; ++n)
+        TPlatform::SetConfig(ZI50::str::getFormattedUnsafe("%s%d", TPlatform::kCVGameMedalName, n),
+                             ZI50::str::getFormattedUnsafe("vantrel-skeleton_medal%d", n));
 }
 
 bool cvInit(const char* commandLine)

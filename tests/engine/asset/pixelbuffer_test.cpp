@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -89,5 +90,37 @@ TEST(DecodedPictureMemory, PicturesFreedOnAnotherThreadLeaveTheResidentSet)
         const long after = assettest::ResidentKbNow();
         EXPECT_LE(after, before + kPictureKb) << "KB resident before the pictures and after they were freed";
     }
+#endif
+}
+
+// A freed picture's buffer serves the next picture of about its size (its pages are
+// already written: fresh ones cost the decoder more than decoding), never one of under
+// half its size, and leaves the process within a second and a half when none comes.
+TEST(DecodedPictureMemory, AFreedBufferServesTheNextPictureThenLeaves)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(VANTREL_SANITIZED)
+    GTEST_SKIP() << "a sanitizer's allocator stands in for the heap";
+#elif !defined(__linux__)
+    GTEST_SKIP() << "reads the resident set from /proc";
+#else
+    const size_t kBytes = 3u << 20;
+    cvWaitFreedPixels();
+    const long before = assettest::ResidentKbNow();
+    unsigned char* first = static_cast<unsigned char*>(cvAllocPixels(kBytes));
+    ASSERT_NE(first, nullptr);
+    memset(first, 0x5a, kBytes);
+    cvFreePixels(first);
+    unsigned char* next = static_cast<unsigned char*>(cvAllocPixels(kBytes - 4096));
+    EXPECT_EQ(next, first) << "the next picture of the same size";
+    ASSERT_NE(next, nullptr);
+    memset(next, 0x33, kBytes - 4096);
+    cvFreePixels(next);
+    unsigned char* small = static_cast<unsigned char*>(cvAllocPixels(kBytes / 3));
+    EXPECT_NE(small, next) << "a picture under half the size gets a buffer of its own";
+    ASSERT_NE(small, nullptr);
+    memset(small, 0x11, kBytes / 3);
+    cvFreePixels(small);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    EXPECT_LE(assettest::ResidentKbNow(), before + 512) << "KB resident before and 1.6 s after the frees";
 #endif
 }

@@ -93,6 +93,15 @@ TEST(Dbg, ComputerId)
     int64_t f = 77;
     EXPECT_TRUE(GetHardwareFingerprint(f));
     EXPECT_EQ(77, f);
-    EXPECT_EQ(0u, cvGetTotalAllocated());
-    EXPECT_EQ(0u, cvGetMaxAllocated());
+}
+
+TEST(DbgTest, HeapFiguresFollowAnAllocationAndKeepTheirPeak)
+{
+    const size_t before = cvGetTotalAllocated();
+    std::vector<char>* block = new std::vector<char>(8u << 20, 'x');
+    const size_t during = cvGetTotalAllocated();
+    EXPECT_GE(during, before + (8u << 20));
+    delete block;
+    EXPECT_LT(cvGetTotalAllocated(), during);
+    EXPECT_GE(cvGetMaxAllocated(), during);
 }

@@ -3,6 +3,7 @@
 
 #include "../../../engine/src/core/model/v3dconvert.h"
 #include "cv/containerfile.h"
+#include "cv/mesh.h"
 
 namespace modeltest {
 namespace {
@@ -125,6 +126,28 @@ TEST_F(V3dParse, FilesThatBreakTheFormatFailWholeWhileEmptyOnesLoad)
         EXPECT_EQ(file->GetMeshes().Size(), c.meshes) << c.name;
     }
     EXPECT_TRUE(dbg.Contains("does not hold a complete model file"));
+}
+
+// A mesh whose writer put its indices one record each (not as one packed
+// record) keeps them: the file draws what its writer meant.
+TEST_F(V3dParse, IndicesWrittenOneRecordEachAreReadToo)
+{
+    VtProtoBuf::Mesh mesh;
+    FillMesh(&mesh, "Tri", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {});
+    std::string meshBytes = mesh.SerializeAsString();
+    for (char index : {0, 1, 2}) {
+        meshBytes += '\x20';   // field 4, varint
+        meshBytes += index;
+    }
+    std::string file = "\x1a";   // V3dFile field 3 (meshes), length-delimited
+    file += (char)meshBytes.size();
+    file += meshBytes;
+    AddFile("models/unpacked.v3d", file);
+    std::shared_ptr<TContainerFile> loaded = TContainerFile::Get(str("models/unpacked.v3d"), true);
+    ASSERT_TRUE(loaded);
+    std::shared_ptr<TMesh> read = loaded->GetMesh(str("Tri"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetNumIndices(), 3u);
 }
 
 TEST_F(V3dParse, AMissingFileIsMarkedFailedSoNothingWaitsForIt)

@@ -1,11 +1,15 @@
-// The saved-score file under trouble: a damaged byte loses only what it
-// touches and the damaged file is kept aside; two processes saving into one
-// file keep each other's scores; a name the file cannot hold is stored in a
-// form read back the same; a write that fails (file-size limit) leaves
-// the saved file as it was.
+// The saved-score file under trouble: every byte of the file or of its
+// second copy changed in turn, or the file cut short, loses no score while
+// the other one reads; a file without its copy loses at most the entries
+// whose text the changed block held, and the damaged file is kept aside; two
+// processes saving into one file keep each other's scores; a name the file
+// cannot hold is stored in a form read back the same; a write that fails
+// (file-size limit) leaves the saved file as it was.
 #include "hiscores_fixture.h"
 
+#include <algorithm>
 #include <csignal>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +36,25 @@ protected:
         return out;
     }
     std::string FileBytes() { return filestest::ReadFile(UserFile("hiscore.dat")); }
+    // "name score" of the first mode's rows, then the medals of the player
+    // "Ann", as a client that saves nothing reads them.
+    std::string Kept()
+    {
+        auto c = Client(false, "Ann");
+        std::string out;
+        for (int i = 0; i < c->GetScoreCount(true); ++i) {
+            int score = 0;
+            str name;
+            c->GetScore(true, i, nullptr, &name, nullptr, &score, nullptr);
+            out += name.std_str() + std::to_string(score) + " ";
+        }
+        for (int i = 0; i < c->GetNumMedalsEarned(); ++i) {
+            str medal;
+            c->GetEarnedMedalInfo(i, &medal, nullptr, nullptr, nullptr);
+            out += "medal:" + medal.std_str() + " ";
+        }
+        return out;
+    }
     std::string Text(const std::string& bytes)
     {
         TEncrypt cipher(kKey);
@@ -74,7 +97,8 @@ TEST_F(HiscoresFile, ADamagedByteLosesOnlyWhatItTouches)
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.at, std::string::npos);
-        for (const char* old : {"hiscore.dat.bad", "hiscore.dat.bad.2"})
+        // The file alone, as one saved before it had a copy.
+        for (const char* old : {"hiscore.dat.bad", "hiscore.dat.bad.2", "hiscore-copy.dat"})
             std::remove(UserFile(old).c_str());
         std::string damaged = good;
         damaged[c.at] ^= 0x20;
@@ -86,6 +110,106 @@ TEST_F(HiscoresFile, ADamagedByteLosesOnlyWhatItTouches)
         }
         EXPECT_EQ(filestest::ReadFile(UserFile("hiscore.dat.bad")), damaged) << c.what << ": kept aside";
         EXPECT_EQ(Saved(), c.rows) << c.what << ": saved again whole";
+    }
+}
+
+TEST_F(HiscoresFile, EveryByteChangedOrTheFileCutLosesNoScoreWhileItsOtherCopyReads)
+{
+    Client(true, "Ann")->KeepScore(10, true, "");
+    Client(true, "Bo")->KeepScore(20, true, "");
+    Client(true, "Ann")->KeepMedal("gold", TCvHiscores::kPerGame, "");
+    const std::string good = FileBytes();
+    ASSERT_EQ(filestest::ReadFile(UserFile("hiscore-copy.dat")), good) << "the second copy";
+    const std::string all = "Bo20 Ann10 medal:gold ";
+    ASSERT_EQ(Kept(), all);
+    const char* const names[2] = {"hiscore.dat", "hiscore-copy.dat"};
+    for (int damaged = 0; damaged < 2; ++damaged) {
+        std::string lost;
+        for (size_t i = 0; i < good.size(); ++i) {
+            std::string bytes = good;
+            bytes[i] ^= 0x01;
+            filestest::WriteFile(UserFile(names[damaged]), bytes);
+            filestest::WriteFile(UserFile(names[1 - damaged]), good);
+            if (Kept() != all)
+                lost += " " + std::to_string(i);
+        }
+        EXPECT_EQ(lost, "") << names[damaged] << ": the bytes whose change lost something";
+        // Cut by one byte, and by a whole block.
+        for (size_t cut : {size_t(1), size_t(8), size_t(9)}) {
+            filestest::WriteFile(UserFile(names[damaged]), good.substr(0, good.size() - cut));
+            filestest::WriteFile(UserFile(names[1 - damaged]), good);
+            EXPECT_EQ(Kept(), all) << names[damaged] << " cut by " << cut;
+        }
+    }
+    // The file cut by one byte without its copy keeps every entry too: the
+    // cut falls in its checksum block.
+    std::remove(UserFile("hiscore-copy.dat").c_str());
+    filestest::WriteFile(UserFile("hiscore.dat"), good.substr(0, good.size() - 1));
+    EXPECT_EQ(Kept(), all) << "the file alone, cut by one byte";
+}
+
+TEST_F(HiscoresFile, AChangedByteOfAFileWithoutItsCopyCostsAtMostTheEntriesItsBlockHeld)
+{
+    Client(true, "Ann")->KeepScore(10, true, "");
+    Client(true, "Bo")->KeepScore(20, true, "");
+    Client(true, "Cy")->KeepScore(15, true, "");
+    Client(true, "Ann")->KeepMedal("gold", TCvHiscores::kPerGame, "");
+    std::remove(UserFile("hiscore-copy.dat").c_str());
+    const std::string good = FileBytes();
+    const std::string text = Text(good);
+    ASSERT_FALSE(text.empty());
+    // Each entry's text with the line ends around it; the rows also need the
+    // table's opening line, the medal its list's.
+    struct Entry {
+        const char* kept;  // as Kept() lists it
+        const char* mark;  // text within the entry's line
+        const char* head;  // text within the line that holds it
+    } entries[] = {
+        {"Bo20 ", "name=\"Bo\"", "<score "},
+        {"Cy15 ", "name=\"Cy\"", "<score "},
+        {"Ann10 ", "name=\"Ann\"", "<score "},
+        {"medal:gold ", "medalname=\"gold\"", "<medals "},
+    };
+    auto lineAround = [&text](const char* mark, size_t* from, size_t* to) {
+        const size_t at = text.find(mark);
+        *from = text.rfind('\n', at);
+        *to = text.find('\n', at);
+        return at != std::string::npos && *from != std::string::npos && *to != std::string::npos;
+    };
+    const size_t body = good.size() - 8;
+    for (size_t i = 0; i < good.size(); ++i) {
+        std::string bytes = good;
+        bytes[i] ^= 0x01;
+        filestest::WriteFile(UserFile("hiscore.dat"), bytes);
+        // The 8 bytes of text the changed block deciphers to (none for the
+        // checksum block).
+        const size_t block = i < body ? i / 8 * 8 : std::string::npos;
+        std::string expected;
+        for (const Entry& e : entries) {
+            size_t from = 0, to = 0, headFrom = 0, headTo = 0;
+            ASSERT_TRUE(lineAround(e.mark, &from, &to) && lineAround(e.head, &headFrom, &headTo)) << e.mark;
+            auto hit = [block](size_t a, size_t b) { return block != std::string::npos && block <= b && block + 8 > a; };
+            if (!hit(from, to) && !hit(headFrom, headTo))
+                expected += e.kept;
+        }
+        const std::string kept = Kept();
+        // What is kept is in the file's order; each entry the block did not
+        // touch is there.
+        std::string missing;
+        for (const Entry& e : entries)
+            if (expected.find(e.kept) != std::string::npos && kept.find(e.kept) == std::string::npos)
+                missing += e.kept;
+        EXPECT_EQ(missing, "") << "byte " << i << " kept " << kept;
+        std::istringstream tokens(kept);
+        std::string seen;
+        for (std::string token; tokens >> token;) {
+            const std::string entry = token + " ";
+            EXPECT_TRUE(std::any_of(std::begin(entries), std::end(entries),
+                                    [&entry](const Entry& e) { return entry == e.kept; }) &&
+                        seen.find(entry) == std::string::npos)
+                << "byte " << i << ": " << token << " is no entry saved once";
+            seen += entry;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // or foreign file, saving switched off).
 #include "hiscores_fixture.h"
 
+#include <cstdio>
 #include <cstring>
 
 using namespace ZI50;
@@ -213,6 +214,8 @@ TEST_F(HiscoresLocal, ADamagedOrForeignFileIsReportedAndReadAsFarAsItCan)
         c->KeepScore(10, true, "");
     }
     const std::string good = FileBytes();
+    // The file alone, as one saved before it had a second copy.
+    std::remove(UserFile("hiscore-copy.dat").c_str());
     struct Case {
         const char* what;
         std::string bytes;
@@ -224,7 +227,8 @@ TEST_F(HiscoresLocal, ADamagedOrForeignFileIsReportedAndReadAsFarAsItCan)
         // The damaged spots lose only what they touch: here the declaration and nothing.
         {"a body byte changed", good, kKey, true, "HiScores: Checksum did not match! Ignoring saved score data."},
         {"a checksum byte changed", good, kKey, true, "HiScores: Checksum did not match!"},
-        {"cut short", good.substr(0, good.size() - 3), kKey, false, "HiScores: Checksum did not match!"},
+        // Cut within its checksum block: every block of the body is whole.
+        {"cut short", good.substr(0, good.size() - 3), kKey, true, "HiScores: Checksum did not match!"},
         {"another key", good, "OtherKey4567", false, "HiScores: Checksum did not match!"},
         {"eight bytes", good.substr(0, 8), kKey, false, ""},
     };

@@ -64,6 +64,7 @@ FORWARD(void, glTexParameteri, (GLenum t, GLenum p, GLint v), (t, p, v))
 FORWARD(void, glDepthMask, (GLboolean f), (f))
 FORWARD(void, glFrontFace, (GLenum m), (m))
 FORWARD(void, glClear, (GLbitfield m), (m))
+FORWARD(void, glBufferData, (GLenum t, GLsizeiptr s, const void* d, GLenum u), (t, s, d, u))
 
 extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count)
 {

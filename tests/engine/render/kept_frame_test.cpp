@@ -221,6 +221,24 @@ TEST_F(KeptFrames, ALevelLikeFrameRedrawsOnlyAroundItsMovingSprite)
     EXPECT_NE(ScreenPixel(145, 105), kFrameRed);   // the veil lies over the square
 }
 
+// A translucent band across the display lies over both places of a square that moves from
+// one end to the other: the band is drawn again under each place, and its vertices reach
+// the driver once (the second draw takes them from the buffer the first one filled). The
+// picture is a whole redraw's.
+TEST_F(KeptFrames, ARunUnderTwoChangedPlacesSendsItsVerticesOnce)
+{
+    auto band = TTestTexture::Solid(800, 16, 0x80FFFFFFu);
+    auto frame = [&](float redX) { Scene(redX, [&] { Sprite(*band, 50, 100); }); };
+    frame(100);
+    frame(100);
+    glcount::Reset();
+    frame(700);
+    EXPECT_EQ(glcount::gDraws, 3);   // the square in its new place, the band under each place
+    EXPECT_EQ(glcount::Calls("glBufferData"), 1);
+    EXPECT_EQ(ScreenPixel(105, 105) & 0xFFFFFFu, ScreenPixel(400, 105) & 0xFFFFFFu);   // band over black
+    EXPECT_EQ(DifferingFromAWholeRedraw([&] { frame(700); }), 0u);
+}
+
 // Between two frames a picture of its own is shown among the others, goes, or gives its
 // place to another picture (an animation's next frame in a texture of its own): the runs of
 // the two frames no longer pair one to one, yet only around that picture is anything drawn

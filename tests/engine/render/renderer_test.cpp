@@ -1,5 +1,6 @@
-// Renderer front end: bracketing rules, effect chains, statistics, the texture tracker,
-// the texture store's parameters and most-recently-used list, and the silhouette builder.
+// Renderer front end: bracketing rules, effect chains, statistics and their overlay, the
+// texture tracker, the texture store's parameters and most-recently-used list, and the
+// silhouette builder.
 #include "gl_counter.h"
 #include "render_gl.h"
 
@@ -9,6 +10,7 @@
 #include "cv/drawcache.h"
 #include "cv/effect.h"
 #include "cv/platform.h"
+#include "cv/platformdata.h"
 #include "cv/specialeffect.h"
 #include "cv/texturetracker.h"
 #include "cv/thread.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,6 +133,49 @@ TEST_F(RendererTest, FramesPerSecondIsMeasuredOverSixtyFrames)
     EXPECT_GT(fps, 10.0f);
     EXPECT_LT(fps, 1001.0f);
     EXPECT_EQ(R()->GetAverageThrash(), 0.0f);   // the null tracker counts nothing
+}
+
+// The "fps" option puts the frame statistics over the top-left corner of every
+// frame: a black box with red text; switched off, the frame is left as drawn.
+// The configuration key "fps" (settings, or the option --fps) reaches it.
+TEST_F(RendererTest, TheFpsOptionShowsTheFrameStatisticsInTheCorner)
+{
+    const uint32_t grey = 0xFF606060u;
+    TPlatformData platform(nullptr, nullptr, nullptr);
+    struct Case {
+        const char* how;
+        std::function<void()> set;
+        bool shown;
+    } cases[] = {
+        {"the configuration key on", [&] { platform.HandleSetConfig(str("fps"), str("1")); }, true},
+        {"the option off", [&] { R()->SetOption(str("fps"), str("0")); }, false},
+        {"the option on", [&] { R()->SetOption(str("fps"), str("1")); }, true},
+        {"the configuration key off", [&] { platform.HandleSetConfig(str("fps"), str("0")); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.set();
+        BeginFrame(grey);
+        EndFrame();
+        int black = 0, red = 0, other = 0;
+        for (uint32_t p : ScreenRect(0, 0, 320, 64)) {
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (r < 8 && g < 8 && b < 8)
+                ++black;
+            else if (r > 120 && g < 80 && b < 80)
+                ++red;
+            else if ((p & 0xFFFFFFu) != (grey & 0xFFFFFFu))
+                ++other;
+        }
+        if (c.shown) {
+            EXPECT_GT(black, 320 * 64 / 2) << "the box";
+            EXPECT_GT(red, 200) << "its text";
+        } else {
+            EXPECT_EQ(black + red + other, 0);
+        }
+        EXPECT_EQ(ScreenPixel(330, 30), grey) << "nothing beside the box";
+        EXPECT_EQ(ScreenPixel(100, 70), grey) << "nothing below it";
+    }
 }
 
 TEST_F(RendererTest, TrackerCountsEachTextureOncePerFrameAndEvictsPastTheCapacity)

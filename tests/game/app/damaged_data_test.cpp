@@ -1,11 +1,17 @@
 // Damaged game data met by the real program: a level file that is garbage,
-// cut short, without wall runs, without guest groups or with a goal of 0, an
-// endless shift file without a usable shift, a screen script that does not
-// compile or that fails while it builds, a dialog file that fails while it is
-// read, and a screen flow without its "start" row. Each run must end on a
-// working screen (the map or the main menu) with the damaged-data notice
-// shown, the file named in the log, and the program ending normally. The
-// bundle's screens mark themselves in the log when shown.
+// cut short, without wall runs, without guest groups, with a goal of 0 or
+// without its rooms or elevators (a level of the third and of the fifth
+// hotel), a story level missing from the bundle (reached through the map's
+// Play), an endless shift file without a usable shift, a screen script that
+// does not compile, that fails while it builds or that builds no window, a
+// dialog file that fails while it is read, a screen flow without its "start"
+// row, and garbage in the score table ("scores.csv"), the lesson's events
+// ("tutorial.csv"), the upgrade catalogue ("upgrades.csv") and the string
+// table ("strings.xml"). Each run must end on a working screen (the map or
+// the main menu) with the damaged-data notice shown, the file named in the
+// log, and the program ending normally. The bundle's screens mark
+// themselves in the log when shown.
+#include "cv/prefsdb.h"
 #include "gamerun.h"
 #include "levelbundle.h"
 #include <filesystem>
@@ -24,7 +30,10 @@ struct DamageCase {
     std::string text;
     const char* logged;   // the log names the file thus
     const char* endsOn;   // the screen shown after the damage
-    std::string touches;  // a touch script's lines, when the damage needs a tap to be met
+    std::string touches = std::string();  // a touch script's lines, when the damage needs a tap to be met
+    int venue = 1, level = 2;  // the level the "game" screen plays
+    bool removed = false;      // the file is taken out of the bundle instead
+    int lastLevelWon = -1;     // a player "Ann" on duty who has won the levels up to it
 };
 
 std::string LevelWithout(const std::string& section)
@@ -45,6 +54,34 @@ std::string GoalZero(std::string level)
 
 // A tap on the main menu's "More Games" once the menu is up.
 const char kPressMoreGames[] = "frame,phase,x,y\n20,began,700,710\n21,ended,700,710\n";
+// A tap on the story map's Play once the map is up.
+const char kPressPlay[] = "frame,phase,x,y\n15,began,762,658\n16,ended,762,658\n";
+
+// A bundle level without the section (its row, data rows and end row).
+std::string BundleLevelWithout(int level, const std::string& section)
+{
+    std::string text =
+        levelbundle::Slurp(gamerun::kBundle + "/assets/levels/level" + std::to_string(level) + ".csv");
+    size_t at = text.find("\n" + section + "\n");
+    size_t end = at == std::string::npos ? at : text.find("\n-", at + 1);
+    return at == std::string::npos || end == std::string::npos ? text : text.erase(at + 1, end + 2 - at);
+}
+
+const char kGarbage[] = "\x01\x7f\xff garbage\n,,,\n\"unended";
+
+DamageCase OnLevel(DamageCase k, int venue, int level)
+{
+    k.venue = venue;
+    k.level = level;
+    return k;
+}
+
+DamageCase Removed(DamageCase k, int lastLevelWon)
+{
+    k.removed = true;
+    k.lastLevelWon = lastLevelWon;
+    return k;
+}
 
 std::vector<DamageCase> Cases()
 {
@@ -65,14 +102,35 @@ std::vector<DamageCase> Cases()
         {"no usable shift, seen from its intro", "introendless", "levels/levelendlessshift1.csv", shifts,
          "levels/levelendlessshift1.csv", "metamapendless"},
         {"script does not compile", "game", "scripts/game.lua", "MakeDialog{ name = 'game',", "scripts/game.lua",
-         "mainmenu"},
+         "mainmenu", ""},
         {"script fails", "game", "scripts/game.lua", "local broken = nil\nbroken.field = 1\n", "scripts/game.lua",
-         "mainmenu"},
+         "mainmenu", ""},
         {"flow without start", "mainmenu", "transitions.csv", "goOptions,mainmenu,options,yes,\n", "transitions.csv",
          "mainmenu"},
         {"a dialog fails while it is read", "mainmenu", "scripts/xsell.lua",
          "MakeDialog{ name = 'xsell', Window{ w = 10, h = 10 } }\nlocal broken = nil\nbroken.field = 1\n",
          "scripts/xsell.lua", "mainmenu", kPressMoreGames},
+        {"script builds no window", "game", "scripts/game.lua", "local nothing = 1\n", "scripts/game.lua",
+         "mainmenu", ""},
+        OnLevel({"a level of the third hotel without rooms", "game", "levels/level23.csv",
+                 BundleLevelWithout(23, "Rooms"), "(levels/level23.csv) cannot be played: it has no guest room",
+                 "metamap", ""},
+                3, 23),
+        OnLevel({"a level of the fifth hotel without elevators", "game", "levels/level45.csv",
+                 BundleLevelWithout(45, "Elevators"), "(levels/level45.csv) cannot be played: it has no elevator",
+                 "metamap", ""},
+                5, 45),
+        Removed({"the next level missing, Play on the map", "metamap", "levels/level2.csv", "",
+                 "level 2 (levels/level2.csv) cannot be played", "metamap", kPressPlay},
+                1),
+        {"garbage scores", "game", "scores.csv", kGarbage, "\"scores.csv\" is missing or damaged", "metamap", ""},
+        OnLevel({"garbage lesson events", "game", "tutorial.csv", kGarbage, "\"tutorial.csv\" is missing or damaged",
+                 "metamap", ""},
+                1, 1),
+        {"garbage upgrade catalogue", "mainmenu", "upgrades.csv", kGarbage,
+         "\"upgrades.csv\" is missing or damaged", "mainmenu", ""},
+        {"garbage string table", "mainmenu", "strings.xml", "\x01\x7f<Workbook><<garbage",
+         "\"strings.xml\" is missing or damaged", "mainmenu", ""},
     };
 }
 
@@ -86,7 +144,7 @@ void Prepend(const std::string& bundle, const std::string& script, const std::st
 
 std::string MakeBundle(const std::string& dir, const DamageCase& k)
 {
-    const std::string bundle = levelbundle::Make(dir, 1, 2);
+    const std::string bundle = levelbundle::Make(dir, k.venue, k.level);
     const std::string flowPath = bundle + "/assets/transitions.csv";
     std::string flow = levelbundle::Slurp(flowPath);
     size_t at = flow.find("start,mainmenu,game,");
@@ -96,8 +154,42 @@ std::string MakeBundle(const std::string& dir, const DamageCase& k)
         Prepend(bundle, endless, "vSelected = 1 gSelected = 1");
     for (const char* screen : {"metamap", "metamapendless", "mainmenu", "message"})
         Prepend(bundle, screen, std::string("_ALERT('screen shown: ") + screen + "')");
-    std::ofstream(bundle + "/assets/" + k.file, std::ios::binary) << k.text;
+    if (k.removed)
+        fs::remove(bundle + "/assets/" + k.file);
+    else
+        std::ofstream(bundle + "/assets/" + k.file, std::ios::binary) << k.text;
     return bundle;
+}
+
+// The player on duty, with the levels up to lastLevelWon won.
+void SeedPlayer(const std::string& home, int lastLevelWon)
+{
+    gamerun::WithPlayerPrefs(home, [lastLevelWon](ZI50::TPrefsDB& db) {
+        db.SetStr("name", "Ann", 0, true);
+        db.SetCurrentUser(0);
+        db.SetInt("COMICSWATCHED", 1, 0, true);
+        db.SetInt("last_played_level", lastLevelWon, 0, true);
+        for (int n = 1; n <= lastLevelWon; ++n)
+            db.SetInt(ZI50::str::getFormatted("level_result-%d", n), 2, 0, true);
+    });
+}
+
+// The last screen shown before the end of the run, the notice aside.
+std::string LastScreen(const std::string& log)
+{
+    const std::string mark = "screen shown: ";
+    std::string last;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(mark);
+        if (at == std::string::npos)
+            continue;
+        std::string screen = line.substr(at + mark.size());
+        screen = screen.substr(0, screen.find_first_of("'\""));
+        if (screen != "message")
+            last = screen;
+    }
+    return last;
 }
 
 // Lua error lines other than the screens' marks and the named failure.
@@ -127,6 +219,8 @@ TEST(DamagedData, EachDamagedFileEndsOnAWorkingScreenWithTheNotice)
         specs[i].bundle = MakeBundle(caseDir, cases[i]);
         specs[i].home = caseDir + "/home";
         specs[i].options = {"--frames=40", "--frame-ms=100"};
+        if (cases[i].lastLevelWon >= 0)
+            SeedPlayer(specs[i].home, cases[i].lastLevelWon);
         if (!cases[i].touches.empty()) {
             std::ofstream(caseDir + "/touches.csv", std::ios::binary) << cases[i].touches;
             specs[i].options.push_back("--touches=" + caseDir + "/touches.csv");
@@ -139,8 +233,7 @@ TEST(DamagedData, EachDamagedFileEndsOnAWorkingScreenWithTheNotice)
             gamerun::TRun run = gamerun::WaitGame(pids[j], specs[j]);
             EXPECT_EQ(run.status, 0) << k.name << "\n" << run.log;
             EXPECT_NE(run.log.find(k.logged), std::string::npos) << k.name << "\n" << run.log;
-            const size_t shown = run.log.rfind(std::string("screen shown: ") + k.endsOn);
-            EXPECT_NE(shown, std::string::npos) << k.name << " ends on " << k.endsOn << "\n" << run.log;
+            EXPECT_EQ(LastScreen(run.log), k.endsOn) << k.name << "\n" << run.log;
             EXPECT_NE(run.log.find("screen shown: message"), std::string::npos)
                 << k.name << ": the damaged-data notice\n" << run.log;
             EXPECT_EQ(StrayLuaErrors(run.log), 0) << k.name << "\n" << run.log;

@@ -1,6 +1,6 @@
 // The fifth hotel (Ravenhill Manor) as the player sees it, against golden
 // images: two levels in play (one whose west wing rises, and the busiest,
-// on level corridors), the lobby on the right with the guests coming in by the
+// on level corridors), a ghost haunting its neighbours, the lobby on the right with the guests coming in by the
 // great door, its shop with a pop-up and its VIP suite half decorated after
 // a win. The bats, candles and batter run on fixed cycles, so every run
 // shows the same frame. The reception's sign stays readable over the queue,
@@ -11,10 +11,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "levelbundle.h"
+#include "levelplayer.h"
 
 namespace {
 
@@ -116,6 +118,41 @@ TEST_F(ManorGolden, ClosedSignStandsOnTheLobbyFloor)
     EXPECT_GT(count(138, 90, 43, 880, 565, 1024, 585), 20) << "the foot on the floor";
     // (A few candle-lit pixels of the hall share the plate's colour.)
     EXPECT_LT(count(243, 227, 192, 640, 300, 1024, 470), 100) << "a plate in the air of the great hall";
+    if (!HasFailure())
+        std::filesystem::remove_all(dir);
+}
+
+// The manor's first night: a guest placed in room 101, then the ghost in
+// room 102 beside it. Once it has its room the ghost flies to its
+// neighbours' door and haunts them: they stand outside with the ghost in
+// their bubble, the ghost floating by them.
+TEST_F(ManorGolden, AGhostHauntsTheGuestsNearestItsRoom)
+{
+    const std::string dir = filestest::MakeTempDir("manor-haunt");
+    const std::string bundle = levelbundle::Make(dir, 5, 41);
+    const std::string path = bundle + "/assets/levels/level41.csv";
+    std::string level = levelbundle::Slurp(path);
+    level = level.substr(0, level.find("Customers Group")) +
+            "Customers Group\n,0,60,YOUNGLADIES,RED,1,3,,,60,food,1\n"
+            ",1,60,GHOST,GREEN,1,3,,,2,disturb,,30,pillow,\n-\n";
+    std::ofstream(path, std::ios::binary) << level;
+    const auto rooms = levelplayer::GuestRooms(path);
+    ASSERT_GE(rooms.size(), 2u);
+    ASSERT_EQ(rooms[0].floor, rooms[1].floor) << "neighbours on one floor";
+    // Each group dragged from the front of the queue to its room, its
+    // luggage fetched and handed over at the door.
+    std::ostringstream touches;
+    for (int i = 0; i < 2; ++i) {
+        const long f = 40 + 100 * i;
+        const levelplayer::TRoomSpot& room = rooms[i];
+        levelplayer::Drag(touches, f, kManor.queue[0], kManor.queue[1], levelplayer::DoorX(room),
+                          levelplayer::DoorY(room));
+        levelplayer::Tap(touches, f + 21, kManor.luggage[0], kManor.luggage[1]);
+        levelplayer::Tap(touches, f + 38, levelplayer::DoorX(room), levelplayer::DoorY(room) - 30);
+    }
+    std::ofstream(dir + "/touches.csv") << touches.str();
+    hotelgolden::ExpectShot(dir, bundle, "haunt_level41",
+                            {"--frames=330", "--frame-ms=66", "--touches=" + dir + "/touches.csv"});
     if (!HasFailure())
         std::filesystem::remove_all(dir);
 }

@@ -1,8 +1,8 @@
 // The first hotel's busiest level (level 10) as the player sees it, against
 // golden images: the hotel in play a minute in (guests in the rooms and in
 // the lobby, requests over the doors, every post on the board), its HUD, and
-// the level's intro, win and lose dialogs. VANTREL_UPDATE_GOLDEN=1 rewrites
-// the golden images.
+// the level's intro, win and lose dialogs; and the troublemaker's lesson in
+// her first level. VANTREL_UPDATE_GOLDEN=1 rewrites the golden images.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -150,4 +150,35 @@ TEST_F(GoldenRun, TheLastLevelsSuiteShowsItsGuestBesideTheArmchair)
     // The first hotel's last decorations cost 65 star-bucks: 20 are left.
     const hotelgolden::THotel regent = {1, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 10, {512, 454}, false, {0, 0}, 85};
     hotelgolden::ExpectAfterWin(regent, "vip_level10", true, 200);
+}
+
+// Level 8, the troublemaker's first level, played for a minute; then she
+// blacks out floor 2 from its switch and her lesson opens over the paused
+// hotel: its box and the arrow at her feet.
+TEST_F(GoldenRun, TheTroublemakersFirstLevelOpensHerLesson)
+{
+    const std::string dir = filestest::MakeTempDir("golden-drimsa");
+    const std::string bundle = levelbundle::Make(dir, 1, 8);
+    const std::string levelFile = bundle + "/assets/levels/level8.csv";
+    const auto rooms = levelplayer::GuestRooms(levelFile);
+    ASSERT_FALSE(rooms.empty());
+    // No touch once she comes: the lesson's OK stays unpressed.
+    std::ofstream(dir + "/touches.csv") << levelplayer::Script(rooms, levelplayer::Lobby(levelFile, 1), 1000);
+    const std::string png = dir + "/shot.png";
+    gamerun::TRunSpec spec;
+    spec.bundle = bundle;
+    spec.home = dir + "/home";
+    spec.options = {"--frames=1400", "--frame-ms=66", "--touches=" + dir + "/touches.csv", "--screenshot=" + png};
+    spec.timeoutSeconds = 300;
+    spec.env = {{"VANTREL_LOG_LOOKUPS", "1"}};
+    gamerun::TRun run = gamerun::RunGame(spec);
+    EXPECT_EQ(0, run.status) << run.log;
+    EXPECT_EQ(std::string::npos, run.log.find("Lua error")) << run.log;
+    EXPECT_EQ(1, gamerun::CountLines(run.log, "File lookup: found scripts/tutorialdrimsa.lua")) << run.log;
+    goldentest::TImageRGBA frame;
+    ASSERT_TRUE(goldentest::ReadPng(png, &frame)) << png;
+    ASSERT_EQ(1024, frame.width);
+    ExpectGolden("drimsa_lesson_level8", frame);
+    if (!HasFailure())
+        fs::remove_all(dir);
 }

@@ -10,7 +10,7 @@
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/level/actionsqueue.h"
 #include <map>
 
 namespace chartest {

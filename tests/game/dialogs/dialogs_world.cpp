@@ -5,7 +5,7 @@
 #include "settings.h"
 #include "startup.h"
 #include "tarrowin/stage/gameglobal.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "toskel/logic/gamelogic.h"
 
 namespace dialogstest {

@@ -185,12 +185,14 @@ TEST_F(PauseRun, TheEndlessShiftPausesFromItsOwnButton)
     const std::string script = gamerun::Slurp(endless);
     std::ofstream(endless, std::ios::binary) << "vSelected = 1\n" << script << "\nshowButtonUpgrades(true)\n";
 
-    const int kLessonOk[2] = {512, 474};  // the first shift's lesson box
+    // The first shift's lesson box, read for more than the second in which
+    // a new box lets taps through to the board.
+    const int kLessonOk[2] = {512, 474};
     std::ostringstream taps;
-    gamerun::Tap(taps, 100, kLessonOk[0], kLessonOk[1]);
-    gamerun::Tap(taps, 160, kPauseButton[0], kPauseButton[1]);
+    gamerun::Tap(taps, 130, kLessonOk[0], kLessonOk[1]);
+    gamerun::Tap(taps, 190, kPauseButton[0], kPauseButton[1]);
     gamerun::TRun run;
-    goldentest::TImageRGBA frame = Run(taps, 200, &run);
+    goldentest::TImageRGBA frame = Run(taps, 230, &run);
     ASSERT_EQ(1024, frame.width);
     // The paused shift under the dialog, its Shop and pause buttons apart
     // on the HUD (the shop, had it opened, would fill the screen).
@@ -217,15 +219,17 @@ TEST_F(PauseRun, TheFirstStarBuckStopsTheLevelUntilItsLessonIsClosed)
     for (int closed = 0; closed < 2; ++closed) {
         std::ostringstream taps;
         gamerun::Tap(taps, 100, kCheat[0], kCheat[1]);
+        // OK once the box has been up for more than the second in which a
+        // new box lets taps through to the board.
         if (closed)
-            gamerun::Tap(taps, 140, kOk[0], kOk[1]);
+            gamerun::Tap(taps, 180, kOk[0], kOk[1]);
         gamerun::TRun run;
         frames[closed] = Run(taps, 320, &run);
         ASSERT_EQ(1024, frames[closed].width);
         EXPECT_EQ(std::string::npos, run.log.find("no star-bucks lesson box")) << run.log;
     }
     expectGolden("starbucks_lesson", frames[0]);
-    // Closed at frame 140, the level ran on: the lobby (left of the box) is
+    // Closed at frame 180, the level ran on: the lobby (left of the box) is
     // not what it was when the box stopped it.
     int changed = 0;
     for (int y = 560; y < 680; y += 2)

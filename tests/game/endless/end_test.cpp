@@ -1,6 +1,7 @@
 // The end of an endless shift and its player-facing bits: losing the lives
 // of the difficulty ends it with "goGameOver", keeps the player's best
-// score and logs it with the high-score client; the venue-1 tutorial opens
+// score and then logs it with the high-score client (a process stopped
+// after any of those save steps never has the second without the first); the venue-1 tutorial opens
 // once per player; the upgrade button follows the shop's money.
 #include "endless_world.h"
 #include "cv/cvhiscores.h"
@@ -13,6 +14,10 @@
 #include "toskel/logic/gamelogic.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace endlesstest;
 
@@ -105,6 +110,63 @@ TEST(EndlessEnd, OnlyABetterScoreReplacesTheBest)
         EXPECT_EQ(best(2), c.kept) << c.score;
         EXPECT_TRUE(showed(world.flow.TakeShown(), "gameover"));
     }
+}
+
+// The save steps a test stops the process after: each commit of the
+// preferences and each replacement of the saved-score file (or its copy).
+int gStepsLeft = 0;
+void KillAfterSteps(const char* step)
+{
+    if ((strcmp(step, "commit") == 0 || strcmp(step, "renamed") == 0) && --gStepsLeft == 0)
+        kill(getpid(), SIGKILL);
+}
+
+// A process killed after each commit and each rename of the shift's end, from
+// the same start each time, then read back as the next run of the game reads
+// it: when the high-score table holds the shift's score, the shift's best
+// score (the endless map's best and its stars) holds it too; the run that
+// ends on its own keeps both.
+TEST(EndlessEnd, AKillAfterAnySaveStepOfTheEndNeverKeepsTheHighScoreWithoutTheBest)
+{
+    const int score = 2500, difficulty = 1;
+    for (int n = 1; n < 20; ++n) {
+        EndlessWorld world;
+        loadFlow(world);
+        auto stage = world.Stage(difficulty);
+        const ZI50::str player = TSettings::GetInstance()->GetCurrentUserName();
+        stage->setScore(ZI50::TVec2(100, 300), score, 0, ZI50::str(), ZI50::TColor(1, 1, 1, 1));
+        for (int lost = 1; lost < stage->getLives(); ++lost)
+            leave(*stage, 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            gStepsLeft = n;
+            ZI50::TPrefsDB::SetStepHook(KillAfterSteps);
+            ZI50::TCvHiscores::SetStepHook(KillAfterSteps);
+            leave(*stage, 0);  // the last life: the shift ends and saves
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        const bool killed = WIFSIGNALED(status);
+        ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+        const std::string when = killed ? "killed after save step " + std::to_string(n) : "not killed";
+        // The next run: the preferences and the saved scores read afresh.
+        TSettings* settings = TSettings::CreateSettings();
+        ASSERT_EQ(settings->GetCurrentUserName(), player) << when;
+        int logged = 0;
+        const bool inTable = settings->GetHiscores()->GetUserBestScore(ZI50::TCvHiscores::kBestLocal, &logged,
+                                                                       nullptr, nullptr) &&
+                             logged == score;
+        if (inTable) {
+            EXPECT_EQ(best(difficulty), score) << when << ": the high score is kept without the shift's best";
+        }
+        if (!killed) {
+            EXPECT_TRUE(inTable) << when;
+            EXPECT_EQ(best(difficulty), score) << when;
+            return;
+        }
+    }
+    ADD_FAILURE() << "the shift's end never finished saving";
 }
 
 TEST(EndlessTutorial, OpensAtTheFirstSpawnUntilThePlayerClosesIt)

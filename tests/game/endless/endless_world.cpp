@@ -4,7 +4,7 @@
 #include "settings.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/stage/gameglobal.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "toskel/input/gameinput.h"
 #include "toskel/logic/gamelogic.h"
@@ -14,8 +14,9 @@ namespace endlesstest {
 const char* const kShiftFile =
     "Version,2\n"
     "Ranges for visualization\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-\n"
-    "Rooms\n,SINGLE,1,30,BLUE\n,DOUBLE,1,50,RED\n,SINGLE,2,40,BLUE\n-\n"
+    "Rooms\n,SINGLE,1,30,BLUE\n,DOUBLE,1,50,RED\n,SINGLE,2,40,BLUE\n,SINGLE,2,60,WHITE,yes\n-\n"
     "Elevators\n,\"0,1,2,3\",10,NORMAL\n-\n"
+    "BuffetTable\n,0,53,0,1,2\n-\nCloset\n-\n"
     "CustomersData\n"
     ",TOURIST,20,,5,towel,\n"
     ",CLOWN,25,,3,food,\"1,2\"\n"
@@ -54,6 +55,8 @@ EndlessWorld::EndlessWorld(int venue, const char* shiftFile) : root(filestest::M
     flow.Lua("vSelected = " + std::to_string(venue) + " gSelected = 1");
     if (shiftFile)
         Add("levels/levelendlessshift" + std::to_string(venue) + ".csv", shiftFile);
+    // Points for check-outs: a score table without any refuses the shift.
+    Add("scores.csv", "CHECKOUT_ACTION,100\n");
 }
 
 EndlessWorld::~EndlessWorld()

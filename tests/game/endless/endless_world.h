@@ -1,6 +1,6 @@
 // Fixture of the endless-mode tests: the flow world (window manager, Lua
 // state, a private "user:" folder), the settings with one player, a small
-// endless shift file of venue 1 found by its bare name, and an endless
+// endless shift file of venue 1 and a score table found by their bare names, and an endless
 // stage built the way the endless window builds it, in the root "endless".
 #pragma once
 #include "flow_world.h"

@@ -7,7 +7,7 @@
 #include "flow_world.h"
 #include "game.h"
 #include "tarrowin/stage/gameglobal.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "toskel/input/gameinput.h"
 #include "toskel/logic/gamelogic.h"

@@ -2,7 +2,7 @@
 // score cannot pay them they are dropped, and the level's statistics (which
 // the win and lose dialogs split the score by) count only what was paid.
 #include "guests_fixture.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 
 using namespace guesttest;
 

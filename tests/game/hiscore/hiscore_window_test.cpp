@@ -1,12 +1,16 @@
 // The high-score window: the local table, the online view through the
 // scripted service (states 1, 2, 4), scrolling, tables, failures, the last
-// submission's verdict, the local-only layout, name shrinking, and its Lua
-// globals.
+// submission's verdict, the local-only layout, name shrinking, its Lua
+// globals, and the bundle's screen showing the medals a player holds.
+#include "cv/file.h"
 #include "cv/message.h"
 #include "cv/textgraphic.h"
 #include "cv/textwindow.h"
 #include "hiscore.h"
+#include "gamerun.h"
 #include "hiscore_fixture.h"
+#include <set>
+#include <vector>
 
 using namespace ZI50;
 using hiscoretest::HiscoreWorld;
@@ -309,4 +313,48 @@ TEST_F(HiscoreWindow, GlobalsGoWithTheWindow)
     world->Lua("after = type(HSGetState) privacy = type(LaunchPrivacyPolicy)");
     EXPECT_EQ(world->Str("after"), "nil");
     EXPECT_EQ(world->Str("privacy"), "function");
+}
+
+// The high-score screen as the bundle lays it out shows the medals the
+// current player holds, each won the way a level's end keeps it: a hotel's
+// last level won keeps that hotel's medal, the story's end its own two.
+TEST_F(HiscoreWindow, TheScreenShowsTheMedalsThePlayerHolds)
+{
+    const std::string script = gamerun::Slurp(VANTREL_SOURCE_DIR "/data/bundle/assets/scripts/hiscore.lua");
+    const std::vector<std::string> all = {
+        "vantrel-skeleton_medal1", "vantrel-skeleton_medal2",     "vantrel-skeleton_medal3",
+        "vantrel-skeleton_medal4", "vantrel-skeleton_medal5",     "vantrel-skeleton_medalstory",
+        "vantrel-skeleton_medalexpert", "vantrel-skeleton_medalvip"};
+    struct Case {
+        const char* player;
+        std::vector<int> hotelsWon;   // each hotel's last level won
+        bool storyEnd;                // level 50 won, every level at expert
+        std::set<std::string> held;
+    } cases[] = {
+        {"Nobody yet", {}, false, {}},
+        {"Two hotels", {1, 3}, false, {"vantrel-skeleton_medal1", "vantrel-skeleton_medal3"}},
+        {"Story done", {1, 2, 3, 4}, true,
+         {"vantrel-skeleton_medal1", "vantrel-skeleton_medal2", "vantrel-skeleton_medal3", "vantrel-skeleton_medal4",
+          "vantrel-skeleton_medal5", "vantrel-skeleton_medalstory", "vantrel-skeleton_medalexpert"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.player);
+        // A fresh player folder: the screen opens as at the program's start.
+        world.reset();
+        world.reset(new menustest::MenusWorld);
+        ZI50::TFile::ScanFolderForResources(ZI50::str(VANTREL_BINARY_DIR "/bundle/assets"), ZI50::str("."));
+        world->manager().AddWindowType("HiscoreWindow", THiscore::ClassId());
+        settings = TSettings::CreateSettings();
+        settings->CreateNewUser(c.player);
+        for (int hotel : c.hotelsWon)
+            settings->LogHighScore(1000 * hotel, false, false, true, hotel);
+        if (c.storyEnd)
+            settings->LogHighScore(9000, true, true, true, 5);
+        ASSERT_TRUE(world->OpenDialog("hiscorescreen", script));
+        ASSERT_TRUE(TWindow::GetCast<THiscore>(world->Child("hiscorewindow")));
+        for (const std::string& name : all) {
+            ASSERT_TRUE(world->Child(("slot_" + name).c_str())) << name;
+            EXPECT_EQ(Visible(("medal_" + name).c_str()), c.held.count(name) == 1) << name;
+        }
+    }
 }

@@ -43,7 +43,7 @@ TEST_F(SettingsScores, MedalsOfALevelAndTheirQueries)
     TGameState* bus = TGameState::CreateInstance();
     settings->LogHighScore(900, false, false, true, 2);
     settings->LogHighScore(950, false, false, true, 1);
-    settings->LogHighScore(990, false, false, true, 4);  // no name: skipped
+    settings->LogHighScore(990, false, false, true, 0);  // no hotel 0: no name, skipped
     EXPECT_EQ(bus->GetState("LastGameHiScore"), str("990"));
     ASSERT_EQ(settings->NumEarnedMedals(), 2);
     EXPECT_EQ(settings->NumMedalsToSubmit(), 2);
@@ -63,16 +63,23 @@ TEST_F(SettingsScores, MedalsOfALevelAndTheirQueries)
     TGameState::Delete();
 }
 
-// The last level's win: the story's medal and, with every level at expert,
-// the expert medal, each under its own name; the fifth hotel's venue medal
-// has no name and is skipped. A second win keeps no second copy.
-TEST_F(SettingsScores, TheStorysEndKeepsItsTwoMedals)
+// Each hotel's last level won keeps that hotel's medal, under a name of its
+// own; the last level's win also keeps the story's medal and, with every
+// level at expert, the expert medal. A second win keeps no second copy.
+TEST_F(SettingsScores, EveryHotelAndTheStorysEndKeepTheirOwnMedals)
 {
+    for (int venue = 1; venue <= 4; ++venue)
+        settings->LogHighScore(1000 * venue, false, false, true, venue);
     for (int round = 0; round < 2; ++round)
         settings->LogHighScore(5000 + round, true, true, true, 5);
-    ASSERT_EQ(settings->NumEarnedMedals(), 2);
-    std::set<std::string> names = {settings->GetMedalName(0).c_str(), settings->GetMedalName(1).c_str()};
-    EXPECT_EQ(names, (std::set<std::string>{"vantrel-skeleton_medalstory", "vantrel-skeleton_medalexpert"}));
+    std::set<std::string> names;
+    for (int i = 0; i < settings->NumEarnedMedals(); ++i)
+        names.insert(settings->GetMedalName(i).c_str());
+    EXPECT_EQ(settings->NumEarnedMedals(), 7);
+    EXPECT_EQ(names, (std::set<std::string>{"vantrel-skeleton_medal1", "vantrel-skeleton_medal2",
+                                            "vantrel-skeleton_medal3", "vantrel-skeleton_medal4",
+                                            "vantrel-skeleton_medal5", "vantrel-skeleton_medalstory",
+                                            "vantrel-skeleton_medalexpert"}));
 }
 
 TEST_F(SettingsScores, EachPlayerHasOwnScoresAndDeletingOneDropsThem)

@@ -8,7 +8,7 @@
 #include "cv/oggdatasource.h"
 #include "cv/soundmanager.h"
 #include "snd_fixtures.h"
-#include "tarrowin/stage/progressbar.h"
+#include "tarrowin/effects/progressbar.h"
 #include "toskel/media/gameaudio.h"
 
 namespace loungetest {

@@ -10,7 +10,7 @@
 #include "tarrowin/maps/metamapendless.h"
 #include "tarrowin/playerprefs.h"
 #include "tarrowin/stage/gameglobal.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/upgradesbutton.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/logic/gamelogic.h"

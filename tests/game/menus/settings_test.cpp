@@ -62,8 +62,9 @@ TEST_F(Settings, NewPlayerCopiesTheCurrentSoundValuesAndBecomesCurrent)
     EXPECT_EQ(db->GetInt(str("musiclevel"), -1, 1), 300);
     EXPECT_EQ(db->GetInt(str("soundoff"), -1, 1), 1);
     EXPECT_EQ(db->GetInt(str("musicoff"), -1, 1), -1);  // not carried over
-    // Bo's values are applied: effects at 0.4, everything silent (soundoff).
-    EXPECT_FLOAT_EQ(world.sound->GetMasterVolume(), 0.0f);
+    // Bo's values are applied: her effects muted, her music at 0.3.
+    EXPECT_FLOAT_EQ(world.sound->GetVolume(0), 0.0f);
+    EXPECT_FLOAT_EQ(world.sound->GetVolume(1), 0.3f);
     settings->SetCurrentUser(0);
     EXPECT_EQ(Text(settings->GetCurrentUserName()), "Ann");
     EXPECT_TRUE(settings->IsNameInUse(str("Bo")));
@@ -137,18 +138,46 @@ TEST_F(Settings, SoundMuteTogglesUseFixedVolumesAndPublishTheState)
     TGameState::Delete();
 }
 
-TEST_F(Settings, SoundOffSilencesEverythingUntilTheSoundIsAppliedAgain)
+// A player mutes through the menus, quits and starts again: what she muted
+// stays muted, what she did not plays, and unmuting brings the sound back.
+TEST_F(Settings, MutesSurviveARestartAndUnmutingBringsTheSoundBack)
 {
-    Start();
-    settings->CreateNewUser(str("Ann"));
-    settings->GetPrefs()->SetInt(str("soundoff"), 1);
-    settings->SetSoundForCurrentUser();
-    EXPECT_FLOAT_EQ(world.sound->GetVolume(0), 0.0f);
-    EXPECT_FLOAT_EQ(world.sound->GetVolume(1), 0.0f);
-    settings->ToggleSoundMute();  // effects type only
-    EXPECT_FLOAT_EQ(world.sound->GetMasterVolume(), 0.0f);
-    settings->SetSoundForCurrentUser();
-    EXPECT_FLOAT_EQ(world.sound->GetMasterVolume(), 1.0f);
+    struct Case {
+        const char* what;
+        bool muteEffects, muteMusic;  // before the restart
+        bool unmuteEffects;           // after it
+        float effects, music;         // heard after the restart (and the unmute)
+    } cases[] = {
+        {"effects muted", true, false, false, 0.0f, 0.75f},
+        {"effects muted, then unmuted", true, false, true, 0.7f, 0.75f},
+        {"music muted", false, true, false, 0.75f, 0.0f},
+        {"both muted, effects unmuted", true, true, true, 0.7f, 0.0f},
+        {"nothing muted", false, false, false, 0.75f, 0.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenusWorld w;
+        settings = TSettings::CreateSettings();
+        settings->InitGameToSettings();
+        settings->CreateNewUser(str("Ann"));
+        if (c.muteEffects)
+            w.Lua("ToggleSoundMute()");
+        if (c.muteMusic)
+            settings->ToggleMusicMute();
+        // The restart: a new process starts at full volume and applies Ann's.
+        TSettings::DeleteSettings();
+        w.sound->SetVolume(1.0f);
+        w.sound->SetTypeVolume(0, 1.0f);
+        w.sound->SetTypeVolume(1, 1.0f);
+        settings = TSettings::CreateSettings();
+        settings->InitGameToSettings();
+        ASSERT_EQ(Text(settings->GetCurrentUserName()), "Ann");
+        if (c.unmuteEffects)
+            w.Lua("ToggleSoundMute()");
+        EXPECT_FLOAT_EQ(w.sound->GetVolume(0), c.effects);
+        EXPECT_FLOAT_EQ(w.sound->GetVolume(1), c.music);
+        TSettings::DeleteSettings();
+    }
 }
 
 TEST_F(Settings, OneAudioCheckRunsWhateverThePlayerChanges)

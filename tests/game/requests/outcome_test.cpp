@@ -5,7 +5,7 @@
 #include "../characters/characters_fixture.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include <gtest/gtest.h>
 
 using namespace chartest;

@@ -1,5 +1,5 @@
 // The real program on a level of ours with the special guests, played as
-// the first hotel's fourth level by scripted touches: each group in turn is
+// the first hotel's second level by scripted touches: each group in turn is
 // dragged from the lobby to its room and gets its luggage. Some 47 s in, a
 // group of floor 1 is haunted by its ghost neighbour (ghost bubble), the
 // dog lover's dog stands at room 201 asking for food, and the celebrity of
@@ -62,9 +62,9 @@ TEST(HauntedRun, TheSpecialGuestsHauntBarkGuardAndOpenTheTowelLesson)
     if (!fs::exists(gamerun::kProgram))
         GTEST_SKIP() << "the program is not built: " << gamerun::kProgram;
     const std::string dir = filestest::MakeTempDir("hauntedrun");
-    const std::string bundle = levelbundle::Make(dir, 1, 4);
+    const std::string bundle = levelbundle::Make(dir, 1, 2);
     fs::copy_file(std::string(VANTREL_SOURCE_DIR) + "/tests/game/specials/haunted_level.csv",
-                  bundle + "/assets/levels/level4.csv", fs::copy_options::overwrite_existing);
+                  bundle + "/assets/levels/level2.csv", fs::copy_options::overwrite_existing);
     std::ofstream(dir + "/touches.csv") << HauntedTouches();
     const std::string png = dir + "/shot.png";
     gamerun::TRunSpec spec;

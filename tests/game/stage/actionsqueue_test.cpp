@@ -1,13 +1,14 @@
 // The heroine's actions queue (twenty actions at most, numbered check marks
 // that keep their places and stay up a moment, refused taps shown with a
-// forbidden sign, the start hook's order), score pop-ups (they rise
-// unscaled and each goes with its own message) and progress bars (clamped
-// fill, callbacks at full and empty, the shown part of the bar).
+// forbidden sign, as is an action that cannot be done, the start hook's
+// order), score pop-ups (they rise unscaled and each goes with its own
+// message) and progress bars (clamped fill, callbacks at full and empty, the
+// shown part of the bar).
 #include "level_world.h"
 #include "cv/texture.h"
-#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/stage/popupscore.h"
-#include "tarrowin/stage/progressbar.h"
+#include "tarrowin/effects/progressbar.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
@@ -150,11 +151,38 @@ TEST_F(QueueTest, PurgingKeepsTheRunningActionWithoutRestartingIt)
     queue->removeAllInactiveActions();
     EXPECT_EQ(queue->getActionCount(), 1);
     EXPECT_EQ(numbers(), std::vector<std::string>{"1"});
-    // The kept mark and number, and a forbidden sign where each dropped tap was.
+    // The kept mark and number, and a forbidden sign where each dropped tap
+    // was, up long enough to be seen.
     EXPECT_EQ(shown(), 2u + 4u);
     wait(KActionsQueue::kRefusedShownMs + 32);
+    EXPECT_EQ(shown(), 2u + 4u);
+    wait(KActionsQueue::kDroppedShownMs - KActionsQueue::kRefusedShownMs);
     EXPECT_EQ(shown(), 2u);
     EXPECT_EQ(calls, std::vector<std::string>{"a0"});
+}
+
+TEST_F(QueueTest, ARunningActionThatCannotBeDoneShowsRefusedAtItsMark)
+{
+    queue->enqueueAction(action("a0"), ZI50::TVec2(100, 100));
+    queue->enqueueAction(action("a1"), ZI50::TVec2(300, 100));
+    const ZI50::TVec2 first = queue->getCheckSprites()[0]->getLocation();
+    queue->refuseRunningAction();
+    queue->nextAction();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a0", "a1"}));
+    // The refused mark gives way to its sign at once (one picture there, not
+    // the mark lingering beside the sign), and the sign goes in its time.
+    const auto picturesAtFirst = [&] {
+        int n = 0;
+        for (const auto& child : queue->getSprite()->mChildren)
+            if (const auto* sprite = dynamic_cast<const KGameSprite*>(child.get()))
+                n += sprite->getLocation().x == first.x;
+        return n;
+    };
+    EXPECT_EQ(picturesAtFirst(), 1);
+    EXPECT_EQ(queue->getSprite()->mChildren.back()->GetTexture(), ZI50::TTexture::Get("hotel/misc/forbiddensign"));
+    wait(KActionsQueue::kRefusedShownMs + 32);
+    EXPECT_EQ(picturesAtFirst(), 0);
+    EXPECT_EQ(shown(), 2u) << "the next action's mark and number";
 }
 
 // --- pop-ups ---

@@ -3,7 +3,7 @@
 #include "files_fixture.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/stage/gameglobal.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 
 namespace stagetest {
 

@@ -182,6 +182,9 @@ TEST(LevelLoader, GuestRowLayoutsByVersion)
          1, ""},
         {"Version,1\n", ",1,30,GHOST,RED,1,5,wakeup,12,3,recreation,\"gym,40\",,,,0,,", "group 14 30 1 1000 1", 0, 5, 0,
          -1, "5000:4=12000;3000:6=3,6=40"},
+        // A generated file's first line names its tool; the "Version" row after it still chooses.
+        {"* Written by tools/levelmaker/hotel2levels.py; do not edit: change the tool and run it again.\nVersion,1\n",
+         ",6.5,30,GHOST,YELLOW,2,5,,20,pillow,9,food,,x,,4.8,3,1", "group 14 30 3 6000 2", 4000, 5, 3, 1, ""},
         // Layout 2 for any other version; empty optional cells keep the defaults.
         {"Version,3\n", ",2.9,10,HUNGRYMAN,RED,2,0.5,,2", "group 2 10 1 2000 2", 0, 5, 0, 2, ""},
         {"Version,-1\n", ",0,10,DOGLOVER,BLUE,1,1,,,5,hug,7,towel,x", "group 15 10 0 0 1", 1000, 5, 0, -1,

@@ -5,7 +5,7 @@
 #include "progress_world.h"
 #include "settings.h"
 #include "tarrowin/stage/gameglobal.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "files_fixture.h"
 #include "settings.h"
 #include "tarrowin/stage/gameglobal.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include <lua.hpp>
 

@@ -59,6 +59,9 @@ std::string FirstGroup(const CallLog& log)
 }
 
 const char kBoard[] = "Version,2\nRanges for visualization\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-,-,-\n";
+// A guest room, the laundry and an elevator up to them, after the rows of a
+// case (so that its row numbers stay).
+const char kRooms[] = "Rooms\n,SINGLE,1,30,BLUE\n,SINGLE,1,60,WHITE,yes\n-\nElevators\n,\"0,1\",10,NORMAL\n-\n";
 
 TEST(RangeChecks, LevelNumbersOutOfRangeAreRefusedNamingFileAndRow)
 {
@@ -80,7 +83,7 @@ TEST(RangeChecks, LevelNumbersOutOfRangeAreRefusedNamingFileAndRow)
     int level = 300;
     for (const Case& c : cases) {
         const std::string path = "levels/level" + std::to_string(++level) + ".csv";
-        world.Add(path, kBoard + c.rows);
+        world.Add(path, kBoard + c.rows + kRooms);
         RangeCapture capture;
         auto stage = world.Stage(1, level);
         stage->loadLevelFile(true);

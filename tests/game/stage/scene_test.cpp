@@ -14,7 +14,7 @@
 #include "tarrowin/posts/fruitpost.h"
 #include "tarrowin/posts/trash.h"
 #include "tarrowin/posts/wakeupphone.h"
-#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/stage/background.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "toskel/logic/gamelogic.h"

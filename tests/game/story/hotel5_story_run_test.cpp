@@ -82,7 +82,10 @@ TEST_F(HotelFiveStory, TheWinOfLevelFiftyEndsTheStory)
     EXPECT_EQ(1, gamerun::CountLines(run.log, "File lookup: found scripts/storyend.lua")) << run.log;
     EXPECT_EQ(50, Pref("last_played_level"));
     EXPECT_EQ(3, Pref("level_result-50")) << "won at expert";
-    EXPECT_EQ((std::set<std::string>{"vantrel-skeleton_medalstory", "vantrel-skeleton_medalexpert"}), Medals());
+    EXPECT_EQ((std::set<std::string>{"vantrel-skeleton_medal5", "vantrel-skeleton_medalstory",
+                                     "vantrel-skeleton_medalexpert"}),
+              Medals())
+        << "the manor's medal, the story's and the expert's";
     EXPECT_EQ(0, gamerun::CountLines(run.log, "found scripts/upgrades.lua")) << "no shop after the last level";
     EXPECT_EQ(0, gamerun::CountLines(run.log, "levels/level51.csv")) << run.log;
     EXPECT_GT(gamerun::CountLines(run.log, "File lookup: found scripts/metamapendless.lua"), 0) << run.log;

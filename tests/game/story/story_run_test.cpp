@@ -256,3 +256,39 @@ TEST_F(StoryRun, ALostLevelRetriedStartsAgainFromNothing)
     EXPECT_EQ(2, gamerun::CountLines(last.log, "TGame: venue 1, level 2: story stage")) << "started again";
     EXPECT_EQ(-1, ReadPref(Home("lost") + "_retried", "level_result-2")) << "a lost level keeps no result";
 }
+
+// The intro's Start puts the loading screen up over the intro: the intro dims
+// to half and the spinner turns in the middle of the screen, until the
+// level's screen takes their place the frame after (the level's first frame,
+// above, shows neither).
+TEST_F(StoryRun, TheIntrosStartShowsTheLoadingScreenUntilTheLevelStands)
+{
+    Prepare("won", 30);
+    std::ostringstream touches;
+    ToTheLevel(touches);
+    // Start is released two frames after its press; the next frame draws the
+    // loading screen (the one after it the level).
+    RunTo("won", touches, {{kStartAt + 3, "intro_loading"}});
+    goldentest::TImageRGBA intro, loading, level;
+    ASSERT_TRUE(goldentest::ReadPng(VANTREL_SOURCE_DIR "/tests/game/story/golden/intro_level2.png", &intro));
+    ASSERT_TRUE(goldentest::ReadPng(dir + "/intro_loading.png", &loading));
+    ASSERT_TRUE(goldentest::ReadPng(VANTREL_SOURCE_DIR "/tests/game/story/golden/level2_first_frame.png", &level));
+    auto at = [](const goldentest::TImageRGBA& image, int x, int y, int channel) {
+        return (int)image.pixels[(size_t)(y * image.width + x) * 4 + channel];
+    };
+    // Away from the spinner the intro shows at half its brightness.
+    for (const auto& p : {std::make_pair(300, 200), std::make_pair(684, 562), std::make_pair(100, 700)})
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(at(loading, p.first, p.second, c), at(intro, p.first, p.second, c) / 2, 12)
+                << p.first << "," << p.second;
+    // The spinner's spokes, white, round the screen's middle (512, 384).
+    auto brightest = [&](const goldentest::TImageRGBA& image) {
+        int most = 0;
+        for (int y = 366; y < 402; ++y)
+            for (int x = 494; x < 530; ++x)
+                most = std::max(most, std::min({at(image, x, y, 0), at(image, x, y, 1), at(image, x, y, 2)}));
+        return most;
+    };
+    EXPECT_GE(brightest(loading), 230) << "the spinner";
+    EXPECT_LT(brightest(level), 230) << "no spinner over the level";
+}

@@ -7,7 +7,7 @@
 #include "files_fixture.h"
 #include "flow_world.h"
 #include "tarrowin/stage/gameglobal.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/tutorial/tutorial.h"
 #include <map>
 #include <memory>

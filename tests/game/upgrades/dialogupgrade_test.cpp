@@ -17,7 +17,7 @@
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/board/map.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "toskel/media/gamesprite.h"
 #include "cv/event.h"
 #include "events.h"

@@ -33,7 +33,7 @@ const char* const kCartFlag = "key_upgrade_purchase-OLVI_CART1_V1";
 const char* const kCartLevel = "key_upgrade_purchase_level-OLVI_CART1_V1";
 const char* const kStars = "key_upgrade_purchase-UPGRADE_ROOM_STARTS_V1key_upgrade_type_loc";
 
-// Three floors over the lobby, two elevators; one tourist who runs out of
+// Three floors over the lobby (the laundry on the third), two elevators; one tourist who runs out of
 // patience in the lobby, so the level ends by itself, lost with a goal of
 // 100. Level 3 (goal 1) is won early by the developer's key "W" (kWinNow).
 std::string Level(int goal)
@@ -43,7 +43,7 @@ std::string Level(int goal)
            "Ranges for visualization,,\nHORIZONTAL,0,79\nHORIZONTAL,80,80\n-,-,-\n"
            "Rooms\n,SINGLE,1,26,BLUE\n,DOUBLE,1,40,RED\n,SINGLE,1,56,GREEN\n,SINGLE,2,20,YELLOW\n"
            ",SINGLE,2,32,RED\n,DOUBLE,2,46,BLUE\n,SINGLE,2,60,GREEN\n,SINGLE,3,42,GREEN\n,SINGLE,3,54,YELLOW\n"
-           ",SINGLE,3,64,WHITE\n-\n"
+           ",SINGLE,3,64,WHITE,yes\n-\n"
            "Elevators\n,\"0,1,2,3\",10,NORMAL\n,\"0,1,2,3\",72,NORMAL\n-\n"
            "BuffetTable\n,0,53,0,1,-1\n-\nTrash\n,0,66\n-\nCloset\n-\nMop\n,0,36\n-\n"
            "Goal,"

@@ -161,7 +161,7 @@ TEST_F(ShopStarModeRun, TheQuestionNamesTheStarAndTheDecorKeepsItsColours)
 TEST_F(ShopStarModeRun, TheRadioNotBoughtYetDrawsInColourBeforeAndAfterTheRoomChoice)
 {
     ShopBefore(2, 12);
-    const int kRadio[4] = {446, 565, 60, 36};  // x, y, w, h: clear of its ribbon and coins
+    const int kRadio[4] = {850, 478, 60, 36};  // x, y, w, h: clear of its ribbon and coins
     const int kRoom101InLodge[2] = {507, 380};
     std::ostringstream before;
     const goldentest::TImageRGBA first = Run(before, 60, "radio_before", 11, 1000);

@@ -5,7 +5,7 @@
 #include "tarrowin/playerprefs.h"
 #include "cv/prefsdb.h"
 #include "tarrowin/stage/gameglobal.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"

@@ -1,5 +1,6 @@
 // The shop's buttons as a player meets them: the bundle's catalogue and
-// levels, the real upgrade dialog script. Every button stands alone (a press
+// levels, the real upgrade dialog script. Every pop-up names its upgrade,
+// and every recommendation stands on a coin. Every button stands alone (a press
 // reaches one button), on the screen, clear of the HUD, the dialog's title,
 // texts and buttons, and of the lesson's bubble; a recommended label stands
 // clear of every coin, its own too, level with its own coin and nearest to
@@ -7,6 +8,7 @@
 // label reads level.
 #include "cv/file.h"
 #include "cv/modalwindow.h"
+#include "cv/stringtable.h"
 #include "game_dialogs.h"
 #include "gamerun.h"
 #include "golden.h"
@@ -14,7 +16,7 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/dialogs/dialogupgrade.h"
 #include "tarrowin/stage/gameglobal.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -24,7 +26,9 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -285,5 +289,117 @@ TEST(ShopLayout, TheWallAndFloorPreviewsShowAPictureInEveryHotel)
             shop->closePurchase();  // as the pop-up's Close: the coin lets go too
         }
         EXPECT_GT(previews, 0);
+    }
+}
+
+namespace {
+
+// The bundle's string table, as the game loads it.
+ZI50::TStringTable& bundleStrings()
+{
+    static ZI50::TStringTable table;
+    static bool loaded = false;
+    if (!loaded) {
+        const std::string text = gamerun::Slurp(VANTREL_BINARY_DIR "/bundle/assets/strings.xml");
+        loaded = table.MergeStringData(text.data(), text.size());
+        EXPECT_TRUE(loaded);
+    }
+    return table;
+}
+
+bool hasString(const ZI50::str& key)
+{
+    return bundleStrings().Lookup(key, nullptr);
+}
+
+bool shown(menustest::MenusWorld& menus, const char* name)
+{
+    ZI50::TWindow* w = menus.Child(name);
+    return w && (w->GetFlags() & ZI50::TWindow::kVisible);
+}
+
+} // namespace
+
+// The shop of each hotel's busiest level, as a player meets it over the
+// visits of a story. A visit after each recommended upgrade was bought
+// recommends the next one on a coin of its own, until nothing is left to
+// recommend (a row recommended without a coin in its hotel, as the lodge's
+// floor was, stood first in line for ever). And every pop-up names its
+// upgrade and says what it does by keys the bundle's string table holds:
+// each coin is pressed and its offer bought, round after round, so that
+// every row a coin offers shows its pop-up, an elevator's and an ice
+// machine's at each level they reach (their name keys take that level, as
+// the manor's lift's did not). Rows no coin of the hotel offers must still
+// name themselves by their keys.
+TEST(ShopStrings, EveryRecommendationStandsOnACoinAndEveryPopUpNamesItsUpgrade)
+{
+    for (int venue = 1; venue <= 5; ++venue) {
+        const int level = 10 * venue;
+        SCOPED_TRACE("level " + std::to_string(level));
+        ShopLayoutWorld world;
+        KGameGlobal::GetInstance()->setScoreLevel(100000, level - 1, false);
+        ASSERT_TRUE(world.Open(level));
+        std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+        ASSERT_TRUE(shop);
+        KUpgradesManager* manager = KUpgradesManager::GetInstance().get();
+
+        int recommended = 0;
+        for (ZI50::str id = manager->getRecomendedUpgrade(level); !id.empty() && recommended < 10;
+             id = manager->getRecomendedUpgrade(level)) {
+            SCOPED_TRACE("recommended " + id.std_str());
+            shop->setBuyButtons();
+            int labelled = 0;
+            for (const KGameUpgrades::ButtonPtr& b : shop->getButtons())
+                labelled += b->mRecommended && b->mRecommended->GetParent() ? 1 : 0;
+            ASSERT_GT(labelled, 0) << "no coin carries the recommendation";
+            manager->setUpgradePurchased(id, level, -1);
+            ++recommended;
+        }
+        EXPECT_GE(recommended, 4) << "the hotel's recommendations, one after the other";
+        manager->applyRollback();  // the visits were the test's: nothing stays bought
+        shop->setBuyButtons();
+
+        shop->setCash(1000000, true);
+        shop->updateBuyButtons();
+        shop->showBuyButtons(true);
+        std::set<std::string> offered;   // row ids whose pop-up showed
+        std::set<std::string> levelled;  // the name keys the elevators' and ice machines' pop-ups gave
+        for (int round = 0; round < 10; ++round) {
+            bool pressed = false;
+            const std::vector<KGameUpgrades::ButtonPtr> buttons(shop->getButtons().begin(), shop->getButtons().end());
+            for (const KGameUpgrades::ButtonPtr& b : buttons) {
+                if (b->mSold || !b->mIcon)
+                    continue;
+                const ZI50::TRect coin = KGameUpgrades::screenRectOf(b->mIcon, 0);
+                shop->onMouseDown((coin.left + coin.right) / 2, (coin.top + coin.bottom) / 2);
+                if (!shown(world.menus, "cancelupgrade")) {
+                    shop->closePurchase();
+                    continue;
+                }
+                const std::string id = world.dialog->getSelectedUpgradeId().std_str();
+                const ZI50::str name = world.dialog->getPopUpNameKey();
+                SCOPED_TRACE(id);
+                EXPECT_TRUE(hasString(name)) << "no string " << name.std_str();
+                EXPECT_TRUE(hasString(world.dialog->getPopUpDescriptionKey()))
+                    << "no string " << world.dialog->getPopUpDescriptionKey().std_str();
+                offered.insert(id);
+                if (b->mType == kUpgradeElevator || b->mType == kUpgradeBeverage)
+                    levelled.insert(name.std_str());
+                world.menus.Lua("ClickUpgrade('')");
+                shop->closePurchase();
+                pressed = true;
+            }
+            if (!pressed)
+                break;
+        }
+        EXPECT_GE(levelled.size(), 2u) << "an elevator's pop-up at its two levels";
+        EXPECT_GE(offered.size(), 8u) << "the coins offered their rows";
+        for (const upgrade_info_t& row : manager->getUpgradesList(venue)) {
+            if (offered.count(row.mId.std_str()))
+                continue;
+            SCOPED_TRACE(row.mId.std_str() + ", offered by no coin here");
+            EXPECT_TRUE(hasString(row.mNameKey)) << row.mNameKey.std_str();
+            EXPECT_TRUE(hasString(row.mDescriptionKey)) << row.mDescriptionKey.std_str();
+        }
     }
 }

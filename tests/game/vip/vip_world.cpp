@@ -6,7 +6,7 @@
 #include "startup.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stage.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "toskel/logic/gamelogic.h"
 #include "addons/fxsprite/fxfactory.h"
 #include <fstream>

@@ -32,7 +32,7 @@ AddScoreRows(dialog, 146, 38, {
     MenuButton{ name = 'goMap', x = px + 40, y = py + 500, size = 'small', label = 'lose_map', cancel = true,
                 command = function() GoTo(Endless() and 'goMapEndless' or 'goMap') end },
     MenuButton{ name = 'retry', x = px + 320, y = py + 500, size = 'small', label = 'lose_retry', default = true,
-                command = function() GoTo(Endless() and 'retryEndless' or 'retry') end },
+                command = function() GoToLoading(Endless() and 'retryEndless' or 'retry') end },
 })
 
 MakeDialog{ name = 'gameover', DialogLose(dialog) }

@@ -124,16 +124,76 @@ local side = {
                   font = { kFontText, 16, kGuestColors.blue }, flags = kCentered + kNoWrap } },
 }
 
+-- The medals the player holds, on the wainscot below the boards either side
+-- of the back button: the five hotels' on the left, the story's, the
+-- expert's and the VIP suite's on the right. A faint slot shows a medal
+-- still to be won.
+local kMedalW, kMedalH, kMedalY = 48, 60, 656
+local kHotelMedals = {}
+for n = 1, 5 do
+    kHotelMedals[n] = { name = 'vantrel-skeleton_medal' .. n, art = 'hiscore/medal_hotel', number = tostring(n) }
+end
+local kOtherMedals = {
+    { name = 'vantrel-skeleton_medalstory', art = 'hiscore/medal_story', label = 'hiscore_medal_story' },
+    { name = 'vantrel-skeleton_medalexpert', art = 'hiscore/medal_expert', label = 'hiscore_medal_expert' },
+    { name = 'vantrel-skeleton_medalvip', art = 'hiscore/medal_vip', label = 'hiscore_medal_vip' },
+}
+
+-- One medal's slot and, over it, the medal (shown when held), named after
+-- the medal.
+local function MedalSlot(medal, x)
+    local shown = { name = 'medal_' .. medal.name, x = 0, y = 0, image = medal.art }
+    if medal.number then
+        shown[1] = Text{ name = 'number', x = 10, y = 24, w = 28, h = 28, label = '#' .. medal.number,
+                         font = { kFontTitle, 22, kInk }, flags = kCentered + kNoWrap }
+    end
+    return Bitmap{ name = 'slot_' .. medal.name, x = x, y = kMedalY, image = 'hiscore/medal_slot', Bitmap(shown) }
+end
+
+local medals = {}
+for n, medal in ipairs(kHotelMedals) do
+    medals[#medals + 1] = MedalSlot(medal, 62 + (n - 1) * 58)
+end
+medals[#medals + 1] = Label{ name = 'hotelmedals', x = 40, y = 718, w = 320, h = 30, label = 'hiscore_medals_hotels',
+                             size = 18, color = kCream, flags = kCentered + kNoWrap }
+for n, medal in ipairs(kOtherMedals) do
+    local x = 684 + (n - 1) * 100
+    medals[#medals + 1] = MedalSlot(medal, x + 26)
+    medals[#medals + 1] = Label{ name = 'label_' .. medal.name, x = x, y = 718, w = 100, h = 30,
+                                 label = medal.label, size = 18, color = kCream, flags = kCentered + kNoWrap }
+end
+
+-- Shows the medals the current player holds.
+function UpdateMedals()
+    local held = {}
+    if NumEarnedMedals and GetMedalName then
+        for i = 0, NumEarnedMedals() - 1 do
+            held[GetMedalName(i)] = true
+        end
+    end
+    for _, list in ipairs({ kHotelMedals, kOtherMedals }) do
+        for _, medal in ipairs(list) do
+            SetWindowVisible('medal_' .. medal.name, held[medal.name] == true)
+        end
+    end
+end
+
+local screen = {
+    name = 'hiscorewindow', x = 0, y = 0, w = kScreenW, h = kScreenH,
+    TitleText{ x = 0, y = 24, w = kScreenW, label = 'hiscore_title', size = 48 },
+    Bitmap(board),
+    Bitmap(side),
+    MenuButton{ name = 'back', x = 372, y = 676, label = 'back', cancel = true,
+                command = function() GoTo('goMainMenu') end },
+}
+for _, element in ipairs(medals) do
+    screen[#screen + 1] = element
+end
+
 MakeDialog{
     name = 'hiscore',
     Bitmap{ name = 'background', x = 0, y = 0, image = 'backgrounds/menu_plain' },
-    HiscoreWindow{
-        name = 'hiscorewindow', x = 0, y = 0, w = kScreenW, h = kScreenH,
-        TitleText{ x = 0, y = 24, w = kScreenW, label = 'hiscore_title', size = 48 },
-        Bitmap(board),
-        Bitmap(side),
-        MenuButton{ name = 'back', x = 372, y = 676, label = 'back', cancel = true,
-                    command = function() GoTo('goMainMenu') end },
-    },
+    HiscoreWindow(screen),
 }
 UpdateButtons()
+UpdateMedals()

@@ -30,7 +30,7 @@ MakeDialog{
         Label{ name = 'expert', x = 428, y = 424, w = 230, h = 40, size = 32, color = kWhite,
                flags = kHAlignLeft + kVAlignCenter + kNoWrap },
         MenuButton{ name = 'goNext', x = px + 392, y = py + 490, label = 'intro_start', default = true,
-                    command = function() GoTo('goGame') end },
+                    command = function() GoToLoading('goGame') end },
         MenuButton{ name = 'back', x = px + 48, y = py + 496, size = 'small', label = 'intro_back', cancel = true,
                     command = function() GoTo('goMap') end },
     },

@@ -13,6 +13,6 @@ MakeDialog{
         TitleText{ name = 'title', x = px, y = py + 22, w = 560, label = 'introendless_title', size = 34 },
         BodyText{ name = 'text', x = px + 40, y = py + 82, w = 480, h = 110, label = 'introendless_text', size = 21 },
         MenuButton{ name = 'goNext', x = px + 140, y = py + 206, label = 'intro_start', default = true,
-                    command = function() GoTo('goGameEndless') end },
+                    command = function() GoToLoading('goGameEndless') end },
     },
 }

@@ -104,3 +104,13 @@ function GoTo(transition)
         doTransition(transition)
     end
 end
+
+-- Runs a transition that loads a level behind the loading screen: the
+-- screen dims, the spinner turns, and the level's screen follows two passes
+-- of the flow later; the dimmed screen goes with the screen it covers.
+function GoToLoading(transition)
+    if showLoadingScreen then
+        showLoadingScreen()
+    end
+    GoTo(transition)
+end

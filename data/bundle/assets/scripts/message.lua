@@ -1,5 +1,11 @@
--- A short notice with one button; the text is in gMessageText.
+-- A short notice with one button; the text is in gMessageText. The notice
+-- also tells of a damaged string table: its button then reads "OK" as it is.
 ReadFile('scripts/menustyle.lua')
+
+local okLabel = 'chooseplayer_ok'
+if _GetString and _GetString(okLabel) == '#####' then
+    okLabel = '#OK'
+end
 
 MakeDialog{
     name = 'message',
@@ -7,7 +13,7 @@ MakeDialog{
         w = 560, h = 300, image = 'backgrounds/panel_small',
         BodyText{ name = 'text', x = 40, y = 60, w = 480, h = 100, label = '#' .. (gMessageText or ''),
                   size = 24, flags = kCentered },
-        MenuButton{ name = 'ok', x = 180, y = 196, size = 'small', label = 'chooseplayer_ok', close = true,
+        MenuButton{ name = 'ok', x = 180, y = 196, size = 'small', label = okLabel, close = true,
                     cancel = true, default = true },
     },
 }

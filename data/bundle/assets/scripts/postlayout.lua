@@ -20,11 +20,11 @@ trash_area = { x1 = -24, y1 = -32, x2 = 24, y2 = 32 }
 icemachine_area = { x1 = -35, y1 = -51, x2 = 35, y2 = 51 }
 mop_area = { x1 = -30, y1 = -58, x2 = 30, y2 = 58 }
 -- The radio is drawn (and lit) over its point, which stands at its foot.
--- The vase standing in the corridor (its picture's registration point is
--- near the vase's foot); the fallen vase's puddle is tapped through the
--- corridor.
-jar_area = { x1 = -20, y1 = -52, x2 = 28, y2 = 8 }
-jar_area_v3 = { x1 = -20, y1 = -52, x2 = 28, y2 = 8 }
+-- The vase: its picture's registration point stands 64 px above the floor
+-- line, where the vase's foot rests; a fallen vase (its jagged foot and
+-- shards on the floor) takes taps over what is drawn of it.
+jar_area = { x1 = -22, y1 = 12, x2 = 28, y2 = 68 }
+jar_area_v3 = { x1 = -22, y1 = 12, x2 = 28, y2 = 68 }
 radio_v2 = { x1 = -40, y1 = -76, x2 = 40, y2 = -6 }
 radio_v3 = { x1 = -40, y1 = -76, x2 = 40, y2 = -6 }
 radio_v4 = { x1 = -40, y1 = -76, x2 = 40, y2 = -6 }

@@ -1,3 +1,4 @@
+-- Written by tools/roomart/roomart.py; do not edit: change the tool and run it again.
 -- Where a tap or the pointer reaches a room or the laundry: rectangles
 -- {x1, y1, x2, y2} in screen pixels from the room's (or the laundry's)
 -- corner, by venue, room type and wall. Made by tools/roomart/roomart.py

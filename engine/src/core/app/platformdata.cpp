@@ -2,6 +2,7 @@
 // events and shut-down, the loader thread's GL context, keyboard, links and
 // the loading indicator.
 #include "cv/platformdata.h"
+#include "cv/renderer.h"
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <cerrno>
@@ -78,6 +79,7 @@ TPlatformData::TPlatformData(TWindowManager* windowManager, TAssetManager* asset
 TPlatformData::~TPlatformData()
 {
     TActivityIndicator::Destroy();
+    mUrlConnection.reset();
     if (mTaskList)
         mTaskList->DestroyAll();
     mTaskList.reset();
@@ -164,6 +166,8 @@ bool TPlatformData::SendEvent(const TEvent& event)
 void TPlatformData::HandleFrameUpdate(float seconds)
 {
     services::SoundFrameUpdate();
+    if (mUrlConnection)
+        mUrlConnection->Poll();
     TDisplay::MakeGLContextCurrent();
     mTaskList->DoAll(TTask::kUpdate);
     if (gGameRoutines.mUpdate)
@@ -271,6 +275,10 @@ void TPlatformData::HandleSetConfig(const str& key, const str& value)
     if (key == TPlatform::kWindowTitle) {
         if (TDisplay* display = TDisplay::GetInstance())
             display->SetWindowTitle(value.c_str());
+    } else if (key == "fps") {
+        // The frame statistics over the frame (the renderer's "fps" option).
+        if (TRenderer* renderer = TRenderer::PeekInstance())
+            renderer->SetOption(key, value);
     }
 }
 
@@ -310,6 +318,17 @@ void TPlatformData::StopActivityIndicator()
 {
     if (TActivityIndicator* a = TActivityIndicator::GetInstance())
         a->StopAnimating();
+}
+
+void TPlatformData::OpenUrlConnection(const str& url)
+{
+    if (!mUrlConnection)
+        mUrlConnection.reset(new TUrlConnection(
+            [](uint32_t type, void* user) {
+                static_cast<TPlatformData*>(user)->SendEvent(MakeTEvent(type, 0, TPoint(0, 0), 0));
+            },
+            this));
+    mUrlConnection->OpenURL(url);
 }
 
 } // namespace ZI50

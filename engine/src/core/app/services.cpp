@@ -66,6 +66,8 @@ void ReportDisplayChange(const TPlatform::TDisplayMode& mode)
         renderer->SetOption(str("initcache"), str("1"));
         renderer->SetOption(str("width"), str(w));
         renderer->SetOption(str("height"), str(h));
+        // The frame statistics, when the configuration asks for them ("fps").
+        renderer->SetOption(str("fps"), TPlatform::GetConfig(str("fps"), str("0")));
         renderer->PopClippingRectangle();
         renderer->PushClippingRectangle(
             TURect(0, 0, static_cast<int32_t>(mode.mWidth), static_cast<int32_t>(mode.mHeight)));

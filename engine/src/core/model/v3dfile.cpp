@@ -59,7 +59,10 @@ bool TV3dFile::ProcessBytes(const void* data, size_t size)
     if (parsed) {
         google::protobuf::io::CodedInputStream in(static_cast<const uint8_t*>(data), (int)size);
         in.SetRecursionLimit(kMaxV3dDepth);
-        // Fails on broken wire data and on any message that lacks a required field.
+        // Fails on broken wire data and on any message that lacks a required field. The
+        // runtime also reads a packed list written one record each (a writer's indices are
+        // not lost) and keeps fields it does not know on a message written out again as it
+        // was read; the engine writes its files from its own objects, never carrying them.
         parsed = message.ParseFromCodedStream(&in) && in.ConsumedEntireMessage();
     }
     if (!parsed) {

@@ -26,8 +26,14 @@ struct TCvSavedScores
 };
 
 // Reads the saved text element by element into out; false when some of it
-// was damaged (what could be read is in out all the same).
-bool cvHiscoreParseSaved(const std::string& text, TCvSavedScores* out);
+// was damaged (what could be read is in out all the same). In a damaged text
+// (damaged: the file's checksum did not match) an element counts only when
+// it stands as this program writes it.
+bool cvHiscoreParseSaved(const std::string& text, TCvSavedScores* out, bool damaged = false);
+// Adds to `into` every entry of `from` it does not hold: accounts by
+// player, rows by table, name, score and guid (a table of one row per player
+// keeps the player's better row), medals by player, name, kind and mode.
+void cvHiscoreUnionSaved(TCvSavedScores& into, const TCvSavedScores& from);
 
 class TCvHiscoresData
 {
@@ -95,21 +101,32 @@ public:
 
     void LoadSettings();
     void LoadServerFile();
-    // The saved-score file (cvhiscores_file.cpp).
-    // Loading keeps every readable entry of a damaged file and, when saving
-    // is on, moves the file aside (".bad") rather than writing over it.
+    // The saved-score file and its second copy (cvhiscores_file.cpp).
+    // Loading reads the file, or where it is missing or damaged its copy,
+    // keeping every readable entry of either; when saving is on, a damaged
+    // one is moved aside (".bad") rather than written over.
     // Saving takes the file's lock, merges in what another running copy
-    // saved, and writes a temporary file checked to its end (written, synced,
-    // closed) before it replaces the old one.
+    // saved, and writes each of the two through a temporary file checked to
+    // its end (written, synced, closed) before it replaces the old one.
     void LoadPreferences();
     void SavePreferences();
     std::string BuildSavedText() const;
-    // What the file on disk holds: 0 none, 1 read whole, 2 damaged (the
+    // What a saved file holds: 0 none, 1 read whole, 2 damaged (the
     // readable part is in out).
-    int ReadSavedFile(TCvSavedScores* out);
+    int ReadSavedFile(const char* name, TCvSavedScores* out);
+    // What the file and its copy held (the copy is read only when the file
+    // does not read whole), and in out what could be read of them.
+    struct TSavedFound
+    {
+        int mFile = 0;
+        int mCopy = 0;
+    };
+    TSavedFound ReadSaved(TCvSavedScores* out);
+    // The file, then its copy; false when the file could not be replaced.
     bool WriteSavedFile(const std::string& bytes);
     // Moves a damaged file aside under a name no earlier copy uses.
-    void KeepDamagedFile();
+    void KeepDamagedFile(const char* name);
+    void KeepDamagedFiles(const TSavedFound& found);
     // cvhiscores_merge.cpp
     void TakeSaved(TCvSavedScores& saved);
     void MergeSaved(const TCvSavedScores& disk);

@@ -1,8 +1,12 @@
 // The saved-score file "user:hiscore.dat": the XML text of the remembered
 // accounts, the local tables and the medal lists, with its zero byte,
 // Blowfish-encrypted (binary form), followed by the 8-byte encrypted XOR
-// checksum of the encrypted body. A damaged file is reported; what can still
-// be read of it is kept, and the file itself is moved aside, never written
+// checksum of the encrypted body. A second copy of the same bytes,
+// "user:hiscore-copy.dat", is written after it, so that a damaged file costs
+// nothing while its copy reads whole. A damaged file is reported; every record
+// of it that still parses is kept (its 8-byte blocks are deciphered one by one,
+// so a changed byte garbles only the text of its block, and a file cut short
+// keeps its whole blocks), and the file itself is moved aside, never written
 // over. Writes go to a temporary file, checked to its end, that is renamed
 // over the old one under a lock, after merging in another copy's scores.
 // Depends on: cvhiscores_data.h, cv/file.h, cv/xml.h, cv/dbg.h.
@@ -25,8 +29,16 @@ namespace ZI50 {
 namespace {
 
 const char kFileName[] = "user:hiscore.dat";
-const char kTempName[] = "user:hiscore.dat.tmp";
+const char kCopyName[] = "user:hiscore-copy.dat";
 const unsigned kChecksumBlock = 8;
+
+void (*gHsStepHook)(const char*) = nullptr;
+
+void HsStep(const char* step)
+{
+    if (gHsStepHook)
+        gHsStepHook(step);
+}
 
 // Encrypts bytes in the binary form; empty when the cipher refuses.
 std::string Encrypt(TEncrypt& cipher, const void* data, unsigned length)
@@ -45,6 +57,18 @@ std::string Decrypt(TEncrypt& cipher, const void* data, unsigned length)
     if (size == 0 || cipher.DecryptBinary(data, length, &out[0], size, false) != 0)
         return std::string();
     return out;
+}
+
+// Every whole 8-byte block deciphered on its own, pad bytes and all: a block
+// of pad bytes enciphered by the same key goes after them, so that the pad
+// rule reads that block alone, whatever the damaged ones hold.
+std::string DecryptBlocks(TEncrypt& cipher, const std::string& bytes, size_t blocks)
+{
+    const std::string padBlock = Encrypt(cipher, "", 0);
+    if (blocks == 0 || padBlock.size() != kChecksumBlock)
+        return std::string();
+    std::string data = bytes.substr(0, blocks * kChecksumBlock) + padBlock;
+    return Decrypt(cipher, data.data(), (unsigned)data.size());
 }
 
 } // namespace
@@ -165,23 +189,48 @@ bool HsWriteWhole(const std::string& path, const std::string& bytes)
 
 } // namespace
 
-bool TCvHiscoresData::WriteSavedFile(const std::string& bytes)
+void TCvHiscores::SetStepHook(void (*hook)(const char* step))
 {
-    std::string target = TFile::TranslateResource(kFileName, false).std_str();
-    std::string temp = TFile::TranslateResource(kTempName, false).std_str();
-    if (target.empty() || temp.empty())
+    gHsStepHook = hook;
+}
+
+namespace {
+
+// The file replaced by the bytes through a temporary file beside it; false
+// (with a debug line) when it could not be.
+bool HsReplace(const char* name, const std::string& bytes)
+{
+    std::string target = TFile::TranslateResource(name, false).std_str();
+    if (target.empty())
         return false;
+    std::string temp = target + ".tmp";
     if (HsWriteWhole(temp, bytes) && std::rename(temp.c_str(), target.c_str()) == 0)
+    {
+        HsStep("renamed");
         return true;
+    }
     int why = errno;
     std::remove(temp.c_str());
-    cvWriteDbg("ERROR: HiScores: could not write %s (%s); the scores stay in memory", kFileName, strerror(why));
+    cvWriteDbg("ERROR: HiScores: could not write %s (%s); the scores stay in memory", name, strerror(why));
     return false;
 }
 
-void TCvHiscoresData::KeepDamagedFile()
+} // namespace
+
+bool TCvHiscoresData::WriteSavedFile(const std::string& bytes)
 {
-    std::string target = TFile::TranslateResource(kFileName, false).std_str();
+    // The file first, then its copy: a process stopped between the two
+    // leaves the file whole, and an older copy that the next save replaces.
+    if (!HsReplace(kFileName, bytes))
+        return false;
+    if (!HsReplace(kCopyName, bytes))
+        cvWriteDbg("Warning: HiScores: the saved scores have no second copy until the next save");
+    return true;
+}
+
+void TCvHiscoresData::KeepDamagedFile(const char* name)
+{
+    std::string target = TFile::TranslateResource(name, false).std_str();
     if (target.empty())
         return;
     std::string bad = target + ".bad";
@@ -189,6 +238,14 @@ void TCvHiscoresData::KeepDamagedFile()
         bad = target + ".bad." + std::to_string(n);
     if (std::rename(target.c_str(), bad.c_str()) == 0)
         cvWriteDbg("Warning: HiScores: the damaged saved scores are kept as '%s'", bad.c_str());
+}
+
+void TCvHiscoresData::KeepDamagedFiles(const TSavedFound& found)
+{
+    if (found.mFile == 2)
+        KeepDamagedFile(kFileName);
+    if (found.mCopy == 2)
+        KeepDamagedFile(kCopyName);
 }
 
 void TCvHiscoresData::SavePreferences()
@@ -199,9 +256,7 @@ void TCvHiscoresData::SavePreferences()
     // What another running copy saved since this one last looked comes in
     // first; a file damaged meanwhile is kept aside, its readable part merged.
     TCvSavedScores disk;
-    int found = ReadSavedFile(&disk);
-    if (found == 2)
-        KeepDamagedFile();
+    KeepDamagedFiles(ReadSaved(&disk));
     MergeSaved(disk);
 
     std::string text = BuildSavedText();
@@ -217,26 +272,41 @@ void TCvHiscoresData::SavePreferences()
         RememberSeen();
 }
 
-int TCvHiscoresData::ReadSavedFile(TCvSavedScores* out)
+int TCvHiscoresData::ReadSavedFile(const char* name, TCvSavedScores* out)
 {
     TFile file;
-    if (!file.Open(kFileName, kFileRead))
+    if (!file.Open(name, kFileRead))
         return 0;
     unsigned long size = file.Size();
     std::string bytes(size, '\0');
     size = size ? file.Read(&bytes[0], size) : 0;
     file.Close();
     bytes.resize(size);
+    if (size == 0)
+        return 0;
+    // Too short to hold an entry: set aside without a word.
     if (size <= kChecksumBlock)
-        return size == 0 ? 0 : 2;
+        return 2;
 
-    size_t bodySize = size - kChecksumBlock;
-    uint32_t sum = ComputeChecksum((const unsigned char*)bytes.data(), bodySize);
-    std::string check = Decrypt(mEncrypt, bytes.data() + bodySize, kChecksumBlock);
-    bool intact = check.size() >= 4 && std::memcmp(check.data(), &sum, 4) == 0;
-    if (!intact)
+    // A file of whole blocks ends in its checksum block; one cut short (or
+    // grown) has none where it can be found, and keeps its whole blocks.
+    bool laidOut = size % kChecksumBlock == 0;
+    size_t bodySize = laidOut ? size - kChecksumBlock : size - size % kChecksumBlock;
+    bool intact = false;
+    if (laidOut)
+    {
+        uint32_t sum = ComputeChecksum((const unsigned char*)bytes.data(), bodySize);
+        std::string check = Decrypt(mEncrypt, bytes.data() + bodySize, kChecksumBlock);
+        intact = check.size() >= 4 && std::memcmp(check.data(), &sum, 4) == 0;
+    }
+    std::string text;
+    if (intact)
+        text = Decrypt(mEncrypt, bytes.data(), (unsigned)bodySize);
+    else
+    {
         cvWriteDbg("HiScores: Checksum did not match! Ignoring saved score data.");
-    std::string text = Decrypt(mEncrypt, bytes.data(), (unsigned)bodySize);
+        text = DecryptBlocks(mEncrypt, bytes, bodySize / kChecksumBlock);
+    }
     // The text ends at its last zero byte; zero bytes a damaged block left
     // inside it are read as spaces.
     size_t nul = text.rfind('\0');
@@ -246,30 +316,53 @@ int TCvHiscoresData::ReadSavedFile(TCvSavedScores* out)
         c = c == '\0' ? ' ' : c;
     if (text.empty())
     {
-        cvWriteDbg("Warning: HiScores: the saved score data could not be decrypted; ignoring it");
+        cvWriteDbg("Warning: HiScores: %s could not be decrypted; ignoring it", name);
         return 2;
     }
-    bool whole = cvHiscoreParseSaved(text, out);
+    bool whole = cvHiscoreParseSaved(text, out, !intact);
     if (!intact || !whole)
-        cvWriteDbg("Warning: HiScores: the saved score data is damaged; %u table(s), %u medal list(s) and %u account(s)"
+        cvWriteDbg("Warning: HiScores: %s is damaged; %u table(s), %u medal list(s) and %u account(s)"
                    " could still be read",
-                   unsigned(out->mTables.size()), unsigned(out->mMedals.size()), unsigned(out->mAccounts.size()));
+                   name, unsigned(out->mTables.size()), unsigned(out->mMedals.size()), unsigned(out->mAccounts.size()));
     return intact && whole ? 1 : 2;
+}
+
+TCvHiscoresData::TSavedFound TCvHiscoresData::ReadSaved(TCvSavedScores* out)
+{
+    TSavedFound found;
+    found.mFile = ReadSavedFile(kFileName, out);
+    if (found.mFile == 1)
+        return found;
+    // The file is missing or damaged: its copy, and every record of either
+    // that still parses.
+    TCvSavedScores copy;
+    found.mCopy = ReadSavedFile(kCopyName, &copy);
+    if (found.mCopy == 1)
+    {
+        cvHiscoreUnionSaved(copy, *out);
+        std::swap(*out, copy);
+        if (found.mFile == 2)
+            cvWriteDbg("Warning: HiScores: the saved scores are read from their second copy");
+    }
+    else if (found.mCopy == 2)
+        cvHiscoreUnionSaved(*out, copy);
+    return found;
 }
 
 void TCvHiscoresData::LoadPreferences()
 {
     TCvSavedScores saved;
-    int found;
+    TSavedFound found;
     {
         THsLock lock(mPersist ? TFile::TranslateResource(kFileName, false) : str());
-        found = ReadSavedFile(&saved);
-        if (found == 2 && mPersist)
-            KeepDamagedFile();
+        found = ReadSaved(&saved);
+        if (mPersist)
+            KeepDamagedFiles(found);
     }
     TakeSaved(saved);
-    // What could be read of a damaged file is saved whole at once.
-    if (found == 2 && mPersist)
+    // What could be read of a damaged file, or of the copy alone, is saved
+    // whole at once.
+    if (mPersist && found.mFile != 1 && (found.mFile != 0 || found.mCopy != 0))
         SavePreferences();
 }
 

@@ -48,9 +48,69 @@ std::vector<TCvHiscoreRow>::iterator HsFindName(std::vector<TCvHiscoreRow>& rows
     return std::find_if(rows.begin(), rows.end(), [&name](const TCvHiscoreRow& r) { return r.mName == name; });
 }
 
-void HsApplyElement(const TiXmlElement* e, TCvSavedScores* out)
+// In a damaged file an element counts only when it is as this program
+// writes it: the attributes of its kind and no other, each value storable
+// as it stands, numbers of digits, a guid of 32 hexadecimal digits. A changed
+// block that left an element's text still parseable (a name, a guid or a
+// number turned into other bytes) then costs that element, rather than
+// adding a row or a medal no one earned.
+struct HsAttributes
+{
+    const char* kind;
+    std::vector<std::string> required, optional, numbers;
+};
+const HsAttributes kHsAttributes[] = {
+    {"user", {"player", "name", "pass"}, {}, {}},
+    {"score", {"name"}, {}, {}},
+    {"row", {"rank", "score", "submit"}, {"guid", "name", "gameData", "version"}, {"rank", "score", "submit"}},
+    {"medals", {"user"}, {}, {}},
+    {"medal", {"medalname", "type", "mode", "gameData", "submit"}, {}, {"submit"}},
+};
+
+bool HsNumber(const std::string& v)
+{
+    size_t start = !v.empty() && v[0] == '-' ? 1 : 0;
+    return v.size() > start && v.size() - start <= 10 &&
+           std::all_of(v.begin() + long(start), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool HsAsWritten(const TiXmlElement* e)
 {
     const std::string kind = e->Value();
+    const HsAttributes* spec = nullptr;
+    for (const HsAttributes& a : kHsAttributes)
+        if (kind == a.kind)
+            spec = &a;
+    if (!spec)
+        return false;
+    auto listed = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (const std::string& name : spec->required)
+        if (!e->Attribute(name.c_str()))
+            return false;
+    for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next())
+    {
+        const std::string name = a->Name(), value = a->Value();
+        if (!listed(spec->required, name) && !listed(spec->optional, name))
+            return false;
+        if (cvHiscoreStorable(str(value)).std_str() != value)
+            return false;
+        if (listed(spec->numbers, name) && !HsNumber(value))
+            return false;
+        if (name == "guid" && (value.size() != 32 || value.find_first_not_of("0123456789abcdef") != std::string::npos))
+            return false;
+        if (kind == "medal" && name == "type" && value != "game" && value != "type")
+            return false;
+    }
+    return true;
+}
+
+void HsApplyElement(const TiXmlElement* e, TCvSavedScores* out, bool strict)
+{
+    const std::string kind = e->Value();
+    if (strict && !HsAsWritten(e))
+        return;
     if (kind == "user")
     {
         std::unique_ptr<TCvHiscoreUserInfo> account(new TCvHiscoreUserInfo);
@@ -66,6 +126,8 @@ void HsApplyElement(const TiXmlElement* e, TCvSavedScores* out)
         table->mName = cvHiscoreXmlText(e, "name");
         for (const TiXmlElement* r = e->FirstChildElement("row"); r; r = r->NextSiblingElement("row"))
         {
+            if (strict && !HsAsWritten(r))
+                continue;
             TCvHiscoreRow row;
             row.mRank = cvHiscoreXmlInt(r, "rank");
             row.mScore = cvHiscoreXmlInt(r, "score");
@@ -79,13 +141,16 @@ void HsApplyElement(const TiXmlElement* e, TCvSavedScores* out)
                 table->mRows.push_back(row);
         }
         str name = table->mName;
-        out->mTables[name] = std::move(table);
+        if (!table->mRows.empty())
+            out->mTables[name] = std::move(table);
     }
     else if (kind == "medals" && !cvHiscoreXmlText(e, "user").empty())
     {
         std::unique_ptr<TCvMedalsTable> list(new TCvMedalsTable);
         for (const TiXmlElement* m = e->FirstChildElement("medal"); m; m = m->NextSiblingElement("medal"))
         {
+            if (strict && !HsAsWritten(m))
+                continue;
             TCvMedal medal;
             medal.mName = cvHiscoreXmlText(m, "medalname");
             medal.mPer = cvHiscoreXmlText(m, "type");
@@ -99,8 +164,10 @@ void HsApplyElement(const TiXmlElement* e, TCvSavedScores* out)
 }
 
 // A damaged element, rebuilt from its lines: the opening tag closed on its
-// own, then every child line that still parses. False when the opening tag
-// itself is lost.
+// own, then every line up to its closing tag that still parses as one of its
+// children ("row" in a table, "medal" in a medal list); lines after the
+// closing tag (the rows of a table whose own opening line was lost) are no
+// children of it. False when the opening tag itself is lost.
 bool HsRebuild(const std::string& chunk, TiXmlDocument& doc)
 {
     std::vector<std::string> lines;
@@ -121,19 +188,44 @@ bool HsRebuild(const std::string& chunk, TiXmlDocument& doc)
     TiXmlElement* root = doc.Error() ? nullptr : doc.FirstChildElement();
     if (!root)
         return false;
-    for (size_t i = 1; i < lines.size(); ++i)
+    const std::string kind = root->Value();
+    const char* childKind = kind == "score" ? "row" : kind == "medals" ? "medal" : nullptr;
+    const std::string closing = "</" + kind + ">";
+    for (size_t i = 1; i < lines.size() && childKind; ++i)
     {
+        if (lines[i] == closing)
+            break;
         TiXmlDocument child;
         cvHiscoreXmlParse(child, lines[i].c_str());
-        if (!child.Error() && child.FirstChildElement())
-            root->InsertEndChild(*child.FirstChildElement());
+        const TiXmlElement* e = child.Error() ? nullptr : child.FirstChildElement();
+        if (e && std::string(e->Value()) == childKind)
+            root->InsertEndChild(*e);
     }
+    return true;
+}
+
+// Puts the row among rows (highest score first, after the rows of its
+// score); in a table of one row per player the player's better row stays.
+// False when nothing changed.
+bool HsAddRow(std::vector<TCvHiscoreRow>& rows, const TCvHiscoreRow& row, bool onePerPlayer)
+{
+    auto same = onePerPlayer ? HsFindName(rows, row.mName) : rows.end();
+    if (same != rows.end())
+    {
+        if (same->mScore >= row.mScore)
+            return false;
+        rows.erase(same);
+    }
+    size_t at = 0;
+    while (at < rows.size() && rows[at].mScore >= row.mScore)
+        ++at;
+    rows.insert(rows.begin() + long(at), row);
     return true;
 }
 
 } // namespace
 
-bool cvHiscoreParseSaved(const std::string& text, TCvSavedScores* out)
+bool cvHiscoreParseSaved(const std::string& text, TCvSavedScores* out, bool damaged)
 {
     static const std::string kDeclaration = "<?xml version=\"1.0\"?>\n";
     // Each top-level element starts a line of its own.
@@ -158,9 +250,55 @@ bool cvHiscoreParseSaved(const std::string& text, TCvSavedScores* out)
                 continue;
             e = rebuilt.FirstChildElement();
         }
-        HsApplyElement(e, out);
+        HsApplyElement(e, out, damaged || !whole);
     }
     return whole;
+}
+
+void cvHiscoreUnionSaved(TCvSavedScores& into, const TCvSavedScores& from)
+{
+    for (const auto& a : from.mAccounts)
+        if (!into.mAccounts.count(a.first))
+            into.mAccounts[a.first].reset(new TCvHiscoreUserInfo(*a.second));
+    for (const auto& t : from.mTables)
+    {
+        std::unique_ptr<TCvHiscoreTable>& slot = into.mTables[t.first];
+        if (!slot)
+        {
+            slot.reset(new TCvHiscoreTable(*t.second));
+            continue;
+        }
+        std::vector<TCvHiscoreRow>& rows = slot->mRows;
+        const bool onePerPlayer = HsOnePerPlayer(rows) && HsOnePerPlayer(t.second->mRows);
+        bool changed = false;
+        for (const TCvHiscoreRow& row : t.second->mRows)
+        {
+            const std::string id = HsRowId(t.first, row);
+            bool held = std::any_of(rows.begin(), rows.end(),
+                                    [&](const TCvHiscoreRow& mine) { return HsRowId(t.first, mine) == id; });
+            if (!held && HsAddRow(rows, row, onePerPlayer))
+                changed = true;
+        }
+        if (!changed)
+            continue;
+        if (rows.size() > size_t(TCvHiscores::kMaxRows))
+            rows.resize(size_t(TCvHiscores::kMaxRows));
+        cvRankRows(rows);
+    }
+    for (const auto& m : from.mMedals)
+    {
+        std::unique_ptr<TCvMedalsTable>& list = into.mMedals[m.first];
+        if (!list)
+            list.reset(new TCvMedalsTable);
+        for (const TCvMedal& medal : m.second->mMedals)
+        {
+            const std::string id = HsMedalId(m.first, medal);
+            bool held = std::any_of(list->mMedals.begin(), list->mMedals.end(),
+                                    [&](const TCvMedal& mine) { return HsMedalId(m.first, mine) == id; });
+            if (!held)
+                list->mMedals.push_back(medal);
+        }
+    }
 }
 
 void TCvHiscoresData::RememberSeen()
@@ -205,21 +343,9 @@ void TCvHiscoresData::MergeTable(const str& name, const TCvHiscoreTable& disk)
                 mine.mSubmitted = mine.mSubmitted || row.mSubmitted;  // sent by the other copy
                 known = true;
             }
-        if (known)
-            continue;
         // A table with one row per player keeps the better of the two.
-        auto same = onePerPlayer ? HsFindName(rows, row.mName) : rows.end();
-        if (same != rows.end())
-        {
-            if (same->mScore >= row.mScore)
-                continue;
-            rows.erase(same);
-        }
-        size_t at = 0;
-        while (at < rows.size() && rows[at].mScore >= row.mScore)
-            ++at;
-        rows.insert(rows.begin() + long(at), row);
-        changed = true;
+        if (!known && HsAddRow(rows, row, onePerPlayer))
+            changed = true;
     }
     if (!changed)
         return;

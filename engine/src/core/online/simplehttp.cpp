@@ -50,6 +50,12 @@ void TConnectionDelegate::OnResponse(const str& finalUrl, long long contentLengt
     mHeadTime = cvGetMsSinceStart();
 }
 
+void TConnectionDelegate::OnRedirect(const str& location)
+{
+    if (mStatus == 0)
+        mRedirect = location;
+}
+
 void TConnectionDelegate::OnData(const char* bytes, size_t length)
 {
     if (mStatus == 0)

@@ -145,6 +145,9 @@ void TPlatform::ReadCommandLine(const str& commandLine)
     }
     if (strstr(line, "--stringtest"))
         SetConfig(str("stringtest"), str("1"));
+    // The renderer's frame statistics over every frame.
+    if (strstr(line, "--fps"))
+        SetConfig(str("fps"), str("1"));
 }
 
 } // namespace ZI50

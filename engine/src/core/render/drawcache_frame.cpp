@@ -275,24 +275,28 @@ void TDrawCache::EndFrame(uint32_t keptPicture, int32_t width, int32_t height)
     else
         partial = ChangedRects(&rects, width, height);
     if (partial) {
+        std::vector<TRect> cuts;
         for (TScreenRun* run : mRuns) {
-            bool drawn = false;
+            cuts.clear();
             for (const TRect& r : rects) {
                 TRect cut = r;
                 if (run->clipped)
                     cut = TRect(std::max(r.left, run->scissor.left), std::max(r.top, run->scissor.top),
                                 std::min(r.right, run->scissor.right),
                                 std::min(r.bottom, run->scissor.bottom));
-                if (cut.right > cut.left && cut.bottom > cut.top && RectsMeet(cut, run->bounds)) {
-                    DrawRun(*run, &cut);
-                    drawn = true;
-                }
+                if (cut.right > cut.left && cut.bottom > cut.top && RectsMeet(cut, run->bounds))
+                    cuts.push_back(cut);
             }
+            // A run under several rectangles sends its vertices once.
+            for (size_t k = 0; k < cuts.size(); ++k)
+                DrawRun(*run, &cuts[k], cuts.size() < 2 ? 0 : k == 0 ? 1 : 2);
+            const bool drawn = !cuts.empty();
             if (!drawn)   // still in use: the tracker must not take it for idle
                 TTextureTracker::GetInstance()->StartDrawing(run->texture);
         }
         mLastFrameRects = int(rects.size());
-        ++(rects.empty() ? mStats.unchanged : mStats.partial);
+        mLastRectList.swap(rects);
+        ++(mLastRectList.empty() ? mStats.unchanged : mStats.partial);
     } else {
         for (TScreenRun* run : mRuns)
             DrawRun(*run, nullptr);

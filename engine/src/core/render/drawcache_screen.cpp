@@ -298,7 +298,7 @@ void TDrawCache::FlushRuns()
     mBackend->SetTexture(current);
 }
 
-void TDrawCache::DrawRun(TScreenRun& run, const TRect* scissor)
+void TDrawCache::DrawRun(TScreenRun& run, const TRect* scissor, int reuse)
 {
     TTransformedLitVert* all = reinterpret_cast<TTransformedLitVert*>(run.vertices.data());
     if (run.fill) {
@@ -322,7 +322,7 @@ void TDrawCache::DrawRun(TScreenRun& run, const TRect* scissor)
     mBackend->SetTexture(run.texture);
     TTextureTracker::GetInstance()->StartDrawing(run.texture);
     mBackend->DrawScreenTriangles(set, scissor ? scissor : run.clipped ? &run.scissor : nullptr,
-                                  run.opaque);
+                                  run.opaque, reuse);
 }
 
 void TDrawCache::ReleaseRuns()

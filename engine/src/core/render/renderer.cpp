@@ -84,15 +84,34 @@ bool TRenderer::BeginDraw()
 void TRenderer::EndDraw(bool capture)
 {
     TRendererData& d = *mData;
+    UpdateFrameStatistics();
+    // Drawn with the frame, so that the kept picture's redraw knows of it.
+    if (d.mOverlayOn)
+        DrawStatisticsOverlay();
     // A display that keeps its picture is redrawn only where the frame changed.
     TDisplay* display = TDisplay::GetInstance();
     int32_t w = 0, h = 0;
     mImpl->GetRenderTargetDims(&w, &h);
     d.mDrawCache->EndFrame(display && d.mKeptFrames && !d.mInRenderTarget ? display->GetKeptPicture() : 0,
                            w, h);
-    if (display && !d.mInRenderTarget)
-        display->NoteFrameEnded(d.mDrawCache->GetLastFrameRects() != 0);
+    if (display && !d.mInRenderTarget) {
+        const int rects = d.mDrawCache->GetLastFrameRects();
+        if (rects > 0)
+            display->NoteFrameEnded(d.mDrawCache->GetLastFrameRectList().data(), rects);
+        else
+            display->NoteFrameEnded(rects != 0);
+    }
     FlushCache();
+    mImpl->EndDraw();
+    d.mInDraw = false;
+    if (d.mLock.IsLockedByCurrentThread())
+        d.mLock.Unlock();
+    mImpl->PostEndDraw(capture);
+}
+
+void TRenderer::UpdateFrameStatistics()
+{
+    TRendererData& d = *mData;
     uint32_t now = TPlatform::GetTime();
     d.mLastFrameTime = now - d.mFrameTimeRing[(d.mRingIndex + 59) % TRendererData::kRingSize];
     d.mFrameTimeRing[d.mRingIndex] = now;
@@ -114,11 +133,6 @@ void TRenderer::EndDraw(bool capture)
             d.mLastStatsTime = now;
         }
     }
-    mImpl->EndDraw();
-    d.mInDraw = false;
-    if (d.mLock.IsLockedByCurrentThread())
-        d.mLock.Unlock();
-    mImpl->PostEndDraw(capture);
 }
 
 bool TRenderer::Begin2d()
@@ -540,10 +554,13 @@ void TRenderer::SetOption(const str& key, const str& value)
     TRendererData& d = *mData;
     if (key == "fps") {
         d.mFpsOption = value.to_int() != 0;
+        d.mOverlayOn = d.mFpsOption;
     } else if (key == "textureswitches") {
         d.mTextureSwitchLog = value.to_int() != 0;
     } else if (key == "initcache") {
         d.mDrawCache->CheckBuffer();
+    } else if (key == "forgetframe") {
+        d.mDrawCache->ForgetFrame();   // the next frame is drawn whole
     } else if (key == "width" || key == "height") {
         int32_t v = std::max(0, value.to_int());
         bool atBase = d.mViewportStack.size() <= 1 &&

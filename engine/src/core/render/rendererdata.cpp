@@ -4,6 +4,7 @@
 #include "cv/dbg.h"
 #include "cv/drawcache.h"
 #include "cv/effect.h"
+#include "cv/textgraphic.h"
 #include "cv/texture.h"
 
 namespace ZI50 {

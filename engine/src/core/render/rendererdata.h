@@ -17,6 +17,7 @@ namespace ZI50 {
 class T2dEffect;
 class TDrawCache;
 class TEffect;
+class TTextGraphic;
 class TTexture;
 
 class TRenderState {
@@ -57,7 +58,8 @@ public:
     uint32_t mMaxThrash = 0;
     uint32_t mLastFrameTime = 0;
     uint32_t mFrameTimeRing[kRingSize] = {};
-    bool mOverlayOn = false;
+    bool mOverlayOn = false;   // follows the "fps" option
+    std::unique_ptr<TTextGraphic> mOverlayText;   // made at the overlay's first frame
     std::shared_ptr<TTexture> mLastTexture;
     std::shared_ptr<TTexture> mBoundBackingTexture;
     std::shared_ptr<TTexture> mCaptureTexture;

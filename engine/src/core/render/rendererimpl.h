@@ -83,8 +83,12 @@ public:
     // A triangle list of transformed vertices in display pixels, drawn on the display with
     // the identity transforms and the default 2D projection over the whole display, cut to
     // scissor (display pixels) when one is given, whatever viewport and clip are current;
-    // opaque draws without blending (the caller knows it gives the same pixels).
-    virtual void DrawScreenTriangles(const TVertexSet& set, const TRect* scissor, bool opaque) = 0;
+    // opaque draws without blending (the caller knows it gives the same pixels). reuse: 0 for
+    // a set drawn once; 1 for the first of several draws of one set, 2 for the draws after
+    // it (the same vertices, unchanged, with only the scissor changed): a backend may keep
+    // the vertices where the driver holds them instead of sending them again.
+    virtual void DrawScreenTriangles(const TVertexSet& set, const TRect* scissor, bool opaque,
+                                     int reuse = 0) = 0;
     // Right and bottom inclusive on the current target; exclusive into a texture's pixels.
     virtual void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                           const TColor& colour, std::shared_ptr<TTexture> texture) = 0;

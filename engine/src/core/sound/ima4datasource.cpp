@@ -123,6 +123,11 @@ unsigned TIma4DataSource::Read(void* buffer, unsigned offset, unsigned size)
     unsigned char pcm[4 * TCafReader::kIma4FramesPerPacket];
     for (uint32_t p = 0; p < got && written < size; ++p) {
         const unsigned char* packet = mBuffer.data() + (size_t)p * mBytesPerPacket;
+        // Each block starts again from its own header (predictor and step index), as the
+        // format defines, rather than from where the previous packet's decoding ended: a
+        // sample then reads the same whichever read it falls in (a read starting at any
+        // packet, a loop's restart, another instance's position), and any encoder's files
+        // decode as it wrote them, with no drift carried from packet to packet.
         for (unsigned ch = 0; ch < channels; ++ch)
             cvDecodeIma4Block(packet + ch * TCafReader::kIma4BlockBytes, samples + ch, (int)channels);
         for (unsigned i = 0; i < outPerPacket / 2; ++i) {

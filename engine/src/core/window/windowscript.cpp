@@ -151,6 +151,7 @@ void TWindowScript::RegisterGlobals()
     cvLuaSetGlobalFunction(L, "UpdateWindow", self, &TWindowScript::UpdateWindow);
     cvLuaSetGlobalFunction(L, "PushModal", self, &TWindowScript::PushModal);
     cvLuaSetGlobalFunction(L, "ClearModalChildren", self, &TWindowScript::ClearModalChildren);
+    cvLuaSetGlobalFunction(L, "GetModalChildCount", self, &TWindowScript::GetModalChildCount);
     cvLuaSetGlobalFunction(L, "GetWindowDepth", self, &TWindowScript::GetWindowDepth);
     cvLuaSetGlobalFunction(L, "DoPopModal", self, &TWindowScript::DoPopModal);
     lua_pushfunctorclosureex(L, self, &TWindowScript::LuaHandleGetMessage);

@@ -333,6 +333,12 @@ void TWindowScript::ClearModalChildren()
     top->SetWindowPos(0, 0);
 }
 
+int TWindowScript::GetModalChildCount()
+{
+    TModalWindow* top = TopModal();
+    return top ? (int)top->GetChildren().size() : 0;
+}
+
 int TWindowScript::GetWindowDepth()
 {
     int depth = 0;

@@ -2,11 +2,11 @@
 // reading on its seats), the tap and hover on the rest area that send the
 // heroine there, the curtain test of the haunted bats and the counter level.
 // The lounge's seats and decor are built by setRestLevel (map_decor.cpp).
-// Main thread only. Depends on map.h, stage/stage.h, characters/olvi.h.
+// Main thread only. Depends on map.h, level/stageservices.h, level/heroine.h.
 #include "tarrowin/board/map.h"
 #include "cv/dbg.h"
-#include "tarrowin/characters/olvi.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/heroine.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
@@ -131,7 +131,7 @@ bool KMap::isAnimatingCourtain() const
 
 void KMap::setCounterLevel(int level)
 {
-    if (std::shared_ptr<KStage> stage = std::dynamic_pointer_cast<KStage>(getEntityParent()))
+    if (std::shared_ptr<KStageServices> stage = std::dynamic_pointer_cast<KStageServices>(getEntityParent()))
         stage->showLobby(level);
 }
 
@@ -148,16 +148,16 @@ bool KMap::onMouseDown(int x, int y)
 {
     if (!hasLounge() || !hitsLounge(x, y))
         return false;
-    std::shared_ptr<KStage> stage = std::dynamic_pointer_cast<KStage>(getEntityParent());
-    std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    std::shared_ptr<KStageServices> stage = std::dynamic_pointer_cast<KStageServices>(getEntityParent());
+    std::shared_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
     if (!olvi)
         return true;
     const hotel_location_t at = getRecreationAreaLoc(RECREATION_LOUNGE);
-    std::weak_ptr<KOlvi> weak = olvi;
+    std::weak_ptr<KHeroine> weak = olvi;
     olvi->setWalkByClick(
         at.floor, at.column,
         [weak] {
-            if (std::shared_ptr<KOlvi> heroine = weak.lock())
+            if (std::shared_ptr<KHeroine> heroine = weak.lock())
                 heroine->onLoungeDestiny();
         },
         calculatePosition(at.floor, at.column), false);

@@ -2,7 +2,7 @@
 // everything that does not move baked once into one screen-sized texture
 // drawn in place of the decor layers (rebuilt on explicit merges and when
 // the platform asks the textures to be rebuilt).
-// Depends on map.h, elevator.h, stage/stageendless.h (a board under an
+// Depends on map.h, elevator.h, level/stageservices.h (a board under an
 // endless stage keeps its layers), toskel/factory.h, the renderer.
 #include "tarrowin/board/map.h"
 #include "cv/dbg.h"
@@ -12,7 +12,7 @@
 #include "cv/renderer.h"
 #include "cv/texture.h"
 #include "tarrowin/board/elevator.h"
-#include "tarrowin/stage/stageendless.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -251,7 +251,7 @@ void KMap::releaseBakedLayers()
     std::shared_ptr<KGameLogic> endless = KGameLogic::getInstance("endless");
     if (endless)
         for (const auto& child : endless->getChildren())
-            if (std::dynamic_pointer_cast<KStageEndless>(child))
+            if (auto stage = std::dynamic_pointer_cast<KStageServices>(child); stage && stage->isEndlessStage())
                 return;
     mFloorSprite.reset();
     mWallSprite.reset();
@@ -312,7 +312,7 @@ std::shared_ptr<KGameAnimatedSprite> KMap::getDoorFxColorMathText(room_type_t, a
         oblique ? "hotel/door_effect/colormatcheffectobl_base.xml" : "hotel/door_effect/colormatcheffect_base.xml");
     std::shared_ptr<KGameAnimatedSprite> overlay = KFactory::createAnim(
         oblique ? "hotel/door_effect/colormatcheffectobl.xml" : "hotel/door_effect/colormatcheffect.xml");
-    overlay->mDrawSpec.mColor = KStage::getColor(colour);
+    overlay->mDrawSpec.mColor = KStageServices::getColor(colour);
     base->AddChild(overlay);
     return base;
 }

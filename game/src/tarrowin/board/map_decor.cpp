@@ -2,7 +2,7 @@
 // frames of the venue's frame maps ("hotel/map/venue<N>/items.xml", ...),
 // placed by the maps; a frame the data lacks is skipped with a debug line,
 // and a numbered run of frames ends at its first missing number.
-// Depends on map.h, stage/stage.h (the ambient-effects switch and the
+// Depends on map.h, level/stageservices.h (the ambient-effects switch and the
 // phantom layer), toskel/factory.h, addons/fxsprite.
 #include "tarrowin/board/map.h"
 #include "addons/fxsprite/fxfactory.h"
@@ -12,7 +12,7 @@
 #include "cv/script.h"
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
@@ -60,8 +60,8 @@ void KMap::rebuildLayer(const std::shared_ptr<KGameEntity>& layer, const Picture
 
 bool KMap::ambientFx() const
 {
-    std::shared_ptr<KStage> stage = std::dynamic_pointer_cast<KStage>(getEntityParent());
-    return stage && stage->mAmbientFx;
+    std::shared_ptr<KStageServices> stage = std::dynamic_pointer_cast<KStageServices>(getEntityParent());
+    return stage && stage->hasAmbientFx();
 }
 
 // --- upgrade levels ---
@@ -405,7 +405,7 @@ void KMap::loadItems()
     }
     rebuildLayer(mItemsLayer, items);
     if (mVenue == 3 && ambientFx()) {
-        std::shared_ptr<KStage> stage = std::dynamic_pointer_cast<KStage>(getEntityParent());
+        std::shared_ptr<KStageServices> stage = std::dynamic_pointer_cast<KStageServices>(getEntityParent());
         ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
         ZI50::TScript* script = manager ? manager->GetScript() : nullptr;
         std::unique_ptr<ZI50::TLuaTable> fount(script ? script->GetGlobalTable("fount") : nullptr);

@@ -1,13 +1,13 @@
 // KObstacleJar: construction, knocking over, the puddle, the repair, taps.
-// Depends on obstaclejar.h, board/map.h, stage/stage.h, characters/olvi.h,
+// Depends on obstaclejar.h, board/map.h, level/stageservices.h, level/heroine.h,
 // posts/moppost.h, characters/specialhelpers.h, toskel (factory, sprites).
 #include "tarrowin/board/obstaclejar.h"
 #include "cv/animatedtexture.h"
 #include "tarrowin/board/map.h"
-#include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/heroine.h"
 #include "tarrowin/characters/specialhelpers.h"
 #include "tarrowin/posts/moppost.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/media/gamesprite.h"
@@ -23,7 +23,7 @@ constexpr int kFloorHitFrame = 9;
 constexpr int kBlockUnits[4] = {6, 7, 8, 9};
 } // namespace
 
-KObstacleJar::KObstacleJar(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage)
+KObstacleJar::KObstacleJar(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage)
     : mLocation(location), mStage(stage), mWaterPending(false), mAngle(ANGLE_HORIZONTAL)
 {
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
@@ -40,14 +40,14 @@ KObstacleJar::KObstacleJar(ZI50::TVec2 location, const std::shared_ptr<KStage>& 
     mState.setTransition(kBroken, 1, kStanding);
     mState.setTransition(kBroken, 2, 2);
     mState.setState(kStanding);
-    initTouchArea(stage && stage->mVenue == 3 ? "jar_area_v3" : "jar_area");
+    initTouchArea(stage && stage->getVenue() == 3 ? "jar_area_v3" : "jar_area");
 }
 
 KObstacleJar::~KObstacleJar() = default;
 
 void KObstacleJar::init()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     if (!map)
         return;
@@ -62,7 +62,7 @@ int KObstacleJar::blockedColumn(int column, int k)
 
 bool KObstacleJar::block()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     if (!map)
         return false;
@@ -75,7 +75,7 @@ bool KObstacleJar::block()
 
 void KObstacleJar::removeBlock()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     if (!map)
         return;
@@ -87,7 +87,7 @@ bool KObstacleJar::drop()
 {
     if (mState.getState() != kStanding || mJarSprite->GetCurrentFrame() != 0)
         return true;
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     int ax = 0, ay = 0;
     if (std::shared_ptr<ZI50::TAnimatedTexture> tex = mJarSprite->GetAnimatedTexture())
@@ -104,8 +104,8 @@ bool KObstacleJar::drop()
     mWaterPending = true;
     mState.doTransition(0);
     specials::playOnce("audio/sfx/sfx_vase_breaking");
-    if (stage && stage->mMopPost)
-        stage->mMopPost->highlight(true);
+    if (stage && stage->getMopPost())
+        stage->getMopPost()->highlight(true);
     return true;
 }
 
@@ -147,17 +147,17 @@ bool KObstacleJar::onMouseDown(int x, int y)
 {
     if (mState.getState() != kBroken || !hitTestTouchArea(x, y))
         return false;
-    std::shared_ptr<KStage> stage = mStage.lock();
-    std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    std::shared_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
     if (!olvi)
         return true;
     const ZI50::TVec2 target = getOlviTarget();
     std::weak_ptr<KObstacleJar> weakJar = std::static_pointer_cast<KObstacleJar>(shared_from_this());
-    std::weak_ptr<KOlvi> weakOlvi = olvi;
+    std::weak_ptr<KHeroine> weakOlvi = olvi;
     olvi->setWalkByClick((int)target.x, (int)target.y,
                          [weakJar, weakOlvi] {
                              std::shared_ptr<KObstacleJar> jar = weakJar.lock();
-                             std::shared_ptr<KOlvi> heroine = weakOlvi.lock();
+                             std::shared_ptr<KHeroine> heroine = weakOlvi.lock();
                              if (!heroine)
                                  return;
                              // Mended while she walked (another tap): nothing to mop.

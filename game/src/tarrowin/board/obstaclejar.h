@@ -14,7 +14,7 @@
 #include <memory>
 
 class KGameAnimatedSprite;
-class KStage;
+class KStageServices;
 
 class KObstacleJar : public KGameEntity
 {
@@ -25,7 +25,7 @@ public:
         kBroken = 1,
     };
 
-    KObstacleJar(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage);
+    KObstacleJar(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage);
     ~KObstacleJar() override;
     // Places the vase on its board location.
     void init();
@@ -59,7 +59,7 @@ private:
     ZI50::TVec2 mLocation;
     std::shared_ptr<KGameAnimatedSprite> mJarSprite;
     std::shared_ptr<KGameAnimatedSprite> mWaterSprite;
-    std::weak_ptr<KStage> mStage;
+    std::weak_ptr<KStageServices> mStage;
     bool mWaterPending;
     int mAngle;
 };

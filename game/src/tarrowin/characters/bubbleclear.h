@@ -20,7 +20,7 @@ namespace bubbleclear {
 std::vector<ZI50::TRect> doorBoxes(const KMap& map, const KRoom* except = nullptr);
 // Places bubble, which stands at its own spot beside the character on feet
 // (height tall): there when it covers no door and no guest box (what the
-// guests show, KStage::getGuestBoxes); else at
+// guests show, KStageServices::getGuestBoxes); else at
 // the nearest spot to the one over the character's head, slid along the
 // floor, lifted at most one and a half bubbles' height or lowered to the
 // feet, that covers neither; else at the nearest that covers no door; else

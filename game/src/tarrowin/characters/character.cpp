@@ -1,11 +1,11 @@
 // KCharacter: construction, grid and screen positions, the ten direction
 // states with their velocities and animations, and the walking step that
 // derives the direction from the sprite's x on the current leg every step.
-// Depends on character.h, board/map.h, stage/stage.h, toskel media.
+// Depends on character.h, board/map.h, level/stageservices.h, toskel media.
 #include "tarrowin/characters/character.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
 #include "toskel/screenscale.h"
@@ -22,7 +22,7 @@ const ZI50::TVec2 KCharacter::OFFSETFIRSTFLOOR[5] = {
     ZI50::TVec2(0.0f, (float)kScaled(30)),
 };
 
-KCharacter::KCharacter(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStage>& stage)
+KCharacter::KCharacter(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStageServices>& stage)
     : mSpeed(0.0f), mElevatorPriority(false), mIgnoreBlocks(false), mNoBlockRetry(false), mIdleLocked(false),
       mRideTargetFloor(0), mLocationGrid(locationGrid), mStage(stage), mFlipped(false),
       mGoingToBlockLocation(false), mBlockedByGuard(false), mGuardUnblocked(false), mBlockedColumn(-1),
@@ -52,14 +52,14 @@ KCharacter::~KCharacter()
 
 std::shared_ptr<KMap> KCharacter::getMap() const
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     return stage ? stage->getMap() : std::shared_ptr<KMap>();
 }
 
 int KCharacter::getVenue() const
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
-    const int venue = stage ? stage->mVenue : 1;
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    const int venue = stage ? stage->getVenue() : 1;
     return venue >= 1 && venue <= 5 ? venue : 1;
 }
 
@@ -87,7 +87,7 @@ void KCharacter::moveSprite(const ZI50::TVec2& v)
 
 ZI50::TVec2 KCharacter::getMapLocation(const ZI50::TVec2& g) const
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : std::shared_ptr<KMap>();
     if (!map)
         return ZI50::TVec2(0, 0);

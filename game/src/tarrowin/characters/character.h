@@ -24,7 +24,7 @@ class KElevator;
 class KGameMultiAnimatedSprite;
 class KGameSprite;
 class KMap;
-class KStage;
+class KStageServices;
 
 class KCharacter : public KGameEntity
 {
@@ -55,7 +55,7 @@ public:
 
     // Sets up the members; the subclass builds the sprites and sets mSpeed,
     // init places the sprite.
-    KCharacter(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStage>& stage);
+    KCharacter(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStageServices>& stage);
     ~KCharacter() override;
 
     // One walking step unless idle or riding.
@@ -154,7 +154,7 @@ public:
     int getBlockedColumn() const { return mBlockedColumn; }
     // The body sprite (what the elevator cabin carries).
     std::shared_ptr<KGameMultiAnimatedSprite> getAnim() const { return mBodySprite; }
-    std::shared_ptr<KStage> getStage() const { return mStage.lock(); }
+    std::shared_ptr<KStageServices> getStage() const { return mStage.lock(); }
     std::shared_ptr<KMap> getMap() const;
     // The stage's venue, 1 to 5 (1 without a stage or with a venue out of range).
     int getVenue() const;
@@ -195,7 +195,7 @@ protected:
     ZI50::TVec2 mObliqueUnit;
     ZI50::TVec2 mVelocity;
     ZI50::TVec2 mLocationGrid;
-    std::weak_ptr<KStage> mStage;
+    std::weak_ptr<KStageServices> mStage;
     bool mFlipped;
     bool mGoingToBlockLocation;
     bool mBlockedByGuard;

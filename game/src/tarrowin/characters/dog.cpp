@@ -1,13 +1,13 @@
 // KDog: the stray dog's walk in, bark cycle, meal and walk out.
 // Depends on dog.h, specialhelpers.h, bubbleclear.h, board/map.h,
-// posts/dogfoodbag.h, stage/stage.h, toskel (factory, sprites).
+// posts/dogfoodbag.h, level/stageservices.h, toskel (factory, sprites).
 #include "tarrowin/characters/dog.h"
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/bubbleclear.h"
 #include "tarrowin/characters/specialhelpers.h"
 #include "tarrowin/posts/dogfoodbag.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
@@ -20,7 +20,7 @@ const char* const kSounds[4] = {"audio/sfx/sfx_dog_running", "audio/sfx/sfx_dog_
                                 "audio/sfx/sfx_dog_panting", "audio/sfx/sfx_dog_eating"};
 } // namespace
 
-KDog::KDog(ZI50::TVec2 start, ZI50::TVec2 barkLocation, ZI50::TVec2 exitLocation, const std::shared_ptr<KStage>& stage)
+KDog::KDog(ZI50::TVec2 start, ZI50::TVec2 barkLocation, ZI50::TVec2 exitLocation, const std::shared_ptr<KStageServices>& stage)
     : KCharacter(start, stage), mBarkLocation(barkLocation), mExitLocation(exitLocation), mStarted(false)
 {
     mSpeed = 0.3f * kGameScreenScale;
@@ -72,9 +72,9 @@ void KDog::swapSound(const char* name)
 
 void KDog::checkFoodHighlight()
 {
-    std::shared_ptr<KStage> stage = getStage();
-    if (stage && stage->mDogFoodBag)
-        stage->mDogFoodBag->highlight(stage->isBarkingDog());
+    std::shared_ptr<KStageServices> stage = getStage();
+    if (stage && stage->getDogFoodBag())
+        stage->getDogFoodBag()->highlight(stage->isBarkingDog());
 }
 
 void KDog::startWalking()
@@ -98,7 +98,7 @@ void KDog::onUpdate(int dt)
 void KDog::placeBubble(bool always)
 {
     std::shared_ptr<KMap> map = getMap();
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     if (!map || !stage)
         return;
     mClearance.place(*mBubble, mBubbleHome, getLocationSprite(), (float)kScaled(40), bubbleclear::doorBoxes(*map),
@@ -107,7 +107,7 @@ void KDog::placeBubble(bool always)
 
 void KDog::onDestinyWalk()
 {
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     if (mDogState.getState() == kRunningOut) {
         if (std::shared_ptr<KGameEntity> parent = getEntityParent())
             parent->tagForRemove(shared_from_this());
@@ -146,9 +146,9 @@ void KDog::bark()
             d->jad();
     }, kMessageTag);
     swapSound(kSounds[1]);
-    std::shared_ptr<KStage> stage = getStage();
-    if (stage && stage->mDogFoodBag)
-        stage->mDogFoodBag->highlight(true);
+    std::shared_ptr<KStageServices> stage = getStage();
+    if (stage && stage->getDogFoodBag())
+        stage->getDogFoodBag()->highlight(true);
 }
 
 void KDog::jad()
@@ -181,7 +181,7 @@ void KDog::eat()
     swapSound(kSounds[3]);
     mBubble->SetVisible(false);
     checkFoodHighlight();
-    if (std::shared_ptr<KStage> stage = getStage())
+    if (std::shared_ptr<KStageServices> stage = getStage())
         stage->setCustomersEndDogBark((int)mBarkLocation.x);
 }
 

@@ -31,7 +31,7 @@ public:
     static constexpr int kBarkMaxMs = 5000;
     static const char* const kMessageTag;  // "dogMessage"
 
-    KDog(ZI50::TVec2 start, ZI50::TVec2 barkLocation, ZI50::TVec2 exitLocation, const std::shared_ptr<KStage>& stage);
+    KDog(ZI50::TVec2 start, ZI50::TVec2 barkLocation, ZI50::TVec2 exitLocation, const std::shared_ptr<KStageServices>& stage);
     ~KDog() override;
 
     // Starts the appearance (scheduled by the stage after the delay).

@@ -1,6 +1,6 @@
 // KDrimsa: scheduling, the walk to the switch, switching on, leaving.
 // Depends on drimsa.h, specialhelpers.h, board/map.h, posts/switchpost.h,
-// stage/stage.h, toskel (factory, sprites).
+// level/stageservices.h, toskel (factory, sprites).
 #include "tarrowin/characters/drimsa.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
@@ -12,7 +12,7 @@
 #include "toskel/screenscale.h"
 #include <algorithm>
 
-KDrimsa::KDrimsa(const std::shared_ptr<KStage>& stage)
+KDrimsa::KDrimsa(const std::shared_ptr<KStageServices>& stage)
     : KSwitchWalker(ZI50::TVec2((float)kScaled(-5), 0), stage), mGoingToSwitch(false), mTutorialPending(false)
 {
     mSpeed = 0.15f * kGameScreenScale;
@@ -56,7 +56,7 @@ void KDrimsa::startDisaster(const std::shared_ptr<tDisaster>& d)
         });
         return;
     }
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     std::shared_ptr<KSwitchPost> post = stage ? stage->getSwitchDisaster(d->type, d->floor) : nullptr;
     if (!post) {
         // Nothing to switch on: she would walk nowhere and stay busy, holding
@@ -112,7 +112,7 @@ void KDrimsa::activateDisaster()
     mGoingToSwitch = false;
     if (mTutorialPending) {
         mTutorialPending = false;
-        if (std::shared_ptr<KStage> stage = getStage())
+        if (std::shared_ptr<KStageServices> stage = getStage())
             stage->startDrimsaTutorial(2);
     }
 }

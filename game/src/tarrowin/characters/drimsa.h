@@ -5,10 +5,10 @@
 // busy retries every 1000 ms. She takes no taps; her timers are hers, so they
 // die with her. A disaster whose kind has no switch on the level is skipped
 // (with a debug line) and never holds up the later ones.
-// Main thread only. Depends on characters/character.h, stage/stage.h.
+// Main thread only. Depends on characters/character.h, level/stageservices.h.
 #pragma once
 #include "tarrowin/characters/switchwalker.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 
 class KSwitchPost;
 
@@ -26,7 +26,7 @@ public:
     // of a disaster that comes due while she is busy.
     static constexpr int kStepMs = 1000;
 
-    explicit KDrimsa(const std::shared_ptr<KStage>& stage);
+    explicit KDrimsa(const std::shared_ptr<KStageServices>& stage);
     ~KDrimsa() override;
 
     void init() override;

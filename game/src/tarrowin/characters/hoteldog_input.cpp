@@ -3,7 +3,7 @@
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/characters/specialhelpers.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/media/gamesprite.h"
 
@@ -11,8 +11,8 @@ bool KDog::onMouseDown(int x, int y)
 {
     if (!isBarking() || !specials::hitSprite(getSprite(), x, y))
         return false;
-    std::shared_ptr<KStage> stage = getStage();
-    std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    std::shared_ptr<KStageServices> stage = getStage();
+    std::shared_ptr<KOlvi> olvi = stage ? stage->getOlvi() : nullptr;
     if (!olvi)
         return true;
     std::weak_ptr<KOlvi> weakOlvi = olvi;

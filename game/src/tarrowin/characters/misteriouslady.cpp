@@ -1,8 +1,8 @@
 // KMisteriousLady: the two peek figures, their sounds and timers.
-// Depends on misteriouslady.h, specialhelpers.h, stage/stage.h, toskel.
+// Depends on misteriouslady.h, specialhelpers.h, level/stageservices.h, toskel.
 #include "tarrowin/characters/misteriouslady.h"
 #include "tarrowin/characters/specialhelpers.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
@@ -27,11 +27,11 @@ KMisteriousLady::~KMisteriousLady() = default;
 
 void KMisteriousLady::init()
 {
-    mStage = std::dynamic_pointer_cast<KStage>(getEntityParent());
+    mStage = std::dynamic_pointer_cast<KStageServices>(getEntityParent());
     mSelf = std::static_pointer_cast<KMisteriousLady>(shared_from_this());
     setSprite(KFactory::createSprite(ZI50::str()));
-    std::shared_ptr<KStage> stage = mStage.lock();
-    if (stage && stage->mVenue == 2) {
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    if (stage && stage->getVenue() == 2) {
         mPeekLeft = figure(kOblique, true, 55, 60);
         mPeekRight = figure(kStraight, true, 800, 110);
     } else {

@@ -9,7 +9,7 @@
 #include <memory>
 
 class KGameAnimatedSprite;
-class KStage;
+class KStageServices;
 
 class KMisteriousLady : public KGameEntity
 {
@@ -33,7 +33,7 @@ private:
     void peek(const std::shared_ptr<KGameAnimatedSprite>& figure, bool left);
     void withdraw(const std::shared_ptr<KGameAnimatedSprite>& figure);
 
-    std::weak_ptr<KStage> mStage;
+    std::weak_ptr<KStageServices> mStage;
     std::shared_ptr<KGameAnimatedSprite> mPeekRight;
     std::shared_ptr<KGameAnimatedSprite> mPeekLeft;
     std::weak_ptr<KMisteriousLady> mSelf;

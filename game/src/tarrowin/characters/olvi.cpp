@@ -2,7 +2,7 @@
 // the action that starts a walk, the arrival that runs its callback and
 // advances the queue, elevator rides, the wake-up walks to sleepwalking
 // guests and the guard that keeps a wake-up walk from holding the queue.
-// Depends on olvi.h, stage/stage.h, stage/actionsqueue.h, board/map.h,
+// Depends on olvi.h, level/stageservices.h, level/actionsqueue.h, board/map.h,
 // board/elevator.h, guests/customer.h, posts/buffettable.h, toskel media.
 #include "tarrowin/characters/olvi.h"
 #include "cv/dbg.h"
@@ -11,8 +11,8 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/posts/buffettable.h"
-#include "tarrowin/stage/actionsqueue.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/actionsqueue.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gameaudio.h"
@@ -63,7 +63,7 @@ ZI50::TVec2 KOlvi::sOffsetLuggageCarrying((float)kScaled(55), 0.0f);
 ZI50::TVec2 KOlvi::sOffsetFoodCarrying((float)kScaled(61), 0.0f);
 const item_t KOlvi::item_throw[6] = {ITEM_FOOD, ITEM_FRUIT, ITEM_TOWEL, ITEM_PILLOW, ITEM_NEWSPAPER, ITEM_FOOD};
 
-KOlvi::KOlvi(const ZI50::TVec2& gridLocation, const std::shared_ptr<KStage>& stage)
+KOlvi::KOlvi(const ZI50::TVec2& gridLocation, const std::shared_ptr<KStageServices>& stage)
     : KCharacter(gridLocation, stage), mCartSide(0), mCartDir(CART_RIGHT), mHasCart(false), mCartFlipped(false),
       mShakingHead(false), mMopping(false), mNoAdvance(false), mHasSleepWalkerTarget(false), mCartSlots(0),
       mOnElevator(false), mRouteWalking(false)
@@ -116,6 +116,8 @@ void KOlvi::init()
     mCartDir = CART_RIGHT;
     mOnElevator = false;
     mRouteWalking = false;
+    mAwaiting = false;
+    mAwaitedGroup.reset();
 }
 
 void KOlvi::draw()
@@ -131,6 +133,7 @@ void KOlvi::onUpdate(int dt)
     if (mMopping && !mBodySprite->IsPlaying(-1))
         doneMopping();
     checkQueuDeadLock();
+    checkAwaitedGroup();
 }
 
 // --- actions ---
@@ -139,7 +142,7 @@ void KOlvi::setWalkByClick(int floor, int column, std::function<void()> onArrive
                            bool noAdvance)
 {
     column = std::max(column, kMinColumn);
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     std::shared_ptr<KActionsQueue> queue = stage ? stage->getActionsQueue() : nullptr;
     if (!queue) {
         ZI50::cvWriteDbg("Warning: the heroine has no actions queue; the tap is dropped");
@@ -148,11 +151,11 @@ void KOlvi::setWalkByClick(int floor, int column, std::function<void()> onArrive
     // The action holds the heroine weakly: when it starts after she was
     // replaced or destroyed, it ends at once and the queue goes on.
     std::weak_ptr<KOlvi> weak = selfAs<KOlvi>();
-    std::weak_ptr<KStage> weakStage = stage;
+    std::weak_ptr<KStageServices> weakStage = stage;
     auto action = [weak, weakStage, floor, column, onArrive, noAdvance] {
         if (std::shared_ptr<KOlvi> self = weak.lock()) {
             self->walkToColumnIfValid(floor, column, onArrive, noAdvance);
-        } else if (std::shared_ptr<KStage> stage = weakStage.lock()) {
+        } else if (std::shared_ptr<KStageServices> stage = weakStage.lock()) {
             ZI50::cvWriteDbg("Warning: a queued action found no heroine; it is skipped");
             stage->olviOnDestiny();
         }
@@ -192,7 +195,16 @@ void KOlvi::onWalkBroken()
     setWalkIdle();
     mNotyOnDestiny = nullptr;
     mNoAdvance = false;
+    // The tap was taken: it shows refused rather than simply vanishing.
+    refuseRunningAction();
     advanceQueue();
+}
+
+void KOlvi::refuseRunningAction()
+{
+    std::shared_ptr<KStageServices> stage = getStage();
+    if (std::shared_ptr<KActionsQueue> queue = stage ? stage->getActionsQueue() : nullptr)
+        queue->refuseRunningAction();
 }
 
 void KOlvi::setNotyOnDestiny(std::function<void()> callback)
@@ -218,7 +230,7 @@ void KOlvi::stopRollingSound()
 
 void KOlvi::advanceQueue()
 {
-    if (std::shared_ptr<KStage> stage = getStage())
+    if (std::shared_ptr<KStageServices> stage = getStage())
         stage->olviOnDestiny();
 }
 
@@ -245,7 +257,7 @@ int KOlvi::getColumnWaitElevator(const std::shared_ptr<KElevator>& elevator)
 void KOlvi::onDestinyWalkColum()
 {
     // In the lobby she faces away from the buffet, by where the venue has it.
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     std::shared_ptr<KBuffetTable> buffet = stage ? stage->getBuffetTable() : nullptr;
     if ((int)mLegDestination.x == 0 && buffet && buffet->getSprite()) {
         const ZI50::TVec2 b = buffet->getSprite()->getLocation();

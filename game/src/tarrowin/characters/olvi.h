@@ -14,11 +14,12 @@
 // Queued actions hold the heroine weakly: a heroine replaced or destroyed
 // while actions wait lets the queue go on instead of being called.
 // Main thread only. Depends on characters/character.h, itemcarrying.h,
-// guests/request.h.
+// guests/request.h, level/heroine.h.
 #pragma once
 #include "tarrowin/characters/character.h"
 #include "tarrowin/characters/itemcarrying.h"
 #include "tarrowin/guests/request.h"
+#include "tarrowin/level/heroine.h"
 #include <functional>
 #include <list>
 #include <memory>
@@ -35,7 +36,7 @@ class KItemPost;
 class KObstacleJar;
 class KRoom;
 
-class KOlvi : public KCharacter
+class KOlvi : public KCharacter, public KHeroine
 {
 public:
     // Placement of the cart around the heroine.
@@ -65,7 +66,7 @@ public:
     // Kinds that can be thrown into the bin (the last entry repeats 0).
     static const item_t item_throw[6];
 
-    KOlvi(const ZI50::TVec2& gridLocation, const std::shared_ptr<KStage>& stage);
+    KOlvi(const ZI50::TVec2& gridLocation, const std::shared_ptr<KStageServices>& stage);
     ~KOlvi() override;
 
     // --- entity and walking overrides ---
@@ -94,7 +95,7 @@ public:
     // Queues a walk to (floor, max(column, 3)) followed by onArrive. With
     // noAdvance the arrival leaves the queue waiting. A full queue drops the
     // tap silently.
-    void setWalkByClick(int floor, int column, std::function<void()> onArrive, ZI50::TVec2 iconPos, bool noAdvance);
+    void setWalkByClick(int floor, int column, std::function<void()> onArrive, ZI50::TVec2 iconPos, bool noAdvance) override;
     // Starts an action: the walk and its arrival callback. A target on
     // another floor that no route reaches ends the action at once.
     void walkToColumnIfValid(int floor, int column, std::function<void()> onArrive, bool noAdvance);
@@ -110,6 +111,9 @@ public:
     void setNoAdvance(bool noAdvance) { mNoAdvance = noAdvance; }
     // Ends the running action and starts the next one (the stage's queue).
     void advanceQueue();
+    // The running action could not be done: its mark shows refused (the
+    // caller then advances the queue).
+    void refuseRunningAction();
 
     // --- sleepwalking guests ---
     void addActionGoToWalkingCustomer(const std::shared_ptr<KCustomer>& guest);
@@ -131,13 +135,15 @@ public:
     // ends the running one when the strip ends.
     void playAnimShakeHead();
     void doneShakeHead();
+    // A screen point just above her head (the refusal's line goes there).
+    ZI50::TVec2 overHead() const;
     // "mopping", "mopping1" or "mopping2"; the queue waits for the strip.
     void playAnimMopping(int variant);
     void doneMopping();
     void playAnimTakePhoto();
-    void startTalkMusic();
-    void playAnimTalkMusic();
-    void endTalkMusic();
+    void startTalkMusic() override;
+    void playAnimTalkMusic() override;
+    void endTalkMusic() override;
     bool isShakingHead() const { return mShakingHead; }
     bool isMopping() const { return mMopping; }
 
@@ -148,7 +154,7 @@ public:
     void setOpaqueCart(float alpha);
     void setLocationCart(const ZI50::TVec2& p);
     void setPostionCart(cartDir_t dir);
-    void changeCartDirection(bool toLeft);
+    void changeCartDirection(bool toLeft) override;
     void setCartLeft();
     void setCartRight();
     void resetDirCart();
@@ -170,14 +176,14 @@ public:
     int countCarryingItems() const { return (int)mCarryingItems.size(); }
     void setfreeLocCarrying(int slot);
     // sub -1 matches any sub-kind.
-    bool isCarryingItem(item_t kind, int sub) const;
+    bool isCarryingItem(item_t kind, int sub) const override;
     bool isItemToThrow(item_t kind) const;
     // Picks an item up; without a free slot she shakes her head and false
     // comes back.
-    bool setCarry(item_t kind, int sub, bool idle);
+    bool setCarry(item_t kind, int sub, bool idle) override;
     // The first item of the kind (and sub-kind, -1 any): slot freed, item
     // removed. False when she carries none.
-    bool removeCarryingItem(item_t kind, int sub);
+    bool removeCarryingItem(item_t kind, int sub) override;
     void removeCarryingItem(const std::shared_ptr<itemCarrying>& item);
     void resetCarryingItems();
     void showCarryingItem(const std::shared_ptr<itemCarrying>& item, bool show);
@@ -204,7 +210,7 @@ public:
     // Whether she carries a dish, towel or pillow that no group asks for,
     // in a request shown or still to come (its guest left, say): the bin
     // glows. Groups leaving or lost do not count; those on their way do.
-    bool carriesUnwantedItem() const;
+    bool carriesUnwantedItem() const override;
     // Turns the standing cart away from the end of the floor.
     void checkOutSCar();
     const std::list<std::shared_ptr<itemCarrying>>& getCarryingItems() const { return mCarryingItems; }
@@ -228,10 +234,20 @@ public:
     std::shared_ptr<requestItem> getPendingRequest() const { return mPendingRequest; }
 
     // --- arrivals at rooms (olvi_arrivals.cpp) ---
-    void onRoomDestiny(const std::shared_ptr<KRoom>& room);
+    void onRoomDestiny(const std::shared_ptr<KRoom>& room) override;
+    // At a room whose group is still on its way to it: with its luggage or
+    // a beverage she waits there, the queue held, and serves the group as
+    // it reaches the door; with nothing for it the tap shows refused (the
+    // queued taps after it stay).
+    void awaitGroup(const std::shared_ptr<KCustomerGroup>& group);
+    // The wait's step: the group at its door is served and the queue goes
+    // on; a group that went elsewhere, left, or is not there within
+    // kAwaitGroupMs ends the wait with the action shown refused.
+    void checkAwaitedGroup();
+    static constexpr int kAwaitGroupMs = 20000;
     // At the lounge: lays a carried newspaper there, else shakes her head
     // (olvi_lounge.cpp).
-    void onLoungeDestiny();
+    void onLoungeDestiny() override;
     bool endCleaningRoom(const std::shared_ptr<KRoom>& room);
     void onLaundryRoom(const std::shared_ptr<KRoom>& room);
     void cleanWater(const std::shared_ptr<KRoom>& room);
@@ -240,16 +256,16 @@ public:
     // --- arrivals at posts, the buffet, the bin and vases
     // (olvi_postarrivals.cpp) ---
     // The post's item into a free slot (a second mop is never taken).
-    void onPostDestiny(const std::shared_ptr<KItemPost>& post);
+    void onPostDestiny(const std::shared_ptr<KItemPost>& post) override;
     // A copy of the buffet slot's dish.
-    void takeFood(int slot, bool keepCartDirection);
+    void takeFood(int slot, bool keepCartDirection) override;
     // True when she has a free slot: she waits 750 ms, then takes a beverage.
-    bool beverageMachine();
+    bool beverageMachine() override;
     void endWaitForBeverage();
     // Throws away what she cannot deliver (never the laundry bags).
-    void onGarbageDestiny();
+    void onGarbageDestiny() override;
     // Mops a fallen vase (she needs the mop), done 2880 ms later.
-    void onJarDestiny(const std::shared_ptr<KObstacleJar>& jar);
+    void onJarDestiny(const std::shared_ptr<KObstacleJar>& jar) override;
     void completeFixJar(const std::shared_ptr<KObstacleJar>& jar);
     // Gives the mop back to its post when nothing needs it any more.
     void returnMopWhenDone();
@@ -302,6 +318,10 @@ protected:
     std::shared_ptr<KGameAssetSound> mMopSound;
     std::shared_ptr<KGameAssetSound> mRollingSound;
     std::shared_ptr<requestItem> mPendingRequest;
+    // The group she waits for at its room (awaitGroup), and since when.
+    std::weak_ptr<KCustomerGroup> mAwaitedGroup;
+    bool mAwaiting = false;
+    int mAwaitedSince = 0;
     bool mOnElevator;
     bool mRouteWalking;
 };

@@ -4,13 +4,14 @@
 // mopping and the photo keep the actions queue waiting; the first two end
 // in the first update after their strip stops (a missing strip ends at
 // once, so nothing waits for an animation that is not there).
-// Depends on olvi.h, stage/stage.h, stage/actionsqueue.h, toskel media.
+// Depends on olvi.h, level/stageservices.h, level/actionsqueue.h, toskel media.
 #include "cv/sound.h"
 #include "tarrowin/characters/olvi.h"
-#include "tarrowin/stage/actionsqueue.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/actionsqueue.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/media/gameaudio.h"
 #include "toskel/media/multianimsprite.h"
+#include "toskel/screenscale.h"
 
 ZI50::str KOlvi::getAnimName(const ZI50::str& base) const
 {
@@ -106,10 +107,19 @@ void KOlvi::playAnimShakeHead()
     playStrip(getAnimName("shakeHead"));
     mShakingHead = true;
     mNoAdvance = true;
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     if (std::shared_ptr<KActionsQueue> queue = stage ? stage->getActionsQueue() : nullptr)
-        queue->removeAllInactiveActions();
+        if (queue->removeAllInactiveActions() > 0)
+            queue->showDroppedLine(overHead());
     clearActionWakeSleepWalker();
+}
+
+ZI50::TVec2 KOlvi::overHead() const
+{
+    const ZI50::TRect body = mBodySprite ? mBodySprite->GetScreenRect(-1) : ZI50::TRect();
+    if (body.IsEmpty())
+        return getLocationSprite() - ZI50::TVec2(0, (float)kScaled(110));
+    return ZI50::TVec2((body.left + body.right) / 2.0f, (float)body.top - kScaled(14));
 }
 
 void KOlvi::doneShakeHead()

@@ -1,27 +1,42 @@
 // KOlvi: arrivals at rooms: a room to clean gives her its laundry bag, the
 // laundry takes every bag she carries (each scored), a free room takes a
-// fruit basket, a room's group gets its luggage and a beverage, and spilled
-// water is mopped when she has the mop (the mop goes back to its post when
-// nothing else needs it).
+// fruit basket, a room's group gets its luggage and a beverage (a group
+// still on its way is waited for at its door), and spilled water is mopped
+// when she has the mop (the mop goes back to its post when nothing else
+// needs it).
 // Depends on olvi.h, rooms/room.h, guests/customergroup.h, board/map.h,
-// stage/stage.h, posts/moppost.h, toskel media.
+// level/stageservices.h, posts/moppost.h, toskel media.
+#include "cv/dbg.h"
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gameaudio.h"
 #include "toskel/screenscale.h"
 
 namespace {
+const int kGroupWalkingToRoom = 2;
+const int kGroupWaitingLuggage = 3;
 const int kGroupWaitingRequest = 5;
 const int kGroupDrinking = 8;
 // Mopping for a guest who is drinking waits this long between tries.
 const int kMopRetryDelay = 1000;
+
+// The group given this room that is still walking to it, if any.
+std::shared_ptr<KCustomerGroup> groupOnItsWay(const KStageServices* stage, const std::shared_ptr<KRoom>& room)
+{
+    if (!stage)
+        return nullptr;
+    for (const std::shared_ptr<KCustomerGroup>& group : stage->getCustomerGroups())
+        if (group && group->getRoom() == room && group->getGroupState().getState() == kGroupWalkingToRoom)
+            return group;
+    return nullptr;
+}
 } // namespace
 
 void KOlvi::onRoomDestiny(const std::shared_ptr<KRoom>& room)
@@ -53,9 +68,47 @@ void KOlvi::onRoomDestiny(const std::shared_ptr<KRoom>& room)
         room->setFruitBasket();
     } else if (group) {
         giveLuggage(group);
+    } else if (std::shared_ptr<KCustomerGroup> coming = groupOnItsWay(getStage().get(), room)) {
+        awaitGroup(coming);
     }
     if (group && isCarryingItem(ITEM_BEVERAGE, -1))
         checkGiveCup(group);
+}
+
+void KOlvi::awaitGroup(const std::shared_ptr<KCustomerGroup>& group)
+{
+    if (!isCarryingItem(ITEM_LUGGAGE, group->getRoomNum()) && !isCarryingItem(ITEM_BEVERAGE, -1)) {
+        // Nothing to wait with: this tap shows refused, the others stay.
+        refuseRunningAction();
+        return;
+    }
+    ZI50::cvWriteDbg("The heroine waits at room %d for its guests", group->getRoomNum());
+    mAwaitedGroup = group;
+    mAwaiting = true;
+    mAwaitedSince = getElapsedTime();
+    mNoAdvance = true;
+}
+
+void KOlvi::checkAwaitedGroup()
+{
+    if (!mAwaiting)
+        return;
+    std::shared_ptr<KCustomerGroup> group = mAwaitedGroup.lock();
+    const int state = group ? group->getGroupState().getState() : -1;
+    if (state == kGroupWalkingToRoom && getElapsedTime() - mAwaitedSince < kAwaitGroupMs)
+        return;
+    mAwaiting = false;
+    mAwaitedGroup.reset();
+    mNoAdvance = false;
+    if (state == kGroupWaitingLuggage) {
+        // As if she arrived now; the arrival may hold the queue again.
+        onCustomerDestiny(group);
+    } else {
+        ZI50::cvWriteDbg("The heroine stops waiting for the guests of a room: they did not come");
+        refuseRunningAction();
+    }
+    if (!mNoAdvance)
+        advanceQueue();
 }
 
 bool KOlvi::endCleaningRoom(const std::shared_ptr<KRoom>& room)
@@ -69,7 +122,7 @@ bool KOlvi::endCleaningRoom(const std::shared_ptr<KRoom>& room)
 
 void KOlvi::onLaundryRoom(const std::shared_ptr<KRoom>& room)
 {
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     const int venue = getVenue();
     ZI50::TVec2 p = room->getLocation();
     ZI50::TVec2 step(0, -(float)kScaled(40));
@@ -138,9 +191,9 @@ void KOlvi::startCleanWater(const std::shared_ptr<KRoom>& room)
     room->cleanLoadedJacuzzi();
     if (group)
         group->endFireAlarm();
-    std::shared_ptr<KStage> stage = getStage();
-    if (stage && stage->mMopPost)
-        stage->mMopPost->highlight(false);
+    std::shared_ptr<KStageServices> stage = getStage();
+    if (stage && stage->getMopPost())
+        stage->getMopPost()->highlight(false);
     // The last water mopped: the mop goes back before the strip ends.
     returnMopWhenDone();
     playAnimMopping(getMopLevel());

@@ -2,13 +2,13 @@
 // each a flag (true = free); a carried item keeps its slot. Picking up takes
 // the first free slot (no free slot: a head shake), handing over frees it;
 // with one item left in the hands it moves to the first hand.
-// Depends on olvi.h, stage/stage.h, board/map.h, rooms/room.h, toskel media.
+// Depends on olvi.h, level/stageservices.h, board/map.h, rooms/room.h, toskel media.
 #include "cv/dbg.h"
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gameaudio.h"
 #include "toskel/media/gamesprite.h"

@@ -4,11 +4,11 @@
 // left or right of her on the flat, up or down a slope on either side. The
 // placement follows her walking direction, turns away from the ends of a
 // floor and fits the slope beside her when she stands.
-// Depends on olvi.h, stage/stage.h, board/map.h, toskel factory and media.
+// Depends on olvi.h, level/stageservices.h, board/map.h, toskel factory and media.
 #include "cv/animatedtexture.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"

@@ -4,7 +4,7 @@
 // room to clean, starts mopping, takes a photo, checks guests out and sends
 // a haunting ghost back. Arrival callbacks hold their group weakly: a group
 // gone before she arrives leaves nothing to do, and the queue goes on.
-// Depends on olvi.h, stage/stage.h, guests/customergroup.h,
+// Depends on olvi.h, level/stageservices.h, guests/customergroup.h,
 // guests/customer.h, characters/dog.h, rooms/room.h, board/map.h, posts.
 #include "cv/dbg.h"
 #include "cv/gamestate.h"
@@ -16,7 +16,7 @@
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gameaudio.h"
@@ -99,7 +99,7 @@ void KOlvi::goToCustomer(const std::shared_ptr<KCustomerGroup>& group)
 
 void KOlvi::onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group)
 {
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     bool waterCheck = false;
     if (group->isAffectedByGhost()) {
         bool found = false;
@@ -154,7 +154,7 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
         return false;
     // A copy: the group drops items from its request as they come.
     const std::list<std::shared_ptr<requestItem>> items = shown->items;
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     std::shared_ptr<KRoom> room = group->getRoom();
     const ZI50::TVec2 p = room ? room->getLocation() : getLocationSprite();
     const ZI50::TColor white(1, 1, 1, 1);
@@ -172,8 +172,8 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
                 delivered = true;
             }
         } else if (kind == ITEM_WAKEUP) {
-            if (stage && stage->mWakeUpPhone)
-                stage->mWakeUpPhone->wakeUpCustomer(group);
+            if (stage && stage->getWakeUpPhone())
+                stage->getWakeUpPhone()->wakeUpCustomer(group);
             else
                 group->getWakeUpCall();
             delivered = true;

@@ -5,11 +5,11 @@
 // stacked so that higher slots cover lower ones and the mask covers all.
 // Asset names: the item's base picture with "_obl" (slope), "_cart" and the
 // mop's upgrade level appended; outlines "select_carry" with "cart"/"_obl".
-// Depends on olvi.h, stage/stage.h, posts/moppost.h, upgrades, toskel media.
+// Depends on olvi.h, level/stageservices.h, posts/moppost.h, upgrades, toskel media.
 #include "cv/animatedtexture.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/posts/moppost.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
@@ -39,8 +39,8 @@ bool oneOf(item_t kind, std::initializer_list<item_t> kinds)
 
 int KOlvi::getMopLevel() const
 {
-    std::shared_ptr<KStage> stage = getStage();
-    return stage && stage->mMopPost ? stage->mMopPost->getLevel() : 0;
+    std::shared_ptr<KStageServices> stage = getStage();
+    return stage && stage->getMopPost() ? stage->getMopPost()->getLevel() : 0;
 }
 
 // --- asset names ---

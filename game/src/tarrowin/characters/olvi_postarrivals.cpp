@@ -3,7 +3,7 @@
 // arrival that finds nothing to do ends in a head shake, which drops the
 // actions not yet started.
 // Depends on olvi.h, posts/*, board/map.h, board/obstaclejar.h,
-// stage/stage.h, toskel (factory, logic, audio).
+// level/stageservices.h, toskel (factory, logic, audio).
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
@@ -12,7 +12,7 @@
 #include "tarrowin/posts/itempost.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/posts/trash.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gameaudio.h"
@@ -47,7 +47,7 @@ void KOlvi::onPostDestiny(const std::shared_ptr<KItemPost>& post)
 
 void KOlvi::takeFood(int slot, bool keepCartDirection)
 {
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     std::shared_ptr<KBuffetTable> buffet = stage ? stage->getBuffetTable() : nullptr;
     if (!buffet)
         return;
@@ -85,7 +85,7 @@ void KOlvi::endWaitForBeverage()
 
 void KOlvi::onGarbageDestiny()
 {
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     // 1. The throwable items, one entry each.
     std::vector<item_t> thrown;
     for (const auto& item : mCarryingItems)
@@ -110,12 +110,12 @@ void KOlvi::onGarbageDestiny()
     }
     for (item_t kind : others)
         removeCarryingItem(kind, -1);
-    if (dishes > 0 && stage && stage->mTrash)
-        stage->mTrash->addFill(dishes);
+    if (dishes > 0 && stage && stage->getTrash())
+        stage->getTrash()->addFill(dishes);
     if (dishes + (int)others.size() == 0)
         playAnimShakeHead();
-    else if (mopThrown && stage && stage->mMopPost)
-        stage->mMopPost->highlight(true);
+    else if (mopThrown && stage && stage->getMopPost())
+        stage->getMopPost()->highlight(true);
     if (getVenue() != 5)
         changeCartDirection(true);
 }
@@ -150,10 +150,10 @@ void KOlvi::completeFixJar(const std::shared_ptr<KObstacleJar>&)
 
 void KOlvi::returnMopWhenDone()
 {
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     if (!stage || stage->checkNeedsMop())
         return;
     removeCarryingItem(ITEM_MOP, -1);
-    if (stage->mMopPost)
-        stage->mMopPost->restoreItem();
+    if (stage->getMopPost())
+        stage->getMopPost()->restoreItem();
 }

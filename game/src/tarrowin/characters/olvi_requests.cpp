@@ -5,11 +5,11 @@
 // once, and light up as soon as somebody asks; what no group that has not
 // left wants, or will ask for, is told to the bin. Also the cart's turn at
 // the ends of a floor.
-// Depends on olvi.h, stage/stage.h, guests/customergroup.h, board/map.h.
+// Depends on olvi.h, level/stageservices.h, guests/customergroup.h, board/map.h.
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customergroup.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
@@ -68,7 +68,7 @@ int firstRequestedKind(const KCustomerGroup& group)
 
 bool KOlvi::isRequestedNow(item_t kind)
 {
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     if (!stage)
         return false;
     bool requested = false;
@@ -182,11 +182,11 @@ void KOlvi::checkOutSCar()
 
 bool KOlvi::carriesUnwantedItem() const
 {
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     if (!stage)
         return false;
     for (const auto& item : mCarryingItems)
-        if (item && onlyRequested(*item) && !askedFor(stage->mCustomerGroups, *item))
+        if (item && onlyRequested(*item) && !askedFor(stage->getCustomerGroups(), *item))
             return true;
     return false;
 }

@@ -1,16 +1,16 @@
 // KSkateKid: runs, the vase test, hiding and coming back.
 // Depends on skatekid.h, specialhelpers.h,
-// board/obstaclejar.h, stage/stage.h, toskel sprites.
+// board/obstaclejar.h, level/stageservices.h, toskel sprites.
 #include "tarrowin/characters/skatekid.h"
 #include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/specialhelpers.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
 #include "toskel/screenscale.h"
 #include <cstdlib>
 
-KSkateKid::KSkateKid(ZI50::TVec2 start, ZI50::TVec2 end, const std::shared_ptr<KStage>& stage)
+KSkateKid::KSkateKid(ZI50::TVec2 start, ZI50::TVec2 end, const std::shared_ptr<KStageServices>& stage)
     : KCharacter(start, stage), mStuck(false), mStart(start), mEnd(end), mStarted(false)
 {
     mState.setTransition(0, 0, 1);
@@ -48,7 +48,7 @@ void KSkateKid::onUpdate(int dt)
 
 void KSkateKid::collideJars()
 {
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     if (!stage || !getSprite() || !getSprite()->IsVisible())
         return;
     const ZI50::TVec2 me = getLocationSprite();

@@ -19,7 +19,7 @@ public:
     static int reachX() { return kScaled(29); }
     static int reachY() { return kScaled(59); }
 
-    KSkateKid(ZI50::TVec2 start, ZI50::TVec2 end, const std::shared_ptr<KStage>& stage);
+    KSkateKid(ZI50::TVec2 start, ZI50::TVec2 end, const std::shared_ptr<KStageServices>& stage);
     ~KSkateKid() override;
 
     void init() override;

@@ -86,9 +86,9 @@ void specials::buildBody(KCharacter& character, const char* animFile)
 }
 
 #include "tarrowin/characters/misteriouslady.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 
-void specials::herald(const std::shared_ptr<KStage>& stage, float targetColumn, float currentColumn)
+void specials::herald(const std::shared_ptr<KStageServices>& stage, float targetColumn, float currentColumn)
 {
     std::shared_ptr<KMisteriousLady> lady = stage ? stage->getMisteriousLady() : nullptr;
     if (!lady)

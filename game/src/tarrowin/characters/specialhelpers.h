@@ -43,9 +43,9 @@ namespace specials {
 void buildBody(KCharacter& character, const char* animFile);
 } // namespace specials
 
-class KStage;
+class KStageServices;
 namespace specials {
 // The mysterious lady heralds a character entering: at the left edge when it
 // walks rightwards (the target column beyond the current one), else the right.
-void herald(const std::shared_ptr<KStage>& stage, float targetColumn, float currentColumn);
+void herald(const std::shared_ptr<KStageServices>& stage, float targetColumn, float currentColumn);
 } // namespace specials

@@ -22,7 +22,7 @@ int venueSlot(int venue) { return venue >= 1 && venue <= 5 ? venue - 1 : 0; }
 ZI50::TVec2 KTorvek::startWalkLoc(int venue) { return kStartWalkLoc[venueSlot(venue)]; }
 ZI50::TVec2 KTorvek::baseLoc(int venue) { return kBaseLoc[venueSlot(venue)]; }
 
-KTorvek::KTorvek(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage)
+KTorvek::KTorvek(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage)
     : KSwitchWalker(location, stage), mAvailable(false)
 {
     mSpeed = 0.2f * kGameScreenScale;
@@ -55,12 +55,45 @@ void KTorvek::walkTo(ZI50::TVec2 destination, bool ignoreBlocks, ZI50::TVec2 fro
     KCharacter::walkTo(destination, ignoreBlocks, from, considerBlocks);
 }
 
-void KTorvek::goTurnOff(const std::shared_ptr<KSwitchPost>& post)
+bool KTorvek::goTurnOff(const std::shared_ptr<KSwitchPost>& post)
 {
-    if (!post || !mAvailable)
-        return;
+    if (!post)
+        return false;
+    if (mAvailable) {
+        setLocationStartWalk();
+        walkToSwitch(post);
+        return true;
+    }
+    if (!isCalledTo(post))
+        mCalls.push_back(post);
+    return true;
+}
+
+bool KTorvek::isCalledTo(const std::shared_ptr<KSwitchPost>& post) const
+{
+    if (post && mTargetSwitch.lock() == post)
+        return true;
+    for (const std::weak_ptr<KSwitchPost>& call : mCalls)
+        if (call.lock() == post)
+            return true;
+    return false;
+}
+
+std::shared_ptr<KSwitchPost> KTorvek::nextCall()
+{
+    while (!mCalls.empty()) {
+        std::shared_ptr<KSwitchPost> post = mCalls.front().lock();
+        mCalls.pop_front();
+        // A fire alarm that ran out meanwhile needs him no more.
+        if (post && post->isOn())
+            return post;
+    }
+    return nullptr;
+}
+
+void KTorvek::walkToSwitch(const std::shared_ptr<KSwitchPost>& post)
+{
     mTargetSwitch = post;
-    setLocationStartWalk();
     walkTo(post->locGoOlvi(), false, ZI50::TVec2(-1, -1), true);
 }
 
@@ -68,9 +101,12 @@ void KTorvek::onDestinyWalk()
 {
     std::shared_ptr<KSwitchPost> post = mTargetSwitch.lock();
     if (!post) {
-        // Back from a switch: he stands at his base position again.
+        // Back from a switch: he stands at his base position again, unless
+        // a switch was called meanwhile.
         mAvailable = true;
         setLocationBase();
+        if (std::shared_ptr<KSwitchPost> next = nextCall())
+            goTurnOff(next);
         return;
     }
     post->turnOff(true);
@@ -90,7 +126,15 @@ void KTorvek::flipSwitch()
     flipAnim(false);
 }
 
-void KTorvek::walkBack() { walkTo(startWalkLoc(getVenue()), false, ZI50::TVec2(-1, -1), true); }
+void KTorvek::walkBack()
+{
+    // The next called switch straight from this one.
+    if (std::shared_ptr<KSwitchPost> next = nextCall()) {
+        walkToSwitch(next);
+        return;
+    }
+    walkTo(startWalkLoc(getVenue()), false, ZI50::TVec2(-1, -1), true);
+}
 
 void KTorvek::onElevator()
 {

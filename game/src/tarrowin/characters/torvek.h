@@ -3,10 +3,13 @@
 // sends him (goTurnOff): he appears at his venue's start location, walks to
 // the switch, turns it off, walks back 1000 ms later and, back at the start
 // location, stands at his base position again, available. A switch tapped
-// while he is busy is not served. He takes no taps himself.
+// while he is busy is called: he goes there next, straight from the switch
+// he has just turned off (or from the start location when he was on his
+// way back), in the order the calls came. He takes no taps himself.
 // Main thread only. Depends on characters/character.h.
 #pragma once
 #include "tarrowin/characters/switchwalker.h"
+#include <list>
 
 class KSwitchPost;
 
@@ -16,7 +19,7 @@ public:
     // The wait at the switch before he walks back.
     static constexpr int kTurnOffMs = 1000;
 
-    KTorvek(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage);
+    KTorvek(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage);
     ~KTorvek() override;
 
     void init() override;
@@ -24,8 +27,12 @@ public:
     void onDestinyWalk() override;
     void onElevator() override;
 
-    // Sends him to the switch when he is available (the switch's tap).
-    void goTurnOff(const std::shared_ptr<KSwitchPost>& post);
+    // The switch's tap: sends him when he is available, else calls him
+    // there next (a switch already his target or called is not added
+    // again). False when the switch is missing.
+    bool goTurnOff(const std::shared_ptr<KSwitchPost>& post);
+    // Whether the switch waits for him: his target or called.
+    bool isCalledTo(const std::shared_ptr<KSwitchPost>& post) const;
     bool isAvailable() const { return mAvailable; }
     std::shared_ptr<KSwitchPost> getTargetSwitch() const { return mTargetSwitch.lock(); }
     void setTargetSwitch(const std::shared_ptr<KSwitchPost>& post) { mTargetSwitch = post; }
@@ -43,7 +50,13 @@ public:
     static ZI50::TVec2 baseLoc(int venue);
 
 private:
+    // The first called switch that is still on, taken off the calls.
+    std::shared_ptr<KSwitchPost> nextCall();
+    // Walks from where he stands to the switch, his new target.
+    void walkToSwitch(const std::shared_ptr<KSwitchPost>& post);
+
     std::weak_ptr<KSwitchPost> mTargetSwitch;
+    std::list<std::weak_ptr<KSwitchPost>> mCalls;
     bool mAvailable;
     ZI50::TVec2 mBaseLocation;
 };

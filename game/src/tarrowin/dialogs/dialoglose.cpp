@@ -1,6 +1,6 @@
 // KDialogLose: building the dialog, the endless stars and the count-up.
 // Depends on dialoglose.h, stage/stage.h, stage/stageendless.h,
-// stage/stats.h, stage/gameglobal.h, the logic roots, the window manager's
+// level/stats.h, stage/gameglobal.h, the logic roots, the window manager's
 // script and the image window.
 #include "tarrowin/dialogs/dialoglose.h"
 #include "cv/dbg.h"
@@ -13,7 +13,7 @@
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stage.h"
 #include "tarrowin/stage/stageendless.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/logic/gamescript.h"

@@ -153,10 +153,10 @@ void KDialogUpgrade::setGlobalStrForUpgPopUp(upgrade_t kind, int level, bool wit
         pop->SetAlpha(1);
     const upgrade_info_t row = shop->getUpgradeInfo(kind);
     mSelectedUpgradeId = row.mId;
-    ZI50::str nameKey = row.mNameKey;
+    mPopUpNameKey = row.mNameKey;
     if (withLevel)
-        nameKey = nameKey + kdialog::intToString(level);
-    kdialog::setText(this, "upgradeName", kdialog::lookUp(nameKey));
+        mPopUpNameKey = mPopUpNameKey + kdialog::intToString(level);
+    kdialog::setText(this, "upgradeName", kdialog::lookUp(mPopUpNameKey));
     kdialog::setText(this, "upgradePrice", kdialog::lookUp("price_caption", kdialog::intToString(row.mPrice)));
     const bool cantAfford = shop->getCash() < row.mPrice;
     if (ZI50::TText* price = childOf<ZI50::TText>(this, "upgradePrice"))
@@ -168,7 +168,8 @@ void KDialogUpgrade::setGlobalStrForUpgPopUp(upgrade_t kind, int level, bool wit
             pop->SetTexture(art->GetTexture(), 1.0f);
     }
     kdialog::show(this, "confirmupgrade", !cantAfford);
-    const ZI50::str description = kdialog::lookUp(cantAfford ? ZI50::str("upgrade_cant_buy") : row.mDescriptionKey);
+    mPopUpDescriptionKey = cantAfford ? ZI50::str("upgrade_cant_buy") : row.mDescriptionKey;
+    const ZI50::str description = kdialog::lookUp(mPopUpDescriptionKey);
     if (ZI50::TText* text = childOf<ZI50::TText>(this, "upgradeDescription"))
         if (text->GetGraphic())
             text->GetGraphic()->SetLineHeight(kind == kUpgradeRest && shop->mVenue == 2 ? 15 : 18);

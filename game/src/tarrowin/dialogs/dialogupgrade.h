@@ -64,12 +64,19 @@ public:
     std::shared_ptr<KGameUpgrades> getShop() const { return mGameUpgrades.lock(); }
     const ZI50::str& getSelectedUpgradeId() const { return mSelectedUpgradeId; }
     const ZI50::TColor& getPriceColor() const { return mPriceColor; }
+    // The string-table keys the pop-up last showed: the name (with the
+    // level appended for the upgrades named by the level they reach) and
+    // the description ("upgrade_cant_buy" when the cash is short).
+    const ZI50::str& getPopUpNameKey() const { return mPopUpNameKey; }
+    const ZI50::str& getPopUpDescriptionKey() const { return mPopUpDescriptionKey; }
 
 private:
     void bindLuaFunctions();
 
     std::weak_ptr<KGameUpgrades> mGameUpgrades;
     ZI50::str mSelectedUpgradeId;
+    ZI50::str mPopUpNameKey;
+    ZI50::str mPopUpDescriptionKey;
     ZI50::TColor mPriceColor;
     std::shared_ptr<KDialogUpgrade*> mSelf;  // the Lua functions' weak handle
 };

@@ -1,6 +1,6 @@
 // KDialogWin: building the dialog, saving progress, the count-up, the two
 // views and the VIP room.
-// Depends on dialogwin.h, stage/stage.h, stage/stats.h, stage/gameglobal.h,
+// Depends on dialogwin.h, stage/stage.h, level/stats.h, stage/gameglobal.h,
 // upgrades/windowitemswin.h, the effect pool, the logic roots, the game-state
 // bus, the renderer and the window manager's script.
 #include "tarrowin/dialogs/dialogwin.h"
@@ -14,7 +14,7 @@
 #include "cv/windowscript.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stage.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/windowitemswin.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"

@@ -2,13 +2,14 @@
 // untinted base layer, lounge and newspaper animations), the strips it plays,
 // drawing with the base layer kept on the main animation's frame, and taps
 // and hovers passed to its group. KCustomerDog's feeding.
-// Depends on customer.h, customergroup.h, stage/stage.h, board/map.h,
+// Depends on customer.h, customergroup.h, kindtable.h, level/stageservices.h, board/map.h,
 // toskel media, cursor and logic.
 #include "tarrowin/guests/customer.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customergroup.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/guests/kindtable.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
@@ -25,12 +26,12 @@ const int kCursorLobbyGroup = 2;
 const int kCursorDragging = 3;
 } // namespace
 
-KCustomer::KCustomer(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStage>& stage)
+KCustomer::KCustomer(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStageServices>& stage)
     : KCharacter(locationGrid, stage), mSleepWalking(false), mNormalSpeed(0.0f), mMouseOver(false),
       mNewsPaperFlipped(false), mBlocking(false)
 {
     mSpeed = 0.3f * kGameScreenScale;
-    const int venue = stage ? stage->mVenue : 1;
+    const int venue = stage ? stage->getVenue() : 1;
     if (venue == 3) {
         for (ZI50::TVec2& foot : mFootOffsets)
             foot = ZI50::TVec2(0.0f, (float)kScaled(104));
@@ -59,28 +60,13 @@ ZI50::TColor KCustomer::tintOf(color_t colour)
 {
     if (colour >= 5 && colour < kCarColorCount)
         return ECarColorCodes[colour];
-    return KStage::getColor(colour);
+    return KStageServices::getColor(colour);
 }
 
 const char* KCustomer::touchAreaTable(customersGroup_t type)
 {
-    switch (type) {
-    case CUSTOMER_YOUNGLADIES: return "younglady";
-    case CUSTOMER_BUSINESSWOMAN: return "businesswoman";
-    case CUSTOMER_HUNGRYMAN: return "hungryman";
-    case CUSTOMER_NEWLYWEDS: return "newlyweds";
-    case CUSTOMER_FITFAN: return "fitfan";
-    case CUSTOMER_TEENBOY: return "teenboy";
-    case CUSTOMER_CLOWN: return "clown";
-    case CUSTOMER_CELLPHONEMAN: return "cellphone";
-    case CUSTOMER_SLEEPWALKER: return "sleepwalker";
-    case CUSTOMER_TOURIST: return "tourist";
-    case CUSTOMER_CELEBRITY: return "celebrity";
-    case CUSTOMER_FASHIONLOVER: return "fashionlover";
-    case CUSTOMER_GHOST: return "ghost";
-    case CUSTOMER_DOGLOVER: return "doglover";
-    default: return "";
-    }
+    const KGuestKindRow* row = guestKindRow(type);
+    return row ? row->lookWord : "";
 }
 
 // --- looks ---
@@ -279,7 +265,7 @@ void KCustomer::draw()
 void KCustomer::hoverHighlight()
 {
     // The stage keeps the hovered guest: the last one goes back to idle.
-    if (std::shared_ptr<KStage> stage = getStage())
+    if (std::shared_ptr<KStageServices> stage = getStage())
         stage->mouseOverCustomer(selfAs<KCustomer>(), true);
 }
 

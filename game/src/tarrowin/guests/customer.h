@@ -28,7 +28,7 @@ public:
     // The heroine wakes a sleepwalker closer than this, px (not scaled).
     static constexpr float kWakeDistance = 40.0f;
 
-    KCustomer(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStage>& stage);
+    KCustomer(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStageServices>& stage);
     ~KCustomer() override;
 
     // --- looks (customer.cpp) ---

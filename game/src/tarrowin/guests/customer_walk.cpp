@@ -6,14 +6,14 @@
 // past it. A sleepwalker walks slowly until the heroine, sent for it, meets
 // it; it stands for 1500 ms and then heads back to its room.
 // Depends on customer.h, customergroup.h, board/map.h, characters/olvi.h,
-// stage/stage.h, toskel/logic/gamelogic.h.
+// level/stageservices.h, toskel/logic/gamelogic.h.
 #include "cv/dbg.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
@@ -162,12 +162,12 @@ void KCustomer::onUpdateIfStopped(int)
 void KCustomer::checkSleepWalkingCollideOlvi()
 {
     std::shared_ptr<KCustomerGroup> group = getGroup();
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     if (!group || !stage)
         return;
     std::shared_ptr<request> r = group->getActualRequest();
     bool sleepwalk = r && !r->items.empty() && r->items.front() && r->items.front()->kind == ITEM_SLEEPWALK;
-    std::shared_ptr<KOlvi> olvi = stage->mOlvi;
+    std::shared_ptr<KOlvi> olvi = stage->getOlvi();
     bool near = false;
     if (olvi && olvi->getSprite() && getSprite()) {
         const float dx = std::fabs(olvi->getSprite()->getLocation().x - getSprite()->getLocation().x);

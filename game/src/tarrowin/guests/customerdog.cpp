@@ -1,7 +1,7 @@
 // KCustomerDog: the dog-lover's dog: looks, barking cycle, meal, taps.
 // Depends on customerdog.h, customergroup.h, characters/olvi.h, characters/bubbleclear.h, board/map.h,
 // characters/specialhelpers.h, posts/dogfoodbag.h, rooms/room.h,
-// stage/stage.h, toskel (factory, sprites, audio, cursor).
+// level/stageservices.h, toskel (factory, sprites, audio, cursor).
 #include "tarrowin/guests/customerdog.h"
 #include "cv/animatedtexture.h"
 #include "cv/sound.h"
@@ -12,7 +12,7 @@
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/posts/dogfoodbag.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/factory.h"
 #include "toskel/media/gameaudio.h"
@@ -27,7 +27,7 @@ const char* const kGuestDogSounds[4] = {"audio/sfx/sfx_dog_running", "audio/sfx/
                                 "audio/sfx/sfx_dog_barking", "audio/sfx/sfx_dog_eating"};
 } // namespace
 
-KCustomerDog::KCustomerDog(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStage>& stage)
+KCustomerDog::KCustomerDog(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStageServices>& stage)
     : KCustomer(locationGrid, stage), mDogState(kQuiet), mShifted(false)
 {
 }
@@ -73,7 +73,7 @@ ZI50::TVec2 KCustomerDog::doorShift() const
 void KCustomerDog::requestDogFood()
 {
     show(true);
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     mDogState = kAsking;
     if (stage)
         stage->setCustomersAngryDogBark((int)getLocationGrid().x);
@@ -101,7 +101,7 @@ void KCustomerDog::onUpdate(int dt)
 void KCustomerDog::placeBubble(bool always)
 {
     std::shared_ptr<KMap> map = getMap();
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     if (!map || !stage)
         return;
     // The dog stands before its owners' door: its bubble may lie beside it
@@ -159,9 +159,9 @@ void KCustomerDog::later(int ms, void (KCustomerDog::*step)(), const ZI50::str& 
 
 void KCustomerDog::calmFloor()
 {
-    std::shared_ptr<KStage> stage = getStage();
-    if (stage && stage->mDogFoodBag)
-        stage->mDogFoodBag->highlight(stage->isBarkingDog());
+    std::shared_ptr<KStageServices> stage = getStage();
+    if (stage && stage->getDogFoodBag())
+        stage->getDogFoodBag()->highlight(stage->isBarkingDog());
     if (stage)
         stage->setCustomersEndDogBark((int)getLocationGrid().x);
 }
@@ -177,9 +177,9 @@ void KCustomerDog::bark()
     mAlarmAnim->SetVisible(true);
     later(specials::randRange(1000, 5000), &KCustomerDog::jad, kTag);
     swapSound("audio/sfx/sfx_dog_barking");
-    std::shared_ptr<KStage> stage = getStage();
-    if (stage && stage->mDogFoodBag)
-        stage->mDogFoodBag->highlight(true);
+    std::shared_ptr<KStageServices> stage = getStage();
+    if (stage && stage->getDogFoodBag())
+        stage->getDogFoodBag()->highlight(true);
 }
 
 void KCustomerDog::jad()
@@ -271,8 +271,8 @@ bool KCustomerDog::onMouseMove(int x, int y)
 
 void KCustomerDog::hit()
 {
-    std::shared_ptr<KStage> stage = getStage();
-    std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    std::shared_ptr<KStageServices> stage = getStage();
+    std::shared_ptr<KOlvi> olvi = stage ? stage->getOlvi() : nullptr;
     if (!olvi)
         return;
     std::weak_ptr<KOlvi> weakOlvi = olvi;

@@ -26,7 +26,7 @@ public:
     // How long a fed dog eats.
     static constexpr int kEatTime = 5000;
 
-    KCustomerDog(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStage>& stage);
+    KCustomerDog(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStageServices>& stage);
     // A dog that still barks when it goes (its group left the level) stops
     // its sound and calms its floor.
     ~KCustomerDog() override;

@@ -1,14 +1,15 @@
 // KGhost: the flight, the bob, the dresses and the fade; and the ghost
 // group's haunting of its nearest neighbour.
 // Depends on customerghost.h, customergroup.h, board/map.h, rooms/room.h,
-// stage/stage.h, toskel (factory, sprites).
+// level/stageservices.h, toskel (factory, sprites).
 #include "tarrowin/guests/customerghost.h"
 #include "cv/animatedtexture.h"
+#include "cv/dbg.h"
 #include "cv/texture.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
@@ -21,7 +22,7 @@ const char* const kDirtFolder = "hotel/characters/customer/ghost/dirty/";
 const char* const kDirtWords[4] = {"up", "down", "stand", "walk"};
 } // namespace
 
-KGhost::KGhost(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStage>& stage)
+KGhost::KGhost(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStageServices>& stage)
     : KCustomer(locationGrid, stage), mBobUp(false)
 {
     for (KGameState* s : {&mFlyState, &mDressState}) {
@@ -166,7 +167,7 @@ void KGhost::fade(float alpha)
 
 void KCustomerGroup::ghostDisturb()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     std::shared_ptr<KCustomerGroup> victim;
     std::shared_ptr<KRoom> victimRoom;
@@ -185,10 +186,13 @@ void KCustomerGroup::ghostDisturb()
         }
     }
     if (!victim) {
+        ZI50::cvWriteDbg("The ghost of room %d finds no guests to haunt on its floor", mRoom ? mRoom->getNumber() : 0);
         doneActualRequest();
         mState.setState(kStateInRoom);
         return;
     }
+    ZI50::cvWriteDbg("The ghost of room %d flies to haunt the guests of room %d", mRoom->getNumber(),
+                     victimRoom->getNumber());
     victim->mSelectedByGhost = true;
     mGhostDisturbingGuest = victim;
     show(true);

@@ -26,7 +26,7 @@ public:
     // How far the bob may stray from the floor's point, px (not scaled).
     static constexpr float kBobReach = 7.0f;
 
-    KGhost(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStage>& stage);
+    KGhost(const ZI50::TVec2& locationGrid, const std::shared_ptr<KStageServices>& stage);
     ~KGhost() override;
 
     void show(bool visible) override;

@@ -2,7 +2,7 @@
 // (with the retry list that keeps full-lobby arrivals first come, first
 // served), the guests a kind brings, the small queries and the sounds.
 // Depends on customergroup.h, customer.h, customersqueue.h, rooms/room.h,
-// stage/stage.h, upgrades/upgradesmanager.h, toskel logic and media.
+// level/stageservices.h, upgrades/upgradesmanager.h, toskel logic and media.
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customerghost.h"
 #include "cv/dbg.h"
@@ -10,7 +10,7 @@
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
@@ -37,7 +37,7 @@ void KCustomerGroup::playGroupSound(const char* name)
 }
 
 KCustomerGroup::KCustomerGroup(customersGroup_t type, int secondsPerHeart, color_t colour, int spawnDelay,
-                               const std::shared_ptr<KStage>& stage, int numCustomers)
+                               const std::shared_ptr<KStageServices>& stage, int numCustomers)
     : mCheckOutDelay(0), mMaxHearts(5), mPrefStars(0), mPrefFloor(-1), mForcedRoomNum(-1), mHoldRequests(false),
       mPatience(0), mNumLuggage(1), mLuggagePosition(-1), mDisaster(2), mBubbleHighlighted(false),
       mWakeUpRinging(false), mAffectedByGhost(false), mSelectedByGhost(false), mBlockAnimPlaying(false),
@@ -104,8 +104,8 @@ void KCustomerGroup::notifySelf(void (KCustomerGroup::*fn)(), int delay, const c
 
 int KCustomerGroup::getVenue() const
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
-    const int venue = stage ? stage->mVenue : 1;
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    const int venue = stage ? stage->getVenue() : 1;
     return venue >= 1 && venue <= 5 ? venue : 1;
 }
 
@@ -124,7 +124,7 @@ bool KCustomerGroup::initCustomers()
     mCheckOutDelay = 1000;
     mPatienceTimer = 1.0f;
 
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KCustomersQueue> queue = stage ? stage->getCustomerQueue() : nullptr;
     std::shared_ptr<KCustomerGroup> self = mSelf.lock();
     if (!stage || !queue || !self) {
@@ -133,7 +133,7 @@ bool KCustomerGroup::initCustomers()
         notifySelf(&KCustomerGroup::initCustomersMessage, kArrivalRetryMs, "spawnCustomer");
         return false;
     }
-    if (!queue->isFreePosition() || !stage->mSpawnEnabled) {
+    if (!queue->isFreePosition() || !stage->isSpawnEnabled()) {
         notifySelf(&KCustomerGroup::initCustomersMessage, kArrivalRetryMs, "spawnCustomer");
         queue->addToRetry(self);
         return false;
@@ -161,9 +161,9 @@ bool KCustomerGroup::initCustomers()
     return true;
 }
 
-float KCustomerGroup::patienceSpeedOnFloor(const KStage& stage, int floor) const
+float KCustomerGroup::patienceSpeedOnFloor(const KStageServices& stage, int floor) const
 {
-    int m = KUpgradesManager::GetInstance()->getPatienceMultiplicator(stage.mLevel, stage.mVenue, floor);
+    int m = KUpgradesManager::GetInstance()->getPatienceMultiplicator(stage.getLevel(), stage.getVenue(), floor);
     // The sum scales the drain: the catalogue sells patience as negative
     // percentages. Below -100 % (bad data) patience would rise while the
     // guests wait, so the drain stops there instead.

@@ -37,7 +37,7 @@ class KGameTextSprite;
 class KMap;
 class KProgressBar;
 class KRoom;
-class KStage;
+class KStageServices;
 class TFxSprite;
 
 class KCustomerGroup : public KGameEntity
@@ -72,7 +72,7 @@ public:
     static constexpr int kMoodRefreshMs = 960;
 
     KCustomerGroup(customersGroup_t type, int secondsPerHeart, color_t colour, int spawnDelay,
-                   const std::shared_ptr<KStage>& stage, int numCustomers);
+                   const std::shared_ptr<KStageServices>& stage, int numCustomers);
     // Takes the group's luggage icons off the stage's luggage layer.
     ~KCustomerGroup() override;
 
@@ -150,7 +150,7 @@ public:
     color_t getColor() const { return mColor; }
     int getNumCustomers() const { return mNumCustomers; }
     int getSpawnDelay() const { return mSpawnDelay; }
-    std::shared_ptr<KStage> getStage() const { return mStage.lock(); }
+    std::shared_ptr<KStageServices> getStage() const { return mStage.lock(); }
     std::shared_ptr<KRoom> getRoom() const { return mRoom; }
     // Gives the group a room without the walk (tests, the tutorial's rooms).
     void setRoom(const std::shared_ptr<KRoom>& room) { mRoom = room; }
@@ -300,7 +300,9 @@ public:
     bool isSleeping() const;
 
     // --- sleep, sleepwalking, wake-up calls (customergroup_sleep.cpp) ---
-    // A fresh 6000 ms sleep request at the front of the list, shown at once.
+    // A fresh 6000 ms sleep request at the front of the list, shown at once;
+    // it takes the place of a sleep cut short (going back in after a
+    // disturbance or a drink).
     void makeRequestSleep();
     // Cancels the pending end of a sleep ("requestSleep").
     void removeEndSleepMessage();
@@ -430,7 +432,7 @@ protected:
     void initCustomersMessage();
     // The patience drain on a floor (0 the lobby), scaled by the bought
     // upgrades' patience percentages on that floor.
-    float patienceSpeedOnFloor(const KStage& stage, int floor) const;
+    float patienceSpeedOnFloor(const KStageServices& stage, int floor) const;
     // A delayed call of a member on this group, owned by mSelf.
     void notifySelf(void (KCustomerGroup::*fn)(), int delay, const char* tag);
     // The stage's venue, 1 to 5.
@@ -469,6 +471,9 @@ protected:
     void arriveInLounge();
     void arriveBackFromLounge();
     void resumeAfterLounge();
+    // Takes out of the bubble what a request put in it (the icons of a
+    // disturbance stay) and the count of icons it added.
+    void dropAskingIcons(int counted);
     void arriveAtArea();
     void arriveBackFromArea();
     void askRoomCleaned();
@@ -492,7 +497,7 @@ protected:
     customersGroup_t mType;
     color_t mColor;
     bool mSpritesLoaded;
-    std::weak_ptr<KStage> mStage;
+    std::weak_ptr<KStageServices> mStage;
     std::shared_ptr<KRoom> mRoom;
     std::shared_ptr<KRoom> mRoomUnderDrag;
     std::shared_ptr<KProgressBar> mWakeUpBar;

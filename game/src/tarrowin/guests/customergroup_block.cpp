@@ -2,14 +2,15 @@
 // positions of its room's floor (room column - 1 and + 10) while the group
 // waits outside; the groups whose guests wait at a block (a guard or a
 // broken vase's water) show the cause in their bubble, only the most recent
-// arrival at a block showing it.
+// arrival at a block showing it (in place of the bubble of the recreation
+// area a group is walking to).
 // Depends on customergroup.h, customer.h, board/map.h, rooms/room.h,
-// stage/stage.h, toskel (factory, sprites, logic).
+// level/stageservices.h, toskel (factory, sprites, logic).
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -22,7 +23,7 @@ constexpr int kBlockRetryMs = 1000;
 
 void KCustomerGroup::blockCorridor(ZI50::TVec2 location)
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     if (!map || !mRoom)
         return;
@@ -48,7 +49,7 @@ void KCustomerGroup::notBlockCorridor()
 {
     if (std::shared_ptr<KGameLogic> logic = KGameLogic::getInstance())
         logic->removeMessages(mSelf.lock(), kTagBlock);
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     if (!map || !mRoom)
         return;
@@ -61,7 +62,7 @@ void KCustomerGroup::arriveToBlock()
     for (const std::shared_ptr<KCustomer>& guest : mCustomers)
         if (!guest->isWaitingUnBlock())
             return;
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     if (!map)
         return;
@@ -79,20 +80,26 @@ void KCustomerGroup::arriveToBlock()
     map->addCustomerGroupBlock(floor, column, mSelf.lock());
     const bool rightSide = !mCustomers.empty() && mCustomers.front()->getLocationGrid().y > column;
     showBubbleBlocked(true, kind, rightSide);
+    // On the way to a recreation area the block's bubble stands in for the
+    // area's, which comes back when the way is free.
+    if (mState.getState() == kStateToArea)
+        showRecreationAreaBubble(false, mRecreationArea);
 }
 
 void KCustomerGroup::unblock()
 {
     showBubbleBlocked(false, OBSTACLE_NONE, false);
     showHearts(false);
+    if (mState.getState() == kStateToArea)
+        showRecreationAreaBubble(true, mRecreationArea);
 }
 
 void KCustomerGroup::showBubbleBlocked(bool show, obstacle_t kind, bool rightSide)
 {
     if (!mBubble)
         return;
-    std::shared_ptr<KStage> stage = mStage.lock();
-    const bool flip = (stage && stage->mVenue == 3 && kind == OBSTACLE_JAR_WATER) ? true : rightSide;
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    const bool flip = (stage && stage->getVenue() == 3 && kind == OBSTACLE_JAR_WATER) ? true : rightSide;
     if (mBubbleContent)
         mBubbleContent->RemoveChildren();
     if (!show) {

@@ -2,13 +2,13 @@
 // with a pay icon (waiting while it drinks or its dog eats); the heroine's
 // arrival takes the payment (scored with the tip, star-bucks for the room's
 // stars, the room left to clean), and a second later the group leaves.
-// Depends on customergroup.h, customer.h, rooms/room.h, stage/stage.h,
-// stage/stats.h, toskel/input/gameinput.h, toskel/factory.h.
+// Depends on customergroup.h, customer.h, rooms/room.h, level/stageservices.h,
+// level/stats.h, toskel/input/gameinput.h, toskel/factory.h.
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stageservices.h"
+#include "tarrowin/level/stats.h"
 #include "toskel/input/gameinput.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
@@ -54,7 +54,7 @@ void KCustomerGroup::animateCheckOut()
     for (const auto& guest : mCustomers)
         guest->playAnimCelebration();
     notifySelf(&KCustomerGroup::doCheckOut, kPayMs, "");
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     const int stars = mRoom ? mRoom->getLevel() : 0;
     if (mRoom) {
         mRoom->setToClean();

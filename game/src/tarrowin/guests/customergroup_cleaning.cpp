@@ -2,13 +2,13 @@
 // after a meal, the laundry bag of a room that got dirty while it was out),
 // the mop for a spilled jacuzzi, the room occupants' state after a meal, and
 // a beverage handed over at any time (the guests celebrate for 800 ms).
-// Depends on customergroup.h, customer.h, rooms/room.h, stage/stage.h,
+// Depends on customergroup.h, customer.h, rooms/room.h, level/stageservices.h,
 // toskel/logic/gamelogic.h, toskel/media/gamesprite.h.
 #include "cv/dbg.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"

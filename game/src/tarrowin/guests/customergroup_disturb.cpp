@@ -4,14 +4,14 @@
 // A disturbed group resting in its room (idle or asleep) steps out with the
 // cause in its bubble and goes back in when the cause ends.
 // Depends on customergroup.h, customer.h, board (map, obstaclejar),
-// rooms/room.h, stage/stage.h, toskel (factory, sprites).
+// rooms/room.h, level/stageservices.h, toskel (factory, sprites).
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/skatekid.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
@@ -53,7 +53,7 @@ bool KCustomerGroup::isNoisyCustomer() const
 
 void KCustomerGroup::makeNoise()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     if (!waitsOutside(mState.getState()) || !mRoom || !map) {
         playAnimNoise(false);
@@ -211,7 +211,7 @@ void KCustomerGroup::endDisaster(int kind)
 
 bool KCustomerGroup::checkDisturbed()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (mDisaster == DRIMSA_FIREALARM) {
         // Re-applied: the icon count does not grow again.
         startFireAlarm();
@@ -244,7 +244,7 @@ bool KCustomerGroup::checkDisturbed()
 
 void KCustomerGroup::chekCollideJars()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (!stage || mCustomers.empty() || mState.getState() == kStateFromArea)
         return;
     const std::shared_ptr<KCustomer>& first = mCustomers.front();
@@ -257,7 +257,7 @@ void KCustomerGroup::chekCollideJars()
             continue;
         const ZI50::TVec2 at = jar->getSprite()->getLocation();
         int x = (int)at.x, y = (int)at.y;
-        if (stage->mVenue == 3) {
+        if (stage->getVenue() == 3) {
             x += 50;
             y -= 10;
         }

@@ -9,7 +9,7 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include <algorithm>
@@ -19,7 +19,6 @@ const int kStateLuggage = 3;
 const int kHeroineStateWaitingRequest = 5;
 const int kStateCheckOut = 13;
 const int kFireAlarm = 1;
-const int kNoDisaster = 2;
 } // namespace
 
 static bool groupVisible(const KCustomerGroup& group)
@@ -47,8 +46,9 @@ bool KCustomerGroup::isGhostDisturbingThisGuest(const std::shared_ptr<KCustomerG
 
 void KCustomerGroup::endFireAlarm()
 {
-    if (mDisaster == kFireAlarm)
-        mDisaster = kNoDisaster;
+    // The heroine mops the sprinklers' water: the icon goes, and a group
+    // brought out of its rest goes back in.
+    endDisaster(kFireAlarm);
 }
 
 void KCustomerGroup::playAnimBlock(bool)

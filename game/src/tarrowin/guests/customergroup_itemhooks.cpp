@@ -3,17 +3,17 @@
 // heroine fetches the item (a celebrity's guard stands there again for each
 // request), a dog lover's dog that goes out asking for food while its owners
 // sleep, and the lessons of the first towel and dog-food requests.
-// Depends on customergroup.h, customerdog.h, posts (buffet, closet, mop),
-// stage/stage.h, stage/stageendless.h, toskel/logic/gamelogic.h.
+// Depends on customergroup.h, customerdog.h, kindtable.h (lesson levels), posts (buffet, closet, mop),
+// level/stageservices.h, toskel/logic/gamelogic.h.
 #include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/posts/pillowpost.h"
 #include "tarrowin/posts/towelpost.h"
-#include "tarrowin/stage/stage.h"
-#include "tarrowin/stage/stageendless.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
@@ -21,16 +21,25 @@
 namespace {
 const int kItemHookDogOutMs = 1000;
 const int kItemHookLessonMs = 1500;
-// The story levels whose first towel or dog-food request opens its lesson:
-// the first levels whose guests ask for towels and whose dog lovers nap.
-const int kItemHookTowelLevel = 2;
-const int kItemHookKibbleLevel = 32;
+// The story levels whose first towel request or dog lovers' nap opens its
+// lesson (the kinds' rows); -1: none.
+int itemHookTowelLevel()
+{
+    const KRequestKindRow* row = requestKindRow(ITEM_TOWEL);
+    return row && row->lessonLevel > 0 ? row->lessonLevel : -1;
+}
+
+int itemHookKibbleLevel()
+{
+    const KGuestKindRow* row = guestKindRow(CUSTOMER_DOGLOVER);
+    return row && row->lessonLevel > 0 ? row->lessonLevel : -1;
+}
 const ZI50::TVec2 kItemHookNoPost(-1.0f, -1.0f);
 } // namespace
 
 ZI50::TVec2 KCustomerGroup::requestPostLoc(const std::shared_ptr<requestItem>& item) const
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (!stage || !item)
         return kItemHookNoPost;
     switch (item->kind) {
@@ -39,16 +48,16 @@ ZI50::TVec2 KCustomerGroup::requestPostLoc(const std::shared_ptr<requestItem>& i
             return buffet->getOlviStandLoc();
         break;
     case ITEM_MOP:
-        if (stage->mMopPost)
-            return stage->mMopPost->locGoOlvi();
+        if (stage->getMopPost())
+            return stage->getMopPost()->locGoOlvi();
         break;
     case ITEM_TOWEL:
-        if (stage->mCloset && stage->mCloset->getTowelPost())
-            return stage->mCloset->getTowelPost()->locGoOlvi();
+        if (stage->getCloset() && stage->getCloset()->getTowelPost())
+            return stage->getCloset()->getTowelPost()->locGoOlvi();
         break;
     case ITEM_PILLOW:
-        if (stage->mCloset && stage->mCloset->getPillowPost())
-            return stage->mCloset->getPillowPost()->locGoOlvi();
+        if (stage->getCloset() && stage->getCloset()->getPillowPost())
+            return stage->getCloset()->getPillowPost()->locGoOlvi();
         break;
     default:
         break;
@@ -58,7 +67,7 @@ ZI50::TVec2 KCustomerGroup::requestPostLoc(const std::shared_ptr<requestItem>& i
 
 void KCustomerGroup::startItemHooks(const std::shared_ptr<requestItem>& item)
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (item->kind == ITEM_FOOD && stage && stage->getBuffetTable())
         stage->getBuffetTable()->incrementDishRequest(1, 0);
     if (item->kind == ITEM_SLEEP && mType == CUSTOMER_DOGLOVER)
@@ -73,19 +82,19 @@ void KCustomerGroup::startItemHooks(const std::shared_ptr<requestItem>& item)
 
 void KCustomerGroup::startSleepDog()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     notifySelf(&KCustomerGroup::goOutCustomerdog, kItemHookDogOutMs, "");
     // Check-out waits until the dog has eaten (or its group is gone).
     mDogEating = mDog != nullptr;
-    if (stage && !stage->mKibbleTutorialClosed && stage->mLevel == kItemHookKibbleLevel)
+    if (stage && !stage->isKibbleTutorialClosed() && stage->getLevel() == itemHookKibbleLevel())
         notifySelf(&KCustomerGroup::StartTutorialKibble, kItemHookLessonMs, "");
 }
 
 void KCustomerGroup::scheduleTowelTutorial(const std::shared_ptr<requestItem>& item)
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
-    if (!stage || stage->mTowelTutorialClosed || stage->mLevel != kItemHookTowelLevel ||
-        std::dynamic_pointer_cast<KStageEndless>(stage))
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    if (!stage || stage->isTowelTutorialClosed() || stage->getLevel() != itemHookTowelLevel() ||
+        stage->isEndlessStage())
         return;
     const ZI50::TVec2 icon = item->icon ? item->icon->getLocation() : ZI50::TVec2(0, 0);
     const ZI50::TVec2 point = icon + scaled(-8, -10);
@@ -100,7 +109,7 @@ void KCustomerGroup::scheduleTowelTutorial(const std::shared_ptr<requestItem>& i
 
 void KCustomerGroup::releaseDishRequests()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KBuffetTable> buffet = stage ? stage->getBuffetTable() : nullptr;
     if (!mActualRequest || !buffet)
         return;

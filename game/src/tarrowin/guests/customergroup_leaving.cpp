@@ -5,7 +5,7 @@
 // lounge that may take a tired group in instead comes with the lounge's
 // code.
 // Depends on customergroup.h, customer.h, customersqueue.h, rooms/room.h,
-// stage/stage.h, stage/stats.h, the game-state bus and the effect pool.
+// level/stageservices.h, level/stats.h, the game-state bus and the effect pool.
 #include "addons/fxsprite/fxfactory.h"
 #include "cv/dbg.h"
 #include "cv/gamestate.h"
@@ -14,8 +14,8 @@
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stageservices.h"
+#include "tarrowin/level/stats.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
@@ -39,12 +39,12 @@ void KCustomerGroup::onPatienceOut()
 void KCustomerGroup::customersLost()
 {
     mState.setState(kStateLeaving);
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     const ZI50::TColor white(1, 1, 1, 1);
     // The score drops a penalty that would take it to 0 or below; the
     // statistics keep only what the score really lost, so that the level's
     // count-up adds up without inventing hotel-service points.
-    const int scoreBefore = stage ? stage->mScore : 0;
+    const int scoreBefore = stage ? stage->getScore() : 0;
     if (mRoom) {
         mRoom->showMult(true);
         mRoom->closeDoor(false);
@@ -64,7 +64,7 @@ void KCustomerGroup::customersLost()
         showLuggageIcon(false);
     KStats::GetInstance()->addCutomersLost(0);
     if (stage)
-        KStats::GetInstance()->addCutomersLostScore(stage->mScore - scoreBefore, 0);
+        KStats::GetInstance()->addCutomersLostScore(stage->getScore() - scoreBefore, 0);
     // A ghost haunting this group goes back to its own room.
     std::shared_ptr<KCustomerGroup> self = mSelf.lock();
     if (stage && self && (mAffectedByGhost || mSelectedByGhost)) {
@@ -91,7 +91,7 @@ void KCustomerGroup::customerDone()
         mDog->release();
     if (mType == CUSTOMER_CELEBRITY)
         notBlockCorridor();
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (mRoom) {
         mRoom->setDoorSignSprite(false);
         mRoom->setCurrentCustomer(nullptr);

@@ -12,10 +12,11 @@
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,7 +44,7 @@ int roomNumber(const std::shared_ptr<KRoom>& room)
 
 std::shared_ptr<KMap> KCustomerGroup::getBoard() const
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     return stage ? stage->getMap() : nullptr;
 }
 
@@ -156,26 +157,49 @@ void KCustomerGroup::resumeAfterLounge()
 {
     ZI50::cvWriteDbg("Guest group of room %d is back from the lounge and waits again (state %d)",
                      roomNumber(mRoom), mStateBeforeLounge);
-    // The bubble kept its icons (luggage, request or payment) while the
-    // group was away: showing it again with the state the group left in
-    // lets the heroine serve it as before.
+    // It asks anew for what it waited for, as it first did: the bubble is
+    // made again (what the first asking put in it, and counted, goes
+    // first), the wait is timed from now, the posts light for it and the
+    // luggage is asked for with the request sound.
     switch (mStateBeforeLounge) {
     case kStateWaitingLuggage:
-    case kStateWaitingCheckOut:
-        mState.setState(mStateBeforeLounge);
+        dropAskingIcons(1);
+        requestLuggage();
         break;
-    case kStateWaitingRequest:
-        if (mActualRequest) {
-            mState.setState(kStateWaitingRequest);
+    case kStateWaitingCheckOut:
+        dropAskingIcons(1);
+        requestCheckOut();
+        break;
+    default: {
+        const std::shared_ptr<request> shown = mActualRequest;
+        const bool asking = shown && !shown->items.empty() && shown->items.front();
+        if (!asking || shown->items.front()->kind == ITEM_SLEEP) {
+            // Disturbed at rest, or in its sleep: back in, where a sleep
+            // owed goes on.
+            enterRoom();
             break;
         }
-        enterRoom();
-        break;
-    default:
-        // A group disturbed in its room goes back in.
-        enterRoom();
+        // An outing, a sleepwalk and a ghost's walk put no icon in.
+        const item_t first = shown->items.front()->kind;
+        const bool icons = first != ITEM_RECREATION && first != ITEM_SLEEPWALK && first != ITEM_GHOST;
+        dropAskingIcons(icons ? (int)shown->items.size() : 0);
+        releaseDishRequests();
+        makeRequest(shown);
         break;
     }
+    }
+}
+
+void KCustomerGroup::dropAskingIcons(int counted)
+{
+    mNumBubbles = std::max(0, mNumBubbles - counted);
+    if (!mBubbleContent)
+        return;
+    // The icons of a disturbance still going on stay.
+    const ZI50::TSprite::TChildList icons = mBubbleContent->mChildren;
+    for (const auto& icon : icons)
+        if (icon != mDogBubble && icon != mDisasterBubble && icon != mGhostBubble)
+            mBubbleContent->RemoveChild(icon);
 }
 
 // --- recreation areas ---

@@ -4,7 +4,7 @@
 // them, so they act on the group made last. They hold the group weakly: a
 // box closed after that group left the hotel does nothing (a debug line says
 // so) instead of reaching a destroyed group.
-// Depends on customergroup.h, stage/stage.h, board/map.h, characters/olvi.h,
+// Depends on customergroup.h, level/stageservices.h, board/map.h, characters/olvi.h,
 // toskel/logic/luaweakbinding.h, the window manager and the image widget.
 #include "cv/animatedtexture.h"
 #include "cv/dbg.h"
@@ -13,7 +13,7 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customergroup.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/logic/gamescript.h"
@@ -82,11 +82,11 @@ void KCustomerGroup::ShowArrowToTowel()
         first->SetTexture(copy);
         first->SetAlpha(1.0f);
     }
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     float dx = 1.0f;
-    if (map && stage->mOlvi) {
-        const ZI50::TVec2 g = stage->mOlvi->getLocationGrid();
+    if (map && stage->getOlvi()) {
+        const ZI50::TVec2 g = stage->getOlvi()->getLocationGrid();
         dx = map->calculatePosition((int)g.x, (int)g.y).x - mPosForArrow2.x;
     }
     const int frame = dx != 0.0f ? 2 : 3;
@@ -105,8 +105,8 @@ void KCustomerGroup::ShowArrowToTowel()
 void KCustomerGroup::CloseTutorialTowel()
 {
     closeTutorialBox();
-    if (std::shared_ptr<KStage> stage = mStage.lock())
-        stage->mTowelTutorialClosed = true;
+    if (std::shared_ptr<KStageServices> stage = mStage.lock())
+        stage->setTowelTutorialClosed();
 }
 
 void KCustomerGroup::ShowArrowToKibble()
@@ -122,6 +122,6 @@ void KCustomerGroup::ShowArrowToKibble()
 void KCustomerGroup::CloseTutorialKibble()
 {
     closeTutorialBox();
-    if (std::shared_ptr<KStage> stage = mStage.lock())
-        stage->mKibbleTutorialClosed = true;
+    if (std::shared_ptr<KStageServices> stage = mStage.lock())
+        stage->setKibbleTutorialClosed();
 }

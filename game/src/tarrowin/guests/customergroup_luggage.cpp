@@ -7,13 +7,13 @@
 // the counter and gives it back when the last is picked up. A tap on any
 // piece shown, and on nothing else, sends the heroine for it.
 // Depends on customergroup.h, customer.h, grouplayout.h, rooms/room.h,
-// stage/stage.h, toskel factory, logic and media.
+// level/stageservices.h, toskel factory, logic and media.
 #include "cv/dbg.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -52,7 +52,7 @@ std::shared_ptr<KGameTextSprite> KCustomerGroup::getNumLuggageSprite(int size)
 
 void KCustomerGroup::showLuggageIcon(bool showIt)
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (mLuggageSprites.empty()) {
         // Nothing lies at the counter: a place still held is given back.
         if (!showIt && mLuggagePosition != -1) {
@@ -212,7 +212,7 @@ void KCustomerGroup::takeLuggage()
     setPatience(mPatience <= 6 ? mPatience + 3 : kMaxPatience);
     UpdateHearts();
     sendRequest();
-    if (std::shared_ptr<KStage> stage = mStage.lock()) {
+    if (std::shared_ptr<KStageServices> stage = mStage.lock()) {
         const ZI50::TVec2 at =
             mRoom ? (mRoom->getSprite() ? mRoom->getSprite()->getLocation() : mRoom->getLocation()) : ZI50::TVec2();
         stage->scoreAction(LUGGAGE_ACTION, at, 0, 0, mType, ZI50::TColor(1, 1, 1, 1), mSelf.lock());
@@ -221,9 +221,9 @@ void KCustomerGroup::takeLuggage()
 
 void KCustomerGroup::removeFromStageLayerLuggages()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KGameSprite> layer =
-        stage && stage->mLuggageLayer ? stage->mLuggageLayer->getSprite() : nullptr;
+        stage && stage->getLuggageLayer() ? stage->getLuggageLayer()->getSprite() : nullptr;
     if (!layer)
         return;
     for (const auto& icon : mLuggageSprites)

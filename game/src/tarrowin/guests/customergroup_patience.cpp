@@ -4,7 +4,8 @@
 // check-out) or is disturbed, haunted or held up by a blocked corridor; never
 // while the player holds it, on the tutorial stage, while it sleeps
 // undisturbed or sleepwalks. At most one half-heart goes per update.
-// Depends on customergroup.h, customer.h, stage/stage.h, the effect pool.
+// Depends on customergroup.h, customer.h, kindtable.h, level/stageservices.h, the
+// effect pool.
 #include "addons/fxsprite/fxfactory.h"
 #include "addons/fxsprite/fxsprite.h"
 #include "cv/dbg.h"
@@ -12,7 +13,8 @@
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/grouplayout.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/guests/kindtable.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include <algorithm>
@@ -23,7 +25,7 @@ const float kGhostFactor = 1.8f;
 const float kBlackoutFactor = 1.2f;
 const int kBlackout = 0;
 
-bool isTutorialStage(const std::shared_ptr<KStage>& stage)
+bool isTutorialStage(const std::shared_ptr<KStageServices>& stage)
 {
     // The tutorial stage marks itself by holding the level's arrivals for
     // its steps; until it has a class of its own its level is level 1 with
@@ -43,12 +45,8 @@ int KCustomerGroup::getPatineceToMood(int patience)
 
 int KCustomerGroup::noiseAffects(customersGroup_t type)
 {
-    switch (type) {
-    case CUSTOMER_TEENBOY:
-    case CUSTOMER_CELLPHONEMAN: return 0;
-    case CUSTOMER_NEWLYWEDS: return 80;
-    default: return 40;
-    }
+    const KGuestKindRow* row = guestKindRow(type);
+    return row ? row->noiseShare : 40;
 }
 
 bool KCustomerGroup::isWaitingUnBlock() const

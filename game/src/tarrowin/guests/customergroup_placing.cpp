@@ -7,7 +7,7 @@
 // heroine. Also the walks of the party, their ends, and entering and leaving
 // the room.
 // Depends on customergroup.h, customer.h, customersqueue.h, grouplayout.h,
-// board/map.h, rooms/room.h, characters/olvi.h, stage/stage.h,
+// board/map.h, rooms/room.h, characters/olvi.h, level/stageservices.h,
 // toskel cursor, logic and media.
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
@@ -18,7 +18,7 @@
 #include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/posts/fruitpost.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -36,7 +36,7 @@ bool fits(const KRoom& room, int guests)
 
 std::shared_ptr<KRoom> KCustomerGroup::roomUnderFinger(int x, int y) const
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     if (!map)
         return nullptr;
@@ -58,11 +58,11 @@ bool KCustomerGroup::onMouseDown(int x, int y)
         if (!icon->IsVisible())
             continue;
         if (mClickOnLuggage && mLuggageEntity && mLuggageEntity->hitTestTouchArea(x, y)) {
-            std::shared_ptr<KStage> stage = mStage.lock();
-            if (stage && stage->mOlvi) {
-                std::weak_ptr<KOlvi> heroine = stage->mOlvi;
+            std::shared_ptr<KStageServices> stage = mStage.lock();
+            if (stage && stage->getOlvi()) {
+                std::weak_ptr<KOlvi> heroine = stage->getOlvi();
                 std::weak_ptr<KCustomerGroup> self = mSelf;
-                stage->mOlvi->setWalkByClick(
+                stage->getOlvi()->setWalkByClick(
                     0, grouplayout::luggagePickupColumn(getVenue()),
                     [heroine, self] {
                         std::shared_ptr<KOlvi> h = heroine.lock();
@@ -93,8 +93,8 @@ bool KCustomerGroup::onMouseDown(int x, int y)
 bool KCustomerGroup::clickOnCustomer(int x, int y)
 {
     const int state = mState.getState();
-    std::shared_ptr<KStage> stage = mStage.lock();
-    std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    std::shared_ptr<KOlvi> olvi = stage ? stage->getOlvi() : nullptr;
     const item_t first = mActualRequest && !mActualRequest->items.empty() && mActualRequest->items.front()
                              ? mActualRequest->items.front()->kind
                              : ITEM_LUGGAGE;
@@ -209,7 +209,7 @@ void KCustomerGroup::endDrag()
     mKeyIcon->setLocation(ZI50::TVec2((float)(kScaled(25) + n * kScaled(20)), (float)kScaled(5)));
     mKeyIcon->mDrawSpec.mFlags |= ZI50::TDrawSpec::kUseCenter;
     mKeyIcon->SetVisible(false);
-    if (std::shared_ptr<KStage> stage = mStage.lock())
+    if (std::shared_ptr<KStageServices> stage = mStage.lock())
         stage->removeFromToppestLayer(mKeyIcon);
     if (getSprite())
         getSprite()->AddChild(mKeyIcon, false);
@@ -217,7 +217,7 @@ void KCustomerGroup::endDrag()
 
 void KCustomerGroup::acceptDrop(const std::shared_ptr<KRoom>& room)
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (mBubble) {
         if (mPrefStarsSprite)
             mBubble->RemoveChild(mPrefStarsSprite);
@@ -244,20 +244,20 @@ void KCustomerGroup::acceptDrop(const std::shared_ptr<KRoom>& room)
         room->paintRoom(mColor);
     }
     // The fruit post stays lit while some free room lacks a basket.
-    if (stage && stage->mFruitPost && stage->getMap())
-        stage->mFruitPost->highlight(stage->getMap()->areRoomsNotFruit());
+    if (stage && stage->getFruitPost() && stage->getMap())
+        stage->getFruitPost()->highlight(stage->getMap()->areRoomsNotFruit());
     scorePlacement(room, colourMatch);
     noteTutorialDrop();
 }
 
 void KCustomerGroup::scorePlacement(const std::shared_ptr<KRoom>& room, bool colourMatch)
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (!stage)
         return;
     const bool floorMatch = room->getFloor() == mPrefFloor && mPrefFloor > 0;
     const ZI50::TVec2 at = room->getSprite() ? room->getSprite()->getLocation() : room->getLocation();
-    const ZI50::TColor tint = KStage::getColor(mColor);
+    const ZI50::TColor tint = KStageServices::getColor(mColor);
     // The colour match is number 0 (moved 50 units left), the floor number 1.
     if (colourMatch)
         stage->scoreAction(MATCH_COLOR_ACTION, at + ZI50::TVec2((float)-kScaled(50), 0.0f),
@@ -275,7 +275,7 @@ void KCustomerGroup::goToRoom(const std::shared_ptr<KRoom>& room)
         return;
     walkToRoom(ZI50::TVec2((float)room->getFloor(), (float)room->getColumn()), 0, -1);
     mRoom = room;
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KCustomerGroup> self = mSelf.lock();
     if (stage && self) {
         if (std::shared_ptr<KCustomersQueue> queue = stage->getCustomerQueue())
@@ -348,7 +348,7 @@ void KCustomerGroup::arriveAtRoom()
     if (mHeartsSprite)
         mHeartsSprite->SetVisible(true);
     mState.doTransition(2);
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (!mRoom)
         return;
     mRoom->openDoor(false);
@@ -388,7 +388,11 @@ void KCustomerGroup::enterRoom()
     mDisturbed = false;
     if (mType == CUSTOMER_CELEBRITY)
         playIdle();
-    checkDisturbed();
+    if (checkDisturbed())
+        return;
+    // A sleep cut short by a disturbance or a drink goes on inside.
+    if (mSleepRequested)
+        makeRequestSleep();
 }
 
 void KCustomerGroup::outRoom()
@@ -405,4 +409,6 @@ void KCustomerGroup::outRoom()
         mHeartsSprite->SetVisible(true);
     setHeartsLocation();
     show(true);
+    // A sleeper brought out sleeps no more until it goes back in.
+    removeEndSleepMessage();
 }

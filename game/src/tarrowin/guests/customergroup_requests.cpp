@@ -4,16 +4,18 @@
 // icons, the heroine brings the items one by one, and the completed request
 // sends the group back in with three half-hearts more and starts the next.
 // After the last one the group asks to check out.
-// Depends on customergroup.h, customer.h, rooms/room.h, characters/olvi.h,
-// stage/stage.h, toskel/factory.h, toskel/logic/gamelogic.h.
+// Depends on customergroup.h, customer.h, kindtable.h (icons, bubbles),
+// rooms/room.h, characters/olvi.h, level/stageservices.h, toskel/factory.h,
+// toskel/logic/gamelogic.h.
 #include "cv/dbg.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -35,7 +37,8 @@ const char* const kRequestSleep = "requestSleep";
 // Kinds whose request brings the guests out of their room with a bubble.
 bool showsBubble(item_t kind)
 {
-    return kind == ITEM_FOOD || kind == ITEM_MOP || kind == ITEM_TOWEL || kind == ITEM_PILLOW || kind == ITEM_PHOTO;
+    const KRequestKindRow* row = requestKindRow(kind);
+    return row && row->bubble;
 }
 } // namespace
 
@@ -103,13 +106,11 @@ void KCustomerGroup::makeRequest(const std::shared_ptr<request> r)
     mActualRequest = r;
     const std::vector<std::shared_ptr<requestItem>> items(r->items.begin(), r->items.end());
     const item_t first = items.front()->kind;
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (items.size() == 2 && first == ITEM_RECREATION) {
         // The walk to the area; an area the board lacks ends the request.
         goToRecreationArea();
-        return;
-    }
-    if (first == ITEM_SLEEPWALK) {
+    } else if (first == ITEM_SLEEPWALK) {
         mState.setState(kStateWaitingRequest);
         walkSleep();
     } else if (first == ITEM_GHOST) {
@@ -123,20 +124,21 @@ void KCustomerGroup::makeRequest(const std::shared_ptr<request> r)
             outRoom();
             setBubbles((int)mActualRequest->items.size());
         }
-        if (stage && stage->mOlvi)
-            stage->mOlvi->checkItemHighLight(first, true);
+        if (stage && stage->getOlvi())
+            stage->getOlvi()->checkItemHighLight(first, true);
         setLocationBubble();
-        // The closet's posts and the mop post light for what is asked now.
-        if (stage)
-            stage->updateHighlightPostItems();
     }
+    // Whatever is asked, the closet's posts and the mop post light for the
+    // requests open now, and the wait is timed from now.
+    if (stage)
+        stage->updateHighlightPostItems();
     mTimeRequest = getElapsedTime();
 }
 
 std::shared_ptr<KGameSprite> KCustomerGroup::requestIcon(const std::shared_ptr<requestItem>& item, bool again)
 {
-    switch (item->kind) {
-    case ITEM_FOOD:
+    const KRequestKindRow* row = requestKindRow(item->kind);
+    if (item->kind == ITEM_FOOD) {
         if (!item->icon) {
             item->icon = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1);
             if (item->value >= 0 && item->value <= 3)
@@ -145,23 +147,14 @@ std::shared_ptr<KGameSprite> KCustomerGroup::requestIcon(const std::shared_ptr<r
             else
                 ZI50::cvWriteDbg("Warning: food request for dish %d, which has no icon (0 to 3)", item->value);
         }
-        break;
-    case ITEM_MOP:
-    case ITEM_TOWEL:
-    case ITEM_PILLOW:
-    case ITEM_PHOTO:
+    } else if (row && row->icon) {
         // Made anew at each showing; laying out again keeps the one shown.
         if (!again || !item->icon) {
-            const char* name = item->kind == ITEM_MOP     ? "hotel/request/mop"
-                               : item->kind == ITEM_TOWEL ? "hotel/request/towel"
-                               : item->kind == ITEM_PILLOW ? "hotel/request/pillow"
-                                                           : "hotel/request/photo";
             if (item->icon)
                 removeRequestItem(item);
-            item->icon = KFactory::createSprite(name);
+            item->icon = KFactory::createSprite(row->icon);
         }
-        break;
-    default:
+    } else {
         return nullptr;
     }
     return item->icon;
@@ -175,15 +168,8 @@ void KCustomerGroup::layOutRequestItem(const std::shared_ptr<requestItem>& item,
     anchorCorner(icon);
     const bool food = item->kind == ITEM_FOOD;
     addBubbleSprite(icon, food ? index : 0);
-    ZI50::TVec2 offset;
-    switch (item->kind) {
-    case ITEM_FOOD: offset = ZI50::TVec2(-3.0f, (float)-kScaled(4)); break;
-    case ITEM_MOP: offset = scaled(-3, -3); break;
-    case ITEM_TOWEL: offset = scaled(-2, -5); break;
-    case ITEM_PILLOW: offset = scaled(-2, -4); break;
-    case ITEM_PHOTO: offset = scaled(6, -2); break;
-    default: break;
-    }
+    const KRequestKindRow* row = requestKindRow(item->kind);
+    const ZI50::TVec2 offset = row ? scaled(row->iconX, row->iconY) : ZI50::TVec2();
     icon->setLocation(icon->getLocation() + offset);
 }
 
@@ -193,7 +179,7 @@ void KCustomerGroup::makeRequestItem(const std::shared_ptr<requestItem> item, in
         return;
     mNumBubbles += 1;
     layOutRequestItem(item, index, false);
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     switch (item->kind) {
     case ITEM_SLEEP:
         mSleepRequested = true;
@@ -212,12 +198,12 @@ void KCustomerGroup::makeRequestItem(const std::shared_ptr<requestItem> item, in
     case ITEM_MOP:
         if (mRoom)
             mRoom->showLoadedJacuzziTimes();
-        if (!stage || !stage->mMopPost)
+        if (!stage || !stage->getMopPost())
             ZI50::cvWriteDbg("Warning: a mop request on a level without a mop post");
         break;
     case ITEM_TOWEL:
     case ITEM_PILLOW:
-        if (!stage || !stage->mCloset)
+        if (!stage || !stage->getCloset())
             ZI50::cvWriteDbg("Warning: a %s request on a level without a closet",
                              item->kind == ITEM_TOWEL ? "towel" : "pillow");
         break;
@@ -299,10 +285,10 @@ void KCustomerGroup::takeRequest(const std::shared_ptr<requestItem> item)
     if (item->kind == ITEM_MOP && mRoom)
         mRoom->cleanLoadedJacuzzi();
     if (item->kind == ITEM_FOOD)
-        if (std::shared_ptr<KStage> stage = mStage.lock())
+        if (std::shared_ptr<KStageServices> stage = mStage.lock())
             if (stage->getBuffetTable())
                 stage->getBuffetTable()->incrementDishRequest(-1, 0);
-    if (std::shared_ptr<KStage> stage = mStage.lock())
+    if (std::shared_ptr<KStageServices> stage = mStage.lock())
         stage->updateHighlightPostItems();
 
     // The icons left move up into a smaller bubble; nothing is counted again.

@@ -1,21 +1,23 @@
 // KCustomerGroup: the night's requests. A sleep request keeps the group
-// asleep in its room, a sleepwalker wanders from one end of his floor to the
+// asleep in its room (a sleeper brought out sleeps 6000 ms more once it is
+// back in), a sleepwalker wanders from one end of his floor to the
 // other until the heroine wakes him, and a wake-up call fills its bar, then
 // rings (with the stage's shared alarm and the phone) until it is answered,
 // draining patience twice as fast once its red phase has run out.
-// Main thread only. Depends on customergroup.h, board/map.h, stage/stage.h,
-// stage/progressbar.h, posts/wakeupphone.h.
+// Main thread only. Depends on customergroup.h, board/map.h, level/stageservices.h,
+// effects/progressbar.h, posts/wakeupphone.h.
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/progressbar.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/effects/progressbar.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
+#include <algorithm>
 
 namespace {
 const int kStateWalkingToRoom = 2;
@@ -62,6 +64,17 @@ bool KCustomerGroup::isSleepWalking() const
 void KCustomerGroup::makeRequestSleep()
 {
     removeEndSleepMessage();
+    // The fresh sleep takes the place of the one cut short, which is not
+    // slept again from its start once the fresh one is over.
+    bool any = false;
+    if (!mRequests.empty() && mRequests.front() == mActualRequest && firstKind(mActualRequest, &any) == ITEM_SLEEP &&
+        any) {
+        // Its item, counted in the bubble's count when it was shown, is
+        // never handed over.
+        mNumBubbles = std::max(0, mNumBubbles - (int)mActualRequest->items.size());
+        mRequests.pop_front();
+    }
+    ZI50::cvWriteDbg("Guest group of room %d goes back to sleep for %d ms", sleepRoomNumber(mRoom), kSleepMs);
     auto sleep = std::make_shared<request>();
     auto item = std::make_shared<requestItem>();
     item->kind = ITEM_SLEEP;
@@ -69,8 +82,7 @@ void KCustomerGroup::makeRequestSleep()
     sleep->items.push_back(item);
     sleep->delay = 0;
     mRequests.push_front(sleep);
-    // Shown by the requests' code from the front of the list at once (delay 0).
-    sendRequest();
+    makeRequest(sleep);
 }
 
 void KCustomerGroup::removeEndSleepMessage()
@@ -83,7 +95,7 @@ void KCustomerGroup::removeEndSleepMessage()
 
 void KCustomerGroup::walkSleep()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     if (mCustomers.empty() || !map)
         return;
@@ -181,9 +193,9 @@ void KCustomerGroup::onEndTimeToWakeUp()
     setWakeUpBarRed();
     mWakeUpRinging = true;
     ZI50::cvWriteDbg("The wake-up call of room %d rings", sleepRoomNumber(mRoom));
-    std::shared_ptr<KStage> stage = mStage.lock();
-    if (stage && stage->mWakeUpPhone)
-        stage->mWakeUpPhone->addWakeCustomer(mSelf.lock());
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    if (stage && stage->getWakeUpPhone())
+        stage->getWakeUpPhone()->addWakeCustomer(mSelf.lock());
     if (mWakeUpClock)
         mWakeUpClock->Play("ring");
     if (stage)
@@ -233,7 +245,7 @@ bool KCustomerGroup::getWakeUpCall()
     mPatienceSpeed /= 2.0f;
     doneActualRequest();
     showHearts(false);
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (stage) {
         const ZI50::TVec2 at =
             mRoom && mRoom->getSprite() ? mRoom->getSprite()->getLocation() : getLeftCustomerLocationOnPixel();
@@ -249,9 +261,9 @@ bool KCustomerGroup::getWakeUpCall()
 
 void KCustomerGroup::endWakeUpCall()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
-    if (stage && stage->mWakeUpPhone)
-        stage->mWakeUpPhone->removeCustomer(mSelf.lock());
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    if (stage && stage->getWakeUpPhone())
+        stage->getWakeUpPhone()->removeCustomer(mSelf.lock());
     // Only a call that still rings counts down the shared alarm.
     if (mWakeUpRinging) {
         mWakeUpRinging = false;

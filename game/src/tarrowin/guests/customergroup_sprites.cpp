@@ -3,8 +3,8 @@
 // texture holders, the luggage icons, the five hearts, the preference icons,
 // the wake-up bar and clock, the noisy guests' alarm, the hearts effect),
 // and where they are laid out on screen and on the board.
-// Depends on customergroup.h, customer.h, grouplayout.h, board/map.h,
-// stage/stage.h, stage/progressbar.h, the effect pool and toskel media.
+// Depends on customergroup.h, customer.h, grouplayout.h, kindtable.h, board/map.h,
+// level/stageservices.h, effects/progressbar.h, the effect pool and toskel media.
 #include "addons/fxsprite/fxfactory.h"
 #include "addons/fxsprite/fxsprite.h"
 #include "cv/animatedtexture.h"
@@ -15,8 +15,9 @@
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customerghost.h"
 #include "tarrowin/guests/grouplayout.h"
-#include "tarrowin/stage/progressbar.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/effects/progressbar.h"
+#include "tarrowin/guests/kindtable.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 
@@ -63,24 +64,15 @@ void KCustomerGroup::loadSprites()
         addDogCustomer(origin);
         break;
     default: {
-        const char* word = "cellphone";
-        switch (mType) {
-        case CUSTOMER_YOUNGLADIES: word = "younglady"; break;
-        case CUSTOMER_BUSINESSWOMAN: word = "businesswoman"; break;
-        case CUSTOMER_HUNGRYMAN: word = "hungryman"; break;
-        case CUSTOMER_FITFAN: word = "fitfan"; break;
-        case CUSTOMER_TEENBOY: word = "teenboy"; break;
-        case CUSTOMER_CLOWN: word = "clown"; break;
-        case CUSTOMER_SLEEPWALKER: word = "sleepwalker"; break;
-        case CUSTOMER_TOURIST: word = "tourist"; break;
-        case CUSTOMER_FASHIONLOVER: word = "fashionlover"; break;
-        default: break;
-        }
+        // The other kinds' guests all look alike; a kind without a row
+        // shows cell-phone men.
+        const KGuestKindRow* row = guestKindRow(mType);
+        const char* word = row ? row->lookWord : "cellphone";
         for (int i = 0; i < mNumCustomers; ++i)
             addCustomer(origin, word, mColor);
     }
     }
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KGameSprite> root = getSprite();
 
     // 2. The key icon that follows the finger during a drag.
@@ -111,7 +103,7 @@ void KCustomerGroup::loadSprites()
 
     // 6. One luggage icon per piece, on the stage's luggage layer.
     std::shared_ptr<KGameSprite> luggageLayer =
-        stage && stage->mLuggageLayer ? stage->mLuggageLayer->getSprite() : nullptr;
+        stage && stage->getLuggageLayer() ? stage->getLuggageLayer()->getSprite() : nullptr;
     for (int i = 0; i < mNumLuggage; ++i) {
         std::shared_ptr<KGameSprite> icon = textured("hotel/misc/luggage_onqueue");
         icon->SetVisible(false);
@@ -196,7 +188,8 @@ void KCustomerGroup::loadSprites()
 
     // 15. Noisy guests' alarm.
     mNoiseAnimPlaying = false;
-    if (mType == CUSTOMER_TEENBOY || mType == CUSTOMER_CELLPHONEMAN) {
+    const KGuestKindRow* kindRow = guestKindRow(mType);
+    if (kindRow && kindRow->noisy) {
         mNoiseAnim = KFactory::createAnim("hotel/misc/alarm.xml");
         mNoiseAnim->mDrawSpec.mMatrix.Rotate(1.0f);
     }
@@ -244,7 +237,7 @@ void KCustomerGroup::setLocation(ZI50::TVec2 p)
     if (!mPrefStarsSprite && !mPrefFloorSprite && mBubble && mRoom)
         setLocationBubble();
     if (mHeartsSprite) {
-        if (std::shared_ptr<KStage> stage = mStage.lock())
+        if (std::shared_ptr<KStageServices> stage = mStage.lock())
             stage->addToToppestLayer(mHeartsSprite);
         setHeartsLocation();
         setLocationBubble();
@@ -260,7 +253,7 @@ void KCustomerGroup::setLocationGrid(ZI50::TVec2 g)
 
 ZI50::TVec2 KCustomerGroup::calucateMapPosition(ZI50::TVec2 g) const
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     return map ? map->calculatePosition((int)g.x, (int)g.y) : ZI50::TVec2(0, 0);
 }

@@ -2,13 +2,13 @@
 // dog lover's dog food: each a modal dialog script queued on the window
 // manager's script while the animations pause) and the note the first
 // level's lesson takes of the room a group is dropped in.
-// Depends on customergroup.h, stage/stage.h, tutorial/tutorial.h,
+// Depends on customergroup.h, level/stageservices.h, tutorial/tutorial.h,
 // toskel/logic/gamelogic.h, the window manager's script.
 #include "cv/script.h"
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
 #include "tarrowin/guests/customergroup.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "tarrowin/tutorial/tutorial.h"
 #include "toskel/logic/gamelogic.h"
 
@@ -45,7 +45,7 @@ void KCustomerGroup::StartTutorialKibble()
 
 void KCustomerGroup::noteTutorialDrop()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     auto lesson = std::dynamic_pointer_cast<KTutorial>(stage);
     if (lesson && lesson->getCurrentEventId() == kEventDragTwoGroups)
         lesson->setTutorialFirstArrowColor(mColor);

@@ -1,10 +1,10 @@
 // KCustomersQueue: places, positions, the retry list and the closed sign.
-// Depends on customersqueue.h, customergroup.h, grouplayout.h, hud/gamehud.h, stage/stage.h.
+// Depends on customersqueue.h, customergroup.h, grouplayout.h, hud/gamehud.h, level/stageservices.h.
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/hud/gamehud.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
 
@@ -44,7 +44,7 @@ bool KCustomersQueue::addCustomerGroup(const std::shared_ptr<KCustomerGroup>& gr
     if (hud)
         hud->addArrivedGroup();
     setCustomersPos();
-    std::shared_ptr<KStage> stage = std::dynamic_pointer_cast<KStage>(getEntityParent());
+    std::shared_ptr<KStageServices> stage = std::dynamic_pointer_cast<KStageServices>(getEntityParent());
     if (stage && !stage->hasComingCustomers()) {
         stage->setCloseSign();
         if (hud)

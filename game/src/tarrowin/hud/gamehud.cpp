@@ -1,6 +1,6 @@
 // KGameHUD: building the bar, its captions, the hearts and the star-bucks
 // sparkle. Places are design pixels times the screen scale (screenscale.h).
-// Depends on gamehud.h, stage/stage.h, stage/stageendless.h,
+// Depends on gamehud.h, level/stageservices.h,
 // stage/gameglobal.h, toskel/factory.h, the sprites, the string table and
 // the effect-sprite pool.
 #include "tarrowin/hud/gamehud.h"
@@ -11,8 +11,7 @@
 #include "cv/script.h"
 #include "cv/stringtable.h"
 #include "tarrowin/stage/gameglobal.h"
-#include "tarrowin/stage/stage.h"
-#include "tarrowin/stage/stageendless.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
@@ -67,7 +66,7 @@ float heartsBackingX(int venue)
 const ZI50::TVec2 KGameHUD::LOC_HEARTS((float)kScaled(18), (float)kScaled(-10));
 const ZI50::TVec2 KGameHUD::OFFSET_HEARTS((float)kScaled(18), 0.0f);
 
-KGameHUD::KGameHUD(const std::shared_ptr<KStage>& stage)
+KGameHUD::KGameHUD(const std::shared_ptr<KStageServices>& stage)
     : mStage(stage), mExpertShown(false), mMeterFull(false), mGoalSounds(0), mStarBucksEffects(0)
 {
 }
@@ -86,12 +85,12 @@ ZI50::str KGameHUD::captionText(const ZI50::str& text)
 
 bool KGameHUD::isEndless() const
 {
-    return std::dynamic_pointer_cast<KStageEndless>(stage()) != nullptr;
+    return stage() && stage()->isEndlessStage();
 }
 
 void KGameHUD::init(int, int, int, int, const ZI50::str& playerName, int)
 {
-    std::shared_ptr<KStage> owner = stage();
+    std::shared_ptr<KStageServices> owner = stage();
     if (!owner) {
         ZI50::cvWriteDbg("Warning: KGameHUD::init without a stage; the HUD stays empty");
         return;
@@ -130,14 +129,14 @@ void KGameHUD::init(int, int, int, int, const ZI50::str& playerName, int)
     // ran into the plate, the longer "closed" word all the more.
     mSignText = addText(lookUp("game_open_caption"), kSignSize, kDarkRed,
                         ZI50::TVec2(clock.x - kScaled(64), clock.y + kScaled(30)));
-    mScoreText = addText(numberText(owner->mScore), kScoreSize, kWhite, scaled(260, 570));
+    mScoreText = addText(numberText(owner->getScore()), kScoreSize, kWhite, scaled(260, 570));
     // Shows the score until the first star-bucks arrive, as the stage has
     // earned none at this point of a level.
-    mStarBucksText = addText(numberText(owner->mScore), kBucksSize, kWhite, scaled(20, 572));
-    mLevelText = addText(levelCaption(owner->mLevel), kLevelSize, kWhite,
+    mStarBucksText = addText(numberText(owner->getScore()), kBucksSize, kWhite, scaled(20, 572));
+    mLevelText = addText(levelCaption(owner->getLevel()), kLevelSize, kWhite,
                          ZI50::TVec2(clock.x - kScaled(72), clock.y + kScaled(6)));
     mGoalText = addText(ZI50::str(), kGoalSize, kDarkRed, scaled(370, 587));
-    setGoal(owner->mGoal);
+    setGoal(owner->getGoal());
 
     if (endless)
         mStarBucksText->SetVisible(false);
@@ -207,8 +206,8 @@ void KGameHUD::setHearts(int n)
         return;
     auto backing = KFactory::createSprite(kHeartsBacking);
     getSprite()->AddChild(backing);
-    std::shared_ptr<KStage> owner = stage();
-    backing->setLocation(scaled(heartsBackingX(owner ? owner->getBoardVenue() : 1), 20));
+    std::shared_ptr<KStageServices> owner = stage();
+    backing->setLocation(scaled(heartsBackingX(owner ? owner->getVenue() : 1), 20));
     ZI50::TVec2 at = LOC_HEARTS;
     for (int i = 0; i < n; ++i) {
         auto heart = KFactory::createSprite(kHeart);

@@ -18,7 +18,7 @@
 #include <list>
 #include <memory>
 
-class KStage;
+class KStageServices;
 class KGameAnimatedSprite;
 class KGameSprite;
 class KGameTextSprite;
@@ -35,7 +35,7 @@ public:
     static constexpr int kMeterGoalFrame = 12;
     static constexpr int kMeterFullFrame = 23;
 
-    explicit KGameHUD(const std::shared_ptr<KStage>& stage);
+    explicit KGameHUD(const std::shared_ptr<KStageServices>& stage);
     ~KGameHUD() override;
 
     // Builds the HUD. The player name becomes the stage's; level, goal and
@@ -102,7 +102,7 @@ public:
     static ZI50::str captionText(const ZI50::str& text);
 
 private:
-    std::shared_ptr<KStage> stage() const { return mStage.lock(); }
+    std::shared_ptr<KStageServices> stage() const { return mStage.lock(); }
     // A text of the HUD at a place relative to the HUD's root sprite.
     std::shared_ptr<KGameTextSprite> addText(const ZI50::str& text, int size, const ZI50::TColor& colour,
                                              const ZI50::TVec2& at);
@@ -113,7 +113,7 @@ private:
     ZI50::str closingHintKey() const;
     void updateClosingHint();
 
-    std::weak_ptr<KStage> mStage;
+    std::weak_ptr<KStageServices> mStage;
     std::shared_ptr<KGameAnimatedSprite> mScoreMeter;
     std::shared_ptr<KGameAnimatedSprite> mDayClock;
     std::shared_ptr<KGameSprite> mPanel;

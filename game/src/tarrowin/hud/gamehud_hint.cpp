@@ -3,7 +3,7 @@
 // last laundry bag to the laundry; until then a line over the empty lobby tells the
 // player what is left to do. It goes as soon as the level is done. The
 // tutorial level has a lesson of its own for this moment and no hint.
-// Depends on gamehud.h, stage/stage.h, board/map.h,
+// Depends on gamehud.h, level/stageservices.h, board/map.h,
 // characters/olvi.h, toskel/factory.h, the sprites, the string table.
 #include "tarrowin/hud/gamehud.h"
 #include "cv/dbg.h"
@@ -13,7 +13,7 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/guestkinds.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
@@ -43,13 +43,13 @@ void KGameHUD::onUpdate(int)
 
 ZI50::str KGameHUD::closingHintKey() const
 {
-    std::shared_ptr<KStage> owner = stage();
-    if (!owner || isEndless() || owner->isTutorialStage() || owner->mLevelDone ||
-        owner->mEndBlocked || !owner->mCustomerGroups.empty())
+    std::shared_ptr<KStageServices> owner = stage();
+    if (!owner || isEndless() || owner->isTutorialStage() || owner->isLevelDone() ||
+        owner->isEndBlocked() || !owner->getCustomerGroups().empty())
         return ZI50::str();
-    if (owner->mMap && owner->mMap->anyDirtyRoom())
+    if (owner->getMap() && owner->getMap()->anyDirtyRoom())
         return kCleanRoomsKey;
-    if (owner->mOlvi && owner->mOlvi->isCarryingItem(ITEM_LAUNDRY, -1))
+    if (owner->getOlvi() && owner->getOlvi()->isCarryingItem(ITEM_LAUNDRY, -1))
         return kLaundryKey;
     return ZI50::str();
 }
@@ -75,7 +75,7 @@ void KGameHUD::updateClosingHint()
         ZI50::TColor(1, 1, 1, 1));
     // A text sprite is drawn around its point.
     getSprite()->AddChild(mClosingHint);
-    std::shared_ptr<KStage> owner = stage();
-    const float x = hintCentreX(owner ? owner->getBoardVenue() : 1);
+    std::shared_ptr<KStageServices> owner = stage();
+    const float x = hintCentreX(owner ? owner->getVenue() : 1);
     mClosingHint->setLocation(ZI50::TVec2((float)kScaled(x), (float)kScaled(kHintY)));
 }

@@ -3,13 +3,13 @@
 // zero; the divisions are guarded so that a level without a goal, without
 // an expert score above its goal or without guests never converts a NaN or
 // an infinity to a frame.
-// Depends on gamehud.h, stage/stage.h, toskel/factory.h, the sprites, the
+// Depends on gamehud.h, level/stageservices.h, toskel/factory.h, the sprites, the
 // string table and the sound asset.
 #include "cv/platform.h"
 #include "cv/sound.h"
 #include "cv/stringtable.h"
 #include "tarrowin/hud/gamehud.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gameaudio.h"
 #include "toskel/media/gamesprite.h"
@@ -56,10 +56,10 @@ int KGameHUD::clockFrame(int arrived, int total)
 
 void KGameHUD::updateScore()
 {
-    std::shared_ptr<KStage> owner = stage();
+    std::shared_ptr<KStageServices> owner = stage();
     if (!owner || !mScoreText)
         return;
-    const int score = owner->mScore, goal = owner->mGoal, expert = owner->mExpert;
+    const int score = owner->getScore(), goal = owner->getGoal(), expert = owner->getExpert();
     mScoreText->setText(numberText(score));
     if (mMeterFull)
         return;
@@ -96,12 +96,12 @@ void KGameHUD::playGoalSound()
 
 void KGameHUD::newCustomersGroupArrived()
 {
-    std::shared_ptr<KStage> owner = stage();
+    std::shared_ptr<KStageServices> owner = stage();
     if (!owner)
         return;
-    owner->mArrivedGroups += 1;
+    owner->countArrivedGroup();
     // An endless shift has no day to count: its clock stays at the start.
-    const int frame = clockFrame(owner->mArrivedGroups, owner->mTotalGroups);
+    const int frame = clockFrame(owner->getArrivedGroups(), owner->getTotalGroups());
     if (mDayClock && frame >= 0)
         mDayClock->SetCurrentFrame(frame);
 }

@@ -12,7 +12,7 @@
 #include "tarrowin/maps/haunted.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/levelcells.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "tarrowin/upgrades/upgradesbutton.h"
 #include "toskel/logic/gamelogic.h"
@@ -22,16 +22,26 @@
 
 namespace kmaps {
 
-// The last story level of the bundle: the levels run from 1 without a gap. A
-// bundle without the first level (a test's) limits nothing. The probe asks
-// quietly: the first level it does not find is no missing file.
+// The last story level of the bundle: the highest level whose file it holds.
+// A level missing below it is no end of the story but a damaged bundle: the
+// map opens it all the same, and its file is named when it cannot be read
+// (the damaged-data notice), rather than the map quietly sending the player
+// back to an earlier level. A bundle without the first level (a test's)
+// limits nothing. The probe asks quietly: a level it does not find is no
+// missing file.
 int lastStoryLevel()
 {
-    int n = 0;
-    while (n < kLevelCount &&
-           !ZI50::TFile::TranslateResource(ZI50::str::getFormattedUnsafe("levels/level%d.csv", n + 1), true).empty())
-        ++n;
-    return n == 0 ? kLevelCount : n;
+    auto present = [](int level) {
+        return !ZI50::TFile::TranslateResource(ZI50::str::getFormattedUnsafe("levels/level%d.csv", level), true)
+                    .empty();
+    };
+    if (!present(1))
+        return kLevelCount;
+    int last = 1;
+    for (int n = 2; n <= kLevelCount; ++n)
+        if (present(n))
+            last = n;
+    return last;
 }
 
 int highestPlayableLevel(int lastLevel)

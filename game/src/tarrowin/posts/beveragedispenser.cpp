@@ -1,11 +1,11 @@
 // KBeverageDispenser: set-up, taking a cup and the refill.
-// Depends on beveragedispenser.h, postcommon.h, board/map.h, stage/stage.h,
-// characters/olvi.h, toskel (factory, sprites).
+// Depends on beveragedispenser.h, postcommon.h, board/map.h, level/stageservices.h,
+// level/heroine.h, toskel (factory, sprites).
 #include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/board/map.h"
-#include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/heroine.h"
 #include "tarrowin/posts/postcommon.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
@@ -58,8 +58,8 @@ std::function<void()> KBeverageDispenser::getOnDestiy()
 
 void KBeverageDispenser::takeCup()
 {
-    std::shared_ptr<KStage> stage = getStage();
-    std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    std::shared_ptr<KStageServices> stage = getStage();
+    std::shared_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
     if (!olvi)
         return;
     if (mState == kReady && olvi->beverageMachine()) {

@@ -1,6 +1,6 @@
 // KBeverageDispenser: the ice machine. While ready it pulses and takes
 // taps; the heroine's arrival gives her one beverage (after a 750 ms wait,
-// KOlvi::beverageMachine) and the machine refills for 25000 ms less 5000
+// KHeroine::beverageMachine) and the machine refills for 25000 ms less 5000
 // per beverage upgrade level, ignoring taps, then plays its refill sound
 // and pulses again. A level lists one machine per "BeverageDispensers" row;
 // the stage puts them into the scene (startBoughtDispensers).

@@ -1,14 +1,14 @@
 // KBuffetTable: the counter, its dish slots, the request pulse and the tap.
-// Depends on buffettable.h, postcommon.h, board/map.h, stage/stage.h,
-// characters/olvi.h, effects/spriteeffects.h, toskel (factory, sprites, cursor).
+// Depends on buffettable.h, postcommon.h, board/map.h, level/stageservices.h,
+// level/heroine.h, effects/spriteeffects.h, toskel (factory, sprites, cursor).
 #include "tarrowin/posts/buffettable.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
-#include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/heroine.h"
 #include "tarrowin/effects/spriteeffects.h"
 #include "tarrowin/posts/itempost.h"
 #include "tarrowin/posts/postcommon.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
@@ -30,7 +30,7 @@ void topLeft(const std::shared_ptr<KGameSprite>& sprite)
 }
 } // namespace
 
-KBuffetTable::KBuffetTable(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage)
+KBuffetTable::KBuffetTable(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage)
     : mLocation(location), mFoodRespawnMs(6000), mStage(stage)
 {
     for (int i = 0; i < kSlots; ++i) {
@@ -45,7 +45,7 @@ KBuffetTable::~KBuffetTable() {}
 
 void KBuffetTable::init()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     auto root = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 0);
     mCounterSprite = KFactory::createSpriteFromMap(map ? map->getPathAssetMap("counter_buffet.xml") : ZI50::str(),
@@ -199,16 +199,16 @@ bool KBuffetTable::onMouseDown(int x, int y)
     }
     if (slot == kSlots)
         return false;
-    std::shared_ptr<KStage> stage = mStage.lock();
-    std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    std::shared_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
     if (!olvi)
         return true;
-    std::weak_ptr<KOlvi> weak = olvi;
+    std::weak_ptr<KHeroine> weak = olvi;
     const ZI50::TVec2 stand = getOlviStandLoc();
     const int column = kPostVenue(stage) == 5 ? 30 : (int)stand.y - 5;
     olvi->setWalkByClick((int)stand.x, column,
                          [weak, slot] {
-                             if (std::shared_ptr<KOlvi> heroine = weak.lock())
+                             if (std::shared_ptr<KHeroine> heroine = weak.lock())
                                  heroine->takeFood(slot, false);
                          },
                          mDishSprites[slot]->getLocation(), false);

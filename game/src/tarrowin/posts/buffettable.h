@@ -1,7 +1,7 @@
 // KBuffetTable: the buffet counter of a level, with five dish slots that
 // keep their dish for the whole level. While guests ask for food, slot 0's
 // dish pulses; a tap on the counter sends the heroine to its stand point,
-// where she takes a copy of the first enabled slot's dish (KOlvi::takeFood).
+// where she takes a copy of the first enabled slot's dish (KHeroine::takeFood).
 // In venues 3 to 5 the scripts place slot 0 ("dish3".."dish5").
 // Main thread only. Depends on toskel/logic/gameentity.h, guests/guestkinds.h.
 #pragma once
@@ -13,14 +13,14 @@
 #include <vector>
 
 class KGameSprite;
-class KStage;
+class KStageServices;
 
 class KBuffetTable : public KGameEntity
 {
 public:
     static constexpr int kSlots = 5;
 
-    KBuffetTable(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage);
+    KBuffetTable(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage);
     ~KBuffetTable() override;
 
     // A tap anywhere on the counter takes the first enabled dish.
@@ -71,5 +71,5 @@ private:
     std::weak_ptr<KBuffetTable> mSelf;
     ZI50::TVec2 mTablePoint;
     std::shared_ptr<KGameSprite> mCounterSprite;
-    std::weak_ptr<KStage> mStage;
+    std::weak_ptr<KStageServices> mStage;
 };

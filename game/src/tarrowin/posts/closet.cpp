@@ -1,10 +1,10 @@
 // KCloset: its place on the board and its two posts.
-// Depends on closet.h, closetshelf.h, postcommon.h, stage/stage.h, board/map.h.
+// Depends on closet.h, closetshelf.h, postcommon.h, level/stageservices.h, board/map.h.
 #include "tarrowin/posts/closet.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/posts/closetshelf.h"
 #include "tarrowin/posts/postcommon.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 
@@ -30,18 +30,18 @@ KCloset::KCloset(ZI50::TVec2 location) : mLocation(location)
 
 KCloset::~KCloset() {}
 
-std::shared_ptr<KStage> KCloset::getStage() const
+std::shared_ptr<KStageServices> KCloset::getStage() const
 {
-    if (std::shared_ptr<KStage> stage = mStage.lock())
+    if (std::shared_ptr<KStageServices> stage = mStage.lock())
         return stage;
-    return std::dynamic_pointer_cast<KStage>(getEntityParent());
+    return std::dynamic_pointer_cast<KStageServices>(getEntityParent());
 }
 
 void KCloset::init()
 {
     mSelf = std::static_pointer_cast<KCloset>(shared_from_this());
-    mStage = std::dynamic_pointer_cast<KStage>(getEntityParent());
-    std::shared_ptr<KStage> stage = mStage.lock();
+    mStage = std::dynamic_pointer_cast<KStageServices>(getEntityParent());
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (stage && stage->getMap())
         getSprite()->setLocation(stage->getMap()->calculatePosition((int)mLocation.x, (int)mLocation.y) +
                                  kUnits(kClosetOffset[0], kClosetOffset[1]));
@@ -50,15 +50,15 @@ void KCloset::init()
 void KCloset::setTowels()
 {
     mTowelPost = std::make_shared<KTowelPost>(mLocation);
-    if (std::shared_ptr<KStage> stage = getStage())
-        stage->addEntity(mTowelPost);
+    if (std::shared_ptr<KStageServices> stage = getStage())
+        stage->getStageEntity()->addEntity(mTowelPost);
     mTowelPost->init();
 }
 
 void KCloset::setPillows()
 {
     mPillowPost = std::make_shared<KPillowPost>(mLocation);
-    if (std::shared_ptr<KStage> stage = getStage())
-        stage->addEntity(mPillowPost);
+    if (std::shared_ptr<KStageServices> stage = getStage())
+        stage->getStageEntity()->addEntity(mPillowPost);
     mPillowPost->init();
 }

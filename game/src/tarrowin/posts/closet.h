@@ -10,7 +10,7 @@
 #include <memory>
 
 class KPillowPost;
-class KStage;
+class KStageServices;
 class KTowelPost;
 
 class KCloset : public KGameEntity
@@ -32,9 +32,9 @@ public:
     std::shared_ptr<KPillowPost> getPillowPost() const { return mPillowPost; }
 
 private:
-    std::shared_ptr<KStage> getStage() const;
+    std::shared_ptr<KStageServices> getStage() const;
 
-    std::weak_ptr<KStage> mStage;
+    std::weak_ptr<KStageServices> mStage;
     std::weak_ptr<KCloset> mSelf;
     ZI50::TVec2 mLocation;
     std::shared_ptr<KTowelPost> mTowelPost;

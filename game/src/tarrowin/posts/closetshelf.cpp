@@ -1,12 +1,12 @@
 // KClosetShelf, KPillowPost, KTowelPost: the closet's two posts.
-// Depends on closetshelf.h, postcommon.h, board/map.h, stage/stage.h,
-// characters/olvi.h, toskel (factory, sprites).
+// Depends on closetshelf.h, postcommon.h, board/map.h, level/stageservices.h,
+// level/heroine.h, toskel (factory, sprites).
 #include "tarrowin/posts/closetshelf.h"
 #include "cv/texture.h"
 #include "tarrowin/board/map.h"
-#include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/heroine.h"
 #include "tarrowin/posts/postcommon.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 

@@ -3,7 +3,7 @@
 // oblique wall; always straight in venue 4; mirrored in venue 5) and a
 // pulsing highlight while some guest asks for its item; a tap sends the
 // heroine to a fixed stand point by venue, where she takes one item into a
-// free hand or cart slot (KOlvi::onPostDestiny). The twins differ only in
+// free hand or cart slot (KHeroine::onPostDestiny). The twins differ only in
 // the values of their shelf_t.
 // Main thread only. Depends on posts/itempost.h.
 #pragma once

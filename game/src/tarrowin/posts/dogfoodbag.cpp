@@ -1,10 +1,10 @@
 // KDogFoodBag: set-up, the walk target, the pick-up and the highlight rule.
-// Depends on dogfoodbag.h, postcommon.h, stage/stage.h, characters/olvi.h,
+// Depends on dogfoodbag.h, postcommon.h, level/stageservices.h, level/heroine.h,
 // toskel (factory, sprites).
 #include "tarrowin/posts/dogfoodbag.h"
-#include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/heroine.h"
 #include "tarrowin/posts/postcommon.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 
@@ -13,7 +13,7 @@ namespace {
 const int kDogFood = 5;
 } // namespace
 
-KDogFoodBag::KDogFoodBag(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage) : KItemPost(location, stage) {}
+KDogFoodBag::KDogFoodBag(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage) : KItemPost(location, stage) {}
 
 void KDogFoodBag::init()
 {
@@ -33,16 +33,16 @@ ZI50::TVec2 KDogFoodBag::locGoOlvi() const
 std::function<void()> KDogFoodBag::getOnDestiy()
 {
     // The heroine of the tap, held weakly: one replaced meanwhile takes nothing.
-    std::shared_ptr<KStage> stage = getStage();
-    std::weak_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    std::shared_ptr<KStageServices> stage = getStage();
+    std::weak_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
     return [olvi] {
-        if (std::shared_ptr<KOlvi> heroine = olvi.lock())
+        if (std::shared_ptr<KHeroine> heroine = olvi.lock())
             heroine->setCarry(ITEM_FOOD, kDogFood, true);
     };
 }
 
 void KDogFoodBag::checkhighlight()
 {
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     highlight(stage && stage->isBarkingDog());
 }

@@ -9,7 +9,7 @@
 class KDogFoodBag : public KItemPost
 {
 public:
-    KDogFoodBag(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage);
+    KDogFoodBag(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage);
 
     void init() override;
     std::function<void()> getOnDestiy() override;

@@ -1,10 +1,10 @@
 // KFruitPost: set-up, the tap on the picture and the venue placement.
-// Depends on fruitpost.h, postcommon.h, stage/stage.h, characters/olvi.h,
+// Depends on fruitpost.h, postcommon.h, level/stageservices.h, level/heroine.h,
 // toskel (factory, sprites).
 #include "tarrowin/posts/fruitpost.h"
-#include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/heroine.h"
 #include "tarrowin/posts/postcommon.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 
@@ -44,8 +44,8 @@ bool KFruitPost::onMouseDown(int x, int y)
 {
     if (!kSpriteHit(mMainSprite, x, y) || !activeInput())
         return false;
-    std::shared_ptr<KStage> stage = getStage();
-    std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    std::shared_ptr<KStageServices> stage = getStage();
+    std::shared_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
     if (!olvi)
         return true;
     switch (kPostVenue(stage)) {

@@ -1,7 +1,7 @@
 // KFruitPost: the fruit-basket post (item 5) of a level's "FruitBasket" row.
 // It pulses while some free room has no basket; a tap on its picture sends
 // the heroine twenty columns left of the post, where she takes one basket
-// (KOlvi::onPostDestiny) to carry into a free room. Its board location is
+// (KHeroine::onPostDestiny) to carry into a free room. Its board location is
 // fixed per venue, its picture moved by fixed corrections, and in venues 3
 // to 5 placed by the scripts ("fruitbasket3".."fruitbasket5").
 // Main thread only. Depends on posts/itempost.h.

@@ -1,7 +1,7 @@
 // KItemPost: construction, the picture under the main sprite and its place
 // on the board or from the scripts, taps and hover, the heroine's walk to
 // the post and the highlight's pulse.
-// Depends on itempost.h, stage/stage.h, board/map.h, characters/olvi.h,
+// Depends on itempost.h, level/stageservices.h, board/map.h, level/heroine.h,
 // effects/spriteeffects.h, toskel (factory, cursor, Lua state).
 #include "tarrowin/posts/itempost.h"
 #include "cv/dbg.h"
@@ -10,9 +10,9 @@
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
 #include "tarrowin/board/map.h"
-#include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/heroine.h"
 #include "tarrowin/effects/spriteeffects.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
@@ -40,7 +40,7 @@ const int kPostDragCursor = 3;
 const int kPostHandCursor = 1;
 } // namespace
 
-KItemPost::KItemPost(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage)
+KItemPost::KItemPost(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage)
     : mItemType(ITEM_FOOD), mStage(stage), mLocation(location), mHighLighted(false)
 {
     mMainSprite = KFactory::createSprite(ZI50::str());
@@ -51,7 +51,7 @@ KItemPost::~KItemPost() {}
 
 std::shared_ptr<KMap> KItemPost::getMap() const
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     return stage ? stage->getMap() : std::shared_ptr<KMap>();
 }
 
@@ -60,7 +60,7 @@ void KItemPost::init()
     if (mStage.expired()) {
         // The post may hang under a container or a board layer.
         for (std::shared_ptr<KGameEntity> p = getEntityParent(); p; p = p->getEntityParent()) {
-            if (auto stage = std::dynamic_pointer_cast<KStage>(p)) {
+            if (auto stage = std::dynamic_pointer_cast<KStageServices>(p)) {
                 mStage = stage;
                 break;
             }
@@ -103,10 +103,10 @@ void KItemPost::setSpriteLocation()
 void KItemPost::resetLocation()
 {
     const ZI50::str base = scriptTableName();
-    std::shared_ptr<KStage> stage = mStage.lock();
-    if (base.empty() || !stage || stage->mVenue < 3 || stage->mVenue > 5)
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    if (base.empty() || !stage || stage->getVenue() < 3 || stage->getVenue() > 5)
         return;
-    const ZI50::str name = base + ZI50::str::getFormattedUnsafe("%d", stage->mVenue);
+    const ZI50::str name = base + ZI50::str::getFormattedUnsafe("%d", stage->getVenue());
     ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
     ZI50::TWindowScript* script = manager ? manager->GetScript() : nullptr;
     ZI50::TLuaTable* table = script ? script->GetGlobalTable(name) : nullptr;
@@ -150,8 +150,8 @@ bool KItemPost::onMouseMove(int x, int y)
 
 void KItemPost::onClick()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
-    std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    std::shared_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
     if (!olvi)
         return;
     // Fractional board locations are truncated toward zero.

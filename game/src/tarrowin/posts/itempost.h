@@ -22,7 +22,7 @@
 
 class KGameSprite;
 class KMap;
-class KStage;
+class KStageServices;
 
 // Shows the picture under the entity's sprite, placed at the board point of
 // the location plus the offset in design pixels; a missing picture is left
@@ -40,7 +40,7 @@ public:
 
     // The main sprite (untextured) becomes the entity's sprite. The stage may
     // be empty: init then takes the stage the post hangs under.
-    explicit KItemPost(ZI50::TVec2 location = ZI50::TVec2(0, 0), const std::shared_ptr<KStage>& stage = {});
+    explicit KItemPost(ZI50::TVec2 location = ZI50::TVec2(0, 0), const std::shared_ptr<KStageServices>& stage = {});
     ~KItemPost() override;
 
     // --- entity hooks ---
@@ -88,10 +88,10 @@ public:
     item_t getItemType() const { return mItemType; }
     ZI50::TVec2 getLocation() const { return mLocation; }
     ZI50::TVec2 getSpriteOffset() const { return mSpriteOffset; }
-    std::shared_ptr<KStage> getStage() const { return mStage.lock(); }
+    std::shared_ptr<KStageServices> getStage() const { return mStage.lock(); }
     std::shared_ptr<KGameSprite> getMainSprite() const { return mMainSprite; }
     std::shared_ptr<KGameSprite> getHighLightSprite() const { return mHighLightSp; }
-    void setStage(const std::weak_ptr<KStage>& stage) { mStage = stage; }
+    void setStage(const std::weak_ptr<KStageServices>& stage) { mStage = stage; }
 
 protected:
     // The picture of this post ("hotel/items/..."); empty: none.
@@ -103,7 +103,7 @@ protected:
     std::shared_ptr<KMap> getMap() const;
 
     item_t mItemType;
-    std::weak_ptr<KStage> mStage;
+    std::weak_ptr<KStageServices> mStage;
     ZI50::TVec2 mLocation;
     ZI50::TVec2 mSpriteOffset;
     std::shared_ptr<KGameSprite> mHighLightSp;

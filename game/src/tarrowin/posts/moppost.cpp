@@ -1,10 +1,10 @@
 // KMopPost: set-up, lending and taking back the mop, the upgrade pictures.
-// Depends on moppost.h, postcommon.h, stage/stage.h, characters/olvi.h,
+// Depends on moppost.h, postcommon.h, level/stageservices.h, level/heroine.h,
 // toskel (factory, sprites).
 #include "tarrowin/posts/moppost.h"
-#include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/heroine.h"
 #include "tarrowin/posts/postcommon.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 
@@ -18,10 +18,10 @@ ZI50::str levelName(const char* base, int level)
 
 KMopPost::KMopPost(ZI50::TVec2 location) : KItemPost(location) {}
 
-std::shared_ptr<KOlvi> KMopPost::heroine() const
+std::shared_ptr<KHeroine> KMopPost::heroine() const
 {
-    std::shared_ptr<KStage> stage = getStage();
-    return stage ? stage->mOlvi : nullptr;
+    std::shared_ptr<KStageServices> stage = getStage();
+    return stage ? stage->getHeroine() : nullptr;
 }
 
 void KMopPost::init()
@@ -53,13 +53,13 @@ bool KMopPost::onMouseDown(int x, int y)
 
 bool KMopPost::activeHighLight()
 {
-    std::shared_ptr<KOlvi> olvi = heroine();
+    std::shared_ptr<KHeroine> olvi = heroine();
     return !olvi || !olvi->isCarryingItem(ITEM_MOP, -1);
 }
 
 std::function<void()> KMopPost::getOnDestiy()
 {
-    std::shared_ptr<KOlvi> olvi = heroine();
+    std::shared_ptr<KHeroine> olvi = heroine();
     if (olvi && olvi->isCarryingItem(mItemType, -1)) {
         std::weak_ptr<KMopPost> weak = mSelf;
         return [weak] {
@@ -75,14 +75,14 @@ void KMopPost::takeItem()
     highlight(false);
     if (mMopSprite)
         mMopSprite->SetVisible(false);
-    if (std::shared_ptr<KOlvi> olvi = heroine())
+    if (std::shared_ptr<KHeroine> olvi = heroine())
         olvi->changeCartDirection(false);
     kPlayPostSound("audio/sfx/sfx_pickup_bucket");
 }
 
 void KMopPost::restoreItem()
 {
-    if (std::shared_ptr<KOlvi> olvi = heroine())
+    if (std::shared_ptr<KHeroine> olvi = heroine())
         olvi->removeCarryingItem(mItemType, -1);
 }
 

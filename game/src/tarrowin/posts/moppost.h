@@ -39,7 +39,7 @@ public:
 
 protected:
     ZI50::str scriptTableName() const override { return "mop"; }
-    std::shared_ptr<class KOlvi> heroine() const;
+    std::shared_ptr<class KHeroine> heroine() const;
 
     std::weak_ptr<KMopPost> mSelf;
     std::shared_ptr<KGameSprite> mMopSprite;

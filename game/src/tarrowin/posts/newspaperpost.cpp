@@ -1,11 +1,11 @@
 // KNewspaperPost: set-up, taking the paper and the refill.
-// Depends on newspaperpost.h, postcommon.h, board/map.h, stage/stage.h,
-// characters/olvi.h, toskel (factory, sprites, logic).
+// Depends on newspaperpost.h, postcommon.h, board/map.h, level/stageservices.h,
+// level/heroine.h, toskel (factory, sprites, logic).
 #include "tarrowin/posts/newspaperpost.h"
 #include "tarrowin/board/map.h"
-#include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/heroine.h"
 #include "tarrowin/posts/postcommon.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 
@@ -52,8 +52,8 @@ void KNewspaperPost::takePaper()
 {
     if (mEmpty == 1)
         return;
-    std::shared_ptr<KStage> stage = getStage();
-    std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    std::shared_ptr<KStageServices> stage = getStage();
+    std::shared_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
     if (!olvi || !olvi->setCarry(ITEM_NEWSPAPER, 0, true))
         return;
     mMainSprite->SetTexture(mEmptyPicture->GetTexture());

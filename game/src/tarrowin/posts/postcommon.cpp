@@ -1,5 +1,5 @@
 // Helpers shared by the service posts.
-// Depends on postcommon.h, stage/stage.h, toskel (factory, screen scale),
+// Depends on postcommon.h, level/stageservices.h, toskel (factory, screen scale),
 // the window manager's script.
 #include "tarrowin/posts/postcommon.h"
 #include "cv/dbg.h"
@@ -9,17 +9,17 @@
 #include "cv/sprite.h"
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
-#include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/heroine.h"
 #include "tarrowin/posts/itempost.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gameaudio.h"
 #include "toskel/screenscale.h"
 
-int kPostVenue(const std::shared_ptr<KStage>& stage)
+int kPostVenue(const std::shared_ptr<KStageServices>& stage)
 {
-    const int venue = stage ? stage->mVenue : 1;
+    const int venue = stage ? stage->getVenue() : 1;
     return venue >= 1 && venue <= 5 ? venue : 1;
 }
 
@@ -64,10 +64,10 @@ bool kSpriteHit(const std::shared_ptr<ZI50::TSprite>& sprite, int x, int y)
 
 std::function<void()> kOnPostDestiny(const std::shared_ptr<KItemPost>& post)
 {
-    std::shared_ptr<KStage> stage = post ? post->getStage() : nullptr;
-    std::weak_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    std::shared_ptr<KStageServices> stage = post ? post->getStage() : nullptr;
+    std::weak_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
     return [olvi, post] {
-        if (std::shared_ptr<KOlvi> heroine = olvi.lock())
+        if (std::shared_ptr<KHeroine> heroine = olvi.lock())
             heroine->onPostDestiny(post);
     };
 }

@@ -12,14 +12,14 @@
 class KGameEntity;
 class KGameSprite;
 class KItemPost;
-class KStage;
+class KStageServices;
 namespace ZI50 {
 class TSprite;
 }
 
 // The stage's venue, kept within 1 to 5 (tables of the posts are indexed by
 // it; a level of another venue uses venue 1's values).
-int kPostVenue(const std::shared_ptr<KStage>& stage);
+int kPostVenue(const std::shared_ptr<KStageServices>& stage);
 // (x, y) design pixels as screen pixels, each rounded on its own.
 ZI50::TVec2 kUnits(float x, float y);
 // The screen point ("x", "y") of the script table of that name; false, with
@@ -33,7 +33,7 @@ void kPlayPostSound(const char* name);
 // Whether the point lies in the rectangle of the sprite and all its
 // children (left and top inclusive); false for a hidden sprite.
 bool kSpriteHit(const std::shared_ptr<ZI50::TSprite>& sprite, int x, int y);
-// The common arrival at a post: KOlvi::onPostDestiny with the post on the
+// The common arrival at a post: KHeroine::onPostDestiny with the post on the
 // stage's heroine of the moment of the call. The heroine is held weakly (a
 // replaced heroine runs nothing); the post is kept alive until it has run.
 std::function<void()> kOnPostDestiny(const std::shared_ptr<KItemPost>& post);

@@ -1,6 +1,6 @@
 // KRadio: set-up by level, the wind-up, the music and the cooldown.
-// Depends on radio.h, postcommon.h, board/map.h, stage/stage.h,
-// stage/actionsqueue.h, characters/olvi.h, guests/customergroup.h, the
+// Depends on radio.h, postcommon.h, board/map.h, level/stageservices.h,
+// level/actionsqueue.h, level/heroine.h, guests/customergroup.h, the
 // effect sprites, toskel (factory, sprites, audio).
 #include "tarrowin/posts/radio.h"
 #include "addons/fxsprite/fxfactory.h"
@@ -9,11 +9,11 @@
 #include "cv/script.h"
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
-#include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/heroine.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/posts/postcommon.h"
-#include "tarrowin/stage/actionsqueue.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/actionsqueue.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gameaudio.h"
 #include "toskel/media/gamesprite.h"
@@ -57,10 +57,10 @@ void KRadio::giveBackNotes()
     mNotes.reset();
 }
 
-std::shared_ptr<KOlvi> KRadio::heroine() const
+std::shared_ptr<KHeroine> KRadio::heroine() const
 {
-    std::shared_ptr<KStage> stage = getStage();
-    return stage ? stage->mOlvi : nullptr;
+    std::shared_ptr<KStageServices> stage = getStage();
+    return stage ? stage->getHeroine() : nullptr;
 }
 
 void KRadio::init()
@@ -86,7 +86,7 @@ void KRadio::setLevel(int level)
 {
     mLevel = level;
     const int lv = level < 1 ? 1 : level;
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     std::shared_ptr<KMap> map = getMap();
     const int venue = kPostVenue(stage);
     const ZI50::str light = venue == 4   ? "hotel/map/radio/radiolight2"
@@ -129,7 +129,7 @@ void KRadio::startTurnOn()
         return;
     mState = kWindingUp;
     mWindUpElapsed = 0;
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     if (stage && stage->getActionsQueue()) {
         std::weak_ptr<KRadio> weak = mSelf;
         stage->getActionsQueue()->mOnActionStart = [weak] {
@@ -139,7 +139,7 @@ void KRadio::startTurnOn()
     }
     mClock->SetVisible(true);
     highlight(false);
-    if (std::shared_ptr<KOlvi> olvi = heroine())
+    if (std::shared_ptr<KHeroine> olvi = heroine())
         olvi->startTalkMusic();
 }
 
@@ -182,7 +182,7 @@ void KRadio::turnOn()
     mClock->SetVisible(false);
     mRadioAnim->Play("playSong");
     playSound();
-    if (std::shared_ptr<KOlvi> olvi = heroine())
+    if (std::shared_ptr<KHeroine> olvi = heroine())
         olvi->endTalkMusic();
 }
 
@@ -194,7 +194,7 @@ void KRadio::stopTurnOn()
     endNotes();
     mClock->SetVisible(false);
     stopSound();
-    if (std::shared_ptr<KOlvi> olvi = heroine()) {
+    if (std::shared_ptr<KHeroine> olvi = heroine()) {
         olvi->playAnimTalkMusic();
         olvi->endTalkMusic();
     }
@@ -231,10 +231,10 @@ void KRadio::endNotes()
 
 void KRadio::upCustomersHearts()
 {
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     if (!stage)
         return;
-    for (const std::shared_ptr<KCustomerGroup>& group : stage->mCustomerGroups) {
+    for (const std::shared_ptr<KCustomerGroup>& group : stage->getCustomerGroups()) {
         if (group && group->getGroupState().getState() == kGroupInLobby)
             group->setPatience(group->getPatience() + kHeartsBonus);
     }
@@ -244,10 +244,10 @@ void KRadio::upCustomersHearts()
 
 void KRadio::setCustomersUpdatePatince(bool on)
 {
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     if (!stage)
         return;
-    for (const std::shared_ptr<KCustomerGroup>& group : stage->mCustomerGroups)
+    for (const std::shared_ptr<KCustomerGroup>& group : stage->getCustomerGroups())
         if (group && group->getGroupState().getState() == kGroupInLobby)
             group->mPatienceEnabled = on;
 }

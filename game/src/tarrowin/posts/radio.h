@@ -61,7 +61,7 @@ protected:
     // Returns the notes effect to the effect pool (nothing when none is held).
     void giveBackNotes();
     ZI50::str scriptTableName() const override { return "radio"; }
-    std::shared_ptr<class KOlvi> heroine() const;
+    std::shared_ptr<class KHeroine> heroine() const;
 
     std::weak_ptr<KRadio> mSelf;
     int mWindUpElapsed = 0;

@@ -1,12 +1,13 @@
 // KSwitchPost: set-up, the two disasters, their timers and the staff member.
-// Depends on switchpost.h, postcommon.h, board/map.h, stage/stage.h,
+// Depends on switchpost.h, postcommon.h, board/map.h, level/stageservices.h,
 // characters/torvek.h, toskel (factory, sprites, logic, audio).
 #include "tarrowin/posts/switchpost.h"
+#include "cv/drawspec.h"
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/torvek.h"
 #include "tarrowin/posts/postcommon.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gameaudio.h"
@@ -22,7 +23,7 @@ int venue3SwitchColumn() { return kScaled(7); }
 int venue3StaffColumn() { return kScaled(9); }
 } // namespace
 
-KSwitchPost::KSwitchPost(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage, item_t item)
+KSwitchPost::KSwitchPost(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage, item_t item)
     : KItemPost(location, stage)
 {
     mItemType = item;
@@ -61,13 +62,18 @@ void KSwitchPost::init()
     mStaffFace->SetVisible(false);
     mStaffFace->setLocation(mSwitchAnim->getLocation() +
                             (kPostVenue(getStage()) == 3 ? kUnits(-20, -60) : kUnits(-20, 15)));
+    // Above a top-floor switch the face would stand off the screen, where
+    // no one can tap it: there it goes below the switch's left, as in the
+    // other hotels.
+    if (mStaffFace->GetScreenRect(0).top < 0)
+        mStaffFace->setLocation(mSwitchAnim->getLocation() + kUnits(-20, 15));
 }
 
 void KSwitchPost::turnOn(int floor)
 {
     if (mSwitchedOn)
         return;
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     std::weak_ptr<KSwitchPost> weak = mSelf;
     if (mItemType == ITEM_SWITCH_BLACKOUT) {
         if (stage)
@@ -103,6 +109,7 @@ void KSwitchPost::turnOn(int floor)
     mStaffFace->Play("main");
     // One holder on the topmost layer at a time: the last one leaves first.
     const ZI50::TVec2 face = mStaffFace->getLocation();
+    showCalled(false);
     if (stage && mFaceHolder)
         stage->removeFromToppestLayer(mFaceHolder);
     mFaceHolder = KFactory::createSprite(ZI50::str());
@@ -118,7 +125,7 @@ void KSwitchPost::endBlackOutFirstPart()
     // keeps one already due from counting for the next blackout.
     if (!mSwitchedOn)
         return;
-    if (std::shared_ptr<KStage> stage = getStage())
+    if (std::shared_ptr<KStageServices> stage = getStage())
         stage->startBlackOutCustomers(mFloor);
     mSecondPart = true;
 }
@@ -135,7 +142,7 @@ void KSwitchPost::turnOff(bool byStaff)
         logic->removeMessages(self, kTagFirstPart);
     }
     stopAlarmSound();
-    std::shared_ptr<KStage> stage = getStage();
+    std::shared_ptr<KStageServices> stage = getStage();
     if (mItemType == ITEM_SWITCH_BLACKOUT) {
         if (stage)
             stage->endBlackOutDisaster(mFloor, !mSecondPart);
@@ -153,6 +160,7 @@ void KSwitchPost::turnOff(bool byStaff)
     }
     mStaffFace->SetVisible(false);
     mStaffFace->Stop();
+    showCalled(false);
     if (stage && mFaceHolder)
         stage->removeFromToppestLayer(mFaceHolder);
     mFaceHolder.reset();
@@ -193,11 +201,35 @@ bool KSwitchPost::isOverMouse(int x, int y)
     return kSpriteHit(mMainSprite, x, y) || kSpriteHit(mStaffFace, x, y);
 }
 
+bool KSwitchPost::isOverFace(int x, int y) const
+{
+    return mSwitchedOn && kSpriteHit(mStaffFace, x, y);
+}
+
 void KSwitchPost::onClick()
 {
-    std::shared_ptr<KStage> stage = getStage();
-    std::shared_ptr<KTorvek> staff = stage ? stage->mTorvek : nullptr;
-    if (!staff || !mSwitchedOn || !staff->isAvailable())
+    std::shared_ptr<KStageServices> stage = getStage();
+    std::shared_ptr<KTorvek> staff = stage ? stage->getTorvek() : nullptr;
+    if (!staff || !mSwitchedOn)
         return;
-    staff->goTurnOff(mSelf.lock());
+    if (staff->goTurnOff(mSelf.lock()))
+        showCalled(true);
+}
+
+void KSwitchPost::showCalled(bool called)
+{
+    if (!called) {
+        if (mCallMark && mFaceHolder)
+            mFaceHolder->RemoveChild(mCallMark);
+        mCallMark.reset();
+        return;
+    }
+    if (mCallMark || !mFaceHolder)
+        return;
+    mCallMark = KFactory::createSprite("hotel/misc/check");
+    // Over the face's lower right, drawn from the mark's top left.
+    mCallMark->mDrawSpec.mCenter = ZI50::TVec2(0, 0);
+    mCallMark->mDrawSpec.mFlags |= ZI50::TDrawSpec::kUseCenter;
+    mCallMark->setLocation(mStaffFace->getLocation() + kUnits(4, 2));
+    mFaceHolder->AddChild(mCallMark);
 }

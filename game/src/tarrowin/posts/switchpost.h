@@ -4,8 +4,10 @@
 // start to suffer; a fire alarm sprays the floor's rooms, rings, and turns
 // itself off after 20000 ms, flooding them. While it is on, a tap on it or
 // on the staff face beside it sends the staff member, who turns it off
-// (turnOff (true)). The heroine never walks to a switch. Turning it off
-// cancels its timers, so an old timer never ends a later disaster early.
+// (turnOff (true)); a tap while he is busy calls him there next. A check
+// mark on the face shows the call was taken, until the switch goes off.
+// The heroine never walks to a switch. Turning it off cancels its timers,
+// so an old timer never ends a later disaster early.
 // Main thread only. Depends on posts/itempost.h.
 #pragma once
 #include "tarrowin/posts/itempost.h"
@@ -22,7 +24,7 @@ public:
     // A blackout's first part, and the time a fire alarm rings unattended.
     static constexpr int kDisasterMs = 20000;
 
-    KSwitchPost(ZI50::TVec2 location, const std::shared_ptr<KStage>& stage, item_t item);
+    KSwitchPost(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage, item_t item);
     ~KSwitchPost() override;
 
     void init() override;
@@ -40,8 +42,13 @@ public:
     ZI50::TVec2 locGoOlvi() const override;
     // Only while on: the switch or the staff face.
     bool isOverMouse(int x, int y) override;
-    // Sends the staff member when he is free.
+    // Only while on: the staff face.
+    bool isOverFace(int x, int y) const;
+    // Sends the staff member, or calls him when he is busy.
     void onClick() override;
+    // The face's check mark: shown while the staff member is on his way or
+    // called.
+    void showCalled(bool called);
 
     bool isOn() const { return mSwitchedOn; }
     int getDisasterFloor() const { return mFloor; }
@@ -64,6 +71,8 @@ protected:
     std::shared_ptr<KGameAnimatedSprite> mStaffFace;
     // The staff face's holder on the stage's topmost layer while on.
     std::shared_ptr<KGameSprite> mFaceHolder;
+    // The call's check mark, a child of the holder over the face.
+    std::shared_ptr<KGameSprite> mCallMark;
     std::shared_ptr<KGameAssetSound> mAlarmSound;
     std::shared_ptr<ZI50::TSoundInstance> mAlarmInstance;
 };

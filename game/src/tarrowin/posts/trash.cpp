@@ -1,11 +1,11 @@
 // KTrash: set-up, placement, the walk target, the dish piles and the glow.
-// Depends on trash.h, postcommon.h, board/map.h, stage/stage.h,
-// characters/olvi.h, toskel (factory, sprites, logic).
+// Depends on trash.h, postcommon.h, board/map.h, level/stageservices.h,
+// level/heroine.h, toskel (factory, sprites, logic).
 #include "tarrowin/posts/trash.h"
 #include "tarrowin/board/map.h"
-#include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/heroine.h"
 #include "tarrowin/posts/postcommon.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 
@@ -94,10 +94,10 @@ ZI50::TVec2 KTrash::locGoOlvi() const
 
 std::function<void()> KTrash::getOnDestiy()
 {
-    std::shared_ptr<KStage> stage = getStage();
-    std::weak_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    std::shared_ptr<KStageServices> stage = getStage();
+    std::weak_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
     return [olvi] {
-        if (std::shared_ptr<KOlvi> heroine = olvi.lock())
+        if (std::shared_ptr<KHeroine> heroine = olvi.lock())
             heroine->onGarbageDestiny();
     };
 }
@@ -150,8 +150,8 @@ void KTrash::addFill(int count)
 
 bool KTrash::heroineHoldsUnwanted() const
 {
-    std::shared_ptr<KStage> stage = getStage();
-    return stage && stage->mOlvi && stage->mOlvi->carriesUnwantedItem();
+    std::shared_ptr<KStageServices> stage = getStage();
+    return stage && stage->getHeroine() && stage->getHeroine()->carriesUnwantedItem();
 }
 
 void KTrash::onUpdate(int dt)

@@ -1,5 +1,5 @@
 // KTrash: the bin where the heroine throws away what she carries and
-// cannot deliver (KOlvi::onGarbageDestiny): she stands five columns left
+// cannot deliver (KHeroine::onGarbageDestiny): she stands five columns left
 // of it. Two dish piles show how full it is (mFill): one dish shows the
 // first pile, two or more the second, and 3000 ms later the bin empties
 // itself. In venues 3 to 5 the scripts place the bin and its piles

@@ -1,7 +1,7 @@
 // KLaundry: the laundry room. Instead of doors, plate and doormat it shows
 // one laundry machine, a highlight that pulses while the heroine carries
 // laundry, and bubbles when a load is dropped. Its room state stays 5.
-// Depends on room.h, board/map.h, stage/stage.h (effect layer), settings.h
+// Depends on room.h, board/map.h, level/stageservices.h (effect layer), settings.h
 // (the game mode), effects/spriteeffects.h, the effect sprites.
 #include "addons/fxsprite/fxfactory.h"
 #include "cv/drawspec.h"
@@ -9,7 +9,7 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/effects/spriteeffects.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
@@ -22,7 +22,7 @@ void KLaundry::init(angles_t angle)
     mAngle = angle;
     std::shared_ptr<KGameSprite> laundry = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 0);
     std::shared_ptr<KMap> map = getMap();
-    mStage = map ? std::dynamic_pointer_cast<KStage>(map->getEntityParent()) : std::shared_ptr<KStage>();
+    mStage = map ? std::dynamic_pointer_cast<KStageServices>(map->getEntityParent()) : std::shared_ptr<KStageServices>();
 
     const bool flat = angle == ANGLE_HORIZONTAL;
     mLaundryMachine = KFactory::createAnim(flat ? "hotel/map/generic/laundry.xml" : "hotel/map/generic/laundryobl.xml");
@@ -103,8 +103,8 @@ void KLaundry::animLaundry()
 
 void KLaundry::turnRenderPumpingBubbles()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
-    if (!stage || !stage->mEffectsLayer || !stage->mEffectsLayer->getSprite())
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    if (!stage || !stage->getEffectsLayer() || !stage->getEffectsLayer()->getSprite())
         return;
     // Given back to the pool once done: every drop would otherwise keep one
     // more effect sprite for the rest of the level.
@@ -114,6 +114,6 @@ void KLaundry::turnRenderPumpingBubbles()
         return;
     bubbles->mDrawSpec.mMatrix.SetTranslation(mPosition.x + kScaled(20), mPosition.y + kScaled(50));
     bubbles->SetLayer(1);
-    stage->mEffectsLayer->getSprite()->AddChild(bubbles);
+    stage->getEffectsLayer()->getSprite()->AddChild(bubbles);
     runFx(bubbles, "gActiveTime = 0.5;");
 }

@@ -1,7 +1,7 @@
 // KRoom: construction, the room state table, the level-file settings, the
 // queries, the occupants and the state changes the groups and the heroine
 // make; the helpers the rooms' files share.
-// Depends on room.h, board/map.h, stage/stage.h, posts (mop and fruit),
+// Depends on room.h, board/map.h, level/stageservices.h, posts (mop and fruit),
 // toskel/factory.h, toskel/logic/gamelogic.h.
 #include "tarrowin/rooms/room.h"
 #include "addons/fxsprite/fxfactory.h"
@@ -11,7 +11,7 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/posts/fruitpost.h"
 #include "tarrowin/posts/moppost.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gameaudio.h"
@@ -64,8 +64,8 @@ std::shared_ptr<KMap> KRoom::getMap() const
 int KRoom::getVenue() const
 {
     int venue = 0;
-    if (std::shared_ptr<KStage> stage = mStage.lock())
-        venue = stage->mVenue;
+    if (std::shared_ptr<KStageServices> stage = mStage.lock())
+        venue = stage->getVenue();
     else if (std::shared_ptr<KMap> map = getMap())
         venue = map->getStageVenue();
     // Venue tables have five entries; anything else reads venue 1.
@@ -74,13 +74,13 @@ int KRoom::getVenue() const
 
 int KRoom::getMopLevel() const
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
-    return stage && stage->mMopPost ? stage->mMopPost->getLevel() : 0;
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    return stage && stage->getMopPost() ? stage->getMopPost()->getLevel() : 0;
 }
 
 void KRoom::checkHighLightFruitPost()
 {
-    if (std::shared_ptr<KStage> stage = mStage.lock())
+    if (std::shared_ptr<KStageServices> stage = mStage.lock())
         stage->checkHighLightFruitPost();
 }
 

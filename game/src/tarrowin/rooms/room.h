@@ -33,7 +33,7 @@ class KGameAnimatedSprite;
 class KGameSprite;
 class KGameTextSprite;
 class KMap;
-class KStage;
+class KStageServices;
 class TFxSprite;
 namespace ZI50 {
 class TSprite;
@@ -130,7 +130,7 @@ public:
     bool hitTestRoom(const ZI50::TPoint& point) const { return hitTestRoomArea(point.x, point.y); }
     // The group staying in the room; empty when none or gone.
     std::shared_ptr<KCustomerGroup> getCurrentCustomer() const { return mCustomerGroup.lock(); }
-    std::shared_ptr<KStage> getStage() const { return mStage.lock(); }
+    std::shared_ptr<KStageServices> getStage() const { return mStage.lock(); }
     // Size in units: 60 x 80 for a single room, 110 x 80 for a double room,
     // and the same in board columns.
     ZI50::TVec2 getSize() const;
@@ -332,7 +332,7 @@ protected:
     std::list<int> mJacuzziTimes;
     int mLevel;
     int mMatchingColorCount;
-    std::weak_ptr<KStage> mStage;
+    std::weak_ptr<KStageServices> mStage;
     int mColumnStandOlvi;
     std::shared_ptr<KGameAnimatedSprite> mLaundryMachine;
     std::shared_ptr<KGameSprite> mForbiddenSign;

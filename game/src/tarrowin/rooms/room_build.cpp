@@ -6,7 +6,7 @@
 // the stripped form initStatic and the effect switch turnRender.
 // Pictures come from the venue's map folder ("hotel/map/venue<N>/doors/...",
 // through KMap::getPathAssetMap) and from the generic folders.
-// Depends on room.h, board/map.h, stage/stage.h, toskel/factory.h, the
+// Depends on room.h, board/map.h, level/stageservices.h, toskel/factory.h, the
 // effect sprites.
 #include "addons/fxsprite/fxfactory.h"
 #include "cv/animatedtexture.h"
@@ -15,7 +15,7 @@
 #include "cv/texture.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -94,8 +94,8 @@ void KRoom::init(angles_t angle)
     const ZI50::TVec2 keptPosition = mPosition;
     mAngle = angle;
     std::shared_ptr<KMap> map = getMap();
-    mStage = map ? std::dynamic_pointer_cast<KStage>(map->getEntityParent()) : std::shared_ptr<KStage>();
-    std::shared_ptr<KStage> stage = mStage.lock();
+    mStage = map ? std::dynamic_pointer_cast<KStageServices>(map->getEntityParent()) : std::shared_ptr<KStageServices>();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (!map || !stage)
         ZI50::cvWriteDbg("Warning: room %d is built outside a board under a stage; it has no signs or sleep signs",
                          mNumber);
@@ -249,8 +249,8 @@ void KRoom::init(angles_t angle)
 
     // 18. The sleep-sign entity in front of the door.
     mSleepEntity = std::make_shared<KGameEntity>();
-    if (stage && stage->mPhantomLayer)
-        stage->mPhantomLayer->addEntity(mSleepEntity);
+    if (stage && stage->getPhantomLayer())
+        stage->getPhantomLayer()->addEntity(mSleepEntity);
     mSleepEntity->setSprite(KFactory::createSprite(ZI50::str()));
     mSleepEntity->getSprite()->setLocation(ZI50::TVec2(room->getLocation().x, getFloorLoc().y) +
                                            (flat ? scaled(48, 0) : scaled(35, 5)));
@@ -258,8 +258,8 @@ void KRoom::init(angles_t angle)
     // 19. The sign of a full or too small room, in the stage's sign
     // container (or under the room when the stage has none).
     mSignEntity = std::make_shared<KGameEntity>();
-    if (stage && stage->mRoomSignContainer)
-        stage->mRoomSignContainer->addEntity(mSignEntity);
+    if (stage && stage->getRoomSignContainer())
+        stage->getRoomSignContainer()->addEntity(mSignEntity);
     else
         addEntity(mSignEntity);
     mForbiddenSign = KFactory::createSprite(ZI50::str());

@@ -3,7 +3,7 @@
 // that pulses in a repainted room's new colour, the room's tint, the star
 // level above the door and the stars that fly to the star counter at a
 // check-out. Offsets are in scaled.
-// Depends on room.h, stage/stage.h (tints, layers, HUD), hud/gamehud.h,
+// Depends on room.h, level/stageservices.h (tints, layers, HUD), hud/gamehud.h,
 // effects/spriteeffects.h, the effect sprites, toskel/factory.h.
 #include "addons/fxsprite/fxfactory.h"
 #include "cv/animatedtexture.h"
@@ -12,7 +12,7 @@
 #include "tarrowin/effects/spriteeffects.h"
 #include "tarrowin/hud/gamehud.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -31,7 +31,7 @@ const unsigned char kPalette[10][3] = {
 ZI50::TColor KRoom::getRoomTint(color_t colour)
 {
     if (colour >= 0 && colour <= 4)
-        return KStage::getColor(colour);
+        return KStageServices::getColor(colour);
     if (colour >= 5 && colour <= 9) {
         const unsigned char* c = kPalette[colour];
         return ZI50::TColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f);
@@ -122,7 +122,7 @@ void KRoom::playAnimColorMatch(color_t colour)
         if (old->GetParent())
             old->GetParent()->RemoveChild(old);
     mColorMatchHolder = holder;
-    if (std::shared_ptr<KStage> stage = mStage.lock())
+    if (std::shared_ptr<KStageServices> stage = mStage.lock())
         stage->addToToppestLayer(holder);
     mColorMatchEffect->Play("main");
     mColorMatchEffect->SetVisible(true);
@@ -273,7 +273,7 @@ void KRoom::setLevel(int level)
 
 void KRoom::animateStarMatch()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (!stage)
         return;
     std::shared_ptr<KFxFactory> pool = KFxFactory::getInstance();
@@ -293,10 +293,11 @@ void KRoom::animateStarMatch()
 
     const ZI50::TVec2 from = getLocation();
     const ZI50::TVec2 to = scaled(70, 560);
-    std::weak_ptr<KStage> weakStage = stage;
+    const std::shared_ptr<KGameEntity> scene = stage->getStageEntity();
+    std::weak_ptr<KGameEntity> weakStage = scene;
     for (int i = 0; i < mLevel; ++i) {
         const int flight = 1000 + 500 * i;
-        std::shared_ptr<KGameEntity> star = KFactory::addGenericEntity(stage);
+        std::shared_ptr<KGameEntity> star = KFactory::addGenericEntity(scene);
         for (const char* spec : {"hotel/fx/starblur.lua", "hotel/fx/startrail.lua"}) {
             std::weak_ptr<TFxSprite> effect = pool->getFXSprite(spec, true);
             if (std::shared_ptr<TFxSprite> fx = effect.lock()) {
@@ -309,15 +310,15 @@ void KRoom::animateStarMatch()
         std::weak_ptr<KGameEntity> weakStar = star;
         KGameLogic::getInstance()->notify(
             [weakStage, weakStar] {
-                std::shared_ptr<KStage> s = weakStage.lock();
+                std::shared_ptr<KGameEntity> s = weakStage.lock();
                 std::shared_ptr<KGameEntity> e = weakStar.lock();
                 if (s && e)
                     s->removeEntity(e);
             },
-            flight, stage, 1, ZI50::str());
+            flight, scene, 1, ZI50::str());
     }
 
-    if (std::shared_ptr<KGameHUD> hud = stage->mHud) {
+    if (std::shared_ptr<KGameHUD> hud = stage->getGameHud()) {
         std::weak_ptr<KGameHUD> weakHud = hud;
         KGameLogic::getInstance()->notify(
             [weakHud] {

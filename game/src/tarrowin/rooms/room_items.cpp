@@ -2,7 +2,7 @@
 // bags, the fruit basket, the spilled jacuzzi water and the sprinkler water
 // of a fire alarm. Positions are in scaled from the room's floor point or its
 // position, by wall angle, venue and room type.
-// Depends on room.h, stage/stage.h (phantom layer, mop post), posts, the
+// Depends on room.h, level/stageservices.h (phantom layer, mop post), posts, the
 // effect sprites, the game-state bus.
 #include "addons/fxsprite/fxfactory.h"
 #include "cv/dbg.h"
@@ -10,7 +10,7 @@
 #include "cv/texture.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
@@ -46,7 +46,7 @@ void KRoom::showLaundryBag(int kind)
 
 void KRoom::setFruitBasket()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KStageServices> stage = mStage.lock();
     if (!mFruitBasketSprite) {
         mFruitBasketSprite = KFactory::createSprite("hotel/items/fruitbasket");
         const int venue = getVenue();
@@ -92,9 +92,9 @@ void KRoom::removeFruitBasket()
 
 void KRoom::showLoadedJacuzziTimes()
 {
-    std::shared_ptr<KStage> stage = mStage.lock();
-    if (stage && stage->mMopPost)
-        stage->mMopPost->highlight(true);
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    if (stage && stage->getMopPost())
+        stage->getMopPost()->highlight(true);
     if (mWater) {
         mWater->SetVisible(true);
         mWater->Play("main");

@@ -3,12 +3,12 @@
 // from) a recreation area or takes no tap now; otherwise it sends the
 // heroine to the room, with the action's marker at the door. A room whose touch-area table the scripts
 // lack is tapped over the rectangle of its size, so that it is never dead.
-// Depends on room.h, characters/olvi.h, guests/customergroup.h,
-// stage/stage.h, cursor/gamecursor.h.
-#include "tarrowin/characters/olvi.h"
+// Depends on room.h, level/heroine.h, guests/customergroup.h,
+// level/stageservices.h, cursor/gamecursor.h.
+#include "tarrowin/level/heroine.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/stage/stage.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/media/gamesprite.h"
 
@@ -62,18 +62,18 @@ bool KRoom::onMouseDown(int x, int y)
     std::shared_ptr<KCustomerGroup> group = getCurrentCustomer();
     if (group && !isAway(group->getGroupState().getState()) && group->onMouseDown(x, y))
         return true;
-    std::shared_ptr<KStage> stage = mStage.lock();
-    std::shared_ptr<KOlvi> olvi = stage ? stage->mOlvi : nullptr;
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    std::shared_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
     if (!olvi)
         return true;
     // Spilled water is mopped from the room's own column.
     const ZI50::TVec2 target = mWaterSpilled ? ZI50::TVec2((float)mFloor, (float)mColumn) : getOlviStandLoc();
-    std::weak_ptr<KOlvi> heroine = olvi;
+    std::weak_ptr<KHeroine> heroine = olvi;
     std::shared_ptr<KRoom> room = self();
     olvi->setWalkByClick(
         (int)target.x, (int)target.y,
         [heroine, room] {
-            if (std::shared_ptr<KOlvi> h = heroine.lock())
+            if (std::shared_ptr<KHeroine> h = heroine.lock())
                 h->onRoomDestiny(room);
         },
         getLocation(), false);

@@ -8,7 +8,7 @@
 #include "cv/prefsdb.h"
 #include "settings.h"
 #include "tarrowin/playerprefs.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 
 #include <climits>

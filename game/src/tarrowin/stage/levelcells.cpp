@@ -6,15 +6,19 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace {
 
 // The file being read, its rows and the last row read. A row's number is
-// looked for only when a debug line names it.
+// looked for only when a debug line names it: the first such line numbers
+// every row once, so that a file of many refused rows is still read in time
+// linear in its rows.
 struct KCellFile {
     ZI50::str path;
     const KDataParser::RowList* rows = nullptr;
     const LevelRow* lastRow = nullptr;
+    std::unordered_map<const LevelRow*, int> numbers;
 };
 
 KCellFile& kCellFile()
@@ -40,6 +44,7 @@ void kCellBeginFile(const ZI50::str& path, const KDataParser::RowList* rows)
     file.path = path;
     file.rows = rows;
     file.lastRow = nullptr;
+    file.numbers.clear();
 }
 
 void kCellEndFile()
@@ -47,19 +52,26 @@ void kCellEndFile()
     kCellBeginFile(ZI50::str(), nullptr);
 }
 
+int kCellRowNumber(const LevelRow* row)
+{
+    KCellFile& file = kCellFile();
+    if (!file.rows || !row)
+        return 0;
+    if (file.numbers.empty()) {
+        int n = 0;
+        for (const LevelRow& r : *file.rows)
+            file.numbers[&r] = ++n;
+    }
+    auto it = file.numbers.find(row);
+    return it == file.numbers.end() ? 0 : it->second;
+}
+
 ZI50::str kCellPlace()
 {
     const KCellFile& file = kCellFile();
     ZI50::str name = file.path.empty() ? ZI50::str("level file") : file.path;
-    if (!file.rows || !file.lastRow)
-        return name;
-    int n = 0;
-    for (const LevelRow& row : *file.rows) {
-        ++n;
-        if (&row == file.lastRow)
-            return name + ZI50::str::getFormattedUnsafe(" row %d", n);
-    }
-    return name;
+    const int n = kCellRowNumber(file.lastRow);
+    return n > 0 ? name + ZI50::str::getFormattedUnsafe(" row %d", n) : name;
 }
 
 int kClampToInt(double value)

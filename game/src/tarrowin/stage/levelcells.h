@@ -24,6 +24,9 @@ void kCellBeginFile(const ZI50::str& path, const KDataParser::RowList* rows);
 void kCellEndFile();
 // "file row N" of the row a reader last looked at ("file" alone when unknown).
 ZI50::str kCellPlace();
+// The number of a row of the file being read (from 1; 0 when it is none of
+// its rows). The first call numbers every row; later ones look it up.
+int kCellRowNumber(const LevelRow* row);
 
 // A double truncated toward zero into the int range (NaN reads 0).
 int kClampToInt(double value);

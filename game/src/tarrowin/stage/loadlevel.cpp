@@ -4,6 +4,7 @@
 #include "tarrowin/stage/loadlevel.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stageendless.h"
 
@@ -48,6 +49,13 @@ bool KLoadLevel::loadEndlessShift(int venue, const std::shared_ptr<KStageEndless
         ZI50::cvWriteDbg("ERROR: endless shift file %s has no usable shift after its \"Levels\" row", path);
         return false;
     }
+    ZI50::str why = whyBoardNotPlayable();
+    if (why.empty())
+        why = whyRequestsNotServed(*stage);
+    if (!why.empty()) {
+        ZI50::cvWriteDbg("ERROR: endless shift file %s cannot be played: %s", path, why);
+        return false;
+    }
     return true;
 }
 
@@ -62,9 +70,12 @@ void KLoadLevel::loadRows(const std::shared_ptr<RowList>& rows, const std::share
 
 void KLoadLevel::loadLevelFile(const std::shared_ptr<KStage>& stage)
 {
-    mCustomersData.resize(kCustomerKinds);
+    mCustomersData.resize((size_t)guestKindSlots());
     mStage = stage;
     mGoalPlace = ZI50::str();
+    mWallRuns = 0;
+    mGuestRows = mGuestRowsPastLimit = 0;
+    mMade = TMade();
     if (!mLevelRows || mLevelRows->empty())
         return;
     kCellBeginFile(mPath, mLevelRows.get());
@@ -80,22 +91,6 @@ void KLoadLevel::loadLevelFile(const std::shared_ptr<KStage>& stage)
             pos = (this->*current)(pos);
     }
     kCellEndFile();
-}
-
-ZI50::str KLoadLevel::whyNotPlayable(const KStage& stage) const
-{
-    if (!mLevelRows || mLevelRows->empty())
-        return "it is missing or empty";
-    if (mWallRuns == 0)
-        return "it has no wall runs (\"Ranges for visualization\")";
-    if (stage.getCustomerGroups().empty())
-        return "it has no usable guest group (\"Customers Group\")";
-    if (stage.mGoal <= 0) {
-        if (mGoalPlace.empty())
-            return "it has no \"Goal\" row";
-        return ZI50::str::getFormatted("its goal (%s) is %d, not above 0", mGoalPlace, stage.mGoal);
-    }
-    return ZI50::str();
 }
 
 // The sections of each file layout, made once: a load reads the table and

@@ -8,7 +8,8 @@
 // Files: loadlevel.cpp (files and dispatch), loadlevel_sections.cpp (board
 // and props), loadlevel_guests.cpp (guest rows and requests),
 // loadlevel_vocab.cpp (words and positions), loadlevel_shifts.cpp (the
-// shift table), loadlevel_textures.cpp (texture preloading).
+// shift table), loadlevel_textures.cpp (texture preloading),
+// loadlevel_playable.cpp (whether what was read can be played).
 // Main thread only. Depends on toskel/dataparser.h, stage/levelcells.h,
 // board/maptypes.h, rooms/room.h, guests/request.h, stage/stage.h.
 #pragma once
@@ -21,7 +22,10 @@
 #include "tarrowin/stage/stage.h"
 #include "toskel/dataparser.h"
 #include <map>
+#include <list>
 #include <memory>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,7 +45,11 @@ public:
     // A section loader: offered a row, returns the last row it read.
     typedef RowPos (KLoadLevel::*Section)(RowPos);
     typedef std::map<ZI50::str, Section> SectionTable;
-    static constexpr int kCustomerKinds = 16;
+    // The most guest rows a level may hold (the bundle's busiest level has
+    // 19 groups). Each group is a live entity of every logic step and frame:
+    // a file of 50 000 rows took seconds to load and 65 ms a frame to play.
+    // A level with more is refused at load.
+    static constexpr int kMaxGuestRows = 1000;
     // The colour every preloaded guest texture is loaded in.
     static constexpr color_t kTextureColor = 6;
 
@@ -59,10 +67,19 @@ public:
     void loadRows(const std::shared_ptr<RowList>& rows, const std::shared_ptr<KStage>& stage, bool loadDog,
                   const ZI50::str& path = "level rows");
     // Why the story level read into the stage cannot be played ("" when it
-    // can): it needs wall runs, at least one guest group and a goal above 0.
-    // A level without them would open empty or piled up, never end, or be
-    // won before it starts.
+    // can): it needs wall runs, at least one guest group, a goal above 0 and
+    // a playable board with the posts its requests need (below). A level
+    // without them would open empty or piled up, never end, or be won
+    // before it starts. (loadlevel_playable.cpp)
     ZI50::str whyNotPlayable(const KStage& stage) const;
+    // The board alone (a level's preview, an endless shift): the file read,
+    // its wall runs, a guest room, the laundry, and an elevator path from the
+    // lobby to every floor that has a room.
+    ZI50::str whyBoardNotPlayable() const;
+    // The post each kind of request of the level's groups (and of the
+    // endless mode's per-kind data) is served from: the buffet for dishes,
+    // the closet for towels and pillows, the mop for spilled water.
+    ZI50::str whyRequestsNotServed(const KStage& stage) const;
     // The file read last ("levels/level3.csv").
     const ZI50::str& getPath() const { return mPath; }
 
@@ -114,6 +131,10 @@ private:
     Pick pickSecondIfMarked(RowPos offered);
     // False (with a debug line naming the section) when the row is shorter.
     static bool hasCells(const LevelRow& row, size_t cells, const char* section);
+    // The rooms, the laundry and the elevators up to them.
+    ZI50::str whyRoomsNotPlayable() const;
+    // More guest rows than a level may hold.
+    ZI50::str whyTooManyGuests() const;
     static bool isFloor(int floor, const char* section);
     static ZI50::TVec2 plainPosition(const LevelRow& row, size_t floorCell);
     static ZI50::TVec2 sidePosition(const LevelRow& row, size_t floorCell);
@@ -170,6 +191,17 @@ private:
     std::weak_ptr<KStage> mStage;
     std::map<std::pair<int, int>, bool> mCustomerTypesToLoad;
     int mWallRuns = 0;  // topology ranges the file gave the board
+    int mGuestRows = 0;           // guest rows read (kMaxGuestRows at most)
+    int mGuestRowsPastLimit = 0;  // guest rows past the limit, not read
+    // What the file's rows made, for whyNotPlayable: the floors of its guest
+    // rooms and laundries, the floors each elevator serves, and the sections
+    // of the posts it placed.
+    struct TMade {
+        std::vector<int> roomFloors, laundryFloors;
+        std::vector<std::list<int>> elevators;
+        std::set<std::string> posts;
+    };
+    TMade mMade;
     ZI50::str mGoalPlace;  // "file row N" of the "Goal" row read ("" without one)
     bool mLoadDog;
     int mTextureStep;

@@ -1,10 +1,11 @@
 // KLoadLevel: the guest rows of the three layouts, the per-kind guest data
 // and the request grammar (groups of delay, word and parameter).
-// Depends on loadlevel.h, guests/customergroup.h.
+// Depends on loadlevel.h, guests/customergroup.h, guests/kindtable.h.
 #include "cv/dbg.h"
 #include <iterator>
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/stage/loadlevel.h"
 
 namespace {
@@ -64,11 +65,13 @@ const char* llgEmptyBubbleReason(const request& r)
 RequestList KLoadLevel::keepShownRequests(const RequestList& requests, RowPos row) const
 {
     RequestList kept;
-    const long line = mLevelRows ? (long)std::distance(mLevelRows->begin(), row) + 1 : 0;
     for (const auto& r : requests) {
         if (const char* why = r ? llgEmptyBubbleReason(*r) : "no request") {
-            ZI50::cvWriteDbg("Warning: level file %s, row %ld: a request for %s would show an empty bubble; refused",
-                             mPath.empty() ? "(rows)" : mPath.c_str(), line, why);
+            // The row's number is found only for the line that names it: a
+            // count along the rows for every guest row made a load of many
+            // rows quadratic.
+            ZI50::cvWriteDbg("Warning: level file %s, row %d: a request for %s would show an empty bubble; refused",
+                             mPath.empty() ? "(rows)" : mPath.c_str(), kCellRowNumber(&*row), why);
             continue;
         }
         kept.push_back(r);
@@ -87,6 +90,15 @@ bool KLoadLevel::isGuestRow(const LevelRow& row, size_t cells, customersGroup_t*
 {
     if (!kCellEmpty(row, 0) || kCell(row, 1) == "time")
         return false;
+    // Rows past the limit make nothing; they are only counted, for the line
+    // that refuses the level (whyNotPlayable).
+    if (mGuestRows >= kMaxGuestRows) {
+        if (mGuestRowsPastLimit++ == 0)
+            ZI50::cvWriteDbg("ERROR: level file %s: more than %d guest rows (from %s on); the rest are not read",
+                             mPath.empty() ? "(rows)" : mPath.c_str(), kMaxGuestRows, kCellPlace());
+        return false;
+    }
+    ++mGuestRows;
     if (!hasCells(row, cells, kSection))
         return false;
     *kind = findCustomerType(kCell(row, 3));
@@ -199,16 +211,6 @@ KLoadLevel::RowPos KLoadLevel::loadCustomersData(RowPos p)
 std::shared_ptr<request> KLoadLevel::makeRequest(const ZI50::str& word, const ZI50::str& parameter, int delayMs,
                                                  bool shortList, size_t* cells)
 {
-    struct Plain {
-        const char* word;
-        item_t item;
-        int factor;  // the parameter times this, or 0: value 0
-    };
-    static const Plain kPlain[] = {
-        {"dishout", ITEM_DISHOUT, 0},    {"wakeup", ITEM_WAKEUP, 1000}, {"towel", ITEM_TOWEL, 0},
-        {"pillow", ITEM_PILLOW, 0},      {"waterdrop", ITEM_MOP, 0},    {"sleep", ITEM_SLEEP, 1000},
-        {"sleepwalk", ITEM_SLEEPWALK, 1000}, {"photo", ITEM_PHOTO, 0},  {"disturb", ITEM_GHOST, 0},
-    };
     auto r = std::make_shared<request>();
     r->delay = delayMs;
     *cells = 3;
@@ -232,14 +234,13 @@ std::shared_ptr<request> KLoadLevel::makeRequest(const ZI50::str& word, const ZI
         r->items.push_back(std::make_shared<requestItem>(ITEM_RECREATION, seconds));
         return r;
     }
-    for (const Plain& plain : kPlain) {
-        if (shortList && plain.item != ITEM_WAKEUP)
-            continue;
-        if (word == plain.word) {
-            int value = plain.factor ? scaledCount(kCellInt(parameter), plain.factor) : 0;
-            r->items.push_back(std::make_shared<requestItem>(plain.item, value));
-            return r;
-        }
+    // Every other word of the table is one item, its value the parameter
+    // times the row's factor; the short list knows the wake-up call only.
+    const KRequestKindRow* plain = requestKindByWord(word.c_str());
+    if (plain && word == plain->fileWord && (!shortList || plain->kind == ITEM_WAKEUP)) {
+        int value = plain->valueFactor ? scaledCount(kCellInt(parameter), plain->valueFactor) : 0;
+        r->items.push_back(std::make_shared<requestItem>(plain->kind, value));
+        return r;
     }
     // An unknown word: a request without items; its parameter cell starts the next.
     *cells = 2;

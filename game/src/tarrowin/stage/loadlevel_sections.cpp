@@ -26,8 +26,10 @@ KLoadLevel::RowPos KLoadLevel::loadExpert(RowPos p)
 
 KLoadLevel::RowPos KLoadLevel::loadCloset(RowPos p)
 {
-    if (std::shared_ptr<KStage> stage = mStage.lock())
+    if (std::shared_ptr<KStage> stage = mStage.lock()) {
         stage->loadCloset();
+        mMade.posts.insert("Closet");
+    }
     return p;
 }
 
@@ -48,6 +50,7 @@ KLoadLevel::RowPos KLoadLevel::loadElevator(RowPos p)
     std::shared_ptr<KElevator> elevator = map->addElevator(floors, kCellInt(row, 2), kCell(row, 3));
     if (!elevator)
         return pick.pos;
+    mMade.elevators.push_back(floors);
     if (row.size() > 4 && kCellFlag(row, 4, "yes"))
         elevator->setOnConstuctionDoor();
     if (row.size() > 5 && !kCellEmpty(row, 5))
@@ -69,6 +72,7 @@ KLoadLevel::RowPos KLoadLevel::loadRoom(RowPos p)
                                                kCellInt(row, 2), kCellInt(row, 3), laundry, std::list<int>());
     if (!room)
         return pick.pos;
+    (laundry ? mMade.laundryFloors : mMade.roomFloors).push_back(kCellInt(row, 2));
     if (row.size() > 6 && !kCellEmpty(row, 6))
         room->setColumnStandOlvi(kCellInt(row, 6));
     if (row.size() > 7 && kCellFlag(row, 7, "yes"))
@@ -124,6 +128,7 @@ KLoadLevel::RowPos KLoadLevel::loadBuffet(RowPos p)
     if (pick.ok && stage && hasCells(*pick.pos, 6, "BuffetTable")) {
         const LevelRow& row = *pick.pos;
         stage->loadBufferTable(plainPosition(row, 1), kCellInt(row, 3), kCellInt(row, 4), kCellInt(row, 5));
+        mMade.posts.insert("BuffetTable");
     }
     return pick.pos;
 }
@@ -229,8 +234,10 @@ KLoadLevel::RowPos KLoadLevel::loadPost(RowPos p, const char* section, bool side
 {
     Pick pick = pickNextIfMarked(p);
     std::shared_ptr<KStage> stage = mStage.lock();
-    if (pick.ok && stage && hasCells(*pick.pos, 3, section))
+    if (pick.ok && stage && hasCells(*pick.pos, 3, section)) {
         ((*stage).*call)(side ? sidePosition(*pick.pos, 1) : plainPosition(*pick.pos, 1));
+        mMade.posts.insert(section);
+    }
     return pick.pos;
 }
 

@@ -1,13 +1,19 @@
 // KLoadLevel: loading the guest textures of the kinds the level uses, one
 // kind's library load per step; the textures of kinds the level does not
 // use are let go on the way.
-// Depends on loadlevel.h, toskel/media/gamelibrary.h.
+// Depends on loadlevel.h, guests/kindtable.h, toskel/media/gamelibrary.h.
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/stage/loadlevel.h"
 #include "toskel/media/gamelibrary.h"
+#include <algorithm>
 
 namespace {
-// Kinds 0 to 16 are passed; 17 is no guest kind.
-const int kLastTextureKind = 16;
+// Kinds 0 to 16 are passed (17 is no guest kind), and any kind of the table
+// past them.
+int lastTextureKind()
+{
+    return std::max(16, guestKindSlots() - 1);
+}
 } // namespace
 
 bool KLoadLevel::isCustomerTypeToLoad(int type) const
@@ -19,7 +25,7 @@ bool KLoadLevel::isCustomerTypeToLoad(int type) const
 bool KLoadLevel::LoadCustomerTextures()
 {
     std::shared_ptr<KGameLibrary> library = KGameLibrary::getInstance();
-    while (mTextureStep <= kLastTextureKind) {
+    while (mTextureStep <= lastTextureKind()) {
         ZI50::str word = getCustomerStrByType((customersGroup_t)mTextureStep);
         if (word.empty()) {
             ++mTextureStep;

@@ -1,36 +1,11 @@
 // KLoadLevel: the words of the level files (guest kinds, colours, room
 // types, wall angles, disasters, recreation areas, texture labels) and the
 // side positions and number pairs. Words match byte for byte.
-// Depends on loadlevel.h.
+// Depends on loadlevel.h, guests/kindtable.h (the guest kinds' words).
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/stage/loadlevel.h"
 
 namespace {
-struct KindWord {
-    const char* word;
-    customersGroup_t kind;
-};
-
-const KindWord kFileKinds[] = {
-    {"YOUNGLADIES", CUSTOMER_YOUNGLADIES}, {"BUSINESSWOMAN", CUSTOMER_BUSINESSWOMAN},
-    {"HUNGRYMAN", CUSTOMER_HUNGRYMAN},     {"NEWLYWEDS", CUSTOMER_NEWLYWEDS},
-    {"FITFAN", CUSTOMER_FITFAN},           {"TEENBOY", CUSTOMER_TEENBOY},
-    {"CLOWN", CUSTOMER_CLOWN},             {"CELLPHONEMAN", CUSTOMER_CELLPHONEMAN},
-    {"SLEEPWALKER", CUSTOMER_SLEEPWALKER}, {"TOURIST", CUSTOMER_TOURIST},
-    {"CELEBRITY", CUSTOMER_CELEBRITY},     {"FASHIONLOVER", CUSTOMER_FASHIONLOVER},
-    {"GHOST", CUSTOMER_GHOST},             {"DOGLOVER", CUSTOMER_DOGLOVER},
-};
-
-// The guest textures' labels differ from the file words for three kinds.
-const KindWord kTextureLabels[] = {
-    {"YOUNGLADY", CUSTOMER_YOUNGLADIES}, {"BUSINESSWOMAN", CUSTOMER_BUSINESSWOMAN},
-    {"HUNGRYMAN", CUSTOMER_HUNGRYMAN},   {"LOVEBIRD", CUSTOMER_NEWLYWEDS},
-    {"FITFAN", CUSTOMER_FITFAN},         {"TEENBOY", CUSTOMER_TEENBOY},
-    {"CLOWN", CUSTOMER_CLOWN},           {"CELLPHONE", CUSTOMER_CELLPHONEMAN},
-    {"SLEEPWALKER", CUSTOMER_SLEEPWALKER}, {"TOURIST", CUSTOMER_TOURIST},
-    {"CELEBRITY", CUSTOMER_CELEBRITY},   {"FASHIONLOVER", CUSTOMER_FASHIONLOVER},
-    {"GHOST", CUSTOMER_GHOST},           {"DOGLOVER", CUSTOMER_DOGLOVER},
-};
-
 // The index of the word in the list, or the fallback.
 int wordIndex(const ZI50::str& word, std::initializer_list<const char*> words, int fallback)
 {
@@ -46,20 +21,14 @@ int wordIndex(const ZI50::str& word, std::initializer_list<const char*> words, i
 
 customersGroup_t KLoadLevel::findCustomerType(const ZI50::str& word)
 {
-    for (const KindWord& k : kFileKinds) {
-        if (word == k.word)
-            return k.kind;
-    }
-    return CUSTOMER_NONE;
+    const KGuestKindRow* row = guestKindByWord(word.c_str());
+    return row && word == row->fileWord ? row->kind : CUSTOMER_NONE;
 }
 
 ZI50::str KLoadLevel::getCustomerStrByType(customersGroup_t type)
 {
-    for (const KindWord& k : kTextureLabels) {
-        if (type == k.kind)
-            return ZI50::str(k.word);
-    }
-    return ZI50::str();
+    const KGuestKindRow* row = guestKindRow(type);
+    return row ? ZI50::str(row->textureLabel) : ZI50::str();
 }
 
 color_t KLoadLevel::getColorType(const ZI50::str& word)

@@ -11,12 +11,14 @@
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/levelcells.h"
 #include "tarrowin/stage/loadlevel.h"
+#include "tarrowin/stage/stageendless.h"
 #include "tarrowin/stage/popupscore.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
-#include "tarrowin/stage/stats.h"
-#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/level/stats.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/characters/drimsa.h"
+#include "tarrowin/characters/olvi.h"
 #include "addons/fxsprite/fxfactory.h"
 #include "settings.h"
 #include "toskel/input/gameinput.h"
@@ -95,8 +97,16 @@ void KStage::refuseLevel(const char* transition)
 {
     // The level only waits to be left: it can neither end nor be won
     // (checkLevelIsDone, the endless end and its arrivals check the mark).
+    // A second damaged file of the same level asks nothing more.
+    if (mRefused)
+        return;
     mRefused = true;
     kLeaveDamagedLevel(transition);
+}
+
+void KStage::refuseDamagedData()
+{
+    refuseLevel(dynamic_cast<KStageEndless*>(this) ? "goMetamapEndless" : "goMetamap");
 }
 
 void KStage::setMusicName(const ZI50::str& name)
@@ -156,7 +166,7 @@ void KStage::loadMap(bool staticMode)
     mMap->init();
 }
 
-ZI50::TColor KStage::getColor(color_t colour)
+ZI50::TColor KStageServices::getColor(color_t colour)
 {
     switch (colour) {
     case 0: return ZI50::TColor(0, 0, 1, 1);
@@ -166,6 +176,11 @@ ZI50::TColor KStage::getColor(color_t colour)
     case 4: return ZI50::TColor(1, 1, 1, 1);
     default: return ZI50::TColor(0, 0, 0, 0);
     }
+}
+
+std::shared_ptr<KHeroine> KStage::getHeroine() const
+{
+    return mOlvi;
 }
 
 std::shared_ptr<KCustomerGroup> KStage::forceSpawnFirstCustomer()

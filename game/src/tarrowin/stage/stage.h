@@ -13,13 +13,15 @@
 // stage_disasters.cpp (the troublemaker, blackouts, fire alarms, dogs).
 // Scoring, the level's end and upgrades come with their own code.
 // Main thread only.
-// Depends on toskel/logic/gameentity.h, board/boardhost.h, guests/guestkinds.h.
+// Depends on toskel/logic/gameentity.h, board/boardhost.h, guests/guestkinds.h,
+// level/stageservices.h.
 #pragma once
 #include "cv/math.h"
 #include "cv/str.h"
 #include "tarrowin/board/boardhost.h"
-#include "tarrowin/stage/actionscores.h"
+#include "tarrowin/level/actionscores.h"
 #include "tarrowin/guests/guestkinds.h"
+#include "tarrowin/level/stageservices.h"
 #include "toskel/logic/gameentity.h"
 #include "toskel/media/colorindex.h"
 #include <list>
@@ -62,14 +64,6 @@ class TAsset;
 class TSprite;
 }
 
-// The troublemaker's disasters; 2 is "none" (a word the level file does not know).
-enum drimsa_disasters : int
-{
-    DRIMSA_BLACKOUT = 0,
-    DRIMSA_FIREALARM = 1,
-    DRIMSA_NONE = 2,
-};
-
 // One of the venue-5 bats that fly on their own now and then.
 struct haunted_animated_sprites {
     std::shared_ptr<KGameAnimatedSprite> sprite;
@@ -78,7 +72,7 @@ struct haunted_animated_sprites {
     bool moving = false;
 };
 
-class KStage : public KGameEntity, public KBoardHost
+class KStage : public KGameEntity, public KBoardHost, public KStageServices
 {
 public:
     // Lobby luggage places.
@@ -124,12 +118,15 @@ public:
     // won, and the player goes back through the transition with the
     // damaged-data notice.
     void refuseLevel(const char* transition);
+    // The same for another file the level needs ("scores.csv", the lesson's
+    // events): back to the story map, or from an endless shift to its map.
+    void refuseDamagedData();
     bool isRefused() const { return mRefused; }
     // Applies every bought upgrade of the venue, then the room stars (not in
     // level 1), the ice machines and the elevators' speeds (stage_upgrades.cpp).
     virtual void loadUpgrades();
     // The closed sign slides into the lobby once the last group came (stage_outcome.cpp).
-    virtual void setCloseSign();
+    void setCloseSign() override;
     // The debug keys, by exact name: "P" 10000 points, "A" touch areas,
     // "W"/"E"/"L" end the level won, expert or lost after 1500 ms, "+"/"-"
     // the game clock's speed, "S" the heroine faster, "M"/"N" star-bucks.
@@ -137,14 +134,14 @@ public:
     virtual bool onKeyDown(const ZI50::str& key);
     // Ends the level 1500 ms later when no group is left or to come, no room
     // is dirty and the heroine carries no laundry bag; once per level.
-    virtual void checkLevelIsDone();
+    void checkLevelIsDone() override;
     // Scores one action of the player (stage_scoring.cpp): points from
     // "scores.csv", chains, the fast-service bonus, the check-out tip, the
     // statistics, the pop-ups and the HUD. value: the things matched or the
     // group's patience; count: the items handed over, or the room's floor at
     // check-out.
-    virtual void scoreAction(actionScores_t action, ZI50::TVec2 position, int value, int count,
-                             customersGroup_t type, ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group);
+    void scoreAction(actionScores_t action, ZI50::TVec2 position, int value, int count,
+                             customersGroup_t type, ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group) override;
     // Adds points and tip (a total that would reach 0 or below is dropped),
     // shows them and checks the goal.
     virtual void setScore(ZI50::TVec2 position, int points, int tip, const ZI50::str& label, ZI50::TColor colour);
@@ -154,7 +151,7 @@ public:
     virtual void dialogRetryLevel();
     // A group left the hotel: counted by its mood, taken out of the level;
     // the level's end is checked 1000 ms later.
-    virtual void removeCustomerGroup(std::shared_ptr<KCustomerGroup> group);
+    void removeCustomerGroup(std::shared_ptr<KCustomerGroup> group) override;
     // No group left or to come, no dirty room, no bag carried, not blocked.
     bool isLevelOver() const;
     virtual void playMusic();
@@ -164,7 +161,7 @@ public:
     virtual int getRealLevel();
     // Remembers once per level the frame offset of the lesson's first arrow:
     // 4 (blue) for colour 0, 8 (green) for colour 2, else 0.
-    void setTutorialFirstArrowColor(color_t colour)
+    void setTutorialFirstArrowColor(color_t colour) override
     {
         if (mFirstArrowColor == -1)
             mFirstArrowColor = colour == 0 ? 4 : colour == 2 ? 8 : 0;
@@ -241,7 +238,7 @@ public:
     // The points, tip and label texts rising from the position.
     void showScorePopUp(int points, ZI50::TVec2 position, int tip, const ZI50::str& label, ZI50::TColor colour);
     // Star-bucks earned in this level; the first ever opens their tutorial box.
-    void setStartBuks(int n);
+    void setStartBuks(int n) override;
     void showTutorialBoxStarBucks();
     // Makes the first group that has not arrived arrive now; empty when none.
     std::shared_ptr<KCustomerGroup> forceSpawnFirstCustomer();
@@ -249,15 +246,15 @@ public:
     // (else under the guest container), each once.
     void startBoughtDispensers();
     // Shows the reception counter of that level.
-    void showLobby(int level);
+    void showLobby(int level) override;
 
     // --- sprite layers ---
     // The sprite ends up last among the layer's sprites of its sprite layer.
-    void addToToppestLayer(const std::shared_ptr<ZI50::TSprite>& sprite);
-    void addToPhantomLayer(const std::shared_ptr<ZI50::TSprite>& sprite);
-    void addToBubbleLayer(const std::shared_ptr<ZI50::TSprite>& sprite);
-    void removeFromToppestLayer(const std::shared_ptr<ZI50::TSprite>& sprite);
-    void removeFromPhantomLayer(const std::shared_ptr<ZI50::TSprite>& sprite);
+    void addToToppestLayer(const std::shared_ptr<ZI50::TSprite>& sprite) override;
+    void addToPhantomLayer(const std::shared_ptr<ZI50::TSprite>& sprite) override;
+    void addToBubbleLayer(const std::shared_ptr<ZI50::TSprite>& sprite) override;
+    void removeFromToppestLayer(const std::shared_ptr<ZI50::TSprite>& sprite) override;
+    void removeFromPhantomLayer(const std::shared_ptr<ZI50::TSprite>& sprite) override;
 
     // --- containers (each a new empty child entity) ---
     void loadToppestLayer();
@@ -288,11 +285,11 @@ public:
     void reAdd(const std::shared_ptr<KGameEntity>& child);
 
     // --- guest groups, luggage, pop-ups ---
-    std::list<std::shared_ptr<KCustomerGroup>> getActiveCustomers() const;
-    void putCustomerAtTop(const std::shared_ptr<KCustomerGroup>& group);
-    void resetCutomerLuggage(int roomNumber);
-    int nextAvailableLuggagePosition();
-    void freeLuggagePosition(int place);
+    std::list<std::shared_ptr<KCustomerGroup>> getActiveCustomers() const override;
+    void putCustomerAtTop(const std::shared_ptr<KCustomerGroup>& group) override;
+    void resetCutomerLuggage(int roomNumber) override;
+    int nextAvailableLuggagePosition() override;
+    void freeLuggagePosition(int place) override;
     // Shows a pop-up text at a screen point for lifetime ms, on the topmost layer.
     std::shared_ptr<KPopUpScore> showScorePopUp(const ZI50::str& text, ZI50::TVec2 location,
                                                 const ZI50::TColor& colour, int lifetime = 1000);
@@ -310,78 +307,79 @@ public:
     bool mouseMove(int x, int y) override;
     // A waiting guest under the pointer rolls over (the last one idles);
     // over false idles the hovered guest and forgets it.
-    void mouseOverCustomer(const std::shared_ptr<KCustomer>& guest, bool over);
+    void mouseOverCustomer(const std::shared_ptr<KCustomer>& guest, bool over) override;
     void checkOverCustomer();
     // The closet's towel and pillow posts and the mop post, by the requests
     // shown now and the mop's need.
-    void updateHighlightPostItems();
+    void updateHighlightPostItems() override;
     // The fruit post while a free room lacks its basket.
-    void checkHighLightFruitPost();
+    void checkHighLightFruitPost() override;
     // A broken vase or spilled jacuzzi water waits for the mop.
     bool needsMop() const;
-    bool checkNeedsMop() const;
+    bool checkNeedsMop() const override;
     // One wake-up call starts (true) or stops (false) ringing: the looped
     // alarm plays while at least one rings; the count never goes below 0.
-    void playWakeUpSound(bool ringing);
+    void playWakeUpSound(bool ringing) override;
     int getWakeUpRinging() const { return mWakeUpRinging; }
     // The level swallows the right button.
     bool onMouseRightDown(int x, int y) override;
+    // The staff faces beside switches that are on are drawn above the whole
+    // board: a tap on one reaches its switch before anything under it.
+    bool onMouseDown(int x, int y) override;
     // The heroine reached where she was sent: the next queued action starts.
-    void olviOnDestiny();
+    void olviOnDestiny() override;
     // Detaches every child sprite of the stage's own sprite.
     void removeAllSprites();
 
     // --- disasters and barking dogs (stage_disasters.cpp) ---
     // The troublemaker comes first among the guests' container's children
     // to be drawn last: she is re-added at its end.
-    void resetDrimsa();
+    void resetDrimsa() override;
     // Pauses the game and opens the troublemaker's tutorial box n.
-    void startDrimsaTutorial(int n);
+    void startDrimsaTutorial(int n) override;
     // The switch of that kind nearest the floor (a later one wins a tie).
-    std::shared_ptr<KSwitchPost> getSwitchDisaster(drimsa_disasters kind, int floor) const;
+    std::shared_ptr<KSwitchPost> getSwitchDisaster(drimsa_disasters kind, int floor) const override;
     // That switch is on for this floor and past its first part.
-    bool isActiveDisaster(drimsa_disasters kind, int floor) const;
-    void startBlackOutDisaster(int floor);
-    void startBlackOutCustomers(int floor);
+    bool isActiveDisaster(drimsa_disasters kind, int floor) const override;
+    void startBlackOutDisaster(int floor) override;
+    void startBlackOutCustomers(int floor) override;
     // fixed: turned off in its first part (200 points at the staff member).
-    void endBlackOutDisaster(int floor, bool fixed);
-    void startFireAlarmDisaster(int floor);
+    void endBlackOutDisaster(int floor, bool fixed) override;
+    void startFireAlarmDisaster(int floor) override;
     // fixed: turned off by someone; else the floor's rooms are flooded.
-    void endFireAlarmDisaster(int floor, bool fixed);
+    void endFireAlarmDisaster(int floor, bool fixed) override;
     // The floor's shade on (pulsing) or off.
     void blackOutFloor(int floor, bool on);
     void endFadeInOutBlackOut();
     // A stray dog or a guest's dog barks on that floor (or anywhere).
-    bool isBarkingDog(int floor) const;
-    bool isBarkingDog() const;
+    bool isBarkingDog(int floor) const override;
+    bool isBarkingDog() const override;
     // What the guests show on the board now, in screen units, for the dogs'
     // bubbles to keep clear of (stage_guestboxes.cpp): the request bubble
     // and hearts of each group not walking by, and every dog's bubble but
     // own.
-    std::vector<ZI50::TRect> getGuestBoxes(const KGameSprite* own) const;
+    std::vector<ZI50::TRect> getGuestBoxes(const KGameSprite* own) const override;
     // The groups in the floor's rooms start, or (when no dog barks there any
     // more) end, their barking disturbance.
-    void setCustomersAngryDogBark(int floor);
-    void setCustomersEndDogBark(int floor);
+    void setCustomersAngryDogBark(int floor) override;
+    void setCustomersEndDogBark(int floor) override;
     // The haunted hotel's bats: each swings up and down in a rhombus and
     // drifts left (stage_bats.cpp). Run every logic step.
     void animateHauntedBats();
     void romboidMoveBats(haunted_animated_sprites bat, ZI50::TVec2 step, bool flag);
 
     // --- queries ---
-    std::shared_ptr<KMap> getMap() const { return mMap; }
+    std::shared_ptr<KMap> getMap() const override { return mMap; }
     std::shared_ptr<KLoadLevel> getLoadLevel() const { return mLoadLevel; }
-    std::shared_ptr<KCustomersQueue> getCustomerQueue() const { return mCustomerQueue; }
-    std::shared_ptr<KBuffetTable> getBuffetTable() const { return mBuffetTable; }
-    std::shared_ptr<KMisteriousLady> getMisteriousLady() const { return mMisteriousLady; }
-    std::shared_ptr<KActionsQueue> getActionsQueue() const { return mActionsQueue; }
-    std::list<std::shared_ptr<KObstacleJar>> getObstacleJarList() const { return mObstacleJars; }
-    const std::list<std::shared_ptr<KCustomerGroup>>& getCustomerGroups() const { return mCustomerGroups; }
-    bool hasComingCustomers() const;
+    std::shared_ptr<KCustomersQueue> getCustomerQueue() const override { return mCustomerQueue; }
+    std::shared_ptr<KBuffetTable> getBuffetTable() const override { return mBuffetTable; }
+    std::shared_ptr<KMisteriousLady> getMisteriousLady() const override { return mMisteriousLady; }
+    std::shared_ptr<KActionsQueue> getActionsQueue() const override { return mActionsQueue; }
+    std::list<std::shared_ptr<KObstacleJar>> getObstacleJarList() const override { return mObstacleJars; }
+    const std::list<std::shared_ptr<KCustomerGroup>>& getCustomerGroups() const override { return mCustomerGroups; }
+    bool hasComingCustomers() const override;
     // 0, 1 and 2 stay, any other dish gives 7.
     static int getFoodType(int dish) { return dish >= 0 && dish <= 2 ? dish : 7; }
-    // The stage's own five tints: blue, red, green, yellow, white; others clear.
-    static ZI50::TColor getColor(color_t colour);
     ZI50::str getPlayerName() const;
     std::shared_ptr<KStage> getSelf() const { return mWeakThis.lock(); }
     void loadAnchorsTexture() {}
@@ -389,8 +387,41 @@ public:
     // --- the board's questions (KBoardHost) ---
     int getBoardVenue() const override { return mVenue; }
     // The tutorial stage answers true: guests lose no patience there.
-    virtual bool isTutorialStage() const { return false; }
+    bool isTutorialStage() const override { return false; }
     bool isOlviBloqued(obstacle_t, const ZI50::TVec2&) override { return false; }
+
+    // --- what the level's entities read (KStageServices) ---
+    int getVenue() const override { return mVenue; }
+    int getLevel() const override { return mLevel; }
+    int getScore() const override { return mScore; }
+    int getGoal() const override { return mGoal; }
+    int getExpert() const override { return mExpert; }
+    int getArrivedGroups() const override { return mArrivedGroups; }
+    int getTotalGroups() const override { return mTotalGroups; }
+    void countArrivedGroup() override { mArrivedGroups += 1; }
+    bool isLevelDone() const override { return mLevelDone; }
+    bool isEndBlocked() const override { return mEndBlocked; }
+    bool isSpawnEnabled() const override { return mSpawnEnabled; }
+    bool hasAmbientFx() const override { return mAmbientFx; }
+    bool isTowelTutorialClosed() const override { return mTowelTutorialClosed; }
+    void setTowelTutorialClosed() override { mTowelTutorialClosed = true; }
+    bool isKibbleTutorialClosed() const override { return mKibbleTutorialClosed; }
+    void setKibbleTutorialClosed() override { mKibbleTutorialClosed = true; }
+    std::shared_ptr<KOlvi> getOlvi() const override { return mOlvi; }
+    std::shared_ptr<KHeroine> getHeroine() const override;
+    std::shared_ptr<KTorvek> getTorvek() const override { return mTorvek; }
+    std::shared_ptr<KGameHUD> getGameHud() const override { return mHud; }
+    std::shared_ptr<KCloset> getCloset() const override { return mCloset; }
+    std::shared_ptr<KMopPost> getMopPost() const override { return mMopPost; }
+    std::shared_ptr<KDogFoodBag> getDogFoodBag() const override { return mDogFoodBag; }
+    std::shared_ptr<KWakeUpPhone> getWakeUpPhone() const override { return mWakeUpPhone; }
+    std::shared_ptr<KTrash> getTrash() const override { return mTrash; }
+    std::shared_ptr<KFruitPost> getFruitPost() const override { return mFruitPost; }
+    std::shared_ptr<KGameEntity> getPhantomLayer() const override { return mPhantomLayer; }
+    std::shared_ptr<KGameEntity> getLuggageLayer() const override { return mLuggageLayer; }
+    std::shared_ptr<KGameEntity> getEffectsLayer() const override { return mEffectsLayer; }
+    std::shared_ptr<KGameEntity> getRoomSignContainer() const override { return mRoomSignContainer; }
+    std::shared_ptr<KGameEntity> getStageEntity() override { return shared_from_this(); }
 
     // --- fields, in the order the level's code knows them ---
     int mFirstArrowColor;

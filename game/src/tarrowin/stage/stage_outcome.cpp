@@ -23,7 +23,7 @@
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stage.h"
 #include "tarrowin/stage/stageendless.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/factory.h"
 #include "toskel/gameflow/gameflow.h"

@@ -1,5 +1,5 @@
-// KStage: the feedback no single object of the level owns: the hover of the
-// waiting guests, the highlights of the posts needed now (towel, pillow, mop,
+// KStage: the feedback no single object of the level owns: the staff faces
+// taking their taps first, the hover of the waiting guests, the highlights of the posts needed now (towel, pillow, mop,
 // fruit basket), the looping wake-up alarm shared by every ringing call, the
 // swallowed right button and the debug keys.
 // Main thread only. Depends on stage.h, guests/*, posts/*, board/map.h.
@@ -15,6 +15,7 @@
 #include "tarrowin/posts/fruitpost.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/posts/pillowpost.h"
+#include "tarrowin/posts/switchpost.h"
 #include "tarrowin/posts/towelpost.h"
 #include "tarrowin/stage/stage.h"
 #include "toskel/factory.h"
@@ -28,6 +29,17 @@ const int kItemFlags = 20;
 const int kOutcomeDelayMs = 1500;
 const float kOlviSpeedStep = 0.1f;
 } // namespace
+
+// --- the staff faces ---
+
+bool KStage::onMouseDown(int x, int y)
+{
+    for (const auto* switches : {&mBlackOutSwitches, &mFireAlarmSwitches})
+        for (const std::shared_ptr<KSwitchPost>& post : *switches)
+            if (post && post->isRunning() && post->isOverFace(x, y))
+                return post->onMouseDown(x, y);
+    return false;
+}
 
 // --- hover over the waiting guests ---
 

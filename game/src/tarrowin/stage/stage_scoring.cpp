@@ -5,16 +5,18 @@
 // level's star-bucks counter. A penalty that would bring the score to 0 or
 // below is dropped whole.
 // Depends on stage.h, stats.h, popupscore.h, guests/customergroup.h,
-// rooms/room.h, hud/gamehud.h, upgrades/upgradesmanager.h, toskel/dataparser.h.
+// guests/kindtable.h (the tip columns), rooms/room.h, hud/gamehud.h,
+// upgrades/upgradesmanager.h, toskel/dataparser.h.
 #include "cv/dbg.h"
 #include "cv/platform.h"
 #include "cv/stringtable.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/hud/gamehud.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/stage/popupscore.h"
 #include "tarrowin/stage/stage.h"
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/dataparser.h"
 #include "toskel/logic/gamelogic.h"
@@ -32,7 +34,7 @@
 namespace {
 const int kUnknownAction = 23;
 const int kUnknownMood = 5;
-const int kTipRows = 4, kTipColumns = 16;
+const int kTipRows = 4;
 const int kFastServiceMs = 5000;
 // The most points (either way) one action or tip may give.
 const int kMaxActionPoints = 100000;
@@ -108,9 +110,14 @@ void KStage::loadScores()
     KDataParser parser;
     parser.parseFile("scores.csv");
     std::shared_ptr<KDataParser::RowList> rows = parser.getParsedList();
-    if (!rows || rows->empty())
-        ZI50::cvWriteDbg("Warning: \"scores.csv\" is missing or empty: every action scores 0");
     loadScoresFromRows(rows ? *rows : KDataParser::RowList());
+    // With no action worth a point (a file missing, empty, or garbage) every
+    // action scores 0 and no level can be won: the file is damaged.
+    if (std::none_of(mScores.begin(), mScores.end(), [](int points) { return points > 0; })) {
+        ZI50::cvWriteDbg("ERROR: \"scores.csv\" is missing or damaged: no action of its %d row(s) scores a point; "
+                         "level %d cannot be won; back to the map", rows ? (int)rows->size() : 0, mLevel);
+        refuseDamagedData();
+    }
 }
 
 void KStage::loadScoresFromRows(const std::list<std::vector<ZI50::str>>& rows)
@@ -123,7 +130,7 @@ void KStage::loadScoresFromRows(const std::list<std::vector<ZI50::str>>& rows)
     mScoreCustomNames["TIP_NORMAL"] = TIP_NORMAL;
     mScoreCustomNames["TIP_ANGRY"] = TIP_ANGRY;
     mScores.assign(ACTION_SCORES_COUNT, 0);
-    mCustomScores.assign(kTipRows, std::vector<int>(kTipColumns, 0));
+    mCustomScores.assign(kTipRows, std::vector<int>((size_t)guestKindSlots(), 0));
     int rowNumber = 0;
     for (const auto& row : rows) {
         ++rowNumber;
@@ -147,14 +154,11 @@ void KStage::loadScoresFromRows(const std::list<std::vector<ZI50::str>>& rows)
         const int mood = getScoreActionCustom(row[0]);
         if (mood == kUnknownMood)
             continue;
-        // Cells 1-4: kinds 0-3; cells 5-13: kinds 6-14; kinds 4, 5, 15 tip 0.
+        // Each guest kind's tip stands in its own cell; a kind without one tips 0.
         std::vector<int>& tips = mCustomScores[(size_t)mood];
-        for (int kind = 0; kind < kTipColumns; ++kind) {
-            if (kind <= 3)
-                tips[(size_t)kind] = cell((size_t)kind + 1);
-            else if (kind >= 6 && kind <= 14)
-                tips[(size_t)kind] = cell((size_t)kind - 1);
-        }
+        for (const KGuestKindRow& kind : guestKindRows())
+            if (kind.tipCell > 0)
+                tips[(size_t)kind.kind] = cell((size_t)kind.tipCell);
     }
 }
 
@@ -177,7 +181,8 @@ int KStage::getGlobalScore(actionScores_t action) const
 
 int KStage::getCustomScore(actionScores_onCustomer_t mood, customersGroup_t kind) const
 {
-    if (mood < 0 || (size_t)mood >= mCustomScores.size() || kind < 0 || kind >= kTipColumns)
+    if (mood < 0 || (size_t)mood >= mCustomScores.size() || kind < 0 ||
+        (size_t)kind >= mCustomScores[(size_t)mood].size())
         return 0;
     return mCustomScores[(size_t)mood][(size_t)kind];
 }

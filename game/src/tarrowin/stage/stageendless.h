@@ -34,6 +34,7 @@ class KStageEndless : public KStage
 public:
     KStageEndless();
     ~KStageEndless() override;
+    bool isEndlessStage() const override { return true; }
 
     // The selected venue ("vSelected").
     int getRealLevel() override;

@@ -50,13 +50,17 @@ void KStageEndless::gameEnd()
     const int difficulty = KGameGlobal::GetInstance()->getEndlessDificult();
     const int venue = getFirstLevelForVenue();
     if (mScore > 0) {
-        if (TSettings* settings = TSettings::GetInstance())
-            settings->LogHighScore(mScore, false, false, false, 0);
+        // The shift's best score (the endless map's best and stars) is saved
+        // before the high-score table, as a story level's progress is: a
+        // process stopped between the two may lose the table's row, never
+        // the best score.
         if (ZI50::TPrefsDB* prefs = kPlayerPrefs()) {
             const ZI50::str key = ZI50::str::getFormatted("highscore_venue%d_diff%d", venue, difficulty);
             if (prefs->GetInt(key, 0, ZI50::TPrefsDB::kCurrentUser) < mScore)
                 prefs->SetInt(key, mScore, ZI50::TPrefsDB::kCurrentUser, true);
         }
+        if (TSettings* settings = TSettings::GetInstance())
+            settings->LogHighScore(mScore, false, false, false, 0);
     }
     root->getStateMachine()->setState(KGameEntity::kStateStopped);
     root->pauseAnimations(true);

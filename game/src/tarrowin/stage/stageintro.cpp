@@ -2,6 +2,7 @@
 // Depends on stageintro.h, loadlevel.h, gameglobal.h, board/map.h,
 // the sound factory and the logic root.
 #include "tarrowin/stage/stageintro.h"
+#include "cv/dbg.h"
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customergroup.h"
@@ -56,7 +57,15 @@ void KStageIntro::loadGame()
     loadMap(false);
     loadDogFoodContainer();
     mLoadLevel = std::make_shared<KLoadLevel>();
-    mLoadLevel->Load(mIntroLevel, selfPointer(), ZI50::str(), true);
+    // A level whose board cannot be played is refused behind its intro
+    // already, with the damaged-data notice, back to the map.
+    const bool read = mLoadLevel->Load(mIntroLevel, selfPointer(), ZI50::str(), true);
+    const ZI50::str why = read ? mLoadLevel->whyBoardNotPlayable() : ZI50::str("it cannot be read");
+    if (!why.empty()) {
+        ZI50::cvWriteDbg("ERROR: level %d (%s) cannot be played: %s; back to the map", mIntroLevel,
+                         mLoadLevel->getPath(), why);
+        refuseLevel("goMetamap");
+    }
     if (mMap) {
         mMap->buildMap("", "", "", "");
         mMap->reorderSpritesLayers();

@@ -46,8 +46,26 @@ int KStageTutorial::getEventPos(const ZI50::str& name)
     return it == mEventNames.end() ? IDLE : it->second;
 }
 
+// The lesson's events that "tutorial.csv" gives no row (no next event): the
+// lesson would stop at the first of them, and the level with it.
+ZI50::str KStageTutorial::eventsWithoutRow()
+{
+    ZI50::str missing;
+    for (int id = 0; id < kTutorialEventCount; ++id)
+        if (id != IDLE && getEventState().getTransition(id, 0) < 0)
+            missing += ZI50::str(missing.empty() ? "" : ", ") + kTutorialEventNames[id];
+    return missing;
+}
+
 void KStageTutorial::initEvents()
 {
+    const ZI50::str missing = eventsWithoutRow();
+    if (!missing.empty()) {
+        ZI50::cvWriteDbg("ERROR: \"%s\" is missing or damaged: it has no row for the lesson's event(s) %s; "
+                         "back to the map", getNameTutorialFile(), missing);
+        refuseDamagedData();
+        return;
+    }
     registerTutorialFunctions();
     queueScreenCall("ShowButtonSkip();");
     mSpawnEnabled = false;

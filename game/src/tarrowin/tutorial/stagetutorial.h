@@ -59,7 +59,11 @@ public:
     ~KStageTutorial() override;
 
     void init() override;
+    // A lesson whose event file lacks a row of one of its events is refused
+    // (the damaged-data notice, back to the map).
     void initEvents() override;
+    // The names of the lesson's events without a row in the event file.
+    ZI50::str eventsWithoutRow();
     int getCountEvents() override { return kTutorialEventCount; }
     int getEventIdlePos() override { return IDLE; }
     int getEventPos(const ZI50::str& name) override;

@@ -2,9 +2,9 @@
 // and the arrows of the event on show; showing an event first empties it.
 // Arrows are holder sprites around the shared arrow animation, whose frames
 // are 0-3 up, down, right, left, 4-7 the same in blue and 8-11 in green.
-// Depends on tutorial.h, toskel/factory.h, toskel/media/*, stage/actionsqueue.h.
+// Depends on tutorial.h, toskel/factory.h, toskel/media/*, level/actionsqueue.h.
 #include "tarrowin/tutorial/tutorial.h"
-#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"

@@ -126,10 +126,12 @@ void KGameUpgrades::setBuyButtons()
         const bool top = mMopPost->getLevel() == 2;
         ButtonPtr b = createButton(kUpgradeMop, mMopPost, !top, false);
         ZI50::TVec2 i = iconLocation(b);
-        ZI50::TVec2 p = (v == 1 || v == 2) ? anchorOf(mMopPost) + i + scaled(15, 11)
-                        : v == 3           ? scaled(90, 440) + i
-                        : v == 4           ? scaled(770, 30) + i
-                                           : scaled(370, 330) + i + scaled(30, -20);
+        // The manor's mop stands in the lobby left of the queue, nowhere
+        // near a fixed place of its floor: its coin stands beside it, as in
+        // the first two hotels.
+        ZI50::TVec2 p = (v == 1 || v == 2 || v == 5) ? anchorOf(mMopPost) + i + scaled(15, 11)
+                        : v == 3                     ? scaled(90, 440) + i
+                                                     : scaled(770, 30) + i;
         placeIcon(b, p);
         if (v == 1)
             placeIcon(b, iconLocation(b) + scaled(-15, -30));

@@ -79,6 +79,11 @@ void KGameInput::MouseEvent(eInputEventType kind, int x, int y)
 {
     if (!acceptsMouseUnder(topModalWindowName()))
         return;
+    MouseEventUnder(kind, x, y);
+}
+
+void KGameInput::MouseEventUnder(eInputEventType kind, int x, int y)
+{
     KGameEventPtr event = std::make_shared<KGameMouseEvent>(x, y, kind, getTime() - mTimeBase);
     mCurrentEvent = event;
     if (kind != kEventMouseMove)

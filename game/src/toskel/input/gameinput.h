@@ -32,6 +32,10 @@ public:
     static void DeleteInstance();
 
     void MouseEvent(eInputEventType kind, int x, int y);
+    // The same without the window test: the event reaches the selected root
+    // whatever window is on top (a lesson box still opening passes the
+    // board's taps on to the level under it).
+    void MouseEventUnder(eInputEventType kind, int x, int y);
     // The same window test, then MouseEvent (kind, 0, 0) (mouse leave).
     void MouseEvent(eInputEventType kind);
     void KeyEvent(eInputEventType kind, char key);

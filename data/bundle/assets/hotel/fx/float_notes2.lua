@@ -1,3 +1,4 @@
+-- Written by tools/postart/postart.py; do not edit: change the tool and run it again.
 -- Music notes float up from the radio and fade while it plays; the radio
 -- adds this effect while the music lasts and takes it away after. With
 -- gSwitchMove = 1 they drift to the left instead of the right.

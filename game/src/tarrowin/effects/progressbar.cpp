@@ -1,6 +1,6 @@
 // KProgressBar: fill, callbacks and the shown part of the bar.
 // Depends on progressbar.h, toskel/factory.h, toskel/media/gamesprite.h.
-#include "tarrowin/stage/progressbar.h"
+#include "tarrowin/effects/progressbar.h"
 #include "cv/dbg.h"
 #include "cv/drawspec.h"
 #include "cv/texture.h"

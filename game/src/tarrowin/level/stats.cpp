@@ -1,6 +1,6 @@
 // KStats: the records, their stored counters and the counting operations.
 // Depends on cv/prefsdb.h and the player's preferences (playerprefs.h).
-#include "tarrowin/stage/stats.h"
+#include "tarrowin/level/stats.h"
 #include "cv/dbg.h"
 #include "cv/prefsdb.h"
 #include "tarrowin/playerprefs.h"

@@ -1,9 +1,11 @@
 // KActionsQueue: queueing, advancing and purging the heroine's actions,
 // where their check marks go, and how refused taps show.
 // Depends on actionsqueue.h, toskel/factory.h, toskel/media (sprites, sounds).
-#include "tarrowin/stage/actionsqueue.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "cv/dbg.h"
 #include "cv/drawspec.h"
+#include "cv/platform.h"
+#include "cv/stringtable.h"
 #include "cv/sound.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
@@ -11,12 +13,15 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
 const char* const kRefusedSign = "hotel/misc/forbiddensign";
+// Text layout flags: centred both ways.
+const unsigned kCentred = 5;
 
 int rootTime()
 {
@@ -38,6 +43,8 @@ void drawFromTopLeft(ZI50::TSprite& sprite)
 }
 
 } // namespace
+
+const char* const KActionsQueue::kDroppedLineKey = "ACTIONS_DROPPED";
 
 KActionsQueue::KActionsQueue() {}
 
@@ -128,15 +135,31 @@ void KActionsQueue::nextAction()
     runHook();
 }
 
-void KActionsQueue::removeAllInactiveActions()
+void KActionsQueue::refuseRunningAction()
 {
     if (mActions.empty())
         return;
-    getSprite()->RemoveChildren();
-    if (mCheckSprites.size() > 1)
-        ZI50::cvWriteDbg("Actions: %d queued taps dropped", (int)mCheckSprites.size() - 1);
+    showRefused(mCheckSprites.front()->getLocation());
+    // Its mark goes with the sign's coming, not a moment later.
+    if (!mShownAt.empty())
+        mShownAt.front() = rootTime() - kMinShownMs;
+}
+
+int KActionsQueue::removeAllInactiveActions()
+{
+    if (mActions.empty())
+        return 0;
+    const int dropped = (int)mCheckSprites.size() - 1;
+    // Only the marks and numbers of the queue go: signs and a line still
+    // showing stay for their time.
+    for (size_t i = 0; i < mCheckSprites.size(); ++i) {
+        getSprite()->RemoveChild(mCheckSprites[i]);
+        getSprite()->RemoveChild(mNumberSprites[i]);
+    }
+    if (dropped > 0)
+        ZI50::cvWriteDbg("Actions: %d queued taps dropped", dropped);
     for (size_t i = 1; i < mCheckSprites.size(); ++i)
-        showRefused(mCheckSprites[i]->getLocation());
+        showRefused(mCheckSprites[i]->getLocation(), kDroppedShownMs);
     mActions.resize(1);
     mCheckSprites.resize(1);
     mNumberSprites.resize(1);
@@ -144,6 +167,25 @@ void KActionsQueue::removeAllInactiveActions()
     mNumberSprites[0]->setText("1");
     getSprite()->AddChild(mCheckSprites[0]);
     getSprite()->AddChild(mNumberSprites[0]);
+    return dropped;
+}
+
+void KActionsQueue::showDroppedLine(ZI50::TVec2 point)
+{
+    ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
+    ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+    const ZI50::str text = table ? table->GetString(kDroppedLineKey) : ZI50::str(kDroppedLineKey);
+    const int width = kScaled(340), height = kScaled(30);
+    auto line = KFactory::createTextSprite(ZI50::str("<outline color='000000' size='1'>") + text + "</outline>",
+                                           "fonts/barmeno.mvec", kScaled(20), ZI50::TURect(0, 0, width, height),
+                                           kCentred, ZI50::TColor(1.0f, 0.35f, 0.25f, 1));
+    drawFromTopLeft(*line);
+    // Wholly on the 800 x 600 design screen.
+    const float left = std::clamp(point.x - width / 2.0f, 0.0f, (float)(kScaled(800) - width));
+    const float top = std::clamp(point.y - height / 2.0f, 0.0f, (float)(kScaled(600) - height));
+    line->setLocation(ZI50::TVec2(left, top));
+    ZI50::cvWriteDbg("Actions: \"%s\" shown at (%d, %d)", text, (int)left, (int)top);
+    showFor(line, kDroppedShownMs);
 }
 
 ZI50::TVec2 KActionsQueue::checkLocation(ZI50::TVec2 point) const
@@ -172,16 +214,16 @@ ZI50::TVec2 KActionsQueue::checkLocation(ZI50::TVec2 point) const
 
 // --- marks that go, refused taps ---
 
-void KActionsQueue::showFor(const std::shared_ptr<KGameSprite>& sprite, int ms)
+void KActionsQueue::showFor(const std::shared_ptr<ZI50::TSprite>& sprite, int ms)
 {
     if (!sprite || !getSprite())
         return;
     getSprite()->AddChild(sprite);
-    std::weak_ptr<KGameSprite> weakSprite = sprite;
+    std::weak_ptr<ZI50::TSprite> weakSprite = sprite;
     std::weak_ptr<KGameSprite> weakParent = getSprite();
     KGameLogic::getInstance()->notify(
         [weakSprite, weakParent] {
-            std::shared_ptr<KGameSprite> s = weakSprite.lock();
+            std::shared_ptr<ZI50::TSprite> s = weakSprite.lock();
             std::shared_ptr<KGameSprite> parent = weakParent.lock();
             if (s && parent && s->GetParent() == parent.get())
                 parent->RemoveChild(s);
@@ -189,7 +231,7 @@ void KActionsQueue::showFor(const std::shared_ptr<KGameSprite>& sprite, int ms)
         ms, weak_from_this(), 1, ZI50::str());
 }
 
-void KActionsQueue::showRefused(ZI50::TVec2 point)
+void KActionsQueue::showRefused(ZI50::TVec2 point, int ms)
 {
     auto sign = KFactory::createSprite(kRefusedSign);
     if (!sign)
@@ -197,7 +239,7 @@ void KActionsQueue::showRefused(ZI50::TVec2 point)
     sign->SetLayer(0);
     drawFromTopLeft(*sign);
     sign->setLocation(point);
-    showFor(sign, kRefusedShownMs);
+    showFor(sign, ms);
 }
 
 void KActionsQueue::retireMark(const std::shared_ptr<KGameSprite>& check, int shownAt)

@@ -4,10 +4,11 @@
 // (1 for the running one) where the player tapped. The queue holds at most
 // 20 actions: the 21st tap is refused, and shows so with a forbidden sign
 // where it was made, as do the queued taps dropped when the heroine shakes
-// her head. A mark stays up a moment even when its action ends at once (a
-// tap where the heroine already stands), so that every accepted tap is
-// seen. It does not know what an action does; the action's work ends when
-// somebody calls nextAction.
+// her head (a short line above her says why they went) and an action she
+// could not carry out. A mark stays up a moment even when its action ends
+// at once (a tap where the heroine already stands), so that every accepted
+// tap is seen. It does not know what an action does; the action's work ends
+// when somebody calls nextAction.
 // Main thread only. Depends on toskel/logic/gameentity.h, toskel/media.
 #pragma once
 #include "cv/math.h"
@@ -17,6 +18,9 @@
 #include <vector>
 
 class KGameSprite;
+namespace ZI50 {
+class TSprite;
+}
 class KGameTextSprite;
 
 class KActionsQueue : public KGameEntity
@@ -37,9 +41,15 @@ public:
     int enqueueAction(std::function<void()> action, ZI50::TVec2 point);
     // Ends the running action; the next one (if any) starts, then the hook runs.
     void nextAction();
+    // The running action could not be carried out: its mark gives way to
+    // the forbidden sign at once. The caller then ends it (nextAction).
+    void refuseRunningAction();
     // Drops every queued action but the running one, which is not restarted;
-    // the dropped ones are shown refused.
-    void removeAllInactiveActions();
+    // the dropped ones are shown refused. How many were dropped.
+    int removeAllInactiveActions();
+    // The short line that says why queued taps vanished, centred on the
+    // point (above the heroine), kept on screen.
+    void showDroppedLine(ZI50::TVec2 point);
     // Where a new mark goes so that it covers no other mark: up to three
     // steps of 30 design pixels sideways (leftwards near the right edge).
     ZI50::TVec2 checkLocation(ZI50::TVec2 point) const;
@@ -56,12 +66,17 @@ public:
     static constexpr int kMinShownMs = 400;
     // A refused tap's sign shows this long (ms).
     static constexpr int kRefusedShownMs = 800;
+    // The signs of the taps a refusal dropped, and the line saying so,
+    // show this long (ms): long enough to be read.
+    static constexpr int kDroppedShownMs = 2000;
+    // The string-table key of that line.
+    static const char* const kDroppedLineKey;
 
 private:
     void runHook();
     // Shows the sprite under the queue's sprite for ms, then takes it off.
-    void showFor(const std::shared_ptr<KGameSprite>& sprite, int ms);
-    void showRefused(ZI50::TVec2 point);
+    void showFor(const std::shared_ptr<ZI50::TSprite>& sprite, int ms);
+    void showRefused(ZI50::TVec2 point, int ms = kRefusedShownMs);
     // Takes a finished action's mark off, or leaves it up for what is left
     // of its least time.
     void retireMark(const std::shared_ptr<KGameSprite>& check, int shownAt);

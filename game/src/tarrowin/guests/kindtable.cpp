@@ -1,0 +1,113 @@
+// The table of guest kinds and item kinds (see kindtable.h). Values 4, 5 and
+// 16 of customersGroup_t and 3 of item_t name no kind and have no row.
+// Depends on kindtable.h.
+#include "tarrowin/guests/kindtable.h"
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+const KGuestKindRow kKtGuestKinds[] = {
+    // kind, file word, texture label, look word, tip cell, noise share, noisy, lesson level
+    {CUSTOMER_YOUNGLADIES, "YOUNGLADIES", "YOUNGLADY", "younglady", 1, 40, false, 0},
+    {CUSTOMER_BUSINESSWOMAN, "BUSINESSWOMAN", "BUSINESSWOMAN", "businesswoman", 2, 40, false, 0},
+    {CUSTOMER_HUNGRYMAN, "HUNGRYMAN", "HUNGRYMAN", "hungryman", 3, 40, false, 0},
+    {CUSTOMER_NEWLYWEDS, "NEWLYWEDS", "LOVEBIRD", "newlyweds", 4, 80, false, 0},
+    {CUSTOMER_FITFAN, "FITFAN", "FITFAN", "fitfan", 5, 40, false, 0},
+    {CUSTOMER_TEENBOY, "TEENBOY", "TEENBOY", "teenboy", 6, 0, true, 0},
+    {CUSTOMER_CLOWN, "CLOWN", "CLOWN", "clown", 7, 40, false, 0},
+    {CUSTOMER_CELLPHONEMAN, "CELLPHONEMAN", "CELLPHONE", "cellphone", 8, 0, true, 0},
+    {CUSTOMER_SLEEPWALKER, "SLEEPWALKER", "SLEEPWALKER", "sleepwalker", 9, 40, false, 0},
+    {CUSTOMER_TOURIST, "TOURIST", "TOURIST", "tourist", 10, 40, false, 0},
+    {CUSTOMER_CELEBRITY, "CELEBRITY", "CELEBRITY", "celebrity", 11, 40, false, 0},
+    {CUSTOMER_FASHIONLOVER, "FASHIONLOVER", "FASHIONLOVER", "fashionlover", 12, 40, false, 0},
+    {CUSTOMER_GHOST, "GHOST", "GHOST", "ghost", 13, 40, false, 0},
+    // The dog lovers tip nothing: "scores.csv" has no column for them.
+    {CUSTOMER_DOGLOVER, "DOGLOVER", "DOGLOVER", "doglover", 0, 40, false, 32},
+};
+
+// The food icon's x offset is 3 screen pixels, given in design pixels.
+const float kKtDishIconX = -3.0f / 1.28f;
+
+const KRequestKindRow kKtRequestKinds[] = {
+    // kind, file word, value factor, icon, icon x, y, bubble, post, asked, lesson level
+    {ITEM_FOOD, "food", 0, nullptr, kKtDishIconX, -4, true, "BuffetTable", "dishes", 0},
+    {ITEM_LUGGAGE, nullptr, 0, nullptr, 0, 0, false, nullptr, "luggage", 0},
+    {ITEM_LAUNDRY, nullptr, 0, nullptr, 0, 0, false, nullptr, "laundry", 0},
+    {ITEM_WAKEUP, "wakeup", 1000, nullptr, 0, 0, false, nullptr, "a wake-up call", 0},
+    {ITEM_FRUIT, nullptr, 0, nullptr, 0, 0, false, nullptr, "fruit", 0},
+    {ITEM_RECREATION, "recreation", 0, nullptr, 0, 0, false, nullptr, "an outing", 0},
+    {ITEM_SLEEP, "sleep", 1000, nullptr, 0, 0, false, nullptr, "a nap", 0},
+    {ITEM_SLEEPWALK, "sleepwalk", 1000, nullptr, 0, 0, false, nullptr, "a sleepwalk", 0},
+    {ITEM_BEVERAGE, nullptr, 0, nullptr, 0, 0, false, nullptr, "a drink", 0},
+    {ITEM_MOP, "waterdrop", 0, "hotel/request/mop", -3, -3, true, "Mop", "the mop", 0},
+    {ITEM_TOWEL, "towel", 0, "hotel/request/towel", -2, -5, true, "Closet", "towels", 2},
+    {ITEM_PILLOW, "pillow", 0, "hotel/request/pillow", -2, -4, true, "Closet", "pillows", 0},
+    {ITEM_DISHOUT, "dishout", 0, nullptr, 0, 0, false, nullptr, "the dishes taken out", 0},
+    {ITEM_NEWSPAPER, nullptr, 0, nullptr, 0, 0, false, nullptr, "a newspaper", 0},
+    {ITEM_PHOTO, "photo", 0, "hotel/request/photo", 6, -2, true, nullptr, "a photo", 0},
+    {ITEM_RADIO, nullptr, 0, nullptr, 0, 0, false, nullptr, "music", 0},
+    {ITEM_GHOST, "disturb", 0, nullptr, 0, 0, false, nullptr, "a haunting", 0},
+    {ITEM_SWITCH_BLACKOUT, nullptr, 0, nullptr, 0, 0, false, nullptr, "the lights", 0},
+    {ITEM_SWITCH_FIREALARM, nullptr, 0, nullptr, 0, 0, false, nullptr, "the fire alarm", 0},
+};
+
+template <class Row, size_t N, class Kind>
+const Row* ktRowOf(const Row (&rows)[N], Kind kind)
+{
+    for (const Row& row : rows)
+        if (row.kind == kind)
+            return &row;
+    return nullptr;
+}
+
+template <class Row, size_t N>
+const Row* ktRowByWord(const Row (&rows)[N], const char* word)
+{
+    if (!word)
+        return nullptr;
+    for (const Row& row : rows)
+        if (row.fileWord && std::strcmp(row.fileWord, word) == 0)
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
+const KGuestKindRow* guestKindRow(customersGroup_t kind)
+{
+    return ktRowOf(kKtGuestKinds, kind);
+}
+
+const KRequestKindRow* requestKindRow(item_t kind)
+{
+    return ktRowOf(kKtRequestKinds, kind);
+}
+
+const KGuestKindRow* guestKindByWord(const char* word)
+{
+    return ktRowByWord(kKtGuestKinds, word);
+}
+
+const KRequestKindRow* requestKindByWord(const char* word)
+{
+    return ktRowByWord(kKtRequestKinds, word);
+}
+
+KGuestKindRows guestKindRows()
+{
+    return {std::begin(kKtGuestKinds), std::end(kKtGuestKinds)};
+}
+
+KRequestKindRows requestKindRows()
+{
+    return {std::begin(kKtRequestKinds), std::end(kKtRequestKinds)};
+}
+
+int guestKindSlots()
+{
+    int slots = 0;
+    for (const KGuestKindRow& row : kKtGuestKinds)
+        slots = row.kind + 1 > slots ? row.kind + 1 : slots;
+    return slots;
+}

@@ -1,0 +1,65 @@
+// The kinds of guest group and of requested item, each described once: its
+// word in the level files, its pictures, its tip column in "scores.csv", the
+// post that serves it and the story level of its lesson. The code that
+// differs by kind reads these rows instead of listing the kinds again;
+// docs/levels.md says how to add a kind.
+// Depends on guests/guestkinds.h.
+#pragma once
+#include "tarrowin/guests/guestkinds.h"
+
+// One kind of guest group.
+struct KGuestKindRow {
+    customersGroup_t kind;
+    const char* fileWord;      // in a level file's group rows ("YOUNGLADIES")
+    const char* textureLabel;  // the label of the guests' textures ("YOUNGLADY")
+    const char* lookWord;      // the guests' animations and touch-area table ("younglady")
+    int tipCell;               // its cell in the TIP_ rows of "scores.csv"; 0: it tips nothing
+    int noiseShare;            // the share (%) of a neighbour's noise that costs it patience
+    bool noisy;                // it wakes its neighbours (the alarm shows over it)
+    int lessonLevel;           // the story level whose first group opens its lesson; 0: none
+};
+
+// One kind of item: asked for by guests, carried or delivered by the heroine.
+struct KRequestKindRow {
+    item_t kind;
+    const char* fileWord;     // in a level file's request cells; nullptr: never asked there
+    int valueFactor;          // the file's parameter times this is the item's value; 0: value 0
+    const char* icon;         // the request bubble's icon; nullptr: none (food: by dish)
+    float iconX, iconY;       // where the icon sits in the bubble (design pixels)
+    bool bubble;              // its request brings the guests out of the room with a bubble
+    const char* post;         // the level file section of the post that serves it; nullptr: none
+    const char* asked;        // how a refusal names what the guests ask for
+    int lessonLevel;          // the story level whose first request of it opens its lesson; 0: none
+};
+
+// One past the highest value of customersGroup_t and of item_t: a kind added
+// to the enum raises these, and the table's test then asks for its row.
+constexpr int kGuestKindValues = CUSTOMER_NONE + 1;
+constexpr int kItemKindValues = ITEM_SWITCH_FIREALARM + 1;
+
+// The rows, in the kinds' order; nullptr for a value that names no kind.
+const KGuestKindRow* guestKindRow(customersGroup_t kind);
+const KRequestKindRow* requestKindRow(item_t kind);
+
+// The row whose level-file word is word, matched byte for byte; nullptr: none.
+const KGuestKindRow* guestKindByWord(const char* word);
+const KRequestKindRow* requestKindByWord(const char* word);
+
+// Every row, for the code that walks all kinds.
+struct KGuestKindRows {
+    const KGuestKindRow* first;
+    const KGuestKindRow* last;
+    const KGuestKindRow* begin() const { return first; }
+    const KGuestKindRow* end() const { return last; }
+};
+struct KRequestKindRows {
+    const KRequestKindRow* first;
+    const KRequestKindRow* last;
+    const KRequestKindRow* begin() const { return first; }
+    const KRequestKindRow* end() const { return last; }
+};
+KGuestKindRows guestKindRows();
+KRequestKindRows requestKindRows();
+
+// One past the highest guest kind of the table: the width of per-kind arrays.
+int guestKindSlots();

@@ -1,0 +1,49 @@
+// KHeroine: what the board, the rooms and the posts ask of the heroine: walk
+// somewhere and do something there, carry and hand over items, the radio's
+// talk. KOlvi implements it; the stage hands it out (KStageServices::
+// getHeroine), so those folders include no character header.
+// Main thread only.
+// Depends on cv/math.h.
+#pragma once
+#include "cv/math.h"
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class KItemPost;
+class KObstacleJar;
+class KRoom;
+enum item_t : int32_t;
+
+class KHeroine
+{
+public:
+    // Queues a walk to (floor, column); onArrive runs when she is there.
+    virtual void setWalkByClick(int floor, int column, std::function<void()> onArrive, ZI50::TVec2 iconPos,
+                                bool noAdvance) = 0;
+
+    // --- what she carries ---
+    virtual bool isCarryingItem(item_t kind, int sub) const = 0;
+    virtual bool setCarry(item_t kind, int sub, bool idle) = 0;
+    virtual bool removeCarryingItem(item_t kind, int sub) = 0;
+    virtual bool carriesUnwantedItem() const = 0;
+    virtual void changeCartDirection(bool toLeft) = 0;
+
+    // --- arrivals ---
+    virtual void onRoomDestiny(const std::shared_ptr<KRoom>& room) = 0;
+    virtual void onLoungeDestiny() = 0;
+    virtual void onPostDestiny(const std::shared_ptr<KItemPost>& post) = 0;
+    virtual void takeFood(int slot, bool keepCartDirection) = 0;
+    virtual bool beverageMachine() = 0;
+    virtual void onGarbageDestiny() = 0;
+    virtual void onJarDestiny(const std::shared_ptr<KObstacleJar>& jar) = 0;
+
+    // --- the radio's talk ---
+    virtual void startTalkMusic() = 0;
+    virtual void playAnimTalkMusic() = 0;
+    virtual void endTalkMusic() = 0;
+
+protected:
+    // Not deleted through this interface.
+    ~KHeroine() = default;
+};

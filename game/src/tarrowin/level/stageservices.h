@@ -1,0 +1,167 @@
+// KStageServices: what the level's entities (the board, rooms, posts,
+// characters, guest groups and the HUD) ask of the stage they stand in.
+// KStage implements it; the entities keep a weak link to it, so none of
+// those folders includes a stage header. It names the other entities only by
+// declaration: a file that uses one includes that entity's own header.
+// Main thread only.
+// Depends on cv/math.h, cv/str.h, toskel/logic/gameentity.h,
+// toskel/media/colorindex.h, level/actionscores.h.
+#pragma once
+#include "cv/math.h"
+#include "cv/str.h"
+#include "tarrowin/level/actionscores.h"
+#include "toskel/logic/gameentity.h"
+#include "toskel/media/colorindex.h"
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+class KActionsQueue;
+class KBuffetTable;
+class KCloset;
+class KCustomer;
+class KCustomerGroup;
+class KCustomersQueue;
+class KDogFoodBag;
+class KFruitPost;
+class KGameHUD;
+class KGameSprite;
+class KHeroine;
+class KMap;
+class KMisteriousLady;
+class KMopPost;
+class KObstacleJar;
+class KOlvi;
+class KSwitchPost;
+class KTorvek;
+class KTrash;
+class KWakeUpPhone;
+namespace ZI50 {
+class TSprite;
+}
+enum customersGroup_t : int32_t;
+
+// The troublemaker's disasters; 2 is "none" (a word the level file does not know).
+enum drimsa_disasters : int
+{
+    DRIMSA_BLACKOUT = 0,
+    DRIMSA_FIREALARM = 1,
+    DRIMSA_NONE = 2,
+};
+
+class KStageServices
+{
+public:
+    // The stage's own five tints: blue, red, green, yellow, white; others clear.
+    static ZI50::TColor getColor(color_t colour);
+
+    // --- the level ---
+    virtual int getVenue() const = 0;
+    virtual int getLevel() const = 0;
+    virtual int getScore() const = 0;
+    // Endless shifts answer true.
+    virtual bool isEndlessStage() const { return false; }
+    // The tutorial stage answers true: guests lose no patience there.
+    virtual bool isTutorialStage() const = 0;
+    // Whether new groups may come now.
+    virtual bool isSpawnEnabled() const = 0;
+    // The venue's ambient effects play.
+    virtual bool hasAmbientFx() const = 0;
+    virtual void checkLevelIsDone() = 0;
+    // What the HUD shows: the goal and expert scores, the groups that came
+    // of all the level brings, and whether the level is over or held open.
+    virtual int getGoal() const = 0;
+    virtual int getExpert() const = 0;
+    virtual int getArrivedGroups() const = 0;
+    virtual int getTotalGroups() const = 0;
+    // One more group came (the HUD's day clock counts them).
+    virtual void countArrivedGroup() = 0;
+    virtual bool isLevelDone() const = 0;
+    virtual bool isEndBlocked() const = 0;
+    virtual void setCloseSign() = 0;
+    virtual void showLobby(int level) = 0;
+    virtual void setStartBuks(int n) = 0;
+    virtual void setTutorialFirstArrowColor(color_t colour) = 0;
+    // The towel and dog-food lessons were closed in this level.
+    virtual bool isTowelTutorialClosed() const = 0;
+    virtual void setTowelTutorialClosed() = 0;
+    virtual bool isKibbleTutorialClosed() const = 0;
+    virtual void setKibbleTutorialClosed() = 0;
+
+    // --- scoring ---
+    virtual void scoreAction(actionScores_t action, ZI50::TVec2 position, int value, int count,
+                             customersGroup_t type, ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group) = 0;
+
+    // --- the entities of the level ---
+    virtual std::shared_ptr<KMap> getMap() const = 0;
+    virtual std::shared_ptr<KOlvi> getOlvi() const = 0;
+    // The same heroine, as the board, rooms and posts see her.
+    virtual std::shared_ptr<KHeroine> getHeroine() const = 0;
+    virtual std::shared_ptr<KTorvek> getTorvek() const = 0;
+    virtual std::shared_ptr<KMisteriousLady> getMisteriousLady() const = 0;
+    virtual std::shared_ptr<KActionsQueue> getActionsQueue() const = 0;
+    virtual std::shared_ptr<KCustomersQueue> getCustomerQueue() const = 0;
+    virtual std::shared_ptr<KGameHUD> getGameHud() const = 0;
+    virtual std::shared_ptr<KBuffetTable> getBuffetTable() const = 0;
+    virtual std::shared_ptr<KCloset> getCloset() const = 0;
+    virtual std::shared_ptr<KMopPost> getMopPost() const = 0;
+    virtual std::shared_ptr<KDogFoodBag> getDogFoodBag() const = 0;
+    virtual std::shared_ptr<KWakeUpPhone> getWakeUpPhone() const = 0;
+    virtual std::shared_ptr<KTrash> getTrash() const = 0;
+    virtual std::shared_ptr<KFruitPost> getFruitPost() const = 0;
+    virtual std::list<std::shared_ptr<KObstacleJar>> getObstacleJarList() const = 0;
+    // The stage itself as the scene's entity (the parent of what it holds).
+    virtual std::shared_ptr<KGameEntity> getStageEntity() = 0;
+
+    // --- layers of the scene ---
+    virtual std::shared_ptr<KGameEntity> getPhantomLayer() const = 0;
+    virtual std::shared_ptr<KGameEntity> getLuggageLayer() const = 0;
+    virtual std::shared_ptr<KGameEntity> getEffectsLayer() const = 0;
+    virtual std::shared_ptr<KGameEntity> getRoomSignContainer() const = 0;
+    virtual void addToToppestLayer(const std::shared_ptr<ZI50::TSprite>& sprite) = 0;
+    virtual void addToPhantomLayer(const std::shared_ptr<ZI50::TSprite>& sprite) = 0;
+    virtual void addToBubbleLayer(const std::shared_ptr<ZI50::TSprite>& sprite) = 0;
+    virtual void removeFromToppestLayer(const std::shared_ptr<ZI50::TSprite>& sprite) = 0;
+    virtual void removeFromPhantomLayer(const std::shared_ptr<ZI50::TSprite>& sprite) = 0;
+
+    // --- guest groups and luggage ---
+    virtual const std::list<std::shared_ptr<KCustomerGroup>>& getCustomerGroups() const = 0;
+    virtual std::list<std::shared_ptr<KCustomerGroup>> getActiveCustomers() const = 0;
+    virtual bool hasComingCustomers() const = 0;
+    virtual void removeCustomerGroup(std::shared_ptr<KCustomerGroup> group) = 0;
+    virtual void putCustomerAtTop(const std::shared_ptr<KCustomerGroup>& group) = 0;
+    virtual void resetCutomerLuggage(int roomNumber) = 0;
+    virtual int nextAvailableLuggagePosition() = 0;
+    virtual void freeLuggagePosition(int place) = 0;
+    virtual void mouseOverCustomer(const std::shared_ptr<KCustomer>& guest, bool over) = 0;
+    // What the guests show on the board now, for a dog's bubble to keep
+    // clear of (every dog's bubble but own).
+    virtual std::vector<ZI50::TRect> getGuestBoxes(const KGameSprite* own) const = 0;
+
+    // --- the heroine and the posts ---
+    virtual void olviOnDestiny() = 0;
+    virtual void updateHighlightPostItems() = 0;
+    virtual void checkHighLightFruitPost() = 0;
+    virtual bool checkNeedsMop() const = 0;
+    virtual void playWakeUpSound(bool ringing) = 0;
+
+    // --- disasters and dogs ---
+    virtual void resetDrimsa() = 0;
+    virtual void startDrimsaTutorial(int n) = 0;
+    virtual std::shared_ptr<KSwitchPost> getSwitchDisaster(drimsa_disasters kind, int floor) const = 0;
+    virtual bool isActiveDisaster(drimsa_disasters kind, int floor) const = 0;
+    virtual void startBlackOutDisaster(int floor) = 0;
+    virtual void startBlackOutCustomers(int floor) = 0;
+    virtual void endBlackOutDisaster(int floor, bool fixed) = 0;
+    virtual void startFireAlarmDisaster(int floor) = 0;
+    virtual void endFireAlarmDisaster(int floor, bool fixed) = 0;
+    virtual bool isBarkingDog(int floor) const = 0;
+    virtual bool isBarkingDog() const = 0;
+    virtual void setCustomersAngryDogBark(int floor) = 0;
+    virtual void setCustomersEndDogBark(int floor) = 0;
+
+protected:
+    // Not deleted through this interface.
+    ~KStageServices() = default;
+};

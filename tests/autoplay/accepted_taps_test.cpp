@@ -1,0 +1,177 @@
+// Taps on real levels of the bundle, each at the middle of the picture a
+// player aims at and through the stage's touch path, that the level takes
+// and then carries out or shows refused, never drops unseen: a room tapped
+// while its guests still walk there gets their luggage as they reach the
+// door (with nothing for them the tap shows refused); a refusal that drops
+// the queued taps shows a forbidden sign on each of their marks and a line
+// above the heroine saying why; the staff face beside a switch that is on,
+// wholly on the screen, sends the staff member in every hotel, and a face
+// tapped while he is busy calls him there next.
+#include "autoplay_world.h"
+#include "picture_taps.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/characters/torvek.h"
+#include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/posts/switchpost.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/level/actionsqueue.h"
+#include "toskel/input/gameevent.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
+#include "toskel/media/textsprite.h"
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+
+using picturetaps::Finger;
+using picturetaps::middle;
+
+namespace {
+
+typedef KCustomerGroup G;
+
+int state(const std::shared_ptr<KCustomerGroup>& g)
+{
+    return g->getGroupState().getState();
+}
+
+std::shared_ptr<KRoom> roomNumbered(KStage& stage, int number)
+{
+    for (const auto& room : stage.getMap()->getRooms())
+        if (room->getNumber() == number)
+            return room;
+    return nullptr;
+}
+
+// What the queue shows besides its marks and numbers: the forbidden signs
+// and the text lines.
+int signsShown(const KActionsQueue& queue)
+{
+    int signs = 0;
+    for (const auto& child : queue.getSprite()->mChildren)
+        signs += child->GetTexture() == ZI50::TTexture::Get("hotel/misc/forbiddensign");
+    return signs;
+}
+std::vector<std::string> linesShown(const KActionsQueue& queue)
+{
+    std::vector<std::string> lines;
+    for (const auto& child : queue.getSprite()->mChildren)
+        if (const auto* text = dynamic_cast<const KGameTextSprite*>(child.get()))
+            if (text->getText().find("<outline") == 0)
+                lines.push_back(text->getText().std_str());
+    return lines;
+}
+
+} // namespace
+
+TEST(AcceptedTaps, ARoomTappedWhileItsGuestsWalkThereIsServedAsTheyArrive)
+{
+    struct Case {
+        const char* what;
+        bool luggage;  // the luggage tapped first
+    } cases[] = {{"with their luggage", true}, {"with nothing for them", false}};
+    autoplay::LevelWorld world;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<KStage> stage = world.Story(2);
+        ASSERT_TRUE(stage);
+        Finger finger(world);
+        const std::shared_ptr<KCustomerGroup> group = stage->getCustomerGroups().front();
+        ASSERT_TRUE(finger.until([&] { return state(group) == G::kStateLobby; }, 15000));
+        // Room 301, at the top: the guests ride up while she fetches.
+        const std::shared_ptr<KRoom> room = roomNumbered(*stage, 301);
+        ASSERT_TRUE(room);
+        finger.drag(middle(group->getCustomers().front()->getAnim()), middle(room->getDoor()));
+        ASSERT_EQ(state(group), G::kStateWalkingToRoom) << "dropped on the room";
+        if (c.luggage)
+            finger.tap(middle(group->getLuggageSprites().front()));
+        finger.tap(middle(room->getDoor()));
+        const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
+        ASSERT_EQ(stage->getActionsQueue()->getActionCount(), c.luggage ? 2 : 1) << "the taps are taken";
+        const ZI50::TVec2 stand = room->getOlviStandLoc();
+        const auto standing = [&] { return olvi->getLocationGrid() == stand && olvi->getDirection() == 0; };
+        if (c.luggage) {
+            ASSERT_TRUE(finger.until([&] { return state(group) != G::kStateWalkingToRoom || standing(); }, 20000));
+            EXPECT_TRUE(standing() && state(group) == G::kStateWalkingToRoom)
+                << "she is at the door before them (state " << state(group) << ")";
+            EXPECT_TRUE(finger.until([&] { return state(group) == G::kStateInRoom; }, 20000))
+                << "they get their luggage at the door and go in (state " << state(group) << ")";
+            EXPECT_FALSE(olvi->isCarryingItem(ITEM_LUGGAGE, -1));
+            EXPECT_EQ(stage->getActionsQueue()->getActionCount(), 0);
+        } else {
+            ASSERT_TRUE(finger.until([&] { return stage->getActionsQueue()->getActionCount() == 0; }, 20000));
+            EXPECT_EQ(signsShown(*stage->getActionsQueue()), 1) << "the tap shows refused where it was made";
+        }
+        world.Close();
+    }
+}
+
+TEST(AcceptedTaps, ARefusalShowsWhyTheQueuedTapsWent)
+{
+    autoplay::LevelWorld world;
+    const std::shared_ptr<KStage> stage = world.Story(2);
+    ASSERT_TRUE(stage);
+    Finger finger(world);
+    const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
+    // The laundry with no bag to take: she refuses there. Three rooms
+    // tapped while she walks.
+    const std::shared_ptr<KRoom> laundry = stage->getMap()->getFirstLaundry();
+    ASSERT_TRUE(laundry);
+    finger.tap(middle(laundry->getLaundryMachine()));
+    for (int number : {101, 102, 201})
+        finger.tap(middle(roomNumbered(*stage, number)->getDoor()));
+    ASSERT_EQ(queue->getActionCount(), 4);
+    ASSERT_TRUE(finger.until([&] { return stage->mOlvi->isShakingHead(); }, 20000));
+    EXPECT_EQ(queue->getActionCount(), 1);
+    EXPECT_EQ(signsShown(*queue), 3) << "a forbidden sign on each dropped tap's mark";
+    const std::vector<std::string> lines = linesShown(*queue);
+    ASSERT_EQ(lines.size(), 1u) << "one line says why";
+    const ZI50::TRect line = queue->getSprite()->mChildren.back()->GetScreenRect(0);
+    const ZI50::TRect body = stage->mOlvi->getAnim()->GetScreenRect(0);
+    EXPECT_LE(line.bottom, body.top + 20) << "above her head";
+    EXPECT_TRUE(line.left >= 0 && line.right <= 1024 && line.top >= 0) << "wholly on the screen";
+    // Long enough to read (a second and a half), gone in three.
+    finger.until([] { return false; }, 1500);
+    EXPECT_EQ(linesShown(*queue).size(), 1u);
+    finger.until([] { return false; }, 1500);
+    EXPECT_TRUE(linesShown(*queue).empty());
+    EXPECT_EQ(signsShown(*queue), 0);
+}
+
+TEST(AcceptedTaps, TheStaffFacesSendTheStaffMemberOneSwitchAfterTheOther)
+{
+    autoplay::LevelWorld world;
+    // Each hotel's last level has a power and a fire-alarm switch.
+    for (int level : {10, 20, 30, 40, 50}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::shared_ptr<KStage> stage = world.Story(level);
+        ASSERT_TRUE(stage);
+        ASSERT_FALSE(stage->mFireAlarmSwitches.empty());
+        ASSERT_FALSE(stage->mBlackOutSwitches.empty());
+        Finger finger(world);
+        const std::shared_ptr<KSwitchPost> fire = stage->mFireAlarmSwitches.front();
+        const std::shared_ptr<KSwitchPost> power = stage->mBlackOutSwitches.front();
+        fire->turnOn(1);
+        power->turnOn(2);
+        for (const auto& post : {fire, power}) {
+            const ZI50::TRect face = post->getStaffFace()->GetScreenRect(0);
+            EXPECT_TRUE(face.left >= 0 && face.top >= 0 && face.right <= 1024 && face.bottom <= 768)
+                << "the staff face (" << face.left << "," << face.top << ")-(" << face.right << "," << face.bottom
+                << ") is wholly on the screen";
+        }
+        const std::shared_ptr<KTorvek> staff = stage->mTorvek;
+        ASSERT_TRUE(staff->isAvailable());
+        finger.tap(middle(fire->getStaffFace()));
+        EXPECT_FALSE(staff->isAvailable()) << "the fire alarm's face sends him";
+        // Tapped while he is on his way: he comes next.
+        finger.tap(middle(power->getStaffFace()));
+        EXPECT_TRUE(finger.until([&] { return !fire->isOn(); }, KSwitchPost::kDisasterMs - 1000))
+            << "he turns the fire alarm off in time";
+        EXPECT_TRUE(finger.until([&] { return !power->isOn(); }, 40000)) << "then the power";
+        EXPECT_TRUE(finger.until([&] { return staff->isAvailable(); }, 40000)) << "and comes back";
+        world.Close();
+    }
+}
