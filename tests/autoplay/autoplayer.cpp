@@ -287,7 +287,19 @@ bool Autoplayer::tapPostFor(int kind, int sub)
 void Autoplayer::decide()
 {
     const std::shared_ptr<KStage> stage = mWorld.stage();
-    if (!stage || stage->isLoading() || mWorld.outcome() != Outcome::kRunning || !stage->isRunning())
+    if (!stage || stage->isLoading() || mWorld.outcome() != Outcome::kRunning)
+        return;
+    // A lesson box that holds the board (the stage stands still behind it)
+    // asks for its Next button: a player reads it and presses Next.
+    if (mWorld.LessonNextShown() && mayTap()) {
+        ++mTapsThisLook;
+        ++mCounts.taps;
+        if (traceOn())
+            ZI50::cvWriteDbg("autoplay: %d ms: Next under the lesson's box", mWorld.elapsed());
+        mWorld.PressLessonNext();
+        return;
+    }
+    if (!stage->isRunning())
         return;
     const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
     const int queued = queue ? queue->getActionCount() : 0;
