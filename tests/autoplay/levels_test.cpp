@@ -28,13 +28,11 @@ namespace {
 
 using autoplay::Outcome;
 
-// Levels the autoplayer does not win yet. A level put here is still played
-// and reported with its score and goal, and passes as soon as it is won.
-// Level 10: a vase the skater broke on floor 1 takes no tap at its picture,
-// its puddle blocks the corridor and the level never ends. Level 20: from
-// the shop a player with a player's limits could pay for (fewer upgrades than
-// the old, higher goals bought) the quick player falls 4 % short.
-const std::set<int> kNotWonYet = {10, 20};
+// Levels the autoplayer does not win yet (none: from the shop a player with
+// a player's limits could pay for it wins them all). A level put here is
+// still played and reported with its score and goal, and passes as soon as
+// it is won.
+const std::set<int> kNotWonYet = {};
 
 // A story level lasts a few minutes of game time; twenty is a stuck level.
 const int kLevelLimitMs = 20 * 60 * 1000;

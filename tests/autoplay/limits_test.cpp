@@ -1,7 +1,9 @@
 // The difficulty curve as a player with a player's limits meets it (a look at
 // the board a second, at most three taps or drags a look, aims at pictures,
 // knows a request by its bubble), arriving at each level with the upgrades
-// its own scores in the hotel's earlier levels paid for.
+// its own scores in the hotel's earlier levels paid for. Like a player new
+// to the game it follows the first level's lesson (Next under each box that
+// asks for it) rather than skipping it.
 // kCurve (limits_curve.h) holds, per story level, that player's measured score and margin
 // over the goal. The curve it draws must be even: every level won, each
 // level of a hotel at most one step harder than the one before it, a
@@ -20,7 +22,6 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <set>
 #include <string>
 
 namespace {
@@ -28,13 +29,6 @@ namespace {
 using autoplay::Outcome;
 using autoplay::CurveRow;
 using autoplay::rowOf;
-
-
-// Levels the player's limits do not finish yet, played and reported all the
-// same: the lesson of level 1 waits for a step this player does not take, and
-// in level 10 a vase the skater broke on floor 1 takes no tap at its picture,
-// so its puddle blocks the corridor. A level put here passes once it is won.
-const std::set<int> kNotEndedYet = {1, 10};
 
 // Every level is won by at least this margin (percent).
 const int kLeastMargin = 3;
@@ -72,11 +66,9 @@ TEST(PlayersLimitsCurve, IsEvenThroughEachHotelAndEasesAtEachNewHotel)
     for (int level : levels) {
         const CurveRow* row = rowOf(level);
         ASSERT_TRUE(row) << "level " << level << " has no row in the curve";
-        if (kNotEndedYet.count(level))
-            continue;
         EXPECT_GE(row->margin, kLeastMargin) << "level " << level << " is not won with the player's limits";
         const CurveRow* before = rowOf(level - 1);
-        if (!before || kNotEndedYet.count(level - 1))
+        if (!before)
             continue;
         if (autoplay::VenueOf(level) == autoplay::VenueOf(level - 1))
             EXPECT_GE(row->margin, before->margin - kStep)
@@ -97,7 +89,8 @@ TEST_P(PlayersLimits, WinsWithinItsBand)
         const CurveRow* won = rowOf(k);
         return won ? won->score : autoplay::LevelGoal(k);
     });
-    const std::shared_ptr<KStage> stage = world.Story(level, 1);
+    // A player new to the game follows the first level's lesson.
+    const std::shared_ptr<KStage> stage = world.Story(level, 1, false);
     ASSERT_TRUE(stage);
     autoplay::Autoplayer player(world, autoplay::PlayersLimits());
     const Outcome outcome = player.Play(kLimitsLevelMs);
@@ -107,8 +100,6 @@ TEST_P(PlayersLimits, WinsWithinItsBand)
                                 "% (the curve's " + std::to_string(row->margin) + "%); shop: " +
                                 (visits.empty() ? std::string("none") : autoplay::Describe(visits.back()));
     std::printf("[ limits ] %s\n", autoplay::PaceRow(level, *stage, player.pace(), world.elapsed()).c_str());
-    if (kNotEndedYet.count(level) && (outcome != Outcome::kWon || margin < kLeastMargin))
-        GTEST_SKIP() << summary << (outcome == Outcome::kRunning ? ": did not end" : ": not won");
     ASSERT_NE(Outcome::kRunning, outcome) << summary << ": did not end";
     EXPECT_EQ(Outcome::kWon, outcome) << summary;
     EXPECT_GE(margin, kLeastMargin) << summary;
@@ -128,7 +119,7 @@ TEST_P(PlayersLimitsHotel, PlaysItsLevelsInOrder)
         const autoplay::ShopVisit shop = level >= 2 && autoplay::VenueOf(level) == venue
                                              ? autoplay::VisitShop(world, level)
                                              : autoplay::ShopVisit();
-        const std::shared_ptr<KStage> stage = world.Story(level, 1);
+        const std::shared_ptr<KStage> stage = world.Story(level, 1, false);
         ASSERT_TRUE(stage) << "level " << level;
         autoplay::Autoplayer player(world, autoplay::PlayersLimits());
         const Outcome outcome = player.Play(kLimitsLevelMs);
