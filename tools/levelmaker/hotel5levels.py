@@ -49,7 +49,9 @@ BENT_RUNS = ['OBLIQUE_LEFT,0,11', 'HORIZONTAL,12,79', '-,-,-']
 LEVELS = {
     41: ((2, 1, 2), 13, 960, {'ghost': 1}),
     42: ((2, 2, 2), 14, 1610, {'ghost': 1, 'noisy': 2}),
-    43: ((3, 2, 2), 15, 2080, {'ghost': 2, 'dog': 1}),
+    # The first ghost in the colour only floor 1 has: in red it lodged on
+    # floor 2 while floor 1's red room was taken, with nobody to haunt there.
+    43: ((3, 2, 2), 15, 2080, {'ghost': 2, 'dog': 1, 'ghost_colours': ['YELLOW', 'GREEN']}),
     44: ((3, 2, 3), 15, 2170, {'ghost': 1, 'skater': 1, 'vases': 2, 'lift': True}),
     45: ((3, 2, 3), 16, 2780, {'ghost': 2, 'blackout': True, 'noisy': 1}),
     46: ((3, 2, 3), 16, 2180, {'ghost': 2, 'sleepwalker': 1, 'dog': 1, 'lift': True}),
@@ -156,7 +158,8 @@ def write_level(level):
              % (level, level - 40, sum(per_floor), count))
     floor1 = [row.split(',')[4] for row in rows if row.startswith((',SINGLE,1,', ',DOUBLE,1,'))]
     lines = levelrows.level_lines(about, NEWS[level], BENT_RUNS if level in BENT else STRAIGHT_RUNS, rows,
-                                  goal, 'tw_venue5_1', groups(rng, level, count, extras, colours, floor1))
+                                  goal, 'tw_venue5_1',
+                                  groups(rng, level, count, extras, colours, extras.get('ghost_colours', floor1)))
     levelrows.write_lines('level%d.csv' % level, lines)
 
 
