@@ -38,7 +38,17 @@ void BM_CompiledMachine(benchmark::State& state)
     sys.SetColumnMachine(state.range(0) != 0);
     sys.Load(kEffect);
     sys.CreateParticles(2000);
-    for (auto _ : state) sys.ProcessParticles(16);
+    for (auto _ : state) {
+        sys.ProcessParticles(16);
+        if (sys.GetParticleCount() < 2000) {
+            // Expired after 1 000 000 ms of passes: the Lua loops keep working on all
+            // 2 000, so the machine gets a fresh 2 000 too.
+            state.PauseTiming();
+            sys.SetNumParticles(2000);
+            sys.CreateParticles(2000);
+            state.ResumeTiming();
+        }
+    }
     state.counters["particles"] = sys.GetParticleCount();
     state.counters["columnwise"] = sys.RunsColumnWise(sys.mAnim, uint32_t(sys.GetPool().GetWidth()));
 }

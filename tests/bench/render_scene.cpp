@@ -191,6 +191,8 @@ void Quad(TRenderer* r, const std::shared_ptr<TTexture>& tex, float x, float y, 
 
 TRun EngineRun(const TScene& s)
 {
+    // The display the game asks for in its settings: a 2D game's, without a depth buffer.
+    TPlatform::SetConfig(str("depthbuffer"), str("0"));
     TEglContext* ctx = TEglContext::CreateHeadless(kWidth, kHeight);
     if (!ctx) {
         printf("engine: no GL\n");

@@ -181,14 +181,19 @@ def curtain(x, y, w, h, cloth, rich):
 def items():
     frames = []
     top1 = FLOORS[1][0]
-    # The fountain of the lobby: three marble basins (the water is the effect).
-    fx, fy = 762, 580
+    # The fountain of the lobby: three marble basins (the water is the effect)
+    # on outlined stems, which the marble wall behind would swallow; it
+    # stands clear of the lobby's elevator door on its left.
+    fx, fy = 784, 580
+    stem = 'stroke="#a89a8c" stroke-width="2"'
     fountain = ('<ellipse cx="%d" cy="%d" rx="52" ry="12" fill="#b8aca0"/>' % (fx, fy - 4) +
+                rect(fx - 6, fy - 78, 12, 48, '#d9cdbf', stem) +
                 rect(fx - 48, fy - 30, 96, 26, MARBLE, 'rx="6" stroke="#a89a8c" stroke-width="2"') +
                 '<ellipse cx="%d" cy="%d" rx="48" ry="8" fill="#7fb2d6"/>' % (fx, fy - 30) +
-                rect(fx - 6, fy - 78, 12, 48, MARBLE) +
+                rect(fx - 6, fy - 62, 12, 32, '#d9cdbf', stem) +
+                rect(fx - 4, fy - 100, 8, 24, '#d9cdbf', stem) +
                 '<ellipse cx="%d" cy="%d" rx="26" ry="6" fill="#ddd2c6" stroke="#a89a8c" stroke-width="2"/>'
-                % (fx, fy - 76) + rect(fx - 4, fy - 100, 8, 24, MARBLE) +
+                % (fx, fy - 76) +
                 '<circle cx="%d" cy="%d" r="7" fill="%s"/>' % (fx, fy - 104, GOLD))
     frames.append(('fountain', fx - 56, fy - 112, 112, 112, fountain))
     frames.append(('sofa', 540, 528, 110, 54,

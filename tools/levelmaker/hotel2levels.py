@@ -27,14 +27,14 @@ SERVICES = ('food', 'pillow', 'towel', 'wakeup', 'waterdrop', 'dishout')
 
 # Rooms by floor: (type, column); a fourth room joins each floor as levels go on.
 ROOMS = {
-    1: [('SINGLE', 36), ('DOUBLE', 54), ('SINGLE', 67), ('SINGLE', 43)],
+    1: [('SINGLE', 35), ('DOUBLE', 54), ('SINGLE', 67), ('SINGLE', 43)],
     2: [('SINGLE', 36), ('SINGLE', 54), ('SINGLE', 61), ('SINGLE', 68)],
     3: [('SINGLE', 36), ('DOUBLE', 16), ('SINGLE', 8), ('SINGLE', 54)],
 }
 # On a bent corridor the rooms of the turn stand at its first column: an
 # oblique door is drawn right of its column, the oblique shaft left of its.
 BENT_ROOMS = {
-    1: [('SINGLE', 36), ('DOUBLE', 54), ('SINGLE', 66), ('SINGLE', 43)],
+    1: [('SINGLE', 35), ('DOUBLE', 54), ('SINGLE', 66), ('SINGLE', 43)],
     2: [('SINGLE', 36), ('SINGLE', 54), ('SINGLE', 61), ('SINGLE', 66)],
     3: [('SINGLE', 36), ('DOUBLE', 16), ('SINGLE', 8), ('SINGLE', 54)],
 }
@@ -103,7 +103,7 @@ def board(level, per_floor, extras):
         out += [',0,right,0,%d,%d,0,right' % (30 + 3 * i, 40 + 60 * i) for i in range(extras['dog'])]
         out.append('-')
     if extras.get('vases'):
-        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 44), (3, 58)][:extras['vases']]] + ['-']
+        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 45), (2, 19)][:extras['vases']]] + ['-']
     if extras.get('skater'):
         out += ['SkateKid'] + [',%d,30,%d,70,%d' % (f, f, 40 + 45 * i)
                                for i, f in enumerate([1, 2][:extras['skater']])] + ['-']

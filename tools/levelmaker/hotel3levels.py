@@ -106,7 +106,7 @@ def board(level, per_floor, extras):
         out += [',0,right,0,%d,%d,0,right' % ((3, 36)[i], 40 + 60 * i) for i in range(extras['dog'])]
         out.append('-')
     if extras.get('vases'):
-        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 21), (1, 31)][:extras['vases']]] + ['-']
+        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 33), (1, 33)][:extras['vases']]] + ['-']
     if extras.get('skater'):
         out += ['SkateKid'] + [',%d,14,%d,%d,%d' % (f, f, end, 40 + 45 * i)
                                for i, (f, end) in enumerate([(3, 62), (1, 46)][:extras['skater']])] + ['-']

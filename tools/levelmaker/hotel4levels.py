@@ -111,7 +111,9 @@ def board(level, per_floor, extras):
         out += ['Dog'] + [',0,right,0,%d,%d,0,right' % (34 + 14 * i, 40 + 60 * i) for i in range(extras['dog'])]
         out.append('-')
     if extras.get('vases'):
-        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(1, 54), (3, 51)][:extras['vases']]] + ['-']
+        # Both vases stand on floor 3 before the lounge: floor 1 has no gap
+        # between the pillow closet and the double room's door wide enough.
+        out += ['ObstacleJar'] + [',%d,%d' % (f, c) for f, c in [(3, 57), (3, 51)][:extras['vases']]] + ['-']
     if extras.get('skater'):
         out += ['SkateKid'] + [',%d,30,%d,72,%d' % (f, f, 40 + 45 * i)
                                for i, f in enumerate([2, 3][:extras['skater']])] + ['-']

@@ -146,23 +146,31 @@ def main(root):
           80, 124, 40, 118, frames,
           [("Stand", [0, 1], 300, True), ("WalkUp", [0, 1], 200, True), ("WalkDown", [0, 1], 200, True)])
 
-    # The lady peeking in: a veiled face sliding in and out.
+    # The lady peeking in: a veiled woman of a guest's size (the staff's
+    # 80 x 124 box, feet at 118), shaded so that she stands round in the
+    # corridor, sliding in from the screen's edge and out again.
     def lady(dx):
-        return ('<g transform="translate(%d 0)"><path d="M20 160 q 0 -90 45 -110 q 45 20 45 110 z" fill="#5b2c6f" '
-                'stroke="%s" stroke-width="3"/><circle cx="65" cy="62" r="22" fill="#f2d0b5" stroke="%s" '
-                'stroke-width="2.5"/><path d="M40 56 q 25 -40 50 0 l 0 -14 q -25 -26 -50 0 z" fill="#1b1b1b"/>'
-                '<circle cx="58" cy="64" r="2.5" fill="#1b1b1b"/><circle cx="72" cy="64" r="2.5" fill="#1b1b1b"/>'
-                '<path d="M60 74 q 5 2 10 0" stroke="#a0304a" stroke-width="2" fill="none"/></g>' % (dx, OUT, OUT))
+        return ('<defs><linearGradient id="dress" x1="0" x2="1"><stop offset="0" stop-color="#8e4aa8"/>'
+                '<stop offset="0.55" stop-color="#5b2c6f"/><stop offset="1" stop-color="#3b1748"/></linearGradient>'
+                '</defs><g transform="translate(%d 0)">'
+                '<ellipse cx="40" cy="119" rx="22" ry="4" fill="#000" opacity="0.25"/>'
+                '<path d="M24 50 q 16 -8 32 0 l 10 68 h -52 z" fill="url(#dress)" stroke="%s" stroke-width="2.5"/>'
+                '<path d="M26 58 q -8 18 -4 34" stroke="%s" stroke-width="5" fill="none" stroke-linecap="round"/>'
+                '<path d="M26 58 q -8 18 -4 34" stroke="#6d3585" stroke-width="3" fill="none" stroke-linecap="round"/>'
+                '<circle cx="40" cy="32" r="13" fill="#f2d0b5" stroke="%s" stroke-width="2.5"/>'
+                '<path d="M24 40 q -2 -28 16 -28 q 18 0 16 28 q -4 -16 -16 -18 q -12 2 -16 18 z" fill="#1b1b1b"/>'
+                '<circle cx="35" cy="32" r="2" fill="#1b1b1b"/><circle cx="45" cy="32" r="2" fill="#1b1b1b"/>'
+                '<path d="M36 39 q 4 2 8 0" stroke="#a0304a" stroke-width="2" fill="none"/></g>' % (dx, OUT, OUT, OUT))
     # The straight sheet leans in from the left edge; the oblique one is its
     # mirror image, leaning in from the right edge (mirrored, it serves the
     # left edge of the second hotel). The oblique sheet's registration point
     # lies 64 pixels from its right side, so that at its place by the right
     # edge (x 960 of 1024) the whole lady stands on the screen.
-    frames = [lady(-60), lady(-30), lady(0), lady(-30), lady(-60)]
-    mirrored = ['<g transform="translate(130 0) scale(-1 1)">%s</g>' % f for f in frames]
-    for name, pictures, regx in (("misterious_lady", frames, 0), ("misterious_lady_obl", mirrored, 66)):
+    frames = [lady(-40), lady(-20), lady(0), lady(-20), lady(-40)]
+    mirrored = ['<g transform="translate(80 0) scale(-1 1)">%s</g>' % f for f in frames]
+    for name, pictures, regx in (("misterious_lady", frames, 0), ("misterious_lady_obl", mirrored, 16)):
         sheet(root, "hotel/characters/misterious/" + name, "The mysterious lady peeking in and withdrawing.",
-              130, 170, regx, 85, pictures,
+              80, 124, regx, 118, pictures,
               [("main", [0, 1, 2], 160, False), ("DoAnimBack", [2, 3, 4], 200, False)])
 
     # The vase: standing, tipping over (frames 1 to 9), broken (10 to 11); the

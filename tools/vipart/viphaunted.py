@@ -128,6 +128,11 @@ def chandeliers():
     return (200, 84, 624, 96, b)
 
 
+# The clock stands between the censer table and the bed, where the heroine
+# (at the suite's left) never hides it.
+CLOCK_DX = 206
+
+
 def clock():
     b = r(56, 250, 60, 270, WOOD, 'stroke="%s" stroke-width="3"' % DARK)
     b += '<path d="M50 254 q36 -40 72 0 z" fill="%s"/>' % DARK
@@ -135,7 +140,7 @@ def clock():
     b += '<path d="M86 296 l0 -16 M86 296 l10 6" stroke="%s" stroke-width="3"/>' % DARK
     b += r(70, 340, 32, 130, "#1d1216") + '<circle cx="86" cy="440" r="10" fill="%s"/>' % GOLD
     b += r(82, 340, 3, 96, GOLD)
-    return (46, 210, 80, 314, b)
+    return (46 + CLOCK_DX, 210, 80, 314, '<g transform="translate(%d 0)">%s</g>' % (CLOCK_DX, b))
 
 
 def curtains():
@@ -149,12 +154,19 @@ def curtains():
     return (386, 84, 252, 350, b)
 
 
+# The sofa stands on the floor (its feet below the wainscot, as the heroine's
+# and the guest's are) at the suite's right, clear of the VIP guest.
+SOFA_DX, SOFA_DY = 112, 44
+
+
 def sofa():
     b = '<path d="M734 520 V410 q70 -40 140 0 V520 z" fill="#4b2352" stroke="%s" stroke-width="3"/>' % DARK
     b += r(724, 470, 160, 40, "#5a2a62", 'rx="8"') + r(716, 452, 24, 64, DARK, 'rx="6"') + r(868, 452, 24, 64, DARK, 'rx="6"')
     b += '<circle cx="804" cy="420" r="5" fill="%s"/>' % GOLD
     b += r(724, 512, 8, 14, DARK) + r(876, 512, 8, 14, DARK)
-    return (710, 380, 188, 150, b)
+    b += '<ellipse cx="804" cy="528" rx="86" ry="6" fill="#000" opacity="0.25"/>'
+    return (710 + SOFA_DX, 380 + SOFA_DY, 188, 156,
+            '<g transform="translate(%d %d)">%s</g>' % (SOFA_DX, SOFA_DY, b))
 
 
 def chandelier_thumb():

@@ -20,6 +20,7 @@ namespace ZI50 {
 class TParticleFunction;
 class TParticleProgram;
 class TParticleColumns;
+class TParticleCollection;
 class TParticleRecordPlan;
 
 // A Lua handle to a particle member: its first float in the record and its
@@ -183,17 +184,17 @@ public:
     // which may be less than Width() when members were allocated after the
     // pool was sized); false when the particle expired.
     bool RunStream(const TStream& s, float* record, uint32_t ms, uint32_t width);
-    // Runs a stream over n records with the same results as RunStream on
-    // each in turn (random numbers are drawn operation by operation, though):
-    // the init or anim stream runs column-wise over batches of records when
-    // its shapes are fixed, otherwise record by record. alive[i] receives
-    // RunStream's result for records[i].
-    void RunStreamBatch(const TStream& s, float* const* records, uint32_t n, uint32_t ms, uint32_t width,
-                        bool* alive);
+    // Runs a stream over the live particles of a pool from first (0 the
+    // oldest) to the newest, with the same results as RunStream on each record
+    // in turn (random numbers are drawn operation by operation, though): the
+    // init or anim stream runs column-wise on the pool's columns when its
+    // shapes are fixed, otherwise record by record. alive[j] receives
+    // RunStream's result for particle first + j; returns how many expired.
+    uint32_t RunStreamPool(const TStream& s, TParticleCollection& pool, uint32_t first, uint32_t ms, bool* alive);
     // RunStream over n records in turn, with one machine set up for them all.
     void RunStreamRecords(const TStream& s, float* const* records, uint32_t n, uint32_t ms, uint32_t width,
                           bool* alive);
-    // Whether RunStreamBatch runs s column-wise for records of width floats.
+    // Whether RunStreamPool runs s column-wise for records of width floats.
     bool RunsColumnWise(const TStream& s, uint32_t width);
     // Off: every stream runs record by record (for comparisons).
     void SetColumnMachine(bool on) { mColumnMachine = on; }
@@ -219,6 +220,8 @@ private:
     std::unique_ptr<TParticleColumns> mInitColumns, mAnimColumns;
     // Record-by-record forms of the same streams, rebuilt when the streams change.
     std::unique_ptr<TParticleRecordPlan> mInitRecords, mAnimRecords;
+    // Records gathered from a pool's columns for the record-by-record form.
+    std::vector<float> mGathered;
     uint32_t mGeneration = 0;
     bool mColumnMachine = true;
 };

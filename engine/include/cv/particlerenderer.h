@@ -1,14 +1,14 @@
 // Particle renderers: the abstract interface a particle system draws through,
 // and the 2D renderer that turns each live particle into one textured,
 // coloured, rotated and scaled screen-space quad, drawn in indexed batches.
-// Depends on cv/math.h, cv/str.h, cv/texture.h, cv/vertexset.h.
+// Depends on cv/math.h, cv/particlecollection.h, cv/str.h, cv/texture.h, cv/vertexset.h.
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <memory>
 
 #include "cv/math.h"
+#include "cv/particlecollection.h"
 #include "cv/str.h"
 #include "cv/vertexset.h"
 
@@ -19,7 +19,8 @@ class TTexture;
 class TParticleRenderer {
 public:
     virtual ~TParticleRenderer() = default;
-    virtual void Draw(const TVec3& origin, float alpha, const std::list<float*>& live, int capacity) = 0;
+    // Draws the pool's live particles from the newest to the oldest.
+    virtual void Draw(const TVec3& origin, float alpha, const TParticleCollection& pool) = 0;
     virtual void SetTexture(std::shared_ptr<TTexture> texture) = 0;
     virtual void SetRendererOption(const str& name, const float values[4]) = 0;
     virtual float* GetPrototypeParticle() = 0;
@@ -41,7 +42,7 @@ public:
     T2dParticleRenderer();
     ~T2dParticleRenderer() override;
 
-    void Draw(const TVec3& origin, float alpha, const std::list<float*>& live, int capacity) override;
+    void Draw(const TVec3& origin, float alpha, const TParticleCollection& pool) override;
     void SetTexture(std::shared_ptr<TTexture> texture) override;
     void SetRendererOption(const str& name, const float values[4]) override;
     float* GetPrototypeParticle() override { return mProto; }

@@ -62,7 +62,7 @@ private:
     // system (shared script).
     void RebindEmitFunctions();
     void RunChunk(const char* code, size_t size, const char* chunkName);
-    // Room for n records in the batch arrays of a pass.
+    // Room for n results in the batch array of a pass.
     void ReserveBatch(size_t n);
 
     bool mOwnsRenderer = false;
@@ -74,12 +74,10 @@ private:
     bool mUsesShared = false;  // mScript is the process-wide shared script
     std::shared_ptr<TScriptCode> mCode;
     str mFolder;
-    std::vector<float> mStorage;
     float mAlpha = 1.0f;
     bool mDone = false;
     float mAccumulator = 0.0f;
-    // The records of one pass and their alive results, sized with the pool.
-    std::vector<float*> mBatch;
+    // The alive results of one pass, sized with the pool.
     std::unique_ptr<bool[]> mBatchAlive;
     size_t mBatchRoom = 0;
 };

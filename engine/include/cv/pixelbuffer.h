@@ -21,7 +21,8 @@ void* cvAllocPixels(size_t bytes);
 // Frees a buffer of cvAllocPixels (nullptr is ignored), on any thread. A mapped buffer's
 // pages go back to the system a moment later, on a thread that does only that, so the
 // freeing thread does not wait for it; the last few freed (24 MB at most) serve the next
-// pictures of their size first, and go back within a second when none comes.
+// pictures they can hold first, and go back once a second passes with no buffer made or
+// freed.
 void cvFreePixels(void* pixels);
 
 // Waits until every buffer freed so far has left the process, the kept ones too (for tests

@@ -64,7 +64,8 @@ public:
     // "stringtest", "dualresolution", "activex", "encryption",
     // "assetloaderdelay" (default "25": the loading screens' progress poll sleeps
     // this long), "loaderstartdelay" (default "1000": the loader thread's wait
-    // before it takes work), "renderfastpaths" (default "1"), "brokenindexedverts", "lpsonescript",
+    // before it takes work), "renderfastpaths" (default "1"), "depthbuffer" (default "1":
+    // the display's 16-bit depth buffer; "0" makes none), "brokenindexedverts", "lpsonescript",
     // "animreadoldscript", "warnondeadsound", "assert_on_dropped_sound",
     // "current_sprite_count", "vsync", and the metrics keys "site",
     // "postsettingsparam", "portalname", "postmetricsid", "getspecs", "specs",

@@ -403,6 +403,17 @@ bool TGLESRendererImpl::BeginDraw()
 void TGLESRendererImpl::ClearDepthNow()
 {
     mDepthClearPending = false;
+    // A display made without a depth buffer ("depthbuffer" 0) draws in order: say so once.
+    static bool sDepthLooked = false;
+    GLint depthBits = 1;
+    if (!sDepthLooked) {
+        sDepthLooked = true;
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    }
+    if (depthBits == 0) {
+        cvWriteDbg("Warning: depth testing asked for on a display without a depth buffer "
+                   "(\"depthbuffer\" 0): drawn in order");
+    }
     TGlStateCache* cache = TGlStateCache::GetInstance();
     if (mDepthMask < 0)
         GetZBufferWrite();

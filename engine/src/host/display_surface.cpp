@@ -1,6 +1,7 @@
 // The window's offscreen picture: framebuffer set-up in the main context and
 // the presenting draw (one textured quad) in the presenting context.
 #include "host/display_surface.h"
+#include "host/egl_context.h"
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 #include <cstring>
@@ -137,10 +138,13 @@ bool TDisplaySurface::Resize(int width, int height)
     }
 
     TSavedBindings saved;
+    // No depth buffer where the settings ask for none (as the headless pbuffer).
+    const bool withDepth = TEglContext::DisplayDepthBits() > 0;
     GLuint fbo = 0, color = 0, depth = 0;
     gFbo.genFramebuffers(1, &fbo);
     glGenTextures(1, &color);
-    gFbo.genRenderbuffers(1, &depth);
+    if (withDepth)
+        gFbo.genRenderbuffers(1, &depth);
     glBindTexture(GL_TEXTURE_2D, color);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -153,8 +157,10 @@ bool TDisplaySurface::Resize(int width, int height)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     const GLenum format = HasBgraTextures() ? GL_BGRA_EXT : GL_RGBA;
     glTexImage2D(GL_TEXTURE_2D, 0, format, texW, texH, 0, format, GL_UNSIGNED_BYTE, black.data());
-    gFbo.bindRenderbuffer(GL_RENDERBUFFER_OES, depth);
-    gFbo.renderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, texW, texH);
+    if (withDepth) {
+        gFbo.bindRenderbuffer(GL_RENDERBUFFER_OES, depth);
+        gFbo.renderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, texW, texH);
+    }
     gFbo.bindFramebuffer(GL_FRAMEBUFFER_OES, fbo);
     gFbo.framebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, color, 0);
     gFbo.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, depth);
@@ -164,7 +170,8 @@ bool TDisplaySurface::Resize(int width, int height)
         gFbo.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
         gFbo.deleteFramebuffers(1, &fbo);
         glDeleteTextures(1, &color);
-        gFbo.deleteRenderbuffers(1, &depth);
+        if (depth)
+            gFbo.deleteRenderbuffers(1, &depth);
         saved.Restore(mFramebuffer);
         return false;
     }
@@ -177,7 +184,8 @@ bool TDisplaySurface::Resize(int width, int height)
                                      depth);
         gFbo.deleteFramebuffers(1, &fbo);
         glDeleteTextures(1, &mColor);
-        gFbo.deleteRenderbuffers(1, &mDepth);
+        if (mDepth)
+            gFbo.deleteRenderbuffers(1, &mDepth);
         fbo = mFramebuffer;
     }
     mFramebuffer = fbo;

@@ -7,6 +7,7 @@
 
 #include "cv/dbg.h"
 #include "cv/glcontext.h"
+#include "cv/platform.h"
 #include "gles/glstatecache.h"
 #include "host/x11_query.h"
 
@@ -104,7 +105,8 @@ void ReportEgl(const char* what)
 }
 
 // Configs that draw with GLES 1.1 on the given surface kind, with exactly 8 bits per colour
-// channel (drivers list deeper configs first) and a depth buffer. visualId 0 matches any.
+// channel (drivers list deeper configs first) and the display's depth buffer (none where
+// "depthbuffer" is 0: EGL lists the configs of least depth first). visualId 0 matches any.
 std::vector<EGLConfig> FindConfigs(EGLDisplay dpy, EGLint surfaceBit, unsigned long visualId,
                                    bool wantAlpha)
 {
@@ -113,7 +115,7 @@ std::vector<EGLConfig> FindConfigs(EGLDisplay dpy, EGLint surfaceBit, unsigned l
         EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT,
         EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
         EGL_ALPHA_SIZE, wantAlpha ? 8 : 0,
-        EGL_DEPTH_SIZE, 16,
+        EGL_DEPTH_SIZE, TEglContext::DisplayDepthBits(),
         EGL_NONE};
     EGLint count = 0;
     std::vector<EGLConfig> out;
@@ -237,6 +239,13 @@ TEglContext* TEglContext::GetInstance()
 {
     std::lock_guard<std::mutex> guard(gInstanceLock);
     return gEglContext;
+}
+
+int TEglContext::DisplayDepthBits()
+{
+    // An empty value (a key read before it was set) keeps the default.
+    const str value = TPlatform::GetConfig(str("depthbuffer"), str("1"));
+    return value.empty() || value.to_int() != 0 ? 16 : 0;
 }
 
 TEglContext* TEglContext::CreateHeadless(int width, int height)

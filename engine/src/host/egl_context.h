@@ -19,6 +19,10 @@ public:
     // The context is made current on the calling thread. Null on failure.
     static TEglContext* CreateForWindow(void* x11Display, unsigned long x11Window,
                                         unsigned long visualId = 0);
+    // Bits of the display's depth buffer: 16, or 0 where the settings' "depthbuffer" is 0
+    // (a game that draws only 2D: software GL blends and copies sprites along a much faster
+    // path into a picture that has no depth buffer). Without one, depth tests always pass.
+    static int DisplayDepthBits();
     // The existing instance, or null.
     static TEglContext* GetInstance();
     // Ends every context and surface and terminates the display. Threads that still hold a

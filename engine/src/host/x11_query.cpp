@@ -28,9 +28,7 @@ const TXlibCalls& Xlib()
     static TXlibCalls calls;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-        if (!lib)
-            lib = dlopen("libX11.so.6", RTLD_NOW);
+        void* lib = cvX11Library("libX11.so.6");
         if (!lib)
             return;
         calls.getWindowAttributes = (decltype(calls.getWindowAttributes))dlsym(lib, "XGetWindowAttributes");
@@ -46,6 +44,12 @@ const TXlibCalls& Xlib()
 }
 
 } // namespace
+
+void* cvX11Library(const char* name)
+{
+    void* lib = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
+    return lib ? lib : dlopen(name, RTLD_NOW);
+}
 
 unsigned long cvX11WindowVisual(void* display, unsigned long window)
 {

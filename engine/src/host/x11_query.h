@@ -5,6 +5,10 @@
 
 namespace ZI50 {
 
+// A library the process has loaded already (SDL loads libX11), else loaded now;
+// null when it cannot be. Kept for the life of the process.
+void* cvX11Library(const char* name);
+
 // The X visual id of a window, or 0 when it cannot be read.
 unsigned long cvX11WindowVisual(void* display, unsigned long window);
 

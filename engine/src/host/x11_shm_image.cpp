@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include "cv/dbg.h"
+#include "host/x11_query.h"
 
 namespace ZI50 {
 
@@ -31,20 +32,14 @@ struct TShmCalls
     bool ok = false;
 };
 
-void* OpenLibrary(const char* name)
-{
-    void* lib = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
-    return lib ? lib : dlopen(name, RTLD_NOW);
-}
-
 // Loaded once and kept for the life of the process.
 const TShmCalls& Calls()
 {
     static TShmCalls c;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* x11 = OpenLibrary("libX11.so.6");
-        void* xext = OpenLibrary("libXext.so.6");
+        void* x11 = cvX11Library("libX11.so.6");
+        void* xext = cvX11Library("libXext.so.6");
         if (!x11 || !xext)
             return;
         c.getWindowAttributes = (decltype(c.getWindowAttributes))dlsym(x11, "XGetWindowAttributes");

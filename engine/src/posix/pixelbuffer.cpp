@@ -1,6 +1,7 @@
 // Decoded pixel buffers: large ones mapped directly (their pages populated in one call,
-// since the decoder writes every one of them), kept a moment once freed for the next
-// pictures and then unmapped by a releasing thread of their own, small ones from the heap. A small header ahead of each buffer says which it is and
+// since the decoder writes every one of them), kept once freed for the next pictures while
+// a load goes on and unmapped by a releasing thread of their own once it ends, small ones
+// from the heap. A small header ahead of each buffer says which it is and
 // how large its mapping is. Depends on cv/pixelbuffer.h, cv/dbg.h and POSIX mmap (the
 // heap alone elsewhere).
 #include "cv/pixelbuffer.h"
@@ -44,11 +45,14 @@ void* Mark(void* block, size_t mapped)
 // Unmaps freed buffers on a thread of its own: the loader thread frees a picture's buffer
 // as soon as it is uploaded, and taking a few megabytes of pages out of the process costs
 // about half a millisecond a megabyte here, which the next upload would wait for. The
-// last freed buffers (kKeptBytes at most) are kept a moment for the next pictures first:
-// writing a fresh mapping's pages costs the decoder more than decoding did (every page
-// faults in on its first write, on a virtual machine twice over), and a level's pictures
-// are decoded one after the other. A kept buffer unused for kKeptMs is unmapped. Made
-// once and never destroyed, so that buffers freed while the process ends are safe.
+// last freed buffers (kKeptBytes at most) serve the next pictures first: writing a fresh
+// mapping's pages costs the decoder more than decoding did (every page faults in on its
+// first write, on a virtual machine twice over), and a level's pictures are decoded one
+// after the other. A kept buffer serves any picture it holds (its pages are resident
+// whether it serves or waits), and the kept ones are unmapped together once no buffer was
+// made or freed for kKeptMs: unmapping while a load goes on made its next pictures write
+// fresh pages again. Made once and never destroyed, so that buffers freed while the
+// process ends are safe.
 class TReleaser {
 public:
     static constexpr size_t kKeptBytes = 24u << 20;
@@ -60,7 +64,8 @@ public:
         {
             std::lock_guard<std::mutex> lock(mMutex);
             if (length <= kKeptBytes) {
-                mKept.push_back({block, length, TClock::now()});
+                mKept.push_back({block, length});
+                mLastUse = TClock::now();
                 mKeptBytes += length;
                 while (mKeptBytes > kKeptBytes)
                     DropOldest();
@@ -70,15 +75,15 @@ public:
         }
         mWake.notify_one();
     }
-    // A kept mapping of at least length bytes and less than twice that (the smallest such),
-    // or nullptr; *mapped gets its length.
+    // The smallest kept mapping of at least length bytes, or nullptr; *mapped gets its
+    // length. Either way the load goes on: the kept ones stay a while longer.
     void* Take(size_t length, size_t* mapped)
     {
         std::lock_guard<std::mutex> lock(mMutex);
+        mLastUse = TClock::now();
         size_t best = mKept.size();
         for (size_t i = 0; i < mKept.size(); ++i)
-            if (mKept[i].length >= length && mKept[i].length < 2 * length &&
-                (best == mKept.size() || mKept[i].length < mKept[best].length))
+            if (mKept[i].length >= length && (best == mKept.size() || mKept[i].length < mKept[best].length))
                 best = i;
         if (best == mKept.size())
             return nullptr;
@@ -102,7 +107,6 @@ private:
     struct TKept {
         void* block;
         size_t length;
-        TClock::time_point freed;
     };
     // Called with the mutex held.
     void DropOldest()
@@ -118,11 +122,11 @@ private:
             if (mKept.empty())
                 mWake.wait(lock, [&] { return !mQueue.empty() || !mKept.empty(); });
             else
-                mWake.wait_until(lock, mKept.front().freed + std::chrono::milliseconds(kKeptMs),
+                mWake.wait_until(lock, mLastUse + std::chrono::milliseconds(kKeptMs),
                                  [&] { return !mQueue.empty(); });
-            const TClock::time_point now = TClock::now();
-            while (!mKept.empty() && now - mKept.front().freed >= std::chrono::milliseconds(kKeptMs))
-                DropOldest();
+            if (TClock::now() - mLastUse >= std::chrono::milliseconds(kKeptMs))
+                while (!mKept.empty())
+                    DropOldest();
             if (mQueue.empty())
                 continue;
             std::vector<std::pair<void*, size_t>> taken;
@@ -141,6 +145,7 @@ private:
     std::vector<std::pair<void*, size_t>> mQueue;
     std::vector<TKept> mKept;   // oldest first
     size_t mKeptBytes = 0;
+    TClock::time_point mLastUse;   // the last buffer made or freed
     bool mBusy = false;
 };
 

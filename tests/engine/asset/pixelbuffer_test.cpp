@@ -93,10 +93,11 @@ TEST(DecodedPictureMemory, PicturesFreedOnAnotherThreadLeaveTheResidentSet)
 #endif
 }
 
-// A freed picture's buffer serves the next picture of about its size (its pages are
-// already written: fresh ones cost the decoder more than decoding), never one of under
-// half its size, and leaves the process within a second and a half when none comes.
-TEST(DecodedPictureMemory, AFreedBufferServesTheNextPictureThenLeaves)
+// A freed picture's buffer serves the next picture it can hold (its pages are already
+// written: fresh ones cost the decoder more than decoding), stays while pictures keep
+// coming, however long the load, and leaves the process within a second and a half once
+// none comes.
+TEST(DecodedPictureMemory, AFreedBufferServesTheNextPicturesThenLeaves)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(VANTREL_SANITIZED)
     GTEST_SKIP() << "a sanitizer's allocator stands in for the heap";
@@ -116,10 +117,23 @@ TEST(DecodedPictureMemory, AFreedBufferServesTheNextPictureThenLeaves)
     memset(next, 0x33, kBytes - 4096);
     cvFreePixels(next);
     unsigned char* small = static_cast<unsigned char*>(cvAllocPixels(kBytes / 3));
-    EXPECT_NE(small, next) << "a picture under half the size gets a buffer of its own";
+    EXPECT_EQ(small, next) << "a smaller picture takes the resident buffer, not fresh pages";
     ASSERT_NE(small, nullptr);
     memset(small, 0x11, kBytes / 3);
     cvFreePixels(small);
+    // A load longer than the hand-back's second: a picture comes and goes meanwhile, and
+    // the buffer kept 1.2 s stays.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    unsigned char* other = static_cast<unsigned char*>(cvAllocPixels(kBytes * 2));
+    ASSERT_NE(other, nullptr);
+    memset(other, 0x22, kBytes * 2);
+    cvFreePixels(other);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    unsigned char* later = static_cast<unsigned char*>(cvAllocPixels(kBytes));
+    EXPECT_EQ(later, small) << "the buffer kept while the load went on";
+    ASSERT_NE(later, nullptr);
+    later[0] = 1;
+    cvFreePixels(later);
     std::this_thread::sleep_for(std::chrono::milliseconds(1600));
     EXPECT_LE(assettest::ResidentKbNow(), before + 512) << "KB resident before and 1.6 s after the frees";
 #endif

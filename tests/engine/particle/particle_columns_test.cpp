@@ -54,6 +54,15 @@ const Case kCases[] = {
     {"pOut:Anim(pA); pOut:Anim(fSelect(Value(1) + 5, pA, pB)); pA:Anim(pB)", true},
     {"pOut:Anim(Value(1) + pA[1]); pUp:Anim(Vec2(1, 1) / Vec2(1, 1)); pFrame:Anim(Value(4))", false},
     {"pOut:Anim(pA); Anim(fDebug(pA[1]))", false},
+    // Members updated in place by the operation computing them, and the forms
+    // where a float written first is read again (each must keep its old value).
+    {"pA:Anim(pA + pB); pOut:Anim(pA)", true},
+    {"pA:Anim(pA + fTimeScale(pB)); pB:Anim(fTimeScale(pA) + pB); pOut:Anim(pB - fTimeScale(pA * 3))", true},
+    {"pA:Anim(pA / pA[1]); pOut:Anim(pA * pA[4])", true},
+    {"pA:Anim(fVec{pA[2], pA[1], pA[4], pA[3]} - pB); pOut:Anim(pA)", true},
+    {"pScale:Anim(fFade(pScale * 100, 2, 50, pScale)); pOut:Anim(pB * pScale)", true},
+    {"pB:Anim(fAlpha(pB, pA[2] * 2)); pA:Anim(fAlpha(pA, fLess(pA[4], pB[4]))); pOut:Anim(pB - pA)", true},
+    {"pOut:Anim(CreateValue('vindex', {pA, pB[3] + 1})); pA:Anim(pA + pB); pB:Anim(-pB)", true},
     // Assignments to a fixed target: in the record and past its end (the rest is skipped).
     {"pOut:Anim(CreateValue('assign', {pB, 8, 4})); pScale:Anim(pA[2])", true},
     {"pOut:Anim(pB); Anim(CreateValue('assign', {pA, 1000, 4})); pScale:Anim(pA[2])", false},
@@ -71,7 +80,11 @@ std::vector<std::vector<float>> RunBoth(const Case& c, bool columns, bool* usedC
     sys.ProcessParticles(20);
     *usedColumns = sys.RunsColumnWise(sys.mAnim, uint32_t(sys.GetPool().GetWidth()));
     std::vector<std::vector<float>> out;
-    for (float* r : sys.GetPool().Live()) out.emplace_back(r, r + sys.GetPool().GetWidth());
+    const TParticleCollection& pool = sys.GetPool();
+    for (int32_t i = 0; i < pool.GetCount(); ++i) {
+        out.emplace_back(size_t(pool.GetWidth()));
+        pool.GetRecord(i, out.back().data());
+    }
     return out;
 }
 
@@ -113,10 +126,10 @@ TEST(ParticleColumns, TypicalEffectRunsColumnWise)
     sys.CreateParticles(500);
     for (int i = 0; i < 40; ++i) sys.ProcessParticles(20);
     EXPECT_EQ(sys.GetParticleCount(), 500u);  // 800 ms old
-    for (float* r : sys.GetPool().Live()) {
-        EXPECT_NEAR(r[12], 800, 1e-3);
-        EXPECT_NEAR(r[8], 0.2f, 1e-4);  // alpha faded 800 of 1000 ms
-        EXPECT_FLOAT_EQ(r[4], 1.5f);
+    for (int32_t i = 0; i < sys.GetPool().GetCount(); ++i) {
+        EXPECT_NEAR(sys.GetPool().Get(i, 12), 800, 1e-3);
+        EXPECT_NEAR(sys.GetPool().Get(i, 8), 0.2f, 1e-4);  // alpha faded 800 of 1000 ms
+        EXPECT_FLOAT_EQ(sys.GetPool().Get(i, 4), 1.5f);
     }
     for (int i = 0; i < 11; ++i) sys.ProcessParticles(20);
     EXPECT_EQ(sys.GetParticleCount(), 0u);

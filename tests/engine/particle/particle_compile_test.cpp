@@ -165,8 +165,10 @@ std::vector<float> EvalCompiled(const std::string& expr)
     sys.Load(("out = Allocate(4); SetNumParticles(1); out:Init(" + expr + ");").c_str());
     EXPECT_EQ(sys.mInit.empty(), false) << expr;
     sys.CreateParticles(1);
-    float* rec = sys.GetPool().Live().front();
-    return std::vector<float>(rec, rec + 14);
+    std::vector<float> rec(size_t(sys.GetPool().GetWidth()));
+    sys.GetPool().GetRecord(0, rec.data());
+    rec.resize(14);
+    return rec;
 }
 
 const char* const kCompileCases[] = {
@@ -290,9 +292,8 @@ TEST(ParticleCompile, StreamProtocol)
     // particle is removed after the stream.
     sys.Load("SetNumParticles(2); Anim(fExpire(1)); pScale:Anim(Value(5))");
     sys.CreateParticles(1);
-    float* rec = sys.GetPool().Live().front();
     sys.ProcessParticles(16);
-    EXPECT_FLOAT_EQ(rec[4], 5.0f);
+    EXPECT_FLOAT_EQ(sys.GetPool().Column(4)[0], 5.0f);  // its floats stay where it was
     EXPECT_EQ(sys.GetParticleCount(), 0u);
 
     // A failing instruction keeps the earlier writes, skips the rest for
@@ -302,10 +303,10 @@ TEST(ParticleCompile, StreamProtocol)
            "pFrame:Anim(Value(4))");
     f.CreateParticles(2);
     f.ProcessParticles(16);
-    for (float* r : f.GetPool().Live()) {
-        EXPECT_FLOAT_EQ(r[4], 3.0f);
-        EXPECT_FLOAT_EQ(r[2], 0.0f);  // up (0, -1) kept
-        EXPECT_FLOAT_EQ(r[9], 0.0f);  // skipped
+    for (int32_t i = 0; i < f.GetPool().GetCount(); ++i) {
+        EXPECT_FLOAT_EQ(f.GetPool().Get(i, 4), 3.0f);
+        EXPECT_FLOAT_EQ(f.GetPool().Get(i, 2), 0.0f);  // up (0, -1) kept
+        EXPECT_FLOAT_EQ(f.GetPool().Get(i, 9), 0.0f);  // skipped
     }
     EXPECT_EQ(f.GetParticleCount(), 2u);
 }
@@ -330,7 +331,7 @@ TEST(ParticleCompile, BadStatementsAreRefused)
     EXPECT_FALSE(sys.mInit.empty());
     sys.Load("SetNumParticles(1)");
     sys.CreateParticles(1);
-    EXPECT_FLOAT_EQ(sys.GetPool().Live().front()[4], 40.0f);
+    EXPECT_FLOAT_EQ(sys.GetPool().Get(0, 4), 40.0f);
 }
 
 // Names read from an effect reach the script's alert as text: quotes in them
@@ -384,5 +385,5 @@ TEST(ParticleCompile, MembersAllocatedAfterThePoolStayOutsideItsRecords)
     sys.CreateParticles(2);
     sys.ProcessParticles(16);
     EXPECT_EQ(sys.GetParticleCount(), 2u);
-    for (float* r : sys.GetPool().Live()) EXPECT_FLOAT_EQ(r[4], 2.0f);
+    for (int32_t i = 0; i < sys.GetPool().GetCount(); ++i) EXPECT_FLOAT_EQ(sys.GetPool().Get(i, 4), 2.0f);
 }

@@ -119,9 +119,10 @@ TEST_F(ParticleDrawTest, AnimatedTextureFramesPerParticle)
     sys.GetRenderer()->SetTexture(anim);
     sys.CreateParticles(4);
     std::vector<float> frames, xs;
-    for (float* r : sys.GetPool().Live()) {
-        xs.push_back(r[0]);
-        frames.push_back(r[9]);
+    const TParticleCollection& pool = sys.GetPool();
+    for (int32_t i = 0; i < pool.GetCount(); ++i) {
+        xs.push_back(pool.Get(i, 0));
+        frames.push_back(pool.Get(i, 9));
     }
     ASSERT_EQ(frames, (std::vector<float>{0, 0, 1, 0}));
     ASSERT_EQ(xs, (std::vector<float>{90, 60, 30, 0}));

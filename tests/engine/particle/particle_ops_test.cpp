@@ -37,8 +37,9 @@ std::vector<std::vector<float>> RunOps(const std::string& expr, int n = 1)
     std::vector<std::vector<float>> got;
     for (int i = 0; i < n; ++i) {
         sys.CreateParticles(1);
-        float* r = sys.GetPool().Live().front();
-        got.emplace_back(r + 10, r + 14);
+        std::vector<float> r(size_t(sys.GetPool().GetWidth()));
+        sys.GetPool().GetRecord(0, r.data());  // the newest
+        got.emplace_back(r.begin() + 10, r.begin() + 14);
     }
     return got;
 }
@@ -138,7 +139,8 @@ TEST(ParticleOps, DataSources)
     EXPECT_EQ(sys.GetScript()->GetGlobalNumber("a"), -2);
     EXPECT_EQ(sys.GetScript()->GetGlobalNumber("b"), 2);
     sys.CreateParticles(1);
-    float* r = sys.GetPool().Live().front();
+    std::vector<float> r(size_t(sys.GetPool().GetWidth()));
+    sys.GetPool().GetRecord(0, r.data());
     EXPECT_FLOAT_EQ(r[0], 31);
     EXPECT_FLOAT_EQ(r[1], 41);
     EXPECT_FLOAT_EQ(r[4], 40);

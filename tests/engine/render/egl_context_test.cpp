@@ -2,6 +2,7 @@
 // nestable making-current of the main context.
 #include "../../../engine/src/host/egl_context.h"
 #include "cv/glcontext.h"
+#include "cv/platform.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -120,4 +121,41 @@ TEST(EglContext, HeadlessPresentsKeepTheLastFrame)
     std::thread other([&] { EXPECT_TRUE(ctx->SwapBuffers()); });
     other.join();
     EXPECT_TRUE(ctx->IsCurrent());
+}
+
+// The display's depth buffer follows the settings' "depthbuffer": 16 bits unless it is "0"
+// (a 2D game's display, which software GL draws into along its faster path). Without one a
+// depth test passes everywhere, so 2D drawing looks the same.
+TEST(EglContext, HeadlessDepthBufferAsTheSettingsAsk)
+{
+    const struct {
+        const char* setting;
+        GLint depthBits;
+    } cases[] = {{"", 16}, {"1", 16}, {"0", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        TEglContext::Destroy();
+        TPlatform::SetConfig(str("depthbuffer"), str(c.setting));
+        TEglContext* ctx = Headless();
+        ASSERT_NE(ctx, nullptr);
+        GLint bits = -1;
+        glGetIntegerv(GL_DEPTH_BITS, &bits);
+        EXPECT_EQ(bits >= 16 ? 16 : bits, c.depthBits);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glColor4f(1, 0, 0, 1);
+        const GLfloat quad[] = {-1, -1, 0.5f, 1, -1, 0.5f, 1, 1, 0.5f, -1, 1, 0.5f};
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, quad);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        glDisable(GL_DEPTH_TEST);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        unsigned char px[4] = {};
+        glReadPixels(512, 384, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        EXPECT_EQ(px[0], 255);   // the depth test passed (cleared depth 1 > 0.75)
+        EXPECT_EQ(px[2], 0);
+    }
+    TEglContext::Destroy();
+    TPlatform::SetConfig(str("depthbuffer"), str("1"));
 }

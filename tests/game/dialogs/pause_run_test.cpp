@@ -159,8 +159,9 @@ TEST_F(PauseRun, ResumeGoesBackToTheLevelAndLeavingItAsksFirst)
         // The HUD's bar, between the star-bucks and the score (on the main
         // menu a button stands there: its script read tells instead).
         const Rgb bar = at(frameShot, 260, 700);
-        if (!c.mainMenu)
+        if (!c.mainMenu) {
             EXPECT_EQ(c.inLevel, bar.r > 230 && bar.g > 215 && bar.b > 200) << bar.r << "," << bar.g << "," << bar.b;
+        }
         EXPECT_EQ(c.mainMenu, gamerun::CountLines(run.log, "File lookup: found scripts/mainmenu.lua") > 0);
         EXPECT_EQ(c.buttons.size() > 1, gamerun::CountLines(run.log, "File lookup: found scripts/confirm.lua") > 0);
     }

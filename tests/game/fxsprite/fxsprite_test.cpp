@@ -129,10 +129,9 @@ TEST_F(FxTest, DrawPublishesLocusAndUpAndFollowsAncestors)
         "SetNumParticles(1); CreateParticles(1)");
     TParticleCollection& pool = fx->GetParticleSystem().GetPool();
     ASSERT_EQ(pool.GetCount(), 1);
-    const float* rec = pool.Live().front();
-    EXPECT_NEAR(rec[10], 50, 1e-4);
-    EXPECT_NEAR(rec[11], 70, 1e-4);
-    EXPECT_NEAR(rec[12], -1, 1e-6);
+    EXPECT_NEAR(pool.Get(0, 10), 50, 1e-4);
+    EXPECT_NEAR(pool.Get(0, 11), 70, 1e-4);
+    EXPECT_NEAR(pool.Get(0, 12), -1, 1e-6);
 
     // Hidden after its first draw: it keeps advancing, its vectors stay.
     fx->SetVisible(false);

@@ -52,16 +52,26 @@ TEST_F(HeartsLayoutTest, WaitingGroupsShowTheirHeartsOverTheirOwnHeads)
     }
 }
 
-TEST_F(HeartsLayoutTest, APlacedGroupsHeartsGoBackOverItsLeftmostGuest)
+TEST_F(HeartsLayoutTest, APlacedGroupsHeartsStandOnTheTopOfItsOwnDoor)
 {
+    // At its door the row over the guests' heads would lie on the door's
+    // stars and run into the neighbours' rows: it stands on the top of its
+    // own door.
     std::shared_ptr<KRoom> r = room(ROOM_DOUBLE, 0, 1, 30);
     auto g = arrived(CUSTOMER_YOUNGLADIES, 2);
     const ZI50::TVec2 inLobby = g->getHeartsSprite()->getLocation();
     drag(g, fingerOn(r));
     ASSERT_TRUE(runUntil([&] { return state(g) == KCustomerGroup::kStateWaitingLuggage; }, 4000));
     ASSERT_TRUE(g->getHeartsSprite()->IsVisible());
-    const ZI50::TVec2 want = g->getLeftCustomerLocationOnPixel() + grouplayout::heartsOffset();
-    EXPECT_EQ(g->getHeartsSprite()->getLocation().x, want.x);
-    EXPECT_EQ(g->getHeartsSprite()->getLocation().y, want.y);
+    if (!r->getPlate() || !r->getPlate()->GetTexture())
+        GTEST_SKIP() << "no pictures loaded: the door's layout is checked by the level runs (GuestsLevelRun, "
+                        "AutoplayBusyLayout)";
+    // The row's corner stands on the door's top, inside the door.
+    const ZI50::TVec2 corner = g->getHeartsSprite()->getLocation();
+    const ZI50::TRect door = r->getRoomAreaBox();
+    EXPECT_GE(corner.x, (float)door.left - 1.0f);
+    EXPECT_LT(corner.x, (float)door.right);
+    EXPECT_GE(corner.y, (float)door.top - (float)kScaled(12));
+    EXPECT_LT(corner.y, (float)(door.top + door.bottom) / 2.0f) << "on the door's upper half";
     EXPECT_NE(g->getHeartsSprite()->getLocation().x, inLobby.x);
 }

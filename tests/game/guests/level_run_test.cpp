@@ -29,10 +29,11 @@ int bluePixels(const goldentest::TImageRGBA& image, int x0, int y0, int x1, int 
 {
     return pixels(image, 0, 0, 238, x0, y0, x1, y1);
 }
-// The group's hearts over room 101's door, where nothing else is red.
+// The group's hearts on the top of room 101's door (a row no wider than
+// the door, under its stars), where nothing else is red.
 int heartPixels(const goldentest::TImageRGBA& image)
 {
-    return pixels(image, 232, 51, 74, 360, 318, 480, 340);
+    return pixels(image, 232, 51, 74, 340, 318, 425, 350);
 }
 // The suitcase at the counter.
 int luggagePixels(const goldentest::TImageRGBA& image)
@@ -81,7 +82,7 @@ TEST(GuestsLevelRun, AGroupIsDraggedToARoomRidesUpAndGoesInWithItsLuggage)
 
     goldentest::TImageRGBA door = shot(bundle, dir, 250, csv, &log);
     // Room 101's door is blue too: the group is seen by its hearts.
-    EXPECT_GT(heartPixels(door), 150) << "at the door of room 101";
+    EXPECT_GT(heartPixels(door), 60) << "at the door of room 101";
     EXPECT_EQ(bluePixels(door, lobbyBox[0], lobbyBox[1], lobbyBox[2], lobbyBox[3]), 0) << "gone from the lobby";
     EXPECT_GT(luggagePixels(door), 100) << "the luggage waits at the counter";
 

@@ -178,8 +178,9 @@ TEST_F(InterruptionsTest, AGroupBackFromTheLoungeAsksAgain)
         ASSERT_TRUE(runUntil([&] { return state(group) == c.state; }, 2000)) << "back at its door";
 
         // Asking to check out starts no timer of its own.
-        if (c.state != KCustomerGroup::kStateWaitingCheckOut)
+        if (c.state != KCustomerGroup::kStateWaitingCheckOut) {
             EXPECT_LT(group->getTimeRequest(), 100) << "the wait is timed anew";
+        }
         EXPECT_EQ(sound->GetInstanceCount() > soundsBefore, c.sound) << "the request sound";
         EXPECT_TRUE(group->getBubble()->IsVisible());
         EXPECT_EQ(group->getNumBubbles(), 1) << "one icon, not one more for each asking";

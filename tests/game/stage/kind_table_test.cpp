@@ -1,5 +1,6 @@
 // The table of guest kinds and item kinds: every kind has a full row, the
-// level files' words reach their rows through the loader, and the bundled
+// level files' words reach their rows through the loader, the pictures of
+// what the heroine carries are in the bundle, and the bundled
 // "scores.csv" holds one tip cell for each kind that tips, read into that
 // kind's tip by the stage.
 #include "level_world.h"
@@ -11,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using stagetest::LevelWorld;
 
@@ -77,6 +79,46 @@ TEST(KindTable, EveryItemKindHasAFullRowThatItsLevelWordReaches)
         EXPECT_EQ(v, asked.front()->items.front()->kind);
         if (row->valueFactor) {
             EXPECT_EQ(3 * row->valueFactor, asked.front()->items.front()->value);
+        }
+    }
+}
+
+// A picture of the bundle under any of the extensions the loader reads.
+bool bundled(const std::string& name)
+{
+    const std::string base = std::string(VANTREL_SOURCE_DIR) + "/data/bundle/assets/" + name;
+    for (const char* ext : {".svg", ".png", ".jpg"})
+        if (std::ifstream(base + ext).good())
+            return true;
+    return false;
+}
+
+TEST(KindTable, EveryItemKindsPostAndCarriedPicturesAgreeWithItsRow)
+{
+    for (const KRequestKindRow& row : requestKindRows()) {
+        SCOPED_TRACE("item kind " + std::to_string(row.kind));
+        // The post the level file must hold is the one the heroine fetches from.
+        EXPECT_EQ(row.post != nullptr, row.servedAt != kServedNowhere);
+        // A walk shows no icon and brings no bubble.
+        EXPECT_TRUE(row.shown == kShowIcons || (!row.icon && !row.bubble));
+        EXPECT_TRUE(row.carried || (!row.carriedOther && !row.cartPicture && !row.cartSlope && !row.outlineSlope));
+        // Every picture the heroine may show of what she carries, in her
+        // hands and in the cart, with their outlines.
+        for (const char* picture : {row.carried, row.carriedOther}) {
+            if (!picture)
+                continue;
+            const std::string name = picture;
+            std::vector<std::string> names = {name, name + "select_carry", name + "select_carrycart"};
+            if (row.cartPicture)
+                names.push_back(name + "_cart");
+            if (row.cartPicture && row.cartSlope)
+                names.push_back(name + "_obl_cart");
+            if (row.outlineSlope) {
+                names.push_back(name + "select_carry_obl");
+                names.push_back(name + "select_carrycart_obl");
+            }
+            for (const std::string& each : names)
+                EXPECT_TRUE(bundled(each)) << each << " is not in the bundle";
         }
     }
 }

@@ -205,15 +205,45 @@ TEST_F(ScoringTest, FastServiceAddsItsBonusToThePoints)
     EXPECT_EQ(texts[1], " SCOREFASTSERVICE") << "the bonus is named after the action's own label";
 }
 
-TEST_F(ScoringTest, PopUpsRiseFromAtLeastTwoHundredUnits)
+TEST_F(ScoringTest, PopUpsStayWholeOnTheScreenWhereTheyWereEarned)
 {
-    stage->showScorePopUp(40, ZI50::TVec2(300, (float)kScaled(50)), 0, ZI50::str(), ZI50::TColor(1, 1, 1, 1));
-    std::shared_ptr<KPopUpScore> popUp;
-    for (const auto& child : stage->getChildren())
-        if ((popUp = std::dynamic_pointer_cast<KPopUpScore>(child)))
-            break;
-    ASSERT_TRUE(popUp);
-    EXPECT_FLOAT_EQ(popUp->mSprite->getLocation().y, (float)kScaled(200));
+    // A pop-up's box is 190 x 50 units from its point (the text right-aligned
+    // in it): a top-floor room's points rise on the top floor, and no text
+    // leaves the screen, the lost guests' label included.
+    const float w = (float)kScaled(190), h = (float)kScaled(50);
+    struct Case {
+        const char* what;
+        ZI50::TVec2 at;
+        const char* label;
+        ZI50::TVec2 expected;  // the points' box
+    } cases[] = {
+        {"a top-floor room", ZI50::TVec2(300, (float)kScaled(50)), "", ZI50::TVec2(300, (float)kScaled(50))},
+        {"above the screen", ZI50::TVec2(300, -40), "", ZI50::TVec2(300, 0)},
+        {"past the left edge", ZI50::TVec2(-90, 300), "Customers lost!!", ZI50::TVec2(0, 300)},
+        {"past the right edge", ZI50::TVec2(1000, 300), "", ZI50::TVec2(SCREEN_WIDTH - w, 300)},
+        {"below the screen", ZI50::TVec2(300, 760), "", ZI50::TVec2(300, SCREEN_HEIGHT - h)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& child : stage->getChildren())
+            if (auto old = std::dynamic_pointer_cast<KPopUpScore>(child))
+                stage->destroyPopUp(old);
+        stage->showScorePopUp(40, c.at, 25, ZI50::str(c.label), ZI50::TColor(1, 1, 1, 1));
+        std::vector<ZI50::TVec2> boxes;
+        for (const auto& child : stage->getChildren())
+            if (auto popUp = std::dynamic_pointer_cast<KPopUpScore>(child))
+                if (popUp->mSprite->GetParent())  // on the topmost layer: shown
+                    boxes.push_back(popUp->mSprite->getLocation());
+        ASSERT_EQ(boxes.size(), *c.label ? 3u : 2u) << "the points, the tip and the label";
+        EXPECT_FLOAT_EQ(boxes[0].x, c.expected.x);
+        EXPECT_FLOAT_EQ(boxes[0].y, c.expected.y);
+        for (const ZI50::TVec2& b : boxes) {
+            EXPECT_GE(b.x, 0.0f);
+            EXPECT_GE(b.y, 0.0f);
+            EXPECT_LE(b.x + w, (float)SCREEN_WIDTH);
+            EXPECT_LE(b.y + h, (float)SCREEN_HEIGHT);
+        }
+    }
 }
 
 TEST_F(ScoringTest, TheFirstStarBuckPausesTheLevelOnlyForALessonBoxThatCanResumeIt)

@@ -324,7 +324,8 @@ TEST(TutorialRun, SkipEndsTheLessonAndTheGuestsAreFree)
     EXPECT_EQ(eventLines(log), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_LT(paperPixels(after, kReadingBox[0], kReadingBox[1], kReadingBox[2], kReadingBox[3]), 200);
     EXPECT_LT(paperPixels(after, kTaskNote[0], kTaskNote[1], kTaskNote[2], kTaskNote[3]), 200) << "no box after Skip";
-    // The group's hearts over room 101's door.
-    EXPECT_GT(pixels(after, 232, 51, 74, 360, 318, 480, 340), 150);
+    // The group's hearts on the top of room 101's door (a row no wider than
+    // the door, under its stars).
+    EXPECT_GT(pixels(after, 232, 51, 74, 340, 318, 425, 350), 60);
     std::filesystem::remove_all(dir);
 }

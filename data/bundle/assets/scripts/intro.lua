@@ -18,7 +18,8 @@ MakeDialog{
     DialogIntroLevel{
         name = 'dialog', x = 0, y = 0, w = kScreenW, h = kScreenH,
         Bitmap{ name = 'panel', x = px, y = py, image = 'hotel/dialogs/panel_intro' },
-        Label{ name = 'Level_Number', x = 0, y = 6, w = 720, h = 42, size = 32 },
+        -- Inside the panel's inner border, above the picture.
+        Label{ name = 'Level_Number', x = 0, y = 23, w = 720, h = 27, size = 24 },
         Label{ name = 'IntroText', x = 50, y = 262, w = 620, h = 112, size = 22, font = kFontText,
                flags = kCentered },
         Label{ name = 'goallabel', x = 104, y = 388, w = 230, h = 36, size = 26, color = kCream,

@@ -1,6 +1,6 @@
 -- Where the hotels' ambient effects stand, in screen pixels: the third
 -- hotel's lobby fountain spout.
-fount = { x = 762, y = 474 }
+fount = { x = 784, y = 474 }
 -- The fourth hotel's eight fires: the two entrance torches of the lobby,
 -- the small tiki torch and the fire bowl (its three tall flames) of floor
 -- 1's terrace, and the torches at the right ends of the terraces of floors

@@ -3,6 +3,8 @@
 // operation over a batch of particles). Results equal the per-particle
 // interpreter's float for float; only the order in which random numbers are
 // drawn differs (operation by operation instead of particle by particle).
+// Lanes past the batch's last particle, up to a whole group, are computed and
+// written too (the pool's free floats there are never read).
 #include "particle_columns.h"
 
 #include <cmath>
@@ -24,32 +26,55 @@ T* As(TParticleFunction* f)
     return dynamic_cast<T*>(f);
 }
 
-// out[p] = f(a, b) over n lanes; a uniform operand is read once.
+// Four lanes at a time (GCC's vector extension: SSE or NEON; the same IEEE
+// single operations as one lane at a time).
+typedef float V __attribute__((vector_size(16)));
+typedef int32_t VI __attribute__((vector_size(16)));
+const uint32_t L = 4;
+
+inline V Ld(const float* p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void St(float* p, V v) { std::memcpy(p, &v, sizeof v); }
+inline V Splat(float f) { return V{} + f; }
+// A column's next group of lanes, or a uniform's value in every lane.
+inline V At(const float* p, bool uniform, uint32_t lane) { return uniform ? Splat(*p) : Ld(p + lane); }
+inline bool Any(VI m)
+{
+    uint64_t w[2];
+    std::memcpy(w, &m, sizeof w);
+    return (w[0] | w[1]) != 0;
+}
+
+// out = f(a, b) over m lanes (a multiple of L); a uniform operand is read once.
 template <class F>
-inline void Map2(float* __restrict out, const float* a, bool au, const float* b, bool bu, uint32_t n, F f)
+inline void Map2(float* out, const float* a, bool au, const float* b, bool bu, uint32_t m, F f)
 {
     if (!au && !bu) {
-        for (uint32_t p = 0; p < n; ++p) out[p] = f(a[p], b[p]);
+        for (uint32_t p = 0; p < m; p += L) St(out + p, f(Ld(a + p), Ld(b + p)));
     } else if (!au) {
-        const float bv = *b;
-        for (uint32_t p = 0; p < n; ++p) out[p] = f(a[p], bv);
+        const V bv = Splat(*b);
+        for (uint32_t p = 0; p < m; p += L) St(out + p, f(Ld(a + p), bv));
     } else if (!bu) {
-        const float av = *a;
-        for (uint32_t p = 0; p < n; ++p) out[p] = f(av, b[p]);
+        const V av = Splat(*a);
+        for (uint32_t p = 0; p < m; p += L) St(out + p, f(av, Ld(b + p)));
     } else {
-        const float v = f(*a, *b);
-        for (uint32_t p = 0; p < n; ++p) out[p] = v;
+        const V v = f(Splat(*a), Splat(*b));
+        for (uint32_t p = 0; p < m; p += L) St(out + p, v);
     }
 }
 
 template <class F>
-inline void Map1(float* __restrict out, const float* a, bool au, uint32_t n, F f)
+inline void Map1(float* out, const float* a, bool au, uint32_t m, F f)
 {
     if (!au) {
-        for (uint32_t p = 0; p < n; ++p) out[p] = f(a[p]);
+        for (uint32_t p = 0; p < m; p += L) St(out + p, f(Ld(a + p)));
     } else {
-        const float v = f(*a);
-        for (uint32_t p = 0; p < n; ++p) out[p] = v;
+        const V v = f(Splat(*a));
+        for (uint32_t p = 0; p < m; p += L) St(out + p, v);
     }
 }
 
@@ -190,14 +215,9 @@ bool TParticleColumns::Build(const TParticleProgram& program, const TParticlePro
     mConstSlot.clear();
     mTempRefs.clear();
     mFreeTemps.clear();
-    mLoad.clear();
-    mStore.clear();
     mTemps = 0;
     mWidth = width;
-    mCanStop = false;
     mProgram = &program;
-    mRead.assign(width, 0);
-    std::vector<uint8_t> written(width, 0);
     std::vector<Entry> stack;
     std::vector<Entry> a;
 
@@ -235,7 +255,6 @@ bool TParticleColumns::Build(const TParticleProgram& program, const TParticlePro
                 for (uint32_t j = 0; j < r.size; ++j) {
                     r.c[j].uniform = false;
                     r.c[j].idx = uint16_t(g->mOffset + j);
-                    mRead[g->mOffset + j] = 1;
                 }
             } else {
                 TParticleFunction* src = program.GetDataSource(g->mOffset);
@@ -275,14 +294,12 @@ bool TParticleColumns::Build(const TParticleProgram& program, const TParticlePro
             for (uint32_t j = 0; j < n; ++j) {
                 dst.c[j].uniform = false;
                 dst.c[j].idx = uint16_t(at + int(j));
-                written[at + j] = 1;
             }
-            EmitColumn(kWrite, fn, &v, 1, dst, i);
+            if (!FoldWrite(v, dst, i)) EmitColumn(kWrite, fn, &v, 1, dst, i);
             if (assign) {
                 pushes = false;
             } else {
                 r = dst;  // the value just written, read back from the record
-                mRead[at] = 1;
             }
         } else if (As<FLt>(fn) || As<FLe>(fn)) {
             if (argc != 2 || a[0].size != 1 || a[1].size != 1) return false;
@@ -296,7 +313,8 @@ bool TParticleColumns::Build(const TParticleProgram& program, const TParticlePro
             if (uni) EmitUniform(fn, a.data(), argc, s0, i, r);
             else {
                 r = NewTempEntry(s0);
-                EmitColumn(As<FAdd>(fn) ? kAdd : kSub, fn, a.data(), argc, r, i);
+                const bool sub = As<FSub>(fn) != nullptr;
+                if (!FuseScale(a.data(), sub, r, i)) EmitColumn(sub ? kSub : kAdd, fn, a.data(), argc, r, i);
             }
         } else if (As<FMul>(fn) || As<FDiv>(fn)) {
             if (argc != 2 || a[1].size != 1) return false;
@@ -325,7 +343,6 @@ bool TParticleColumns::Build(const TParticleProgram& program, const TParticlePro
                 r.size = 1;
                 r.c[0].uniform = false;
                 r.c[0].idx = uint16_t(at);
-                mRead[at] = 1;
             } else {
                 EmitUniform(fn, a.data(), argc, 1, i, r);
             }
@@ -436,20 +453,98 @@ bool TParticleColumns::Build(const TParticleProgram& program, const TParticlePro
         if (mTemps > kMaxTemps) return false;
     }
 
-    for (const COp& c : mOps)
-        if (c.op == kGeneric) mCanStop = true;
-    for (uint32_t x = 0; x < width; ++x)
-        if (mRead[x] || (mCanStop && written[x])) mLoad.push_back(uint16_t(x));
-    mCols.assign(size_t(width + mTemps) * B, 0.0f);
+    mTempCols.assign(size_t(mTemps > 0 ? mTemps : 1) * B, 0.0f);
+    mColPtr.assign(width + mTemps, nullptr);
+    for (uint32_t t = 0; t < mTemps; ++t) mColPtr[width + t] = mTempCols.data() + size_t(t) * B;
     mScratchRecord.assign(width + 1, 0.0f);
-    mStoreFlag.assign(width, 0);
     mStop = kNoStop;
     return true;
 }
 
-const float* TParticleColumns::Ptr(const Src& s) const
+bool TParticleColumns::FuseScale(const Entry* args, bool sub, const Entry& result, uint32_t instr)
 {
-    return s.uniform ? &mUni[s.idx] : &mCols[size_t(s.idx) * B];
+    // a + fTimeScale(b) (or fTimeScale(b) + a, or a - fTimeScale(b)), the
+    // scaled value used by nothing else: one pass instead of two, with the
+    // same two roundings.
+    if (mOps.empty() || mOps.back().op != kScale) return false;
+    COp& prev = mOps.back();
+    const uint8_t n = result.size;
+    if (prev.n < n) return false;
+    auto scaled = [&](const Entry& e) {
+        for (uint32_t j = 0; j < n; ++j) {
+            const Src& s = e.c[j];
+            if (s.uniform || s.idx < mWidth || s.idx != prev.out[j] || mTempRefs[s.idx - mWidth] != 1) return false;
+        }
+        return true;
+    };
+    int k = scaled(args[1]) ? 1 : !sub && scaled(args[0]) ? 0 : -1;
+    if (k < 0) return false;
+    Entry pair[2] = {args[1 - k], mArgs[prev.args]};
+    prev.op = sub ? kSubScaled : kAddScaled;
+    prev.argc = 2;
+    prev.args = PushArgs(pair, 2);
+    prev.n = n;
+    prev.instr = instr;
+    for (uint32_t j = 0; j < n; ++j) prev.out[j] = result.c[j].idx;
+    return true;
+}
+
+bool TParticleColumns::FoldWrite(const Entry& v, const Entry& dst, uint32_t instr)
+{
+    // The operation just emitted computed v into temporaries nothing else
+    // holds: it writes the member floats itself. Not after an operation that
+    // may stop single particles (their members must keep their values).
+    if (mOps.empty()) return false;
+    COp& prev = mOps.back();
+    switch (prev.op) {
+    case kCopy: case kAdd: case kSub: case kMul: case kDiv: case kUnm: case kScale: case kLt: case kLe:
+    case kAddScaled: case kSubScaled:
+        break;
+    case kFade:
+        if (prev.n == 1) break;
+        return false;
+    default:
+        return false;
+    }
+    for (const COp& c : mOps)
+        if (c.op == kGeneric) return false;
+    if (v.size != dst.size) return false;
+    auto fresh = [&](const Src& s, uint16_t temp) {
+        return !s.uniform && s.idx >= mWidth && s.idx == temp && mTempRefs[s.idx - mWidth] == 1;
+    };
+    if (prev.n == 1) {
+        // One float computed (reading all its arguments before writing it);
+        // the others, if any, are members written to themselves (fAlpha).
+        int at = -1;
+        for (uint32_t j = 0; j < v.size; ++j) {
+            const Src& s = v.c[j];
+            if (fresh(s, prev.out[0]) && at < 0) at = int(j);
+            else if (s.uniform || s.idx != dst.c[j].idx) return false;
+        }
+        if (at < 0) return false;
+        prev.out[0] = dst.c[at].idx;
+        prev.instr = instr;
+        return true;
+    }
+    if (prev.n != v.size) return false;
+    for (uint32_t j = 0; j < v.size; ++j)
+        if (!fresh(v.c[j], prev.out[j])) return false;
+    // With several floats, float j is written before float j + 1 is computed:
+    // only the same float of an argument may be a member being written.
+    for (uint32_t k = 0; k < prev.argc; ++k) {
+        const Entry& e = mArgs[prev.args + k];
+        for (uint32_t q = 0; q < e.size; ++q) {
+            if (e.c[q].uniform) continue;
+            for (uint32_t j = 0; j < dst.size; ++j) {
+                if (e.c[q].idx != dst.c[j].idx) continue;
+                const bool perFloat = !(k == 1 && (prev.op == kMul || prev.op == kDiv));
+                if (q != j || !perFloat) return false;
+            }
+        }
+    }
+    for (uint32_t j = 0; j < dst.size; ++j) prev.out[j] = dst.c[j].idx;
+    prev.instr = instr;  // runs only where the write would
+    return true;
 }
 
 void TParticleColumns::BeginPass(uint32_t ms)
@@ -484,18 +579,6 @@ void TParticleColumns::BeginPass(uint32_t ms)
         }
         for (uint32_t j = 0; j < u.n; ++j) mUni[u.out + j] = values[j];
     }
-    mStore.clear();
-    std::fill(mStoreFlag.begin(), mStoreFlag.end(), 0);
-    for (const COp& c : mOps) {
-        if (c.instr >= mStop) break;
-        if (c.op != kWrite) continue;
-        for (uint32_t j = 0; j < c.n; ++j) {
-            if (!mStoreFlag[c.out[j]]) {
-                mStoreFlag[c.out[j]] = 1;
-                mStore.push_back(c.out[j]);
-            }
-        }
-    }
 }
 
 bool TParticleColumns::RunGeneric(const COp& c, uint32_t lane, float* out)
@@ -521,17 +604,18 @@ bool TParticleColumns::RunGeneric(const COp& c, uint32_t lane, float* out)
     return true;
 }
 
-void TParticleColumns::RunBatch(float* const* records, uint32_t n, bool* alive)
+uint32_t TParticleColumns::RunBatch(float* const* members, uint32_t n, bool* alive)
 {
     if (n > B) n = B;
+    if (n == 0) return 0;
+    uint32_t expired = 0;
+    const uint32_t m = (n + L - 1) / L * L;  // whole groups of lanes (the pool pads to 8)
     mAnyStopped = false;
-    float* cols = mCols.data();
-    for (uint32_t p = 0; p < n; ++p) {
-        const float* rec = records[p];
-        for (uint16_t x : mLoad) cols[size_t(x) * B + p] = rec[x];
-    }
-    auto col = [cols](uint16_t idx) { return cols + size_t(idx) * B; };
+    for (uint32_t x = 0; x < mWidth; ++x) mColPtr[x] = members[x];
+    float* const* cols = mColPtr.data();
     auto live = [this](uint32_t p) { return !mAnyStopped || !mStopped[p]; };
+    auto lane = [this, cols](const Src& s, uint32_t p) { return s.uniform ? mUni[s.idx] : cols[s.idx][p]; };
+    const V one = Splat(1.0f), zero = Splat(0.0f);
 
     for (const COp& c : mOps) {
         if (c.instr >= mStop) break;
@@ -539,82 +623,123 @@ void TParticleColumns::RunBatch(float* const* records, uint32_t n, bool* alive)
         switch (c.op) {
         case kCopy:
             for (uint32_t j = 0; j < c.n; ++j)
-                Map1(col(c.out[j]), Ptr(a[0].c[j]), a[0].c[j].uniform, n, [](float v) { return v; });
+                Map1(cols[c.out[j]], Ptr(a[0].c[j]), a[0].c[j].uniform, m, [](V v) { return v; });
             break;
         case kAdd:
             for (uint32_t j = 0; j < c.n; ++j)
-                Map2(col(c.out[j]), Ptr(a[0].c[j]), a[0].c[j].uniform, Ptr(a[1].c[j]), a[1].c[j].uniform, n,
-                     [](float x, float y) { return x + y; });
+                Map2(cols[c.out[j]], Ptr(a[0].c[j]), a[0].c[j].uniform, Ptr(a[1].c[j]), a[1].c[j].uniform, m,
+                     [](V x, V y) { return x + y; });
             break;
         case kSub:
             for (uint32_t j = 0; j < c.n; ++j)
-                Map2(col(c.out[j]), Ptr(a[0].c[j]), a[0].c[j].uniform, Ptr(a[1].c[j]), a[1].c[j].uniform, n,
-                     [](float x, float y) { return x - y; });
+                Map2(cols[c.out[j]], Ptr(a[0].c[j]), a[0].c[j].uniform, Ptr(a[1].c[j]), a[1].c[j].uniform, m,
+                     [](V x, V y) { return x - y; });
             break;
         case kMul:
             for (uint32_t j = 0; j < c.n; ++j)
-                Map2(col(c.out[j]), Ptr(a[0].c[j]), a[0].c[j].uniform, Ptr(a[1].c[0]), a[1].c[0].uniform, n,
-                     [](float x, float y) { return x * y; });
+                Map2(cols[c.out[j]], Ptr(a[0].c[j]), a[0].c[j].uniform, Ptr(a[1].c[0]), a[1].c[0].uniform, m,
+                     [](V x, V y) { return x * y; });
             break;
         case kDiv:
             for (uint32_t j = 0; j < c.n; ++j)
-                Map2(col(c.out[j]), Ptr(a[0].c[j]), a[0].c[j].uniform, Ptr(a[1].c[0]), a[1].c[0].uniform, n,
-                     [](float x, float y) { return x / y; });
+                Map2(cols[c.out[j]], Ptr(a[0].c[j]), a[0].c[j].uniform, Ptr(a[1].c[0]), a[1].c[0].uniform, m,
+                     [](V x, V y) { return x / y; });
             break;
         case kUnm:
             for (uint32_t j = 0; j < c.n; ++j)
-                Map1(col(c.out[j]), Ptr(a[0].c[j]), a[0].c[j].uniform, n, [](float v) { return -v; });
+                Map1(cols[c.out[j]], Ptr(a[0].c[j]), a[0].c[j].uniform, m, [](V v) { return -v; });
             break;
         case kScale: {
-            const float f = mScale;
+            const V f = Splat(mScale);
             for (uint32_t j = 0; j < c.n; ++j)
-                Map1(col(c.out[j]), Ptr(a[0].c[j]), a[0].c[j].uniform, n, [f](float v) { return v * f; });
+                Map1(cols[c.out[j]], Ptr(a[0].c[j]), a[0].c[j].uniform, m, [f](V v) { return v * f; });
+            break;
+        }
+        case kAddScaled:
+        case kSubScaled: {
+            const V f = Splat(mScale);
+            for (uint32_t j = 0; j < c.n; ++j) {
+                if (c.op == kAddScaled)
+                    Map2(cols[c.out[j]], Ptr(a[0].c[j]), a[0].c[j].uniform, Ptr(a[1].c[j]), a[1].c[j].uniform, m,
+                         [f](V x, V y) { return x + y * f; });
+                else
+                    Map2(cols[c.out[j]], Ptr(a[0].c[j]), a[0].c[j].uniform, Ptr(a[1].c[j]), a[1].c[j].uniform, m,
+                         [f](V x, V y) { return x - y * f; });
+            }
             break;
         }
         case kLt:
-            Map2(col(c.out[0]), Ptr(a[0].c[0]), a[0].c[0].uniform, Ptr(a[1].c[0]), a[1].c[0].uniform, n,
-                 [](float x, float y) { return x < y ? 1.0f : 0.0f; });
+            Map2(cols[c.out[0]], Ptr(a[0].c[0]), a[0].c[0].uniform, Ptr(a[1].c[0]), a[1].c[0].uniform, m,
+                 [one, zero](V x, V y) { return x < y ? one : zero; });
             break;
         case kLe:
-            Map2(col(c.out[0]), Ptr(a[0].c[0]), a[0].c[0].uniform, Ptr(a[1].c[0]), a[1].c[0].uniform, n,
-                 [](float x, float y) { return x <= y ? 1.0f : 0.0f; });
+            Map2(cols[c.out[0]], Ptr(a[0].c[0]), a[0].c[0].uniform, Ptr(a[1].c[0]), a[1].c[0].uniform, m,
+                 [one, zero](V x, V y) { return x <= y ? one : zero; });
             break;
-        case kFade: {
-            const uint32_t argc = c.argc;
-            auto at = [&](uint32_t k, uint32_t j, uint32_t p) {
-                const Src& s = a[k].c[j];
-                return s.uniform ? mUni[s.idx] : cols[size_t(s.idx) * B + p];
-            };
+        case kFade:
+            if (c.argc == 4) {
+                // One segment: from a to b over d, then b.
+                const Src& ts = a[0].c[0];
+                const Src& ds = a[2].c[0];
+                for (uint32_t j = 0; j < c.n; ++j) {
+                    const Src& xs = a[1].c[j];
+                    const Src& ys = a[3].c[j];
+                    float* out = cols[c.out[j]];
+                    if (!ts.uniform && ds.uniform && xs.uniform && ys.uniform) {
+                        // Constant ends and length: the usual fade over age.
+                        const float* tp = Ptr(ts);
+                        const V d = Splat(*Ptr(ds)), x = Splat(*Ptr(xs)), y = Splat(*Ptr(ys)), span = y - x;
+                        for (uint32_t p = 0; p < m; p += L) {
+                            V t = Ld(tp + p);
+                            t = t < zero ? zero : t;
+                            St(out + p, t < d ? x + (t / d) * span : y);
+                        }
+                        continue;
+                    }
+                    for (uint32_t p = 0; p < m; p += L) {
+                        V t = At(Ptr(ts), ts.uniform, p);
+                        t = t < zero ? zero : t;
+                        const V d = At(Ptr(ds), ds.uniform, p);
+                        const V x = At(Ptr(xs), xs.uniform, p), y = At(Ptr(ys), ys.uniform, p);
+                        St(out + p, t < d ? x + (t / d) * (y - x) : y);
+                    }
+                }
+                break;
+            }
             for (uint32_t p = 0; p < n; ++p) {
-                float t = at(0, 0, p);
+                float t = lane(a[0].c[0], p);
                 if (t < 0) t = 0;
                 uint32_t i = 1;
-                while (i + 2 < argc) {
-                    float d = at(i + 1, 0, p);
+                while (i + 2 < c.argc) {
+                    float d = lane(a[i + 1].c[0], p);
                     if (t < d) break;
                     t -= d;
                     i += 2;
                 }
-                if (i + 2 < argc) {
-                    const float d = at(i + 1, 0, p);
+                if (i + 2 < c.argc) {
+                    const float d = lane(a[i + 1].c[0], p);
                     for (uint32_t j = 0; j < c.n; ++j) {
-                        const float x = at(i, j, p), y = at(i + 2, j, p);
-                        cols[size_t(c.out[j]) * B + p] = x + (t / d) * (y - x);
+                        const float x = lane(a[i].c[j], p), y = lane(a[i + 2].c[j], p);
+                        cols[c.out[j]][p] = x + (t / d) * (y - x);
                     }
                 } else {
-                    for (uint32_t j = 0; j < c.n; ++j) cols[size_t(c.out[j]) * B + p] = at(i, j, p);
+                    for (uint32_t j = 0; j < c.n; ++j) cols[c.out[j]][p] = lane(a[i].c[j], p);
                 }
             }
             break;
-        }
         case kExpire: {
-            const float* v = Ptr(a[0].c[0]);
-            const bool u = a[0].c[0].uniform;
-            float* out = col(c.out[0]);
-            for (uint32_t p = 0; p < n; ++p) {
-                const bool dies = v[u ? 0 : p] != 0.0f;
-                out[p] = dies ? 1.0f : 0.0f;
-                if (dies && live(p)) alive[p] = false;
+            const Src& vs = a[0].c[0];
+            float* out = cols[c.out[0]];
+            for (uint32_t p = 0; p < m; p += L) {
+                const VI dies = At(Ptr(vs), vs.uniform, p) != zero;
+                St(out + p, dies ? one : zero);
+                if (!Any(dies)) continue;
+                for (uint32_t q = p; q < p + L && q < n; ++q) {
+                    if (dies[q - p] && live(q) && alive[q]) {
+                        alive[q] = false;
+                        ++expired;
+                    }
+                }
             }
             break;
         }
@@ -622,40 +747,37 @@ void TParticleColumns::RunBatch(float* const* records, uint32_t n, bool* alive)
             for (uint32_t p = 0; p < n; ++p) {
                 if (!live(p)) continue;
                 for (uint32_t j = 0; j < c.n; ++j) {
-                    const float x = Ptr(a[0].c[j])[a[0].c[j].uniform ? 0 : p];
-                    const float y = Ptr(a[1].c[j])[a[1].c[j].uniform ? 0 : p];
-                    cols[size_t(c.out[j]) * B + p] = x + cvParticleRandFloat() * (y - x);
+                    const float x = lane(a[0].c[j], p), y = lane(a[1].c[j], p);
+                    cols[c.out[j]][p] = x + cvParticleRandFloat() * (y - x);
                 }
             }
             break;
         case kRadius:
             for (uint32_t p = 0; p < n; ++p) {
                 if (!live(p)) continue;
-                const float r = Ptr(a[0].c[0])[a[0].c[0].uniform ? 0 : p];
+                const float r = lane(a[0].c[0], p);
                 const float th = float(2.0 * M_PI) * cvParticleRandFloat();
-                cols[size_t(c.out[0]) * B + p] = r * std::cos(th);
-                cols[size_t(c.out[1]) * B + p] = r * std::sin(th);
+                cols[c.out[0]][p] = r * std::cos(th);
+                cols[c.out[1]][p] = r * std::sin(th);
             }
             break;
         case kPick:
             for (uint32_t p = 0; p < n; ++p) {
                 if (!live(p)) continue;
                 const Entry& e = a[cvParticleRandom().RandRange(0, c.argc - 1)];
-                for (uint32_t j = 0; j < c.n; ++j)
-                    cols[size_t(c.out[j]) * B + p] = Ptr(e.c[j])[e.c[j].uniform ? 0 : p];
+                for (uint32_t j = 0; j < c.n; ++j) cols[c.out[j]][p] = lane(e.c[j], p);
             }
             break;
         case kWrite:
             for (uint32_t j = 0; j < c.n; ++j) {
                 const Src& s = a[0].c[j];
                 if (!s.uniform && s.idx == c.out[j]) continue;  // a member assigned to itself
-                float* out = col(c.out[j]);
-                const float* in = Ptr(s);
+                float* out = cols[c.out[j]];
                 if (!mAnyStopped) {
-                    Map1(out, in, s.uniform, n, [](float v) { return v; });
+                    Map1(out, Ptr(s), s.uniform, m, [](V v) { return v; });
                 } else {
                     for (uint32_t p = 0; p < n; ++p)
-                        if (!mStopped[p]) out[p] = in[s.uniform ? 0 : p];
+                        if (!mStopped[p]) out[p] = lane(s, p);
                 }
             }
             break;
@@ -664,7 +786,7 @@ void TParticleColumns::RunBatch(float* const* records, uint32_t n, bool* alive)
                 if (!live(p)) continue;
                 float r[4];
                 if (RunGeneric(c, p, r)) {
-                    for (uint32_t j = 0; j < c.n; ++j) cols[size_t(c.out[j]) * B + p] = r[j];
+                    for (uint32_t j = 0; j < c.n; ++j) cols[c.out[j]][p] = r[j];
                 } else {
                     // This particle skips the rest of the stream.
                     if (!mAnyStopped) std::memset(mStopped, 0, sizeof mStopped);
@@ -675,11 +797,7 @@ void TParticleColumns::RunBatch(float* const* records, uint32_t n, bool* alive)
             break;
         }
     }
-
-    for (uint32_t p = 0; p < n; ++p) {
-        float* rec = records[p];
-        for (uint16_t x : mStore) rec[x] = cols[size_t(x) * B + p];
-    }
+    return expired;
 }
 
 }  // namespace ZI50

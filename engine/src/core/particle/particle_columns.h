@@ -4,9 +4,11 @@
 // where its floats live for the whole stream: a "uniform" (one value for
 // every particle of a pass: constants, time, data sources and what is
 // computed from them alone, evaluated once per pass) or a column of the batch
-// (a member of the particle record, copied in and out once per batch, or a
-// temporary). Member reads, constant pushes, fVec, fAlpha and constant
-// indexing cost nothing at run time; arithmetic runs as tight loops.
+// (a member float's column in the particle pool, read and written in place,
+// or a temporary). Member reads, constant pushes, fVec, fAlpha and constant
+// indexing cost nothing at run time; arithmetic runs as loops over groups of
+// four lanes, and a write that follows the operation computing it is folded
+// into that operation.
 //
 // Streams whose shapes are not fixed at compile time (argument sizes that
 // differ per particle, statements that always fail, writes outside the
@@ -24,16 +26,18 @@ namespace ZI50 {
 
 class TParticleColumns {
 public:
-    static constexpr uint32_t kBatch = 128;
+    static constexpr uint32_t kBatch = 512;
 
     // Resolves s for records of width floats; false when s needs the
     // per-particle interpreter.
     bool Build(const TParticleProgram& program, const TParticleProgram::TStream& s, uint32_t width);
     // Evaluates the uniforms of one pass with the pass's milliseconds.
     void BeginPass(uint32_t ms);
-    // Runs the stream over n records (n <= kBatch); alive[i] is cleared for
-    // the records the stream expired.
-    void RunBatch(float* const* records, uint32_t n, bool* alive);
+    // Runs the stream over n particles (n <= kBatch) whose member float x
+    // lies at members[x][0 .. n - 1], each column writable up to the next
+    // multiple of 8 lanes; alive[i] is cleared for the particles the stream
+    // expired; returns how many it expired.
+    uint32_t RunBatch(float* const* members, uint32_t n, bool* alive);
 
     // What Build was made from (the program rebuilds when any differs).
     const void* mStreamData = nullptr;
@@ -54,6 +58,7 @@ private:
     };
     enum EOp : uint8_t {
         kCopy, kAdd, kSub, kMul, kDiv, kUnm, kScale, kLt, kLe,
+        kAddScaled, kSubScaled,  // a + fTimeScale(b), a - fTimeScale(b)
         kFade, kExpire, kRange, kRadius, kPick, kWrite, kGeneric,
     };
     struct COp {
@@ -88,27 +93,25 @@ private:
                     uint32_t instr);
     void Materialize(Entry& e, uint32_t instr);
     void GuardWrite(std::vector<Entry>& stack, uint32_t from, uint32_t to, uint32_t instr);
+    bool FoldWrite(const Entry& v, const Entry& dst, uint32_t instr);
+    bool FuseScale(const Entry* args, bool sub, const Entry& result, uint32_t instr);
     bool Constant(const Entry& e, float* v) const;
 
     // Run helpers.
-    const float* Ptr(const Src& s) const;
+    const float* Ptr(const Src& s) const { return s.uniform ? &mUni[s.idx] : mColPtr[s.idx]; }
     bool RunGeneric(const COp& c, uint32_t p, float* out);
 
     std::vector<COp> mOps;
     std::vector<UOp> mUOps;
     std::vector<Entry> mArgs;
     std::vector<float> mUni;
-    std::vector<float> mCols;            // (width + temps) columns of kBatch floats
+    std::vector<float> mTempCols;        // temps columns of kBatch floats
+    std::vector<float*> mColPtr;         // per column: its floats in this batch
     std::vector<uint16_t> mTempRefs;     // per temporary column: live references
     std::vector<uint16_t> mFreeTemps;
     std::vector<bool> mConstSlot;        // uniform slots fixed at build time
-    std::vector<uint16_t> mLoad;         // record floats copied in per batch
-    std::vector<uint16_t> mStore;        // record floats copied out this pass
-    std::vector<uint8_t> mStoreFlag;     // per record float: in mStore
-    std::vector<uint8_t> mRead;          // per record float: read by the stream
     const TParticleProgram* mProgram = nullptr;
     uint32_t mTemps = 0;
-    bool mCanStop = false;               // some column operation may fail per particle
     uint32_t mStop = 0;                  // this pass runs instructions below it
     uint32_t mMs = 0;
     float mScale = 0;                    // ms / 1000 of this pass

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cv/dbg.h"
+#include "cv/particlecollection.h"
 #include "cv/particleops.h"
 #include "particle_columns.h"
 #include "particle_records.h"
@@ -244,21 +245,44 @@ TParticleColumns* TParticleProgram::Columns(const TStream& s, uint32_t width)
 
 bool TParticleProgram::RunsColumnWise(const TStream& s, uint32_t width) { return Columns(s, width) != nullptr; }
 
-void TParticleProgram::RunStreamBatch(const TStream& s, float* const* records, uint32_t n, uint32_t ms,
-                                      uint32_t width, bool* alive)
+uint32_t TParticleProgram::RunStreamPool(const TStream& s, TParticleCollection& pool, uint32_t first, uint32_t ms,
+                                     bool* alive)
 {
-    for (uint32_t i = 0; i < n; ++i) alive[i] = true;
-    if (n == 0) return;
-    TParticleColumns* c = Columns(s, width);
-    if (!c) {
-        RunStreamRecords(s, records, n, ms, width, alive);
-        return;
+    const uint32_t count = uint32_t(pool.GetCount());
+    const uint32_t n = first < count ? count - first : 0;
+    std::fill(alive, alive + n, true);
+    if (n == 0) return 0;
+    const uint32_t width = uint32_t(pool.GetWidth());
+    if (TParticleColumns* c = Columns(s, width)) {
+        // The machine reads and writes the pool's columns in place.
+        float* cols[256];
+        const uint32_t used = std::min(width, mWidth);
+        c->BeginPass(ms);
+        uint32_t expired = 0;
+        for (uint32_t i = 0; i < n; i += TParticleColumns::kBatch) {
+            for (uint32_t x = 0; x < used; ++x) cols[x] = pool.Column(x) + first + i;
+            expired += c->RunBatch(cols, std::min(n - i, TParticleColumns::kBatch), alive + i);
+        }
+        return expired;
     }
-    c->BeginPass(ms);
-    for (uint32_t i = 0; i < n; i += TParticleColumns::kBatch) {
-        uint32_t k = std::min(n - i, TParticleColumns::kBatch);
-        c->RunBatch(records + i, k, alive + i);
+    // Record by record: a group of records gathered from the columns, run, and put back.
+    const uint32_t kGroup = 64;
+    mGathered.resize(size_t(kGroup) * (width > 0 ? width : 1));
+    float* records[kGroup];
+    for (uint32_t i = 0; i < n; i += kGroup) {
+        const uint32_t k = std::min(n - i, kGroup);
+        for (uint32_t j = 0; j < k; ++j) records[j] = mGathered.data() + size_t(j) * width;
+        for (uint32_t x = 0; x < width; ++x) {
+            const float* col = pool.Column(x) + first + i;
+            for (uint32_t j = 0; j < k; ++j) records[j][x] = col[j];
+        }
+        RunStreamRecords(s, records, k, ms, width, alive + i);
+        for (uint32_t x = 0; x < width; ++x) {
+            float* col = pool.Column(x) + first + i;
+            for (uint32_t j = 0; j < k; ++j) col[j] = records[j][x];
+        }
     }
+    return uint32_t(std::count(alive, alive + n, false));
 }
 
 }  // namespace ZI50

@@ -113,9 +113,11 @@ void T2dParticleRenderer::MakeQuad2di(TTransformedLitVert* v, const float* p, co
     }
 }
 
-void T2dParticleRenderer::Draw(const TVec3& origin, float alpha, const std::list<float*>& live, int capacity)
+void T2dParticleRenderer::Draw(const TVec3& origin, float alpha, const TParticleCollection& pool)
 {
-    if (capacity <= 0 || live.empty()) return;
+    const int capacity = pool.GetCapacity();
+    const int32_t count = pool.GetCount();
+    if (capacity <= 0 || count <= 0 || pool.GetWidth() < 10) return;
     TRenderer* r = TRenderer::GetInstance();
     if (!r) return;
     std::shared_ptr<T2dEffect> effect = r->GetDefault2dEffect();
@@ -153,10 +155,19 @@ void T2dParticleRenderer::Draw(const TVec3& origin, float alpha, const std::list
         }
         ++n;
     };
+    // The first ten floats of particle i (0 the newest), gathered from the pool's columns.
+    const float* cols[10];
+    for (uint32_t x = 0; x < 10; ++x) cols[x] = pool.Column(x);
+    float rec[10];
+    auto record = [&](int32_t i) {
+        const int32_t slot = count - 1 - i;
+        for (uint32_t x = 0; x < 10; ++x) rec[x] = cols[x][slot];
+        return static_cast<const float*>(rec);
+    };
     std::shared_ptr<TAnimatedTexture> anim =
         mTexture ? std::dynamic_pointer_cast<TAnimatedTexture>(mTexture) : nullptr;
     if (!anim) {
-        for (const float* p : live) put(p, base);
+        for (int32_t i = 0; i < count; ++i) put(record(i), base);
     } else {
         // Every frame is placed by its registration point relative to frame 0
         // and stays centred where frames of different size follow each other.
@@ -166,7 +177,8 @@ void T2dParticleRenderer::Draw(const TVec3& origin, float alpha, const std::list
         TVec2 offset;
         bool first = true;
         int shown = 0;
-        for (const float* p : live) {
+        for (int32_t i = 0; i < count; ++i) {
+            const float* p = record(i);
             const T2dParticle& pt = *reinterpret_cast<const T2dParticle*>(p);
             const int f = int(pt.frame);
             if (first || f != shown) {

@@ -85,8 +85,6 @@ void TLuaParticleSystem::NewScript()
 {
     ResetProgram();
     mPool.Reset();
-    mStorage.clear();
-    mStorage.shrink_to_fit();
 
     bool fresh = true;
     if (mShared && gScript) {
@@ -235,38 +233,23 @@ void TLuaParticleSystem::Update(int ms)
 void TLuaParticleSystem::ReserveBatch(size_t n)
 {
     if (n <= mBatchRoom) return;
-    mBatch.reserve(n);
     mBatchAlive.reset(new bool[n]);
     mBatchRoom = n;
 }
 
 void TLuaParticleSystem::ProcessParticles(uint32_t ms)
 {
-    TParticleCollection::TList& live = mPool.Live();
-    if (live.empty()) return;
+    const uint32_t n = uint32_t(mPool.GetCount());
+    if (n == 0) return;
     ReserveBatch(size_t(mPool.GetCapacity()));
-    mBatch.clear();
-    for (float* rec : live) mBatch.push_back(rec);
-    const uint32_t n = uint32_t(mBatch.size());
-    RunStreamBatch(mAnim, mBatch.data(), n, ms, uint32_t(mPool.GetWidth()), mBatchAlive.get());
-    uint32_t dead = 0;
-    for (uint32_t k = 0; k < n; ++k) dead += mBatchAlive[k] ? 0 : 1;
-    if (dead == 0) return;
-    // Expired particles leave in list order, front to back.
-    uint32_t i = 0;
-    for (auto it = live.begin(); it != live.end() && i < n; ++i) {
-        if (mBatchAlive[i]) {
-            ++it;
-        } else {
-            it = mPool.RemoveParticle(it);
-        }
-    }
+    // Expired particles leave; the others keep their order.
+    if (RunStreamPool(mAnim, mPool, 0, ms, mBatchAlive.get()) > 0) mPool.RemoveDead(mBatchAlive.get());
 }
 
 void TLuaParticleSystem::Draw(const TVec3& origin)
 {
     if (mPool.GetCount() == 0) return;
-    mRenderer->Draw(origin, mAlpha, mPool.Live(), mPool.GetCapacity());
+    mRenderer->Draw(origin, mAlpha, mPool);
 }
 
 int TLuaParticleSystem::RegisterDataSource(const str& name, std::shared_ptr<TParticleFunction> source)
@@ -287,8 +270,7 @@ int TLuaParticleSystem::RegisterDataSource(const str& name, std::shared_ptr<TPar
 void TLuaParticleSystem::SetNumParticles(int n)
 {
     mPool.Reset();
-    mStorage.assign(size_t(n > 0 ? n : 0) * Width(), 0.0f);
-    if (n > 0) mPool.InitNumParticles(n, int32_t(Width()), mStorage.empty() ? nullptr : mStorage.data());
+    if (n > 0) mPool.InitNumParticles(n, int32_t(Width()));
 }
 
 void TLuaParticleSystem::CreateParticles(float n)
@@ -300,22 +282,19 @@ void TLuaParticleSystem::CreateParticles(float n)
     uint32_t width = uint32_t(mPool.GetWidth());
     if (protoSize > width) protoSize = width;
     ReserveBatch(size_t(mPool.GetCapacity()));
-    mBatch.clear();
+    const uint32_t first = uint32_t(mPool.GetCount());
     while (mAccumulator > 0) {
         mAccumulator -= 1;
-        float* rec = mPool.NewParticle();
-        if (!rec) {
+        const int32_t j = mPool.NewParticle();
+        if (j < 0) {
             mAccumulator = 0;
             break;
         }
-        std::fill(rec, rec + width, 0.0f);
-        std::copy(proto, proto + protoSize, rec);
-        // Counted live now; the init stream runs over all the new records
-        // below (a particle it expires is still added).
-        mPool.AddLive(rec);
-        mBatch.push_back(rec);
+        for (uint32_t x = 0; x < width; ++x) mPool.Column(x)[j] = x < protoSize ? proto[x] : 0.0f;
     }
-    RunStreamBatch(mInit, mBatch.data(), uint32_t(mBatch.size()), 0, width, mBatchAlive.get());
+    // Counted live now; the init stream runs over all the new particles, in
+    // the order they were made (a particle it expires is still added).
+    RunStreamPool(mInit, mPool, first, 0, mBatchAlive.get());
 }
 
 void TLuaParticleSystem::SetRendererOption(const str& name, float p1, float p2, float p3, float p4)

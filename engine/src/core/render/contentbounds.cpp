@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace ZI50 {
 
@@ -28,6 +29,20 @@ bool AxisSpan(float p0, float p1, float t0, float t1, float first, float last, b
     return true;
 }
 
+// Whether any of eight texels (blue, green, red, alpha bytes) from p has alpha above zero:
+// bytes 3 and 7 of each of four words, in memory order.
+bool CellShows(const uint8_t* p)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    const uint64_t kAlpha = 0x000000FF000000FFull;
+#else
+    const uint64_t kAlpha = 0xFF000000FF000000ull;
+#endif
+    uint64_t words[4];
+    std::memcpy(words, p, sizeof words);
+    return ((words[0] | words[1] | words[2] | words[3]) & kAlpha) != 0;
+}
+
 } // namespace
 
 TContentMap::TContentMap(const uint8_t* bgra, int32_t width, int32_t height)
@@ -43,13 +58,24 @@ TContentMap::TContentMap(const uint8_t* bgra, int32_t width, int32_t height)
         const uint8_t* row = bgra + size_t(y) * width * 4;
         uint64_t* cells = &mBits[size_t(y / kCell) * mWords];
         int32_t first = -1, last = -1;
-        for (int32_t x = 0; x < width; ++x)
-            if (row[size_t(x) * 4 + 3] != 0) {
-                if (first < 0)
-                    first = x;
-                last = x;
-                cells[(x / kCell) / 64] |= uint64_t(1) << ((x / kCell) % 64);
-            }
+        // A cell's eight texels are read as four words at once; in a cell holding content
+        // only the row's first texel and the cell's last are looked for.
+        auto shows = [row](int32_t x) { return row[size_t(x) * 4 + 3] != 0; };
+        for (int32_t x0 = 0; x0 < width; x0 += kCell) {
+            int32_t end = std::min(width, x0 + kCell);
+            bool any = end - x0 == kCell && CellShows(row + size_t(x0) * 4);
+            for (int32_t x = x0; !any && x < end && end - x0 < kCell; ++x)
+                any = shows(x);
+            if (!any)
+                continue;
+            cells[(x0 / kCell) / 64] |= uint64_t(1) << ((x0 / kCell) % 64);
+            if (first < 0)
+                for (first = x0; !shows(first);)
+                    ++first;
+            while (!shows(end - 1))
+                --end;
+            last = end - 1;
+        }
         if (first < 0)
             continue;
         left = std::min(left, first), right = std::max(right, last + 1);

@@ -10,6 +10,8 @@
 namespace {
 const char* const kStraight = "hotel/characters/misterious/misterious_lady.xml";
 const char* const kOblique = "hotel/characters/misterious/misterious_lady_obl.xml";
+// The top floor's corridor, where a walker's feet stand (design units).
+const float kFeetY = 100.0f;
 
 std::shared_ptr<KGameAnimatedSprite> figure(const char* file, bool mirrored, float x, float y)
 {
@@ -31,12 +33,14 @@ void KMisteriousLady::init()
     mSelf = std::static_pointer_cast<KMisteriousLady>(shared_from_this());
     setSprite(KFactory::createSprite(ZI50::str()));
     std::shared_ptr<KStageServices> stage = mStage.lock();
+    // She is a guest's size and stands on the top floor's corridor (her
+    // point is her feet), whole within that floor.
     if (stage && stage->getVenue() == 2) {
-        mPeekLeft = figure(kOblique, true, 55, 60);
-        mPeekRight = figure(kStraight, true, 800, 110);
+        mPeekLeft = figure(kOblique, true, 55, kFeetY);
+        mPeekRight = figure(kStraight, true, 800, kFeetY);
     } else {
-        mPeekLeft = figure(kStraight, false, 0, 110);
-        mPeekRight = figure(kOblique, false, 750, 75);
+        mPeekLeft = figure(kStraight, false, 0, kFeetY);
+        mPeekRight = figure(kOblique, false, 750, kFeetY);
     }
     getSprite()->AddChild(mPeekLeft, false);
     getSprite()->AddChild(mPeekRight, false);

@@ -107,6 +107,9 @@ KOlvi::~KOlvi()
     if (mBodySprite)
         mBodySprite->Stop();
     stopRollingSound();
+    // A cart that hangs in the stage's cart layer goes with her.
+    if (mCartSprite && mCartSprite->GetParent() && mCartSprite->GetParent() != getSprite().get())
+        mCartSprite->GetParent()->RemoveChild(mCartSprite);
 }
 
 void KOlvi::init()
@@ -134,6 +137,7 @@ void KOlvi::onUpdate(int dt)
         doneMopping();
     checkQueuDeadLock();
     checkAwaitedGroup();
+    followCart();
 }
 
 // --- actions ---

@@ -160,8 +160,14 @@ public:
     void resetDirCart();
     // The cart follows the walking direction.
     void updateCartLoc();
-    // The standing cart turns away from a floor end and fits the slope.
+    // The standing cart turns away from a floor end and fits the slope, and
+    // takes the side where it covers less of what a player reads.
     void updateCartLocStand();
+    // The cart hangs in the stage's cart layer (under the guests) and
+    // follows her there every update.
+    void followCart();
+    // How much the cart where it stands covers of what a player reads.
+    long cartCoverage() const;
     bool hasCart() const { return mHasCart; }
     int getCartSlots() const { return mCartSlots; }
     cartDir_t getCartDir() const { return mCartDir; }
@@ -299,6 +305,8 @@ protected:
     std::shared_ptr<KGameAnimatedSprite> mCartAnim;
     std::shared_ptr<KGameAnimatedSprite> mCartMask;
     std::shared_ptr<KGameSprite> mCartSprite;
+    // Where the cart stands from her sprite's point, while it hangs apart.
+    ZI50::TVec2 mCartOffset;
     bool mCartFlipped;
     std::vector<bool> mFreeLocCarrying;
     // Groups whose first request wants a carried kind. Held weakly: a group

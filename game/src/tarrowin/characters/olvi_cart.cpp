@@ -61,13 +61,19 @@ void KOlvi::setCart(int slots)
         removeCart();
     // The container of an earlier cart goes too, so that upgrades do not
     // pile up empty sprites.
-    if (mCartSprite && getSprite())
-        getSprite()->RemoveChild(mCartSprite);
+    if (mCartSprite && mCartSprite->GetParent())
+        mCartSprite->GetParent()->RemoveChild(mCartSprite);
 
     mCartAnim = std::make_shared<KGameAnimatedSprite>(ZI50::TVec2(0, 0), 0);
     mCartAnim->SetTexture(ZI50::TAnimatedTexture::Get(cartAsset("cartanim", slots, ".xml"), true));
     mCartSprite = KFactory::createSprite(ZI50::str());
-    if (getSprite())
+    // In a level the cart stands under the posts, the guests and their
+    // bubbles, so that it never hides a post nor a group at its door; in the
+    // shop's preview it hangs on her.
+    std::shared_ptr<KStageServices> stage = getStage();
+    if (stage && stage->getCartLayer() && stage->getCartLayer()->getSprite())
+        stage->getCartLayer()->getSprite()->AddChild(mCartSprite);
+    else if (getSprite())
         getSprite()->AddChild(mCartSprite);
     mCartSprite->AddChild(mCartAnim);
     mCartMask = KFactory::createAnim(cartAsset("cartanimmask", slots, ".xml"));
@@ -81,6 +87,10 @@ void KOlvi::setCart(int slots)
     reslotCarriedItems();
     mCartFlipped = false;
     setPostionCart(mCartDir);
+    // Standing, it takes its side at once (at the start, clear of the posts
+    // beside her).
+    if (getDirection() == kDirIdle)
+        updateCartLocStand();
 }
 
 void KOlvi::removeCart()
@@ -127,6 +137,7 @@ void KOlvi::setPostionCart(cartDir_t dir)
     }
     p.y += offsetCart.z;
     p += venueAdjustment(dir, getVenue());
+    mCartOffset = p - getLocationSprite();
     setLocationCart(p);
 
     int frame = 0;
@@ -203,6 +214,27 @@ void KOlvi::updateCartLoc()
     }
 }
 
+void KOlvi::followCart()
+{
+    if (!mCartSprite || !getSprite() || mCartSprite->GetParent() == getSprite().get())
+        return;
+    mCartSprite->SetVisible(getSprite()->IsVisible());
+    const ZI50::TVec2 at = getLocationSprite() + mCartOffset;
+    if (mCartSprite->getLocation() != at)
+        mCartSprite->setLocation(at);
+}
+
+long KOlvi::cartCoverage() const
+{
+    std::shared_ptr<KStageServices> stage = getStage();
+    if (!mCartSprite || !stage)
+        return 0;
+    // The posts, guests and bubbles stand over the cart: it hides only what
+    // the board draws (its dishes, switches, laundry and shafts: a cart in a
+    // shaft stands in the wall) and what leaves the screen.
+    return stage->coveredUnderPosts(mCartSprite->GetScreenRect(-1));
+}
+
 void KOlvi::updateCartLocStand()
 {
     std::shared_ptr<KMap> map = getMap();
@@ -226,6 +258,37 @@ void KOlvi::updateCartLocStand()
         setPostionCart(CART_RIGHT_DOWN);
     else if (mCartDir == CART_LEFT && map->getAngleForColumn(column - beside) == ANGLE_RISING)
         setPostionCart(CART_LEFT_DOWN);
+
+    // The other side, when the cart there covers less of the doors, the
+    // posts, the bubbles and hearts, the shafts and the screen's edges (in
+    // a level: in the shop's preview it stands as placed).
+    if (!mCartSprite || mCartSprite->GetParent() == getSprite().get())
+        return;
+    followCart();
+    const cartDir_t chosen = mCartDir;
+    long best = cartCoverage();
+    if (best == 0)
+        return;
+    changeCartDirection(!isLeft(chosen));
+    followCart();
+    const cartDir_t other = mCartDir;
+    const long there = cartCoverage();
+    cartDir_t side = there < best ? other : chosen;
+    best = std::min(best, there);
+    setPostionCart(side);
+    followCart();
+    if (best == 0)
+        return;
+    // Both sides cover something: the cart stands behind her instead, its
+    // middle at her feet, when that covers less.
+    const ZI50::TVec2 sideOffset = mCartOffset;
+    const ZI50::TRect box = mCartSprite->GetScreenRect(-1);
+    mCartOffset.x += getLocationSprite().x - (float)(box.left + box.right) / 2.0f;
+    followCart();
+    if (cartCoverage() >= best) {
+        mCartOffset = sideOffset;
+        followCart();
+    }
 }
 
 void KOlvi::flipAnimCart(bool flip)

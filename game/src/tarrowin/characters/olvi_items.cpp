@@ -5,9 +5,11 @@
 // stacked so that higher slots cover lower ones and the mask covers all.
 // Asset names: the item's base picture with "_obl" (slope), "_cart" and the
 // mop's upgrade level appended; outlines "select_carry" with "cart"/"_obl".
-// Depends on olvi.h, level/stageservices.h, posts/moppost.h, upgrades, toskel media.
+// The pictures' names and variants are the item kinds' rows (kindtable.h).
+// Depends on olvi.h, guests/kindtable.h, level/stageservices.h, posts/moppost.h, upgrades, toskel media.
 #include "cv/animatedtexture.h"
 #include "tarrowin/characters/olvi.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/level/stageservices.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
@@ -28,13 +30,6 @@ float u(float n)
 const int kHandsLayer = 1;
 const int kCartLayer = 0;
 
-bool oneOf(item_t kind, std::initializer_list<item_t> kinds)
-{
-    for (item_t k : kinds)
-        if (k == kind)
-            return true;
-    return false;
-}
 } // namespace
 
 int KOlvi::getMopLevel() const
@@ -47,27 +42,21 @@ int KOlvi::getMopLevel() const
 
 ZI50::str KOlvi::getPathAssetItem(item_t kind, int sub) const
 {
-    switch (kind) {
-    case ITEM_FOOD: return sub == FOOD_DOG ? "hotel/characters/dog/dogfood" : "hotel/dishes/disholvi1";
-    case ITEM_LUGGAGE: return "hotel/misc/luggage_icon";
-    case ITEM_LAUNDRY: return sub == 0 ? "hotel/misc/laundry_bag" : "hotel/misc/laundry_bag2_olvi";
-    case ITEM_FRUIT: return "hotel/items/fruitbasketolvi";
-    case ITEM_BEVERAGE: return "hotel/items/beverageolvi";
-    case ITEM_MOP: return "hotel/items/mop";
-    case ITEM_TOWEL: return "hotel/items/towels";
-    case ITEM_PILLOW: return "hotel/items/pillow";
-    case ITEM_NEWSPAPER: return "hotel/items/newspaper";
-    default: return ZI50::str();
-    }
+    const KRequestKindRow* row = requestKindRow(kind);
+    if (!row || !row->carried)
+        return ZI50::str();
+    return row->carriedOther && sub == row->otherSub ? row->carriedOther : row->carried;
 }
 
 std::shared_ptr<KGameSprite> KOlvi::getItemSprite(item_t kind, int sub, bool obl) const
 {
+    const KRequestKindRow* row = requestKindRow(kind);
     ZI50::str name = getPathAssetItem(kind, sub);
-    if (mHasCart && obl && oneOf(kind, {ITEM_LUGGAGE, ITEM_TOWEL, ITEM_PILLOW}))
+    if (mHasCart && obl && row && row->cartSlope)
         name += "_obl";
-    if (mHasCart && oneOf(kind, {ITEM_LUGGAGE, ITEM_LAUNDRY, ITEM_MOP, ITEM_TOWEL, ITEM_PILLOW, ITEM_NEWSPAPER}))
+    if (mHasCart && row && row->cartPicture)
         name += "_cart";
+    // The mop's picture shows the mop post's upgrade.
     if (kind == ITEM_MOP && getMopLevel() > 0)
         name += ZI50::str::getFormattedUnsafe("%d", getMopLevel());
     return KFactory::createSprite(name);
@@ -75,10 +64,11 @@ std::shared_ptr<KGameSprite> KOlvi::getItemSprite(item_t kind, int sub, bool obl
 
 std::shared_ptr<KGameSprite> KOlvi::getItemHighlightSprite(item_t kind, int sub, bool obl) const
 {
+    const KRequestKindRow* row = requestKindRow(kind);
     ZI50::str name = getPathAssetItem(kind, sub) + "select_carry";
     if (mHasCart)
         name += "cart";
-    if (obl && oneOf(kind, {ITEM_TOWEL, ITEM_PILLOW}))
+    if (obl && row && row->outlineSlope)
         name += "_obl";
     return KFactory::createSprite(name);
 }
@@ -126,6 +116,7 @@ ZI50::TVec2 KOlvi::getPosLocCarrying(int slot, item_t kind, int sub)
         ZI50::TVec2 step = sOffsetFoodCarrying;
         ZI50::TVec2 base(-u(30), -u(62));
         ZI50::TVec2 fix(0, 0);
+        // Each kind is held its own way: offsets drawn by hand per direction.
         switch (kind) {
         case ITEM_LUGGAGE:
             step = sOffsetLuggageCarrying;

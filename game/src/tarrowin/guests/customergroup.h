@@ -182,8 +182,13 @@ public:
     ZI50::TVec2 getLeftCustomerLocationOnPixel() const;
     ZI50::TVec2 getRightCustomerLocationOnPixel() const;
     void show(bool visible);
-    // The request bubble beside the leftmost guest.
+    // The request bubble beside the guests: at the door, on the side where it
+    // covers less of the other rooms' doors, the posts and the other groups'
+    // bubbles and hearts (left when both are alike).
     void setLocationBubble();
+    // The group stands at its room's door (asks for its luggage, waits
+    // there, rests inside or waits to check out).
+    bool standsAtDoor() const;
     // A room preference icon: kind 0 stars, 1 floor.
     void setPref(int kind, int value);
     // A ghost group's alpha swing (every update).
@@ -322,6 +327,7 @@ public:
     void onStartWakeUpLosingPatience();
     bool isWakeUpRinging() const { return mWakeUpRinging; }
     std::shared_ptr<KProgressBar> getWakeUpBar() const { return mWakeUpBar; }
+    std::shared_ptr<KGameAnimatedSprite> getWakeUpClock() const { return mWakeUpClock; }
     // The group leaves the level: off the phone's list, and its call, if it
     // still rings, stops counting in the alarm.
     void endWakeUpCall();

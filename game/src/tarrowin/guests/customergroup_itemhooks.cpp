@@ -2,9 +2,11 @@
 // its icon: the buffet's dish count (its glow) for food, the post where the
 // heroine fetches the item (a celebrity's guard stands there again for each
 // request), a dog lover's dog that goes out asking for food while its owners
-// sleep, and the lessons of the first towel and dog-food requests.
-// Depends on customergroup.h, customerdog.h, kindtable.h (lesson levels), posts (buffet, closet, mop),
+// sleep, and the lessons of the first towel and dog-food requests. The post
+// is the one the item's row names.
+// Depends on customergroup.h, customerdog.h, kindtable.h (posts, lesson levels), posts (buffet, closet, mop),
 // level/stageservices.h, toskel/logic/gamelogic.h.
+#include "cv/dbg.h"
 #include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/kindtable.h"
@@ -40,26 +42,29 @@ const ZI50::TVec2 kItemHookNoPost(-1.0f, -1.0f);
 ZI50::TVec2 KCustomerGroup::requestPostLoc(const std::shared_ptr<requestItem>& item) const
 {
     std::shared_ptr<KStageServices> stage = mStage.lock();
-    if (!stage || !item)
+    const KRequestKindRow* row = item ? requestKindRow(item->kind) : nullptr;
+    if (!stage || !row)
         return kItemHookNoPost;
-    switch (item->kind) {
-    case ITEM_FOOD:
+    // Each post has its own stand; the kinds reach it through their rows.
+    std::shared_ptr<KCloset> closet = stage->getCloset();
+    switch (row->servedAt) {
+    case kServedAtBuffet:
         if (std::shared_ptr<KBuffetTable> buffet = stage->getBuffetTable())
             return buffet->getOlviStandLoc();
         break;
-    case ITEM_MOP:
+    case kServedAtMop:
         if (stage->getMopPost())
             return stage->getMopPost()->locGoOlvi();
         break;
-    case ITEM_TOWEL:
-        if (stage->getCloset() && stage->getCloset()->getTowelPost())
-            return stage->getCloset()->getTowelPost()->locGoOlvi();
+    case kServedAtTowels:
+        if (closet && closet->getTowelPost())
+            return closet->getTowelPost()->locGoOlvi();
         break;
-    case ITEM_PILLOW:
-        if (stage->getCloset() && stage->getCloset()->getPillowPost())
-            return stage->getCloset()->getPillowPost()->locGoOlvi();
+    case kServedAtPillows:
+        if (closet && closet->getPillowPost())
+            return closet->getPillowPost()->locGoOlvi();
         break;
-    default:
+    case kServedNowhere:
         break;
     }
     return kItemHookNoPost;
@@ -76,6 +81,9 @@ void KCustomerGroup::startItemHooks(const std::shared_ptr<requestItem>& item)
         scheduleTowelTutorial(item);
     // The guard takes the corridor by the post the heroine must fetch from.
     const ZI50::TVec2 post = requestPostLoc(item);
+    const KRequestKindRow* row = requestKindRow(item->kind);
+    if (row && row->servedAt != kServedNowhere && post == kItemHookNoPost)
+        ZI50::cvWriteDbg("Warning: a request for %s on a level without the post that serves it", row->asked);
     if (mType == CUSTOMER_CELEBRITY && post != kItemHookNoPost)
         blockCorridor(post);
 }

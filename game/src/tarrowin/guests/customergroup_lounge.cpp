@@ -5,12 +5,13 @@
 // reads for 10 s, gains patience and returns to what it was waiting for.
 // States: 6 to an area, 7 at it (hidden), 9 back from it, 10 to the lounge,
 // 11 in it, 12 back from it.
-// Main thread only. Depends on customergroup.h, board/map.h, rooms/room.h.
+// Main thread only. Depends on customergroup.h, kindtable.h, board/map.h, rooms/room.h.
 #include "cv/dbg.h"
 #include "cv/gamestate.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
@@ -181,7 +182,8 @@ void KCustomerGroup::resumeAfterLounge()
         }
         // An outing, a sleepwalk and a ghost's walk put no icon in.
         const item_t first = shown->items.front()->kind;
-        const bool icons = first != ITEM_RECREATION && first != ITEM_SLEEPWALK && first != ITEM_GHOST;
+        const KRequestKindRow* row = requestKindRow(first);
+        const bool icons = !row || row->shown == kShowIcons;
         dropAskingIcons(icons ? (int)shown->items.size() : 0);
         releaseDishRequests();
         makeRequest(shown);

@@ -178,6 +178,10 @@ void KCustomerGroup::requestLuggage()
     // The celebrity's guard blocks the corridor from here on (the blocks' code).
     mTimeRequest = getElapsedTime();
     mState.setState(kStateWaitingLuggage);
+    // Standing at the door now: the bubble and the hearts take their places
+    // there.
+    setLocationBubble();
+    setHeartsLocation();
     mNumBubbles += 1;
     checkDisturbed();
 }

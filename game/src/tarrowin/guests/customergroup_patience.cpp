@@ -15,6 +15,7 @@
 #include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/guests/kindtable.h"
 #include "tarrowin/level/stageservices.h"
+#include "tarrowin/rooms/room.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include <algorithm>
@@ -176,7 +177,49 @@ void KCustomerGroup::setHeartsLocation()
 {
     if (!mHeartsSprite)
         return;
+    ZI50::TMat3& m = mHeartsSprite->mDrawSpec.mMatrix;
+    m.m[0][0] = m.m[1][1] = 1.0f;
+    m.m[0][1] = m.m[1][0] = 0.0f;
     mHeartsSprite->setLocation(getLeftCustomerLocationOnPixel() + grouplayout::heartsOffset());
+    if (!standsAtDoor() || !mRoom->getPlate() || !mRoom->getStarHolder())
+        return;
+    // At the door the row over the guests' heads would lie on the stars of
+    // the door and run into the neighbours' rows: it stands over its own
+    // door instead, in the strip between the stars and the number plate,
+    // shrunk to the door's width and the strip's height.
+    const ZI50::TRect door = mRoom->getRoomAreaBox();
+    const ZI50::TRect stars = mRoom->getStarHolder()->GetScreenRect(-1);
+    const ZI50::TRect plate = mRoom->getPlate()->GetScreenRect(0);
+    const ZI50::TRect row = mHeartsSprite->GetScreenRect(-1);
+    const ZI50::TVec2 at = mHeartsSprite->getLocation();
+    const float w = (float)(row.right - row.left), h = (float)(row.bottom - row.top);
+    if (w <= 0 || h <= 0 || door.right <= door.left)
+        return;
+    // A rectangle of nothing drawn (a piece without its picture) is none.
+    const auto near = [&door](const ZI50::TRect& r) {
+        return r.bottom > r.top && r.top > door.top - kScaled(60) && r.bottom < door.bottom;
+    };
+    if (!near(plate))
+        return;
+    const bool hasStars = near(stars);
+    const float top = hasStars ? (float)stars.bottom : (float)door.top;
+    const float gap = std::max(0.0f, (float)plate.top - top);
+    const float wide = std::min(1.0f, (float)(door.right - door.left - kScaled(4)) / w);
+    float scale = std::min(wide, gap / h);
+    float rowTop = top + std::max(0.0f, (gap - h * scale) / 2.0f);
+    // With no room between them (an open door's plate swings up) the row,
+    // as small as it gets, stands right under the stars, over the top of
+    // the plate: lower, on the guests, it would meet a dog's or a
+    // neighbour's bubble.
+    if (scale < grouplayout::minDoorHeartsScale()) {
+        scale = std::min(wide, grouplayout::minDoorHeartsScale());
+        rowTop = top;
+    }
+    m.m[0][0] = m.m[1][1] = scale;
+    // The row's box from its sprite's point, scaled with it.
+    const float dx = ((float)row.left - at.x) * scale, dy = ((float)row.top - at.y) * scale;
+    const float left = ((float)door.left + (float)door.right) / 2.0f - w * scale / 2.0f - dx;
+    mHeartsSprite->setLocation(ZI50::TVec2(left, rowTop - dy));
 }
 
 void KCustomerGroup::showHearts(bool visible)

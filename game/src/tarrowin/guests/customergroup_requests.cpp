@@ -107,13 +107,15 @@ void KCustomerGroup::makeRequest(const std::shared_ptr<request> r)
     const std::vector<std::shared_ptr<requestItem>> items(r->items.begin(), r->items.end());
     const item_t first = items.front()->kind;
     std::shared_ptr<KStageServices> stage = mStage.lock();
-    if (items.size() == 2 && first == ITEM_RECREATION) {
+    const KRequestKindRow* row = requestKindRow(first);
+    const KRequestShow shown = row ? row->shown : kShowIcons;
+    if (items.size() == 2 && shown == kShowOuting) {
         // The walk to the area; an area the board lacks ends the request.
         goToRecreationArea();
-    } else if (first == ITEM_SLEEPWALK) {
+    } else if (shown == kShowSleepwalk) {
         mState.setState(kStateWaitingRequest);
         walkSleep();
-    } else if (first == ITEM_GHOST) {
+    } else if (shown == kShowHaunting) {
         // The ghost flies to the nearest group of its floor and haunts it.
         mState.setState(kStateWaitingRequest);
         ghostDisturb();
@@ -179,7 +181,7 @@ void KCustomerGroup::makeRequestItem(const std::shared_ptr<requestItem> item, in
         return;
     mNumBubbles += 1;
     layOutRequestItem(item, index, false);
-    std::shared_ptr<KStageServices> stage = mStage.lock();
+    // Each of these kinds starts something of its own when shown.
     switch (item->kind) {
     case ITEM_SLEEP:
         mSleepRequested = true;
@@ -198,18 +200,6 @@ void KCustomerGroup::makeRequestItem(const std::shared_ptr<requestItem> item, in
     case ITEM_MOP:
         if (mRoom)
             mRoom->showLoadedJacuzziTimes();
-        if (!stage || !stage->getMopPost())
-            ZI50::cvWriteDbg("Warning: a mop request on a level without a mop post");
-        break;
-    case ITEM_TOWEL:
-    case ITEM_PILLOW:
-        if (!stage || !stage->getCloset())
-            ZI50::cvWriteDbg("Warning: a %s request on a level without a closet",
-                             item->kind == ITEM_TOWEL ? "towel" : "pillow");
-        break;
-    case ITEM_FOOD:
-        if (!stage || !stage->getBuffetTable())
-            ZI50::cvWriteDbg("Warning: a food request on a level without a buffet table");
         break;
     case ITEM_WAKEUP:
         startWakeUpWait(item);

@@ -173,7 +173,19 @@ void KCustomerGroup::startWakeUpWait(const std::shared_ptr<requestItem>& item)
     mWakeUpBar->setLocation(at);
     mWakeUpBar->setBarSprite(KFactory::createSprite(kWaitingBar));
     if (mWakeUpClock) {
-        mWakeUpClock->setLocation(at + ZI50::TVec2(100, 0));
+        // Right of the bar, but on its own door (not the next one) and whole
+        // on the screen (a top-floor door's top is the screen's).
+        ZI50::TVec2 clock = at + ZI50::TVec2(100, 0);
+        mWakeUpClock->setLocation(clock);
+        const ZI50::TRect drawn = mWakeUpClock->GetScreenRect(0);
+        if (mRoom && drawn.right > drawn.left) {
+            const ZI50::TRect door = mRoom->getRoomAreaBox();
+            if (drawn.right > door.right)
+                clock.x -= (float)(drawn.right - door.right);
+            if (drawn.top < 0)
+                clock.y -= (float)drawn.top;
+            mWakeUpClock->setLocation(clock);
+        }
         mWakeUpClock->Play("ring");
         mWakeUpClock->Stop();
     }

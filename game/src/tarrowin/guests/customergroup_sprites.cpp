@@ -304,6 +304,37 @@ void KCustomerGroup::setLocationBubble()
     else
         p = getLeftCustomerLocationOnPixel() + grouplayout::bubbleOffset();
     mBubble->setLocation(p);
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    if (!standsAtDoor() || !stage)
+        return;
+    // At the door, the side of the guests where the bubble hides less of
+    // what a player reads: beside a neighbour's door it would hide that
+    // door and its number.
+    long best = stage->coveredReading(mBubble->GetScreenRect(0), mRoom.get(), this);
+    if (best == 0)
+        return;
+    // Else the first place, from there along the guests to their right,
+    // that covers least (over its own guests, rather than over a door).
+    const float right = getRightCustomerLocationOnPixel().x + grouplayout::bubbleRightGap();
+    ZI50::TVec2 chosen = p;
+    for (float x = p.x + (float)kScaled(6); x <= right && best > 0; x += (float)kScaled(6)) {
+        mBubble->setLocation(ZI50::TVec2(x, p.y));
+        const long covered = stage->coveredReading(mBubble->GetScreenRect(0), mRoom.get(), this);
+        if (covered < best) {
+            best = covered;
+            chosen = ZI50::TVec2(x, p.y);
+        }
+    }
+    mBubble->setLocation(chosen);
+}
+
+bool KCustomerGroup::standsAtDoor() const
+{
+    if (!mRoom)
+        return false;
+    const int state = mState.getState();
+    return state == kStateWaitingLuggage || state == kStateInRoom || state == kStateWaitingRequest ||
+           state == kStateWaitingCheckOut;
 }
 
 // --- a ghost group's look ---

@@ -18,6 +18,12 @@ inline int betweenCustomersOnRoom() { return kScaled(2); }
 // that the hearts of the room to the left never cover it.
 inline ZI50::TVec2 bubbleOffset() { return ZI50::TVec2((float)kScaled(-60), (float)kScaled(-64)); }
 inline ZI50::TVec2 heartsOffset() { return ZI50::TVec2((float)kScaled(-10), (float)kScaled(-90)); }
+// The bubble on the guests' right: its corner this far right of the
+// rightmost guest's feet (a guest is drawn 16 units either side of them).
+inline float bubbleRightGap() { return (float)kScaled(18); }
+// At its door a group's hearts stand over its own door, between the stars
+// and the number plate, no wider than the door; never smaller than this.
+inline float minDoorHeartsScale() { return 0.6f; }
 // The lobby queue: four places in a row along the lobby floor, place 0 by
 // the entrance (left, or right in venues 3 and 5) and later arrivals further
 // in. Places stand a group of three guests' width apart (a guest is drawn up

@@ -19,6 +19,25 @@ struct KGuestKindRow {
     int lessonLevel;           // the story level whose first group opens its lesson; 0: none
 };
 
+// How a request of the kind is shown: icons in a bubble, or a walk of the
+// guests (the group's own code for each walk).
+enum KRequestShow {
+    kShowIcons,      // icons in the bubble (or none: a wake-up, a sleep)
+    kShowOuting,     // the walk to a recreation area
+    kShowSleepwalk,  // the sleepwalker's walk
+    kShowHaunting,   // the ghost's flight to a group of its floor
+};
+
+// The post the heroine fetches the item from, where a celebrity's guard
+// stands and whose absence a request warns of.
+enum KServedAt {
+    kServedNowhere,
+    kServedAtBuffet,
+    kServedAtMop,
+    kServedAtTowels,   // the closet's towel shelf
+    kServedAtPillows,  // the closet's pillow shelf
+};
+
 // One kind of item: asked for by guests, carried or delivered by the heroine.
 struct KRequestKindRow {
     item_t kind;
@@ -30,6 +49,17 @@ struct KRequestKindRow {
     const char* post;         // the level file section of the post that serves it; nullptr: none
     const char* asked;        // how a refusal names what the guests ask for
     int lessonLevel;          // the story level whose first request of it opens its lesson; 0: none
+    KRequestShow shown;       // icons in the bubble, or the guests' walk
+    KServedAt servedAt;       // the post the heroine fetches it from
+    // What the heroine carries: the picture's base name (nullptr: she never
+    // carries it), and another picture for one sub-kind (dog food, the
+    // laundry of a free room); the name gains "_cart" in the cart when
+    // cartPicture, "_obl" on a slope in the cart when cartSlope, and its
+    // outline "_obl" on a slope when outlineSlope.
+    const char* carried;
+    int otherSub;
+    const char* carriedOther;  // nullptr: one picture for every sub-kind
+    bool cartPicture, cartSlope, outlineSlope;
 };
 
 // One past the highest value of customersGroup_t and of item_t: a kind added

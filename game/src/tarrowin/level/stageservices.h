@@ -33,6 +33,7 @@ class KMisteriousLady;
 class KMopPost;
 class KObstacleJar;
 class KOlvi;
+class KRoom;
 class KSwitchPost;
 class KTorvek;
 class KTrash;
@@ -118,6 +119,17 @@ public:
     virtual std::shared_ptr<KGameEntity> getPhantomLayer() const = 0;
     virtual std::shared_ptr<KGameEntity> getLuggageLayer() const = 0;
     virtual std::shared_ptr<KGameEntity> getEffectsLayer() const = 0;
+    // Drawn over the guests: the door's number plates and stars.
+    virtual std::shared_ptr<KGameEntity> getDoorLabelLayer() const = 0;
+    // Drawn under the posts and the guests: the heroine's cart.
+    virtual std::shared_ptr<KGameEntity> getCartLayer() const = 0;
+    // How much of box (square pixels) covers what a player reads: the doors
+    // of the rooms other than own, the posts, the bubbles and hearts of the
+    // groups other than ownGroup, and what leaves the screen.
+    virtual long coveredReading(const ZI50::TRect& box, const KRoom* own, const KCustomerGroup* ownGroup) const = 0;
+    // How much a box of the cart layer hides: the board's posts, the shafts,
+    // and what leaves the screen.
+    virtual long coveredUnderPosts(const ZI50::TRect& box) const = 0;
     virtual std::shared_ptr<KGameEntity> getRoomSignContainer() const = 0;
     virtual void addToToppestLayer(const std::shared_ptr<ZI50::TSprite>& sprite) = 0;
     virtual void addToPhantomLayer(const std::shared_ptr<ZI50::TSprite>& sprite) = 0;

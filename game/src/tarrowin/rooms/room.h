@@ -248,6 +248,8 @@ public:
     std::shared_ptr<KGameEntity> getEffectEntity() const { return mEffectEntity; }
     std::shared_ptr<KGameEntity> getSleepEntity() const { return mSleepEntity; }
     std::shared_ptr<KGameEntity> getSignEntity() const { return mSignEntity; }
+    // The entity that draws the number plate and the stars over the guests.
+    std::shared_ptr<KGameEntity> getLabelEntity() const { return mLabelEntity; }
     std::shared_ptr<KGameAnimatedSprite> getLaundryMachine() const { return mLaundryMachine; }
     std::weak_ptr<TFxSprite> getSleepSigns() const { return mSleepSigns; }
     std::weak_ptr<TFxSprite> getFireAlarmWater() const { return mFireAlarmWater; }
@@ -322,6 +324,11 @@ protected:
     std::shared_ptr<KGameSprite> mFruitBasketSprite;
     std::shared_ptr<KGameAnimatedSprite> mWater;
     std::shared_ptr<KGameEntity> mSignEntity;
+    std::shared_ptr<KGameEntity> mLabelEntity;
+    // The number plate and the stars leave the room's sprite for the stage's
+    // door-label layer, over the guests standing at the door.
+    void liftDoorLabels();
+    void dropLabelEntity();
     std::shared_ptr<KGameAnimatedSprite> mColorMatchEffect;
     std::shared_ptr<KGameSprite> mGlob;
     ZI50::str mGlobName;

@@ -236,6 +236,8 @@ void KRoom::init(angles_t angle)
     mStarHolder->SetLayer(1);
     room->AddChild(mStarHolder);
 
+    liftDoorLabels();
+
     // 17. First jacuzzi spill.
     if (!mJacuzziTimes.empty()) {
         const int seconds = mJacuzziTimes.front();
@@ -334,6 +336,7 @@ void KRoom::initStatic(angles_t angle)
             parent->removeEntity(mSignEntity);
         mSignEntity.reset();
     }
+    dropLabelEntity();
     mPlate.reset();
     mPlateHolder.reset();
     mDoormat.reset();
@@ -348,4 +351,37 @@ void KRoom::initStatic(angles_t angle)
 void KRoom::turnRender(bool on, const std::weak_ptr<TFxSprite>& effect)
 {
     runFx(effect.lock(), on ? "gActiveTime = 0.5;" : "gActiveTime = 0;");
+}
+
+// --- the labels over the guests ---
+
+void KRoom::dropLabelEntity()
+{
+    if (!mLabelEntity)
+        return;
+    if (std::shared_ptr<KGameEntity> parent = mLabelEntity->getEntityParent())
+        parent->removeEntity(mLabelEntity);
+    mLabelEntity.reset();
+}
+
+void KRoom::liftDoorLabels()
+{
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    if (!stage || !stage->getDoorLabelLayer() || !getSprite())
+        return;
+    // Guests at the door stand in front of it and would hide its number and
+    // its stars: those two hang in a layer drawn over the guests, where the
+    // room's own sprite put them.
+    if (!mLabelEntity) {
+        mLabelEntity = std::make_shared<KGameEntity>();
+        mLabelEntity->setSprite(KFactory::createSprite(ZI50::str()));
+        stage->getDoorLabelLayer()->addEntity(mLabelEntity);
+    }
+    for (const std::shared_ptr<KGameSprite>& piece : {mPlateHolder, mStarHolder}) {
+        if (!piece)
+            continue;
+        const ZI50::TVec2 at = piece->getLocation();
+        mLabelEntity->getSprite()->AddChild(piece);
+        piece->setLocation(at);
+    }
 }

@@ -269,6 +269,11 @@ void KRoom::setLevel(int level)
         mStarHolder->AddChild(stars);
     stars->SetCurrentFrame(level);
     stars->setLocation(p);
+    // A top-floor door's stars stay whole on the screen: they come down
+    // onto the door's frame.
+    const ZI50::TRect drawn = stars->GetScreenRect(0);
+    if (drawn.bottom > drawn.top && drawn.top < 0)
+        stars->setLocation(p + ZI50::TVec2(0.0f, (float)-drawn.top));
 }
 
 void KRoom::animateStarMatch()

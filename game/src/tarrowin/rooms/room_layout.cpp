@@ -13,6 +13,7 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
+#include <algorithm>
 
 namespace roomlayout {
 
@@ -255,6 +256,14 @@ void KRoom::setPosition2(ZI50::TVec2 position, ZI50::TVec2 doorOffset)
     for (const auto& label : labels)
         if (label)
             label->setLocation(label->getLocation() - ZI50::TVec2(3, 3));
+    // A door stays whole on the screen: the lift of a room on the fifth
+    // hotel's rising top-floor wall would cut its frame's top off.
+    float top = 0.0f;
+    for (const auto& door : {mDoorFree, mDoorOccupied})
+        if (door && door->GetTexture())
+            top = std::min(top, (float)door->GetScreenRect(0).top);
+    if (top < 0.0f && getSprite())
+        getSprite()->setLocation(getSprite()->getLocation() + ZI50::TVec2(0.0f, -top));
 }
 
 void KRoom::setPosition(ZI50::TVec2 position)

@@ -54,6 +54,7 @@ class KObstacleJar;
 class KOlvi;
 class KPopUpScore;
 class KRadio;
+class KRoom;
 class KSwitchPost;
 class KTorvek;
 class KTrash;
@@ -284,6 +285,20 @@ public:
     // Remove, then add: the child moves to the end of the stage's children.
     void reAdd(const std::shared_ptr<KGameEntity>& child);
 
+    // --- what a player reads (stage_clearance.cpp) ---
+    // How much of box covers what a player reads of the scene: the doors of
+    // the rooms other than own, the posts, the request bubbles and hearts of
+    // the groups other than own, plus what of it leaves the screen. In
+    // square pixels; 0 when the box covers nothing of it.
+    long coveredReading(const ZI50::TRect& box, const KRoom* own, const KCustomerGroup* ownGroup) const override;
+    // The screen boxes of the posts a player taps (their touch areas);
+    // with onBoard, only those drawn with the board (under the cart): the
+    // buffet's dishes, the switches, the laundry.
+    std::vector<ZI50::TRect> getPostBoxes(bool onBoard = false) const;
+    // How much a box of the cart layer hides: the board's posts, the
+    // elevators' shafts, and what of it leaves the screen.
+    long coveredUnderPosts(const ZI50::TRect& box) const override;
+
     // --- guest groups, luggage, pop-ups ---
     std::list<std::shared_ptr<KCustomerGroup>> getActiveCustomers() const override;
     void putCustomerAtTop(const std::shared_ptr<KCustomerGroup>& group) override;
@@ -420,6 +435,8 @@ public:
     std::shared_ptr<KGameEntity> getPhantomLayer() const override { return mPhantomLayer; }
     std::shared_ptr<KGameEntity> getLuggageLayer() const override { return mLuggageLayer; }
     std::shared_ptr<KGameEntity> getEffectsLayer() const override { return mEffectsLayer; }
+    std::shared_ptr<KGameEntity> getDoorLabelLayer() const override { return mDoorLabelLayer; }
+    std::shared_ptr<KGameEntity> getCartLayer() const override { return mCartLayer; }
     std::shared_ptr<KGameEntity> getRoomSignContainer() const override { return mRoomSignContainer; }
     std::shared_ptr<KGameEntity> getStageEntity() override { return shared_from_this(); }
 
@@ -460,6 +477,10 @@ public:
     std::shared_ptr<KGameEntity> mSwitchContainer, mTorvekContainer, mRadioContainer;
     std::shared_ptr<KGameEntity> mBlackOutLayer;
     std::shared_ptr<KGameEntity> mTrashContainer, mRoomSignContainer;
+    // The heroine's cart, drawn over the board but under the posts, the
+    // guests and their bubbles; the rooms' number plates and stars, drawn
+    // over the guests at their doors.
+    std::shared_ptr<KGameEntity> mCartLayer, mDoorLabelLayer;
     std::weak_ptr<KStage> mWeakThis;
     std::shared_ptr<KDogFoodBag> mDogFoodBag;
     std::shared_ptr<KTorvek> mTorvek;

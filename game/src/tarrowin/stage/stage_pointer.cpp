@@ -36,8 +36,10 @@ bool KStage::onMouseDown(int x, int y)
 {
     for (const auto* switches : {&mBlackOutSwitches, &mFireAlarmSwitches})
         for (const std::shared_ptr<KSwitchPost>& post : *switches)
-            if (post && post->isRunning() && post->isOverFace(x, y))
-                return post->onMouseDown(x, y);
+            if (post && post->isRunning() && post->isOverFace(x, y) && post->onMouseDown(x, y)) {
+                handPressTo(post);
+                return true;
+            }
     return false;
 }
 

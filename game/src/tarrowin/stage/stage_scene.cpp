@@ -98,10 +98,15 @@ void KStage::loadGame()
     loadRoomSignContainer();
     addEntity(mBackground);
     loadMap(true);
+    // The heroine's cart stands over the board (its walls, doors and
+    // shafts) but under every post, guest and bubble of the level.
+    mCartLayer = newContainer();
     loadObstacleContainer();
     loadDogFoodContainer();
     loadSwitchContainer();
+    // A level's own: the door labels over the guests.
     loadCustomerContainer();
+    mDoorLabelLayer = newContainer();
     loadBubbleLayer();
     loadTrashContainer();
     loadLevelFile(true);
@@ -337,7 +342,11 @@ void KStage::reAdd(const std::shared_ptr<KGameEntity>& child)
 void KStage::resetToppestLayer() { reAdd(mToppestLayer); }
 void KStage::resetPhantomLayer() { reAdd(mPhantomLayer); }
 void KStage::resetBubbleLayer() { reAdd(mBubbleLayer); }
-void KStage::resetCustomerContainer() { reAdd(mCustomerContainer); }
+void KStage::resetCustomerContainer()
+{
+    reAdd(mCustomerContainer);
+    reAdd(mDoorLabelLayer);
+}
 void KStage::resetDoorSignContainer() { reAdd(mRoomSignContainer); }
 void KStage::resetTrash() { reAdd(mTrashContainer); }
 void KStage::resetNewspaperPost() { reAdd(mNewspaperPost); }

@@ -298,10 +298,19 @@ void KStage::setScore(ZI50::TVec2 position, int points, int tip, const ZI50::str
     checkGoalReached();
 }
 
+namespace {
+// A pop-up's box (its text is right-aligned in it) moved onto the screen.
+ZI50::TVec2 onScreen(ZI50::TVec2 p)
+{
+    const float w = (float)kScaled(190), h = (float)kScaled(50);
+    p.x = std::max(0.0f, std::min(p.x, (float)SCREEN_WIDTH - w));
+    p.y = std::max(0.0f, std::min(p.y, (float)SCREEN_HEIGHT - h));
+    return p;
+}
+} // namespace
+
 void KStage::showScorePopUp(int points, ZI50::TVec2 position, int tip, const ZI50::str& label, ZI50::TColor colour)
 {
-    if (position.y < kScaled(200))
-        position.y = (float)kScaled(200);
     ZI50::TVec2 offset;
     if (label == kLostLabel) {
         offset = ZI50::TVec2((float)kScaled(50), (float)(position.y > kScaled(600) ? kScaled(20) : kScaled(65)));
@@ -310,12 +319,16 @@ void KStage::showScorePopUp(int points, ZI50::TVec2 position, int tip, const ZI5
         const bool fast = label.find(" Fast Service") >= 0;
         offset = ZI50::TVec2((float)-kScaled(5), (float)-(fast ? kScaled(45) : kScaled(15)));
     }
+    // Every text stays whole on the screen where it was earned (a top-floor
+    // room's on the top floor): its box, and the label's under it.
+    position = onScreen(position);
+    offset = onScreen(position + offset) - position;
     const ZI50::str text = (points > 0 ? ZI50::str("+") : ZI50::str()) + ZI50::str::getFormatted(" %d", points);
     showScorePopUp(text, position, colour, kPopUpLife);
     if (tip != 0) {
         std::shared_ptr<KPopUpScore> popUp =
             showScorePopUp(scoringText("TIP") + ZI50::str::getFormatted("%d", tip),
-                           position + ZI50::TVec2((float)kScaled(25), (float)kScaled(30)), ZI50::TColor(0, 1, 0, 1),
+                           onScreen(position + ZI50::TVec2((float)kScaled(25), (float)kScaled(30))), ZI50::TColor(0, 1, 0, 1),
                            kPopUpLife);
         popUp->setSize(kScaled(20));
     }

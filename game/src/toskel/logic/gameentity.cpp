@@ -243,8 +243,11 @@ bool KGameEntity::dispatchMouse(int kind, MouseHook hook, MouseDispatch dispatch
     if (kind != 1)
         return dispatchPlain(hook, dispatch, x, y);
     std::shared_ptr<KGameEntity> self = weak_from_this().lock();
+    // A taker the hook names (it handed the press on) is kept.
+    sPressTaker.reset();
     if ((this->*hook)(x, y)) {
-        sPressTaker = self;
+        if (!sPressTaker.lock())
+            sPressTaker = self;
         return true;
     }
     return offerToChildren(dispatch, x, y);

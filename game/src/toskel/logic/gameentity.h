@@ -100,6 +100,9 @@ public:
     // did): what a tap reached, for diagnostics and for tests that tap
     // where a player aims.
     static std::weak_ptr<KGameEntity> lastPressTaker() { return sPressTaker; }
+    // A hook that hands its press to another entity's hook names that
+    // entity as the press's taker.
+    static void handPressTo(const std::shared_ptr<KGameEntity>& taker) { sPressTaker = taker; }
 
 protected:
     // Root time of a logic root: only update adds to it.

@@ -1,23 +1,38 @@
 // Every bundled story level and every hotel's endless shift at its busiest
 // moment (busystage.h: the rooms' groups at their doors, their luggage at
 // the counter, a full lobby, the cart and the hotel's other upgrades bought,
-// the specials out): a tap at the middle of each thing a player taps (a
-// post, a dish, each piece of luggage, a waiting group, the laundry, a
-// barking dog, a switch turned on, a fallen vase) reaches that thing through the stage's
-// real touch path, not whatever touch area strays there. A thing may be
-// covered by a figure or a bubble drawn over it (a group's guests or
-// bubble, a staff member's face over a switch): the tap then reaches that,
-// as a player sees it; the covering itself is the covering checks' to
-// report, and is counted here.
-// Each post's glow, lit, lies over its picture.
+// the specials out), checked as a player meets it, in one run a level:
+// - A tap at the middle of each thing a player taps (a post, a dish, each
+//   piece of luggage, a waiting group, the laundry, a barking dog, a switch
+//   turned on, a fallen vase) reaches that thing through the stage's real
+//   touch path, not whatever touch area strays there. A thing may be covered by a figure or
+//   a bubble drawn over it (a group's guests or bubble, a staff member's
+//   face over a switch): the tap then reaches that, as a player sees it; the
+//   covering itself is the reading check's to report, and is counted here.
+// - Each post's glow, lit, lies over its picture.
+// - Then half of the groups at their doors are served their luggage (the way
+//   the heroine hands it), so that their first requests show: nothing a
+//   player must read is covered or cut (readable.h). No bubble, heart row or
+//   clock over another room's door, number or stars, another group's bubble
+//   or hearts, or a post; no guest over another room's number; the standing
+//   cart hides nothing of what the board draws; no post or vase before a
+//   door or on a post; nothing of these off the screen; no request picture
+//   out of its bubble. A fault must still be there a second later (a bubble
+//   that just appeared may still move aside).
+// Before that, at the level's start, a tap at the middle of each room's door
+// picture reaches that room.
 // BUSY_SHOTS=<folder> writes each level's busy screen there with a cross at
-// every point tapped (red where the tap went astray), for looking at the
-// layout as a player does.
+// every point tapped (red where the tap went astray), and the screen of the
+// reading check beside it ("<level>_read.png"), for looking at the layout as
+// a player does.
 #include "autoplay_world.h"
 #include "busystage.h"
 #include "golden.h"
+#include "readable.h"
 #include "render_gl.h"
+#include "tarrowin/board/map.h"
 #include "tarrowin/characters/dog.h"
+#include "tarrowin/characters/misteriouslady.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/posts/beveragedispenser.h"
@@ -34,10 +49,15 @@
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "toskel/logic/gamelogic.h"
+#include "toskel/screenscale.h"
+#include <algorithm>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <set>
 #include <string>
 #include <typeinfo>
 
@@ -141,19 +161,80 @@ goldentest::TImageRGBA screen()
     return goldentest::FromArgb(ZI50::rendertest::ScreenRect(0, 0, 1024, 768), 1024, 768);
 }
 
+// Every other group at its door served its luggage: it asks for its first
+// request. A second of play lets the requests show.
+void serveHalf(const busystage::Busy& busy, const std::function<void()>& step)
+{
+    bool serve = false;
+    for (const auto& g : busy.atDoors) {
+        serve = !serve;
+        if (!serve)
+            continue;
+        while (g->getGroupState().getState() == KCustomerGroup::kStateWaitingLuggage &&
+               !g->getLuggageSprites().empty()) {
+            g->removeLuggage();
+            g->takeLuggage();
+        }
+        g->forceNextRequest();
+    }
+    for (int ms = 0; ms < 1000; ms += 16)
+        step();
+}
+
+// The reading faults there now and still there a second later.
+std::set<std::string> faultsThatLast(KStage& stage, const std::function<void()>& step)
+{
+    const std::set<std::string> first = readable::Faults(stage);
+    for (int ms = 0; ms < 1000; ms += 16)
+        step();
+    const std::set<std::string> second = readable::Faults(stage);
+    std::set<std::string> both;
+    std::set_intersection(first.begin(), first.end(), second.begin(), second.end(),
+                          std::inserter(both, both.begin()));
+    return both;
+}
+
+std::string faultLines(const std::set<std::string>& faults)
+{
+    std::string out;
+    for (const std::string& f : faults)
+        out += "\n  " + f;
+    return out;
+}
+
+// Before any group comes, a tap at the middle of each room's door picture
+// (the laundry's machine) reaches that room, whatever its kind and wall.
+void doorTapsReachTheirRooms(const KStage& stage)
+{
+    stage.getActionsQueue()->enqueueAction([] {}, ZI50::TVec2(-1000, -1000));
+    for (const auto& room : stage.getMap()->getRooms()) {
+        const aim::Frame door = aim::DoorPicture(*room);
+        if (door.empty())
+            continue;
+        const std::shared_ptr<KGameEntity> taker = busystage::PressAt(stage, door.midX(), door.midY());
+        stage.getActionsQueue()->removeAllInactiveActions();
+        EXPECT_EQ(taker, std::static_pointer_cast<KGameEntity>(room))
+            << "a tap at the middle " << door.midX() << ", " << door.midY() << " of the door " << door.show()
+            << " of room " << room->getNumber() << " (type " << room->getType() << ") reached " << nameOf(taker);
+    }
+    stage.getActionsQueue()->nextAction();
+}
+
 } // namespace
 
 class AutoplayBusyLayout : public ::testing::TestWithParam<BusyLevel>
 {
 };
 
-TEST_P(AutoplayBusyLayout, ATapAtTheMiddleOfEveryPictureReachesItsThing)
+TEST_P(AutoplayBusyLayout, TapsReachWhatIsDrawnAndNothingAPlayerReadsIsCoveredOrCut)
 {
     const BusyLevel& b = GetParam();
     autoplay::LevelWorld world;
     const std::shared_ptr<KStage> stage = b.level ? world.Story(b.level, 1) : world.Endless(b.venue, 0, 1);
     ASSERT_TRUE(stage);
-    const busystage::Busy busy = busystage::MakeBusy(stage, [&world] { world.Step(); });
+    const std::function<void()> step = [&world] { world.Step(); };
+    doorTapsReachTheirRooms(*stage);
+    const busystage::Busy busy = busystage::MakeBusy(stage, step);
     for (const std::string& p : busy.problems)
         ADD_FAILURE() << "not made busy: " << p;
     EXPECT_FALSE(busy.atDoors.empty()) << "no group at a door";
@@ -197,7 +278,45 @@ TEST_P(AutoplayBusyLayout, ATapAtTheMiddleOfEveryPictureReachesItsThing)
         std::printf("[ covered ] %s: %d things under figures or bubbles\n", b.name.c_str(), covered);
     if (!image.pixels.empty())
         goldentest::WritePng(std::string(shots) + "/" + b.name + ".png", image);
+
+    // The heroine's stand-in walk ends; half of the groups get their requests.
+    stage->getActionsQueue()->nextAction();
+    serveHalf(busy, step);
+    const std::set<std::string> faults = faultsThatLast(*stage, step);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " things covered or cut:" << faultLines(faults);
+    if (shots && ZI50::rendertest::Ready())
+        goldentest::WritePng(std::string(shots) + "/" + b.name + "_read.png", screen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Busy, AutoplayBusyLayout, ::testing::ValuesIn(busyLevels()),
                          [](const ::testing::TestParamInfo<BusyLevel>& info) { return info.param.name; });
+
+// The lady who heralds a dog or a skater peeks in at either edge of the top
+// floor: a guest's size (no taller than the floor's height), whole on the
+// screen at her furthest in, and standing within the top floor's band.
+TEST(AutoplayPeekingLady, StandsWholeOnTheTopFloorAtAGuestsSize)
+{
+    autoplay::LevelWorld world;
+    for (int venue = 1; venue <= autoplay::kLastVenue; ++venue) {
+        SCOPED_TRACE("hotel " + std::to_string(venue));
+        const std::shared_ptr<KStage> stage = world.Story(venue == 1 ? 8 : venue * 10, 1);
+        ASSERT_TRUE(stage && stage->getMisteriousLady());
+        const auto lady = stage->getMisteriousLady();
+        lady->playLeft();
+        lady->playRight();
+        for (int ms = 0; ms < 1000; ms += 16)
+            world.Step();
+        const float floorHeight = (float)kScaled(120);
+        const float topFloorFeet = stage->getMap()->calculatePosition(3, 20).y + (float)kScaled(100);
+        for (const auto& figure : {lady->getPeekLeft(), lady->getPeekRight()}) {
+            ASSERT_TRUE(figure && figure->IsVisible());
+            const ZI50::TRect r = figure->GetScreenRect(0);
+            EXPECT_GE(r.left, 0);
+            EXPECT_LE(r.right, SCREEN_WIDTH);
+            EXPECT_GE(r.top, 0);
+            EXPECT_LE(r.bottom - r.top, floorHeight) << "taller than a floor";
+            EXPECT_LE(std::abs((float)r.bottom - topFloorFeet), (float)kScaled(12))
+                << "her feet at " << r.bottom << ", the top floor's at " << topFloorFeet;
+        }
+    }
+}
