@@ -213,6 +213,11 @@ ShopVisit VisitShop(LevelWorld& world, int level)
 
 std::vector<ShopVisit> CampaignProfile(LevelWorld& world, int level)
 {
+    return CampaignProfile(world, level, LevelGoal);
+}
+
+std::vector<ShopVisit> CampaignProfile(LevelWorld& world, int level, const std::function<int(int)>& scoreOf)
+{
     ResetProfile();
     std::vector<ShopVisit> visits;
     // Each hotel has its own money and upgrades: only the shops of the
@@ -222,7 +227,7 @@ std::vector<ShopVisit> CampaignProfile(LevelWorld& world, int level)
         if (k >= 2 && k >= first)
             visits.push_back(VisitShop(world, k));
         if (k < level)
-            RecordWin(k, LevelGoal(k));
+            RecordWin(k, scoreOf(k));
     }
     return visits;
 }

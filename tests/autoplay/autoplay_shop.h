@@ -16,6 +16,7 @@
 // Depends on autoplay_world.h, tarrowin/upgrades, tarrowin/stage/gameglobal.h.
 #pragma once
 #include "autoplay_world.h"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ ShopVisit VisitShop(LevelWorld& world, int level);
 // and upgrades do not count there), then k won with exactly its goal; then
 // the shop before `level` itself. The visits in order.
 std::vector<ShopVisit> CampaignProfile(LevelWorld& world, int level);
+// The same, each level k before `level` won with the score scoreOf(k): the
+// profile of a player whose own scores those are.
+std::vector<ShopVisit> CampaignProfile(LevelWorld& world, int level, const std::function<int(int)>& scoreOf);
 
 // "cart 500, fast walk 800, ..." of a visit's purchases, for reports.
 std::string Describe(const ShopVisit& visit);

@@ -210,7 +210,7 @@ LevelWorld::~LevelWorld()
     ZI50::TClock::SetTimeSource(nullptr);
 }
 
-std::shared_ptr<KStage> LevelWorld::Story(int level, uint32_t seed)
+std::shared_ptr<KStage> LevelWorld::Story(int level, uint32_t seed, bool skipLesson)
 {
     Close();
     mFlow.Lua("vSelected = " + std::to_string(VenueOf(level)) + " gSelected = " + std::to_string(level));
@@ -229,7 +229,7 @@ std::shared_ptr<KStage> LevelWorld::Story(int level, uint32_t seed)
     KGameLogic::getInstance()->addEntity(mStage);
     mStage->init();
     // The lesson's Skip button: the player plays the first level alone.
-    if (level == 1)
+    if (level == 1 && skipLesson)
         mFlow.Lua("if SkipTutorial then SkipTutorial() end");
     return mStage;
 }
@@ -337,6 +337,25 @@ bool LevelWorld::CloseLessonBoxes()
         closed = true;
     }
     return closed;
+}
+
+bool LevelWorld::LessonNextShown() const
+{
+    const auto lesson = std::dynamic_pointer_cast<KStageTutorial>(mStage);
+    if (!lesson || !lesson->hasCurrentEvent())
+        return false;
+    // The button stands under the box while the box is on show and the
+    // event holds the board.
+    const std::shared_ptr<sEventData> event = lesson->getEvent(lesson->getCurrentEventId());
+    return event && event->textBox && event->textBox->GetParent() && !event->pauseEntities.empty();
+}
+
+bool LevelWorld::PressLessonNext()
+{
+    if (!LessonNextShown())
+        return false;
+    mFlow.Lua("if NextEventTutorial then NextEventTutorial() end");
+    return true;
 }
 
 std::string LevelWorld::Tally() const

@@ -48,9 +48,9 @@ public:
     LevelWorld& operator=(const LevelWorld&) = delete;
 
     // A story level in its own hotel (level 1 is the lesson, which the
-    // player skips with its Skip button), loaded and ready to play. Null when the
-    // stage could not be made.
-    std::shared_ptr<KStage> Story(int level, uint32_t seed = 1);
+    // player skips with its Skip button unless told to follow it), loaded and
+    // ready to play. Null when the stage could not be made.
+    std::shared_ptr<KStage> Story(int level, uint32_t seed = 1, bool skipLesson = true);
     // The venue's endless shift at a difficulty (0 easy to 2 hard).
     std::shared_ptr<KStage> Endless(int venue, int difficulty, uint32_t seed = 1);
     // The upgrade shop before a story level (in its hotel), made the way the
@@ -66,6 +66,11 @@ public:
     // troublemaker's) is read and closed with its OK, as a player does;
     // true when one was.
     bool CloseLessonBoxes();
+    // The first level's lesson shows a box with its Next button under it.
+    bool LessonNextShown() const;
+    // Presses that Next button (its command, as the button runs it); false
+    // when none is shown.
+    bool PressLessonNext();
     // The lesson boxes closed so far, by script name.
     const std::vector<std::string>& lessons() const { return mLessons; }
     Outcome outcome() const;

@@ -33,6 +33,7 @@
 #include <typeinfo>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace autoplay {
@@ -41,7 +42,6 @@ namespace {
 
 typedef KCustomerGroup G;
 const int kFrameBreak = 0;     // ends the pointer events of one step
-const int kDecideEveryMs = 96; // the player looks at the board this often
 const int kDragMoves = 4;      // moves between the press and the release of a drag
 const int kRetryWindowMs = 8000;
 const int kRetriesInWindow = 4;
@@ -57,10 +57,31 @@ bool fits(const KRoom& room, int guests)
 
 } // namespace
 
+Limits QuickPlayer()
+{
+    return Limits();
+}
+
+Limits PlayersLimits()
+{
+    Limits limits;
+    limits.decideEveryMs = 1000;
+    limits.tapsPerLook = 3;
+    limits.bubblesOnly = true;
+    return limits;
+}
+
+Limits LimitsFromEnv()
+{
+    const char* player = getenv("AUTOPLAY_PLAYER");
+    return player && std::string(player) == "limits" ? PlayersLimits() : QuickPlayer();
+}
+
 void Autoplayer::Step()
 {
     if (mPending.empty() && mWorld.elapsed() >= mNextDecision) {
-        mNextDecision = mWorld.elapsed() + kDecideEveryMs;
+        mNextDecision = mWorld.elapsed() + mLimits.decideEveryMs;
+        mTapsThisLook = 0;
         decide();
     }
     while (!mPending.empty()) {
@@ -159,6 +180,9 @@ bool Autoplayer::coolingDown(const std::string& key)
 
 bool Autoplayer::tapAt(int x, int y, const char* what)
 {
+    if (!mayTap())
+        return false;
+    ++mTapsThisLook;
     if (traceOn())
         ZI50::cvWriteDbg("autoplay: %d ms: tap %s at %d, %d", mWorld.elapsed(), what, x, y);
     mPending.push_back({kEventMouseMove, x, y});
@@ -263,7 +287,19 @@ bool Autoplayer::tapPostFor(int kind, int sub)
 void Autoplayer::decide()
 {
     const std::shared_ptr<KStage> stage = mWorld.stage();
-    if (!stage || stage->isLoading() || mWorld.outcome() != Outcome::kRunning || !stage->isRunning())
+    if (!stage || stage->isLoading() || mWorld.outcome() != Outcome::kRunning)
+        return;
+    // A lesson box that holds the board (the stage stands still behind it)
+    // asks for its Next button: a player reads it and presses Next.
+    if (mWorld.LessonNextShown() && mayTap()) {
+        ++mTapsThisLook;
+        ++mCounts.taps;
+        if (traceOn())
+            ZI50::cvWriteDbg("autoplay: %d ms: Next under the lesson's box", mWorld.elapsed());
+        mWorld.PressLessonNext();
+        return;
+    }
+    if (!stage->isRunning())
         return;
     const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
     const int queued = queue ? queue->getActionCount() : 0;
@@ -306,7 +342,9 @@ void Autoplayer::decide()
         if (queued <= mQueuedBefore)
             ++mCounts.missedTaps;
     }
-    if (planDrag())
+    // The quick player looks again soon; a look of the player's limits
+    // may both drop a group on a room and give her the next task.
+    if (planDrag() && mLimits.tapsPerLook <= 0)
         return;
     const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
     if (!olvi || queued > 0 || olvi->isShakingHead() || olvi->isMopping())
@@ -374,6 +412,9 @@ bool Autoplayer::planDrag()
             ++mCounts.noPoint;
             continue;
         }
+        if (!mayTap())
+            return false;
+        ++mTapsThisLook;
         const int gx = from.midX(), gy = from.midY();
         const int rx = door.midX(), ry = door.midY() + kScaled(10);
         if (traceOn())

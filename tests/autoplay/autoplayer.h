@@ -13,6 +13,10 @@
 // takes the tap there.
 // The heroine's work is planned only while her actions queue is empty, so
 // one plan (a few taps) runs at a time; drags go on meanwhile.
+// It plays in one of two ways (Limits): the quick player looks at the board
+// every 96 ms; the player's limits look once a second, send at most three
+// taps or drags a look, and answer a request only once its bubble shows
+// (AUTOPLAY_PLAYER=limits in the environment selects them for any run).
 // Depends on autoplay_world.h, tarrowin guests/rooms/posts/characters.
 #pragma once
 #include "autoplay_world.h"
@@ -60,10 +64,24 @@ struct PaceReport {
 // goal | margin over the goal | star-bucks |".
 std::string PaceRow(int level, const KStage& stage, const PaceReport& pace, int levelMs);
 
+// How often the player looks at the board and what it sees there.
+struct Limits {
+    int decideEveryMs = 96;     // between two looks at the board
+    int tapsPerLook = 0;        // taps and drags sent after a look (0: any)
+    bool bubblesOnly = false;   // a request is known only once its bubble shows
+};
+// The quick player of the level runs.
+Limits QuickPlayer();
+// A player's limits: a look a second, at most three taps or drags from it,
+// only what the screen shows.
+Limits PlayersLimits();
+// PlayersLimits() when AUTOPLAY_PLAYER is "limits", else QuickPlayer().
+Limits LimitsFromEnv();
+
 class Autoplayer
 {
 public:
-    explicit Autoplayer(LevelWorld& world) : mWorld(world) {}
+    explicit Autoplayer(LevelWorld& world, const Limits& limits = LimitsFromEnv()) : mWorld(world), mLimits(limits) {}
 
     // Plays one 16 ms step: pointer events due now, then the logic step.
     void Step();
@@ -109,7 +127,12 @@ private:
     // Notes arrivals, the lobby and the heroine's idleness after a step.
     void observe();
 
+    // True while this look may still send a tap or a drag.
+    bool mayTap() const { return mLimits.tapsPerLook <= 0 || mTapsThisLook < mLimits.tapsPerLook; }
+
     LevelWorld& mWorld;
+    Limits mLimits;
+    int mTapsThisLook = 0;
     std::deque<Pointer> mPending;  // one pointer event per step
     int mQueuedBefore = 0;         // the heroine's actions when a plan started
     bool mPlanRunning = false;

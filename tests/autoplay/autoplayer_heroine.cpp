@@ -169,8 +169,13 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group, Trip
         ZI50::cvWriteDbg("autoplay: group of room %d in state %d asks%s", number, state, items.c_str());
     }
     const bool serve = trip == Trip::kServe;
+    // A player knows a request or a check-out by its bubble.
+    const bool asks = state == G::kStateWaitingRequest || state == G::kStateWaitingCheckOut;
+    if (asks && mLimits.bubblesOnly && aim::BubblePicture(*group).empty())
+        return false;
+    // A player answers a check-out at the pay bubble it sees over the group.
     if (state == G::kStateWaitingCheckOut)
-        return serve && !coolingDown(key) && tapRoom(room, group.get());
+        return serve && !coolingDown(key) && (mLimits.bubblesOnly ? tapGroup(group) : tapRoom(room, group.get()));
     const bool bagCarried = carried(*olvi, ITEM_LUGGAGE, number) > 0;
     if (state == G::kStateWaitingLuggage && bagCarried)
         return serve && !coolingDown(key) && tapRoom(room, group.get());

@@ -41,16 +41,16 @@ BENT_ROOMS = {
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    11: ((3, 3, 2), 13, 2500, {}),
-    12: ((3, 3, 3), 14, 2900, {'noisy': 2}),
-    13: ((3, 4, 3), 15, 3400, {}),
-    14: ((3, 4, 3), 15, 3400, {'dog': 1}),
-    15: ((3, 4, 3), 16, 3900, {'skater': 1, 'vases': 2}),
-    16: ((3, 4, 3), 16, 3950, {'blackout': True, 'noisy': 2}),
-    17: ((3, 4, 3), 17, 4200, {'sleepwalker': 1, 'dog': 1}),
-    18: ((3, 4, 3), 17, 4250, {'firealarm': True, 'skater': 1, 'vases': 1}),
-    19: ((3, 4, 4), 18, 4300, {'ghost': 1, 'noisy': 2, 'blackout': True}),
-    20: ((3, 4, 4), 19, 4900, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
+    11: ((3, 3, 2), 13, 1810, {}),
+    12: ((3, 3, 3), 14, 2000, {'noisy': 2}),
+    13: ((3, 4, 3), 15, 1730, {}),
+    14: ((3, 4, 3), 15, 1980, {'dog': 1}),
+    15: ((3, 4, 3), 16, 1640, {'skater': 1, 'vases': 2}),
+    16: ((3, 4, 3), 16, 2220, {'blackout': True, 'noisy': 2}),
+    17: ((3, 4, 3), 17, 2170, {'sleepwalker': 1, 'dog': 1}),
+    18: ((3, 4, 3), 17, 2900, {'firealarm': True, 'skater': 1, 'vases': 1}),
+    19: ((3, 4, 4), 18, 2850, {'ghost': 1, 'noisy': 2, 'blackout': True}),
+    20: ((3, 4, 4), 19, 3460, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
                                 'sleepwalker': 1, 'ghost': 1, 'noisy': 2}),
 }
 

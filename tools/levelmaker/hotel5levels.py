@@ -47,16 +47,18 @@ BENT_RUNS = ['OBLIQUE_LEFT,0,11', 'HORIZONTAL,12,79', '-,-,-']
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    41: ((2, 1, 2), 13, 2000, {'ghost': 1}),
-    42: ((2, 2, 2), 14, 2200, {'ghost': 1, 'noisy': 2}),
-    43: ((3, 2, 2), 15, 2800, {'ghost': 2, 'dog': 1}),
-    44: ((3, 2, 3), 15, 3000, {'ghost': 1, 'skater': 1, 'vases': 2, 'lift': True}),
-    45: ((3, 2, 3), 16, 3500, {'ghost': 2, 'blackout': True, 'noisy': 1}),
-    46: ((3, 2, 3), 16, 3600, {'ghost': 2, 'sleepwalker': 1, 'dog': 1, 'lift': True}),
-    47: ((3, 2, 3), 17, 3900, {'ghost': 2, 'firealarm': True, 'skater': 1, 'vases': 1, 'lift': True}),
-    48: ((3, 2, 3), 17, 4000, {'ghost': 3, 'noisy': 1, 'blackout': True, 'lift': True}),
-    49: ((3, 2, 3), 18, 4400, {'ghost': 3, 'dog': 2, 'sleepwalker': 1, 'firealarm': True, 'lift': True}),
-    50: ((3, 2, 3), 19, 4700, {'ghost': 4, 'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True,
+    41: ((2, 1, 2), 13, 960, {'ghost': 1}),
+    42: ((2, 2, 2), 14, 1410, {'ghost': 1, 'noisy': 2}),
+    # The first ghost in the colour only floor 1 has: in red it lodged on
+    # floor 2 while floor 1's red room was taken, with nobody to haunt there.
+    43: ((3, 2, 2), 15, 1660, {'ghost': 2, 'dog': 1, 'ghost_colours': ['YELLOW', 'GREEN']}),
+    44: ((3, 2, 3), 15, 1690, {'ghost': 1, 'skater': 1, 'vases': 2, 'lift': True}),
+    45: ((3, 2, 3), 16, 3130, {'ghost': 2, 'blackout': True, 'noisy': 1, 'ghost_colours': ['GREEN', 'RED']}),
+    46: ((3, 2, 3), 16, 2050, {'ghost': 2, 'sleepwalker': 1, 'dog': 1, 'lift': True}),
+    47: ((3, 2, 3), 17, 2890, {'ghost': 2, 'firealarm': True, 'skater': 1, 'vases': 1, 'lift': True}),
+    48: ((3, 2, 3), 17, 3560, {'ghost': 3, 'noisy': 1, 'blackout': True, 'lift': True}),
+    49: ((3, 2, 3), 18, 4210, {'ghost': 3, 'dog': 2, 'sleepwalker': 1, 'firealarm': True, 'lift': True}),
+    50: ((3, 2, 3), 19, 3660, {'ghost': 4, 'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True,
                                 'firealarm': True, 'sleepwalker': 1, 'noisy': 1, 'lift': True}),
 }
 
@@ -156,7 +158,8 @@ def write_level(level):
              % (level, level - 40, sum(per_floor), count))
     floor1 = [row.split(',')[4] for row in rows if row.startswith((',SINGLE,1,', ',DOUBLE,1,'))]
     lines = levelrows.level_lines(about, NEWS[level], BENT_RUNS if level in BENT else STRAIGHT_RUNS, rows,
-                                  goal, 'tw_venue5_1', groups(rng, level, count, extras, colours, floor1))
+                                  goal, 'tw_venue5_1',
+                                  groups(rng, level, count, extras, colours, extras.get('ghost_colours', floor1)))
     levelrows.write_lines('level%d.csv' % level, lines)
 
 

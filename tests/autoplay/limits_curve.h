@@ -1,0 +1,81 @@
+// The difficulty curve a player with a player's limits meets (see
+// limits_test.cpp): per story level its measured score, which pays for the
+// shop of the hotel's later levels, and its margin over the goal. The quick
+// player's runs start from the same shop: what a weaker player's own scores
+// bought.
+#pragma once
+
+namespace autoplay {
+
+struct CurveRow {
+    int level;
+    int score;   // the score of the player's limits, measured
+    int margin;  // its margin over the goal, in percent
+};
+
+// The score is what the hotel's campaign run (limits_test.cpp) scored (it pays for the
+// next levels' shops); the margin is what the level's own run measures, the
+// goals having been set from it.
+inline const CurveRow kCurve[] = {
+    {1, 1405, 45},
+    {2, 1500, 42},
+    {3, 1195, 39},
+    {4, 1995, 36},
+    {5, 2365, 33},
+    {6, 2980, 30},
+    {7, 3067, 27},
+    {8, 3131, 24},
+    {9, 3480, 21},
+    {10, 3557, 18},
+    {11, 2567, 42},
+    {12, 2785, 39},
+    {13, 2352, 36},
+    {14, 2635, 33},
+    {15, 2135, 30},
+    {16, 2820, 27},
+    {17, 2696, 24},
+    {18, 3513, 21},
+    {19, 3368, 18},
+    {20, 3975, 15},
+    {21, 1833, 39},
+    {22, 2055, 36},
+    {23, 1898, 33},
+    {24, 3150, 30},
+    {25, 3330, 27},
+    {26, 2715, 24},
+    {27, 3415, 21},
+    {28, 3017, 18},
+    {29, 3191, 15},
+    {30, 3649, 12},
+    {31, 2134, 36},
+    {32, 2620, 33},
+    {33, 2770, 30},
+    {34, 2785, 27},
+    {35, 3194, 24},
+    {36, 3615, 21},
+    {37, 3003, 18},
+    {38, 3760, 15},
+    {39, 4334, 12},
+    {40, 3558, 9},
+    {41, 1272, 33},
+    {42, 1833, 30},
+    {43, 2103, 27},
+    {44, 2095, 24},
+    {45, 3789, 21},
+    {46, 2415, 18},
+    {47, 3323, 15},
+    {48, 3991, 12},
+    {49, 4589, 9},
+    {50, 3875, 6},
+};
+
+// The row of a level; null when it has none.
+inline const CurveRow* rowOf(int level)
+{
+    for (const CurveRow& row : kCurve)
+        if (row.level == level)
+            return &row;
+    return nullptr;
+}
+
+} // namespace autoplay

@@ -1,0 +1,149 @@
+// The difficulty curve as a player with a player's limits meets it (a look at
+// the board a second, at most three taps or drags a look, aims at pictures,
+// knows a request by its bubble), arriving at each level with the upgrades
+// its own scores in the hotel's earlier levels paid for. Like a player new
+// to the game it follows the first level's lesson (Next under each box that
+// asks for it) rather than skipping it.
+// kCurve (limits_curve.h) holds, per story level, that player's measured score and margin
+// over the goal. The curve it draws must be even: every level won, each
+// level of a hotel at most one step harder than the one before it, a
+// hotel's first level easier than the last of the hotel before. Each level
+// is then played and its margin must stay in its row's band; the runs are
+// whole levels (the optimised tree's repeats). The campaign runs
+// ("CampaignLimits/...", label "campaign") play each hotel in order with its
+// own earnings and print the rows of kCurve and of docs/levels.md.
+#include "autoplay_shop.h"
+#include "autoplayer.h"
+#include "limits_curve.h"
+#include "tarrowin/stage/gameglobal.h"
+#include "tarrowin/stage/stage.h"
+#include "tarrowin/stage/stageendless.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using autoplay::Outcome;
+using autoplay::CurveRow;
+using autoplay::rowOf;
+
+// Every level is won by at least this margin (percent).
+const int kLeastMargin = 3;
+// One step of the curve: a level's margin lies at most this much below the
+// one before it (percent points).
+const int kStep = 5;
+// A played level's margin lies this close to its row (percent points).
+const int kBand = 4;
+const int kLimitsLevelMs = 20 * 60 * 1000;
+const int kLimitsEndlessMs = 8 * 60 * 1000;
+
+int marginOf(const KStage& stage)
+{
+    return stage.mGoal > 0 ? (int)std::lround(100.0 * (stage.mScore - stage.mGoal) / stage.mGoal) : 0;
+}
+
+std::string limitsLevelName(const ::testing::TestParamInfo<int>& info)
+{
+    return "level" + std::to_string(info.param);
+}
+
+class PlayersLimits : public ::testing::TestWithParam<int>
+{
+};
+
+class PlayersLimitsHotel : public ::testing::TestWithParam<int>
+{
+};
+
+} // namespace
+
+TEST(PlayersLimitsCurve, IsEvenThroughEachHotelAndEasesAtEachNewHotel)
+{
+    const std::vector<int> levels = autoplay::BundleLevels();
+    for (int level : levels) {
+        const CurveRow* row = rowOf(level);
+        ASSERT_TRUE(row) << "level " << level << " has no row in the curve";
+        EXPECT_GE(row->margin, kLeastMargin) << "level " << level << " is not won with the player's limits";
+        const CurveRow* before = rowOf(level - 1);
+        if (!before)
+            continue;
+        if (autoplay::VenueOf(level) == autoplay::VenueOf(level - 1))
+            EXPECT_GE(row->margin, before->margin - kStep)
+                << "level " << level << " is more than one step harder than level " << level - 1;
+        else
+            EXPECT_GT(row->margin, before->margin)
+                << "level " << level << ", a hotel's first, is harder than level " << level - 1;
+    }
+}
+
+TEST_P(PlayersLimits, WinsWithinItsBand)
+{
+    const int level = GetParam();
+    const CurveRow* row = rowOf(level);
+    ASSERT_TRUE(row) << "level " << level << " has no row in the curve";
+    autoplay::LevelWorld world;
+    const std::vector<autoplay::ShopVisit> visits = autoplay::CampaignProfile(world, level, [](int k) {
+        const CurveRow* won = rowOf(k);
+        return won ? won->score : autoplay::LevelGoal(k);
+    });
+    // A player new to the game follows the first level's lesson.
+    const std::shared_ptr<KStage> stage = world.Story(level, 1, false);
+    ASSERT_TRUE(stage);
+    autoplay::Autoplayer player(world, autoplay::PlayersLimits());
+    const Outcome outcome = player.Play(kLimitsLevelMs);
+    const int margin = marginOf(*stage);
+    const std::string summary = "level " + std::to_string(level) + ": score " + std::to_string(stage->mScore) +
+                                ", goal " + std::to_string(stage->mGoal) + ", margin " + std::to_string(margin) +
+                                "% (the curve's " + std::to_string(row->margin) + "%); shop: " +
+                                (visits.empty() ? std::string("none") : autoplay::Describe(visits.back()));
+    std::printf("[ limits ] %s\n", autoplay::PaceRow(level, *stage, player.pace(), world.elapsed()).c_str());
+    ASSERT_NE(Outcome::kRunning, outcome) << summary << ": did not end";
+    EXPECT_EQ(Outcome::kWon, outcome) << summary;
+    EXPECT_GE(margin, kLeastMargin) << summary;
+    EXPECT_NEAR(row->margin, margin, kBand) << summary << ": outside its band";
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, PlayersLimits, ::testing::ValuesIn(autoplay::BundleLevels()), limitsLevelName);
+
+// A hotel played in order by the player's limits, each level's own score
+// paying for the next shops; then its endless shift by both players.
+TEST_P(PlayersLimitsHotel, PlaysItsLevelsInOrder)
+{
+    const int venue = GetParam();
+    autoplay::LevelWorld world;
+    autoplay::ResetProfile();
+    for (int level = venue * 10 - 9; level <= venue * 10; ++level) {
+        const autoplay::ShopVisit shop = level >= 2 && autoplay::VenueOf(level) == venue
+                                             ? autoplay::VisitShop(world, level)
+                                             : autoplay::ShopVisit();
+        const std::shared_ptr<KStage> stage = world.Story(level, 1, false);
+        ASSERT_TRUE(stage) << "level " << level;
+        autoplay::Autoplayer player(world, autoplay::PlayersLimits());
+        const Outcome outcome = player.Play(kLimitsLevelMs);
+        EXPECT_EQ(Outcome::kWon, outcome) << "level " << level << ": " << stage->mScore << " of " << stage->mGoal
+                                          << "; shop: " << autoplay::Describe(shop);
+        // A lost level is played again by a player: its score counts as won.
+        autoplay::RecordWin(level, stage->mScore);
+        std::printf("[ curve ] {%d, %d, %d},\n", level, stage->mScore, marginOf(*stage));
+        std::printf("[ limits ] %s\n", autoplay::PaceRow(level, *stage, player.pace(), world.elapsed()).c_str());
+        world.Close();
+    }
+    for (const bool limits : {false, true}) {
+        const auto stage = std::dynamic_pointer_cast<KStageEndless>(world.Endless(venue, 0));
+        ASSERT_TRUE(stage && stage->getCurrentShift());
+        const int firstGoal = stage->getCurrentShift()->goal;
+        autoplay::Autoplayer player(world, limits ? autoplay::PlayersLimits() : autoplay::QuickPlayer());
+        player.Play(kLimitsEndlessMs);
+        std::printf("[ endless ] venue %d, %s: score %d, first goal %d, shift %d, lives %d after %d s\n", venue,
+                    limits ? "player's limits" : "quick player", stage->mScore, firstGoal, stage->getShiftNumber(),
+                    stage->getLives(), world.elapsed() / 1000);
+        world.Close();
+    }
+    autoplay::ResetProfile();
+}
+
+INSTANTIATE_TEST_SUITE_P(CampaignLimits, PlayersLimitsHotel, ::testing::Values(1, 2, 3, 4, 5),
+                         [](const ::testing::TestParamInfo<int>& info) { return "hotel" + std::to_string(info.param); });
