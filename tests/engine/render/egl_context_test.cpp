@@ -3,6 +3,7 @@
 #include "../../../engine/src/host/egl_context.h"
 #include "cv/glcontext.h"
 #include "cv/platform.h"
+#include "xvfb_drive.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -138,6 +139,9 @@ TEST(EglContext, HeadlessDepthBufferAsTheSettingsAsk)
         TPlatform::SetConfig(str("depthbuffer"), str(c.setting));
         TEglContext* ctx = Headless();
         ASSERT_NE(ctx, nullptr);
+        // Displays made and ended one after another: the driver stays loaded, so
+        // the leak check at exit can still name what it keeps.
+        xvfbtest::KeepGLDriverLoaded();
         GLint bits = -1;
         glGetIntegerv(GL_DEPTH_BITS, &bits);
         EXPECT_EQ(bits >= 16 ? 16 : bits, c.depthBits);
