@@ -133,6 +133,7 @@ TEST(EglContext, HeadlessDepthBufferAsTheSettingsAsk)
         const char* setting;
         GLint depthBits;
     } cases[] = {{"", 16}, {"1", 16}, {"0", 0}};
+    xvfbtest::KeepGLDriverLoaded();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
         TEglContext::Destroy();
