@@ -73,6 +73,9 @@ run_ctest() {
   local rc=0
   ctest -LE soak "$@" 2>&1 | tee "$log" || rc=1  # the soak run (an hour of play) is run apart
   count "$log"
+  # A crashed test's report (its name and calls, printed by the test's main)
+  # again at the end, where a long log's tail still shows it.
+  [ "$rc" = 0 ] || grep -A40 '^\*\*\* signal ' "$log" || true
   rm -f "$log"
   return $rc
 }

@@ -22,6 +22,7 @@
 #include "screenrects.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
@@ -136,6 +137,7 @@ TEST(AutoplayDogBubble, EveryBarkingDogsBubbleLiesClearOfDoorsAndGuests)
     autoplay::LevelWorld world;
     for (int level : levels) {
         SCOPED_TRACE("level " + std::to_string(level));
+        std::fprintf(stderr, "dog bubbles: level %d\n", level); // a crash's report then names it
         const std::shared_ptr<KStage> stage = world.Story(level, 1);
         ASSERT_TRUE(stage && stage->getMap());
         autoplay::Autoplayer player(world);

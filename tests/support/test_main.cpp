@@ -1,7 +1,10 @@
 // Entry point of every test binary: puts the engine on its null and headless
 // backends and points the user folders at a private temporary folder.
 #include <gtest/gtest.h>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <execinfo.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -11,8 +14,34 @@ static void SetDefault(const char* name, const char* value)
     setenv(name, value, 0);
 }
 
+#ifndef VANTREL_SANITIZED
+// A crash names the test it ended and the calls that led to it before the
+// process dies as it would have: a crash on another machine is then readable
+// from its log alone. (Under the sanitizers their own reports do this.)
+static void ReportCrash(int sig)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string line = std::string("\n*** signal ") + strsignal(sig) + " in " +
+                       (test ? std::string(test->test_suite_name()) + "." + test->name() : "no test") + "\n";
+    (void)!write(STDERR_FILENO, line.data(), line.size());
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+static void ReportCrashes()
+{
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+        signal(sig, ReportCrash);
+}
+#else
+static void ReportCrashes() {}
+#endif
+
 int main(int argc, char** argv)
 {
+    ReportCrashes();
     // Each test process gets its own data home so runs never share player data;
     // the temporary folders its tests make go in it too.
     std::string tmpl = "/tmp/vantrel-test-XXXXXX";
