@@ -220,6 +220,23 @@ void doorTapsReachTheirRooms(const KStage& stage)
     stage.getActionsQueue()->nextAction();
 }
 
+// A tap on a group at its door (or its bubble) shows its check mark on that
+// door, not on the frame of the neighbour beside it.
+void markOnOwnDoor(const KStage& stage, const std::shared_ptr<KGameEntity>& taker)
+{
+    const auto group = std::dynamic_pointer_cast<KCustomerGroup>(taker);
+    const auto& marks = stage.getActionsQueue()->getCheckSprites();
+    if (!group || !group->getRoom() || marks.size() < 2)
+        return;
+    const aim::Frame door = aim::DoorPicture(*group->getRoom());
+    // The mark is drawn from its top-left corner, 32 pixels a side.
+    const ZI50::TVec2 at = marks.back()->getLocation();
+    const int x = (int)at.x + 16, y = (int)at.y + 16;
+    EXPECT_TRUE(door.empty() || (x >= door.x0 && x < door.x1 && y >= door.y0 && y < door.y1))
+        << "the check mark's middle " << x << ", " << y << " of a tap on the guests of room "
+        << group->getRoom()->getNumber() << " lies off their door " << door.show();
+}
+
 } // namespace
 
 class AutoplayBusyLayout : public ::testing::TestWithParam<BusyLevel>
@@ -252,6 +269,8 @@ TEST_P(AutoplayBusyLayout, TapsReachWhatIsDrawnAndNothingAPlayerReadsIsCoveredOr
         bool reached = false;
         for (const auto& answer : t.answers)
             reached = reached || (taker && answer.lock() == taker);
+        if (t.name.rfind("the door of room", 0) == 0 || t.name.rfind("the bubble of room", 0) == 0)
+            markOnOwnDoor(*stage, taker);
         stage->getActionsQueue()->removeAllInactiveActions();
         if (!image.pixels.empty())
             cross(&image, x, y, reached);

@@ -28,6 +28,7 @@
 class KCustomer;
 class KCustomerDog;
 class KCustomerGroup;
+class KMap;
 class KDog;
 class KGameAnimatedSprite;
 class KGameAssetSound;
@@ -227,6 +228,8 @@ public:
 
     // --- deliveries to guests (olvi_deliveries.cpp) ---
     void goToCustomer(const std::shared_ptr<KCustomerGroup>& group);
+    // Where the check mark of a tap on a group stands: on its own door.
+    static ZI50::TVec2 groupMarkPoint(KMap& map, const KCustomerGroup& group);
     void onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group);
     bool giveRequest(const std::shared_ptr<KCustomerGroup>& group);
     bool giveLuggage(const std::shared_ptr<KCustomerGroup>& group);

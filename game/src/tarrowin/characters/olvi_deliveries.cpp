@@ -83,18 +83,30 @@ void KOlvi::goToCustomer(const std::shared_ptr<KCustomerGroup>& group)
         if (self && group)
             self->onCustomerDestiny(group);
     };
-    // The check mark goes by the group's door, by wall and room type.
     std::shared_ptr<KRoom> room = group->getRoom();
-    const ZI50::TVec2 at = group->getLocationGrid();
-    ZI50::TVec2 icon = map->calculatePosition((int)at.x, (int)at.y);
+    const ZI50::TVec2 stand = room ? room->getOlviStandLoc() : group->getLocationGrid();
+    setWalkByClick((int)stand.x, (int)stand.y, arrive, groupMarkPoint(*map, *group), false);
+}
+
+ZI50::TVec2 KOlvi::groupMarkPoint(KMap& map, const KCustomerGroup& group)
+{
+    // The check mark stands inside the group's own door, on its right half
+    // below the number: beside the door it lay on the frame of a neighbour
+    // standing close, and read as a tap on that room.
+    std::shared_ptr<KRoom> room = group.getRoom();
+    const ZI50::TRect door = room ? room->getRoomAreaBox() : ZI50::TRect();
+    if (door.right - door.left > unit(32) && door.bottom - door.top > unit(32))
+        return ZI50::TVec2((float)door.right - unit(32), (float)(door.top + door.bottom) / 2 - unit(16));
+    // No door drawn: beside the group's door, by wall and room type.
+    const ZI50::TVec2 at = group.getLocationGrid();
+    ZI50::TVec2 icon = map.calculatePosition((int)at.x, (int)at.y);
     const bool twin = room && room->getType() == ROOM_DOUBLE;
     switch (room ? room->getAngle() : ANGLE_HORIZONTAL) {
     case ANGLE_RISING: icon += twin ? ZI50::TVec2(unit(65), -unit(10)) : ZI50::TVec2(unit(40), -unit(10)); break;
     case ANGLE_FALLING: icon += twin ? ZI50::TVec2(unit(63), unit(20)) : ZI50::TVec2(unit(23), unit(14)); break;
     default: icon += twin ? ZI50::TVec2(unit(89), 0) : ZI50::TVec2(unit(40), 0); break;
     }
-    const ZI50::TVec2 stand = room ? room->getOlviStandLoc() : at;
-    setWalkByClick((int)stand.x, (int)stand.y, arrive, icon, false);
+    return icon;
 }
 
 void KOlvi::onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group)
