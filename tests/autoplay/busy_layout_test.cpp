@@ -237,6 +237,17 @@ void markOnOwnDoor(const KStage& stage, const std::shared_ptr<KGameEntity>& take
         << group->getRoom()->getNumber() << " lies off their door " << door.show();
 }
 
+// A tap on a post, a dish, a suitcase or a vase shows its check mark on the
+// picture tapped (its middle within a mark's half of it), not on a neighbour.
+void markOnPicture(const KStage& stage, const busystage::Tappable& t)
+{
+    const ZI50::TVec2 at = stage.getActionsQueue()->getCheckSprites().back()->getLocation();
+    const int x = (int)at.x + 16, y = (int)at.y + 16;
+    EXPECT_TRUE(x >= t.picture.x0 - 16 && x < t.picture.x1 + 16 && y >= t.picture.y0 - 16 && y < t.picture.y1 + 16)
+        << "the check mark's middle " << x << ", " << y << " of a tap on " << t.name << " lies off its picture "
+        << t.picture.show();
+}
+
 } // namespace
 
 class AutoplayBusyLayout : public ::testing::TestWithParam<BusyLevel>
@@ -265,12 +276,16 @@ TEST_P(AutoplayBusyLayout, TapsReachWhatIsDrawnAndNothingAPlayerReadsIsCoveredOr
     int covered = 0;
     for (const busystage::Tappable& t : busystage::Tappables(*stage)) {
         const int x = t.picture.midX(), y = t.picture.midY();
+        const size_t marksBefore = stage->getActionsQueue()->getCheckSprites().size();
         const std::shared_ptr<KGameEntity> taker = busystage::PressAt(*stage, x, y);
         bool reached = false;
         for (const auto& answer : t.answers)
             reached = reached || (taker && answer.lock() == taker);
         if (t.name.rfind("the door of room", 0) == 0 || t.name.rfind("the bubble of room", 0) == 0)
             markOnOwnDoor(*stage, taker);
+        else if (reached && stage->getActionsQueue()->getCheckSprites().size() > marksBefore &&
+                 t.name != "the fruit baskets" && t.name != "a barking dog")
+            markOnPicture(*stage, t); // those two show theirs above, hiding none of the picture
         stage->getActionsQueue()->removeAllInactiveActions();
         if (!image.pixels.empty())
             cross(&image, x, y, reached);

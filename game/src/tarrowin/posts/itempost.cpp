@@ -134,6 +134,7 @@ bool KItemPost::onMouseDown(int x, int y)
 {
     if (!isOverMouse(x, y) || !activeInput())
         return false;
+    mPressedAt = ZI50::TVec2((float)x, (float)y);
     onClick();
     return true;
 }
@@ -158,7 +159,17 @@ void KItemPost::onClick()
     const int floor = (int)locGoOlvi().x;
     const int column = (int)locGoOlvi().y;
     std::function<void()> onArrive = getOnDestiy();
-    olvi->setWalkByClick(floor, column, onArrive ? onArrive : [] {}, mMainSprite->getLocation(), false);
+    olvi->setWalkByClick(floor, column, onArrive ? onArrive : [] {}, markPoint(), false);
+}
+
+ZI50::TVec2 KItemPost::markPoint() const
+{
+    // The mark (32 pixels a side) is centred where the finger came down: the
+    // post's own point can lie on a neighbour (a closet's pillow shelf has
+    // the towel shelf's), where the mark read as a tap on that.
+    if (mPressedAt.x >= 0)
+        return mPressedAt - ZI50::TVec2((float)kScaled(16), (float)kScaled(16));
+    return mMainSprite->getLocation();
 }
 
 // --- highlight ---

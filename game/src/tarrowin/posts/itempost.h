@@ -109,4 +109,9 @@ protected:
     std::shared_ptr<KGameSprite> mHighLightSp;
     std::shared_ptr<KGameSprite> mMainSprite;
     bool mHighLighted;
+    // Where the last press came down (-1: none yet): the tap's check mark
+    // stands there, on the picture tapped.
+    ZI50::TVec2 mPressedAt = ZI50::TVec2(-1, -1);
+    // The check mark's top-left corner for a tap now.
+    ZI50::TVec2 markPoint() const;
 };
