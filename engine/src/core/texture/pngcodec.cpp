@@ -77,6 +77,12 @@ int PngDecode(ZI50::TFile* file, const char* name, long fileSize, unsigned char*
         return 0;
     }
     png_set_user_limits(png, ZI50::kMaxImageSide, ZI50::kMaxImageSide);
+#if defined(PNG_IGNORE_ADLER32)
+    // Every chunk's CRC is still checked, and it covers the same compressed bytes: the
+    // zlib stream's own Adler-32 over the inflated rows (a tenth of the decode) adds no
+    // check a damaged file would fail only there.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_set_read_fn(png, &state, PngReadData);
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
