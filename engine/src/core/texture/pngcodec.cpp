@@ -7,6 +7,7 @@
 #include "cv/file.h"
 #include "cv/imagecodec.h"
 #include "cv/pixelbuffer.h"
+#include "pngdirect.h"
 
 #include <png.h>
 
@@ -171,6 +172,22 @@ int PngEncode(ZI50::TFile* file, int width, int height, int stride, const unsign
     return 1;
 }
 
+// The whole file read into this thread's kept buffer and tried on the direct path; 0 when
+// that path does not take it (libpng then reads the file from just after its signature).
+int DecodeDirect(ZI50::TFile* file, long size, unsigned char** pixels, int* width, int* height, int* alpha)
+{
+    static thread_local ZI50::TKeptBytes kept;
+    const long kMostBytes = 64l << 20;
+    if (size <= 8 || size > kMostBytes)
+        return 0;
+    unsigned char* bytes = kept.Get(size_t(size));
+    cv_seek(file, 0, ZI50::kSeekStart);
+    int ok = bytes && cv_read(file, bytes, int(size)) == int(size) &&
+             ZI50::cvPngDecodeDirect(bytes, size_t(size), pixels, width, height, alpha);
+    kept.Trim();
+    return ok;
+}
+
 } // namespace
 
 extern "C" {
@@ -198,8 +215,15 @@ int EzPngLoadImage(const char* name, unsigned char** pixels, int* width, int* he
         return 0;
     }
     long size = PngFileSize(file);
-    png_bytep* rows = nullptr;
     int alpha = 0;
+    if (DecodeDirect(file, size, pixels, width, height, &alpha)) {
+        cv_close(file);
+        if (alphaFlag)
+            *alphaFlag = alpha;
+        return 1;
+    }
+    cv_seek(file, 8, ZI50::kSeekStart);
+    png_bytep* rows = nullptr;
     int ok = PngDecode(file, name, size, pixels, &rows, width, height, &alpha);
     free(rows);
     cv_close(file);
