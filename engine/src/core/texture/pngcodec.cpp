@@ -172,19 +172,19 @@ int PngEncode(ZI50::TFile* file, int width, int height, int stride, const unsign
     return 1;
 }
 
-// The whole file read into this thread's kept buffer and tried on the direct path; 0 when
+// The whole file read into a pixel buffer (kept for the next picture while a load goes
+// on, like the pictures' own) and tried on the direct path; 0 when
 // that path does not take it (libpng then reads the file from just after its signature).
 int DecodeDirect(ZI50::TFile* file, long size, unsigned char** pixels, int* width, int* height, int* alpha)
 {
-    static thread_local ZI50::TKeptBytes kept;
     const long kMostBytes = 64l << 20;
     if (size <= 8 || size > kMostBytes)
         return 0;
-    unsigned char* bytes = kept.Get(size_t(size));
+    unsigned char* bytes = static_cast<unsigned char*>(ZI50::cvAllocPixels(size_t(size)));
     cv_seek(file, 0, ZI50::kSeekStart);
     int ok = bytes && cv_read(file, bytes, int(size)) == int(size) &&
              ZI50::cvPngDecodeDirect(bytes, size_t(size), pixels, width, height, alpha);
-    kept.Trim();
+    ZI50::cvFreePixels(bytes);
     return ok;
 }
 

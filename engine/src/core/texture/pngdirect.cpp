@@ -1,7 +1,7 @@
 // The direct PNG path (see pngdirect.h). Taken only where the result is the one libpng
 // gives with the front end's settings: 8-bit RGB or RGBA, not interlaced, every chunk's
 // CRC right, only chunks that leave the pixels alone, the IDAT chunks in one run, the
-// stream inflating to exactly the rows. Inflating the whole stream at once into a kept
+// stream inflating to exactly the rows. Inflating the whole stream at once into a pixel
 // buffer and undoing each row's filter while it is in the cache cost a fraction of
 // libpng's row-at-a-time inflate and copies. Depends on libdeflate and zlib's crc32.
 #include "pngdirect.h"
@@ -15,28 +15,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace ZI50 {
 
 namespace {
 
-// Scratch kept per decoding thread: the joined IDAT bytes and the inflated rows.
-struct TDirectScratch {
-    libdeflate_decompressor* inflater = nullptr;
-    std::vector<unsigned char> stream;
-    TKeptBytes rows;
-    ~TDirectScratch()
+// The inflater of each decoding thread, made once.
+struct TInflater {
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    ~TInflater()
     {
         if (inflater)
             libdeflate_free_decompressor(inflater);
-    }
-    void Trim()
-    {
-        if (stream.capacity() > TKeptBytes::kMostKept)
-            std::vector<unsigned char>().swap(stream);
-        rows.Trim();
     }
 };
 
@@ -65,14 +56,16 @@ struct THeader {
     int channels = 0;
 };
 
-// Walks the chunks: the header, the IDAT run joined into stream, IEND. False for anything
-// this path does not take.
-bool ReadChunks(const unsigned char* file, size_t size, THeader* header, std::vector<unsigned char>* stream)
+// Walks the chunks: the header, the IDAT run joined in place (moved down over the chunks'
+// framing, which is checked by then) into *stream, *streamBytes long, and IEND. False for
+// anything this path does not take.
+bool ReadChunks(unsigned char* file, size_t size, THeader* header, unsigned char** stream, size_t* streamBytes)
 {
     static const unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
     if (size < 8 || memcmp(file, kSignature, 8) != 0)
         return false;
-    stream->clear();
+    *stream = nullptr;
+    *streamBytes = 0;
     size_t at = 8;
     int idatRun = 0;   // 0 none yet, 1 in the run, 2 the run ended
     bool first = true;
@@ -81,7 +74,7 @@ bool ReadChunks(const unsigned char* file, size_t size, THeader* header, std::ve
         const unsigned char* type = file + at + 4;
         if (length > size - at - 12)
             return false;
-        const unsigned char* data = type + 4;
+        unsigned char* data = file + at + 8;
         if (uint32_t(crc32(crc32(0, nullptr, 0), type, length + 4)) != Be32(data + length))
             return false;
         at += 12 + size_t(length);
@@ -100,8 +93,11 @@ bool ReadChunks(const unsigned char* file, size_t size, THeader* header, std::ve
         } else if (Is(type, "IDAT")) {
             if (idatRun == 2)
                 return false;
+            if (idatRun == 0)
+                *stream = data;
             idatRun = 1;
-            stream->insert(stream->end(), data, data + length);
+            memmove(*stream + *streamBytes, data, length);
+            *streamBytes += length;
         } else if (Is(type, "IEND")) {
             return idatRun != 0;
         } else if (LeavesPixels(type)) {
@@ -183,29 +179,14 @@ bool Rows(unsigned char* rows, uint32_t width, uint32_t height, unsigned char* o
 
 } // namespace
 
-unsigned char* TKeptBytes::Get(size_t bytes)
+int cvPngDecodeDirect(unsigned char* file, size_t size, unsigned char** pixels, int* width, int* height,
+                      int* alphaFlag)
 {
-    if (bytes > mSize) {
-        mBytes.reset(new (std::nothrow) unsigned char[bytes]);
-        mSize = mBytes ? bytes : 0;
-    }
-    return mBytes.get();
-}
-
-void TKeptBytes::Trim()
-{
-    if (mSize > kMostKept) {
-        mBytes.reset();
-        mSize = 0;
-    }
-}
-
-int cvPngDecodeDirect(const unsigned char* file, size_t size, unsigned char** pixels, int* width,
-                      int* height, int* alphaFlag)
-{
-    static thread_local TDirectScratch scratch;
+    static thread_local TInflater inflater;
     THeader header;
-    if (!file || !pixels || !ReadChunks(file, size, &header, &scratch.stream))
+    unsigned char* stream = nullptr;
+    size_t streamBytes = 0;
+    if (!file || !pixels || !inflater.inflater || !ReadChunks(file, size, &header, &stream, &streamBytes))
         return 0;
     const uint64_t w = header.width, h = header.height;
     if (w == 0 || h == 0 || w > uint64_t(kMaxImageSide) || h > uint64_t(kMaxImageSide) ||
@@ -216,13 +197,13 @@ int cvPngDecodeDirect(const unsigned char* file, size_t size, unsigned char** pi
     const size_t rowsBytes = size_t((w * header.channels + 1) * h);
     if (double(rowsBytes) > double(size) * 1100.0 + 65536.0)
         return 0;
-    if (!scratch.inflater && !(scratch.inflater = libdeflate_alloc_decompressor()))
-        return 0;
-    unsigned char* rows = scratch.rows.Get(rowsBytes);
+    // The inflated rows in a pixel buffer: a freed one serves the next picture while a
+    // load goes on, and they leave the process together once it ends.
+    unsigned char* rows = static_cast<unsigned char*>(cvAllocPixels(rowsBytes));
     size_t inflated = 0;
     int ok = rows &&
-             libdeflate_zlib_decompress(scratch.inflater, scratch.stream.data(), scratch.stream.size(), rows,
-                                        rowsBytes, &inflated) == LIBDEFLATE_SUCCESS &&
+             libdeflate_zlib_decompress(inflater.inflater, stream, streamBytes, rows, rowsBytes, &inflated) ==
+                 LIBDEFLATE_SUCCESS &&
              inflated == rowsBytes;
     unsigned char* out = nullptr;
     if (ok)
@@ -232,7 +213,7 @@ int cvPngDecodeDirect(const unsigned char* file, size_t size, unsigned char** pi
                                   : Rows<3>(rows, uint32_t(w), uint32_t(h), out);
     else
         ok = 0;
-    scratch.Trim();
+    cvFreePixels(rows);
     if (!ok) {
         cvFreePixels(out);
         return 0;
