@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev
+  zlib1g-dev libpng-dev libdeflate-dev libjpeg62-turbo-dev libopenjp2-7-dev
   liblua5.1-0-dev libtinyxml-dev libprotobuf-dev protobuf-compiler libminizip-dev libboost-dev
   libogg-dev libvorbis-dev libopenal-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libcurl4-openssl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev

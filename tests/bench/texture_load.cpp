@@ -35,7 +35,9 @@
 #include <atomic>
 #include <ctime>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -44,7 +46,7 @@ using namespace ZI50;
 
 namespace {
 
-const int kImages = 50, kSide = 512, kRounds = 5, kPictures = 200;
+const int kImages = 50, kSide = 512, kRounds = 5, kPictures = 200, kPollMs = 4;
 using TClock = std::chrono::steady_clock;
 
 double Ms(TClock::time_point a, TClock::time_point b)
@@ -109,7 +111,10 @@ double DecodeWithEngine(const std::vector<std::string>& names)
 }
 
 // Polls the loader as a frame loop would, leaving the processors to it, until every
-// texture has left its unloaded state; a minute without that ends the benchmark.
+// texture has left its unloaded state; a minute without that ends the benchmark. Every
+// kPollMs (the game's loading screens poll every 25 ms, "assetloaderdelay"): each wake-up
+// costs CPU the loader's side is charged with, and at a poll every half millisecond that
+// came to a tenth of the load's CPU.
 void WaitLoaded(TAssetManager& manager, const std::vector<std::shared_ptr<TTexture>>& textures,
                 TClock::time_point start)
 {
@@ -124,7 +129,7 @@ void WaitLoaded(TAssetManager& manager, const std::vector<std::shared_ptr<TTextu
             fprintf(stderr, "the pictures did not load within a minute\n");
             exit(1);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
 }
 
@@ -201,6 +206,14 @@ double CpuMs()
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The process's page faults so far (first writes of fresh pages among them).
+double Faults()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_minflt + u.ru_majflt);
 }
 
 // One entry of the bench's pack: its name inside, and where its bytes lie.
@@ -281,9 +294,9 @@ std::vector<TPackEntry> PackBundlePictures(const std::string& packPath, size_t m
 // libpng given the loader's threads: each reads its next entry from the pack and decodes it
 // to BGRA. Returns the time; *cpu gets the CPU time of every thread.
 double DecodePackWithLibpng(const std::string& packPath, const std::vector<TPackEntry>& entries, int threads,
-                            double* cpu)
+                            double* cpu, double* faults)
 {
-    const double cpu0 = CpuMs();
+    const double cpu0 = CpuMs(), faults0 = Faults();
     auto start = TClock::now();
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
@@ -324,14 +337,15 @@ double DecodePackWithLibpng(const std::string& packPath, const std::vector<TPack
         exit(1);
     }
     *cpu = CpuMs() - cpu0;
+    *faults = Faults() - faults0;
     return Ms(start, TClock::now());
 }
 
 // The loader on the pack's pictures, as the game asks for them (the name without ".png").
 double LoadPackThroughLoader(TAssetManager& manager, const std::vector<TPackEntry>& entries, int round,
-                             double* cpu)
+                             double* cpu, double* faults)
 {
-    const double cpu0 = CpuMs();
+    const double cpu0 = CpuMs(), faults0 = Faults();
     std::vector<std::shared_ptr<TTexture>> textures;
     auto start = TClock::now();
     for (const TPackEntry& e : entries) {
@@ -341,6 +355,7 @@ double LoadPackThroughLoader(TAssetManager& manager, const std::vector<TPackEntr
     WaitLoaded(manager, textures, start);
     const double ms = Ms(start, TClock::now());
     *cpu = CpuMs() - cpu0;
+    *faults = Faults() - faults0;
     for (size_t i = 0; i < textures.size(); ++i)
         if (!textures[i] || textures[i]->mLoadState.load() != TAsset::kLoaded) {
             fprintf(stderr, "the pack's picture %s did not load\n", entries[i].name.c_str());
@@ -364,21 +379,25 @@ void PackedBundle(TAssetManager& manager, const std::string& dir)
     const int decodeThreads = TPlatform::GetConfig("decodethreads", "0").to_int(0);
     const int threads = decodeThreads > 0 ? std::min(decodeThreads, TDecodePool::kMaxWorkers)
                                           : TDecodePool::DefaultWorkers();
-    double cpu = 0;
-    LoadPackThroughLoader(manager, entries, -1, &cpu);   // warm-up
-    DecodePackWithLibpng(packDir + "/bundle.cvp", entries, threads, &cpu);
-    std::vector<double> plain, plainCpu, loader, loaderCpu;
+    double cpu = 0, faults = 0;
+    LoadPackThroughLoader(manager, entries, -1, &cpu, &faults);   // warm-up
+    DecodePackWithLibpng(packDir + "/bundle.cvp", entries, threads, &cpu, &faults);
+    std::vector<double> plain, plainCpu, plainFaults, loader, loaderCpu, loaderFaults;
     for (int round = 0; round < kRounds; ++round) {
-        plain.push_back(DecodePackWithLibpng(packDir + "/bundle.cvp", entries, threads, &cpu));
+        plain.push_back(DecodePackWithLibpng(packDir + "/bundle.cvp", entries, threads, &cpu, &faults));
         plainCpu.push_back(cpu);
-        loader.push_back(LoadPackThroughLoader(manager, entries, round, &cpu));
+        plainFaults.push_back(faults);
+        loader.push_back(LoadPackThroughLoader(manager, entries, round, &cpu, &faults));
         loaderCpu.push_back(cpu);
+        loaderFaults.push_back(faults);
     }
     const double p = Median(plain), pc = Median(plainCpu), l = Median(loader), lc = Median(loaderCpu);
     printf("packed bundle: the built bundle's %zu largest PNGs in one pack, median of %d rounds, %d decoding "
            "threads each\n", entries.size(), kRounds, threads);
-    printf("  libpng from the pack:        %8.1f ms, CPU %8.1f ms\n", p, pc);
-    printf("  textures via loader thread:  %8.1f ms, CPU %8.1f ms (decode, upload, hand-over)\n", l, lc);
+    printf("  libpng from the pack:        %8.1f ms, CPU %8.1f ms, %6.0f page faults\n", p, pc,
+           Median(plainFaults));
+    printf("  textures via loader thread:  %8.1f ms, CPU %8.1f ms, %6.0f page faults (decode, upload, "
+           "hand-over)\n", l, lc, Median(loaderFaults));
     printf("  throughput / libpng's at the same threads: %.2f; per core (pictures per CPU second) %.2f "
            "(goal: at least 0.90)\n", p / l, pc / lc);
 }
@@ -397,8 +416,13 @@ int main()
     TRenderer::GetInstance();
     TPlatform::SetConfig("assetloaderdelay", "0");
     TPlatform::SetConfig("loaderstartdelay", "0");
-    char tmpl[] = "/tmp/vantrel-texbench-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
+    const char* tmp = getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/vantrel-texbench-XXXXXX";
+    if (!mkdtemp(&tmpl[0])) {
+        fprintf(stderr, "cannot make a folder in %s\n", tmp && *tmp ? tmp : "/tmp");
+        return 1;
+    }
+    const std::string dir = tmpl;
     TFile::SetUserDataDirs(str(dir.c_str()), str(dir.c_str()), str(dir.c_str()));
     ::mkdir((dir + "/tex").c_str(), 0755);
     ::mkdir((dir + "/atlas").c_str(), 0755);
@@ -435,5 +459,7 @@ int main()
 
     PackedBundle(manager, dir);
     AtlasOccupancy(dir);
+    std::error_code ignored;   // the pictures and the pack (tens of megabytes) go with the run
+    std::filesystem::remove_all(dir, ignored);
     return 0;
 }

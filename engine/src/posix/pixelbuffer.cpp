@@ -55,7 +55,10 @@ void* Mark(void* block, size_t mapped)
 // process ends are safe.
 class TReleaser {
 public:
-    static constexpr size_t kKeptBytes = 24u << 20;
+    // A PNG's file bytes and inflated rows are pixel buffers too, beside the pictures
+    // waiting for their upload: at 24 MB a load's buffers no longer fitted and every
+    // round faulted in about 60 MB afresh.
+    static constexpr size_t kKeptBytes = 48u << 20;
     static constexpr int kKeptMs = 1000;
 
     TReleaser() { std::thread([this] { Run(); }).detach(); }

@@ -45,6 +45,7 @@ TEST(KindTable, EveryGuestKindHasAFullRowThatItsLevelWordReaches)
         EXPECT_EQ(ZI50::str(row->textureLabel), KLoadLevel::getCustomerStrByType((customersGroup_t)v));
         EXPECT_TRUE(row->tipCell == 0 || tipCells.insert(row->tipCell).second) << "tip cell shared";
         EXPECT_TRUE(row->noiseShare >= 0 && row->noiseShare <= 100);
+        EXPECT_GE(row->luggage, 0);
     }
     EXPECT_EQ(CUSTOMER_NONE, KLoadLevel::findCustomerType("YOUNGLADY"));
 }
@@ -102,6 +103,15 @@ TEST(KindTable, EveryItemKindsPostAndCarriedPicturesAgreeWithItsRow)
         // A walk shows no icon and brings no bubble.
         EXPECT_TRUE(row.shown == kShowIcons || (!row.icon && !row.bubble));
         EXPECT_TRUE(row.carried || (!row.carriedOther && !row.cartPicture && !row.cartSlope && !row.outlineSlope));
+        // How she handles what she carries is said only of a kind she carries;
+        // what she scores for handing it over is an action of "scores.csv".
+        const bool handled = row.binned != kBinnedNever || row.onlyRequested || row.outlinedAtDoor || row.numbered ||
+                             row.oneCarried || row.quietPickup || row.toLaundry || row.handedScore >= 0;
+        EXPECT_TRUE(row.carried || !handled);
+        EXPECT_TRUE(row.handedScore == -1 || (row.handedScore >= 0 && row.handedScore < ACTION_SCORES_COUNT));
+        EXPECT_TRUE(row.handedScore == -1 || row.handedAs == kHandedCarried);
+        // Mopping hands over what the mop post serves.
+        EXPECT_EQ(row.handedAs == kHandedMopping, row.servedAt == kServedAtMop);
         // Every picture the heroine may show of what she carries, in her
         // hands and in the cart, with their outlines.
         for (const char* picture : {row.carried, row.carriedOther}) {

@@ -7,6 +7,7 @@
 #include "cv/file.h"
 #include "cv/imagecodec.h"
 #include "cv/pixelbuffer.h"
+#include "pngdirect.h"
 
 #include <png.h>
 
@@ -77,6 +78,12 @@ int PngDecode(ZI50::TFile* file, const char* name, long fileSize, unsigned char*
         return 0;
     }
     png_set_user_limits(png, ZI50::kMaxImageSide, ZI50::kMaxImageSide);
+#if defined(PNG_IGNORE_ADLER32)
+    // Every chunk's CRC is still checked, and it covers the same compressed bytes: the
+    // zlib stream's own Adler-32 over the inflated rows (a tenth of the decode) adds no
+    // check a damaged file would fail only there.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_set_read_fn(png, &state, PngReadData);
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
@@ -165,6 +172,22 @@ int PngEncode(ZI50::TFile* file, int width, int height, int stride, const unsign
     return 1;
 }
 
+// The whole file read into a pixel buffer (kept for the next picture while a load goes
+// on, like the pictures' own) and tried on the direct path; 0 when
+// that path does not take it (libpng then reads the file from just after its signature).
+int DecodeDirect(ZI50::TFile* file, long size, unsigned char** pixels, int* width, int* height, int* alpha)
+{
+    const long kMostBytes = 64l << 20;
+    if (size <= 8 || size > kMostBytes)
+        return 0;
+    unsigned char* bytes = static_cast<unsigned char*>(ZI50::cvAllocPixels(size_t(size)));
+    cv_seek(file, 0, ZI50::kSeekStart);
+    int ok = bytes && cv_read(file, bytes, int(size)) == int(size) &&
+             ZI50::cvPngDecodeDirect(bytes, size_t(size), pixels, width, height, alpha);
+    ZI50::cvFreePixels(bytes);
+    return ok;
+}
+
 } // namespace
 
 extern "C" {
@@ -192,8 +215,15 @@ int EzPngLoadImage(const char* name, unsigned char** pixels, int* width, int* he
         return 0;
     }
     long size = PngFileSize(file);
-    png_bytep* rows = nullptr;
     int alpha = 0;
+    if (DecodeDirect(file, size, pixels, width, height, &alpha)) {
+        cv_close(file);
+        if (alphaFlag)
+            *alphaFlag = alpha;
+        return 1;
+    }
+    cv_seek(file, 8, ZI50::kSeekStart);
+    png_bytep* rows = nullptr;
     int ok = PngDecode(file, name, size, pixels, &rows, width, height, &alpha);
     free(rows);
     cv_close(file);

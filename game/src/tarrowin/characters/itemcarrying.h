@@ -3,9 +3,9 @@
 // picture (hands, and the cart seen from the side), the oblique picture (the
 // cart on a slope), their outlines and, for luggage, the room number.
 // Held by shared pointers in the heroine's list of carried items.
-// Depends on guests/guestkinds.h.
+// Depends on guests/kindtable.h (the kinds and their rows).
 #pragma once
-#include "tarrowin/guests/guestkinds.h"
+#include "tarrowin/guests/kindtable.h"
 #include <memory>
 
 class KGameSprite;

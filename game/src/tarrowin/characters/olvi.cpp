@@ -61,7 +61,6 @@ ZI50::TVec3 KOlvi::offsetCart((float)kScaled(65), (float)kScaled(65), (float)kSc
 ZI50::TVec2 KOlvi::sOffsetFoodCartCarrying((float)kScaled(30), (float)kScaled(30));
 ZI50::TVec2 KOlvi::sOffsetLuggageCarrying((float)kScaled(55), 0.0f);
 ZI50::TVec2 KOlvi::sOffsetFoodCarrying((float)kScaled(61), 0.0f);
-const item_t KOlvi::item_throw[6] = {ITEM_FOOD, ITEM_FRUIT, ITEM_TOWEL, ITEM_PILLOW, ITEM_NEWSPAPER, ITEM_FOOD};
 
 KOlvi::KOlvi(const ZI50::TVec2& gridLocation, const std::shared_ptr<KStageServices>& stage)
     : KCharacter(gridLocation, stage), mCartSide(0), mCartDir(CART_RIGHT), mHasCart(false), mCartFlipped(false),

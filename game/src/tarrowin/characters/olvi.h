@@ -64,8 +64,6 @@ public:
     static ZI50::TVec2 sOffsetFoodCartCarrying;
     static ZI50::TVec2 sOffsetLuggageCarrying;
     static ZI50::TVec2 sOffsetFoodCarrying;
-    // Kinds that can be thrown into the bin (the last entry repeats 0).
-    static const item_t item_throw[6];
 
     KOlvi(const ZI50::TVec2& gridLocation, const std::shared_ptr<KStageServices>& stage);
     ~KOlvi() override;

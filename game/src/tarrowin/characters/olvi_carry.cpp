@@ -39,10 +39,8 @@ bool KOlvi::isCarryingItem(item_t kind, int sub) const
 
 bool KOlvi::isItemToThrow(item_t kind) const
 {
-    for (item_t throwable : item_throw)
-        if (throwable == kind)
-            return true;
-    return false;
+    const KRequestKindRow* row = requestKindRow(kind);
+    return row && row->binned == kBinnedFirst;
 }
 
 void KOlvi::buildItemSprites(itemCarrying& item) const
@@ -57,7 +55,8 @@ void KOlvi::buildItemSprites(itemCarrying& item) const
     item.highlightObl->SetVisible(false);
     item.numberSprite.reset();
     item.numberSpriteObl.reset();
-    if (item.kind == ITEM_LUGGAGE) {
+    const KRequestKindRow* row = requestKindRow(item.kind);
+    if (row && row->numbered) {
         item.numberSprite = addLuggageNumber(item.sprite, item.subKind, false);
         item.numberSpriteObl = addLuggageNumber(item.spriteObl, item.subKind, true);
     }
@@ -82,10 +81,11 @@ bool KOlvi::setCarry(item_t kind, int sub, bool idle)
         KCharacter::setWalkIdle();
     checkItemHighLight(kind, false);
 
-    if (kind != ITEM_MOP)
+    const KRequestKindRow* row = requestKindRow(kind);
+    if (!row || !row->quietPickup)
         playRollingSound();
     // A bag shows where it goes.
-    if (kind == ITEM_LAUNDRY)
+    if (row && row->toLaundry)
         if (std::shared_ptr<KMap> map = getMap())
             if (auto laundry = std::dynamic_pointer_cast<KLaundry>(map->getFirstLaundry()))
                 laundry->highlight(true);

@@ -178,18 +178,20 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
         if (!item)
             continue;
         const item_t kind = item->kind;
-        if (kind == ITEM_LAUNDRY || kind == ITEM_DISHOUT) {
+        const KRequestKindRow* row = requestKindRow(kind);
+        const KHandedAs how = row ? row->handedAs : kHandedCarried;
+        if (how == kHandedCleaning) {
             if (setCarry(ITEM_LAUNDRY, 1, true)) {
                 group->getCleanRoom();
                 delivered = true;
             }
-        } else if (kind == ITEM_WAKEUP) {
+        } else if (how == kHandedWakeUp) {
             if (stage && stage->getWakeUpPhone())
                 stage->getWakeUpPhone()->wakeUpCustomer(group);
             else
                 group->getWakeUpCall();
             delivered = true;
-        } else if (kind == ITEM_MOP && isCarryingItem(ITEM_MOP, -1)) {
+        } else if (how == kHandedMopping && isCarryingItem(kind, -1)) {
             mPendingRequest = item;
             if (stage)
                 stage->scoreAction(CLEAN_WATER, p, group->getPatience(), 1, group->getType(), white, group);
@@ -197,7 +199,7 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
                 cleanWater(room);
             delivered = true;
             mopping = true;
-        } else if (kind == ITEM_PHOTO) {
+        } else if (how == kHandedPhoto) {
             group->takeRequest(item);
             if (stage)
                 stage->scoreAction(TAKE_PHOTO_ACTION, p, group->getPatience(), 0, group->getType(), white, group);
@@ -206,12 +208,9 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
         } else if (removeCarryingItem(kind, item->value)) {
             group->takeRequest(item);
             delivered = true;
-            if (kind == ITEM_FOOD) {
+            if (row && row->handedScore >= 0) {
                 ++count;
-                action = GIVE_DISH_ACTION;
-            } else if (kind == ITEM_TOWEL || kind == ITEM_PILLOW) {
-                ++count;
-                action = GIVE_TOWELS;
+                action = (actionScores_t)row->handedScore;
             }
         }
         if (!mopping)
@@ -263,6 +262,7 @@ bool KOlvi::checkGiveCup(const std::shared_ptr<KCustomerGroup>& group)
 void KOlvi::giveHappyItem(const std::shared_ptr<KCustomerGroup>& group, item_t kind)
 {
     if (stateOf(group) != kDrinking) {
+        // The drink's own: its count on the game-state bus and the guests' cheer.
         if (kind == ITEM_BEVERAGE) {
             if (ZI50::TGameState* bus = ZI50::TGameState::GetInstance())
                 bus->SetState("++IceBucketDelivered", 0);

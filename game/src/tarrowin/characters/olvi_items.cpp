@@ -6,10 +6,10 @@
 // Asset names: the item's base picture with "_obl" (slope), "_cart" and the
 // mop's upgrade level appended; outlines "select_carry" with "cart"/"_obl".
 // The pictures' names and variants are the item kinds' rows (kindtable.h).
-// Depends on olvi.h, guests/kindtable.h, level/stageservices.h, posts/moppost.h, upgrades, toskel media.
+// Depends on olvi.h (guests/kindtable.h through itemcarrying.h), level/stageservices.h,
+// posts/moppost.h, upgrades, toskel media.
 #include "cv/animatedtexture.h"
 #include "tarrowin/characters/olvi.h"
-#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/level/stageservices.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
@@ -56,8 +56,8 @@ std::shared_ptr<KGameSprite> KOlvi::getItemSprite(item_t kind, int sub, bool obl
         name += "_obl";
     if (mHasCart && row && row->cartPicture)
         name += "_cart";
-    // The mop's picture shows the mop post's upgrade.
-    if (kind == ITEM_MOP && getMopLevel() > 0)
+    // What the mop post hands out shows the post's upgrade.
+    if (row && row->servedAt == kServedAtMop && getMopLevel() > 0)
         name += ZI50::str::getFormattedUnsafe("%d", getMopLevel());
     return KFactory::createSprite(name);
 }
@@ -186,6 +186,7 @@ ZI50::TVec2 KOlvi::getPosLocCarrying(int slot, item_t kind, int sub)
     float sx = sOffsetFoodCartCarrying.x;
     const float sy = sOffsetFoodCartCarrying.y;
     const bool down = mCartDir == CART_RIGHT_DOWN || mCartDir == CART_LEFT_DOWN;
+    // Each picture sits in the cart its own way: offsets drawn by hand per kind.
     if (kind == ITEM_MOP || kind == ITEM_PILLOW)
         b -= u(10);
     else if (kind == ITEM_TOWEL)
@@ -262,7 +263,8 @@ void KOlvi::showCarryingItem(const std::shared_ptr<itemCarrying>& item, bool sho
         if (mask)
             mask->GetAnchorPoint(mCartMask->GetCurrentFrame(), ZI50::str::getFormattedUnsafe("item%d", item->slot + 1),
                                  &ax, &ay);
-        // Corrections in units, each rounded on its own.
+        // Corrections in units, each rounded on its own; the tall pictures
+        // (drawn so by hand) sit higher.
         float fx = 0, fy = 0;
         if (item->kind == ITEM_MOP || (item->kind == ITEM_LAUNDRY && item->subKind == 1))
             fy -= u(10);

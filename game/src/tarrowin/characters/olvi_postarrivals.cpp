@@ -27,7 +27,8 @@ const int kFixJarTime = 2880;
 // Kinds that go into the bin only after the throwable ones.
 bool isBinnedToo(item_t kind)
 {
-    return kind == ITEM_LUGGAGE || kind == ITEM_BEVERAGE || kind == ITEM_MOP;
+    const KRequestKindRow* row = requestKindRow(kind);
+    return row && row->binned == kBinnedAfter;
 }
 } // namespace
 
@@ -36,11 +37,14 @@ void KOlvi::onPostDestiny(const std::shared_ptr<KItemPost>& post)
     if (!post)
         return;
     const item_t kind = post->getItemType();
-    if (kind == ITEM_MOP && (!post->activeInput() || isCarryingItem(ITEM_MOP, -1)))
+    const KRequestKindRow* row = requestKindRow(kind);
+    if (row && row->oneCarried && (!post->activeInput() || isCarryingItem(kind, -1)))
         return;
     if (!setCarry(kind, 0, true))
         return;
     post->takeItem();
+    // The cart turns round on leaving the fruit post, as at the buffet and
+    // the bin (not in venue 5): the post's own, not its kind's.
     if (mHasCart && kind == ITEM_FRUIT && getVenue() != 5)
         changeCartDirection(true);
 }
@@ -103,9 +107,11 @@ void KOlvi::onGarbageDestiny()
     for (const auto& item : mCarryingItems) {
         if (!isBinnedToo(item->kind))
             continue;
-        if (item->kind == ITEM_LUGGAGE && stage)
+        const KRequestKindRow* row = requestKindRow(item->kind);
+        // Numbered luggage goes back to its group's place in the lobby.
+        if (row && row->numbered && stage)
             stage->resetCutomerLuggage(item->subKind);
-        mopThrown = mopThrown || item->kind == ITEM_MOP;
+        mopThrown = mopThrown || (row && row->servedAt == kServedAtMop);
         others.push_back(item->kind);
     }
     for (item_t kind : others)

@@ -18,13 +18,25 @@
 namespace {
 const int kRequestFireAlarm = 1;
 
-// The carried kinds that only a request asks for: dishes from the buffet
-// (not dog food), towels and pillows.
+// The carried kinds that only a request asks for (towels, pillows, the
+// buffet's dishes), as their rows say; of what the buffet serves, only the
+// four dishes a request can name (not dog food).
 bool onlyRequested(const itemCarrying& item)
 {
-    if (item.kind == ITEM_FOOD)
-        return item.subKind >= 0 && item.subKind <= 3;
-    return item.kind == ITEM_TOWEL || item.kind == ITEM_PILLOW;
+    const KRequestKindRow* row = requestKindRow(item.kind);
+    if (!row || !row->onlyRequested)
+        return false;
+    return row->servedAt != kServedAtBuffet || (item.subKind >= FOOD_DISH1 && item.subKind <= FOOD_DISH4);
+}
+
+// Whether what is carried is what the request's item asks for: of its kind
+// and, for what the buffet serves, its dish.
+bool sameAsAsked(const requestItem& wanted, const itemCarrying& item)
+{
+    if (wanted.kind != item.kind)
+        return false;
+    const KRequestKindRow* row = requestKindRow(item.kind);
+    return !row || row->servedAt != kServedAtBuffet || wanted.value == item.subKind;
 }
 
 // A group that may still ask for something: not lost or checked out. A
@@ -46,7 +58,7 @@ bool askedFor(const std::list<std::shared_ptr<KCustomerGroup>>& groups, const it
             if (!r)
                 continue;
             for (const auto& wanted : r->items)
-                if (wanted && wanted->kind == item.kind && (item.kind != ITEM_FOOD || wanted->value == item.subKind))
+                if (wanted && sameAsAsked(*wanted, item))
                     return true;
         }
     }
@@ -76,9 +88,10 @@ bool KOlvi::isRequestedNow(item_t kind)
         if (!group || !group->hasOnQueueRequest())
             continue;
         const bool wanted = firstRequestedKind(*group) == kind && group->isWaitingRequest();
-        // The mop is wanted by every group still expecting service while a
-        // fire alarm floods it.
-        const bool mop = kind == ITEM_MOP && group->mDisaster == kRequestFireAlarm;
+        // What mops water is wanted by every group still expecting service
+        // while a fire alarm floods it.
+        const KRequestKindRow* row = requestKindRow(kind);
+        const bool mop = row && row->handedAs == kHandedMopping && group->mDisaster == kRequestFireAlarm;
         if (!wanted && !mop)
             continue;
         requested = true;
@@ -94,7 +107,8 @@ bool KOlvi::isRequestedNow(item_t kind)
 
 void KOlvi::highligthRequestedItems(bool on, item_t kind)
 {
-    if (kind != ITEM_TOWEL && kind != ITEM_PILLOW)
+    const KRequestKindRow* row = requestKindRow(kind);
+    if (!row || !row->outlinedAtDoor)
         return;
     for (const auto& item : mCarryingItems) {
         if (item->kind != kind)

@@ -274,7 +274,7 @@ bool KCustomer::acceptsPointer(int x, int y) const
     std::shared_ptr<KCustomerGroup> group = getGroup();
     if (!group || !group->isClickOnCustomerEnabled())
         return false;
-    if (group->getType() == CUSTOMER_DOGLOVER && group->getDog() && group->getDog()->isBarking())
+    if (guestKindHas(group->getType(), &KGuestKindRow::dog) && group->getDog() && group->getDog()->isBarking())
         return false;
     const int state = group->getGroupState().getState();
     const bool waiting = state == KCustomerGroup::kStateLobby || state == KCustomerGroup::kStateWaitingRequest ||

@@ -5,7 +5,7 @@
 // places, later ones share the fourth) unless part of the party is already
 // past it. A sleepwalker walks slowly until the heroine, sent for it, meets
 // it; it stands for 1500 ms and then heads back to its room.
-// Depends on customer.h, customergroup.h, board/map.h, characters/olvi.h,
+// Depends on customer.h, kindtable.h, customergroup.h, board/map.h, characters/olvi.h,
 // level/stageservices.h, toskel/logic/gamelogic.h.
 #include "cv/dbg.h"
 #include "tarrowin/board/elevator.h"
@@ -13,6 +13,7 @@
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -155,7 +156,7 @@ void KCustomer::walkSleep()
 void KCustomer::onUpdateIfStopped(int)
 {
     std::shared_ptr<KCustomerGroup> group = getGroup();
-    if (group && group->getType() == CUSTOMER_SLEEPWALKER)
+    if (group && guestKindHas(group->getType(), &KGuestKindRow::sleepwalks))
         checkSleepWalkingCollideOlvi();
 }
 
@@ -166,7 +167,8 @@ void KCustomer::checkSleepWalkingCollideOlvi()
     if (!group || !stage)
         return;
     std::shared_ptr<request> r = group->getActualRequest();
-    bool sleepwalk = r && !r->items.empty() && r->items.front() && r->items.front()->kind == ITEM_SLEEPWALK;
+    bool sleepwalk =
+        r && !r->items.empty() && r->items.front() && requestShown(r->items.front()->kind) == kShowSleepwalk;
     std::shared_ptr<KOlvi> olvi = stage->getOlvi();
     bool near = false;
     if (olvi && olvi->getSprite() && getSprite()) {

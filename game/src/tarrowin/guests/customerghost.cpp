@@ -1,6 +1,6 @@
 // KGhost: the flight, the bob, the dresses and the fade; and the ghost
 // group's haunting of its nearest neighbour.
-// Depends on customerghost.h, customergroup.h, board/map.h, rooms/room.h,
+// Depends on customerghost.h, kindtable.h, customergroup.h, board/map.h, rooms/room.h,
 // level/stageservices.h, toskel (factory, sprites).
 #include "tarrowin/guests/customerghost.h"
 #include "cv/animatedtexture.h"
@@ -8,6 +8,7 @@
 #include "cv/texture.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
@@ -175,7 +176,7 @@ void KCustomerGroup::ghostDisturb()
         int best = 1000;
         for (const std::shared_ptr<KRoom>& room : map->getListRooms(mRoom->getFloor())) {
             std::shared_ptr<KCustomerGroup> g = room->getCurrentCustomer();
-            if (!g || g.get() == this || g->getType() == CUSTOMER_GHOST || g->mSelectedByGhost)
+            if (!g || g.get() == this || guestKindHas(g->getType(), &KGuestKindRow::haunts) || g->mSelectedByGhost)
                 continue;
             const int d = std::abs(room->getColumn() - mRoom->getColumn());
             if (d < best) {
@@ -247,7 +248,7 @@ void KCustomerGroup::removeRequestGhost()
 
 void KCustomerGroup::pinkGhost()
 {
-    if (mType != CUSTOMER_GHOST)
+    if (!guestKindHas(mType, &KGuestKindRow::haunts))
         return;
     for (const std::shared_ptr<KCustomer>& guest : mCustomers)
         if (auto ghost = std::dynamic_pointer_cast<KGhost>(guest))
@@ -256,7 +257,7 @@ void KCustomerGroup::pinkGhost()
 
 void KCustomerGroup::dirtyGhost()
 {
-    if (mType != CUSTOMER_GHOST)
+    if (!guestKindHas(mType, &KGuestKindRow::haunts))
         return;
     for (const std::shared_ptr<KCustomer>& guest : mCustomers)
         if (auto ghost = std::dynamic_pointer_cast<KGhost>(guest))
@@ -265,7 +266,7 @@ void KCustomerGroup::dirtyGhost()
 
 bool KCustomerGroup::onGhostArrived()
 {
-    if (mType != CUSTOMER_GHOST || !mGhostWalk)
+    if (!guestKindHas(mType, &KGuestKindRow::haunts) || !mGhostWalk)
         return false;
     const int state = mState.getState();
     if (state == kStateWalkingToRoom) {

@@ -1,7 +1,7 @@
 // KCustomerGroup: construction, the state table, the arrival in the lobby
 // (with the retry list that keeps full-lobby arrivals first come, first
 // served), the guests a kind brings, the small queries and the sounds.
-// Depends on customergroup.h, customer.h, customersqueue.h, rooms/room.h,
+// Depends on customergroup.h, kindtable.h, customer.h, customersqueue.h, rooms/room.h,
 // level/stageservices.h, upgrades/upgradesmanager.h, toskel logic and media.
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customerghost.h"
@@ -9,6 +9,7 @@
 #include "cv/sound.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customersqueue.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/level/stageservices.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
@@ -83,8 +84,9 @@ void KCustomerGroup::init()
     notifySelf(&KCustomerGroup::initCustomersMessage, mSpawnDelay, "spawnCustomer");
     setSprite(std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1));
     reciveNoise(false);
-    if (mType == CUSTOMER_FASHIONLOVER)
-        mNumLuggage = 3;
+    if (const KGuestKindRow* row = guestKindRow(mType))
+        if (row->luggage > 0)
+            mNumLuggage = row->luggage;
     mForcedRoomNum = -1;
     mHoldRequests = false;
 }

@@ -2,11 +2,12 @@
 // after a meal, the laundry bag of a room that got dirty while it was out),
 // the mop for a spilled jacuzzi, the room occupants' state after a meal, and
 // a beverage handed over at any time (the guests celebrate for 800 ms).
-// Depends on customergroup.h, customer.h, rooms/room.h, level/stageservices.h,
+// Depends on customergroup.h, kindtable.h, customer.h, rooms/room.h, level/stageservices.h,
 // toskel/logic/gamelogic.h, toskel/media/gamesprite.h.
 #include "cv/dbg.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/logic/gamelogic.h"
@@ -52,7 +53,9 @@ void KCustomerGroup::requestCleanRoom(item_t kind)
 
     // The icon sits in the bubble as a request's first icon does, moved by
     // its own offset: the dirty dish where a dish asked for sits, the bags a
-    // little in from the bubble's corner.
+    // little in from the bubble's corner. Only these two kinds ask for a
+    // clean-up, and the bag's icon follows the room's state, so the choice
+    // stays here.
     ZI50::str name;
     ZI50::TVec2 offset;
     if (kind == ITEM_LAUNDRY) {
@@ -92,7 +95,8 @@ void KCustomerGroup::getCleanRoom()
 
 void KCustomerGroup::setRoomCustomerState(item_t delivered, item_t next)
 {
-    if (mRoom && delivered == ITEM_FOOD && next != ITEM_FOOD)
+    // After the last dish of a meal the room shows its occupants at rest.
+    if (mRoom && requestServedAt(delivered) == kServedAtBuffet && requestServedAt(next) != kServedAtBuffet)
         mRoom->setStateCustomer((KRoom::state_customer_t)kOccupantsAfterMeal);
 }
 

@@ -3,13 +3,14 @@
 // fire alarms; the clown knocking over vases; the dog-lover's dog going out.
 // A disturbed group resting in its room (idle or asleep) steps out with the
 // cause in its bubble and goes back in when the cause ends.
-// Depends on customergroup.h, customer.h, board (map, obstaclejar),
+// Depends on customergroup.h, customer.h, kindtable.h, board (map, obstaclejar),
 // rooms/room.h, level/stageservices.h, toskel (factory, sprites).
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/skatekid.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
@@ -48,7 +49,7 @@ int KCustomerGroup::reciveNoise(bool on)
 
 bool KCustomerGroup::isNoisyCustomer() const
 {
-    return mType == CUSTOMER_TEENBOY || mType == CUSTOMER_CELLPHONEMAN;
+    return guestKindHas(mType, &KGuestKindRow::noisy);
 }
 
 void KCustomerGroup::makeNoise()
@@ -128,7 +129,7 @@ static void dropIcon(const std::shared_ptr<KGameSprite>& content, std::shared_pt
 
 void KCustomerGroup::setAngryDogBark()
 {
-    if (mDisturbed || mType == CUSTOMER_DOGLOVER)
+    if (mDisturbed || guestKindHas(mType, &KGuestKindRow::dog))
         return;
     const int state = mState.getState();
     if (state == kStateInRoom || isSleeping()) {
@@ -221,6 +222,7 @@ bool KCustomerGroup::checkDisturbed()
         // Back in a room with spilled water: the group asks for the mop.
         // Only a group resting with nothing shown asks, so that a running
         // request (a sleep) is never pushed from the list's front.
+        // The request makeRequestMop makes, already first in the list.
         const bool mopAsked = !mRequests.empty() && mRequests.front() && !mRequests.front()->items.empty() &&
                               mRequests.front()->items.front() &&
                               mRequests.front()->items.front()->kind == ITEM_MOP;

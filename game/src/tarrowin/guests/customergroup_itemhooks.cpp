@@ -73,18 +73,21 @@ ZI50::TVec2 KCustomerGroup::requestPostLoc(const std::shared_ptr<requestItem>& i
 void KCustomerGroup::startItemHooks(const std::shared_ptr<requestItem>& item)
 {
     std::shared_ptr<KStageServices> stage = mStage.lock();
-    if (item->kind == ITEM_FOOD && stage && stage->getBuffetTable())
+    const KRequestKindRow* row = requestKindRow(item->kind);
+    // The buffet counts the dishes asked for.
+    if (row && row->servedAt == kServedAtBuffet && stage && stage->getBuffetTable())
         stage->getBuffetTable()->incrementDishRequest(1, 0);
-    if (item->kind == ITEM_SLEEP && mType == CUSTOMER_DOGLOVER)
+    // A nap sends the group's dog out to eat.
+    if (row && row->nap && guestKindHas(mType, &KGuestKindRow::dog))
         startSleepDog();
+    // The towels' lesson is theirs alone (its level is their row's).
     if (item->kind == ITEM_TOWEL)
         scheduleTowelTutorial(item);
     // The guard takes the corridor by the post the heroine must fetch from.
     const ZI50::TVec2 post = requestPostLoc(item);
-    const KRequestKindRow* row = requestKindRow(item->kind);
     if (row && row->servedAt != kServedNowhere && post == kItemHookNoPost)
         ZI50::cvWriteDbg("Warning: a request for %s on a level without the post that serves it", row->asked);
-    if (mType == CUSTOMER_CELEBRITY && post != kItemHookNoPost)
+    if (guestKindHas(mType, &KGuestKindRow::guard) && post != kItemHookNoPost)
         blockCorridor(post);
 }
 
@@ -122,6 +125,6 @@ void KCustomerGroup::releaseDishRequests()
     if (!mActualRequest || !buffet)
         return;
     for (const auto& item : mActualRequest->items)
-        if (item && item->kind == ITEM_FOOD)
+        if (item && requestServedAt(item->kind) == kServedAtBuffet)
             buffet->incrementDishRequest(-1, 0);
 }

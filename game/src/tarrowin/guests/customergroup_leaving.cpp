@@ -4,7 +4,7 @@
 // loss scored and counted, and the group taken out of the level. The
 // lounge that may take a tired group in instead comes with the lounge's
 // code.
-// Depends on customergroup.h, customer.h, customersqueue.h, rooms/room.h,
+// Depends on customergroup.h, kindtable.h, customer.h, customersqueue.h, rooms/room.h,
 // level/stageservices.h, level/stats.h, the game-state bus and the effect pool.
 #include "addons/fxsprite/fxfactory.h"
 #include "cv/dbg.h"
@@ -13,6 +13,7 @@
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customersqueue.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/level/stageservices.h"
 #include "tarrowin/level/stats.h"
@@ -69,7 +70,7 @@ void KCustomerGroup::customersLost()
     std::shared_ptr<KCustomerGroup> self = mSelf.lock();
     if (stage && self && (mAffectedByGhost || mSelectedByGhost)) {
         for (const auto& ghost : stage->getActiveCustomers()) {
-            if (ghost->getType() != CUSTOMER_GHOST || ghost->getGhostDisturbingGuest() != self)
+            if (!guestKindHas(ghost->getType(), &KGuestKindRow::haunts) || ghost->getGhostDisturbingGuest() != self)
                 continue;
             ghost->goToRoom(ghost->getRoom());
             ghost->getGroupState().setState(kStateWalkingToRoom);
@@ -89,7 +90,7 @@ void KCustomerGroup::customerDone()
     // guard leaves the corridor.
     if (mDog)
         mDog->release();
-    if (mType == CUSTOMER_CELEBRITY)
+    if (guestKindHas(mType, &KGuestKindRow::guard))
         notBlockCorridor();
     std::shared_ptr<KStageServices> stage = mStage.lock();
     if (mRoom) {

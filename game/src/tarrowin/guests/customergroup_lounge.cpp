@@ -174,7 +174,7 @@ void KCustomerGroup::resumeAfterLounge()
     default: {
         const std::shared_ptr<request> shown = mActualRequest;
         const bool asking = shown && !shown->items.empty() && shown->items.front();
-        if (!asking || shown->items.front()->kind == ITEM_SLEEP) {
+        if (!asking || requestKindHas(shown->items.front()->kind, &KRequestKindRow::nap)) {
             // Disturbed at rest, or in its sleep: back in, where a sleep
             // owed goes on.
             enterRoom();

@@ -6,12 +6,13 @@
 // make their first request. A group keeps its place while any piece is at
 // the counter and gives it back when the last is picked up. A tap on any
 // piece shown, and on nothing else, sends the heroine for it.
-// Depends on customergroup.h, customer.h, grouplayout.h, rooms/room.h,
+// Depends on customergroup.h, kindtable.h, customer.h, grouplayout.h, rooms/room.h,
 // level/stageservices.h, toskel factory, logic and media.
 #include "cv/dbg.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/grouplayout.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
@@ -154,7 +155,7 @@ void KCustomerGroup::labelFrontLuggage()
 void KCustomerGroup::requestLuggage()
 {
     // The celebrity's guard takes its place in the corridor.
-    if (mType == CUSTOMER_CELEBRITY)
+    if (guestKindHas(mType, &KGuestKindRow::guard))
         blockCorridor(getLeftCustomerLocationOnPixel());
     if (mBubble) {
         anchorCorner(*mBubble);
@@ -202,7 +203,7 @@ void KCustomerGroup::takeLuggage()
     if (mBubbleContent)
         mBubbleContent->RemoveChildren();
     mNumBubbles -= 1;
-    if (mType == CUSTOMER_CELEBRITY) {
+    if (guestKindHas(mType, &KGuestKindRow::guard)) {
         if (mBubble)
             mBubble->SetVisible(false);
         for (const auto& guest : mCustomers)

@@ -77,7 +77,7 @@ void KCustomerGroup::onUpdate(int dt)
     const int state = mState.getState();
     if (isNoisyCustomer() && state >= kStateLobby && state <= kStateLeaving)
         makeNoise();
-    if (mType == CUSTOMER_CLOWN)
+    if (guestKindHas(mType, &KGuestKindRow::breaksVases))
         chekCollideJars();
     const bool waiting = state == kStateLobby || state == kStateWaitingLuggage ||
                          state == kStateWaitingRequest || state == kStateWaitingCheckOut;
@@ -87,7 +87,7 @@ void KCustomerGroup::onUpdate(int dt)
     if (drains)
         updatePatience(dt);
     const int now = mState.getState();
-    if (mType == CUSTOMER_GHOST && now >= kStateLobby && now <= kStateLeaving)
+    if (guestKindHas(mType, &KGuestKindRow::haunts) && now >= kStateLobby && now <= kStateLeaving)
         updateGhostAlpha(dt);
 }
 

@@ -6,7 +6,7 @@
 // on a group that has a room, on its bubble or on its luggage sends the
 // heroine. Also the walks of the party, their ends, and entering and leaving
 // the room.
-// Depends on customergroup.h, customer.h, customersqueue.h, grouplayout.h,
+// Depends on customergroup.h, kindtable.h, customer.h, customersqueue.h, grouplayout.h,
 // board/map.h, rooms/room.h, characters/olvi.h, level/stageservices.h,
 // toskel cursor, logic and media.
 #include "cv/dbg.h"
@@ -16,6 +16,7 @@
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/guests/grouplayout.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/posts/fruitpost.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/level/stageservices.h"
@@ -98,13 +99,13 @@ bool KCustomerGroup::clickOnCustomer(int x, int y)
     const item_t first = mActualRequest && !mActualRequest->items.empty() && mActualRequest->items.front()
                              ? mActualRequest->items.front()->kind
                              : ITEM_LUGGAGE;
-    if (state == kStateWaitingRequest && mActualRequest && first == ITEM_SLEEPWALK &&
+    if (state == kStateWaitingRequest && mActualRequest && requestShown(first) == kShowSleepwalk &&
         !(mRoom && mRoom->hitTestTouchArea(x, y))) {
         if (olvi && !mCustomers.empty())
             olvi->addActionGoToWalkingCustomer(mCustomers.front());
         return true;
     }
-    if (state == kStateWaitingRequest && mActualRequest && first == ITEM_GHOST) {
+    if (state == kStateWaitingRequest && mActualRequest && requestShown(first) == kShowHaunting) {
         if (mGhostDisturbingGuest && mGhostDisturbingGuest->isAffectedByGhost()) {
             if (olvi)
                 olvi->goToCustomer(mGhostDisturbingGuest);
@@ -113,7 +114,7 @@ bool KCustomerGroup::clickOnCustomer(int x, int y)
         return false;
     }
     if (state != kStateLobby && state != kStateLeaving) {
-        if (mType == CUSTOMER_DOGLOVER && mDog && mDog->isBarking())
+        if (guestKindHas(mType, &KGuestKindRow::dog) && mDog && mDog->isBarking())
             mDog->hit();
         else if (olvi)
             olvi->goToCustomer(mSelf.lock());
@@ -320,7 +321,8 @@ void KCustomerGroup::walkToRoom(ZI50::TVec2 d, int delayStep, int limit)
                 },
                 i * delayStep, mSelf, 1, ZI50::str());
         }
-        o.y += (mType == CUSTOMER_NEWLYWEDS && fromRight) ? kScaled(3) : grouplayout::betweenCustomersOnRoom();
+        const bool closePair = guestKindHas(mType, &KGuestKindRow::pair) && fromRight;
+        o.y += closePair ? kScaled(3) : grouplayout::betweenCustomersOnRoom();
         ++i;
     }
     mLocationGrid = d;
@@ -375,7 +377,8 @@ void KCustomerGroup::arriveAtRoom()
 
 void KCustomerGroup::enterRoom()
 {
-    if (mType == CUSTOMER_CELEBRITY)
+    const bool guarded = guestKindHas(mType, &KGuestKindRow::guard);
+    if (guarded)
         notBlockCorridor();
     mState.doTransition(1);
     if (mRoom)
@@ -386,7 +389,7 @@ void KCustomerGroup::enterRoom()
     if (mHeartsSprite)
         mHeartsSprite->SetVisible(false);
     mDisturbed = false;
-    if (mType == CUSTOMER_CELEBRITY)
+    if (guarded)
         playIdle();
     if (checkDisturbed())
         return;

@@ -140,7 +140,8 @@ void KCustomerGroup::makeRequest(const std::shared_ptr<request> r)
 std::shared_ptr<KGameSprite> KCustomerGroup::requestIcon(const std::shared_ptr<requestItem>& item, bool again)
 {
     const KRequestKindRow* row = requestKindRow(item->kind);
-    if (item->kind == ITEM_FOOD) {
+    // What the buffet serves shows its dish's icon.
+    if (row && row->servedAt == kServedAtBuffet) {
         if (!item->icon) {
             item->icon = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1);
             if (item->value >= 0 && item->value <= 3)
@@ -168,8 +169,9 @@ void KCustomerGroup::layOutRequestItem(const std::shared_ptr<requestItem>& item,
     if (!icon)
         return;
     anchorCorner(icon);
-    const bool food = item->kind == ITEM_FOOD;
-    addBubbleSprite(icon, food ? index : 0);
+    // Dishes stand side by side in the bubble; any other icon has its own place.
+    const bool dish = requestServedAt(item->kind) == kServedAtBuffet;
+    addBubbleSprite(icon, dish ? index : 0);
     const KRequestKindRow* row = requestKindRow(item->kind);
     const ZI50::TVec2 offset = row ? scaled(row->iconX, row->iconY) : ZI50::TVec2();
     icon->setLocation(icon->getLocation() + offset);
@@ -265,16 +267,18 @@ void KCustomerGroup::takeRequest(const std::shared_ptr<requestItem> item)
                          (int)mType, (int)item->kind);
         return;
     }
-    if (item->kind == ITEM_SLEEP)
+    const KRequestKindRow* row = requestKindRow(item->kind);
+    if (row && row->nap)
         mSleepRequested = false;
     removeRequestItem(item);
     mNumBubbles -= 1;
     items.remove(item);
     // A mop handed over leaves the room dry (the heroine mops before she
     // hands it), so going back in does not ask for it again.
-    if (item->kind == ITEM_MOP && mRoom)
+    if (row && row->handedAs == kHandedMopping && mRoom)
         mRoom->cleanLoadedJacuzzi();
-    if (item->kind == ITEM_FOOD)
+    // The buffet stops counting a dish handed over.
+    if (row && row->servedAt == kServedAtBuffet)
         if (std::shared_ptr<KStageServices> stage = mStage.lock())
             if (stage->getBuffetTable())
                 stage->getBuffetTable()->incrementDishRequest(-1, 0);
@@ -303,15 +307,18 @@ void KCustomerGroup::takeRequest(const std::shared_ptr<requestItem> item)
                          : (int)mRequests.front()->items.front()->kind;
     mState.setState(kStateInRoom);
     setRoomCustomerState(delivered, (item_t)next);
-    if (delivered == ITEM_SLEEP)
+    // A nap ends in the room, where the group already is.
+    if (row && row->nap)
         return;
-    if (delivered == ITEM_PHOTO || (delivered == ITEM_TOWEL && mType == CUSTOMER_GHOST)) {
-        if (delivered == ITEM_TOWEL)
+    // A towel over a ghost is the ghost's own: it turns pink, then poses like a photo's guests.
+    const bool towelledGhost = delivered == ITEM_TOWEL && guestKindHas(mType, &KGuestKindRow::haunts);
+    if ((row && row->handedAs == kHandedPhoto) || towelledGhost) {
+        if (towelledGhost)
             pinkGhost();
         notifySelf(&KCustomerGroup::enterRoomIfIdle, kEnterAfterPhotoMs, "");
         if (mBubble)
             mBubble->SetVisible(false);
-    } else if (mType == CUSTOMER_CELEBRITY) {
+    } else if (guestKindHas(mType, &KGuestKindRow::guard)) {
         if (mBubble)
             mBubble->SetVisible(false);
         playAnimUnblock();

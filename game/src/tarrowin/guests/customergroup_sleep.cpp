@@ -4,12 +4,13 @@
 // other until the heroine wakes him, and a wake-up call fills its bar, then
 // rings (with the stage's shared alarm and the phone) until it is answered,
 // draining patience twice as fast once its red phase has run out.
-// Main thread only. Depends on customergroup.h, board/map.h, level/stageservices.h,
+// Main thread only. Depends on customergroup.h, kindtable.h, board/map.h, level/stageservices.h,
 // effects/progressbar.h, posts/wakeupphone.h.
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/effects/progressbar.h"
@@ -49,14 +50,14 @@ bool KCustomerGroup::isSleeping() const
 {
     bool any = false;
     const item_t kind = firstKind(mActualRequest, &any);
-    return any && mState.getState() == kSleepStateWaitingRequest && kind == ITEM_SLEEP;
+    return any && mState.getState() == kSleepStateWaitingRequest && requestKindHas(kind, &KRequestKindRow::nap);
 }
 
 bool KCustomerGroup::isSleepWalking() const
 {
     bool any = false;
     const item_t kind = firstKind(mActualRequest, &any);
-    return any && kind == ITEM_SLEEPWALK;
+    return any && requestShown(kind) == kShowSleepwalk;
 }
 
 // --- sleep ---
@@ -67,8 +68,8 @@ void KCustomerGroup::makeRequestSleep()
     // The fresh sleep takes the place of the one cut short, which is not
     // slept again from its start once the fresh one is over.
     bool any = false;
-    if (!mRequests.empty() && mRequests.front() == mActualRequest && firstKind(mActualRequest, &any) == ITEM_SLEEP &&
-        any) {
+    const bool napShown = requestKindHas(firstKind(mActualRequest, &any), &KRequestKindRow::nap) && any;
+    if (!mRequests.empty() && mRequests.front() == mActualRequest && napShown) {
         // Its item, counted in the bubble's count when it was shown, is
         // never handed over.
         mNumBubbles = std::max(0, mNumBubbles - (int)mActualRequest->items.size());

@@ -41,7 +41,8 @@ std::shared_ptr<KGameSprite> textured(const char* name)
 
 void KCustomerGroup::loadSprites()
 {
-    // 1. The guests of the kind, in creation order.
+    // 1. The guests of the kind, in creation order. The kinds with guests of
+    // their own (a pair, a guard, ghosts, a dog) make them here, each its way.
     const ZI50::TVec2 origin(0, 0);
     switch (mType) {
     case CUSTOMER_NEWLYWEDS:
@@ -226,7 +227,8 @@ void KCustomerGroup::setPref(int kind, int value)
 
 void KCustomerGroup::setLocation(ZI50::TVec2 p)
 {
-    const float s = (float)kScaled(mType == CUSTOMER_CELEBRITY ? 30 : 20);
+    // A guarded group's guests stand further apart.
+    const float s = (float)kScaled(guestKindHas(mType, &KGuestKindRow::guard) ? 30 : 20);
     float x0 = grouplayout::firstGuestOffset();
     for (auto it = mCustomers.rbegin(); it != mCustomers.rend(); ++it) {
         (*it)->setLocationSprite(ZI50::TVec2(p.x + x0, p.y));

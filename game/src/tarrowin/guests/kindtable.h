@@ -3,9 +3,10 @@
 // post that serves it and the story level of its lesson. The code that
 // differs by kind reads these rows instead of listing the kinds again;
 // docs/levels.md says how to add a kind.
-// Depends on guests/guestkinds.h.
+// Depends on guests/guestkinds.h, level/actionscores.h.
 #pragma once
 #include "tarrowin/guests/guestkinds.h"
+#include "tarrowin/level/actionscores.h"
 
 // One kind of guest group.
 struct KGuestKindRow {
@@ -17,6 +18,15 @@ struct KGuestKindRow {
     int noiseShare;            // the share (%) of a neighbour's noise that costs it patience
     bool noisy;                // it wakes its neighbours (the alarm shows over it)
     int lessonLevel;           // the story level whose first group opens its lesson; 0: none
+    // What the kind's guests do that others do not (their own pictures and
+    // animals are made in KCustomerGroup::loadSprites).
+    int luggage;               // pieces of luggage it brings; 0: as its level row says
+    bool pair;                 // two guests who walk close together (a step apart from the right)
+    bool guard;                // a guard blocks the corridor while it waits, and stands aside to let it in
+    bool dog;                  // its dog comes along: it barks, eats and angers nobody of its own group
+    bool haunts;               // it haunts a group of its floor and is never haunted itself
+    bool breaksVases;          // its guests knock over the vases they pass
+    bool sleepwalks;           // its guests wake when the heroine meets them on a sleepwalk
 };
 
 // How a request of the kind is shown: icons in a bubble, or a walk of the
@@ -36,6 +46,23 @@ enum KServedAt {
     kServedAtMop,
     kServedAtTowels,   // the closet's towel shelf
     kServedAtPillows,  // the closet's pillow shelf
+};
+
+// How the heroine hands over what a request of the kind asks for, at the
+// group's door (KOlvi::giveRequest).
+enum KHandedAs {
+    kHandedCarried,   // what she carries of it (nothing when she has none)
+    kHandedCleaning,  // she takes the room's laundry bag
+    kHandedWakeUp,    // the phone rings, or she knocks
+    kHandedMopping,   // she mops the water with the mop she carries
+    kHandedPhoto,     // she takes the photo; the guests go in after a pause
+};
+
+// What the bin takes of the kind when the heroine empties her hands there.
+enum KBinned {
+    kBinnedNever,
+    kBinnedFirst,  // thrown away first, counted as dishes
+    kBinnedAfter,  // then, uncounted (luggage goes back to the lobby)
 };
 
 // One kind of item: asked for by guests, carried or delivered by the heroine.
@@ -60,6 +87,16 @@ struct KRequestKindRow {
     int otherSub;
     const char* carriedOther;  // nullptr: one picture for every sub-kind
     bool cartPicture, cartSlope, outlineSlope;
+    bool nap;                  // the group sleeps in its room until the request ends
+    KHandedAs handedAs;        // how she hands it over
+    int handedScore;           // the action (actionScores_t) scored per item handed over; -1: none
+    KBinned binned;            // what the bin does with it
+    bool onlyRequested;        // only requests ask for it (of food, the four dishes): unwanted, it belongs in the bin
+    bool outlinedAtDoor;       // carried, it shows its outline while a guest who wants it waits at the door
+    bool numbered;             // carried, it shows its room's number
+    bool oneCarried;           // she carries one at most, taken while its post is lit
+    bool quietPickup;          // taken up without the cart's rolling sound
+    bool toLaundry;            // it goes to the laundry, which lights up while she carries it
 };
 
 // One past the highest value of customersGroup_t and of item_t: a kind added
@@ -70,6 +107,19 @@ constexpr int kItemKindValues = ITEM_SWITCH_FIREALARM + 1;
 // The rows, in the kinds' order; nullptr for a value that names no kind.
 const KGuestKindRow* guestKindRow(customersGroup_t kind);
 const KRequestKindRow* requestKindRow(item_t kind);
+
+// How a request whose first item is of the kind is shown; kShowIcons for a
+// value without a row.
+KRequestShow requestShown(item_t kind);
+
+// The post the heroine fetches an item of the kind from; kServedNowhere for a
+// value without a row.
+KServedAt requestServedAt(item_t kind);
+
+// Whether the kind's row has the flag (guestKindHas(type, &KGuestKindRow::guard));
+// false for a value without a row.
+bool guestKindHas(customersGroup_t kind, bool KGuestKindRow::*flag);
+bool requestKindHas(item_t kind, bool KRequestKindRow::*flag);
 
 // The row whose level-file word is word, matched byte for byte; nullptr: none.
 const KGuestKindRow* guestKindByWord(const char* word);

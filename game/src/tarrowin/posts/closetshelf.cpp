@@ -39,6 +39,7 @@ bool venueWalkLocation(int venue, ZI50::TVec2* location)
 
 ZI50::TVec2 KClosetShelf::spriteOffset(item_t item, int venue)
 {
+    // The closet's own two shelves, one for each item kind it hands out.
     const shelf_t& shelf = item == ITEM_PILLOW ? kPillowShelf : kTowelShelf;
     const float* offset = venue == 1 ? shelf.lobbyOffset : shelf.offset;
     return kUnits(offset[0], offset[1]);
@@ -96,6 +97,7 @@ void KClosetShelf::loadWallShelf()
     if (mWallShelf)
         mMainSprite->RemoveChild(mWallShelf);
     mWallShelf.reset();
+    // Only the first hotel's towel cabinet hangs on a wall shelf (see above).
     if (mShelf.item != ITEM_TOWEL || kPostVenue(getStage()) != 1)
         return;
     // Beneath the cabinet, centred on it: a lower layer draws first.

@@ -41,6 +41,8 @@ void KSwitchPost::init()
     KItemPost::init();
     mSelf = std::static_pointer_cast<KSwitchPost>(shared_from_this());
     mSpriteOffset = kUnits(0, 41);
+    // The two switches are the blackout's and the fire alarm's, each acting on
+    // its own disaster, which no row of the kinds' table describes.
     ZI50::str name = mItemType == ITEM_SWITCH_BLACKOUT ? "switchpower" : "switchfire";
     if (mItemType != ITEM_SWITCH_BLACKOUT) {
         mAlarmAnim = KFactory::createAnim("hotel/misc/alarm.xml");

@@ -56,7 +56,7 @@ const char* llgEmptyBubbleReason(const request& r)
     if (r.items.empty())
         return "an unknown word (no items)";
     for (const auto& item : r.items)
-        if (item->kind == ITEM_FOOD && (item->value < 0 || item->value > 3))
+        if (requestServedAt(item->kind) == kServedAtBuffet && (item->value < 0 || item->value > 3))
             return "a dish outside 1 to 4";
     return nullptr;
 }

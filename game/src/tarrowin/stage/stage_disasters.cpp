@@ -4,7 +4,7 @@
 // alarm's sprinklers and flood, the 200 points for a disaster switched off
 // in time, the queries the guests ask, and the barking fan-out to the groups
 // in the rooms of a floor.
-// Depends on stage.h, board/map.h, rooms/room.h, guests (group, customer),
+// Depends on stage.h, board/map.h, rooms/room.h, guests (group, customer, kinds table),
 // posts/switchpost.h, characters (drimsa, dog, torvek), effects/spriteeffects.h.
 #include "cv/animatedtexture.h"
 #include "cv/dbg.h"
@@ -18,6 +18,7 @@
 #include "tarrowin/effects/spriteeffects.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/posts/switchpost.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/stage/stage.h"
@@ -265,7 +266,8 @@ bool KStage::isBarkingDog(int floor) const
         return false;
     for (const std::shared_ptr<KRoom>& room : mMap->getListRooms(floor)) {
         std::shared_ptr<KCustomerGroup> group = room->getCurrentCustomer();
-        if (group && group->getType() == CUSTOMER_DOGLOVER && group->getDog() && group->getDog()->isBarking())
+        if (group && guestKindHas(group->getType(), &KGuestKindRow::dog) && group->getDog() &&
+            group->getDog()->isBarking())
             return true;
     }
     return false;
@@ -280,7 +282,8 @@ bool KStage::isBarkingDog() const
         return false;
     for (const std::shared_ptr<KRoom>& room : mMap->getRooms()) {
         std::shared_ptr<KCustomerGroup> group = room->getCurrentCustomer();
-        if (group && group->getType() == CUSTOMER_DOGLOVER && group->getDog() && group->getDog()->isBarking())
+        if (group && guestKindHas(group->getType(), &KGuestKindRow::dog) && group->getDog() &&
+            group->getDog()->isBarking())
             return true;
     }
     return false;

@@ -10,6 +10,7 @@
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/hud/gamehud.h"
 #include "tarrowin/posts/closet.h"
 #include "tarrowin/posts/fruitpost.h"
@@ -25,7 +26,6 @@
 
 namespace {
 const char* const kAlarmSound = "audio/sfx/sfx_wakeup_alarm";
-const int kItemFlags = 20;
 const int kOutcomeDelayMs = 1500;
 const float kOlviSpeedStep = 0.1f;
 } // namespace
@@ -92,20 +92,23 @@ void KStage::checkOverCustomer()
 
 void KStage::updateHighlightPostItems()
 {
-    bool requested[kItemFlags] = {};
+    // The closet's shelves light up while a request shown asks for what they serve.
+    bool towels = false, pillows = false;
     for (const auto& group : getActiveCustomers()) {
         std::shared_ptr<request> shown = group->getActualRequest();
         if (!shown)
             continue;
-        for (const auto& item : shown->items)
-            if (item && item->kind >= 0 && item->kind < kItemFlags)
-                requested[item->kind] = true;
+        for (const auto& item : shown->items) {
+            const KServedAt at = item ? requestServedAt(item->kind) : kServedNowhere;
+            towels = towels || at == kServedAtTowels;
+            pillows = pillows || at == kServedAtPillows;
+        }
     }
     if (mCloset) {
         if (std::shared_ptr<KTowelPost> towel = mCloset->getTowelPost())
-            towel->highlight(requested[ITEM_TOWEL]);
+            towel->highlight(towels);
         if (std::shared_ptr<KPillowPost> pillow = mCloset->getPillowPost())
-            pillow->highlight(requested[ITEM_PILLOW]);
+            pillow->highlight(pillows);
     }
     if (mMopPost)
         mMopPost->highlight(needsMop());
