@@ -61,7 +61,11 @@ TEST_F(ItemPostTest, TapQueuesTheWalkAndTheArrival)
 {
     EXPECT_TRUE(press(5, 5));
     ASSERT_EQ(queue->getActionCount(), 1);
-    EXPECT_EQ(queue->getCheckSprites().front()->getLocation(), at) << "marked at the picture";
+    // The mark (32 pixels a side, scaled) is centred where the finger came down.
+    const ZI50::TVec2 pressed((float)((int)at.x + 5), (float)((int)at.y + 5));
+    EXPECT_EQ(queue->getCheckSprites().front()->getLocation(),
+              pressed - ZI50::TVec2((float)kScaled(16), (float)kScaled(16)))
+        << "marked where it was tapped";
     ASSERT_TRUE(runUntil([&] { return queue->getActionCount() == 0; }));
     EXPECT_EQ(post->arrivals, 1);
     EXPECT_EQ(olvi->getLocationGrid(), ZI50::TVec2(0, 21)) << "21.7 is column 21";
