@@ -195,6 +195,24 @@ TEST_F(DecodeAheadTest, TearingDownMidDecodeLeavesNothingBehind)
 // The real picture path: PNG files decoded on the decoding threads and uploaded by the
 // loader thread, each texture holding its own file's texels; a broken file among them
 // fails alone, an urgent one is loaded on return, and one let go of mid-load is no loss.
+namespace {
+
+uint32_t ColourOf(int i) { return (uint32_t)(0xff000000u | (i * 20u) << 16 | (255u - i * 20u)); }
+
+// Writes count plain-coloured PNG files "user:pic<i>.png", side pixels square.
+void WritePictures(int count, int side)
+{
+    static std::string root = filestest::MakeTempDir("decodeahead");
+    TFile::SetUserDataDirs(str(root.c_str()), str(root.c_str()), str(root.c_str()));
+    for (int i = 0; i < count; ++i) {
+        std::vector<uint32_t> px((size_t)side * side, ColourOf(i));
+        std::string name = "user:pic" + std::to_string(i) + ".png";
+        ASSERT_EQ(EzPngSaveImage(name.c_str(), 0, side, side, side * 4, (const unsigned char*)px.data()), 1);
+    }
+}
+
+} // namespace
+
 TEST_F(DecodeAheadTest, PicturesFromFilesLoadWithTheirOwnTexels)
 {
     if (!rendertest::Ready())
@@ -203,15 +221,8 @@ TEST_F(DecodeAheadTest, PicturesFromFilesLoadWithTheirOwnTexels)
     mManager.reset();
     mManager.reset(new TAssetManager);
     mManager->Idle();
-    static std::string root = filestest::MakeTempDir("decodeahead");
-    TFile::SetUserDataDirs(str(root.c_str()), str(root.c_str()), str(root.c_str()));
     const int kCount = 12, kSide = 64;
-    auto colourOf = [](int i) { return (uint32_t)(0xff000000u | (i * 20u) << 16 | (255u - i * 20u)); };
-    for (int i = 0; i < kCount; ++i) {
-        std::vector<uint32_t> px((size_t)kSide * kSide, colourOf(i));
-        std::string name = "user:pic" + std::to_string(i) + ".png";
-        ASSERT_EQ(EzPngSaveImage(name.c_str(), 0, kSide, kSide, kSide * 4, (const unsigned char*)px.data()), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(WritePictures(kCount, kSide));
     { // a file that starts as a PNG and then stops
         TFile* f = cv_open(str("user:pic_broken.png"), kFileWrite);
         ASSERT_NE(f, nullptr);
@@ -245,11 +256,41 @@ TEST_F(DecodeAheadTest, PicturesFromFilesLoadWithTheirOwnTexels)
         memcpy(&first, &texels[0], 4);
         memcpy(&last, &texels[(size_t)(kSide - 1) * pitch + kSide - 1], 4);
         textures[i]->Unlock();
-        EXPECT_EQ(first, colourOf(i));
-        EXPECT_EQ(last, colourOf(i));
+        EXPECT_EQ(first, ColourOf(i));
+        EXPECT_EQ(last, ColourOf(i));
     }
     mManager->Idle();
     EXPECT_EQ(Pool()->GetEntryCount(), 0u);
+}
+
+// A game frame asks for sizes and names while the loader thread uploads the same textures
+// (a sprite's rectangle, a texture's name): each answer is whole and nothing a reader holds
+// is freed under it. Run under the thread checker, this fails if an upload rewrites a name.
+TEST_F(DecodeAheadTest, SizesAndNamesReadWhileTexturesUploadAreWhole)
+{
+    if (!rendertest::Ready())
+        GTEST_SKIP() << "no GL here";
+    mManager.reset();
+    mManager.reset(new TAssetManager);
+    mManager->Idle();
+    const int kCount = 16, kSide = 32;
+    ASSERT_NO_FATAL_FAILURE(WritePictures(kCount, kSide));
+    std::vector<std::shared_ptr<TSurfaceTexture>> textures;
+    std::vector<str> names;
+    for (int i = 0; i < kCount; ++i) {
+        names.push_back(str(("user:pic" + std::to_string(i)).c_str()));
+        textures.push_back(TSurfaceTexture::Get(names.back(), false));
+        ASSERT_TRUE(textures.back());
+    }
+    // Read every name while they load, and ask for sizes from the back, as drawing does.
+    for (int i = kCount - 1; i >= 0; --i) {
+        for (int j = 0; j < kCount; ++j)
+            EXPECT_EQ(textures[j]->GetName(), names[j]);
+        EXPECT_EQ(textures[i]->GetWidth(), (uint32_t)kSide) << i;
+    }
+    for (auto& t : textures)
+        EXPECT_EQ(t->mLoadState.load(), TAsset::kLoaded);
+    mManager->Idle();
 }
 
 namespace {

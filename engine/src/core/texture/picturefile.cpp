@@ -128,13 +128,23 @@ bool DecodeImage(TDecodedPicture* picture)
     return true;
 }
 
+// The texture keeps the names it was loaded from. The main thread reads them (its size
+// query, GetName) while the loader thread uploads, so a name is written only when it
+// changes: rewriting an equal one would swap the string's record under a reader.
+void KeepNames(TTextureData* data, const char* nameArg, const std::string& mask)
+{
+    if (data->mName != nameArg)
+        data->mName = str(nameArg);
+    if (data->mMaskName != mask.c_str())
+        data->mMaskName = str(mask.c_str());
+}
+
 // The upload half: flags from the decoded file, the size check, storage and texels.
 bool UploadPicture(TTextureData* data, const char* nameArg, const TDecodedPicture& picture,
                    bool noalpha)
 {
     if (picture.pvr) {
-        data->mName = str(nameArg);
-        data->mMaskName = str(picture.mask.c_str());
+        KeepNames(data, nameArg, picture.mask);
         return data->PvrLoadImage(str(picture.file.c_str()), str(picture.mask.c_str()));
     }
     if (picture.autoMask)
@@ -150,8 +160,7 @@ bool UploadPicture(TTextureData* data, const char* nameArg, const TDecodedPictur
             return false;
         data->SetFlag(TTextureData::kSlow, true);
     }
-    data->mName = str(nameArg);
-    data->mMaskName = str(picture.mask.c_str());
+    KeepNames(data, nameArg, picture.mask);
     // An image read from a file takes no more storage than its own size where the driver
     // allows (a 1100 x 128 strip in 2048 x 128 would waste 42 percent); sampling at its
     // edges then clamps to its own texels, not to storage never written.

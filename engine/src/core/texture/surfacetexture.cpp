@@ -324,16 +324,18 @@ bool TSurfaceTexture::IsNoRotate() const
     return mData && (mData->mState & TTextureData::kNoRotate) != 0;
 }
 
+// The size is read only once the load state says the loader has finished with the
+// texture: the loader thread writes it during the upload.
 uint32_t TSurfaceTexture::GetWidth()
 {
-    if (mData && mData->mWidth == 0)
+    if (mData && mLoadState.load() == kNotLoaded)
         LoadFirst();
     return mData ? mData->mWidth : 0;
 }
 
 uint32_t TSurfaceTexture::GetHeight()
 {
-    if (mData && mData->mHeight == 0)
+    if (mData && mLoadState.load() == kNotLoaded)
         LoadFirst();
     return mData ? mData->mHeight : 0;
 }
