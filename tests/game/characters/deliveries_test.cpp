@@ -6,6 +6,7 @@
 #include "olvi_fixture.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/guests/customer.h"
+#include "cv/dbg.h"
 
 using chartest::OlviTest;
 
@@ -24,6 +25,20 @@ protected:
         });
         EXPECT_TRUE(done);
         return shook;
+    }
+    // Serves the group and answers how many running taps were refused on the way.
+    int refusalsServing(const std::shared_ptr<KCustomerGroup>& group)
+    {
+        static int refusals;
+        refusals = 0;
+        ZI50::cvSetDbgListener(
+            [](const ZI50::str& line, void*) {
+                refusals += line.std_str().find("running tap is refused") != std::string::npos;
+            },
+            nullptr);
+        EXPECT_FALSE(serve(group)) << "no head shake: the queue is kept";
+        ZI50::cvSetDbgListener(nullptr, nullptr);
+        return refusals;
     }
     int carried(item_t kind) const
     {
@@ -168,9 +183,13 @@ TEST_F(DeliveriesTest, CheckOutWakeUpAndCleanRoomRequests)
     EXPECT_TRUE(olvi->isCarryingItem(ITEM_LAUNDRY, 0));
     EXPECT_EQ(leaving->getRoom()->getRoomState(), KRoom::kStateFree);
 
+    // A call not ringing yet cannot be answered: the tap shows refused where
+    // its mark stood, without the head shake that drops the queue.
     auto sleeper = groupInRoom(40, 5, {requestItem(ITEM_WAKEUP, 1000)});
+    EXPECT_EQ(refusalsServing(sleeper), 1);
+    EXPECT_EQ(sleeper->getGroupState().getState(), 5) << "the call still waits";
     sleeper->mWakeUpRinging = true;
-    serve(sleeper);
+    EXPECT_EQ(refusalsServing(sleeper), 0);
     EXPECT_FALSE(sleeper->mWakeUpRinging);
 
     auto dirty = groupInRoom(60, 5, {requestItem(ITEM_DISHOUT, 0)});

@@ -186,7 +186,11 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
                 delivered = true;
             }
         } else if (how == kHandedWakeUp) {
-            if (stage && stage->getWakeUpPhone())
+            // A call still in its waiting phase cannot be answered yet: the tap
+            // shows refused at its mark instead of ending with nothing done.
+            if (!group->isWakeUpRinging())
+                refuseRunningAction();
+            else if (stage && stage->getWakeUpPhone())
                 stage->getWakeUpPhone()->wakeUpCustomer(group);
             else
                 group->getWakeUpCall();

@@ -139,7 +139,9 @@ void KActionsQueue::refuseRunningAction()
 {
     if (mActions.empty())
         return;
-    showRefused(mCheckSprites.front()->getLocation());
+    const ZI50::TVec2 at = mCheckSprites.front()->getLocation();
+    ZI50::cvWriteDbg("Actions: the running tap is refused at (%d, %d)", (int)at.x, (int)at.y);
+    showRefused(at);
     // Its mark goes with the sign's coming, not a moment later.
     if (!mShownAt.empty())
         mShownAt.front() = rootTime() - kMinShownMs;
