@@ -241,9 +241,11 @@ TEST_F(LoaderTest, StartDelayAndPollSleepAreSeparateSettings)
     struct TCase {
         const char* startDelay;
         const char* pollSleep;
-        bool loadedEarly;  // within 1 s with the long poll sleep; not within 150 ms with the delay
+        bool loadedEarly;  // within 4 s with the long poll sleep; not within 150 ms with the delay
     } cases[] = {
-        {"0", "2000", true},
+        // The poll sleep is long enough that a loaded machine (sanitizers, parallel
+        // tests) still tells "loaded at once" from "loaded after one poll sleep".
+        {"0", "8000", true},
         {"2000", "0", false},
     };
     for (const TCase& c : cases) {
@@ -256,7 +258,7 @@ TEST_F(LoaderTest, StartDelayAndPollSleepAreSeparateSettings)
         auto a = std::make_shared<TTestAsset>("delayed");
         a->QueueToLoad(false);
         const auto start = std::chrono::steady_clock::now();
-        const auto window = std::chrono::milliseconds(c.loadedEarly ? 1000 : 150);
+        const auto window = std::chrono::milliseconds(c.loadedEarly ? 4000 : 150);
         while (a->mLoadState.load() != TAsset::kLoaded && std::chrono::steady_clock::now() - start < window)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(a->mLoadState.load() == TAsset::kLoaded, c.loadedEarly);
