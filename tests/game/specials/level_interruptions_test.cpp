@@ -38,15 +38,6 @@ protected:
         LevelRequestsTest::TearDown();
     }
 
-    // The next case starts from an empty hotel.
-    void clear(const Groups& groups)
-    {
-        for (const auto& g : groups)
-            g->onPatienceOut();
-        steps(70);
-        KGameGlobal::GetInstance()->resetLoadedLevelData();
-    }
-
     std::unique_ptr<ZI50::TSoundManager> sound;
 };
 

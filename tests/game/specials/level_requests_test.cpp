@@ -150,6 +150,26 @@ TEST_F(LevelRequestsTest, TheFirstTowelAndDogFoodRequestsOpenTheirLessons)
     }
 }
 
+// The buffet lays the first dish on slot 0 and the second on slot 1: a request
+// lights the dish the group asks for, and only while it is asked for.
+TEST_F(LevelRequestsTest, TheDishAskedForIsTheOneThatLights)
+{
+    struct Case { const char* dish; int lit; };
+    for (const Case c : {Case{"1", 0}, Case{"2", 1}}) {
+        SCOPED_TRACE(c.dish);
+        Groups g = load(82, kOneRoom, std::string(",0,30,YOUNGLADIES,BLUE,1,1,,,1,food,") + c.dish + "\n");
+        ASSERT_EQ(g.size(), 1u);
+        steps(70);
+        ASSERT_EQ(shownKind(g[0]), ITEM_FOOD);
+        const std::shared_ptr<KBuffetTable> buffet = stage->getBuffetTable();
+        for (int slot = 0; slot < 2; ++slot)
+            EXPECT_EQ(buffet->getHighlightSprite(slot)->IsVisible(), slot == c.lit) << "slot " << slot;
+        g[0]->takeRequest(g[0]->getActualRequest()->items.front());
+        EXPECT_FALSE(buffet->getHighlightSprite(c.lit)->IsVisible()) << "served: the light goes out";
+        clear(g);
+    }
+}
+
 TEST_F(LevelRequestsTest, DishesMopAndASleepDuringADrink)
 {
     Groups g = load(81, ",SINGLE,1,20,BLUE\n,SINGLE,1,40,RED\n",

@@ -84,6 +84,15 @@ protected:
         g->getGroupState().setState(KCustomerGroup::kStateInRoom);
         g->show(false);
     }
+    // The next case starts from an empty hotel.
+    void clear(const Groups& groups)
+    {
+        for (const auto& g : groups)
+            g->onPatienceOut();
+        steps(70);
+        KGameGlobal::GetInstance()->resetLoadedLevelData();
+    }
+
 public:
     // Runs the lessons queued on the command queue; the lesson seen.
     int lessonSeen()
@@ -100,7 +109,14 @@ public:
     {
         return g->getCustomers().front()->getAnim()->IsVisible();
     }
-    int dishesAsked() const { return stage->getBuffetTable()->getDishRequests(0); }
+    // The dishes asked for, over every slot of the buffet.
+    int dishesAsked() const
+    {
+        int n = 0;
+        for (int slot = 0; slot < KBuffetTable::kSlots; ++slot)
+            n += stage->getBuffetTable()->getDishRequests(slot);
+        return n;
+    }
 };
 
 } // namespace specialtest

@@ -74,9 +74,9 @@ void KCustomerGroup::startItemHooks(const std::shared_ptr<requestItem>& item)
 {
     std::shared_ptr<KStageServices> stage = mStage.lock();
     const KRequestKindRow* row = requestKindRow(item->kind);
-    // The buffet counts the dishes asked for.
+    // The buffet counts the dishes asked for, each on its own slot.
     if (row && row->servedAt == kServedAtBuffet && stage && stage->getBuffetTable())
-        stage->getBuffetTable()->incrementDishRequest(1, 0);
+        stage->getBuffetTable()->countDishRequest(1, item->value);
     // A nap sends the group's dog out to eat.
     if (row && row->nap && guestKindHas(mType, &KGuestKindRow::dog))
         startSleepDog();
@@ -126,5 +126,5 @@ void KCustomerGroup::releaseDishRequests()
         return;
     for (const auto& item : mActualRequest->items)
         if (item && requestServedAt(item->kind) == kServedAtBuffet)
-            buffet->incrementDishRequest(-1, 0);
+            buffet->countDishRequest(-1, item->value);
 }

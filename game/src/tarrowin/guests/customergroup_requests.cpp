@@ -281,7 +281,7 @@ void KCustomerGroup::takeRequest(const std::shared_ptr<requestItem> item)
     if (row && row->servedAt == kServedAtBuffet)
         if (std::shared_ptr<KStageServices> stage = mStage.lock())
             if (stage->getBuffetTable())
-                stage->getBuffetTable()->incrementDishRequest(-1, 0);
+                stage->getBuffetTable()->countDishRequest(-1, item->value);
     if (std::shared_ptr<KStageServices> stage = mStage.lock())
         stage->updateHighlightPostItems();
 

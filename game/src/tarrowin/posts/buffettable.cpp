@@ -166,6 +166,19 @@ void KBuffetTable::incrementDishRequest(int delta, int index)
     mDishRequests[index] = n + delta < 0 ? 0 : n + delta;
 }
 
+void KBuffetTable::countDishRequest(int delta, int food)
+{
+    incrementDishRequest(delta, slotOfFood(food));
+}
+
+int KBuffetTable::slotOfFood(int food) const
+{
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (mOccupied[slot] && mFood[slot] == food)
+            return slot;
+    return 0;
+}
+
 int KBuffetTable::getDishRequests(int index) const
 {
     return index >= 0 && index < (int)mDishRequests.size() ? mDishRequests[index] : 0;

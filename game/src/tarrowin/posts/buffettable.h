@@ -1,6 +1,6 @@
 // KBuffetTable: the buffet counter of a level, with five dish slots that
-// keep their dish for the whole level. While guests ask for food, slot 0's
-// dish pulses; a tap on the counter sends the heroine to its stand point,
+// keep their dish for the whole level. While guests ask for a dish, the
+// slot that holds it pulses; a tap on the counter sends the heroine to its stand point,
 // where she takes a copy of the first enabled slot's dish (KHeroine::takeFood).
 // In venues 3 to 5 the scripts place slot 0 ("dish3".."dish5").
 // Main thread only. Depends on toskel/logic/gameentity.h, guests/guestkinds.h.
@@ -46,6 +46,11 @@ public:
     void highlightDish(bool on, int slot);
     // Counts open food requests; slot `index` pulses while its count is above 0.
     void incrementDishRequest(int delta, int index);
+    // The same for a request of dish `food`: counted on the slot that holds
+    // it, so the dish a group asked for is the one that lights.
+    void countDishRequest(int delta, int food);
+    // The first slot holding dish `food`; slot 0 when none does.
+    int slotOfFood(int food) const;
     // Where the heroine stands at the buffet (floor, column).
     ZI50::TVec2 getOlviStandLoc() const;
 
