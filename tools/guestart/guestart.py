@@ -514,7 +514,7 @@ def misc(root):
                 '<path d="M14 16 V10 M14 16 H19" stroke="%s" stroke-width="2"/></g>' % (-8 if i else 8, OUT, OUT, OUT, OUT))
     write(os.path.join(wk, "animwakeclock.svg"), svg(56, 30, '<g>%s</g><g transform="translate(28 0)">%s</g>' % (clock(0), clock(1))))
     write(os.path.join(wk, "animwakeclock.xml"), anim_xml("animwakeclock", "A ringing wake-up call.", ["a", "b"], 28, 30, 14, 16,
-                                                          [("main", ["a", "b"], 120, True)]))
+                                                          [("ring", ["a", "b"], 120, True)]))
     c = os.path.join(root, "hotel/characters/customer")
     write(os.path.join(c, "newspaper.svg"), svg(40, 34, '<rect x="2" y="2" width="36" height="28" fill="#fdfdf5" stroke="%s" stroke-width="2"/>'
                                                     '<path d="M6 8 H34 M6 13 H20 M6 18 H20 M6 23 H20" stroke="#888888" stroke-width="2"/>'

@@ -332,7 +332,7 @@ def main():
         for obl in (False, True):
             switch_anim(kind, obl)
     animation("hotel/misc/alarm", "The fire alarm's turning light.", 44, 44, [alarm_light(i) for i in range(4)],
-              [(tl, [(1, 150), (2, 150), (3, 150), (4, 150)], True) for tl in ("forSwitch", "main")])
+              [(tl, [(1, 150), (2, 150), (3, 150), (4, 150)], True) for tl in ("forSwitch", "forDog", "main")])
     animation("hotel/map/generic/blackout/anim_torvek_face", "The staff member's face beside a switch that is on.",
               56, 56, [staff_face(False), staff_face(True)], [("main", [(1, 1800), (2, 200)], True)])
     shade(1024, 150, "black1")

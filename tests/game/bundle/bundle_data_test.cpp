@@ -275,3 +275,29 @@ TEST(BundleData, EveryAssetListRowNamesABuiltFile)
         }
     }
 }
+
+// The animations the game plays by a timeline's name have that timeline: a
+// missing one leaves the picture standing still (the wake-up clock did not
+// shake when its call rang, the barking dog's alarm did not turn).
+TEST(BundleData, EveryTimelineTheGamePlaysByNameIsInItsAnimation)
+{
+    const struct { const char* file; const char* timeline; } played[] = {
+        {"hotel/request/wakeup/animwakeclock.xml", "ring"},
+        {"hotel/misc/alarm.xml", "forDog"},
+        {"hotel/misc/alarm.xml", "forSwitch"},
+        {"hotel/misc/alarm.xml", "main"},
+        {"hotel/misc/curtain/anim_curtain.xml", "main"},
+        {"hotel/map/generic/switchfire.xml", "turnOn"},
+        {"hotel/map/generic/switchfire.xml", "turnOff"},
+        {"hotel/map/generic/switchpower.xml", "turnOn"},
+        {"hotel/map/generic/switchpower.xml", "turnOff"},
+        {"hotel/map/generic/blackout/anim_torvek_face.xml", "main"},
+        {"hotel/venues/bat.xml", "main"},
+    };
+    for (const auto& p : played) {
+        const std::string xml = Slurp(kAssets + p.file);
+        ASSERT_FALSE(xml.empty()) << p.file;
+        EXPECT_NE(xml.find(std::string("<timeline name=\"") + p.timeline + "\""), std::string::npos)
+            << p.file << " has no timeline \"" << p.timeline << "\"";
+    }
+}

@@ -150,6 +150,22 @@ TEST_F(LevelRequestsTest, TheFirstTowelAndDogFoodRequestsOpenTheirLessons)
     }
 }
 
+// A wake-up clock stands still while the call waits and shakes once it rings.
+TEST_F(LevelRequestsTest, AWakeUpClockShakesOnlyWhenItRings)
+{
+    Groups g = load(83, kOneRoom, ",0,30,YOUNGLADIES,BLUE,1,1,,,1,wakeup,3\n");
+    ASSERT_EQ(g.size(), 1u);
+    steps(70);
+    ASSERT_EQ(shownKind(g[0]), ITEM_WAKEUP);
+    const std::shared_ptr<KGameAnimatedSprite> clock = g[0]->getWakeUpClock();
+    ASSERT_TRUE(clock);
+    EXPECT_FALSE(g[0]->isWakeUpRinging());
+    EXPECT_FALSE(clock->IsPlaying(0)) << "waiting: the clock stands still";
+    ASSERT_TRUE(runUntil([&] { return g[0]->isWakeUpRinging(); }, 40000));
+    EXPECT_TRUE(clock->IsPlaying(0)) << "ringing: the clock shakes";
+    clear(g);
+}
+
 // The buffet lays the first dish on slot 0 and the second on slot 1: a request
 // lights the dish the group asks for, and only while it is asked for.
 TEST_F(LevelRequestsTest, TheDishAskedForIsTheOneThatLights)

@@ -35,6 +35,7 @@ protected:
         anim("hotel/map/generic/water.xml", 3, {"main", "disappear", "disappear1", "disappear2"});
         anim("hotel/characters/dog/anim_dog.xml", 2, {"jading", "run", "runDown", "runUp", "bark", "eat"});
         anim("hotel/misc/alarm.xml", 2, {"main", "forDog"});
+        anim("hotel/request/wakeup/animwakeclock.xml", 2, {"ring"});
         anim("hotel/characters/torvek/anim_torvek.xml", 2,
              {"StandIddle", "WalkUp", "WalkDown", "WalkSide", "turnSwitch", "Elevator"});
         anim("hotel/characters/misterious/drimsa.xml", 2, {"StandIddle", "WalkUp", "WalkDown", "WalkSide", "action"});
