@@ -3,7 +3,9 @@
 // elevator, to wait for their luggage; rooms that refuse leave the group in
 // the lobby. Then the heroine fetches the luggage and the group goes in.
 #include "guests_fixture.h"
+#include "playeraim.h"
 #include "tarrowin/guests/grouplayout.h"
+#include "toskel/media/textsprite.h"
 
 using namespace guesttest;
 
@@ -66,44 +68,178 @@ TEST_F(PlacingTest, ADropOnAMatchingRoomScoresAndTheGuestsRideUpToIt)
     EXPECT_TRUE(g->getHeartsSprite()->IsVisible());
 }
 
-TEST_F(PlacingTest, RoomsThatDoNotTakeTheGroupLeaveItInTheLobby)
+// Rooms with door pictures, and guests whose pictures stand on their feet,
+// so that a drag goes as a player's does: from the middle of the front
+// guest's picture to the middle of the door's.
+class DoorDropTest : public PlacingTest
 {
+protected:
+    void SetUp() override
+    {
+        PlacingTest::SetUp();
+        pictures.push_back(AddTexture("door_sheet.png", 40, 60));
+        const std::string doors = "hotel/map/venue1/doors/";
+        for (const char* name : {"anim_door_hor", "anim_door_obl", "anim_double_door_hor", "anim_double_door_obl"})
+            for (const std::string& file : {doors + name + ".xml", doors + name + "_base.xml",
+                                            std::string("hotel/map/venue1/doors_sign/") + name + "_base.xml"})
+                mFiles.Add(file, doorAnim());
+        // The sign with its panel, and the no-entry sign alone.
+        pictures.push_back(AddTexture("hotel/misc/forbiddensign2", 40, 30));
+        pictures.push_back(AddTexture("hotel/misc/forbiddensign", 10, 10));
+        pictures.push_back(AddTexture("standing_sheet.png", 20, 24));
+        for (const char* w : {"tourist", "younglady"})
+            mFiles.Add(std::string("hotel/characters/customer/") + w + "/" + w + ".xml", standingGuest());
+    }
+    // One 40 x 60 frame drawn from its top left corner, in every timeline a door plays.
+    static std::string doorAnim()
+    {
+        std::string xml = "<sequence name=\"seq\"><img name=\"door_sheet.png\" w=\"40\" h=\"60\"/><framelist>"
+                          "<frame x=\"0\" y=\"0\" w=\"40\" h=\"60\" name=\"f0.png\" regx=\"0\" regy=\"0\"/>"
+                          "</framelist>";
+        for (const char* t : {"Close", "Closed", "Open"})
+            xml += std::string("<timeline name=\"") + t + "\"><keyframe frame=\"1\" time=\"100\"/></timeline>";
+        return xml + "</sequence>";
+    }
+    // A guest 10 x 24 standing on the point where it is placed.
+    static std::string standingGuest()
+    {
+        std::string xml = "<sequence name=\"seq\"><img name=\"standing_sheet.png\" w=\"20\" h=\"24\"/><framelist>";
+        for (int i = 0; i < 2; ++i)
+            xml += "<frame x=\"" + std::to_string(10 * i) + "\" y=\"0\" w=\"10\" h=\"24\" name=\"f" +
+                   std::to_string(i) + ".png\" regx=\"5\" regy=\"24\"/>";
+        xml += "</framelist>";
+        for (const std::string& t : guestStrips())
+            xml += "<timeline name=\"" + t + "\"><keyframe frame=\"1\" time=\"100\"/><keyframe frame=\"2\" "
+                   "time=\"100\"/></timeline>";
+        return xml + "</sequence>";
+    }
+    // A room whose touch area is its door's picture, as the game's areas are.
+    std::shared_ptr<KRoom> doorRoom(room_type_t type, int floor, int column)
+    {
+        std::shared_ptr<KRoom> r = map->addRoom(type, 0, floor, column, false, {});
+        steps(1);
+        const aim::Frame door = aim::DoorPicture(*r);
+        const ZI50::TVec2 at = r->getSprite()->getLocation();
+        r->setTouchArea(door.x0 - (int)at.x, door.y0 - (int)at.y, door.x1 - (int)at.x, door.y1 - (int)at.y);
+        return r;
+    }
+    // Press on the middle of the group's front guest, move to the point in
+    // a few steps and let go there.
+    void dropAt(const std::shared_ptr<KCustomerGroup>& g, int x, int y)
+    {
+        const aim::Frame from = aim::LobbyGroupPicture(*g);
+        ASSERT_FALSE(from.empty()) << "the group is drawn";
+        ASSERT_TRUE(stage->mouseDown(from.midX(), from.midY())) << "the press reaches the group";
+        steps(1);
+        for (int i = 1; i <= 4; ++i) {
+            stage->mouseMove(from.midX() + (x - from.midX()) * i / 4, from.midY() + (y - from.midY()) * i / 4);
+            steps(1);
+        }
+        stage->mouseUp(x, y);
+    }
+    // The same onto the middle of the room's door picture.
+    void dropOnDoor(const std::shared_ptr<KCustomerGroup>& g, const std::shared_ptr<KRoom>& r)
+    {
+        const aim::Frame door = aim::DoorPicture(*r);
+        ASSERT_FALSE(door.empty()) << "room " << r->getNumber() << " has a door picture";
+        dropAt(g, door.midX(), door.midY());
+    }
+    // The text on a room's sign, "" for the sign alone.
+    static std::string signText(const KRoom& r)
+    {
+        for (const auto& child : r.getForbiddenSign()->mChildren)
+            if (const auto text = std::dynamic_pointer_cast<KGameTextSprite>(child))
+                return text->getText().std_str();
+        return "";
+    }
+
+    // The asset map keeps a picture only while it is held.
+    std::vector<std::shared_ptr<mediatest::FakeTexture>> pictures;
+};
+
+// However a room turns a dropped group away, the group stays in the lobby
+// and the room's sign says why for a second: the too-small or the occupied
+// text where one fits, the sign alone where none does.
+TEST_F(DoorDropTest, ARoomThatRefusesTheGroupShowsItsSignForASecond)
+{
+    enum Setup { kNone, kOccupiedClosed, kGuestsAtDoor, kToClean, kForcedElsewhere, kWetFloor, kNotLeftYet };
     struct Case
     {
         const char* what;
         room_type_t type;
         int members;
-        bool occupied;
-        int forced;
-        bool sign;
+        Setup setup;
+        const char* text;
     } cases[] = {
-        {"three on a single room", ROOM_SINGLE, 3, false, -1, true},
-        {"an occupied room", ROOM_DOUBLE, 2, true, -1, true},
-        {"another room than the forced one", ROOM_DOUBLE, 2, false, 102, false},
+        {"three on a single room", ROOM_SINGLE, 3, kNone, "ROOMSMALL"},
+        {"an occupied room, its door closed", ROOM_DOUBLE, 2, kOccupiedClosed, "ROOMFULL"},
+        {"an occupied room, its guests at the open door", ROOM_DOUBLE, 2, kGuestsAtDoor, "ROOMFULL"},
+        {"a room waiting to be cleaned, its door open", ROOM_DOUBLE, 2, kToClean, "ROOMFULL"},
+        {"a room its last guests have not left yet", ROOM_DOUBLE, 2, kNotLeftYet, "ROOMFULL"},
+        {"another room than the forced one", ROOM_DOUBLE, 2, kForcedElsewhere, ""},
+        {"a room with spilled jacuzzi water", ROOM_DOUBLE, 2, kWetFloor, ""},
     };
-    int column = 22;
+    int spot = 0;
     for (const Case& c : cases) {
-        std::shared_ptr<KRoom> r = room(c.type, 1, 1, column);
-        column += 16;
-        if (c.occupied)
-            r->getRoomStateMachine().setState(KRoom::kStateOccupied);
+        // Three rooms a floor, on its rising, flat and falling walls.
+        std::shared_ptr<KRoom> r = doorRoom(c.type, 1 + spot / 3, 22 + 22 * (spot % 3));
+        ++spot;
+        const int roomState = c.setup == kOccupiedClosed || c.setup == kGuestsAtDoor ? KRoom::kStateOccupied
+                              : c.setup == kToClean                                ? KRoom::kStateToClean
+                                                                                   : KRoom::kStateFree;
+        r->getRoomStateMachine().setState(roomState);
+        if (c.setup == kGuestsAtDoor)
+            r->openDoor(true);
+        if (c.setup == kToClean)
+            r->openDirtyDoor();
+        if (c.setup == kGuestsAtDoor || c.setup == kNotLeftYet)
+            r->setVacated(false);
+        if (c.setup == kWetFloor)
+            r->showLoadedJacuzziTimes();
         auto g = arrived(CUSTOMER_TOURIST, c.members, 1);
-        g->mForcedRoomNum = c.forced < 0 ? -1 : r->getNumber() + 1;
-        drag(g, fingerOn(r));
+        g->mForcedRoomNum = c.setup == kForcedElsewhere ? r->getNumber() + 1 : -1;
+        dropOnDoor(g, r);
         EXPECT_EQ(state(g), KCustomerGroup::kStateLobby) << c.what;
         EXPECT_FALSE(g->getRoom()) << c.what;
-        EXPECT_EQ(r->getRoomState(), c.occupied ? KRoom::kStateOccupied : KRoom::kStateFree) << c.what;
-        if (r->getForbiddenSign()) {
-            EXPECT_EQ(r->getForbiddenSign()->IsVisible(), c.sign) << c.what;
-        }
+        EXPECT_EQ(r->getRoomState(), roomState) << c.what;
         EXPECT_FALSE(g->isDragging()) << c.what;
         EXPECT_FALSE(g->getKeyIcon()->IsVisible()) << c.what;
         EXPECT_EQ(g->getCustomers().front()->getCurrentStrip(), "StandHappy") << c.what << ": idle again";
+        EXPECT_TRUE(r->getForbiddenSign()->IsVisible()) << c.what << ": the refusal shows at the drop";
+        EXPECT_FALSE(aim::PictureOf(r->getForbiddenSign()->mChildren.empty() ? nullptr
+                                                                              : r->getForbiddenSign()->mChildren.front())
+                         .empty())
+            << c.what << ": the sign's picture is drawn";
+        EXPECT_EQ(signText(*r), c.text) << c.what;
+        steps(40);
+        EXPECT_TRUE(r->getForbiddenSign()->IsVisible()) << c.what << ": still up after 0.6 s";
+        steps(30);
+        EXPECT_FALSE(r->getForbiddenSign()->IsVisible()) << c.what << ": gone after a second";
         // Out of the hotel, so that the next group is the one pressed.
         lobby->removeCustomerGroup(g);
         stage->mCustomerContainer->removeEntity(g);
     }
     EXPECT_TRUE(scoring->scored.empty());
+}
+
+// A room that takes the group shows no sign, nor does any room when the
+// group is let go between them.
+TEST_F(DoorDropTest, ATakenDropAndADropBetweenRoomsShowNoSign)
+{
+    std::shared_ptr<KRoom> r = doorRoom(ROOM_DOUBLE, 1, 22), other = doorRoom(ROOM_SINGLE, 1, 45);
+    auto g = arrived(CUSTOMER_TOURIST, 2, 1);
+    dropOnDoor(g, r);
+    ASSERT_EQ(state(g), KCustomerGroup::kStateWalkingToRoom);
+    for (int i = 0; i < 70; ++i) {
+        ASSERT_FALSE(r->getForbiddenSign()->IsVisible()) << "at step " << i;
+        steps(1);
+    }
+
+    auto h = arrived(CUSTOMER_YOUNGLADIES, 2, 1);
+    dropAt(h, 500, 700);
+    EXPECT_EQ(state(h), KCustomerGroup::kStateLobby);
+    EXPECT_FALSE(r->getForbiddenSign()->IsVisible());
+    EXPECT_FALSE(other->getForbiddenSign()->IsVisible());
 }
 
 TEST_F(PlacingTest, ADropBetweenRoomsPutsTheKeyBackUnderTheGroup)

@@ -2,7 +2,7 @@
 // lobby starts a drag: the key icon follows the finger and the door of a
 // free room that fits opens under it. Letting go over such a room gives it
 // to the group (colour and floor matches are scored) and the guests walk
-// there; a full or too-small room shows its sign and the group stays. A tap
+// there; a room that refuses the group shows its sign and the group stays. A tap
 // on a group that has a room, on its bubble or on its luggage sends the
 // heroine. Also the walks of the party, their ends, and entering and leaving
 // the room.
@@ -19,6 +19,7 @@
 #include "tarrowin/guests/kindtable.h"
 #include "tarrowin/posts/fruitpost.h"
 #include "tarrowin/rooms/room.h"
+#include "tarrowin/rooms/room_drag.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/logic/gamelogic.h"
@@ -194,8 +195,12 @@ bool KCustomerGroup::onMouseUp(int x, int y)
     } else if (room && (mForcedRoomNum == -1 || mForcedRoomNum == room->getNumber()) && fits(*room, guests) &&
                room->getRoomState() == KRoom::kStateFree && !room->needCleanWaterJacuzzi() && room->isVacated()) {
         acceptDrop(room);
-    } else if (mState.getState() == kStateLobby) {
-        playIdle();
+    } else {
+        if (mState.getState() == kStateLobby)
+            playIdle();
+        // The refusal shows on the room, whatever kept the group out.
+        if (room)
+            roomdrag::showRefusal(*room);
     }
     endDrag();
     return true;

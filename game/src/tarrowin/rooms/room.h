@@ -170,6 +170,10 @@ public:
     // The full and too-small signs show for 1000 ms.
     void showIsFull(bool show);
     void showIsSmall(bool show);
+    // The no-entry sign alone (no panel, no text), for 1000 ms: a room that
+    // turns a dropped group away for a reason the two texts do not name (it
+    // is kept for another group, its floor is wet).
+    void showIsRefused(bool show);
 
     // --- state changes ---
     // A lost group leaves: closed, free.
@@ -221,6 +225,8 @@ public:
     void loadDoormat();
     void createSignTextFull();
     void createSignTextSmall();
+    // The no-entry sign alone, shown.
+    void createSignPlain();
     // Guest-room layout of venues 1 to 5: the room sprite at the position,
     // the pieces arranged, the doors moved by doorOffset.
     void setPosition2(ZI50::TVec2 position, ZI50::TVec2 doorOffset);
@@ -283,8 +289,10 @@ protected:
     static void playSound(const char* name);
     // Runs a Lua assignment ("gActiveTime = 20.0;") in an effect's script.
     static void runFx(const std::shared_ptr<TFxSprite>& effect, const char* text);
-    // Shows or hides the sign sprite, with the full text or the too-small one.
-    void showSign(bool show, bool full);
+    // What the sign says: "ROOMFULL", "ROOMSMALL" or nothing.
+    enum class SignText { kFull, kSmall, kNone };
+    // Shows or hides the sign sprite with its text.
+    void showSign(bool show, SignText text);
     // Shows or hides a piece when it exists.
     static void setShown(const std::shared_ptr<ZI50::TSprite>& sprite, bool shown);
     // When the room has no layout row of its own but mirrors the venue's

@@ -126,15 +126,20 @@ void KRoom::openDirtyDoor()
 
 void KRoom::showIsFull(bool show)
 {
-    showSign(show, true);
+    showSign(show, SignText::kFull);
 }
 
 void KRoom::showIsSmall(bool show)
 {
-    showSign(show, false);
+    showSign(show, SignText::kSmall);
 }
 
-void KRoom::showSign(bool show, bool full)
+void KRoom::showIsRefused(bool show)
+{
+    showSign(show, SignText::kNone);
+}
+
+void KRoom::showSign(bool show, SignText text)
 {
     // A sign that shows already is not shown again, so its first timer
     // stands: a second drop does not keep it up longer.
@@ -145,14 +150,16 @@ void KRoom::showSign(bool show, bool full)
     mForbiddenSign->RemoveChildren();
     if (!show)
         return;
-    if (full)
+    if (text == SignText::kFull)
         createSignTextFull();
-    else
+    else if (text == SignText::kSmall)
         createSignTextSmall();
+    else
+        createSignPlain();
     std::weak_ptr<KRoom> room = self();
-    later(kSignMs, [room, full] {
+    later(kSignMs, [room, text] {
         if (auto r = room.lock())
-            r->showSign(false, full);
+            r->showSign(false, text);
     });
 }
 
@@ -184,6 +191,20 @@ void KRoom::createSignTextSmall()
 {
     if (mForbiddenSign)
         addSignText(mForbiddenSign, "ROOMSMALL");
+}
+
+void KRoom::createSignPlain()
+{
+    if (!mForbiddenSign)
+        return;
+    // The panel of the sign picture is there for a text, and an empty one
+    // reads as a fault: the no-entry sign alone stands where the panel's
+    // red disc would (its position in the parent), a little larger.
+    std::shared_ptr<KGameSprite> sign = KFactory::createSprite("hotel/misc/forbiddensign");
+    sign->mDrawSpec.mMatrix.Scale(1.4f);
+    sign->setLocation(ZI50::TVec2(0, (float)kScaled(-17)));
+    mForbiddenSign->AddChild(sign);
+    mForbiddenSign->SetVisible(true);
 }
 
 std::shared_ptr<KGameTextSprite> KRoom::makeLabel(const ZI50::str& text, int layer)

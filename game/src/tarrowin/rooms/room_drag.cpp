@@ -42,4 +42,12 @@ std::shared_ptr<KRoom> hover(const KMap& map, int x, int y, int guests, const st
     return room;
 }
 
+void showRefusal(KRoom& room)
+{
+    if (room.getRoomState() != KRoom::kStateFree || !room.isVacated())
+        room.showIsFull(true);
+    else
+        room.showIsRefused(true);
+}
+
 } // namespace roomdrag

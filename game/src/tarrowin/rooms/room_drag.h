@@ -1,6 +1,7 @@
 // The rooms' side of a guest group dragged from the lobby: which room lies
-// under the finger, which rooms can take the group, and the doors that open
-// (silently) under the finger while it passes over a free room that fits.
+// under the finger, which rooms can take the group, the doors that open
+// (silently) under the finger while it passes over a free room that fits,
+// and the sign of a room that turns a dropped group away.
 // The group keeps the room under its drag and calls hover on every move.
 // Main thread only. Depends on rooms/room.h.
 #pragma once
@@ -28,5 +29,14 @@ bool isFree(const KRoom& room);
 // closes; over a room that is taken or too small nothing changes. All
 // silently. Returns the room now under the drag.
 std::shared_ptr<KRoom> hover(const KMap& map, int x, int y, int guests, const std::shared_ptr<KRoom>& underDrag);
+
+// A group let go over the room was turned away for a reason other than a
+// closed door of a taken room or a single room too small for it (those
+// show their own signs): the room's sign shows for a second, so that the
+// player sees the refusal. A room that is taken (its door open for guests
+// at it or for the cleaning) or not yet left by its last guests says it is
+// occupied; one kept for another group or with a wet floor shows the
+// no-entry sign alone.
+void showRefusal(KRoom& room);
 
 } // namespace roomdrag
