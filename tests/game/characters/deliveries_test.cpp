@@ -217,6 +217,28 @@ TEST_F(DeliveriesTest, BagsGoToTheLaundryEachScored)
     EXPECT_FALSE(std::static_pointer_cast<KLaundry>(laundry)->isHighlighted());
 }
 
+// The stage draws a score kScaled(100) below the point it is given, and its
+// text reaches kScaled(35) below that: a top-floor laundry's pop-ups, in
+// every hotel, stay over its own floor, not the floor below.
+TEST_F(DeliveriesTest, LaundryScoresShowOnTheLaundrysOwnFloor)
+{
+    for (int venue = 1; venue <= 5; ++venue) {
+        SCOPED_TRACE(venue);
+        scoring->scored.clear();
+        stage->mVenue = venue;
+        std::shared_ptr<KRoom> laundry = map->addRoom(ROOM_SINGLE, 0, 2, 10 + 12 * venue, true, {});
+        olvi->setCarry(ITEM_LAUNDRY, 0, true);
+        olvi->setCarry(ITEM_LAUNDRY, 1, true);
+        olvi->onRoomDestiny(laundry);
+        ASSERT_EQ(scoring->scored.size(), 2u);
+        const ZI50::TRect box = laundry->getRoomAreaBox();
+        for (const chartest::Scored& s : scoring->scored) {
+            EXPECT_LE(s.at.y + kScaled(100) + kScaled(35), box.bottom) << "below the laundry's floor";
+            EXPECT_GE(s.at.y + kScaled(100), box.top) << "above the laundry";
+        }
+    }
+}
+
 TEST_F(DeliveriesTest, DogsEatOnlyDogFood)
 {
     // A stray dog that has reached its bark spot.

@@ -21,16 +21,17 @@ struct Scored
     int value;
     int count;
     std::shared_ptr<KCustomerGroup> group;
+    ZI50::TVec2 at;  // where it was scored
 };
 
 // A stage that keeps the actions it is asked to score.
 class ScoringStage : public KStage
 {
 public:
-    void scoreAction(actionScores_t action, ZI50::TVec2, int value, int count, customersGroup_t kind,
+    void scoreAction(actionScores_t action, ZI50::TVec2 at, int value, int count, customersGroup_t kind,
                      ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group) override
     {
-        scored.push_back(Scored{action, value, count, group});
+        scored.push_back(Scored{action, value, count, group, at});
         if (scores)
             KStage::scoreAction(action, ZI50::TVec2(0, 0), value, count, kind, colour, group);
     }

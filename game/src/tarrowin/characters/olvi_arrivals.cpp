@@ -18,6 +18,7 @@
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gameaudio.h"
 #include "toskel/screenscale.h"
+#include <algorithm>
 
 namespace {
 const int kGroupWalkingToRoom = 2;
@@ -36,6 +37,25 @@ std::shared_ptr<KCustomerGroup> groupOnItsWay(const KStageServices* stage, const
         if (group && group->getRoom() == room && group->getGroupState().getState() == kGroupWalkingToRoom)
             return group;
     return nullptr;
+}
+
+// The stage shows a score this far below the point it is given, and the
+// pop-up's text reaches this far below that.
+const float kPopUpDrop = 100.0f;
+const float kPopUpDepth = 35.0f;
+
+// Where the first of `bags` stacked laundry pop-ups starts so that the
+// lowest stays on the laundry's own floor: the venues' offsets would show a
+// top-floor laundry's scores over the floor below.
+ZI50::TVec2 popUpsOnLaundryFloor(ZI50::TVec2 p, ZI50::TVec2 step, int bags, const ZI50::TRect& laundry)
+{
+    if (laundry.bottom <= laundry.top || bags < 1)
+        return p;
+    const float lowest = p.y + (float)(bags - 1) * std::max(0.0f, step.y);
+    const float limit = (float)laundry.bottom - (float)kScaled(kPopUpDrop + kPopUpDepth);
+    if (lowest > limit)
+        p.y -= lowest - limit;
+    return p;
 }
 } // namespace
 
@@ -133,6 +153,10 @@ void KOlvi::onLaundryRoom(const std::shared_ptr<KRoom>& room)
         step = ZI50::TVec2(0, (float)kScaled(40));
         p += ZI50::TVec2(-(float)kScaled(50), (float)kScaled(100));
     }
+    int bags = 0;
+    for (const auto& item : mCarryingItems)
+        bags += item->kind == ITEM_LAUNDRY ? 1 : 0;
+    p = popUpsOnLaundryFloor(p, step, bags, room->getRoomAreaBox());
     // Every bag she carries, each scored, the pop-ups stacked.
     int delivered = 0;
     const size_t slots = mFreeLocCarrying.size();
