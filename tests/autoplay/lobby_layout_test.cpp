@@ -295,3 +295,50 @@ TEST(AutoplayLobbyLayout, LuggagePlacesStandClearOfTheWaitingGroupsAndTheHeroine
         world.Close();
     }
 }
+
+// The CLOSED sign, once it has slid in, stands clear of the luggage places'
+// first row (a suitcase there stays whole to the eye and to the finger) and,
+// where it is drawn in front of the guests, of a full queue.
+TEST(AutoplayLobbyLayout, TheClosedSignStandsClearOfTheLuggage)
+{
+    autoplay::LevelWorld world;
+    for (int level : {2, 12, 23, 35, 45}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::shared_ptr<KStage> stage = world.Story(level, 1);
+        ASSERT_TRUE(stage);
+        std::vector<std::pair<std::string, Box>> pieces;
+        int laid = 0;
+        for (const auto& g : stage->getCustomerGroups()) {
+            if (laid == 4)
+                break;
+            if (g->getGroupState().getState() != KCustomerGroup::kStateComing || !g->initCustomers())
+                continue;
+            stage->getCustomerQueue()->removeCustomerGroup(g);
+            g->showLuggageIcon(true);
+            if (g->getLuggagePosition() == -1) {
+                g->showLuggageIcon(false);
+                continue;
+            }
+            ++laid;
+            for (const auto& icon : g->getLuggageSprites())
+                pieces.push_back({"luggage place " + std::to_string(g->getLuggagePosition()), cornerBox(*icon)});
+        }
+        ASSERT_EQ(laid, 4) << "the level brings four groups with luggage";
+        stage->setCloseSign();
+        for (int ms = 0; ms < 2500; ms += 16)
+            world.Step();
+        ASSERT_TRUE(stage->mCloseSign && stage->mCloseSign->getSprite());
+        const ZI50::TRect drawn = stage->mCloseSign->getSprite()->GetScreenRect(-1);
+        const Box sign{(float)drawn.left, (float)drawn.top, (float)drawn.right, (float)drawn.bottom};
+        for (const auto& piece : pieces)
+            EXPECT_FALSE(sign.overlaps(piece.second))
+                << "the CLOSED sign " << show(sign) << " stands over " << piece.first << " " << show(piece.second);
+        // In the Regent it stands in front of the guests: clear of a full queue.
+        const std::vector<std::shared_ptr<KCustomerGroup>> lobby =
+            autoplay::VenueOf(level) == 3 ? fillLobby(*stage) : std::vector<std::shared_ptr<KCustomerGroup>>();
+        for (size_t i = 0; i < lobby.size(); ++i)
+            EXPECT_FALSE(sign.overlaps(groupBox(*lobby[i])))
+                << "the CLOSED sign " << show(sign) << " stands among waiting group " << i << " " << show(groupBox(*lobby[i]));
+        world.Close();
+    }
+}

@@ -28,11 +28,12 @@ const int kHintSize = 20;
 const float kHintY = 500.0f;
 const float kHintWidth = 760.0f;
 
-// The hint's centre across the screen: the middle, or left of the fourth
-// hotel's buffet, which stands on the front of its lobby floor.
+// The hint's centre across the screen: the middle, left of the fourth
+// hotel's buffet, which stands on the front of its lobby floor, or in the
+// Regent right of the CLOSED sign at the lobby's left end.
 float hintCentreX(int venue)
 {
-    return venue == 4 ? 290.0f : 400.0f;
+    return venue == 4 ? 290.0f : (venue == 3 ? 420.0f : 400.0f);
 }
 } // namespace
 

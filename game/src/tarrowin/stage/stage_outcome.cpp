@@ -210,9 +210,10 @@ void KStage::setCloseSign()
     ZI50::TVec2 from(-50, 430), to(45, 430);
     switch (mVenue) {
     case 2: from = ZI50::TVec2(30, 360); to = ZI50::TVec2(35, 360); break;
-    // The Regent's queue waits right of the lobby's middle: the sign slides
-    // from its door past the queue to the carpet on the left, clear of it.
-    case 3: from = ZI50::TVec2(740, 508); to = ZI50::TVec2(235, 508); break;
+    // The Regent's queue waits right of the lobby's middle and the luggage
+    // lies on the carpet left of it: the sign slides from the door past both
+    // to the lobby's left end, clear of them.
+    case 3: from = ZI50::TVec2(740, 508); to = ZI50::TVec2(36, 508); break;
     case 5: from = ZI50::TVec2(790, 430); to = ZI50::TVec2(750, 430); break;
     default: break;
     }
