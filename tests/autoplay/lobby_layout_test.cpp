@@ -98,6 +98,34 @@ std::vector<std::shared_ptr<KCustomerGroup>> fillLobby(KStage& stage)
 
 const int kBusyLevels[] = {10, 20};  // the last of hotel 1 and of hotel 2
 
+// Four of the level's groups still to come given rooms, as a drop does: their
+// luggage takes the first row of places. Each piece and its label go into
+// pieces; the number of groups laid.
+int layFirstRow(KStage& stage, std::vector<std::pair<std::string, Box>>* pieces)
+{
+    int laid = 0;
+    for (const auto& g : stage.getCustomerGroups()) {
+        if (laid == 4)
+            break;
+        if (g->getGroupState().getState() != KCustomerGroup::kStateComing || !g->initCustomers())
+            continue;
+        stage.getCustomerQueue()->removeCustomerGroup(g);
+        g->showLuggageIcon(true);
+        if (g->getLuggagePosition() == -1) {
+            g->showLuggageIcon(false);
+            continue;
+        }
+        ++laid;
+        const std::string place = "luggage place " + std::to_string(g->getLuggagePosition());
+        for (const auto& icon : g->getLuggageSprites()) {
+            pieces->push_back({place, cornerBox(*icon)});
+            if (!icon->mChildren.empty())
+                pieces->push_back({place + "'s label", labelBox(*icon)});
+        }
+    }
+    return laid;
+}
+
 } // namespace
 
 TEST(AutoplayLobbyLayout, FourWaitingGroupsStandApartOnTheLobbyFloor)
@@ -261,27 +289,7 @@ TEST(AutoplayLobbyLayout, LuggagePlacesStandClearOfTheWaitingGroupsAndTheHeroine
         const Box heroine = figureBox(stage->mOlvi->getLocationSprite());
         // Four groups given rooms: their luggage takes the first row.
         std::vector<std::pair<std::string, Box>> pieces;
-        int laid = 0;
-        for (const auto& g : stage->getCustomerGroups()) {
-            if (laid == 4)
-                break;
-            if (g->getGroupState().getState() != KCustomerGroup::kStateComing || !g->initCustomers())
-                continue;
-            stage->getCustomerQueue()->removeCustomerGroup(g);
-            g->showLuggageIcon(true);
-            if (g->getLuggagePosition() == -1) {
-                g->showLuggageIcon(false);
-                continue;
-            }
-            ++laid;
-            const std::string place = "luggage place " + std::to_string(g->getLuggagePosition());
-            for (const auto& icon : g->getLuggageSprites()) {
-                pieces.push_back({place, cornerBox(*icon)});
-                if (!icon->mChildren.empty())
-                    pieces.push_back({place + "'s label", labelBox(*icon)});
-            }
-        }
-        ASSERT_EQ(laid, 4) << "the level brings four groups with luggage";
+        ASSERT_EQ(layFirstRow(*stage, &pieces), 4) << "the level brings four groups with luggage";
         const std::vector<std::shared_ptr<KCustomerGroup>> lobby = fillLobby(*stage);
         ASSERT_EQ(lobby.size(), 4u);
         for (const auto& piece : pieces) {
@@ -307,23 +315,7 @@ TEST(AutoplayLobbyLayout, TheClosedSignStandsClearOfTheLuggage)
         const std::shared_ptr<KStage> stage = world.Story(level, 1);
         ASSERT_TRUE(stage);
         std::vector<std::pair<std::string, Box>> pieces;
-        int laid = 0;
-        for (const auto& g : stage->getCustomerGroups()) {
-            if (laid == 4)
-                break;
-            if (g->getGroupState().getState() != KCustomerGroup::kStateComing || !g->initCustomers())
-                continue;
-            stage->getCustomerQueue()->removeCustomerGroup(g);
-            g->showLuggageIcon(true);
-            if (g->getLuggagePosition() == -1) {
-                g->showLuggageIcon(false);
-                continue;
-            }
-            ++laid;
-            for (const auto& icon : g->getLuggageSprites())
-                pieces.push_back({"luggage place " + std::to_string(g->getLuggagePosition()), cornerBox(*icon)});
-        }
-        ASSERT_EQ(laid, 4) << "the level brings four groups with luggage";
+        ASSERT_EQ(layFirstRow(*stage, &pieces), 4) << "the level brings four groups with luggage";
         stage->setCloseSign();
         for (int ms = 0; ms < 2500; ms += 16)
             world.Step();
