@@ -14,6 +14,7 @@
 #include "golden.h"
 #include "menus_world.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/olvi.h"
 #include "tarrowin/dialogs/dialogupgrade.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/level/stats.h"
@@ -401,5 +402,25 @@ TEST(ShopStrings, EveryRecommendationStandsOnACoinAndEveryPopUpNamesItsUpgrade)
             EXPECT_TRUE(hasString(row.mNameKey)) << row.mNameKey.std_str();
             EXPECT_TRUE(hasString(row.mDescriptionKey)) << row.mDescriptionKey.std_str();
         }
+    }
+}
+
+TEST(ShopLayout, TheHeroineStandsOnTheLobbyFloorInEveryHotel)
+{
+    // The shop shows the heroine where she waits for the next level, with
+    // her cart: on the lobby floor, where her feet are in play, never lifted
+    // into the wall over the lobby's signs and counters.
+    for (int level : {5, 12, 25, 35, 45}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ShopLayoutWorld world;
+        KGameGlobal::GetInstance()->setScoreLevel(5000, level - 1, false);
+        ASSERT_TRUE(world.Open(level));
+        std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+        ASSERT_TRUE(shop && shop->mMap && shop->getOlvi() && shop->getOlvi()->getSprite());
+        const ZI50::TVec2 feet = shop->getOlvi()->getSprite()->getLocation();
+        const int column = shop->mMap->getLocXGrid(0, (int)feet.x);
+        // Where she stands on that column of the lobby in play.
+        const float floorLine = shop->getOlvi()->getMapLocation(ZI50::TVec2(0, (float)column)).y;
+        EXPECT_NEAR(feet.y, floorLine, kScaled(45)) << "the heroine's feet at " << feet.x << "," << feet.y;
     }
 }

@@ -6,6 +6,7 @@
 #include "tarrowin/board/elevator.h"
 #include "toskel/factory.h"
 #include "toskel/screenscale.h"
+#include <set>
 
 namespace {
 std::shared_ptr<KGameEntity> emptyEntity()
@@ -248,7 +249,39 @@ void KMap::draw()
     if (drawsBaked() && mStaticBackground)
         drawStatic();
     else
-        KGameEntity::draw();
+        drawLayered();
+}
+
+void KMap::drawLayered()
+{
+    // A board drawn layer by layer (the shop's and the intro's preview of a
+    // straight corridor) shows what play shows: its decor under the shafts
+    // and the doors, which go over it in drawStatic's order. In the layers'
+    // own order the wall lamps and pictures would hang over them.
+    std::set<const KGameEntity*> live = {mLounge.get(), mTopLayer.get(), mFrontLayer.get()};
+    if (mVenue == 1)
+        live.insert(mRestArea.get());
+    for (const auto& elevator : mElevators)
+        live.insert(elevator.get());
+    for (const auto& room : mRooms)
+        live.insert(room.get());
+    if (getSprite())
+        getSprite()->Draw(ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), -1);
+    for (const auto& child : getChildren())
+        if (child && !live.count(child.get()))
+            child->draw();
+    if (mVenue == 1)
+        drawIf(mRestArea);
+    drawIf(mLounge);
+    for (const auto& elevator : mElevators)
+        elevator->draw();
+    if (mVenue == 4)
+        drawIf(mTopLayer);
+    for (const auto& room : mRooms)
+        room->draw();
+    if (mVenue != 4)
+        drawIf(mTopLayer);
+    drawIf(mFrontLayer);
 }
 
 void KMap::drawStatic()

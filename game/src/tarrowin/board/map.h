@@ -297,6 +297,8 @@ protected:
 
 private:
     void drawStatic();
+    // The layers in play's order: shafts and doors over the decor.
+    void drawLayered();
     // Building helpers (map_building.cpp).
     void createLayers();
     void addLayersInOrder();

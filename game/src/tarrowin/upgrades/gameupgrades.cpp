@@ -166,8 +166,11 @@ void KGameUpgrades::loadGame()
     if (mOlvi && mOlvi->getSprite()) {
         std::shared_ptr<KGameSprite> sprite = mOlvi->getSprite();
         ZI50::TVec2 p = sprite->getLocation();
+        // The lodge's and the lagoon's lobby floors lie where she stands in
+        // play: lifting her as the other hotels' boards ask would hang her
+        // and her cart in the wall over the lobby's signs.
         if (mVenue == 2 || mVenue == 4)
-            p = p + scaled(-35, -95);
+            p = p + scaled(-35, 0);
         else if (mVenue == 3)
             p = p + scaled(-10, -40);
         else if (mVenue == 5)
