@@ -270,18 +270,7 @@ void KMap::drawLayered()
     for (const auto& child : getChildren())
         if (child && !live.count(child.get()))
             child->draw();
-    if (mVenue == 1)
-        drawIf(mRestArea);
-    drawIf(mLounge);
-    for (const auto& elevator : mElevators)
-        elevator->draw();
-    if (mVenue == 4)
-        drawIf(mTopLayer);
-    for (const auto& room : mRooms)
-        room->draw();
-    if (mVenue != 4)
-        drawIf(mTopLayer);
-    drawIf(mFrontLayer);
+    drawLiveLayers(nullptr);
 }
 
 void KMap::drawStatic()
@@ -293,6 +282,11 @@ void KMap::drawStatic()
         drawIf(mFireplaceLayer);
     }
     drawIf(mStaticBackground);
+    drawLiveLayers(mStaticOverlay);
+}
+
+void KMap::drawLiveLayers(const std::shared_ptr<KGameEntity>& overlay)
+{
     if (mVenue == 1)
         drawIf(mRestArea);
     drawIf(mLounge);
@@ -300,7 +294,8 @@ void KMap::drawStatic()
         elevator->draw();
     if (mVenue == 4)
         drawIf(mTopLayer);
-    drawIf(mStaticOverlay);
+    if (overlay)
+        drawIf(overlay);
     for (const auto& room : mRooms)
         room->draw();
     if (mVenue != 4)

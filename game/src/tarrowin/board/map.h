@@ -299,6 +299,9 @@ private:
     void drawStatic();
     // The layers in play's order: shafts and doors over the decor.
     void drawLayered();
+    // What both draws put over the still layers: the lounge, the shafts,
+    // the overlay (when given), the rooms and the top and front layers.
+    void drawLiveLayers(const std::shared_ptr<KGameEntity>& overlay);
     // Building helpers (map_building.cpp).
     void createLayers();
     void addLayersInOrder();
