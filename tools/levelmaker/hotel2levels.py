@@ -41,13 +41,13 @@ BENT_ROOMS = {
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    11: ((3, 3, 2), 13, 1810, {}),
-    12: ((3, 3, 3), 14, 2000, {'noisy': 2}),
+    11: ((3, 3, 2), 13, 1750, {}),
+    12: ((3, 3, 3), 14, 1820, {'noisy': 2}),
     13: ((3, 4, 3), 15, 1730, {}),
-    14: ((3, 4, 3), 15, 1980, {'dog': 1}),
-    15: ((3, 4, 3), 16, 1640, {'skater': 1, 'vases': 2}),
+    14: ((3, 4, 3), 15, 1870, {'dog': 1}),
+    15: ((3, 4, 3), 16, 1770, {'skater': 1, 'vases': 2}),
     16: ((3, 4, 3), 16, 2220, {'blackout': True, 'noisy': 2}),
-    17: ((3, 4, 3), 17, 2170, {'sleepwalker': 1, 'dog': 1}),
+    17: ((3, 4, 3), 17, 2320, {'sleepwalker': 1, 'dog': 1}),
     18: ((3, 4, 3), 17, 2900, {'firealarm': True, 'skater': 1, 'vases': 1}),
     19: ((3, 4, 4), 18, 2850, {'ghost': 1, 'noisy': 2, 'blackout': True}),
     20: ((3, 4, 4), 19, 3460, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
@@ -93,7 +93,7 @@ def board(level, per_floor, extras):
     # The third elevator serves the guest floors only, clear of the lounge.
     if level >= 13:
         out.append(',"1,2,3",47,NORMAL%s' % (',yes' if level == 13 else ''))
-    out += ['-', 'BuffetTable', ',0,68,0,1,2', '-', 'Trash', ',0,40', '-', 'Closet', '-', 'Mop', ',0,34', '-',
+    out += ['-', 'BuffetTable', ',0,68,0,1,2', '-', 'Trash', ',0,38', '-', 'Closet', '-', 'Mop', ',0,38', '-',
             'FruitBasket', ',1,72', '-', 'NewspPost', ',2,72', '-', 'RecreationAreas', ',spa,2,6',
             ',gym,1,6', ',lounge,0,56', '-', 'BeverageDispensers', ',1,44', '-']
     if extras.get('dog'):
@@ -109,10 +109,10 @@ def board(level, per_floor, extras):
                                for i, f in enumerate([1, 2][:extras['skater']])] + ['-']
     drimsa = []
     if extras.get('blackout'):
-        out += ['SwitchBlackOut', ',3,62', '-']
+        out += ['SwitchBlackOut', ',3,61', '-']
         drimsa.append(',BLACKOUT,55,3,82,82')
     if extras.get('firealarm'):
-        out += ['SwitchFireAlarm', ',3,66', '-']
+        out += ['SwitchFireAlarm', ',3,65', '-']
         drimsa.append(',FIREALARM,95,1,82,82')
     if drimsa:
         out += ['Drimsa', ',kind,seconds,floor,in,out'] + drimsa + ['-']

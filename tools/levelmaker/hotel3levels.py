@@ -50,8 +50,8 @@ BENT_RUNS = ['HORIZONTAL,0,39', 'OBLIQUE_LEFT,40,50', 'HORIZONTAL,51,79', '-,-,-
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
     21: ((2, 1, 2), 13, 1320, {}),
-    22: ((2, 2, 2), 14, 1510, {'noisy': 2}),
-    23: ((3, 2, 2), 15, 1430, {'dog': 1}),
+    22: ((2, 2, 2), 14, 1380, {'noisy': 2}),
+    23: ((3, 2, 2), 15, 1590, {'dog': 1}),
     24: ((3, 2, 2), 15, 2420, {'skater': 1, 'vases': 2}),
     25: ((3, 2, 2), 16, 2620, {'blackout': True, 'noisy': 2}),
     26: ((3, 2, 2), 16, 2190, {'sleepwalker': 1, 'dog': 1}),

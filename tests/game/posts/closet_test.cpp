@@ -29,21 +29,17 @@ protected:
 
 } // namespace
 
-TEST_F(ClosetTest, EachVenueSendsTheHeroineToItsStandPoints)
+TEST_F(ClosetTest, EachVenueSendsTheHeroineUnderItsShelves)
 {
-    struct Case {
-        int venue;
-        ZI50::TVec2 pillow, towel;
-    };
-    // In the first hotel the heroine takes pillows beside the shelf right
-    // of the lobby queue, towels under the cabinet on the wall.
-    const Case cases[] = {
-        {1, {0, 44}, {0, 38}}, {2, {3, 65}, {3, 66}}, {3, {2, 21}, {2, 21}}, {4, {1, 57}, {1, 58}}, {5, {3, 72}, {3, 73}},
-    };
-    for (const Case& c : cases) {
-        std::shared_ptr<KCloset> made = closet(c.venue);
-        EXPECT_EQ(made->getPillowPost()->locGoOlvi(), c.pillow) << "venue " << c.venue;
-        EXPECT_EQ(made->getTowelPost()->locGoOlvi(), c.towel) << "venue " << c.venue;
+    std::vector<std::shared_ptr<mediatest::FakeTexture>> held;
+    for (const char* name : {"hotel/items/pillow_post", "hotel/items/pillow_postobl", "hotel/items/towel_post",
+                             "hotel/items/towel_postobl"})
+        held.push_back(AddTexture(name, 40, 40));
+    // Wherever a hotel puts the shelves, she takes pillows and towels under them.
+    for (int venue = 1; venue <= 5; ++venue) {
+        std::shared_ptr<KCloset> made = closet(venue);
+        EXPECT_TRUE(standsUnder(made->getPillowPost(), made->getPillowPost()->locGoOlvi())) << "venue " << venue;
+        EXPECT_TRUE(standsUnder(made->getTowelPost(), made->getTowelPost()->locGoOlvi())) << "venue " << venue;
         stage->removeEntity(made->getPillowPost());
         stage->removeEntity(made->getTowelPost());
         stage->removeEntity(made);
@@ -72,13 +68,14 @@ TEST_F(ClosetTest, PicturesFollowTheWallExceptInVenueFour)
 
 TEST_F(ClosetTest, ArrivalPutsOneItemInAFreeHand)
 {
+    auto towel = AddTexture("hotel/items/towel_post", 40, 40), towelOblique = AddTexture("hotel/items/towel_postobl", 40, 40);
     auto c = closet(1);
     c->getPillowPost()->onClick();
     c->getTowelPost()->onClick();
     finishActions();
     EXPECT_TRUE(carries(ITEM_PILLOW, 0));
     EXPECT_TRUE(carries(ITEM_TOWEL, 0));
-    EXPECT_EQ(olvi->getLocationGrid(), ZI50::TVec2(0, 38));
+    EXPECT_TRUE(standsUnder(c->getTowelPost(), olvi->getLocationGrid())) << "the last fetch ends under the towels";
 
     // Both hands full: she shakes her head and takes nothing.
     c->getPillowPost()->onClick();

@@ -22,6 +22,13 @@ protected:
     {
         ASSERT_TRUE(runUntil([&] { return queue->getActionCount() == 0 && !olvi->isNoAdvance(); }, 20000));
     }
+    // Whether the heroine's feet at the board cell lie under the post's picture.
+    bool standsUnder(const std::shared_ptr<KItemPost>& post, ZI50::TVec2 cell) const
+    {
+        const ZI50::TRect frame = post->pictureFrame();
+        const float x = olvi->feetAt((int)cell.x, (int)cell.y).x;
+        return !frame.IsEmpty() && x >= frame.left && x < frame.right;
+    }
     // A press on the middle of the post's picture.
     bool pressPicture(const std::shared_ptr<KItemPost>& post)
     {
@@ -39,20 +46,21 @@ protected:
 
 } // namespace
 
-TEST_F(DogAndBasketsTest, TheBagGivesDogFoodBesideItself)
+TEST_F(DogAndBasketsTest, TheBagGivesDogFoodUnderItself)
 {
+    auto picture = AddTexture("hotel/characters/dog/dogfoodbag", 40, 40);
     struct Case {
         int venue;
-        ZI50::TVec2 at, stand;
+        ZI50::TVec2 at;
     };
-    const Case cases[] = {{1, {0, 30}, {0, 32}}, {2, {1, 45}, {1, 47}}, {4, {1, 30}, {1, 46}}, {5, {2, 50}, {2, 52}}};
+    const Case cases[] = {{1, {0, 30}}, {2, {1, 45}}, {4, {1, 30}}, {5, {2, 50}}};
     for (const Case& c : cases) {
         olvi->removeCarryingItem(ITEM_FOOD, -1);
         stage->mVenue = c.venue;
         auto b = bag(c.at);
         b->onClick();
         finishActions();
-        EXPECT_EQ(olvi->getLocationGrid(), c.stand) << "venue " << c.venue;
+        EXPECT_TRUE(standsUnder(b, olvi->getLocationGrid())) << "venue " << c.venue;
         EXPECT_TRUE(olvi->isCarryingItem(ITEM_FOOD, FOOD_DOG)) << "venue " << c.venue;
         EXPECT_EQ(olvi->countCarryingItems(), 1) << "venue " << c.venue;
         stage->removeEntity(b);
@@ -95,13 +103,12 @@ TEST_F(DogAndBasketsTest, TheBagsFoodFeedsTheBarkingDog)
     EXPECT_FALSE(here->isDisturbed());
 }
 
-TEST_F(DogAndBasketsTest, TheFruitPostSendsTheHeroineLeftOfItsVenueColumn)
+TEST_F(DogAndBasketsTest, TheFruitPostSendsTheHeroineUnderItsBaskets)
 {
     struct Case {
-        int venue, column;
+        int venue;
     };
-    // Venue 5 aims at column -20, which the walk raises to the board's first column.
-    const Case cases[] = {{1, 50}, {2, 50}, {4, 73}, {5, 3}};
+    const Case cases[] = {{1}, {2}, {4}, {5}};
     for (const Case& c : cases) {
         olvi->removeCarryingItem(ITEM_FRUIT, -1);
         stage->mVenue = c.venue;
@@ -109,7 +116,7 @@ TEST_F(DogAndBasketsTest, TheFruitPostSendsTheHeroineLeftOfItsVenueColumn)
         std::shared_ptr<KFruitPost> post = stage->mFruitPost;
         ASSERT_TRUE(pressPicture(post)) << "venue " << c.venue;
         finishActions();
-        EXPECT_EQ(olvi->getLocationGrid(), ZI50::TVec2(0, (float)c.column)) << "venue " << c.venue;
+        EXPECT_TRUE(standsUnder(post, olvi->getLocationGrid())) << "venue " << c.venue;
         EXPECT_TRUE(olvi->isCarryingItem(ITEM_FRUIT, -1)) << "venue " << c.venue;
         stage->removeEntity(post);
     }

@@ -51,8 +51,8 @@ TEST_F(PlacementTest, TheIceMachineStandsHigherInTheSecondHotel)
         const ZI50::TVec2 at(1, 50);
         auto machine = make<KBeverageDispenser>(at);
         EXPECT_EQ(offsetOf(machine, at), venue == 2 ? kUnits(0, 50) : kUnits(0, 60)) << "venue " << venue;
-        // The heroine stands 5 units of columns right of it.
-        EXPECT_EQ(machine->locGoOlvi(), ZI50::TVec2(1, 50 + (float)kScaled(5))) << "venue " << venue;
+        // Without its animation (none here) she walks to its board place.
+        EXPECT_EQ(machine->locGoOlvi(), at) << "venue " << venue;
         stage->removeEntity(machine);
     }
 }
@@ -92,7 +92,7 @@ TEST_F(PlacementTest, TheThirdHotelsSwitchesShareOneColumn)
         int venue;
         ZI50::TVec2 at, board, staff;
     };
-    const float switchColumn = (float)kScaled(7), staffColumn = (float)kScaled(9);
+    const float switchColumn = (float)kScaled(9), staffColumn = (float)kScaled(9);
     const Case cases[] = {{1, {1, 50}, {1, 50}, {1, 50}},
                           {3, {1, 50}, {1, switchColumn}, {1, staffColumn}},
                           {3, {2, 70}, {2, switchColumn}, {2, staffColumn}}};
@@ -165,9 +165,10 @@ TEST_F(PlacementTest, PicturesFollowTheWallBehindThePost)
             stage->removeEntity(post);
     }
 
-    // The rack stands where its hotel puts it: on a flat wall in the first
-    // hotel (3, 15), on a falling one in the second (0, 73).
-    for (int venue : {1, 2}) {
+    // The rack stands where its hotel puts it: on a flat wall of this board
+    // in the first hotel (3, 15) and in the fourth (3, 45), on a falling one
+    // in the second (0, 70).
+    for (int venue : {1, 2, 4}) {
         stage->mVenue = venue;
         auto rack = make<KNewspaperPost>(ZI50::TVec2(0, 0));
         EXPECT_EQ(rack->getMainSprite()->GetTexture(),

@@ -45,6 +45,14 @@ protected:
         finishActions();
         return olvi->getLocationGrid();
     }
+    // Whether the heroine's feet at the board cell lie under the post's
+    // picture (within its width).
+    bool standsUnder(const std::shared_ptr<KItemPost>& post, ZI50::TVec2 cell) const
+    {
+        const ZI50::TRect frame = post->pictureFrame();
+        const float x = olvi->feetAt((int)cell.x, (int)cell.y).x;
+        return !frame.IsEmpty() && x >= frame.left && x < frame.right;
+    }
     bool carries(item_t kind, int sub = -1) const { return olvi->isCarryingItem(kind, sub); }
     void lua(const char* text) { script->DoLuaString(text); }
 

@@ -29,8 +29,10 @@ protected:
 
 TEST_F(TimedPostsTest, NewspaperRackGivesOnePaperThenRefillsAfterTwentyFiveSeconds)
 {
+    auto picture = AddTexture("hotel/items/newsp_post_full", 40, 40);
     auto rack = make<KNewspaperPost>(ZI50::TVec2(0, 0));
-    EXPECT_EQ(rack->locGoOlvi(), ZI50::TVec2(3, 15)) << "the first hotel's rack, whatever the level says";
+    EXPECT_EQ(rack->getLocation(), ZI50::TVec2(3, 15)) << "the first hotel's rack, whatever the level says";
+    EXPECT_TRUE(standsUnder(rack, rack->locGoOlvi()));
 
     rack->getOnDestiy()();
     EXPECT_TRUE(carries(ITEM_NEWSPAPER, 0));
@@ -130,17 +132,18 @@ TEST_F(TimedPostsTest, ABlackoutTurnedOffInTimeNeverReachesItsSecondPart)
     EXPECT_TRUE(power->isOn()) << "a blackout waits for the staff member";
 }
 
-TEST_F(TimedPostsTest, BinSendsTheHeroineFiveColumnsLeftAndFloorThreeInTheThirdHotel)
+TEST_F(TimedPostsTest, BinSendsTheHeroineUnderItsPicture)
 {
+    auto straight = AddTexture("hotel/misc/trash", 40, 40), oblique = AddTexture("hotel/misc/trashobl", 40, 40);
     struct Case {
         int venue;
-        ZI50::TVec2 at, target;
+        ZI50::TVec2 at;
     };
-    const Case cases[] = {{1, {0, 43}, {0, 38}}, {2, {1, 20}, {1, 15}}, {3, {0, 76}, {3, 71}}};
+    const Case cases[] = {{1, {0, 43}}, {2, {1, 20}}, {3, {0, 46}}};
     for (const Case& c : cases) {
         stage->mVenue = c.venue;
         auto bin = make<KTrash>(c.at);
-        EXPECT_EQ(bin->locGoOlvi(), c.target) << "venue " << c.venue;
+        EXPECT_TRUE(standsUnder(bin, bin->locGoOlvi())) << "venue " << c.venue;
         stage->removeEntity(bin);
     }
 }
@@ -215,22 +218,17 @@ TEST_F(TimedPostsTest, TheHeroinesNextActionStopsTheWindUp)
     EXPECT_EQ(radio->getState(), KRadio::kReady) << "no music without her";
 }
 
-TEST_F(TimedPostsTest, RackAndPhoneStandPointsByHotel)
+TEST_F(TimedPostsTest, RackAndPhoneSendTheHeroineUnderTheirPictures)
 {
-    struct Case {
-        int venue;
-        ZI50::TVec2 rack, phone;
-    };
-    // The third and the fourth hotel hang their phones clear of the lobby's
-    // queue: on the atrium's wall, on floor 1.
-    const Case cases[] = {{1, {3, 15}, {0, 30}}, {2, {0, 73}, {0, 30}}, {3, {3, 40}, {0, 61}},
-                          {4, {3, 45}, {1, 13}}, {5, {2, 30}, {0, 45}}};
-    for (const Case& c : cases) {
-        stage->mVenue = c.venue;
+    std::vector<std::shared_ptr<mediatest::FakeTexture>> held;
+    for (const char* name : {"hotel/items/newsp_post_full", "hotel/items/newsp_post_fullobl", "hotel/items/phone"})
+        held.push_back(AddTexture(name, 40, 40));
+    for (int venue = 1; venue <= 5; ++venue) {
+        stage->mVenue = venue;
         auto rack = make<KNewspaperPost>(ZI50::TVec2(1, 1));
         auto phone = make<KWakeUpPhone>(ZI50::TVec2(1, 1));
-        EXPECT_EQ(rack->locGoOlvi(), c.rack) << "venue " << c.venue;
-        EXPECT_EQ(phone->locGoOlvi(), c.phone) << "venue " << c.venue;
+        EXPECT_TRUE(standsUnder(rack, rack->locGoOlvi())) << "venue " << venue;
+        EXPECT_TRUE(standsUnder(phone, phone->locGoOlvi())) << "venue " << venue;
         stage->removeEntity(rack);
         stage->removeEntity(phone);
     }

@@ -81,7 +81,7 @@ TEST(LevelRun, SecondLevelOfTheFirstHotelShowsItsBoardUpright)
     ASSERT_EQ(768, frame.height);
     // Upright: the marble lobby floor above the HUD's bar, the wallpaper's
     // wooden cornice at the top of the top floor.
-    Rgb marble = at(frame, 935, 650);  // between the luggage mat and the bin
+    Rgb marble = at(frame, 992, 650);  // right of the bin
     EXPECT_GT(marble.r, 190);
     EXPECT_GT(marble.g, 180);
     Rgb cornice = at(frame, 600, 4);

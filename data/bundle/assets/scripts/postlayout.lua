@@ -3,7 +3,8 @@
 -- centre (the buffet's from the screen's corner: its counter stands at a
 -- fixed place of each hotel). Positions {x, y} are screen points of the
 -- pictures' centres in the hotels that place their posts from here
--- (venues 3 to 5; venues 1 and 2 place them from the board).
+-- (venues 3 to 5; venues 1 and 2 place them from the board). A tap sends
+-- the heroine under the picture's middle: moving a point moves her stop.
 -- The pictures are made by tools/postart/postart.py. The manor mirrors
 -- the closet's posts, which moves each picture right by its width: their
 -- "_v5" areas lie that far right of the posts' points.
@@ -43,7 +44,7 @@ dish_v5_area = { x1 = 364, y1 = 470, x2 = 560, y2 = 548 }
 -- groups, near the right lift.
 mop3 = { x = 150, y = 540 }
 pillowpost3 = { x = 300, y = 220 }
-towelpost3 = { x = 240, y = 242 }
+towelpost3 = { x = 236, y = 242 }
 fruitbasket3 = { x = 948, y = 80 }
 news3 = { x = 537, y = 96 }
 phone3 = { x = 780, y = 415 }
@@ -51,7 +52,7 @@ dogfood3 = { x = 251, y = 554 }
 trash3 = { x = 1000, y = 82 }
 trashdish13 = { x = 1002, y = 84 }
 trashdish23 = { x = 996, y = 78 }
-icemachine3 = { x = 130, y = 230 }
+icemachine3 = { x = 160, y = 230 }
 radio3 = { x = 875, y = 451 }
 dish3 = { x = 870, y = 60 }
 
@@ -61,9 +62,9 @@ dish3 = { x = 870, y = 60 }
 -- basket on the floor right of it; the radio and the phone on floor 1
 -- before the beach window; the luggage's rows between the heroine's start
 -- and the dog-food bag and the bin.
-mop4 = { x = 915, y = 78 }
-pillowpost4 = { x = 640, y = 375 }
-towelpost4 = { x = 565, y = 398 }
+mop4 = { x = 900, y = 78 }
+pillowpost4 = { x = 619, y = 375 }
+towelpost4 = { x = 555, y = 398 }
 fruitbasket4 = { x = 990, y = 630 }
 news4 = { x = 601, y = 96 }
 phone4 = { x = 165, y = 405 }
@@ -71,23 +72,23 @@ dogfood4 = { x = 790, y = 554 }
 trash4 = { x = 850, y = 546 }
 trashdish14 = { x = 852, y = 548 }
 trashdish24 = { x = 846, y = 542 }
-icemachine4 = { x = 905, y = 230 }
+icemachine4 = { x = 898, y = 230 }
 radio4 = { x = 90, y = 441 }
 dish4 = { x = 900, y = 590 }
 
 -- Venue 5: the lobby's posts left of the queue, which waits from the
 -- buffet's serving hatch to the reception; the hatch's dishes stand above
 -- the hearts of the groups before it, the radio on the wall right of it.
-mop5 = { x = 180, y = 532 }
+mop5 = { x = 200, y = 532 }
 pillowpost5 = { x = 820, y = 68 }
 towelpost5 = { x = 745, y = 90 }
-fruitbasket5 = { x = 120, y = 539 }
+fruitbasket5 = { x = 143, y = 539 }
 news5 = { x = 432, y = 250 }
 phone5 = { x = 664, y = 552 }
-dogfood5 = { x = 240, y = 554 }
-trash5 = { x = 300, y = 546 }
-trashdish15 = { x = 302, y = 548 }
-trashdish25 = { x = 296, y = 542 }
+dogfood5 = { x = 254, y = 554 }
+trash5 = { x = 310, y = 546 }
+trashdish15 = { x = 312, y = 548 }
+trashdish25 = { x = 306, y = 542 }
 icemachine5 = { x = 634, y = 64 }
 radio5 = { x = 600, y = 553 }
 dish5 = { x = 485, y = 503 }

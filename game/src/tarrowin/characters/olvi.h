@@ -141,6 +141,10 @@ public:
     void doneMopping();
     void playAnimTakePhoto();
     void startTalkMusic() override;
+    ZI50::TVec2 feetAt(int floor, int column) const override
+    {
+        return getMapLocation(ZI50::TVec2((float)floor, (float)column));
+    }
     void playAnimTalkMusic() override;
     void endTalkMusic() override;
     bool isShakingHead() const { return mShakingHead; }

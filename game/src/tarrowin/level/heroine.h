@@ -22,6 +22,14 @@ public:
     virtual void setWalkByClick(int floor, int column, std::function<void()> onArrive, ZI50::TVec2 iconPos,
                                 bool noAdvance) = 0;
 
+    // The screen point of her feet standing at (floor, column); (-1, -1)
+    // when she cannot tell (no board).
+    virtual ZI50::TVec2 feetAt(int floor, int column) const
+    {
+        (void)floor, (void)column;
+        return ZI50::TVec2(-1, -1);
+    }
+
     // --- what she carries ---
     virtual bool isCarryingItem(item_t kind, int sub) const = 0;
     virtual bool setCarry(item_t kind, int sub, bool idle) = 0;

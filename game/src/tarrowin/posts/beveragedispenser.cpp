@@ -41,12 +41,6 @@ void KBeverageDispenser::init()
         mHighLightSp->setLocation(mHighLightSp->getLocation() + kUnits(-1, 0));
 }
 
-ZI50::TVec2 KBeverageDispenser::locGoOlvi() const
-{
-    // Five units used as a column count: six columns.
-    return mLocation + ZI50::TVec2(0, (float)kScaled(5));
-}
-
 std::function<void()> KBeverageDispenser::getOnDestiy()
 {
     std::weak_ptr<KBeverageDispenser> weak = mSelf;

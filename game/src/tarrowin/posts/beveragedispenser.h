@@ -26,7 +26,6 @@ public:
     bool activeInput() override { return mState == kReady; }
     std::function<void()> getOnDestiy() override;
     // The heroine stands 5 units (six columns) right of the machine.
-    ZI50::TVec2 locGoOlvi() const override;
     // Makes the machine animation for the wall again; it replaces the one
     // shown, if any, and is shown only then.
     void loadMainTexture() override;

@@ -19,22 +19,11 @@ namespace {
 // wall over the last place's heads on a shelf of its own, which comes and
 // goes with it (the heroine takes towels under it), and the pillow shelf
 // stands between the queue and the buffet.
-const KClosetShelf::shelf_t kPillowShelf = {ITEM_PILLOW, "pillow", "pillowpost", {45, 52}, {193, 52},
-                                            {19, -6, 0, 12, 12}, 60, &KPillowPost::mLastHighlightPosPillow};
-const KClosetShelf::shelf_t kTowelShelf = {ITEM_TOWEL, "towel", "towelpost", {-13, 70}, {130, 35},
-                                           {13, -5, 0, 13, 13}, 70, &KTowelPost::mLastHighlightPosTowel};
+const KClosetShelf::shelf_t kPillowShelf = {ITEM_PILLOW, "pillow", "pillowpost", {45, 52}, {193, 52}, 60,
+                                            &KPillowPost::mLastHighlightPosPillow};
+const KClosetShelf::shelf_t kTowelShelf = {ITEM_TOWEL, "towel", "towelpost", {-13, 70}, {130, 35}, 70,
+                                           &KTowelPost::mLastHighlightPosTowel};
 
-// The board location a venue's closet posts are walked to from (venues 3
-// to 5 have their own; venues 1 and 2 keep the closet's).
-bool venueWalkLocation(int venue, ZI50::TVec2* location)
-{
-    switch (venue) {
-    case 3: *location = ZI50::TVec2(2, 21); return true;
-    case 4: *location = ZI50::TVec2(1, 45); return true;
-    case 5: *location = ZI50::TVec2(3, 60); return true;
-    default: return false;
-    }
-}
 } // namespace
 
 ZI50::TVec2 KClosetShelf::spriteOffset(item_t item, int venue)
@@ -127,17 +116,6 @@ void KClosetShelf::disposeMainTexture()
     if (mWallShelf)
         mMainSprite->RemoveChild(mWallShelf);
     mWallShelf.reset();
-}
-
-ZI50::TVec2 KClosetShelf::locGoOlvi() const
-{
-    const int venue = kPostVenue(getStage());
-    ZI50::TVec2 location = mLocation;
-    if (venueWalkLocation(venue, &location)) {
-        // The walk location is kept: a picture rebuilt later follows its wall.
-        const_cast<KClosetShelf*>(this)->mLocation = location;
-    }
-    return location + ZI50::TVec2(0, (float)mShelf.standing[venue - 1]);
 }
 
 std::function<void()> KClosetShelf::getOnDestiy()

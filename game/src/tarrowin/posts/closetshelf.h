@@ -2,7 +2,7 @@
 // and the pillow post (item 12). Each shows its picture (straight or
 // oblique wall; always straight in venue 4; mirrored in venue 5) and a
 // pulsing highlight while some guest asks for its item; a tap sends the
-// heroine to a fixed stand point by venue, where she takes one item into a
+// heroine under the picture, where she takes one item into a
 // free hand or cart slot (KHeroine::onPostDestiny). The twins differ only in
 // the values of their shelf_t.
 // Main thread only. Depends on posts/itempost.h.
@@ -20,7 +20,6 @@ public:
         const char* tableBase;   // "pillowpost": script tables "pillowpost3".."pillowpost5"
         float offset[2];         // sprite offset, units
         float lobbyOffset[2];    // the first hotel's sprite offset, units (its own lobby place)
-        int standing[5];         // column added to the walk target, venues 1 to 5
         float venue5Shift;       // highlight shift in venue 5, units (x)
         ZI50::TVec2* lastScriptPos;  // shared by every shelf of the class
     };
@@ -32,7 +31,6 @@ public:
     void init() override;
     std::function<void()> getOnDestiy() override;
     void highlight(bool on) override;
-    ZI50::TVec2 locGoOlvi() const override;
     void disposeMainTexture() override;
     void loadMainTexture() override;
     void resetLocation() override;

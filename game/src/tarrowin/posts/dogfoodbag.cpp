@@ -25,11 +25,6 @@ void KDogFoodBag::init()
     initTouchArea("dogfood_area");
 }
 
-ZI50::TVec2 KDogFoodBag::locGoOlvi() const
-{
-    return mLocation + ZI50::TVec2(0, kPostVenue(getStage()) == 4 ? 16.0f : 2.0f);
-}
-
 std::function<void()> KDogFoodBag::getOnDestiy()
 {
     // The heroine of the tap, held weakly: one replaced meanwhile takes nothing.

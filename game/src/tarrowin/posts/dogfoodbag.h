@@ -13,7 +13,6 @@ public:
 
     void init() override;
     std::function<void()> getOnDestiy() override;
-    ZI50::TVec2 locGoOlvi() const override;
     // Highlight on while any dog of the level barks, else off.
     void checkhighlight();
 

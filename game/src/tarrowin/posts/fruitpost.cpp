@@ -10,8 +10,6 @@
 
 namespace {
 const char* const kBasketPicture = "hotel/items/fruitbasket";
-// The heroine stands this many columns left of the post's board location.
-const int kStandColumns = 20;
 } // namespace
 
 KFruitPost::KFruitPost(ZI50::TVec2) : KItemPost(ZI50::TVec2(0, 70)) {}
@@ -27,8 +25,9 @@ void KFruitPost::init()
     disposeMainTexture();
     loadMainTexture();
     setSpriteLocation();
-    // Fixed corrections from where the board places it.
-    const ZI50::TVec2 shift = kPostVenue(getStage()) == 2 ? kUnits(-38, 75) : kUnits(-93, -20);
+    // Fixed corrections from where the board places it: in the first hotel
+    // on the reception counter's left end, clear of its sign.
+    const ZI50::TVec2 shift = kPostVenue(getStage()) == 2 ? kUnits(-38, 79) : kUnits(-131, -20);
     mMainSprite->setLocation(mMainSprite->getLocation() + shift);
     setHighLightSp("hotel/items/fruitbasketselect");
     initTouchArea("fruitbasket_area");
@@ -48,15 +47,9 @@ bool KFruitPost::onMouseDown(int x, int y)
     std::shared_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
     if (!olvi)
         return true;
-    switch (kPostVenue(stage)) {
-    case 3: mLocation = ZI50::TVec2(3, 88); break;
-    case 4: mLocation.y = 93; break;
-    case 5: mLocation.y = 0; break;
-    default: break;
-    }
-    // A column left of the board is raised to the first one by the queue.
-    olvi->setWalkByClick((int)mLocation.x, (int)(mLocation.y - kStandColumns), getOnDestiy(),
-                         mMainSprite->getLocation() + kUnits(0, -50), false);
+    // The mark stands above the baskets, hiding none of them.
+    const ZI50::TVec2 stand = locGoOlvi();
+    olvi->setWalkByClick((int)stand.x, (int)stand.y, getOnDestiy(), mMainSprite->getLocation() + kUnits(0, -50), false);
     return true;
 }
 

@@ -17,6 +17,8 @@
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
+#include <algorithm>
+#include <cmath>
 
 void kShowBoardPicture(KGameEntity& entity, const std::shared_ptr<KMap>& map, ZI50::TVec2 location,
                        const ZI50::str& name, ZI50::TVec2 designOffset)
@@ -38,6 +40,11 @@ namespace {
 // The cursor shown while a guest group is being dragged: posts leave it be.
 const int kPostDragCursor = 3;
 const int kPostHandCursor = 1;
+// The floors of a board (0 the lobby) and the first column a walk may end on.
+const int kTopFloor = 3;
+const int kFirstStandColumn = 3;
+// How far below the feet line the lobby's front floor reaches (pixels).
+const int kFrontFloor = kScaled(70);
 } // namespace
 
 KItemPost::KItemPost(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage)
@@ -119,6 +126,83 @@ void KItemPost::resetLocation()
     delete table;
     // The scripts give final screen points: no scale, no offset.
     mMainSprite->setLocation(ZI50::TVec2(x, y));
+}
+
+namespace {
+void growFrame(ZI50::TRect* frame, const std::shared_ptr<ZI50::TSprite>& sprite, const ZI50::TSprite* glow)
+{
+    if (!sprite || sprite.get() == glow || !sprite->IsVisible())
+        return;
+    if (sprite->GetTexture()) {
+        const ZI50::TRect r = sprite->GetScreenRect(0);
+        if (!r.IsEmpty()) {
+            if (frame->IsEmpty())
+                *frame = r;
+            else
+                frame->Union(*frame, r);
+        }
+    }
+    for (const auto& child : sprite->mChildren)
+        growFrame(frame, child, glow);
+}
+} // namespace
+
+ZI50::TRect KItemPost::pictureFrame() const
+{
+    ZI50::TRect frame;
+    growFrame(&frame, mMainSprite, mHighLightSp.get());
+    return frame;
+}
+
+void KItemPost::rememberPicture()
+{
+    const ZI50::TRect frame = pictureFrame();
+    if (!frame.IsEmpty())
+        mPictureFrame = frame;
+}
+
+ZI50::TVec2 KItemPost::standUnderPicture() const
+{
+    ZI50::TRect frame = pictureFrame();
+    if (frame.IsEmpty())
+        frame = mPictureFrame;
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    std::shared_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
+    std::shared_ptr<KMap> map = getMap();
+    if (frame.IsEmpty() || !olvi || !map)
+        return mLocation;
+    const float middle = (frame.left + frame.right) / 2.0f;
+    // A picture stands on its floor's feet line, hangs on the wall above it
+    // or stands on the lobby's front floor: its foot lies at most this far
+    // below that line.
+    const float foot = (float)frame.bottom - (float)kFrontFloor;
+    int bestFloor = -1, bestColumn = -1;
+    float bestLine = 0;
+    for (int floor = 0; floor <= kTopFloor; ++floor) {
+        const int first = std::max(map->getFirstColumn(floor), kFirstStandColumn);
+        const int last = map->getLastColumn(floor);
+        int column = -1;
+        float distance = 0;
+        for (int c = first; c <= last; ++c) {
+            const float d = std::fabs(olvi->feetAt(floor, c).x - middle);
+            if (column < 0 || d < distance)
+                column = c, distance = d;
+        }
+        // A floor that ends before the picture cannot be its floor.
+        if (column < 0 || distance > (frame.right - frame.left) / 2.0f)
+            continue;
+        // The nearest feet line at or below the foot: the floors' lines rise
+        // as the floors go up.
+        const float line = olvi->feetAt(floor, column).y;
+        if (line >= foot && (bestFloor < 0 || line < bestLine))
+            bestFloor = floor, bestColumn = column, bestLine = line;
+    }
+    if (bestFloor < 0) {
+        ZI50::cvWriteDbg("Warning: no floor under the post's picture at (%d, %d); the heroine walks to its board place",
+                         frame.left, frame.top);
+        return mLocation;
+    }
+    return ZI50::TVec2((float)bestFloor, (float)bestColumn);
 }
 
 std::function<void()> KItemPost::getOnDestiy()

@@ -75,8 +75,19 @@ public:
     // without a highlight picture or when it already is so.
     virtual void highlight(bool on);
     virtual bool isHighlighted() const { return mHighLighted; }
-    // Where the heroine walks to (floor, column).
-    virtual ZI50::TVec2 locGoOlvi() const { return mLocation; }
+    // Where the heroine walks to (floor, column): under the post's picture
+    // (standUnderPicture), wherever the board or the scripts put it.
+    virtual ZI50::TVec2 locGoOlvi() const { return standUnderPicture(); }
+    // The board cell whose feet point lies under the middle of the picture,
+    // on the floor the picture stands on (the feet line nearest below its
+    // foot); the board location when there is no picture or no heroine.
+    ZI50::TVec2 standUnderPicture() const;
+    // The screen rectangle of the picture drawn now (every picture under
+    // the main sprite but the glow); empty when nothing is drawn.
+    ZI50::TRect pictureFrame() const;
+    // Keeps the picture's rectangle for when the board's background draws
+    // it in the post's place (the stage calls it before it bakes the post).
+    void rememberPicture();
     virtual bool isOverMouse(int x, int y) { return hitTestTouchArea(x, y); }
     // Queues the heroine's walk to the post with the arrival callback, the
     // action's marker at the post's picture.
@@ -109,6 +120,8 @@ protected:
     std::shared_ptr<KGameSprite> mHighLightSp;
     std::shared_ptr<KGameSprite> mMainSprite;
     bool mHighLighted;
+    // The picture's rectangle before the background took it over.
+    ZI50::TRect mPictureFrame;
     // Where the last press came down (-1: none yet): the tap's check mark
     // stands there, on the picture tapped.
     ZI50::TVec2 mPressedAt = ZI50::TVec2(-1, -1);

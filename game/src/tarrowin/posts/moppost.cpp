@@ -86,13 +86,6 @@ void KMopPost::restoreItem()
         olvi->removeCarryingItem(mItemType, -1);
 }
 
-ZI50::TVec2 KMopPost::locGoOlvi() const
-{
-    if (kPostVenue(getStage()) == 3)
-        const_cast<KMopPost*>(this)->mLocation = ZI50::TVec2(0, 10);
-    return mLocation + ZI50::TVec2(0, 5);
-}
-
 void KMopPost::loadMainTexture()
 {
     if (!mReady)

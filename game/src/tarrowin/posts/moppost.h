@@ -24,7 +24,6 @@ public:
     void takeItem() override;
     // The heroine gives the mop back.
     void restoreItem() override;
-    ZI50::TVec2 locGoOlvi() const override;
     // The mop and the post's picture back under the main sprite.
     void loadMainTexture() override;
 

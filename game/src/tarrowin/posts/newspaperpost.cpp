@@ -11,10 +11,11 @@
 
 namespace {
 // Board location and sprite offset (units) by venue. The rack's picture is
-// centred on the post's point: 68 units right of the places that would put
-// it into the first hotel's lift shaft, so that taps, the glow and the
-// check mark of a queued fetch all land on the rack.
-const ZI50::TVec2 kRackLocation[5] = {{3, 15}, {0, 73}, {3, 40}, {3, 45}, {2, 30}};
+// centred on the post's point; the heroine fetches the paper under it. The
+// first hotel's stands by its lounge on the top floor (partly before its
+// left sofa: that floor has no gap of a rack's width); the second's left of
+// the lobby's right lift.
+const ZI50::TVec2 kRackLocation[5] = {{3, 15}, {0, 70}, {3, 40}, {3, 45}, {2, 30}};
 const float kRackOffset[5][2] = {{38, 75}, {8, 80}, {-132, 147}, {-132, 147}, {-132, 147}};
 } // namespace
 

@@ -27,7 +27,7 @@ namespace {
 // walks beneath it. The point is the radio's foot: the radio is drawn, and
 // lit, above it.
 const ZI50::TVec2 LOC[5] = {{0, 50}, {0, 68}, {0, 68}, {1, 8}, {0, 45}};
-const float OFFSET[5][2] = {{-30, 100}, {687.5f, 422.5f}, {-30, 100}, {-30, 100}, {-43, 0}};
+const float OFFSET[5][2] = {{-30, 100}, {687.5f, 418.5f}, {-30, 100}, {-30, 100}, {-43, 0}};
 // The group state of waiting in the lobby queue.
 const int kGroupInLobby = 1;
 // The clock shows the wind-up in eight steps.

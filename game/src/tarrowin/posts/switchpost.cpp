@@ -17,9 +17,10 @@
 namespace {
 const char* const kTagFirstPart = "endFirstPart";
 const char* const kTagTurnOff = "turnOff";
-// Venue 3 puts every switch in one column and its staff stand in another;
-// both are written as scaled numbers (7 and 9 design pixels).
-int venue3SwitchColumn() { return kScaled(7); }
+// Venue 3 puts every switch in one column, clear of the left elevator's
+// shaft, where its staff stand too; written as a scaled number (9 design
+// pixels).
+int venue3SwitchColumn() { return kScaled(9); }
 int venue3StaffColumn() { return kScaled(9); }
 } // namespace
 

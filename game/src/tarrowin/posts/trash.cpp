@@ -85,13 +85,6 @@ void KTrash::resetLocation()
     }
 }
 
-ZI50::TVec2 KTrash::locGoOlvi() const
-{
-    if (kPostVenue(getStage()) == 3)
-        const_cast<KTrash*>(this)->mLocation.x = 3;
-    return ZI50::TVec2(mLocation.x, mLocation.y - 5);
-}
-
 std::function<void()> KTrash::getOnDestiy()
 {
     std::shared_ptr<KStageServices> stage = getStage();

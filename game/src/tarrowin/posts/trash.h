@@ -24,7 +24,6 @@ public:
     void init() override;
     void resetLocation() override;
     std::function<void()> getOnDestiy() override;
-    ZI50::TVec2 locGoOlvi() const override;
     // Builds the bin again (init), then the scripts' place in venues 3 to 5.
     void loadMainTexture() override;
     // Shows the piles of mFill; a full bin empties itself a moment later.

@@ -8,8 +8,9 @@
 #include "toskel/media/gamesprite.h"
 
 namespace {
-// Sprite offset (units) by venue.
-const float kPhoneOffset[5][2] = {{-80, 145}, {-85, 152}, {-80, 145}, {-80, 145}, {10, 0}};
+// Sprite offset (units) by venue. The second hotel's hangs on the lobby's
+// back wall above the bin, where the heroine can stand under it.
+const float kPhoneOffset[5][2] = {{-80, 145}, {129, 30}, {-80, 145}, {-80, 145}, {10, 0}};
 } // namespace
 
 KWakeUpPhone::KWakeUpPhone(ZI50::TVec2) : KItemPost(ZI50::TVec2(0, 30)) {}
@@ -24,19 +25,6 @@ void KWakeUpPhone::init()
     setSpriteLocation();
     setHighLightSp("hotel/items/phoneselect");
     initTouchArea("phone_area");
-}
-
-ZI50::TVec2 KWakeUpPhone::locGoOlvi() const
-{
-    // Beneath the phone where its hotel hangs it: in the third hotel on the
-    // atrium's wall over the lobby, in the fourth on floor 1 before the beach
-    // window, both clear of the waiting groups.
-    switch (kPostVenue(getStage())) {
-    case 3: return ZI50::TVec2(0, 61);
-    case 4: return ZI50::TVec2(1, 13);
-    case 5: return ZI50::TVec2(0, 45);
-    default: return mLocation;
-    }
 }
 
 std::function<void()> KWakeUpPhone::getOnDestiy()

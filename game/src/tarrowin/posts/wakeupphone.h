@@ -17,7 +17,6 @@ public:
     explicit KWakeUpPhone(ZI50::TVec2 location);
 
     void init() override;
-    ZI50::TVec2 locGoOlvi() const override;
     std::function<void()> getOnDestiy() override;
     // A group's call starts ringing (listed again when listed already).
     void addWakeCustomer(const std::shared_ptr<KCustomerGroup>& group);

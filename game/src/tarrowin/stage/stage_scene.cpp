@@ -424,6 +424,10 @@ void KStage::bakeStillPosts(bool withBuffet, bool reload)
     if (dispenser)
         dispenser->highlight(false);
     // Drawing order: mop, buffet, fruit, trash, pillows, towels, the ice machine.
+    // The heroine goes on walking under each picture once the background holds it.
+    for (const std::shared_ptr<KItemPost>& post : posts)
+        if (post)
+            post->rememberPicture();
     std::list<std::shared_ptr<KGameEntity>> still;
     for (const std::shared_ptr<KGameEntity>& e : std::initializer_list<std::shared_ptr<KGameEntity>>{
              mMopPost, buffet, mFruitPost, mTrash, pillows, towels, dispenser})

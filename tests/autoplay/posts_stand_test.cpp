@@ -1,0 +1,316 @@
+// Where the service posts stand, over every bundled story level and every
+// hotel's endless shift, loaded as the level windows load them, with the
+// hotel's radio and wake-up phone bought:
+// - each post's picture lies whole on the screen and clear of every room's
+//   door, every elevator's shaft (from its lowest hole to its highest, the
+//   way its cabin rides), the lounge, the reception's sign and every other
+//   post's picture (the buffet's dishes among them);
+// - a tap at the middle of the picture sends the heroine to a stop under
+//   it: her feet within the picture's width, on the floor it stands on.
+// The switches are not walked to (the staff member turns them off), so only
+// their pictures are checked.
+#include "autoplay_world.h"
+#include "playeraim.h"
+#include "busystage.h"
+#include "tarrowin/board/elevator.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/posts/beveragedispenser.h"
+#include "tarrowin/posts/buffettable.h"
+#include "tarrowin/posts/closet.h"
+#include "tarrowin/posts/closetshelf.h"
+#include "tarrowin/posts/dogfoodbag.h"
+#include "tarrowin/posts/fruitpost.h"
+#include "tarrowin/posts/moppost.h"
+#include "tarrowin/posts/newspaperpost.h"
+#include "tarrowin/posts/radio.h"
+#include "tarrowin/posts/switchpost.h"
+#include "tarrowin/posts/trash.h"
+#include "tarrowin/posts/wakeupphone.h"
+#include "tarrowin/rooms/room.h"
+#include "tarrowin/level/actionsqueue.h"
+#include "tarrowin/upgrades/upgradesmanager.h"
+#include "toskel/screenscale.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct StandLevel {
+    std::string name;
+    int level;  // a story level, or 0 for the endless shift of the venue
+    int venue;
+};
+
+std::vector<StandLevel> standLevels()
+{
+    std::vector<StandLevel> all;
+    for (int level : autoplay::BundleLevels())
+        all.push_back({"level" + std::to_string(level), level, autoplay::VenueOf(level)});
+    for (int venue = 1; venue <= autoplay::kLastVenue; ++venue)
+        all.push_back({"endless" + std::to_string(venue), 0, venue});
+    return all;
+}
+
+struct StandShown {
+    std::string what;
+    aim::Frame frame;
+    std::shared_ptr<KItemPost> post;  // empty for what is not a post
+};
+
+// Every picture of a sprite's tree drawn now.
+void growStandTree(aim::Frame* frame, const std::shared_ptr<ZI50::TSprite>& sprite)
+{
+    if (!sprite || !sprite->IsVisible())
+        return;
+    frame->grow(aim::PictureOf(sprite));
+    for (const auto& child : sprite->mChildren)
+        growStandTree(frame, child);
+}
+
+// The hotel's radio and wake-up phone, as a player who bought them has.
+void standBuyPostUpgrades(KStage& stage)
+{
+    for (const auto& row : KUpgradesManager::GetInstance()->getUpgradesList(stage.mVenue)) {
+        const ZI50::str& id = row.mId;
+        if (id.find("RADIO") >= 0 || id.find("UPGRADE_WAKEPHONE") >= 0)
+            stage.applyUpgrade(id);
+    }
+}
+
+std::vector<StandShown> standPostsOf(KStage& stage)
+{
+    std::vector<std::pair<std::string, std::shared_ptr<KItemPost>>> all = {
+        {"the fruit baskets", stage.mFruitPost}, {"the newspaper rack", stage.mNewspaperPost},
+        {"the mop", stage.mMopPost},            {"the wake-up phone", stage.mWakeUpPhone},
+        {"the bin", stage.mTrash},              {"the dog-food bag", stage.mDogFoodBag},
+        {"the radio", stage.mRadio}};
+    if (stage.mCloset) {
+        all.push_back({"the towel shelf", stage.mCloset->getTowelPost()});
+        all.push_back({"the pillow shelf", stage.mCloset->getPillowPost()});
+    }
+    int n = 0;
+    for (const auto& d : stage.mBeverageDispensers)
+        all.push_back({"ice machine " + std::to_string(++n), d});
+    for (const auto& s : stage.mBlackOutSwitches)
+        all.push_back({"the power switch", s});
+    for (const auto& s : stage.mFireAlarmSwitches)
+        all.push_back({"the fire-alarm switch", s});
+    std::vector<StandShown> out;
+    for (const auto& p : all) {
+        if (!p.second || !p.second->getEntityParent())
+            continue;
+        // A story level bakes its still posts into the board's picture and
+        // drops their own; the endless shift keeps them. Both stand at the
+        // same point: the pictures are loaded back to be measured.
+        aim::Frame f = aim::PostPicture(*p.second);
+        if (f.empty()) {
+            p.second->loadMainTexture();
+            f = aim::PostPicture(*p.second);
+        }
+        EXPECT_FALSE(f.empty()) << p.first << " draws nothing";
+        if (!f.empty())
+            out.push_back({p.first, f, p.second});
+    }
+    if (const auto buffet = stage.getBuffetTable()) {
+        aim::Frame dishes;
+        for (int slot = 0; slot < KBuffetTable::kSlots; ++slot)
+            dishes.grow(aim::DishPicture(*buffet, slot));
+        if (!dishes.empty())
+            out.push_back({"the buffet's dishes", dishes, nullptr});
+    }
+    return out;
+}
+
+// What a post must keep clear of.
+std::vector<StandShown> standFixturesOf(const KStage& stage)
+{
+    std::vector<StandShown> out;
+    const std::shared_ptr<KMap> map = stage.getMap();
+    for (const auto& room : map->getRooms())
+        out.push_back({"the door of room " + std::to_string(room->getNumber()), aim::DoorPicture(*room), nullptr});
+    int n = 0;
+    for (const auto& lift : map->getElevators()) {
+        // The cabin rides between the holes, from the lowest to the highest;
+        // the holes' pictures are wider than the shaft drawn in them, which
+        // is the lobby door's width and the frame's edges beside it.
+        aim::Frame shaft, door = aim::PictureOf(lift->getDoor());
+        for (const auto& hole : lift->getHoles())
+            shaft.grow(aim::PictureOf(hole));
+        if (!door.empty())
+            shaft.x0 = door.x0 - kScaled(4), shaft.x1 = door.x1 + kScaled(4);
+        out.push_back({"the shaft of elevator " + std::to_string(++n), shaft, nullptr});
+    }
+    // The lounge's seats (its window and rug belong to the wall and floor;
+    // a post may stand between two seats).
+    for (const auto& seat : map->mRestSprites)
+        out.push_back({"a seat of the lounge", aim::PictureOf(seat), nullptr});
+    // The reception counter's sign (the middle three fifths of its picture):
+    // a post may stand at the counter's ends, not over its word.
+    aim::Frame counter;
+    if (stage.mLobbyCounter)
+        growStandTree(&counter, stage.mLobbyCounter->getSprite());
+    const int end = (counter.x1 - counter.x0) / 5;
+    counter.x0 += end, counter.x1 -= end;
+    out.push_back({"the reception counter's sign", counter, nullptr});
+    return out;
+}
+
+// Where the heroine's feet stop for a tap at the middle of the post's
+// picture: false when the tap queued nothing.
+bool standStopFor(const KStage& stage, const StandShown& post, ZI50::TVec2* feet, ZI50::TVec2* grid)
+{
+    const std::shared_ptr<KActionsQueue> queue = stage.getActionsQueue();
+    const std::shared_ptr<KOlvi> olvi = stage.getOlvi();
+    const size_t before = queue->getCheckSprites().size();
+    // A post takes taps while it is lit (the mop only lends itself then).
+    const bool lit = post.post->isHighlighted();
+    post.post->highlight(true);
+    busystage::PressAt(stage, post.frame.midX(), post.frame.midY());
+    post.post->highlight(lit);
+    if (queue->getCheckSprites().size() == before)
+        return false;
+    // The walk starts at once (the queue was empty): her target is set.
+    *grid = olvi->getDestination();
+    *feet = olvi->getMapLocation(*grid);
+    queue->nextAction();
+    return true;
+}
+
+class PostsStand : public ::testing::TestWithParam<StandLevel>
+{
+};
+
+// Faults the check knows of that wait for a hotel's board to be laid out
+// anew (its corridors have no gap wide enough for the post): the level's
+// name (a prefix: "level1" holds levels 10 to 19 too, so names are given
+// whole) and the start of the fault's line. A known fault that is gone
+// fails the check too, so that the list only shrinks.
+struct KnownFault {
+    std::vector<std::string> levels;
+    std::string fault;
+};
+const std::vector<KnownFault>& knownFaults()
+{
+    static const std::vector<KnownFault> known = {
+        // The first hotel: its top floor has no gap of a rack's width (the
+        // lounge between the left shaft and the mop, then rooms); the rack
+        // stands partly before the lounge's left sofa.
+        {{"level2", "level3", "level4", "level5", "level6", "level7", "level8", "level9", "level10", "endless1"},
+         "the newspaper rack (216,64)-(266,128) stands on a seat of the lounge"},
+        // The second hotel: floor 3 holds the closet's two shelves and both
+        // switches right of room 304, and the shelves reach the right shaft;
+        // floors 1 and 2 have 40 pixels between their first room and the
+        // middle elevator, where the ice machine and the dog-food bag stand.
+        {{"level11", "level12", "level13", "level14", "level15", "level17", "level18", "level20"},
+         "the pillow shelf (934,6)-(998,128) stands on the shaft of elevator 2"},
+        {{"level16", "level19", "endless2"}, "the pillow shelf (934,0)-(998,141) stands on the shaft of elevator 2"},
+        {{"level11", "level12", "level13", "level14", "level15", "level16", "level17", "level18", "level19", "level20",
+          "endless2"},
+         "ice machine 1 (528,321)-(598,423) stands on the door of room 101"},
+        {{"level13", "level14", "level15", "level16", "level17", "level18", "level19", "level20", "endless2"},
+         "ice machine 1 (528,321)-(598,423) stands on the shaft of elevator 3"},
+        {{"level14", "level17", "level20"}, "the dog-food bag (541,201)-(585,273) stands on the door of room 201"},
+        {{"level19", "level20"}, "the power switch (760,24)-(800,80) stands on the door of room 304"},
+        // On its bent corridor the newspaper rack, on the rising run, is
+        // lifted under the radio.
+        {{"level16", "level19", "endless2"}, "the newspaper rack (880,509)-(930,588) and the radio"},
+        // The fourth hotel: no floor has a gap for the fire-alarm switch
+        // among the rooms or between the lounge's seats and the mop (and a
+        // switch on another floor floods that floor instead).
+        {{"level37", "level39", "level40"}, "the fire-alarm switch (824,332)-(864,388) stands on the door of room 102"},
+        {{"level37", "level39", "level40"}, "the fire-alarm switch (824,332)-(864,388) stands on the door of room 103"},
+        // The fifth hotel's bent levels: the old lift on the slope is drawn
+        // right of its column, over the lobby's fruit baskets and mop.
+        {{"level44", "level46"}, "the fruit baskets (119,516)-(167,562) stands on the shaft of elevator 1"},
+        {{"level44", "level46"}, "the mop (170,474)-(230,590) stands on the shaft of elevator 1"},
+        // The fifth hotel: its switches touch the left lift's frame (between
+        // it and the first rooms there is no switch's width), its rack the
+        // frame of the lift the shop sells (its other floors are full, and
+        // the rack further off costs the campaign its levels 45 and 50).
+        {{"level45", "level48", "level50"}, "the power switch (108,178)-(148,234) stands on the shaft of elevator 1"},
+        {{"level47", "level49", "level50"}, "the fire-alarm switch (108,24)-(148,80) stands on the shaft of elevator 1"},
+        {{"level44", "level46", "level47", "level48", "level49", "level50", "endless5"},
+         "the newspaper rack (407,218)-(457,282) stands on the shaft of elevator 2"},
+    };
+    return known;
+}
+
+bool isKnown(const std::string& level, const std::string& fault, std::vector<bool>* seen)
+{
+    const std::vector<KnownFault>& known = knownFaults();
+    for (size_t i = 0; i < known.size(); ++i)
+        for (const std::string& l : known[i].levels)
+            if (l == level && fault.rfind(known[i].fault, 0) == 0) {
+                (*seen)[i] = true;
+                return true;
+            }
+    return false;
+}
+
+} // namespace
+
+TEST_P(PostsStand, ClearOfDoorsLiftsLoungeAndEachOtherWithTheHeroineStoppingUnderThem)
+{
+    const StandLevel& s = GetParam();
+    autoplay::LevelWorld world;
+    const std::shared_ptr<KStage> stage = s.level ? world.Story(s.level, 1) : world.Endless(s.venue, 0, 1);
+    ASSERT_TRUE(stage);
+    standBuyPostUpgrades(*stage);
+    world.Step();
+    const std::vector<StandShown> posts = standPostsOf(*stage);
+    const std::vector<StandShown> fixtures = standFixturesOf(*stage);
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < posts.size(); ++i) {
+        const StandShown& p = posts[i];
+        const aim::Frame& f = p.frame;
+        if (!(f.x0 >= 0 && f.y0 >= 0 && f.x1 <= SCREEN_WIDTH && f.y1 <= SCREEN_HEIGHT))
+            faults.push_back(p.what + " " + f.show() + " is cut by the screen's edge");
+        for (const StandShown& x : fixtures)
+            if (f.overlaps(x.frame))
+                faults.push_back(p.what + " " + f.show() + " stands on " + x.what + " " + x.frame.show());
+        for (size_t j = i + 1; j < posts.size(); ++j)
+            if (f.overlaps(posts[j].frame))
+                faults.push_back(p.what + " " + f.show() + " and " + posts[j].what + " " + posts[j].frame.show() +
+                                 " stand on each other");
+    }
+    // The heroine stands still meanwhile: each tap's walk starts at once.
+    for (const StandShown& p : posts) {
+        if (!p.post || std::dynamic_pointer_cast<KSwitchPost>(p.post))
+            continue;
+        ZI50::TVec2 feet, grid;
+        if (!standStopFor(*stage, p, &feet, &grid)) {
+            faults.push_back("a tap at the middle of " + p.what + " " + p.frame.show() + " sends nobody");
+            continue;
+        }
+        // Her feet are on the floor the picture stands on: the first floor
+        // line below its foot (the lobby's front floor reaches a little
+        // below her path) of the floors that reach under it.
+        const float foot = (float)p.frame.y1 - (float)kScaled(70);
+        bool between = false;
+        for (int f = 0; f <= 3; ++f) {
+            const std::shared_ptr<KMap> map = stage->getMap();
+            if (f == (int)grid.x || grid.y < map->getFirstColumn(f) || grid.y > map->getLastColumn(f))
+                continue;
+            const float line = stage->getOlvi()->getMapLocation(ZI50::TVec2((float)f, grid.y)).y;
+            between = between || (line >= foot && line < feet.y);
+        }
+        if (!(feet.x >= p.frame.x0 && feet.x < p.frame.x1 && feet.y >= foot && !between))
+            faults.push_back("for " + p.what + " " + p.frame.show() + " the heroine stops at floor " +
+                             std::to_string((int)grid.x) + ", column " + std::to_string((int)grid.y) +
+                             ", her feet at " + std::to_string((int)feet.x) + ", " + std::to_string((int)feet.y));
+    }
+    std::vector<bool> seen(knownFaults().size(), false);
+    for (const std::string& fault : faults)
+        EXPECT_TRUE(isKnown(s.name, fault, &seen)) << fault;
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (const std::string& l : knownFaults()[i].levels)
+            EXPECT_TRUE(l != s.name || seen[i]) << "known fault gone (take it off the list): " << knownFaults()[i].fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PostsStand, ::testing::ValuesIn(standLevels()),
+                         [](const ::testing::TestParamInfo<StandLevel>& info) { return info.param.name; });
