@@ -102,12 +102,12 @@ keep_costs() {
 # Whole-game runs that repeat one path over each hotel's data: each story level
 # played to its end by the autoplayer (and by its player's limits), the real program played on each level's
 # files, the endless shifts of hotels 2 to 5, the busiest moment of each level
-# and shift tapped all over, the golden pictures of hotels 2 to 5 and the later
+# and shift tapped all over, every level's posts checked where they stand, the golden pictures of hotels 2 to 5 and the later
 # hotels' openings. The sanitizer tree runs each path once, on
 # hotel 1 and on each hotel's last level (its busiest: every post, guest kind and
 # disaster of the hotel); the optimised gcc tree runs the repeats, and hotel 1's
 # whole campaign (its levels one by one are in the sanitizer tree's runs).
-repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|CampaignAutoplay\..*)$'
+repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|CampaignAutoplay\..*)$'
 
 # The whole-program runs (the real program driven through its menus and levels)
 # and the loops over every level's data spend most of their time in the engine
