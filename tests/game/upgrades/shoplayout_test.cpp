@@ -19,6 +19,7 @@
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
+#include "tarrowin/posts/itempost.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
@@ -422,5 +423,38 @@ TEST(ShopLayout, TheHeroineStandsOnTheLobbyFloorInEveryHotel)
         // Where she stands on that column of the lobby in play.
         const float floorLine = shop->getOlvi()->getMapLocation(ZI50::TVec2(0, (float)column)).y;
         EXPECT_NEAR(feet.y, floorLine, kScaled(45)) << "the heroine's feet at " << feet.x << "," << feet.y;
+    }
+}
+
+// A coin stands on what it buys, never on another post's picture: a player
+// reads a coin on a post as that post's.
+TEST(ShopLayout, NoCoinStandsOnAPostItDoesNotBuy)
+{
+    for (int level : {2, 12, 23, 33, 43}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ShopLayoutWorld world;
+        KGameGlobal::GetInstance()->setScoreLevel(5000, level - 1, false);
+        ASSERT_TRUE(world.Open(level));
+        std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+        ASSERT_TRUE(shop);
+        shop->setCash(5000, true);
+        shop->updateBuyButtons();
+        shop->showBuyButtons(true);
+        for (const auto& post : shop->getButtons()) {
+            const auto item = std::dynamic_pointer_cast<KItemPost>(post->mEntity);
+            if (!item)
+                continue;
+            const ZI50::TRect picture = item->pictureFrame();
+            if (picture.IsEmpty() || picture.right <= 0 || picture.bottom <= 0)
+                continue;  // a post not bought: not drawn
+            for (const auto& b : shop->getButtons()) {
+                if (b == post || b->mEntity == post->mEntity || !b->mIcon)
+                    continue;
+                const ZI50::TRect coin = KGameUpgrades::screenRectOf(b->mIcon, 0);
+                EXPECT_FALSE(overlap(coin, picture)) << "the coin of kind " << (int)b->mType << " " << describe(coin)
+                                                     << " stands on the post of kind " << (int)post->mType << " "
+                                                     << describe(picture);
+            }
+        }
     }
 }

@@ -89,7 +89,9 @@ void KGameUpgrades::setBuyButtons()
         for (const std::shared_ptr<KElevator>& elevator : board->getElevators()) {
             ButtonPtr b = createButton(kUpgradeElevator, elevator, true, elevator->getLevel() > 1);
             const int floor = elevator->getFloors().empty() ? 0 : elevator->getFloors().front();
-            placeIcon(b, board->calculatePosition(floor, elevator->getColumn()) + scaled(50, 50) + iconLocation(b));
+            // On the lobby door's left half: its right half may neighbour a
+            // post (the mop beside the lodge's and the Regent's shafts).
+            placeIcon(b, board->calculatePosition(floor, elevator->getColumn()) + scaled(20, 50) + iconLocation(b));
             mSelectedElevator = elevator;
             setCurrentUpgradeItem(kUpgradeElevator);
         }
@@ -99,14 +101,15 @@ void KGameUpgrades::setBuyButtons()
     if (mMap) {
         if (v != 2) {
             ButtonPtr b = createButton(kUpgradeFloor, mMap, false, false);
-            placeIcon(b, (v == 5 ? scaled(125, 370) : v == 4 ? scaled(520, 330) : scaled(400, 200)) + iconLocation(b));
+            placeIcon(b, (v == 5 ? scaled(125, 340) : v == 4 ? scaled(520, 330) : scaled(400, 200)) + iconLocation(b));
         }
         ButtonPtr lobby = createButton(kUpgradeLobbyFloor, mMap, false, false);
         // In the first hotel the lobby's tiles show right of the rug, clear
         // of the HUD.
         placeIcon(lobby, (v == 5 ? scaled(707, 419) : v == 1 ? scaled(700, 490) : scaled(400, 500)) +
                              iconLocation(lobby));
-        static const float kWall[5][2] = {{680, 204}, {600, 280}, {535, 282}, {727, 169}, {761, 96}};
+        // The lagoon's on the bare wall between room 202 and the ice machine.
+        static const float kWall[5][2] = {{680, 204}, {600, 280}, {535, 282}, {637, 169}, {761, 96}};
         const int w = (v >= 1 && v <= 5) ? v - 1 : 0;
         ButtonPtr wall = createButton(kUpgradeWall, mMap, false, false);
         placeIcon(wall, scaled(kWall[w][0], kWall[w][1]) + iconLocation(wall));
