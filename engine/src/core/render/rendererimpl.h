@@ -19,7 +19,9 @@ class TVertexSet;
 
 class TRendererImpl {
 public:
-    // The backend for this platform (the GL ES one), working on the front end's data.
+    // The backend for this platform, working on the front end's data: the GL ES one, or the
+    // one drawing in main memory ("render" "cpu", or "auto" on software GL; the environment's
+    // VANTREL_RENDER_CPU 1 or 0 overrides the setting).
     static TRendererImpl* Create(TRendererData* data);
     // The one backend, null when none exists.
     static TRendererImpl* GetInstance() { return msRendererImplInstance; }
@@ -110,6 +112,9 @@ public:
     // are (blended by source alpha onto the destination, no test or write besides colour);
     // *clamped: the current texture is sampled clamped to its edges on both axes.
     virtual bool KeepsPixelsUnderClearTexels(bool* clamped) { return false; }
+    // The display's picture when the backend draws it in main memory (rows top first, width
+    // pixels apart, 0xAARRGGBB), every draw so far in it; false when GL holds the picture.
+    virtual bool GetMemoryFrame(const uint32_t** pixels, int32_t* width, int32_t* height) { return false; }
 
 protected:
     static TRendererImpl* msRendererImplInstance;

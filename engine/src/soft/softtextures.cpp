@@ -1,0 +1,155 @@
+// TSoftTextures: GL textures read back into main memory for the CPU backend, kept while
+// their pixels stay as they were read.
+#include "soft/softtextures.h"
+
+#include "cv/dbg.h"
+#include "gles/glestexturedata.h"
+#include "gles/glstatecache.h"
+
+#include <GLES/glext.h>
+
+namespace ZI50 {
+namespace soft {
+
+namespace {
+
+const uint32_t kKeepFrames = 180;   // a copy unused this long is dropped
+
+bool ParamIsLinear(GLint value, bool fallback)
+{
+    if (value == GL_NEAREST || value == GL_NEAREST_MIPMAP_NEAREST || value == GL_NEAREST_MIPMAP_LINEAR)
+        return false;
+    if (value == GL_LINEAR || value == GL_LINEAR_MIPMAP_NEAREST || value == GL_LINEAR_MIPMAP_LINEAR)
+        return true;
+    return fallback;
+}
+
+uint8_t WrapMode(GLint value)
+{
+    if (value == GL_CLAMP_TO_EDGE)
+        return 0;
+    if (value == 0x8370)   // GL_MIRRORED_REPEAT_OES
+        return 2;
+    return 1;   // GL_REPEAT, GL's default
+}
+
+} // namespace
+
+TSoftTextures::TEntry* TSoftTextures::Fresh(TGLESTextureData* data)
+{
+    if (!data || data->IsSlow() || !data->GetGLName() || !data->mInternalWidth || !data->mInternalHeight)
+        return nullptr;
+    // GL drew into a texture (a copy between textures): render targets are read again.
+    const uint32_t changes = TGLESTextureData::GetPixelChanges();
+    if (changes != mSeenChanges) {
+        mSeenChanges = changes;
+        ++mTargetGeneration;
+    }
+    TEntry& e = mEntries[data];
+    e.lastUse = mFrame;
+    const bool target = data->HasFlag(TTextureData::kRenderTarget);
+    if (e.stamp == data->GetPixelStamp() && e.glName == data->GetGLName() && e.width == (int32_t)data->mInternalWidth &&
+        e.height == (int32_t)data->mInternalHeight && (!target || e.generation == mTargetGeneration))
+        return &e;
+    if (!e.pixels.empty() && mBeforeReread)
+        mBeforeReread();
+    e.width = (int32_t)data->mInternalWidth;
+    e.height = (int32_t)data->mInternalHeight;
+    e.pixels.resize(size_t(e.width) * e.height);
+    TGlStateCache* cache = TGlStateCache::GetInstance();
+    cache->mRenderTargetStack.push_back(data);
+    cache->SynchronizeVtAndGlStates();
+    glReadPixels(0, 0, e.width, e.height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, e.pixels.data());
+    cache->mRenderTargetStack.pop_back();
+    if (glGetError() != GL_NO_ERROR)
+        cvWriteDbg("Warning: texture %s could not be read for drawing in main memory", data->mName.c_str());
+    uint32_t all = 0xFF000000u;
+    for (uint32_t p : e.pixels)
+        all &= p;
+    e.opaque = all == 0xFF000000u;
+    e.stamp = data->GetPixelStamp();
+    e.glName = data->GetGLName();
+    e.generation = mTargetGeneration;
+    return &e;
+}
+
+TSampler TSoftTextures::Sampler(TGLESTextureData* data)
+{
+    TSampler s;
+    TEntry* e = Fresh(data);
+    if (!e)
+        return s;
+    s.pixels = e->pixels.data();
+    s.width = e->width;
+    s.height = e->height;
+    s.linearMag = ParamIsLinear(data->GetDesiredParameter(GL_TEXTURE_MAG_FILTER), true);
+    s.linearMin = ParamIsLinear(data->GetDesiredParameter(GL_TEXTURE_MIN_FILTER), true);
+    s.wrapU = WrapMode(data->GetDesiredParameter(GL_TEXTURE_WRAP_S));
+    s.wrapV = WrapMode(data->GetDesiredParameter(GL_TEXTURE_WRAP_T));
+    s.opaque = e->opaque;
+    return s;
+}
+
+bool TSoftTextures::Target(TGLESTextureData* data, TSurface* out)
+{
+    TEntry* e = Fresh(data);
+    if (!e)
+        return false;
+    out->pixels = e->pixels.data();
+    out->width = e->width;
+    out->height = e->height;
+    out->pitch = e->width;
+    e->opaque = false;   // drawn into: no longer known
+    return true;
+}
+
+void TSoftTextures::WriteBack(TGLESTextureData* data, int32_t top, int32_t bottom)
+{
+    auto it = mEntries.find(data);
+    if (it == mEntries.end() || !data->GetGLName())
+        return;
+    TEntry& e = it->second;
+    top = std::max(top, 0);
+    bottom = std::min(bottom, e.height);
+    if (bottom > top)
+        data->UploadRect(0, top, e.width, bottom - top,
+                         reinterpret_cast<const TColor32*>(e.pixels.data() + size_t(top) * e.width));
+    // The store's copy now matches this one.
+    e.stamp = data->GetPixelStamp();
+    uint32_t all = 0xFF000000u;
+    for (uint32_t p : e.pixels)
+        all &= p;
+    e.opaque = all == 0xFF000000u;
+}
+
+void TSoftTextures::NoteOwnTargetDraw()
+{
+    const bool clean = TGLESTextureData::GetPixelChanges() == mSeenChanges;
+    TGLESTextureData::NotePixelChange();
+    if (clean)
+        mSeenChanges = TGLESTextureData::GetPixelChanges();
+}
+
+void TSoftTextures::EndFrame()
+{
+    ++mFrame;
+    for (auto it = mEntries.begin(); it != mEntries.end();) {
+        if (mFrame - it->second.lastUse > kKeepFrames)
+            it = mEntries.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TSoftTextures::Forget(TGLESTextureData* data) { mEntries.erase(data); }
+
+size_t TSoftTextures::GetBytes() const
+{
+    size_t n = 0;
+    for (const auto& kv : mEntries)
+        n += kv.second.pixels.size() * 4;
+    return n;
+}
+
+} // namespace soft
+} // namespace ZI50
