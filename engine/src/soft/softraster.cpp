@@ -79,11 +79,13 @@ inline uint32_t Blend(EBlend mode, uint32_t s, uint32_t d)
             return s;
         if (sa == 0)
             return d;
+        // Two channels a word: s * a + d * (255 - a) stays below 65536 in each lane.
         const uint32_t ia = 255 - sa;
-        uint32_t out = 0;
-        for (int sh = 0; sh < 32; sh += 8)
-            out |= Sat(MulByte((s >> sh) & 255, sa) + MulByte((d >> sh) & 255, ia)) << sh;
-        return out;
+        uint32_t rb = (s & 0x00FF00FFu) * sa + (d & 0x00FF00FFu) * ia + 0x00800080u;
+        uint32_t ag = ((s >> 8) & 0x00FF00FFu) * sa + ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+        return rb | ag;
     }
     case kBlendAddAlpha: {
         uint32_t out = 0;
