@@ -32,6 +32,17 @@ bool Ready()
     return true;
 }
 
+bool ReadyGL()
+{
+    TRendererImpl::RequireBackend("gl");
+    const uint32_t* frame = nullptr;
+    int32_t w = 0, h = 0;
+    if (TRenderer::PeekInstance() && TRendererImpl::GetInstance() &&
+        TRendererImpl::GetInstance()->GetMemoryFrame(&frame, &w, &h))
+        TRenderer::ShutDown();
+    return Ready();
+}
+
 TRenderer* Renderer() { return TRenderer::GetInstance(); }
 
 uint32_t ScreenPixel(int x, int y)

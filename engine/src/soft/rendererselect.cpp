@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace ZI50 {
 
@@ -22,7 +23,11 @@ bool SoftwareGL()
     return name && (strstr(name, "llvmpipe") || strstr(name, "softpipe"));
 }
 
+std::string gRequired;   // RequireBackend's choice
+
 } // namespace
+
+void TRendererImpl::RequireBackend(const char* name) { gRequired = name ? name : ""; }
 
 TRendererImpl* TRendererImpl::Create(TRendererData* data)
 {
@@ -33,6 +38,8 @@ TRendererImpl* TRendererImpl::Create(TRendererData* data)
         else if (!strcmp(env, "0"))
             choice = "gl";
     }
+    if (!gRequired.empty())
+        choice = gRequired.c_str();
     bool cpu = false;
     if (choice == "cpu")
         cpu = true;

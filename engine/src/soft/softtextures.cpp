@@ -61,6 +61,7 @@ TSoftTextures::TEntry* TSoftTextures::Fresh(TGLESTextureData* data)
     cache->SynchronizeVtAndGlStates();
     glReadPixels(0, 0, e.width, e.height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, e.pixels.data());
     cache->mRenderTargetStack.pop_back();
+    cache->SynchronizeVtAndGlStates();   // the display's framebuffer bound again
     if (glGetError() != GL_NO_ERROR)
         cvWriteDbg("Warning: texture %s could not be read for drawing in main memory", data->mName.c_str());
     uint32_t all = 0xFF000000u;

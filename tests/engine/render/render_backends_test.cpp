@@ -11,9 +11,11 @@
 #include "cv/renderer.h"
 #include "cv/vertexset.h"
 
+#include <GLES/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -110,7 +112,7 @@ void DrawTarget(const Scene& s)
 bool UseBackend(const char* name)
 {
     TRenderer::ShutDown();
-    TPlatform::SetConfig(str("render"), str(name));
+    TRendererImpl::RequireBackend(name);
     if (!Ready())
         return false;
     const uint32_t* frame = nullptr;
@@ -127,6 +129,7 @@ protected:
         const char* env = getenv("VANTREL_RENDER_CPU");
         mEnv = env ? env : "";
         unsetenv("VANTREL_RENDER_CPU");
+        TRendererImpl::RequireBackend(nullptr);
         if (!Ready())
             GTEST_SKIP() << "no GL";
         mScene.backdrop = TTestTexture::FromPixels(64, 64, Pattern(64, 64, false), false);
@@ -137,7 +140,7 @@ protected:
     {
         mScene = Scene();
         TRenderer::ShutDown();
-        TPlatform::SetConfig(str("render"), str("gl"));
+        TRendererImpl::RequireBackend(nullptr);
         if (!mEnv.empty())
             setenv("VANTREL_RENDER_CPU", mEnv.c_str(), 1);
     }
@@ -186,6 +189,39 @@ TEST_F(RenderBackends, MemoryDrawingMatchesGLPixelForPixel)
         EXPECT_LE(worst, kTolerance) << c.name << ": at " << wx << "," << wy << " GL " << std::hex
                                      << gl[size_t(wy) * kSize + wx] << ", memory " << cpu[size_t(wy) * kSize + wx];
     }
+}
+
+// "render" chooses the backend; "auto" draws in main memory where GL is a software
+// rasteriser; VANTREL_RENDER_CPU 1 or 0 wins over the setting; an unknown value keeps GL.
+TEST_F(RenderBackends, TheSettingAndTheEnvironmentChooseTheBackend)
+{
+    const char* glName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool softwareGL = glName && (strstr(glName, "llvmpipe") || strstr(glName, "softpipe"));
+    struct Choice {
+        const char* setting;
+        const char* env;   // null: unset
+        bool memory;
+    };
+    const Choice choices[] = {
+        {"gl", nullptr, false},    {"cpu", nullptr, true}, {"auto", nullptr, softwareGL},
+        {"fast", nullptr, false},  {"gl", "1", true},      {"cpu", "0", false},
+        {"auto", "0", false},
+    };
+    for (const Choice& c : choices) {
+        TRenderer::ShutDown();
+        TPlatform::SetConfig(str("render"), str(c.setting));
+        if (c.env)
+            setenv("VANTREL_RENDER_CPU", c.env, 1);
+        else
+            unsetenv("VANTREL_RENDER_CPU");
+        ASSERT_TRUE(Ready());
+        const uint32_t* frame = nullptr;
+        int32_t w = 0, h = 0;
+        EXPECT_EQ(TRendererImpl::GetInstance()->GetMemoryFrame(&frame, &w, &h), c.memory)
+            << c.setting << " " << (c.env ? c.env : "(unset)");
+    }
+    unsetenv("VANTREL_RENDER_CPU");
+    TPlatform::SetConfig(str("render"), str("gl"));
 }
 
 } // namespace backendstest

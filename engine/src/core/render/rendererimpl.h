@@ -23,6 +23,10 @@ public:
     // one drawing in main memory ("render" "cpu", or "auto" on software GL; the environment's
     // VANTREL_RENDER_CPU 1 or 0 overrides the setting).
     static TRendererImpl* Create(TRendererData* data);
+    // Names the backend Create makes from now on ("gl" or "cpu"), above the setting and the
+    // environment: for callers that depend on one (tests that count GL calls); null or ""
+    // gives the choice back.
+    static void RequireBackend(const char* name);
     // The one backend, null when none exists.
     static TRendererImpl* GetInstance() { return msRendererImplInstance; }
     // GL's maximum texture size (asked of the current context).
