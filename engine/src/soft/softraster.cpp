@@ -65,6 +65,13 @@ inline uint32_t SampleLinear(const TSampler& s, float u, float v)
     return Lerp8(Lerp8(ra[xa], ra[xb], wx), Lerp8(rb[xa], rb[xb], wx), wy);
 }
 
+// a * b / 255 as software GL's blender rounds it.
+inline uint32_t MulNorm(uint32_t a, uint32_t b)
+{
+    uint32_t ab = a * b;
+    return (ab + (ab >> 8) + 0x80) >> 8;
+}
+
 inline uint32_t Sat(uint32_t v) { return v > 255 ? 255 : v; }
 
 // The fragment written over d under the state (the alpha test is the caller's).
@@ -79,7 +86,8 @@ inline uint32_t Blend(EBlend mode, uint32_t s, uint32_t d)
             return s;
         if (sa == 0)
             return d;
-        // Two channels a word: s * a + d * (255 - a) stays below 65536 in each lane.
+        // (s * a + d * (255 - a)) / 255 rounded, two channels a word: each lane stays
+        // below 65536.
         const uint32_t ia = 255 - sa;
         uint32_t rb = (s & 0x00FF00FFu) * sa + (d & 0x00FF00FFu) * ia + 0x00800080u;
         uint32_t ag = ((s >> 8) & 0x00FF00FFu) * sa + ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
@@ -90,19 +98,19 @@ inline uint32_t Blend(EBlend mode, uint32_t s, uint32_t d)
     case kBlendAddAlpha: {
         uint32_t out = 0;
         for (int sh = 0; sh < 32; sh += 8)
-            out |= Sat(MulByte((s >> sh) & 255, sa) + ((d >> sh) & 255)) << sh;
+            out |= Sat(MulNorm((s >> sh) & 255, sa) + ((d >> sh) & 255)) << sh;
         return out;
     }
     case kBlendSubtract: {
         uint32_t out = 0;
         for (int sh = 0; sh < 32; sh += 8)
-            out |= MulByte((d >> sh) & 255, 255 - ((s >> sh) & 255)) << sh;
+            out |= MulNorm((d >> sh) & 255, 255 - ((s >> sh) & 255)) << sh;
         return out;
     }
     case kBlendMultiply: {
         uint32_t out = 0;
         for (int sh = 0; sh < 32; sh += 8)
-            out |= MulByte((d >> sh) & 255, (s >> sh) & 255) << sh;
+            out |= MulNorm((d >> sh) & 255, (s >> sh) & 255) << sh;
         return out;
     }
     case kBlendAdd: {
@@ -260,9 +268,11 @@ void DrawQuad(const TSurface& target, const TRect& area, const TRasterState& st,
     }
     for (int y = r.top; y < r.bottom; ++y) {
         uint32_t* p = target.pixels + size_t(y) * target.pitch + r.left;
-        const float v = vStart + (y - r.top) * dvdy;
-        float u = uStart;
-        for (int i = 0; i < n; ++i, u += dudx) {
+        // Each point from its own pixel (not summed along the row), so that a pixel's
+        // colour does not depend on where the clip starts the row.
+        const float v = q.v0 + (y + 0.5f - sy0) * dvdy;
+        for (int i = 0; i < n; ++i) {
+            const float u = q.u0 + (r.left + i + 0.5f - sx0) * dudx;
             const uint32_t texel = linear ? SampleLinear(s, u, v) : SampleNearest(s, u, v);
             Put(p + i, Modulate(texel, q.colour), st);
         }

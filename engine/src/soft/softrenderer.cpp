@@ -14,6 +14,7 @@
 #include "gles/glutil.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -328,17 +329,73 @@ bool TSoftRendererImpl::AppendTriangles(TRenderer::EDrawType type, const TVertex
         for (uint32_t k = 1; k + 2 <= total; ++k)
             push(0, k, k + 1);
         break;
-    default: {
-        static bool sSaid = false;
-        if (!sSaid) {
-            sSaid = true;
-            cvWriteDbg("Warning: the renderer in main memory draws no points or lines");
-        }
+    case TRenderer::kLines:
+        for (uint32_t k = 0; k + 2 <= total; k += 2)
+            PushLine(at(k), at(k + 1), n);
+        break;
+    case TRenderer::kLineStrip:
+        for (uint32_t k = 0; k + 2 <= total; ++k)
+            PushLine(at(k), at(k + 1), n);
+        break;
+    case TRenderer::kPoints:
+        for (uint32_t k = 0; k < total; ++k)
+            PushLine(at(k), at(k), n);
+        break;
+    default:
         return false;
-    }
     }
     *count = (uint32_t)mVerts.size() - *first;
     return *count != 0;
+}
+
+// A line segment (or a point, a == b) as the quad of the pixels GL lights for it: a
+// horizontal or vertical segment from one pixel centre to another covers the pixels from
+// the first up to, not including, the last (the diamond rule); others are drawn as a band
+// one pixel wide along them. In the first vertex's colour and texture point.
+void TSoftRendererImpl::PushLine(uint32_t a, uint32_t b, uint32_t n)
+{
+    if (a >= n || b >= n)
+        return;
+    const soft::TRasterVert& p = mScratch[a];
+    const soft::TRasterVert& q = mScratch[b];
+    float x0, y0, x1, y1;
+    if (a == b) {
+        x0 = std::floor(p.x);
+        y0 = std::floor(p.y);
+        x1 = x0 + 1;
+        y1 = y0 + 1;
+    } else if (p.y == q.y || p.x == q.x) {
+        const bool across = p.y == q.y;
+        const float from = across ? p.x : p.y, to = across ? q.x : q.y;
+        // Pixels whose centres lie on [from, to) (or (to, from] going back).
+        float lo = from < to ? std::nearbyint(from - 0.5f) : std::nearbyint(to - 0.5f) + 1;
+        float hi = from < to ? std::nearbyint(to - 0.5f) : std::nearbyint(from - 0.5f) + 1;
+        const float line = std::floor(across ? p.y : p.x);
+        if (hi <= lo)
+            return;
+        x0 = across ? lo : line;
+        x1 = across ? hi : line + 1;
+        y0 = across ? line : lo;
+        y1 = across ? line + 1 : hi;
+    } else {
+        const float dx = q.x - p.x, dy = q.y - p.y, len = std::sqrt(dx * dx + dy * dy);
+        const float nx = -dy / len * 0.5f, ny = dx / len * 0.5f;
+        soft::TRasterVert c[4] = {p, p, p, p};
+        c[0].x = p.x + nx, c[0].y = p.y + ny;
+        c[1].x = q.x + nx, c[1].y = q.y + ny;
+        c[2].x = q.x - nx, c[2].y = q.y - ny;
+        c[3].x = p.x - nx, c[3].y = p.y - ny;
+        for (int i : {0, 1, 2, 0, 2, 3})
+            mVerts.push_back(c[i]);
+        return;
+    }
+    soft::TRasterVert c[4] = {p, p, p, p};
+    c[0].x = x0, c[0].y = y0;
+    c[1].x = x1, c[1].y = y0;
+    c[2].x = x1, c[2].y = y1;
+    c[3].x = x0, c[3].y = y1;
+    for (int i : {0, 1, 2, 0, 2, 3})
+        mVerts.push_back(c[i]);
 }
 
 void TSoftRendererImpl::DrawVertices(TRenderer::EDrawType type, const TVertexSet& set)

@@ -6,7 +6,7 @@
 // screenshots; textures are sampled from main-memory copies of the GL store's textures,
 // and what is drawn into a render target goes back to GL when the target ends.
 // Chosen when software GL would do the same work slower (rendererselect.cpp). 3D models
-// draw unlit; depth, culling, points and lines are not drawn here.
+// draw unlit; depth and culling are left out.
 // Depends on the GL ES texture store (textures stay in GL) and soft/softraster.h.
 #pragma once
 #include "core/render/rendererimpl.h"
@@ -101,6 +101,8 @@ private:
     // Transforms the set into target pixels and appends it as a triangle list.
     bool AppendTriangles(TRenderer::EDrawType type, const TVertexSet& set, const uint16_t* indices,
                          uint32_t indexCount, bool screenPixels, uint32_t* first, uint32_t* count);
+    // Appends the quad of a line from scratch vertex a to b (a point when a == b).
+    void PushLine(uint32_t a, uint32_t b, uint32_t n);
     void Record(const TCommand& command);
     // Draws every recorded command.
     void Execute();

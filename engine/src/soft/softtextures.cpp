@@ -4,7 +4,7 @@
 
 #include "cv/dbg.h"
 #include "gles/glestexturedata.h"
-#include "gles/glstatecache.h"
+#include "cv/glcontext.h"
 
 #include <GLES/glext.h>
 
@@ -33,6 +33,41 @@ uint8_t WrapMode(GLint value)
     return 1;   // GL_REPEAT, GL's default
 }
 
+// The texture's storage read through a framebuffer object of its own, made for the read
+// (the context may change between renderers), the binding GL had put back after it.
+bool ReadTexture(GLuint name, int32_t width, int32_t height, uint32_t* out)
+{
+    static PFNGLGENFRAMEBUFFERSOESPROC gen =
+        (PFNGLGENFRAMEBUFFERSOESPROC)cvGLGetProcAddress("glGenFramebuffersOES");
+    static PFNGLDELETEFRAMEBUFFERSOESPROC del =
+        (PFNGLDELETEFRAMEBUFFERSOESPROC)cvGLGetProcAddress("glDeleteFramebuffersOES");
+    static PFNGLBINDFRAMEBUFFEROESPROC bind =
+        (PFNGLBINDFRAMEBUFFEROESPROC)cvGLGetProcAddress("glBindFramebufferOES");
+    static PFNGLFRAMEBUFFERTEXTURE2DOESPROC attach =
+        (PFNGLFRAMEBUFFERTEXTURE2DOESPROC)cvGLGetProcAddress("glFramebufferTexture2DOES");
+    static PFNGLCHECKFRAMEBUFFERSTATUSOESPROC status =
+        (PFNGLCHECKFRAMEBUFFERSTATUSOESPROC)cvGLGetProcAddress("glCheckFramebufferStatusOES");
+    if (!gen || !del || !bind || !attach || !status)
+        return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
+    GLuint fbo = 0;
+    gen(1, &fbo);
+    bind(GL_FRAMEBUFFER_OES, fbo);
+    attach(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, name, 0);
+    const bool complete = status(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
+    if (complete) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, out);
+    }
+    attach(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0);
+    bind(GL_FRAMEBUFFER_OES, (GLuint)previous);
+    del(1, &fbo);
+    return complete && glGetError() == GL_NO_ERROR;
+}
+
 } // namespace
 
 TSoftTextures::TEntry* TSoftTextures::Fresh(TGLESTextureData* data)
@@ -56,13 +91,7 @@ TSoftTextures::TEntry* TSoftTextures::Fresh(TGLESTextureData* data)
     e.width = (int32_t)data->mInternalWidth;
     e.height = (int32_t)data->mInternalHeight;
     e.pixels.resize(size_t(e.width) * e.height);
-    TGlStateCache* cache = TGlStateCache::GetInstance();
-    cache->mRenderTargetStack.push_back(data);
-    cache->SynchronizeVtAndGlStates();
-    glReadPixels(0, 0, e.width, e.height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, e.pixels.data());
-    cache->mRenderTargetStack.pop_back();
-    cache->SynchronizeVtAndGlStates();   // the display's framebuffer bound again
-    if (glGetError() != GL_NO_ERROR)
+    if (!ReadTexture(data->GetGLName(), e.width, e.height, e.pixels.data()))
         cvWriteDbg("Warning: texture %s could not be read for drawing in main memory", data->mName.c_str());
     uint32_t all = 0xFF000000u;
     for (uint32_t p : e.pixels)
