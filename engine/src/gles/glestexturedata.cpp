@@ -218,8 +218,16 @@ TGLESTextureData::TGLESTextureData()
     NoteOwnPixelChange();   // a stamp no texture before it had
 }
 
+namespace {
+std::atomic<void (*)(const TGLESTextureData*)> sDestroyHook{nullptr};
+}
+
+void TGLESTextureData::SetDestroyHook(void (*hook)(const TGLESTextureData*)) { sDestroyHook = hook; }
+
 TGLESTextureData::~TGLESTextureData()
 {
+    if (auto hook = sDestroyHook.load())
+        hook(this);
     RemoveFromLRUCache(this);
     TGlStateCache::ForgetTexture(this);
     if (mLockBuffer != mMemoryBlock)   // a slow texture's lock is its own pixels

@@ -52,12 +52,13 @@ inline uint32_t SampleNearest(const TSampler& s, float u, float v)
     return s.pixels[size_t(y) * s.width + x];
 }
 
+// The sample point in 256ths of a texel, rounded to nearest-even as software GL's
+// sampler rounds it; the weights are its low 8 bits.
 inline uint32_t SampleLinear(const TSampler& s, float u, float v)
 {
-    float fx = u * s.width - 0.5f, fy = v * s.height - 0.5f;
-    float flx = std::floor(fx), fly = std::floor(fy);
-    int wx = (int)((fx - flx) * 256.0f + 0.5f), wy = (int)((fy - fly) * 256.0f + 0.5f);
-    int x0 = (int)flx, y0 = (int)fly;
+    const int fx = (int)std::nearbyint(u * float(s.width) * 256.0f) - 128;
+    const int fy = (int)std::nearbyint(v * float(s.height) * 256.0f) - 128;
+    const int x0 = fx >> 8, y0 = fy >> 8, wx = fx & 255, wy = fy & 255;
     int xa = WrapIndex(x0, s.width, s.wrapU), xb = WrapIndex(x0 + 1, s.width, s.wrapU);
     int ya = WrapIndex(y0, s.height, s.wrapV), yb = WrapIndex(y0 + 1, s.height, s.wrapV);
     const uint32_t* ra = s.pixels + size_t(ya) * s.width;
@@ -70,6 +71,25 @@ inline uint32_t MulNorm(uint32_t a, uint32_t b)
 {
     uint32_t ab = a * b;
     return (ab + (ab >> 8) + 0x80) >> 8;
+}
+
+// MulNorm on two channels a word (0x00XX00YY).
+inline uint32_t MulNormLanes(uint32_t lanes, uint32_t b)
+{
+    const uint32_t ab = lanes * b;
+    return ((ab + ((ab >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+}
+
+// MulNorm(s, a) + MulNorm(d, b) on every channel, saturated.
+inline uint32_t MulNormAdd(uint32_t s, uint32_t a, uint32_t d, uint32_t b)
+{
+    uint32_t rb = MulNormLanes(s & 0x00FF00FFu, a) + MulNormLanes(d & 0x00FF00FFu, b);
+    uint32_t ag = MulNormLanes((s >> 8) & 0x00FF00FFu, a) + MulNormLanes((d >> 8) & 0x00FF00FFu, b);
+    uint32_t over = rb & 0x01000100u;
+    rb = (rb | (over - (over >> 8))) & 0x00FF00FFu;
+    over = ag & 0x01000100u;
+    ag = (ag | (over - (over >> 8))) & 0x00FF00FFu;
+    return rb | (ag << 8);
 }
 
 inline uint32_t Sat(uint32_t v) { return v > 255 ? 255 : v; }
@@ -86,14 +106,9 @@ inline uint32_t Blend(EBlend mode, uint32_t s, uint32_t d)
             return s;
         if (sa == 0)
             return d;
-        // (s * a + d * (255 - a)) / 255 rounded, two channels a word: each lane stays
-        // below 65536.
-        const uint32_t ia = 255 - sa;
-        uint32_t rb = (s & 0x00FF00FFu) * sa + (d & 0x00FF00FFu) * ia + 0x00800080u;
-        uint32_t ag = ((s >> 8) & 0x00FF00FFu) * sa + ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
-        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-        ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-        return rb | ag;
+        // Each term rounded as software GL's blender rounds it, then added with
+        // saturation; two channels a word.
+        return MulNormAdd(s, sa, d, 255 - sa);
     }
     case kBlendAddAlpha: {
         uint32_t out = 0;

@@ -5,8 +5,11 @@
 #include "cv/dbg.h"
 #include "gles/glestexturedata.h"
 #include "cv/glcontext.h"
+#include "cv/platform.h"
 
 #include <GLES/glext.h>
+
+#include <mutex>
 
 namespace ZI50 {
 namespace soft {
@@ -14,6 +17,11 @@ namespace soft {
 namespace {
 
 const uint32_t kKeepFrames = 180;   // a copy unused this long is dropped
+
+// Texture stores destroyed (on any thread) and not yet dropped from the copies.
+std::mutex gDeadLock;
+std::vector<const TGLESTextureData*> gDead;
+int gCopiers = 0;   // TSoftTextures alive
 
 bool ParamIsLinear(GLint value, bool fallback)
 {
@@ -70,6 +78,61 @@ bool ReadTexture(GLuint name, int32_t width, int32_t height, uint32_t* out)
 
 } // namespace
 
+TSoftTextures::TSoftTextures()
+{
+    // "softtexturemb": megabytes of texture copies kept (default 128).
+    mBudget = size_t(std::max(8, TPlatform::GetConfig("softtexturemb", "128").to_int())) << 20;
+    std::lock_guard<std::mutex> hold(gDeadLock);
+    if (gCopiers++ == 0)
+        TGLESTextureData::SetDestroyHook(&TSoftTextures::NoteDestroyed);
+}
+
+TSoftTextures::~TSoftTextures()
+{
+    std::lock_guard<std::mutex> hold(gDeadLock);
+    if (--gCopiers == 0) {
+        TGLESTextureData::SetDestroyHook(nullptr);
+        gDead.clear();
+    }
+}
+
+void TSoftTextures::NoteDestroyed(const TGLESTextureData* data)
+{
+    std::lock_guard<std::mutex> hold(gDeadLock);
+    if (gCopiers)
+        gDead.push_back(data);
+}
+
+void TSoftTextures::DropDestroyed()
+{
+    std::vector<const TGLESTextureData*> dead;
+    {
+        std::lock_guard<std::mutex> hold(gDeadLock);
+        dead.swap(gDead);
+    }
+    for (const TGLESTextureData* data : dead) {
+        auto it = mEntries.find(const_cast<TGLESTextureData*>(data));
+        if (it == mEntries.end())
+            continue;
+        mBytes -= it->second.pixels.size() * 4;
+        mEntries.erase(it);
+    }
+}
+
+void TSoftTextures::KeepWithinBudget()
+{
+    while (mBytes > mBudget) {
+        auto oldest = mEntries.end();
+        for (auto it = mEntries.begin(); it != mEntries.end(); ++it)
+            if (it->second.lastUse != mFrame && (oldest == mEntries.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        if (oldest == mEntries.end())
+            return;
+        mBytes -= oldest->second.pixels.size() * 4;
+        mEntries.erase(oldest);
+    }
+}
+
 TSoftTextures::TEntry* TSoftTextures::Fresh(TGLESTextureData* data)
 {
     if (!data || data->IsSlow() || !data->GetGLName() || !data->mInternalWidth || !data->mInternalHeight)
@@ -90,7 +153,9 @@ TSoftTextures::TEntry* TSoftTextures::Fresh(TGLESTextureData* data)
         mBeforeReread();
     e.width = (int32_t)data->mInternalWidth;
     e.height = (int32_t)data->mInternalHeight;
+    mBytes -= e.pixels.size() * 4;
     e.pixels.resize(size_t(e.width) * e.height);
+    mBytes += e.pixels.size() * 4;
     if (!ReadTexture(data->GetGLName(), e.width, e.height, e.pixels.data()))
         cvWriteDbg("Warning: texture %s could not be read for drawing in main memory", data->mName.c_str());
     uint32_t all = 0xFF000000u;
@@ -160,26 +225,23 @@ void TSoftTextures::NoteOwnTargetDraw()
         mSeenChanges = TGLESTextureData::GetPixelChanges();
 }
 
+// Called once the frame's draws are done: no copy is sampled until the next one.
 void TSoftTextures::EndFrame()
 {
+    DropDestroyed();
     ++mFrame;
     for (auto it = mEntries.begin(); it != mEntries.end();) {
-        if (mFrame - it->second.lastUse > kKeepFrames)
+        if (mFrame - it->second.lastUse > kKeepFrames) {
+            mBytes -= it->second.pixels.size() * 4;
             it = mEntries.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
+    KeepWithinBudget();
 }
 
-void TSoftTextures::Forget(TGLESTextureData* data) { mEntries.erase(data); }
-
-size_t TSoftTextures::GetBytes() const
-{
-    size_t n = 0;
-    for (const auto& kv : mEntries)
-        n += kv.second.pixels.size() * 4;
-    return n;
-}
+size_t TSoftTextures::GetBytes() const { return mBytes; }
 
 } // namespace soft
 } // namespace ZI50

@@ -22,6 +22,11 @@ namespace soft {
 
 class TSoftTextures {
 public:
+    TSoftTextures();
+    ~TSoftTextures();
+    TSoftTextures(const TSoftTextures&) = delete;
+    TSoftTextures& operator=(const TSoftTextures&) = delete;
+
     // The texture's storage with its present sampling parameters; an untextured sampler
     // when it has no GL storage. The pixels stay valid until EndFrame.
     TSampler Sampler(TGLESTextureData* data);
@@ -36,7 +41,6 @@ public:
     void SetBeforeReread(std::function<void()> fn) { mBeforeReread = std::move(fn); }
     // Drops copies unused for many frames.
     void EndFrame();
-    void Forget(TGLESTextureData* data);
     // Bytes held by the copies.
     size_t GetBytes() const;
 
@@ -51,10 +55,18 @@ private:
         std::vector<uint32_t> pixels;
     };
     TEntry* Fresh(TGLESTextureData* data);
+    // Drops the copies of textures destroyed since the last call.
+    void DropDestroyed();
+    // Keeps the copies within the budget: those least recently used go first, none used
+    // in this frame.
+    void KeepWithinBudget();
+    static void NoteDestroyed(const TGLESTextureData* data);
 
     std::unordered_map<TGLESTextureData*, TEntry> mEntries;
     uint32_t mFrame = 0;
     std::function<void()> mBeforeReread;
+    size_t mBytes = 0;
+    size_t mBudget = 0;
     uint32_t mSeenChanges = 0;       // the store's count of draws into textures last seen
     uint32_t mTargetGeneration = 0;  // moves when GL drew into some texture
 };
