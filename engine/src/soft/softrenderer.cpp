@@ -234,6 +234,8 @@ void TSoftRendererImpl::EndRenderTarget()
     if (mTargetData)
         mTextures.WriteBack(mTargetData, 0, (int32_t)mTargetData->mInternalHeight);
     mTargetData = nullptr;
+    // Targets are drawn between frames, and a game may draw many before its next frame.
+    mTextures.Tidy();
     mRenderTarget.reset();
     if (TRenderer* renderer = TRenderer::PeekInstance()) {
         renderer->PopViewport();

@@ -18,9 +18,10 @@ namespace {
 
 const uint32_t kKeepFrames = 180;   // a copy unused this long is dropped
 
-// Texture stores destroyed (on any thread) and not yet dropped from the copies.
-std::mutex gDeadLock;
-std::vector<const TGLESTextureData*> gDead;
+// Texture stores destroyed (on any thread) and not yet dropped from the copies. Never
+// freed: textures are still destroyed while the program's statics go.
+std::mutex& gDeadLock = *new std::mutex;
+std::vector<const TGLESTextureData*>& gDead = *new std::vector<const TGLESTextureData*>;
 int gCopiers = 0;   // TSoftTextures alive
 
 bool ParamIsLinear(GLint value, bool fallback)
@@ -124,7 +125,7 @@ void TSoftTextures::KeepWithinBudget()
     while (mBytes > mBudget) {
         auto oldest = mEntries.end();
         for (auto it = mEntries.begin(); it != mEntries.end(); ++it)
-            if (it->second.lastUse != mFrame && (oldest == mEntries.end() || it->second.lastUse < oldest->second.lastUse))
+            if (oldest == mEntries.end() || it->second.lastUse < oldest->second.lastUse)
                 oldest = it;
         if (oldest == mEntries.end())
             return;
@@ -144,7 +145,8 @@ TSoftTextures::TEntry* TSoftTextures::Fresh(TGLESTextureData* data)
         ++mTargetGeneration;
     }
     TEntry& e = mEntries[data];
-    e.lastUse = mFrame;
+    e.lastFrame = mFrame;
+    e.lastUse = ++mUses;
     const bool target = data->HasFlag(TTextureData::kRenderTarget);
     if (e.stamp == data->GetPixelStamp() && e.glName == data->GetGLName() && e.width == (int32_t)data->mInternalWidth &&
         e.height == (int32_t)data->mInternalHeight && (!target || e.generation == mTargetGeneration))
@@ -228,16 +230,21 @@ void TSoftTextures::NoteOwnTargetDraw()
 // Called once the frame's draws are done: no copy is sampled until the next one.
 void TSoftTextures::EndFrame()
 {
-    DropDestroyed();
     ++mFrame;
     for (auto it = mEntries.begin(); it != mEntries.end();) {
-        if (mFrame - it->second.lastUse > kKeepFrames) {
+        if (mFrame - it->second.lastFrame > kKeepFrames) {
             mBytes -= it->second.pixels.size() * 4;
             it = mEntries.erase(it);
         } else {
             ++it;
         }
     }
+    Tidy();
+}
+
+void TSoftTextures::Tidy()
+{
+    DropDestroyed();
     KeepWithinBudget();
 }
 

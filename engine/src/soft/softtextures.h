@@ -39,8 +39,11 @@ public:
     void NoteOwnTargetDraw();
     // Called before a copy that draws may still sample is read again.
     void SetBeforeReread(std::function<void()> fn) { mBeforeReread = std::move(fn); }
-    // Drops copies unused for many frames.
+    // Drops copies unused for many frames, then tidies; no copy is sampled any more.
     void EndFrame();
+    // Drops the copies of destroyed textures and keeps the rest within the budget, the
+    // least recently used going first; only while no recorded draw samples a copy.
+    void Tidy();
     // Bytes held by the copies.
     size_t GetBytes() const;
 
@@ -49,7 +52,8 @@ private:
         uint32_t stamp = 0;        // the texture's pixel stamp when read
         uint32_t generation = 0;   // mTargetGeneration when read
         uint32_t glName = 0;
-        uint32_t lastUse = 0;
+        uint32_t lastFrame = 0;    // mFrame when last used
+        uint64_t lastUse = 0;      // mUses when last used
         int32_t width = 0, height = 0;
         bool opaque = false;
         std::vector<uint32_t> pixels;
@@ -57,13 +61,12 @@ private:
     TEntry* Fresh(TGLESTextureData* data);
     // Drops the copies of textures destroyed since the last call.
     void DropDestroyed();
-    // Keeps the copies within the budget: those least recently used go first, none used
-    // in this frame.
     void KeepWithinBudget();
     static void NoteDestroyed(const TGLESTextureData* data);
 
     std::unordered_map<TGLESTextureData*, TEntry> mEntries;
     uint32_t mFrame = 0;
+    uint64_t mUses = 0;
     std::function<void()> mBeforeReread;
     size_t mBytes = 0;
     size_t mBudget = 0;
