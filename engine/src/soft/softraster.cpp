@@ -5,6 +5,7 @@
 #include "soft/softraster.h"
 
 #include <algorithm>
+#include <xmmintrin.h>
 #include <cmath>
 #include <cstring>
 
@@ -54,10 +55,12 @@ inline uint32_t SampleNearest(const TSampler& s, float u, float v)
 
 // The sample point in 256ths of a texel, rounded to nearest-even as software GL's
 // sampler rounds it; the weights are its low 8 bits.
+inline int RoundEven(float x) { return _mm_cvt_ss2si(_mm_set_ss(x)); }   // as rounding is set: nearest-even
+
 inline uint32_t SampleLinear(const TSampler& s, float u, float v)
 {
-    const int fx = (int)std::nearbyint(u * float(s.width) * 256.0f) - 128;
-    const int fy = (int)std::nearbyint(v * float(s.height) * 256.0f) - 128;
+    const int fx = RoundEven(u * float(s.width) * 256.0f) - 128;
+    const int fy = RoundEven(v * float(s.height) * 256.0f) - 128;
     const int x0 = fx >> 8, y0 = fy >> 8, wx = fx & 255, wy = fy & 255;
     int xa = WrapIndex(x0, s.width, s.wrapU), xb = WrapIndex(x0 + 1, s.width, s.wrapU);
     int ya = WrapIndex(y0, s.height, s.wrapV), yb = WrapIndex(y0 + 1, s.height, s.wrapV);
@@ -281,15 +284,41 @@ void DrawQuad(const TSurface& target, const TRect& area, const TRasterState& st,
             return;
         }
     }
-    for (int y = r.top; y < r.bottom; ++y) {
-        uint32_t* p = target.pixels + size_t(y) * target.pitch + r.left;
-        // Each point from its own pixel (not summed along the row), so that a pixel's
-        // colour does not depend on where the clip starts the row.
-        const float v = q.v0 + (y + 0.5f - sy0) * dvdy;
-        for (int i = 0; i < n; ++i) {
-            const float u = q.u0 + (r.left + i + 0.5f - sx0) * dudx;
-            const uint32_t texel = linear ? SampleLinear(s, u, v) : SampleNearest(s, u, v);
-            Put(p + i, Modulate(texel, q.colour), st);
+    // Each point from its own pixel (not summed along the row), so that a pixel's colour
+    // does not depend on where the clip starts the row. u follows x alone and v y alone:
+    // the columns' texels and weights are found once, a row's once.
+    const int kChunk = 256;
+    int xa[kChunk], xb[kChunk], wx[kChunk];
+    for (int c0 = 0; c0 < n; c0 += kChunk) {
+        const int m = std::min(kChunk, n - c0);
+        for (int i = 0; i < m; ++i) {
+            const float u = q.u0 + (r.left + c0 + i + 0.5f - sx0) * dudx;
+            if (linear) {
+                const int fx = RoundEven(u * float(s.width) * 256.0f) - 128;
+                xa[i] = WrapIndex(fx >> 8, s.width, s.wrapU);
+                xb[i] = WrapIndex((fx >> 8) + 1, s.width, s.wrapU);
+                wx[i] = fx & 255;
+            } else {
+                xa[i] = WrapIndex((int)std::floor(u * s.width), s.width, s.wrapU);
+            }
+        }
+        for (int y = r.top; y < r.bottom; ++y) {
+            uint32_t* p = target.pixels + size_t(y) * target.pitch + r.left + c0;
+            const float v = q.v0 + (y + 0.5f - sy0) * dvdy;
+            if (linear) {
+                const int fy = RoundEven(v * float(s.height) * 256.0f) - 128;
+                const int wy = fy & 255;
+                const uint32_t* ra = s.pixels + size_t(WrapIndex(fy >> 8, s.height, s.wrapV)) * s.width;
+                const uint32_t* rb = s.pixels + size_t(WrapIndex((fy >> 8) + 1, s.height, s.wrapV)) * s.width;
+                for (int i = 0; i < m; ++i) {
+                    const uint32_t texel = Lerp8(Lerp8(ra[xa[i]], ra[xb[i]], wx[i]), Lerp8(rb[xa[i]], rb[xb[i]], wx[i]), wy);
+                    Put(p + i, Modulate(texel, q.colour), st);
+                }
+            } else {
+                const uint32_t* row = s.pixels + size_t(WrapIndex((int)std::floor(v * s.height), s.height, s.wrapV)) * s.width;
+                for (int i = 0; i < m; ++i)
+                    Put(p + i, Modulate(row[xa[i]], q.colour), st);
+            }
         }
     }
 }

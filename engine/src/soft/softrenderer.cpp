@@ -254,6 +254,22 @@ TRect TSoftRendererImpl::TargetClip(const TRect& clip, const soft::TSurface& tar
 void TSoftRendererImpl::Record(const TCommand& command)
 {
     mCommands.push_back(command);
+    // The rows it may touch, so that a band passes it by at once.
+    TCommand& c = mCommands.back();
+    if (c.count) {
+        float lo = mVerts[c.first].y, hi = lo;
+        for (uint32_t i = c.first + 1; i < c.first + c.count; ++i) {
+            lo = std::min(lo, mVerts[i].y);
+            hi = std::max(hi, mVerts[i].y);
+        }
+        c.top = (int32_t)std::max(-1.0f, std::floor(lo));
+        c.bottom = (int32_t)std::min(float(1 << 30), std::ceil(hi) + 1);
+    } else {
+        c.top = c.rect.top;
+        c.bottom = c.rect.bottom;
+    }
+    c.top = std::max(c.top, c.state.clip.top);
+    c.bottom = std::min(c.bottom, c.state.clip.bottom);
 }
 
 bool TSoftRendererImpl::AppendTriangles(TRenderer::EDrawType type, const TVertexSet& set,
@@ -516,15 +532,18 @@ void TSoftRendererImpl::Execute()
         rows = std::max(rows, c.target.height);
         work += c.count ? c.count : 6;
     }
-    // Bands of about 32 rows, at least a few per thread; a small job stays on this thread.
+    // Two bands a thread: each band passes over every command, so few bands cost least
+    // where the threads' shares come out even enough; a small job stays on this thread.
     const int threads = mPool.GetThreads();
-    int bands = threads > 1 && work > 24 ? std::max(threads * 3, (int)(rows / 32)) : 1;
+    int bands = threads > 1 && work > 24 ? threads * 2 : 1;
     bands = std::max(1, std::min(bands, std::max(1, (int)rows)));
     const int32_t step = (rows + bands - 1) / std::max(1, bands);
     const soft::TRasterVert* verts = mVerts.data();
     mPool.Run(bands, [&](int band) {
         const TRect area(0, band * step, 1 << 30, std::min(rows, (band + 1) * step));
         for (const TCommand& c : mCommands) {
+            if (c.bottom <= area.top || c.top >= area.bottom)
+                continue;
             if (c.count)
                 soft::DrawTriangles(c.target, area, c.state, c.sampler, verts + c.first, c.count);
             else

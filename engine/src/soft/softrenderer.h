@@ -92,6 +92,7 @@ private:
         uint32_t first = 0, count = 0;   // vertices in mVerts; count 0: a fill
         TRect rect;                       // the fill's pixels
         uint32_t colour = 0;
+        int32_t top = 0, bottom = 0;      // the rows it may touch
     };
     void Draw(TRenderer::EDrawType type, const TVertexSet& set, const uint16_t* indices,
               uint32_t indexCount);
