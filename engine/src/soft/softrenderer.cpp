@@ -451,8 +451,6 @@ void TSoftRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set, c
     if (!AppendTriangles(type, set, indices, indexCount, false, &c.first, &c.count))
         return;
     c.state = mState;
-    int32_t w = 0, h = 0;
-    GetRenderTargetDims(&w, &h);
     c.state.clip = TargetClip(TRect(mClipRect), c.target);
     c.sampler = mTextures.Sampler(CurrentData());
     Record(c);

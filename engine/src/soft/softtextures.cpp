@@ -153,6 +153,9 @@ TSoftTextures::TEntry* TSoftTextures::Fresh(TGLESTextureData* data)
         return &e;
     if (!e.pixels.empty() && mBeforeReread)
         mBeforeReread();
+    // The stamp is taken before the read: pixels uploaded (by the loader's thread) while it
+    // reads carry a later stamp, and are read again at the next use.
+    const uint32_t stamp = data->GetPixelStamp();
     e.width = (int32_t)data->mInternalWidth;
     e.height = (int32_t)data->mInternalHeight;
     mBytes -= e.pixels.size() * 4;
@@ -164,7 +167,7 @@ TSoftTextures::TEntry* TSoftTextures::Fresh(TGLESTextureData* data)
     for (uint32_t p : e.pixels)
         all &= p;
     e.opaque = all == 0xFF000000u;
-    e.stamp = data->GetPixelStamp();
+    e.stamp = stamp;
     e.glName = data->GetGLName();
     e.generation = mTargetGeneration;
     return &e;
