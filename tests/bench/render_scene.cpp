@@ -9,7 +9,10 @@
 // (after 5 unmeasured) and reporting its median frame time and its CPU time a frame (every
 // thread); the runs alternate, at 2 and at 8 rasteriser threads (LP_NUM_THREADS), and the
 // medians of the rounds (VANTREL_BENCH_RUNS, default 5) are printed beside each peer's, with
-// the ratio to the best of them (goal: at most 0.9).
+// the ratio to the best of them (goal: at most 0.9). The engine runs twice: on its GL ES
+// backend and on its backend that draws in main memory ("render" "cpu"), whose frame is
+// complete when EndDraw returns.
+#include "../../engine/src/core/render/rendererimpl.h"
 #include "../../engine/src/gles/glestexturedata.h"
 #include "../../engine/src/host/egl_context.h"
 #include "cv/drawcache.h"
@@ -189,10 +192,11 @@ void Quad(TRenderer* r, const std::shared_ptr<TTexture>& tex, float x, float y, 
     r->DrawVertices(TRenderer::kTriangleFan, TVertexSet(v, 4));
 }
 
-TRun EngineRun(const TScene& s)
+TRun EngineRun(const TScene& s, bool cpu)
 {
     // The display the game asks for in its settings: a 2D game's, without a depth buffer.
     TPlatform::SetConfig(str("depthbuffer"), str("0"));
+    TPlatform::SetConfig(str("render"), str(cpu ? "cpu" : "gl"));
     TEglContext* ctx = TEglContext::CreateHeadless(kWidth, kHeight);
     if (!ctx) {
         printf("engine: no GL\n");
@@ -226,8 +230,15 @@ TRun EngineRun(const TScene& s)
         r->End2d();
         r->EndDraw(false);
         uint32_t px = 0;
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &px);
+        const uint32_t* frame = nullptr;
+        int32_t fw = 0, fh = 0;
+        if (TRendererImpl::GetInstance()->GetMemoryFrame(&frame, &fw, &fh))
+            px = frame[0];
+        else
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &px);
         clocks.Stop();
+        if (f == 0 && px == 0)
+            printf("engine: nothing drawn\n");
     }
     bg.reset();
     atlas.reset();
@@ -354,13 +365,14 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     static const char* const kPeers[] = {"software", "opengl", "opengles2"};
     if (argc > 1) {
-        const bool engine = strcmp(argv[1], "--engine") == 0;
+        const bool cpu = strcmp(argv[1], "--engine-cpu") == 0;
+        const bool engine = cpu || strcmp(argv[1], "--engine") == 0;
         const bool sdl = strncmp(argv[1], "--sdl=", 6) == 0;
         if (!engine && !sdl)
             return 2;
         cvTuneHeap();
         TScene scene;
-        TRun run = engine ? EngineRun(scene) : SdlRun(scene, argv[1] + 6);
+        TRun run = engine ? EngineRun(scene, cpu) : SdlRun(scene, argv[1] + 6);
         const char* fd = getenv("VANTREL_BENCH_FD");
         char text[96];
         snprintf(text, sizeof text, "%f %f\n", run.ms, run.cpu);
@@ -375,10 +387,11 @@ int main(int argc, char** argv)
            "median of %d interleaved rounds; CPU is every thread's time a frame\n", kWidth, kHeight,
            kAtlasSprites, kOtherSprites, kFrames, rounds);
     for (int threads : {2, 8}) {
-        std::vector<TRun> ours;
+        std::vector<TRun> ours, oursCpu;
         std::vector<std::vector<TRun>> peers(3);
         for (int i = 0; i < rounds; ++i) {
             ours.push_back(ChildRun("--engine", threads));
+            oursCpu.push_back(ChildRun("--engine-cpu", threads));
             for (int k = 0; k < 3; ++k) {
                 const std::string arg = std::string("--sdl=") + kPeers[k];
                 peers[k].push_back(ChildRun(arg.c_str(), threads));
@@ -399,10 +412,14 @@ int main(int argc, char** argv)
             out->cpu = cpu.empty() ? -1 : Median(cpu);
             return !ms.empty();
         };
-        TRun a, best;
+        TRun a, c, best;
         medians(ours, &a);
+        const bool cpuRan = medians(oursCpu, &c);
         const char* bestName = nullptr;
-        printf("LP_NUM_THREADS=%d: engine %.3f ms a frame, CPU %.3f ms a frame\n", threads, a.ms, a.cpu);
+        printf("LP_NUM_THREADS=%d: engine on GL %.3f ms a frame, CPU %.3f ms a frame\n", threads, a.ms, a.cpu);
+        if (cpuRan)
+            printf("  engine drawing in main memory (\"render\" \"cpu\", %d threads): %.3f ms a frame, CPU %.3f ms a "
+                   "frame\n", threads, c.ms, c.cpu);
         for (int k = 0; k < 3; ++k) {
             TRun p;
             if (!medians(peers[k], &p)) {
@@ -417,8 +434,11 @@ int main(int argc, char** argv)
             }
         }
         if (bestName)
-            printf("  against the best of them (\"%s\"): ratio %.3f (goal: at most 0.9), CPU ratio %.3f\n",
+            printf("  against the best of them (\"%s\"): engine on GL ratio %.3f, CPU ratio %.3f\n",
                    bestName, a.ms / best.ms, a.cpu / best.cpu);
+        if (bestName && cpuRan)
+            printf("  against the best of them (\"%s\"): engine in main memory ratio %.3f (goal: at most 0.9), "
+                   "CPU ratio %.3f\n", bestName, c.ms / best.ms, c.cpu / best.cpu);
     }
     return 0;
 }

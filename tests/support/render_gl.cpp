@@ -4,6 +4,7 @@
 #include "../../engine/src/gles/glestexturedata.h"
 #include "../../engine/src/gles/glutil.h"
 #include "../../engine/src/host/egl_context.h"
+#include "../../engine/src/core/render/rendererimpl.h"
 #include "cv/drawcache.h"
 #include "cv/effect.h"
 #include "cv/vertexset.h"
@@ -31,6 +32,17 @@ bool Ready()
     return true;
 }
 
+bool ReadyGL()
+{
+    TRendererImpl::RequireBackend("gl");
+    const uint32_t* frame = nullptr;
+    int32_t w = 0, h = 0;
+    if (TRenderer::PeekInstance() && TRendererImpl::GetInstance() &&
+        TRendererImpl::GetInstance()->GetMemoryFrame(&frame, &w, &h))
+        TRenderer::ShutDown();
+    return Ready();
+}
+
 TRenderer* Renderer() { return TRenderer::GetInstance(); }
 
 uint32_t ScreenPixel(int x, int y)
@@ -45,6 +57,18 @@ std::vector<uint32_t> ScreenRect(int left, int top, int right, int bottom)
     std::vector<uint32_t> gl(size_t(std::max(w, 0)) * std::max(h, 0));
     if (gl.empty())
         return gl;
+    // A backend drawing in main memory holds the picture itself, rows top first.
+    const uint32_t* frame = nullptr;
+    int32_t fw = 0, fh = 0;
+    if (TRendererImpl* impl = TRendererImpl::GetInstance())
+        if (impl->GetMemoryFrame(&frame, &fw, &fh) && frame) {
+            for (int r = 0; r < h; ++r)
+                for (int x = 0; x < w; ++x) {
+                    const int fx = left + x, fy = top + r;
+                    gl[size_t(r) * w + x] = fx >= 0 && fy >= 0 && fx < fw && fy < fh ? frame[size_t(fy) * fw + fx] : 0;
+                }
+            return gl;
+        }
     // Display GL rows run bottom up.
     GL::ReadPixelsIntoSubImage(left, kHeight - bottom, w, h, (uint32_t)w, nullptr, gl.data());
     std::vector<uint32_t> out(gl.size());

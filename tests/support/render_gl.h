@@ -19,6 +19,9 @@ namespace rendertest {
 // Makes the headless GL context current and the renderer exist, with a 1024 x 768 display
 // and its draw cache allocated. False when there is no GL.
 bool Ready();
+// The same on the GL backend whatever the setting or VANTREL_RENDER_CPU say, for tests that
+// count GL calls or read GL's own state: a renderer of another backend is made anew.
+bool ReadyGL();
 TRenderer* Renderer();
 
 // Reads the display pixel at engine x, y (y down) as 0xAARRGGBB.

@@ -22,8 +22,6 @@
 
 namespace ZI50 {
 
-TRendererImpl* TRendererImpl::Create(TRendererData* data) { return new TGLESRendererImpl(data); }
-
 int TRendererImpl::QueryMaxTextureSize()
 {
     GLint size = 0;

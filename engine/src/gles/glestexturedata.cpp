@@ -218,8 +218,16 @@ TGLESTextureData::TGLESTextureData()
     NoteOwnPixelChange();   // a stamp no texture before it had
 }
 
+namespace {
+std::atomic<void (*)(const TGLESTextureData*)> sDestroyHook{nullptr};
+}
+
+void TGLESTextureData::SetDestroyHook(void (*hook)(const TGLESTextureData*)) { sDestroyHook = hook; }
+
 TGLESTextureData::~TGLESTextureData()
 {
+    if (auto hook = sDestroyHook.load())
+        hook(this);
     RemoveFromLRUCache(this);
     TGlStateCache::ForgetTexture(this);
     if (mLockBuffer != mMemoryBlock)   // a slow texture's lock is its own pixels
@@ -312,6 +320,7 @@ bool TGLESTextureData::CreateStorage(uint32_t w, uint32_t h, bool clear, const T
         // Like an upload: sent before another thread's context draws it.
         if (cvThreadId() != 0)
             glFlush();
+        NoteOwnPixelChange();   // the pixels are in: a copy read before now is stale
         return true;
     }
     if (clear)
@@ -371,6 +380,7 @@ bool TGLESTextureData::FillSurface(uint32_t w, uint32_t h, const TColor32* pixel
     // Uploads on another thread's context are sent before the texture is handed over.
     if (cvThreadId() != 0)
         glFlush();
+    NoteOwnPixelChange();   // the pixels are in: a copy read before now is stale
     return true;
 }
 
@@ -720,6 +730,7 @@ void TGLESTextureData::BlitMemToGPUTexture(const TColor32* pixels, int32_t width
                             pixels + size_t(row - y) * width + (d.left - x));
     }
     cache->mDesiredTexture = nullptr;
+    target->NoteOwnPixelChange();   // the pixels are in: a copy read before now is stale
 }
 
 void TGLESTextureData::CopyCurrentRenderTargetToSlowTexture(int32_t x, int32_t y, const TRect& r,

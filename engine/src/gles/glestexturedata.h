@@ -79,6 +79,10 @@ public:
     void NoteOwnPixelChange();
     uint32_t GetPixelStamp() const { return mPixelStamp.load(std::memory_order_relaxed); }
 
+    // Called with each texture store as it is destroyed, on whichever thread destroys it
+    // (the renderer that keeps copies of textures in main memory lets them go); null: none.
+    static void SetDestroyHook(void (*hook)(const TGLESTextureData*));
+
     // Storage side for an image side: the smallest power of two >= size and >= 2.
     static uint32_t StorageSize(uint32_t size);
     // Whether storage of an image's own size may be made (kExactStorage): the driver takes

@@ -25,6 +25,7 @@ bool Dropped(TGlStateCache* cache)
 } // namespace
 
 void SetDisplayDrawsDropped(bool on) { gDisplayDrawsDropped = on; }
+bool GetDisplayDrawsDropped() { return gDisplayDrawsDropped; }
 
 void DrawMesh(GLenum mode, const void*, uint32_t count, const void*, const uint16_t* indices,
               uint32_t indexCount)

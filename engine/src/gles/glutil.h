@@ -24,6 +24,7 @@ void DrawTexturedRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, float left
 // state is synchronised: headless test runs step such frames without paying
 // for rasterising them. Clears and draws into textures still happen.
 void SetDisplayDrawsDropped(bool on);
+bool GetDisplayDrawsDropped();
 
 // Reads width x height pixels at GL x, y (blue, green, red, alpha) into dest whose rows are
 // pitch pixels apart.

@@ -4,6 +4,7 @@
 #include "host/egl_context.h"
 #include <GLES/gl.h>
 #include <GLES/glext.h>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include "cv/dbg.h"
@@ -304,6 +305,39 @@ void TDisplaySurface::Destroy()
     gFbo.deleteRenderbuffers(1, &mDepth);
     mFramebuffer = mColor = mDepth = 0;
     mWidth = mHeight = mTexWidth = mTexHeight = 0;
+}
+
+// GL row 0 is the picture's bottom row: the rows go in reversed, in the texture's format.
+void TDisplaySurface::Upload(const uint32_t* pixels, int width, int height, int top, int bottom)
+{
+    if (!mColor || width != mWidth || height != mHeight)
+        return;
+    top = std::max(top, 0);
+    bottom = std::min(bottom, height);
+    if (bottom <= top)
+        return;
+    const bool bgra = HasBgraTextures();
+    std::vector<uint32_t> rows(size_t(width) * (bottom - top));
+    for (int r = top; r < bottom; ++r) {
+        uint32_t* to = rows.data() + size_t(bottom - 1 - r) * width;
+        const uint32_t* from = pixels + size_t(r) * width;
+        if (bgra) {
+            memcpy(to, from, size_t(width) * 4);
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = from[x];
+            to[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        }
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, mColor);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const GLenum format = bgra ? GL_BGRA_EXT : GL_RGBA;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, height - bottom, width, bottom - top, format, GL_UNSIGNED_BYTE,
+                    rows.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 } // namespace ZI50

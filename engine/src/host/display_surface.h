@@ -42,6 +42,11 @@ public:
     void Present(const TDisplayPlacement& placement, int surfaceWidth, int surfaceHeight,
                  const TRect* window = nullptr) const;
 
+    // Puts a picture drawn in main memory (width x height, rows top first, 0xAARRGGBB)
+    // into the framebuffer's texture, rows top..bottom - 1 of it, for the presenting
+    // context to draw. The texture binding is left as it was.
+    void Upload(const uint32_t* pixels, int width, int height, int top, int bottom);
+
     // Deletes the GL objects (the main context must be current).
     void Destroy();
 

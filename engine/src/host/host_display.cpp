@@ -11,6 +11,7 @@
 #include "cv/glcontext.h"
 #include "cv/platform.h"
 #include "cv/platformdata.h"
+#include "core/render/rendererimpl.h"
 #include "gles/glutil.h"
 #include "host/egl_context.h"
 #include "host/screenshot.h"
@@ -323,6 +324,7 @@ void THostDisplay::PresentFrame(bool unchanged)
     bool whole = false;
     std::vector<TRect> rects;
     TakeDamage(&whole, &rects);   // the whole picture is drawn to the window
+    UploadMemoryFrame();
     int sw = 0, sh = 0;
     mGL->GetSurfaceSize(&sw, &sh);
     const TDisplayPlacement placed = cvPlaceDisplay(mMode, sw, sh);
@@ -344,10 +346,61 @@ void THostDisplay::PresentFrame(bool unchanged)
     mGL->MakeCurrent();
 }
 
-// Reads the view's framebuffer; the binding the frame left is put back.
+const uint32_t* THostDisplay::MemoryFrame(int* width, int* height)
+{
+    TRendererImpl* impl = TRendererImpl::GetInstance();
+    const uint32_t* pixels = nullptr;
+    int32_t w = 0, h = 0;
+    if (!impl || !impl->GetMemoryFrame(&pixels, &w, &h) || !pixels || w <= 0 || h <= 0)
+        return nullptr;
+    *width = w;
+    *height = h;
+    return pixels;
+}
+
+void THostDisplay::UploadMemoryFrame()
+{
+    int w = 0, h = 0;
+    if (const uint32_t* pixels = MemoryFrame(&w, &h))
+        mSurface.Upload(pixels, w, h, 0, h);
+}
+
+// Reads the view's framebuffer; the binding the frame left is put back. A picture drawn
+// in main memory is read from there, placed where GL would have drawn it (its first row
+// at the surface's row of the display's height, counted from the bottom).
 bool THostDisplay::CaptureNow()
 {
     int w = 0, h = 0;
+    int fw = 0, fh = 0;
+    if (const uint32_t* frame = MemoryFrame(&fw, &fh)) {
+        if (mSurface.IsReady()) {
+            w = mSurface.GetWidth();
+            h = mSurface.GetHeight();
+        } else {
+            mGL->GetSurfaceSize(&w, &h);
+        }
+        if (w <= 0 || h <= 0)
+            return false;
+        std::vector<uint8_t> pixels(size_t(w) * h * 4, 0);
+        for (int y = 0; y < h; ++y) {
+            const int r = y - (h - fh);
+            if (r < 0 || r >= fh)
+                continue;
+            const uint32_t* from = frame + size_t(r) * fw;
+            uint8_t* to = pixels.data() + size_t(y) * w * 4;
+            for (int x = 0; x < std::min(w, fw); ++x, to += 4) {
+                const uint32_t p = from[x];
+                to[0] = uint8_t(p >> 16);
+                to[1] = uint8_t(p >> 8);
+                to[2] = uint8_t(p);
+                to[3] = uint8_t(p >> 24);
+            }
+        }
+        mCapture.swap(pixels);
+        mCaptureW = w;
+        mCaptureH = h;
+        return true;
+    }
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
     if (mSurface.IsReady()) {

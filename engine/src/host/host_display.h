@@ -124,6 +124,10 @@ private:
     void TakeDamage(bool* whole, std::vector<TRect>* rects);
     static void BindFramebuffer(uint32_t name);
     bool CaptureNow();
+    // The picture when the renderer draws it in main memory (null otherwise).
+    static const uint32_t* MemoryFrame(int* width, int* height);
+    // Such a picture put into the offscreen picture's texture, for GL to show it.
+    void UploadMemoryFrame();
     bool ApplyToWindow(const THandheldPlatform::TDisplayMode& mode);
     bool IsWindowFullscreen() const;
     bool EnterFullscreen();

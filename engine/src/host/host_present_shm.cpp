@@ -196,6 +196,7 @@ bool THostDisplay::ScaledToImage(const TDisplayPlacement& placed, int ww, int wh
                 windowRects.push_back(w);
         }
     }
+    UploadMemoryFrame();
     if (!mGL->MakePresentCurrentSurfaceless())
         return false;
     const bool ok = mPresentTarget.Resize(ww, wh);
@@ -219,6 +220,18 @@ bool THostDisplay::ScaledToImage(const TDisplayPlacement& placed, int ww, int wh
 void THostDisplay::CopyToImage(uint32_t framebuffer, int height, const TRect& pic, int left, int top)
 {
     const int w = pic.Width(), h = pic.Height();
+    // A picture drawn in main memory is copied from there (the shared image's order).
+    int fw = 0, fh = 0;
+    const uint32_t* frame = framebuffer == mSurface.GetFramebuffer() ? MemoryFrame(&fw, &fh) : nullptr;
+    if (frame) {
+        for (int i = 0; i < h; ++i) {
+            const int row = pic.top + i;
+            if (row < 0 || row >= fh || pic.left < 0 || pic.right > fw)
+                continue;
+            memcpy(mShm.Row(top + i) + size_t(left) * 4, frame + size_t(row) * fw + pic.left, size_t(w) * 4);
+        }
+        return;
+    }
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
     const GLuint picture = framebuffer;

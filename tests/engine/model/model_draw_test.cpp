@@ -113,7 +113,7 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        if (!rt::Ready())
+        if (!rt::ReadyGL())   // 3D models are drawn by the GL backend
             GTEST_SKIP() << "no GL";
         AddV3d("models/arm.v3d", Arm());
         mFile = cvAssetCast<TContainerFile>(mManager->LoadAsset(str("models/arm.v3d"), true));

@@ -43,7 +43,7 @@ class ContentTrim : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!Ready())
+        if (!ReadyGL())   // counts GL calls
             GTEST_SKIP() << "no GL";
         mPicture = TTestTexture::FromPixels(64, 48, MarginPicture(), true, "margins");
         mBackground = Background();

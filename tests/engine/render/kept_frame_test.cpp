@@ -64,7 +64,7 @@ class KeptFrames : public ::testing::Test {
 public:
     void SetUp() override
     {
-        if (!Ready())
+        if (!ReadyGL())   // counts GL calls
             GTEST_SKIP() << "no GL";
         static uint32_t sPictures = 100;
         mDisplay.mPicture = ++sPictures;   // a picture of its own: nothing kept from other tests

@@ -24,7 +24,7 @@ class RenderBatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!Ready())
+        if (!ReadyGL())   // counts GL calls
             GTEST_SKIP() << "no GL";
         BeginFrame(0xFF000000u);
         glcount::Reset();

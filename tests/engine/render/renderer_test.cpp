@@ -42,7 +42,7 @@ class RendererTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!Ready())
+        if (!ReadyGL())   // counts GL calls
             GTEST_SKIP() << "no GL";
         gLines.clear();
         cvSetDbgListener(Listen, nullptr);

@@ -80,7 +80,7 @@ class TextPageGL : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!Ready())
+        if (!ReadyGL())   // counts GL calls
             GTEST_SKIP() << "no GL";
     }
 };

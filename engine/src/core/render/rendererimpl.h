@@ -19,8 +19,14 @@ class TVertexSet;
 
 class TRendererImpl {
 public:
-    // The backend for this platform (the GL ES one), working on the front end's data.
+    // The backend for this platform, working on the front end's data: the GL ES one, or the
+    // one drawing in main memory ("render" "cpu", or "auto" on software GL; the environment's
+    // VANTREL_RENDER_CPU 1 or 0 overrides the setting).
     static TRendererImpl* Create(TRendererData* data);
+    // Names the backend Create makes from now on ("gl" or "cpu"), above the setting and the
+    // environment: for callers that depend on one (tests that count GL calls); null or ""
+    // gives the choice back.
+    static void RequireBackend(const char* name);
     // The one backend, null when none exists.
     static TRendererImpl* GetInstance() { return msRendererImplInstance; }
     // GL's maximum texture size (asked of the current context).
@@ -110,6 +116,9 @@ public:
     // are (blended by source alpha onto the destination, no test or write besides colour);
     // *clamped: the current texture is sampled clamped to its edges on both axes.
     virtual bool KeepsPixelsUnderClearTexels(bool* clamped) { return false; }
+    // The display's picture when the backend draws it in main memory (rows top first, width
+    // pixels apart, 0xAARRGGBB), every draw so far in it; false when GL holds the picture.
+    virtual bool GetMemoryFrame(const uint32_t** pixels, int32_t* width, int32_t* height) { return false; }
 
 protected:
     static TRendererImpl* msRendererImplInstance;

@@ -1,0 +1,227 @@
+// The renderer drawing in main memory gives the pixels GL gives: one small scene drawn by
+// each backend in turn (the renderer made anew with "render" "gl", then "cpu") and compared
+// pixel for pixel within the goldens' tolerance, over blend modes, clips, sprites drawn one
+// texel to one pixel and scaled, vertex colours, the alpha test and a render target.
+#include "render_gl.h"
+
+#include "../../../engine/src/core/render/rendererimpl.h"
+#include "cv/drawspec.h"
+#include "cv/effect.h"
+#include "cv/platform.h"
+#include "cv/renderer.h"
+#include "cv/vertexset.h"
+
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+
+using namespace ZI50;
+using namespace ZI50::rendertest;
+
+namespace backendstest {
+
+const int kTolerance = 2;   // as the goldens
+const int kSize = 96;       // the compared corner of the display
+
+struct Scene {
+    std::shared_ptr<TTestTexture> backdrop;   // opaque, 64 x 64
+    std::shared_ptr<TTestTexture> sprite;     // alpha ramps, 16 x 16
+    std::shared_ptr<TTestTexture> target;     // a render target, 32 x 32
+};
+
+std::vector<uint32_t> Pattern(int w, int h, bool alpha)
+{
+    std::vector<uint32_t> px(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t a = alpha ? uint32_t((x * 255) / (w - 1)) : 255u;
+            const uint32_t r = uint32_t(x * 37 + y * 11) & 255, g = uint32_t(y * 23) & 255, b = uint32_t(x * y) & 255;
+            px[size_t(y) * w + x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    return px;
+}
+
+// A quad of the texture (or none) at x, y, w x h with one colour per corner.
+void Quad(std::shared_ptr<TTexture> tex, float x, float y, float w, float h, const uint32_t colours[4])
+{
+    TTransformedLitVert v[4];
+    const float xs[4] = {x, x + w, x + w, x}, ys[4] = {y, y, y + h, y + h};
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i)
+        v[i] = TTransformedLitVert{xs[i], ys[i], 0.1f, TColor32(colours[i]), us[i], vs[i]};
+    Renderer()->GetDefault2dEffect()->SetTexture(tex);
+    Renderer()->DrawVertices(TRenderer::kTriangleFan, TVertexSet(v, 4));
+}
+
+struct Case {
+    const char* name;
+    int blend;          // the sprite's blend mode
+    float x, y, scale;  // where and how large the sprite is drawn
+    bool clip;          // a clip rectangle around the middle
+    uint32_t tint;      // the sprite's vertex colour
+    uint8_t alphaTest;
+    bool nearest;
+};
+
+void DrawScene(const Scene& s, const Case& c)
+{
+    TRenderer* r = Renderer();
+    BeginFrame(0xFF202020u);
+    const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    Quad(s.backdrop, 8, 8, 64, 64, white);   // one texel to one pixel, opaque
+    if (c.clip)
+        r->PushClippingRectangle(TURect(20, 24, 70, 60));
+    auto* effect = r->GetDefault2dEffect().get();
+    effect->SetBlendMode(c.blend);
+    effect->SetAlphaTest(c.alphaTest);
+    effect->SetFilteringMode(c.nearest ? TBasicEffect::kFilterNearest : TBasicEffect::kFilterLinear);
+    const uint32_t tint[4] = {c.tint, c.tint, c.tint, c.tint};
+    Quad(s.sprite, c.x, c.y, 16 * c.scale, 16 * c.scale, tint);
+    // A gradient triangle pair without a texture, then a fill.
+    const uint32_t ramp[4] = {0xC0FF0000u, 0x8000FF00u, 0x400000FFu, 0xFFFFFF00u};
+    Quad(nullptr, 30.5f, 50.25f, 40, 30, ramp);
+    if (c.clip)
+        r->PopClippingRectangle();
+    effect->SetAlphaTest(0);
+    effect->SetBlendMode(0);
+    r->FillRect(TURect(80, 2, 90, 12), TColor(0.2f, 0.4f, 0.6f, 0.5f));
+    // The render target drawn earlier, as a sprite.
+    Quad(s.target, 60, 60, 32, 32, white);
+    EndFrame();
+}
+
+// The render target's picture: a fill and a blended sprite drawn into it between frames.
+void DrawTarget(const Scene& s)
+{
+    TRenderer* r = Renderer();
+    ASSERT_TRUE(r->BeginRenderTarget(s.target));
+    r->Begin2d();
+    r->FillRect(TURect(0, 0, 31, 31), TColor(0, 0, 0.5f, 1));
+    const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    Quad(s.sprite, 4, 4, 24, 24, white);
+    r->End2d();
+    r->EndRenderTarget();
+}
+
+// Makes the renderer anew with the backend asked for.
+bool UseBackend(const char* name)
+{
+    TRenderer::ShutDown();
+    TRendererImpl::RequireBackend(name);
+    if (!Ready())
+        return false;
+    const uint32_t* frame = nullptr;
+    int32_t w = 0, h = 0;
+    const bool memory = TRendererImpl::GetInstance()->GetMemoryFrame(&frame, &w, &h);
+    return memory == (std::string(name) == "cpu");
+}
+
+
+class RenderBackends : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* env = getenv("VANTREL_RENDER_CPU");
+        mEnv = env ? env : "";
+        unsetenv("VANTREL_RENDER_CPU");
+        TRendererImpl::RequireBackend(nullptr);
+        if (!Ready())
+            GTEST_SKIP() << "no GL";
+        mScene.backdrop = TTestTexture::FromPixels(64, 64, Pattern(64, 64, false), false);
+        mScene.sprite = TTestTexture::FromPixels(16, 16, Pattern(16, 16, true));
+        mScene.target = TTestTexture::Blank(32, 32, true);
+    }
+    void TearDown() override
+    {
+        mScene = Scene();
+        TRenderer::ShutDown();
+        TRendererImpl::RequireBackend(nullptr);
+        if (!mEnv.empty())
+            setenv("VANTREL_RENDER_CPU", mEnv.c_str(), 1);
+    }
+    std::vector<uint32_t> Draw(const char* backend, const Case& c)
+    {
+        EXPECT_TRUE(UseBackend(backend)) << backend;
+        DrawTarget(mScene);
+        DrawScene(mScene, c);
+        return ScreenRect(0, 0, kSize, kSize);
+    }
+    Scene mScene;
+    std::string mEnv;
+};
+
+TEST_F(RenderBackends, MemoryDrawingMatchesGLPixelForPixel)
+{
+    const Case cases[] = {
+        {"normal 1:1", 0, 24, 28, 1.0f, false, 0xFFFFFFFFu, 0, false},
+        {"normal 1:1 tinted", 0, 24, 28, 1.0f, false, 0xC080FF40u, 0, false},
+        {"normal scaled, linear", 0, 21.5f, 26.25f, 2.5f, false, 0xFFFFFFFFu, 0, false},
+        {"normal scaled, nearest", 0, 21, 26, 3.0f, false, 0xFFFFFFFFu, 0, true},
+        {"opaque", 1, 24, 28, 1.0f, false, 0xFFFFFFFFu, 0, false},
+        {"additive", 2, 24, 28, 2.0f, false, 0xFFFFFFFFu, 0, false},
+        {"subtractive", 3, 24, 28, 2.0f, false, 0xFF8040C0u, 0, false},
+        {"multiplicative", 4, 24, 28, 2.0f, false, 0xFFFFFFFFu, 0, false},
+        {"one, zero", 5, 24, 28, 2.0f, false, 0xFFFFFFFFu, 0, false},
+        {"one, one", 6, 24, 28, 2.0f, false, 0x80FFFFFFu, 0, false},
+        {"clipped", 0, 10, 10, 4.0f, true, 0xFFFFFFFFu, 0, false},
+        {"alpha test", 0, 24, 28, 2.0f, false, 0xFFFFFFFFu, 128, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> gl = Draw("gl", c);
+        const std::vector<uint32_t> cpu = Draw("cpu", c);
+        ASSERT_EQ(gl.size(), cpu.size());
+        std::set<uint32_t> colours(gl.begin(), gl.end());
+        EXPECT_GT(colours.size(), 200u) << c.name << ": the scene was drawn";
+        int worst = 0, wx = 0, wy = 0;
+        for (size_t i = 0; i < gl.size(); ++i) {
+            const int d = ColourDistance(gl[i], cpu[i]);
+            if (d > worst) {
+                worst = d;
+                wx = int(i % kSize);
+                wy = int(i / kSize);
+            }
+        }
+        EXPECT_LE(worst, kTolerance) << c.name << ": at " << wx << "," << wy << " GL " << std::hex
+                                     << gl[size_t(wy) * kSize + wx] << ", memory " << cpu[size_t(wy) * kSize + wx];
+    }
+}
+
+// "render" chooses the backend; "auto" draws in main memory where GL is a software
+// rasteriser; VANTREL_RENDER_CPU 1 or 0 wins over the setting; an unknown value keeps GL.
+TEST_F(RenderBackends, TheSettingAndTheEnvironmentChooseTheBackend)
+{
+    const char* glName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool softwareGL = glName && (strstr(glName, "llvmpipe") || strstr(glName, "softpipe"));
+    struct Choice {
+        const char* setting;
+        const char* env;   // null: unset
+        bool memory;
+    };
+    const Choice choices[] = {
+        {"gl", nullptr, false},    {"cpu", nullptr, true}, {"auto", nullptr, softwareGL},
+        {"fast", nullptr, false},  {"gl", "1", true},      {"cpu", "0", false},
+        {"auto", "0", false},
+    };
+    for (const Choice& c : choices) {
+        TRenderer::ShutDown();
+        TPlatform::SetConfig(str("render"), str(c.setting));
+        if (c.env)
+            setenv("VANTREL_RENDER_CPU", c.env, 1);
+        else
+            unsetenv("VANTREL_RENDER_CPU");
+        ASSERT_TRUE(Ready());
+        const uint32_t* frame = nullptr;
+        int32_t w = 0, h = 0;
+        EXPECT_EQ(TRendererImpl::GetInstance()->GetMemoryFrame(&frame, &w, &h), c.memory)
+            << c.setting << " " << (c.env ? c.env : "(unset)");
+    }
+    unsetenv("VANTREL_RENDER_CPU");
+    TPlatform::SetConfig(str("render"), str("gl"));
+}
+
+} // namespace backendstest
