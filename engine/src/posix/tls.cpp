@@ -50,9 +50,11 @@ void TCvTLS::SetValue(int value)
 
 TCvTLS* cvGetThreadIdTLS()
 {
-    // Thread-safe static initialisation; destroyed at process exit.
-    static TCvTLS slot;
-    return &slot;
+    // Made once and never destroyed: a worker thread still starting while the
+    // process exits (a loader's decoding threads after a failed start-up)
+    // sets its id here after the statics' destructors have run.
+    static TCvTLS* const slot = new TCvTLS;
+    return slot;
 }
 
 // The next id for a worker thread. 0 is kept for the main thread.
