@@ -464,12 +464,7 @@ bool TGLESRendererImpl::BeginRenderTarget(std::shared_ptr<TTexture> texture)
     TGlStateCache::GetInstance()->mRenderTargetStack.push_back(data);
     TGLESTextureData::NotePixelChange();
     data->ForgetContent();
-    TRenderer* renderer = TRenderer::PeekInstance();
-    int32_t w = (int32_t)texture->GetWidth(), h = (int32_t)texture->GetHeight();
-    if (renderer) {
-        renderer->PushViewport(TRect(0, 0, w, h));
-        renderer->PushClippingRectangle(TURect(0, 0, w, h));
-    }
+    PushTargetView((int32_t)texture->GetWidth(), (int32_t)texture->GetHeight());
     return true;
 }
 

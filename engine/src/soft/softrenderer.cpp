@@ -219,12 +219,7 @@ bool TSoftRendererImpl::BeginRenderTarget(std::shared_ptr<TTexture> texture)
     mTargetData = data;
     mTextures.NoteOwnTargetDraw();
     data->ForgetContent();
-    TRenderer* renderer = TRenderer::PeekInstance();
-    int32_t w = (int32_t)texture->GetWidth(), h = (int32_t)texture->GetHeight();
-    if (renderer) {
-        renderer->PushViewport(TRect(0, 0, w, h));
-        renderer->PushClippingRectangle(TURect(0, 0, w, h));
-    }
+    PushTargetView((int32_t)texture->GetWidth(), (int32_t)texture->GetHeight());
     return true;
 }
 
@@ -438,13 +433,8 @@ void TSoftRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set, c
                    (int)type);
         return;
     }
-    if (mData && mData->mDrawCache)
-        mData->mDrawCache->FlushScreenRuns();   // queued sprites and fills come first
-    if (OnDisplay()) {
-        ++mFrameDraws;
-        if (GL::GetDisplayDrawsDropped())
-            return;
-    }
+    if (!CountDraw())
+        return;
     TCommand c;
     if (!CurrentTarget(&c.target))
         return;
@@ -454,6 +444,16 @@ void TSoftRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set, c
     c.state.clip = TargetClip(TRect(mClipRect), c.target);
     c.sampler = mTextures.Sampler(CurrentData());
     Record(c);
+}
+
+bool TSoftRendererImpl::CountDraw()
+{
+    if (mData && mData->mDrawCache)
+        mData->mDrawCache->FlushScreenRuns();   // queued sprites and fills come first
+    if (!OnDisplay())
+        return true;
+    ++mFrameDraws;
+    return !GL::GetDisplayDrawsDropped();
 }
 
 void TSoftRendererImpl::DrawScreenTriangles(const TVertexSet& set, const TRect* scissor, bool opaque, int)
@@ -484,13 +484,8 @@ void TSoftRendererImpl::FillRect(int32_t left, int32_t top, int32_t right, int32
             data->FillRect(left, top, right, bottom, colour);
         return;
     }
-    if (mData && mData->mDrawCache)
-        mData->mDrawCache->FlushScreenRuns();
-    if (OnDisplay()) {
-        ++mFrameDraws;
-        if (GL::GetDisplayDrawsDropped())
-            return;
-    }
+    if (!CountDraw())
+        return;
     TCommand c;
     if (!CurrentTarget(&c.target))
         return;

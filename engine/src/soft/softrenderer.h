@@ -99,6 +99,9 @@ private:
     // The surface drawn into now (the display's picture or the render target's copy).
     bool CurrentTarget(soft::TSurface* out);
     bool OnDisplay() const { return !mRenderTarget; }
+    // A draw or fill to record: the draw cache's queued runs go first; on the display it
+    // is counted, and false when the display's draws are dropped.
+    bool CountDraw();
     // Transforms the set into target pixels and appends it as a triangle list.
     bool AppendTriangles(TRenderer::EDrawType type, const TVertexSet& set, const uint16_t* indices,
                          uint32_t indexCount, bool screenPixels, uint32_t* first, uint32_t* count);

@@ -599,4 +599,12 @@ uint32_t TRenderer::GetLastFrameTime() const { return mData->mLastFrameTime; }
 float TRenderer::GetAverageThrash() const { return mData->mAverageThrash; }
 uint32_t TRenderer::GetMaxThrash() const { return mData->mMaxThrash; }
 
+void TRendererImpl::PushTargetView(int32_t w, int32_t h)
+{
+    if (TRenderer* renderer = TRenderer::PeekInstance()) {
+        renderer->PushViewport(TRect(0, 0, w, h));
+        renderer->PushClippingRectangle(TURect(0, 0, w, h));
+    }
+}
+
 } // namespace ZI50

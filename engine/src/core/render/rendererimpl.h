@@ -121,6 +121,9 @@ public:
     virtual bool GetMemoryFrame(const uint32_t** pixels, int32_t* width, int32_t* height) { return false; }
 
 protected:
+    // A render target of w x h pixels begins: the renderer's viewport and clip become
+    // the whole target (popped when it ends).
+    static void PushTargetView(int32_t w, int32_t h);
     static TRendererImpl* msRendererImplInstance;
 };
 
