@@ -128,6 +128,16 @@ std::string BundleAssets()
     return std::string(VANTREL_BINARY_DIR) + "/bundle/assets";
 }
 
+std::vector<LevelCase> AllLevelCases()
+{
+    std::vector<LevelCase> all;
+    for (int level : BundleLevels())
+        all.push_back({"level" + std::to_string(level), level, VenueOf(level)});
+    for (int venue = 1; venue <= kLastVenue; ++venue)
+        all.push_back({"endless" + std::to_string(venue), 0, venue});
+    return all;
+}
+
 std::vector<int> BundleLevels()
 {
     std::vector<int> levels;

@@ -33,6 +33,14 @@ bool traceOn();
 // ("level<N>.csv", N ascending; the endless shift files excluded).
 std::string BundleAssets();
 std::vector<int> BundleLevels();
+// Every bundled story level and each hotel's endless shift, named for a
+// parameterised test ("level12", "endless3").
+struct LevelCase {
+    std::string name;
+    int level;  // a story level, or 0 for the endless shift of the venue
+    int venue;
+};
+std::vector<LevelCase> AllLevelCases();
 
 // The hotel of a story level (levels 1 to 10 are the first hotel's, 11 to
 // 20 the second's, ...), and the last hotel.

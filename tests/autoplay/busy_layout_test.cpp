@@ -63,21 +63,7 @@
 
 namespace {
 
-struct BusyLevel {
-    std::string name;
-    int level;  // a story level, or 0 for the endless shift of the venue
-    int venue;
-};
-
-std::vector<BusyLevel> busyLevels()
-{
-    std::vector<BusyLevel> all;
-    for (int level : autoplay::BundleLevels())
-        all.push_back({"level" + std::to_string(level), level, autoplay::VenueOf(level)});
-    for (int venue = 1; venue <= autoplay::kLastVenue; ++venue)
-        all.push_back({"endless" + std::to_string(venue), 0, venue});
-    return all;
-}
+using BusyLevel = autoplay::LevelCase;
 
 std::shared_ptr<KCustomerGroup> groupOf(const std::shared_ptr<KGameEntity>& e)
 {
@@ -322,7 +308,7 @@ TEST_P(AutoplayBusyLayout, TapsReachWhatIsDrawnAndNothingAPlayerReadsIsCoveredOr
         goldentest::WritePng(std::string(shots) + "/" + b.name + "_read.png", screen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Busy, AutoplayBusyLayout, ::testing::ValuesIn(busyLevels()),
+INSTANTIATE_TEST_SUITE_P(Busy, AutoplayBusyLayout, ::testing::ValuesIn(autoplay::AllLevelCases()),
                          [](const ::testing::TestParamInfo<BusyLevel>& info) { return info.param.name; });
 
 // The lady who heralds a dog or a skater peeks in at either edge of the top

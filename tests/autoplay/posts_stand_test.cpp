@@ -40,21 +40,7 @@
 
 namespace {
 
-struct StandLevel {
-    std::string name;
-    int level;  // a story level, or 0 for the endless shift of the venue
-    int venue;
-};
-
-std::vector<StandLevel> standLevels()
-{
-    std::vector<StandLevel> all;
-    for (int level : autoplay::BundleLevels())
-        all.push_back({"level" + std::to_string(level), level, autoplay::VenueOf(level)});
-    for (int venue = 1; venue <= autoplay::kLastVenue; ++venue)
-        all.push_back({"endless" + std::to_string(venue), 0, venue});
-    return all;
-}
+using StandLevel = autoplay::LevelCase;
 
 struct StandShown {
     std::string what;
@@ -312,5 +298,5 @@ TEST_P(PostsStand, ClearOfDoorsLiftsLoungeAndEachOtherWithTheHeroineStoppingUnde
             EXPECT_TRUE(l != s.name || seen[i]) << "known fault gone (take it off the list): " << knownFaults()[i].fault;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PostsStand, ::testing::ValuesIn(standLevels()),
+INSTANTIATE_TEST_SUITE_P(Levels, PostsStand, ::testing::ValuesIn(autoplay::AllLevelCases()),
                          [](const ::testing::TestParamInfo<StandLevel>& info) { return info.param.name; });
