@@ -6,8 +6,33 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace goldentest {
+
+namespace {
+
+// The map of differing pixels printed with a failed comparison: a log from
+// another machine then shows where its frame differs without the frame itself.
+constexpr int kMapColumns = 32;
+constexpr int kMapRows = 16;
+
+std::string DifferenceMap(const std::vector<int>& cells, int width, int height)
+{
+    const int cellPixels = std::max(1, (width / kMapColumns) * (height / kMapRows));
+    std::string map;
+    for (int row = 0; row < kMapRows; ++row) {
+        for (int column = 0; column < kMapColumns; ++column) {
+            const int n = cells[row * kMapColumns + column];
+            map += n * 4 > cellPixels ? '#' : n * 50 > cellPixels ? '+' : '.';
+        }
+        map += '\n';
+    }
+    return map;
+}
+
+} // namespace
 
 bool ReadPng(const std::string& path, TImageRGBA* image)
 {
@@ -101,19 +126,25 @@ bool MatchesGoldenFile(const std::string& goldenPath, const TImageRGBA& frame, i
     }
     size_t different = 0;
     int worst = 0;
+    std::vector<int> cells(kMapColumns * kMapRows, 0);
     for (size_t i = 0; i < want.pixels.size(); i += 4) {
         int off = 0;
         for (size_t c = 0; c < 3; ++c)
             off = std::max(off, std::abs(int(want.pixels[i + c]) - int(frame.pixels[i + c])));
         worst = std::max(worst, off);
-        if (off > tolerance)
+        if (off > tolerance) {
             ++different;
+            const int p = int(i / 4);
+            ++cells[(p / want.width) * kMapRows / want.height * kMapColumns + (p % want.width) * kMapColumns / want.width];
+        }
     }
     const size_t total = want.pixels.size() / 4;
     if (different > maxDifferentFraction * double(total)) {
         WritePng(actualPath, frame);
         *why = std::to_string(different) + " of " + std::to_string(total) + " pixels differ by more than " +
-               std::to_string(tolerance) + " (worst " + std::to_string(worst) + "); frame written to " + actualPath;
+               std::to_string(tolerance) + " (worst " + std::to_string(worst) + "); frame written to " + actualPath +
+               "\nwhere they differ (one character a cell of the frame; # many, + some, . few or none):\n" +
+               DifferenceMap(cells, want.width, want.height);
         return false;
     }
     return true;
