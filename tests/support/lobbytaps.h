@@ -104,13 +104,24 @@ inline ZI50::TVec2 AreaMiddle(const std::string& levelFile, const std::string& a
 
 inline TPoint Rounded(const ZI50::TVec2& p) { return {(int)p.x, (int)p.y}; }
 
+// The screen point of a post's table in the post layout script beside the
+// level file's folder ("towelpost1"); (0, 0) when it has none.
+inline ZI50::TVec2 PostPoint(const std::string& levelFile, const std::string& table)
+{
+    const std::string levels = levelFile.substr(0, levelFile.find_last_of('/'));
+    const std::string script = Slurp(levels.substr(0, levels.find_last_of('/')) + "/scripts/postlayout.lua");
+    const std::regex row("(^|\\n)" + table + " *= *\\{ *x *= *(-?[0-9.]+), *y *= *(-?[0-9.]+) *\\}");
+    std::smatch m;
+    if (!std::regex_search(script, m, row))
+        return ZI50::TVec2(0, 0);
+    return ZI50::TVec2(std::stof(m[2]), std::stof(m[3]));
+}
+
 // The closet's towel or pillow shelf of a level file in a venue.
 inline TPoint Shelf(const std::string& levelFile, int venue, item_t item)
 {
-    const ZI50::TVec2 closet = KCloset::venueLocation(venue);
-    const ZI50::TVec2 at = BoardPoint(levelFile, (int)closet.x, (int)closet.y) +
-                           KClosetShelf::spriteOffset(item, venue) +
-                           AreaMiddle(levelFile, item == ITEM_PILLOW ? "pillowpost_area" : "towelpost_area");
+    const std::string base = item == ITEM_PILLOW ? "pillowpost" : "towelpost";
+    const ZI50::TVec2 at = PostPoint(levelFile, base + std::to_string(venue)) + AreaMiddle(levelFile, base + "_area");
     return Rounded(at);
 }
 inline TPoint Towels(const std::string& levelFile, int venue) { return Shelf(levelFile, venue, ITEM_TOWEL); }

@@ -74,6 +74,9 @@ TEST_F(PlacementTest, TwoQueuedArrivalsAtTheIceMachineGetOneCup)
 TEST_F(PlacementTest, TheRadioIsDimmedAndUnlitUntilBought)
 {
     stage->mVenue = 2;
+    // The radio's point is its foot, on the lobby's wall at column 68.
+    const ZI50::TVec2 foot = map->calculatePosition(0, 68) - ZI50::TVec2(0, 20);
+    lua(ZI50::str::getFormattedUnsafe("radio2 = { x = %.9g, y = %.9g }", foot.x, foot.y).c_str());
     auto radio = make<KRadio>(ZI50::TVec2(0, 0));
     EXPECT_FLOAT_EQ(radio->getMainSprite()->getOpaque(), 0.8f);
     radio->highlight(true);
@@ -83,7 +86,7 @@ TEST_F(PlacementTest, TheRadioIsDimmedAndUnlitUntilBought)
     EXPECT_FLOAT_EQ(radio->getMainSprite()->getOpaque(), 0.0f);
     radio->highlight(true);
     EXPECT_TRUE(radio->isHighlighted());
-    EXPECT_EQ(radio->locGoOlvi(), ZI50::TVec2(0, 68)) << "the second hotel's radio spot, under it";
+    EXPECT_EQ(radio->getMainSprite()->getLocation(), foot) << "the second hotel's radio spot";
 }
 
 TEST_F(PlacementTest, TheThirdHotelsSwitchesShareOneColumn)
@@ -165,11 +168,14 @@ TEST_F(PlacementTest, PicturesFollowTheWallBehindThePost)
             stage->removeEntity(post);
     }
 
-    // The rack stands where its hotel puts it: on a flat wall of this board
-    // in the first hotel (3, 15) and in the fourth (3, 45), on a falling one
-    // in the second (0, 70).
-    for (int venue : {1, 2, 4}) {
+    // The rack stands where its hotel's script puts it: on a flat wall of
+    // this board in the first hotel (3, 15) and in the fourth (3, 45), on a
+    // falling one in the second (0, 70).
+    const std::map<int, ZI50::TVec2> rackCell = {{1, {3, 15}}, {2, {0, 70}}, {4, {3, 45}}};
+    for (const auto& [venue, cell] : rackCell) {
         stage->mVenue = venue;
+        const ZI50::TVec2 spot = map->calculatePosition((int)cell.x, (int)cell.y);
+        lua(ZI50::str::getFormattedUnsafe("news%d = { x = %.9g, y = %.9g }", venue, spot.x, spot.y - 40).c_str());
         auto rack = make<KNewspaperPost>(ZI50::TVec2(0, 0));
         EXPECT_EQ(rack->getMainSprite()->GetTexture(),
                   pictures[venue == 2 ? "hotel/items/newsp_post_fullobl" : "hotel/items/newsp_post_full"])

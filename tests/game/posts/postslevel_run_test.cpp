@@ -1,9 +1,9 @@
 // The real program on a first-hotel level with every post the level file
-// can place (postslevel.csv beside this file): each post stands at its
+// can name (postslevel.csv beside this file): each post stands at its
 // place of the first hotel, on its floor and clear of the elevator shaft,
 // and the whole frame matches its golden image. The wake-up phone is an
 // upgrade of the second hotel: a player who bought it finds it in the lobby
-// there, on the same level played in that hotel. A tap on the newspaper rack
+// there, on a level of that hotel. A tap on the newspaper rack
 // sends the heroine up to it; she comes away with the paper and leaves the
 // rack empty.
 // Set VANTREL_UPDATE_GOLDEN=1 to rewrite the golden images.
@@ -54,11 +54,13 @@ protected:
         if (!HasFailure())
             fs::remove_all(dir);
     }
-    void play(int venue, long frames, const std::string& touches = "")
+    // Level 2 is the file beside this test; another level is the bundle's.
+    void play(int venue, long frames, const std::string& touches = "", int level = 2)
     {
-        const std::string bundle = levelbundle::Make(dir, venue, 2);
-        fs::copy_file(kHere + "/postslevel.csv", bundle + "/assets/levels/level2.csv",
-                      fs::copy_options::overwrite_existing);
+        const std::string bundle = levelbundle::Make(dir, venue, level);
+        if (level == 2)
+            fs::copy_file(kHere + "/postslevel.csv", bundle + "/assets/levels/level2.csv",
+                          fs::copy_options::overwrite_existing);
         const std::string png = dir + "/last.png";
         gamerun::TRunSpec spec;
         spec.bundle = bundle;
@@ -103,17 +105,17 @@ TEST_F(PostsLevelRun, EveryPostOfTheFirstHotelStandsAtItsPlace)
     EXPECT_EQ(pixels(frame, 0x6d, 0x7b, 0x86, 920, 680, 962, 768), 0) << "bin below the floor";
     // The newspaper rack's paper on the top floor, right of the shaft at column 10.
     EXPECT_GT(pixels(frame, 0xfb, 0xfb, 0xf5, 210, 60, 270, 110), 100) << "rack with its paper";
-    // The mop's blue bucket upstairs.
-    EXPECT_GT(pixels(frame, 0x2e, 0x86, 0xc1, 740, 230, 800, 280), 100) << "mop bucket";
+    // The mop's blue bucket upstairs by the lounge, not on its level row.
+    EXPECT_GT(pixels(frame, 0x2e, 0x86, 0xc1, 445, 70, 505, 128), 100) << "mop bucket";
     expectGolden("postslevel");
 }
 
 TEST_F(PostsLevelRun, TheBoughtPhoneStandsInTheSecondHotelsLobby)
 {
     BuyUpgrade(home(), "UPGRADE_WAKEPHONE_V2");
-    ASSERT_NO_FATAL_FAILURE(play(2, 60));
-    // Its red handset on the lobby's back wall above the bin: (0, 30) of the
-    // board moved by the second hotel's offset.
+    ASSERT_NO_FATAL_FAILURE(play(2, 60, "", 11));
+    // Its red handset on the lobby's back wall above the bin, where the
+    // hotel's script puts it.
     EXPECT_GT(pixels(frame, 0xc0, 0x39, 0x2b, 520, 460, 580, 540), 100) << "phone in the lobby";
     expectGolden("phonelevel");
 }

@@ -30,8 +30,12 @@ protected:
 TEST_F(TimedPostsTest, NewspaperRackGivesOnePaperThenRefillsAfterTwentyFiveSeconds)
 {
     auto picture = AddTexture("hotel/items/newsp_post_full", 40, 40);
+    // The hotel's script places it, whatever the level row says.
+    const ZI50::TVec2 spot = map->calculatePosition(3, 15);
+    lua(ZI50::str::getFormattedUnsafe("news1 = { x = %.9g, y = %.9g }", spot.x, spot.y - 40).c_str());
     auto rack = make<KNewspaperPost>(ZI50::TVec2(0, 0));
-    EXPECT_EQ(rack->getLocation(), ZI50::TVec2(3, 15)) << "the first hotel's rack, whatever the level says";
+    EXPECT_EQ(rack->getMainSprite()->getLocation(), ZI50::TVec2(spot.x, spot.y - 40));
+    EXPECT_EQ(rack->locGoOlvi(), ZI50::TVec2(3, 15)) << "under the rack";
     EXPECT_TRUE(standsUnder(rack, rack->locGoOlvi()));
 
     rack->getOnDestiy()();

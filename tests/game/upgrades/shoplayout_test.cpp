@@ -41,12 +41,16 @@ struct ShopLayoutWorld {
     menustest::MenusWorld menus;
     KDialogUpgrade* dialog = nullptr;
 
-    ShopLayoutWorld()
+    // withPostPlaces: the posts' places too, which the game's main loop
+    // reads at start (without them a post stands on its board fallback).
+    explicit ShopLayoutWorld(bool withPostPlaces = false)
     {
         gamedialogs::Start(menus);
         ZI50::TFile::ScanFolderForResources(ZI50::str(VANTREL_BINARY_DIR "/bundle/assets"), ZI50::str("."));
         KUpgradesManager::DeleteInstance();
         KUpgradesManager::GetInstance()->initFromFile("upgrades.csv");
+        if (withPostPlaces)
+            menus.Lua(gamerun::Slurp(VANTREL_SOURCE_DIR "/data/bundle/assets/scripts/postlayout.lua"));
     }
     ~ShopLayoutWorld()
     {
@@ -106,7 +110,7 @@ TEST(ShopLayout, EveryButtonAndItsRecommendedLabelStandAloneClearOfTheBoxesInEve
     } cases[] = {{2, 5000}, {3, 5000}, {5, 0}, {10, 5000}, {12, 5000}, {25, 5000}, {35, 5000}, {45, 5000}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ", cash " + std::to_string(c.cash));
-        ShopLayoutWorld world;
+        ShopLayoutWorld world(true);
         KGameGlobal::GetInstance()->setScoreLevel(c.cash, c.level - 1, false);
         ASSERT_TRUE(world.Open(c.level));
         std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();

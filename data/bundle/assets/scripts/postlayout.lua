@@ -2,9 +2,12 @@
 -- rectangles {x1, y1, x2, y2} in screen pixels from the post's picture
 -- centre (the buffet's from the screen's corner: its counter stands at a
 -- fixed place of each hotel). Positions {x, y} are screen points of the
--- pictures' centres in the hotels that place their posts from here
--- (venues 3 to 5; venues 1 and 2 place them from the board). A tap sends
--- the heroine under the picture's middle: moving a point moves her stop.
+-- pictures' centres, one table a post a hotel ("mop1" .. "mop5"): every
+-- hotel places its posts and its switches from here, the same in each of
+-- its levels (a level's rows only say which posts it has). A post whose
+-- floor a bent corridor lifts has a second point for those boards ("news2"
+-- and "news2_bent"). A tap sends the heroine under the picture's middle,
+-- and the staff member under a switch's: moving a point moves the stop.
 -- The pictures are made by tools/postart/postart.py. The manor mirrors
 -- the closet's posts, which moves each picture right by its width: their
 -- "_v5" areas lie that far right of the posts' points.
@@ -39,6 +42,47 @@ dish_v3_area = { x1 = 766, y1 = 60, x2 = 922, y2 = 120 }
 dish_v4_area = { x1 = 762, y1 = 590, x2 = 958, y2 = 650 }
 dish_v5_area = { x1 = 364, y1 = 470, x2 = 560, y2 = 548 }
 
+-- Venue 1: the lobby's pillow shelf between the queue and the buffet, the
+-- towel cabinet on its shelf over the queue's last place, the fruit
+-- baskets on the reception counter's left end, the bin on the front floor
+-- by the right lift; the mop and the news rack on the top floor by the
+-- lounge, the ice machine and the dog-food bag by the left lift.
+mop1 = { x = 473.6, y = 70 }
+pillowpost1 = { x = 567, y = 529 }
+towelpost1 = { x = 485.99997, y = 507 }
+fruitbasket1 = { x = 772.9, y = 538 }
+news1 = { x = 241, y = 96 }
+dogfood1 = { x = 230.4, y = 237 }
+trash1 = { x = 939.9, y = 638 }
+trashdish11 = { x = 934.9, y = 608 }
+trashdish21 = { x = 947.9, y = 608 }
+icemachine1 = { x = 243.2, y = 385 }
+powerswitch1 = { x = 895.9, y = 52 }
+firealarm1 = { x = 870.4, y = 206 }
+
+-- Venue 2: the closet's shelves on floor 3 right of room 304, the lobby's
+-- fruit baskets and news rack by the right lift (lifted with the bent
+-- corridor's rising run), the radio on the wall between the fireplace and
+-- the rack, the phone on the lobby's back wall above the bin.
+mop2 = { x = 486.4, y = 532 }
+pillowpost2 = { x = 966.8, y = 67 }
+pillowpost2_bent = { x = 966.8, y = 70.5 }
+towelpost2 = { x = 891.8, y = 90 }
+towelpost2_bent = { x = 891.8, y = 70.8 }
+fruitbasket2 = { x = 891.9, y = 665 }
+fruitbasket2_bent = { x = 891.9, y = 649.64 }
+news2 = { x = 905.9, y = 564 }
+news2_bent = { x = 905.9, y = 548.64 }
+phone2 = { x = 548.9, y = 500 }
+dogfood2 = { x = 563.2, y = 237 }
+trash2 = { x = 550.4, y = 562 }
+trashdish12 = { x = 545.4, y = 532 }
+trashdish22 = { x = 558.4, y = 532 }
+icemachine2 = { x = 563.2, y = 372 }
+radio2 = { x = 880, y = 536 }
+powerswitch2 = { x = 780.8, y = 52 }
+firealarm2 = { x = 831.9, y = 52 }
+
 -- Venue 3: the posts of the upper floors' service corridor; the phone and
 -- the radio on the atrium's wall over the lobby, clear of the waiting
 -- groups, near the right lift.
@@ -55,6 +99,8 @@ trashdish23 = { x = 996, y = 78 }
 icemachine3 = { x = 160, y = 230 }
 radio3 = { x = 875, y = 451 }
 dish3 = { x = 870, y = 60 }
+powerswitch3 = { x = 153.6, y = 360 }
+firealarm3 = { x = 153.6, y = 52 }
 
 -- Venue 4: the mop on floor 3 right of the lounge, the news rack left of
 -- the lounge's chairs, the ice machine by the right elevator of floor 2,
@@ -75,6 +121,8 @@ trashdish24 = { x = 846, y = 542 }
 icemachine4 = { x = 898, y = 230 }
 radio4 = { x = 90, y = 441 }
 dish4 = { x = 900, y = 590 }
+powerswitch4 = { x = 550.4, y = 52 }
+firealarm4 = { x = 844.8, y = 360 }
 
 -- Venue 5: the lobby's posts left of the queue, which waits from the
 -- buffet's serving hatch to the reception; the hatch's dishes stand above
@@ -92,3 +140,5 @@ trashdish25 = { x = 306, y = 542 }
 icemachine5 = { x = 634, y = 64 }
 radio5 = { x = 600, y = 553 }
 dish5 = { x = 485, y = 503 }
+powerswitch5 = { x = 128, y = 206 }
+firealarm5 = { x = 128, y = 52 }

@@ -3,7 +3,8 @@
 // KHeroine::beverageMachine) and the machine refills for 25000 ms less 5000
 // per beverage upgrade level, ignoring taps, then plays its refill sound
 // and pulses again. A level lists one machine per "BeverageDispensers" row;
-// the stage puts them into the scene (startBoughtDispensers).
+// the stage puts them into the scene (startBoughtDispensers). The scripts
+// place the first in every hotel ("icemachine1".."icemachine5").
 // Main thread only. Depends on posts/itempost.h.
 #pragma once
 #include "tarrowin/posts/itempost.h"

@@ -13,15 +13,6 @@ namespace {
 const float kClosetOffset[2] = {50, 60};
 } // namespace
 
-ZI50::TVec2 KCloset::venueLocation(int venue)
-{
-    switch (venue) {
-    case 2: return ZI50::TVec2(3, 71);
-    case 5: return ZI50::TVec2(2, 13);
-    default: return ZI50::TVec2(0, 25);
-    }
-}
-
 KCloset::KCloset(ZI50::TVec2 location) : mLocation(location)
 {
     // The closet draws nothing: its posts hold the pictures.

@@ -16,9 +16,8 @@ class KTowelPost;
 class KCloset : public KGameEntity
 {
 public:
+    // The scripts place the shelves; the location is their fallback.
     explicit KCloset(ZI50::TVec2 location);
-    // The board place (floor, column) of a venue's closet.
-    static ZI50::TVec2 venueLocation(int venue);
     ~KCloset() override;
 
     void init();

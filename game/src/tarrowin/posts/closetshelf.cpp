@@ -14,24 +14,22 @@ ZI50::TVec2 KPillowPost::mLastHighlightPosPillow(0, 0);
 ZI50::TVec2 KTowelPost::mLastHighlightPosTowel(0, 0);
 
 namespace {
-// In the first hotel the lobby's four waiting groups take the floor from
-// the entrance to the buffet's left: the towel cabinet hangs on the back
-// wall over the last place's heads on a shelf of its own, which comes and
-// goes with it (the heroine takes towels under it), and the pillow shelf
-// stands between the queue and the buffet.
-const KClosetShelf::shelf_t kPillowShelf = {ITEM_PILLOW, "pillow", "pillowpost", {45, 52}, {193, 52}, 60,
+// In the first hotel the towel cabinet hangs on the lobby's back wall on a
+// shelf of its own, which comes and goes with it (the heroine takes towels
+// under it). The offsets place a shelf from the closet's board point when
+// the scripts have no point for it.
+const KClosetShelf::shelf_t kPillowShelf = {ITEM_PILLOW, "pillow", "pillowpost", {45, 52}, 60,
                                             &KPillowPost::mLastHighlightPosPillow};
-const KClosetShelf::shelf_t kTowelShelf = {ITEM_TOWEL, "towel", "towelpost", {-13, 70}, {130, 35}, 70,
+const KClosetShelf::shelf_t kTowelShelf = {ITEM_TOWEL, "towel", "towelpost", {-13, 70}, 70,
                                            &KTowelPost::mLastHighlightPosTowel};
 
 } // namespace
 
-ZI50::TVec2 KClosetShelf::spriteOffset(item_t item, int venue)
+ZI50::TVec2 KClosetShelf::spriteOffset(item_t item)
 {
     // The closet's own two shelves, one for each item kind it hands out.
     const shelf_t& shelf = item == ITEM_PILLOW ? kPillowShelf : kTowelShelf;
-    const float* offset = venue == 1 ? shelf.lobbyOffset : shelf.offset;
-    return kUnits(offset[0], offset[1]);
+    return kUnits(shelf.offset[0], shelf.offset[1]);
 }
 
 KPillowPost::KPillowPost(ZI50::TVec2 location) : KClosetShelf(location, kPillowShelf) {}
@@ -43,7 +41,11 @@ bool KClosetShelf::isStraight() const
 {
     std::shared_ptr<KMap> map = getMap();
     const int venue = kPostVenue(getStage());
-    return venue == 4 || !map || map->getAngleForColumn((int)mLocation.y) == ANGLE_HORIZONTAL;
+    if (venue == 4 || !map)
+        return true;
+    // The wall where the scripts put the picture, else the closet's column.
+    const int column = mScripted ? map->getLocXGrid(0, (int)mMainSprite->getLocation().x) : (int)mLocation.y;
+    return map->getAngleForColumn(column) == ANGLE_HORIZONTAL;
 }
 
 void KClosetShelf::init()
@@ -52,12 +54,16 @@ void KClosetShelf::init()
     KItemPost::init();
     mItemType = mShelf.item;
     mSelf = std::static_pointer_cast<KClosetShelf>(shared_from_this());
-    mSpriteOffset = spriteOffset(mShelf.item, kPostVenue(getStage()));
+    mSpriteOffset = spriteOffset(mShelf.item);
     mReady = true;
+    // Placed before the pictures are chosen: they follow the wall there.
+    setSpriteLocation();
+    ZI50::TVec2 p;
+    if (kPostPoint(getStage(), scriptTableName(), &p))
+        placeAt(p);
     loadMainTexture();
     const ZI50::str name = ZI50::str("hotel/items/") + mShelf.name + "_postselect" + (isStraight() ? "" : "obl");
     setHighLightSp(name);
-    setSpriteLocation();
     keepTopOnScreen();
     const bool venue5 = kPostVenue(getStage()) == 5;
     if (venue5 && mHighLightSp)
@@ -138,10 +144,14 @@ void KClosetShelf::highlight(bool on)
 
 void KClosetShelf::resetLocation()
 {
-    const int venue = kPostVenue(getStage());
     ZI50::TVec2 p;
-    if (venue < 3 || !kScriptPoint(kVenueTable(mShelf.tableBase, venue), &p))
-        return;
+    if (kPostPoint(getStage(), scriptTableName(), &p))
+        placeAt(p);
+}
+
+void KClosetShelf::placeAt(ZI50::TVec2 p)
+{
     mMainSprite->setLocation(p);
     *mShelf.lastScriptPos = p;
+    mScripted = true;
 }

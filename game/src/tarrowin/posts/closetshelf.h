@@ -17,16 +17,16 @@ public:
     {
         item_t item;
         const char* name;        // "pillow": pictures "hotel/items/pillow_post" and the others
-        const char* tableBase;   // "pillowpost": script tables "pillowpost3".."pillowpost5"
-        float offset[2];         // sprite offset, units
-        float lobbyOffset[2];    // the first hotel's sprite offset, units (its own lobby place)
+        const char* tableBase;   // "pillowpost": script tables "pillowpost1".."pillowpost5"
+        float offset[2];         // sprite offset from the closet's board point, units
         float venue5Shift;       // highlight shift in venue 5, units (x)
         ZI50::TVec2* lastScriptPos;  // shared by every shelf of the class
     };
 
     KClosetShelf(ZI50::TVec2 location, const shelf_t& shelf);
-    // A shelf's picture from its board point, screen pixels, in a venue.
-    static ZI50::TVec2 spriteOffset(item_t item, int venue);
+    // A shelf's picture from its board point, screen pixels (where it stands
+    // when the scripts have no point for it).
+    static ZI50::TVec2 spriteOffset(item_t item);
 
     void init() override;
     std::function<void()> getOnDestiy() override;
@@ -40,8 +40,11 @@ public:
 
 protected:
     ZI50::str scriptTableName() const override { return mShelf.tableBase; }
-    // Straight pictures: a horizontal wall at the location's column, or venue 4.
+    // Straight pictures: a horizontal wall where the picture stands (the
+    // closet's column without a script point), or venue 4.
     bool isStraight() const;
+    // The main sprite at the scripts' point, kept for the manor's highlight.
+    void placeAt(ZI50::TVec2 p);
     // Moves the post down so that its picture's top edge stays on the screen.
     void keepTopOnScreen();
     // The first hotel's towel cabinet hangs on a wall shelf drawn with it;
@@ -54,6 +57,8 @@ protected:
     std::shared_ptr<KGameSprite> mWallShelf;
     // Set once init has run: the base's set-up does not build the picture.
     bool mReady = false;
+    // Whether the scripts placed it (else it stands on the closet's cell).
+    bool mScripted = false;
 };
 
 class KPillowPost : public KClosetShelf

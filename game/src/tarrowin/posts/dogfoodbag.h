@@ -1,7 +1,7 @@
 // KDogFoodBag: the dog-food post of a level with a dog. A tap sends the
-// heroine two columns right of the bag (sixteen in venue 4), where she
-// takes one dog food (item 0, food kind 5); the bag pulses while a dog
-// barks. In venues 3 to 5 the scripts place it ("dogfood3".."dogfood5").
+// heroine under the bag, where she takes one dog food (item 0, food kind
+// 5); the bag pulses while a dog barks. The scripts place it in every hotel
+// ("dogfood1".."dogfood5").
 // Main thread only. Depends on posts/itempost.h.
 #pragma once
 #include "tarrowin/posts/itempost.h"

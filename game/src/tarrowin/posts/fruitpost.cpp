@@ -12,7 +12,7 @@ namespace {
 const char* const kBasketPicture = "hotel/items/fruitbasket";
 } // namespace
 
-KFruitPost::KFruitPost(ZI50::TVec2) : KItemPost(ZI50::TVec2(0, 70)) {}
+KFruitPost::KFruitPost(ZI50::TVec2 location) : KItemPost(location) {}
 
 void KFruitPost::init()
 {
@@ -24,11 +24,8 @@ void KFruitPost::init()
     mReady = true;
     disposeMainTexture();
     loadMainTexture();
+    // The scripts place the baskets ("fruitbasket1"); resetLocation moves them there.
     setSpriteLocation();
-    // Fixed corrections from where the board places it: in the first hotel
-    // on the reception counter's left end, clear of its sign.
-    const ZI50::TVec2 shift = kPostVenue(getStage()) == 2 ? kUnits(-38, 79) : kUnits(-131, -20);
-    mMainSprite->setLocation(mMainSprite->getLocation() + shift);
     setHighLightSp("hotel/items/fruitbasketselect");
     initTouchArea("fruitbasket_area");
 }
@@ -62,7 +59,7 @@ void KFruitPost::resetLocations()
 {
     const int venue = kPostVenue(getStage());
     ZI50::TVec2 p;
-    if (venue < 3 || !kScriptPoint(kVenueTable("fruitbasket", venue), &p))
+    if (!kPostPoint(getStage(), scriptTableName(), &p))
         return;
     if (venue == 3 && mHighLightSp)
         mHighLightSp->setLocation(mHighLightSp->getLocation() + kUnits(-1, 2));

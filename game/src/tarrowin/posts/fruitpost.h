@@ -1,9 +1,8 @@
 // KFruitPost: the fruit-basket post (item 5) of a level's "FruitBasket" row.
 // It pulses while some free room has no basket; a tap on its picture sends
-// the heroine twenty columns left of the post, where she takes one basket
-// (KHeroine::onPostDestiny) to carry into a free room. Its board location is
-// fixed per venue, its picture moved by fixed corrections, and in venues 3
-// to 5 placed by the scripts ("fruitbasket3".."fruitbasket5").
+// the heroine under it, where she takes one basket (KHeroine::onPostDestiny)
+// to carry into a free room. The scripts place it in every hotel
+// ("fruitbasket1".."fruitbasket5"); its row's board location is the fallback.
 // Main thread only. Depends on posts/itempost.h.
 #pragma once
 #include "tarrowin/posts/itempost.h"

@@ -5,14 +5,11 @@
 // effects/spriteeffects.h, toskel (factory, cursor, Lua state).
 #include "tarrowin/posts/itempost.h"
 #include "cv/dbg.h"
-#include "cv/luatable.h"
-#include "cv/script.h"
-#include "cv/windowmanager.h"
-#include "cv/windowscript.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/level/heroine.h"
 #include "tarrowin/effects/spriteeffects.h"
 #include "tarrowin/level/stageservices.h"
+#include "tarrowin/posts/postcommon.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
@@ -109,23 +106,11 @@ void KItemPost::setSpriteLocation()
 
 void KItemPost::resetLocation()
 {
-    const ZI50::str base = scriptTableName();
-    std::shared_ptr<KStageServices> stage = mStage.lock();
-    if (base.empty() || !stage || stage->getVenue() < 3 || stage->getVenue() > 5)
+    ZI50::TVec2 p;
+    if (!kPostPoint(mStage.lock(), scriptTableName(), &p))
         return;
-    const ZI50::str name = base + ZI50::str::getFormattedUnsafe("%d", stage->getVenue());
-    ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
-    ZI50::TWindowScript* script = manager ? manager->GetScript() : nullptr;
-    ZI50::TLuaTable* table = script ? script->GetGlobalTable(name) : nullptr;
-    if (!table) {
-        ZI50::cvWriteDbg("Warning: no script table %s; the post stays where the board puts it", name.c_str());
-        return;
-    }
-    const float x = (float)table->GetNumber("x", 0);
-    const float y = (float)table->GetNumber("y", 0);
-    delete table;
     // The scripts give final screen points: no scale, no offset.
-    mMainSprite->setLocation(ZI50::TVec2(x, y));
+    mMainSprite->setLocation(p);
 }
 
 namespace {
@@ -163,13 +148,20 @@ void KItemPost::rememberPicture()
 
 ZI50::TVec2 KItemPost::standUnderPicture() const
 {
-    ZI50::TRect frame = pictureFrame();
-    if (frame.IsEmpty())
-        frame = mPictureFrame;
     std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
+    if (!olvi)
+        return mLocation;
+    return standUnderPicture([olvi](int floor, int column) { return olvi->feetAt(floor, column); });
+}
+
+ZI50::TVec2 KItemPost::standUnderPicture(const std::function<ZI50::TVec2(int, int)>& feetAt) const
+{
+    ZI50::TRect frame = standFrame();
+    if (frame.IsEmpty())
+        frame = mPictureFrame;
     std::shared_ptr<KMap> map = getMap();
-    if (frame.IsEmpty() || !olvi || !map)
+    if (frame.IsEmpty() || !feetAt || !map)
         return mLocation;
     const float middle = (frame.left + frame.right) / 2.0f;
     // A picture stands on its floor's feet line, hangs on the wall above it
@@ -184,7 +176,7 @@ ZI50::TVec2 KItemPost::standUnderPicture() const
         int column = -1;
         float distance = 0;
         for (int c = first; c <= last; ++c) {
-            const float d = std::fabs(olvi->feetAt(floor, c).x - middle);
+            const float d = std::fabs(feetAt(floor, c).x - middle);
             if (column < 0 || d < distance)
                 column = c, distance = d;
         }
@@ -193,12 +185,12 @@ ZI50::TVec2 KItemPost::standUnderPicture() const
             continue;
         // The nearest feet line at or below the foot: the floors' lines rise
         // as the floors go up.
-        const float line = olvi->feetAt(floor, column).y;
+        const float line = feetAt(floor, column).y;
         if (line >= foot && (bestFloor < 0 || line < bestLine))
             bestFloor = floor, bestColumn = column, bestLine = line;
     }
     if (bestFloor < 0) {
-        ZI50::cvWriteDbg("Warning: no floor under the post's picture at (%d, %d); the heroine walks to its board place",
+        ZI50::cvWriteDbg("Warning: no floor under the post's picture at (%d, %d); the walk goes to its board place",
                          frame.left, frame.top);
         return mLocation;
     }

@@ -4,13 +4,13 @@
 // the ice machine, the dog-food bag, the mop, the radio, the bin and the two
 // switches). It holds what every post has: the item kind the common arrival
 // hands to the heroine, the stage link, the board location the heroine walks
-// to and the sprite is placed from, the main sprite with the post's picture
+// to and the sprite is placed from when the scripts have no point, the main sprite with the post's picture
 // under it, and the highlight that pulses while the game wants the player's
 // attention on the post. A tap over the post's touch area queues one action
 // of the heroine that walks there and runs the post's arrival callback; the
 // pointer over it asks for cursor 1 (unless a guest group is being dragged).
 // Each post class supplies its arrival callback (getOnDestiy), its picture
-// and, for the venues that place posts from the scripts, its table name.
+// and the name of the script tables that place it in every hotel.
 // Main thread only. Depends on toskel/logic/gameentity.h, guests/guestkinds.h.
 #pragma once
 #include "cv/math.h"
@@ -58,9 +58,10 @@ public:
     // Places the main sprite at the board point of the location plus the
     // sprite offset.
     void setSpriteLocation();
-    // In venues 3 to 5: the main sprite at the screen point of the script
-    // table named after the post and the venue ("mop3"); a missing table
-    // leaves the post where init put it (with a debug line).
+    // The main sprite at the screen point of the script table named after
+    // the post and the venue ("mop1", "news4"; see kPostPoint): every hotel
+    // places its posts there. A missing table leaves the post where init
+    // put it from the board (with a debug line).
     virtual void resetLocation();
 
     // --- the posts' virtual operations ---
@@ -82,9 +83,14 @@ public:
     // on the floor the picture stands on (the feet line nearest below its
     // foot); the board location when there is no picture or no heroine.
     ZI50::TVec2 standUnderPicture() const;
+    // The same for any walker: feetAt gives the screen point of its feet
+    // standing at (floor, column).
+    ZI50::TVec2 standUnderPicture(const std::function<ZI50::TVec2(int, int)>& feetAt) const;
     // The screen rectangle of the picture drawn now (every picture under
     // the main sprite but the glow); empty when nothing is drawn.
     ZI50::TRect pictureFrame() const;
+    // What a walk to the post stops under: the picture drawn now.
+    virtual ZI50::TRect standFrame() const { return pictureFrame(); }
     // Keeps the picture's rectangle for when the board's background draws
     // it in the post's place (the stage calls it before it bakes the post).
     void rememberPicture();

@@ -2,7 +2,7 @@
 // while something needs the mop (a fallen vase, a room's spilled water)
 // and takes taps only then: the heroine fetches the mop, or, while she
 // still carries it, brings it back. The mop upgrades (levels 1 and 2)
-// change its pictures. In venues 3 to 5 the scripts place it ("mop3"..).
+// change its pictures. The scripts place it in every hotel ("mop1"..).
 // Main thread only. Depends on posts/itempost.h.
 #pragma once
 #include "tarrowin/posts/itempost.h"

@@ -9,17 +9,7 @@
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 
-namespace {
-// Board location and sprite offset (units) by venue. The rack's picture is
-// centred on the post's point; the heroine fetches the paper under it. The
-// first hotel's stands by its lounge on the top floor (partly before its
-// left sofa: that floor has no gap of a rack's width); the second's left of
-// the lobby's right lift.
-const ZI50::TVec2 kRackLocation[5] = {{3, 15}, {0, 70}, {3, 40}, {3, 45}, {2, 30}};
-const float kRackOffset[5][2] = {{38, 75}, {8, 80}, {-132, 147}, {-132, 147}, {-132, 147}};
-} // namespace
-
-KNewspaperPost::KNewspaperPost(ZI50::TVec2) : KItemPost(ZI50::TVec2(0, 0))
+KNewspaperPost::KNewspaperPost(ZI50::TVec2 location) : KItemPost(location)
 {
     initTouchArea("newspaper_area");
 }
@@ -28,15 +18,19 @@ void KNewspaperPost::init()
 {
     KItemPost::init();
     mSelf = std::static_pointer_cast<KNewspaperPost>(shared_from_this());
-    const int venue = kPostVenue(getStage());
-    mLocation = kRackLocation[venue - 1];
+    // The rack's picture follows the wall where the scripts put it (its
+    // level row's place when they have no point).
+    ZI50::TVec2 point;
+    const bool scripted = kPostPoint(getStage(), scriptTableName(), &point);
     std::shared_ptr<KMap> map = getMap();
-    const bool oblique = map && map->getAngleForColumn((int)mLocation.y) != ANGLE_HORIZONTAL;
+    const int column = scripted && map ? map->getLocXGrid(0, (int)point.x) : (int)mLocation.y;
+    const bool oblique = map && map->getAngleForColumn(column) != ANGLE_HORIZONTAL;
     mFullPicture = KFactory::createSprite(ZI50::str("hotel/items/newsp_post_full") + (oblique ? "obl" : ""));
     mEmptyPicture = KFactory::createSprite(ZI50::str("hotel/items/newsp_post_empty") + (oblique ? "obl" : ""));
     setHighLightSp("hotel/items/newsp_post_select");
-    mSpriteOffset = kUnits(kRackOffset[venue - 1][0], kRackOffset[venue - 1][1]);
     setSpriteLocation();
+    if (scripted)
+        mMainSprite->setLocation(point);
     restorePapers();
 }
 

@@ -1,8 +1,8 @@
 // KNewspaperPost: the newspaper rack of a level's "NewspPost" row. It holds
 // one paper: the heroine's arrival takes it (item 14, for the lobby
 // lounge), the rack shows empty and fills again by itself 25000 ms later;
-// an arrival at the empty rack gives nothing. Its board location is fixed
-// per venue; in venues 3 to 5 the scripts place it ("news3".."news5").
+// an arrival at the empty rack gives nothing. The scripts place it in every
+// hotel ("news1".."news5"); its row's board location is the fallback.
 // Main thread only. Depends on posts/itempost.h.
 #pragma once
 #include "tarrowin/posts/itempost.h"
@@ -13,7 +13,7 @@ public:
     // The paper is back this long after it was taken (less 5000 per level).
     static constexpr int kRefillMs = 25000;
 
-    // The location of the level file's row is not used: init sets the venue's.
+    // The location of the level file's row: where it stands without a script point.
     explicit KNewspaperPost(ZI50::TVec2 location);
 
     void init() override;

@@ -9,6 +9,7 @@
 #include "cv/sprite.h"
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
+#include "tarrowin/board/map.h"
 #include "tarrowin/level/heroine.h"
 #include "tarrowin/posts/itempost.h"
 #include "tarrowin/level/stageservices.h"
@@ -28,19 +29,41 @@ ZI50::TVec2 kUnits(float x, float y)
     return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
 }
 
-bool kScriptPoint(const ZI50::str& name, ZI50::TVec2* point)
+namespace {
+// The point ("x", "y") of a script table; false when there is none.
+bool readScriptPoint(const ZI50::str& name, ZI50::TVec2* point)
 {
     ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
     ZI50::TWindowScript* script = manager ? manager->GetScript() : nullptr;
     ZI50::TLuaTable* table = script ? script->GetGlobalTable(name) : nullptr;
-    if (!table) {
-        ZI50::cvWriteDbg("Warning: no script table %s; the post keeps its board place", name.c_str());
+    if (!table)
         return false;
-    }
     point->x = (float)table->GetNumber("x", 0);
     point->y = (float)table->GetNumber("y", 0);
     delete table;
     return true;
+}
+} // namespace
+
+bool kScriptPoint(const ZI50::str& name, ZI50::TVec2* point)
+{
+    if (readScriptPoint(name, point))
+        return true;
+    ZI50::cvWriteDbg("Warning: no script table %s; the post keeps its board place", name.c_str());
+    return false;
+}
+
+bool kPostPoint(const std::shared_ptr<KStageServices>& stage, const ZI50::str& base, ZI50::TVec2* point)
+{
+    if (base.empty())
+        return false;
+    const ZI50::str name = base + ZI50::str::getFormattedUnsafe("%d", kPostVenue(stage));
+    // A bent corridor lifts the floor under some posts: the scripts may give
+    // those their own point there.
+    const std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
+    if (map && map->hasWallBends() && readScriptPoint(name + "_bent", point))
+        return true;
+    return kScriptPoint(name, point);
 }
 
 ZI50::str kVenueTable(const char* base, int venue)

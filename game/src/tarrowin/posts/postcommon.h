@@ -28,6 +28,11 @@ ZI50::TVec2 kUnits(float x, float y);
 bool kScriptPoint(const ZI50::str& table, ZI50::TVec2* point);
 // base + the venue digit ("mop" + 3 = "mop3").
 ZI50::str kVenueTable(const char* base, int venue);
+// Where the scripts put the picture of the stage's post of that base name
+// ("mop": "mop1" to "mop5"): on a board whose corridor bends, its "_bent"
+// table ("news2_bent") when the scripts have one. False, with a debug line,
+// when they have neither (the caller keeps the board's place).
+bool kPostPoint(const std::shared_ptr<KStageServices>& stage, const ZI50::str& base, ZI50::TVec2* point);
 // Plays the effect sound once; a missing sound is silent.
 void kPlayPostSound(const char* name);
 // Whether the point lies in the rectangle of the sprite and all its

@@ -19,15 +19,6 @@
 #include "toskel/media/gamesprite.h"
 
 namespace {
-// Board location (floor, column) and sprite offset (units) by venue. The
-// radio hangs where no waiting group stands before it: in the second hotel
-// on the wall between the fireplace and the newspaper rack, in the third on
-// the atrium's wall over the lobby, in the fourth on floor 1 before the
-// beach window (the scripts place it there in venues 3 to 5); the heroine
-// walks beneath it. The point is the radio's foot: the radio is drawn, and
-// lit, above it.
-const ZI50::TVec2 LOC[5] = {{0, 50}, {0, 68}, {0, 68}, {1, 8}, {0, 45}};
-const float OFFSET[5][2] = {{-30, 100}, {687.5f, 418.5f}, {-30, 100}, {-30, 100}, {-43, 0}};
 // The group state of waiting in the lobby queue.
 const int kGroupInLobby = 1;
 // The clock shows the wind-up in eight steps.
@@ -69,8 +60,6 @@ void KRadio::init()
     mItemType = ITEM_RADIO;
     mSelf = std::static_pointer_cast<KRadio>(shared_from_this());
     const int venue = kPostVenue(getStage());
-    mLocation = LOC[venue - 1];
-    mSpriteOffset = kUnits(OFFSET[venue - 1][0], OFFSET[venue - 1][1]);
     // Asked for now and given back at once, so that the pool holds one ready
     // for the music without keeping it in use.
     mNotes = KFxFactory::getInstance()->getFXSprite(notesScript(venue), false);
@@ -107,11 +96,11 @@ void KRadio::setLevel(int level)
     }
     initTouchArea(ZI50::str::getFormattedUnsafe("radio_v%d", venue));
     mRadioAnim->Play("idle");
-    mMainSprite->setLocation(mSpriteOffset);
     mClock->setLocation(mMainSprite->getLocation() + kUnits(50, -50));
     mRadioAnim->SetLayer(10, false);
-    if (venue != 2)
-        resetLocation();
+    // The scripts' point ("radio2") is the radio's foot: the radio is drawn,
+    // and lit, above it; the heroine walks beneath it.
+    resetLocation();
 }
 
 std::function<void()> KRadio::getOnDestiy()

@@ -23,7 +23,7 @@ public:
     static constexpr int kNotesMs = 4500;
     static constexpr int kHeartsBonus = 4;
 
-    // The location argument is not used: init sets the venue's.
+    // The location argument is not used: the scripts place the radio.
     explicit KRadio(ZI50::TVec2 location);
     ~KRadio() override;
 

@@ -17,11 +17,9 @@
 namespace {
 const char* const kTagFirstPart = "endFirstPart";
 const char* const kTagTurnOff = "turnOff";
-// Venue 3 puts every switch in one column, clear of the left elevator's
-// shaft, where its staff stand too; written as a scaled number (9 design
-// pixels).
+// Venue 3's troublemaker goes to every switch in one column, clear of the
+// left elevator's shaft; written as a scaled number (9 design pixels).
 int venue3SwitchColumn() { return kScaled(9); }
-int venue3StaffColumn() { return kScaled(9); }
 } // namespace
 
 KSwitchPost::KSwitchPost(ZI50::TVec2 location, const std::shared_ptr<KStageServices>& stage, item_t item)
@@ -63,6 +61,13 @@ void KSwitchPost::init()
     mSwitchAnim->Play("turnOff");
     mStaffFace = KFactory::createAnim("hotel/map/generic/blackout/anim_torvek_face.xml");
     mStaffFace->SetVisible(false);
+    placeStaffFace();
+}
+
+void KSwitchPost::placeStaffFace()
+{
+    if (!mStaffFace || !mSwitchAnim)
+        return;
     mStaffFace->setLocation(mSwitchAnim->getLocation() +
                             (kPostVenue(getStage()) == 3 ? kUnits(-20, -60) : kUnits(-20, 15)));
     // Above a top-floor switch the face would stand off the screen, where
@@ -70,6 +75,12 @@ void KSwitchPost::init()
     // other hotels.
     if (mStaffFace->GetScreenRect(0).top < 0)
         mStaffFace->setLocation(mSwitchAnim->getLocation() + kUnits(-20, 15));
+}
+
+void KSwitchPost::resetLocation()
+{
+    KItemPost::resetLocation();
+    placeStaffFace();
 }
 
 void KSwitchPost::turnOn(int floor)
@@ -192,9 +203,20 @@ std::function<void()> KSwitchPost::getOnDestiy()
 
 ZI50::TVec2 KSwitchPost::locGoOlvi() const
 {
-    if (kPostVenue(getStage()) == 3)
-        return ZI50::TVec2(mLocation.x, (float)venue3StaffColumn());
-    return mLocation;
+    std::shared_ptr<KStageServices> stage = getStage();
+    std::shared_ptr<KTorvek> staff = stage ? stage->getTorvek() : nullptr;
+    if (!staff)
+        return mLocation;
+    return standUnderPicture([staff](int floor, int column) {
+        return staff->getMapLocation(ZI50::TVec2((float)floor, (float)column));
+    });
+}
+
+ZI50::TRect KSwitchPost::standFrame() const
+{
+    if (!mSwitchAnim || !mSwitchAnim->GetTexture())
+        return pictureFrame();
+    return mSwitchAnim->GetScreenRect(0);
 }
 
 bool KSwitchPost::isOverMouse(int x, int y)

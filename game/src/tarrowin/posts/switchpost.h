@@ -7,7 +7,9 @@
 // (turnOff (true)); a tap while he is busy calls him there next. A check
 // mark on the face shows the call was taken, until the switch goes off.
 // The heroine never walks to a switch. Turning it off cancels its timers,
-// so an old timer never ends a later disaster early.
+// so an old timer never ends a later disaster early. The scripts place its
+// picture in every hotel ("powerswitch1", "firealarm1", ...); its level row
+// is the troublemaker's target and the fallback place.
 // Main thread only. Depends on posts/itempost.h.
 #pragma once
 #include "tarrowin/posts/itempost.h"
@@ -38,8 +40,13 @@ public:
 
     bool activeHighLight() override { return true; }
     std::function<void()> getOnDestiy() override;
-    // Where the staff member walks to.
+    // Where the staff member walks to: under the switch's picture, as the
+    // heroine does to the other posts.
     ZI50::TVec2 locGoOlvi() const override;
+    // The scripts' place, the staff face beside it.
+    void resetLocation() override;
+    // The switch itself, not the ringing alarm over it.
+    ZI50::TRect standFrame() const override;
     // Only while on: the switch or the staff face.
     bool isOverMouse(int x, int y) override;
     // Only while on: the staff face.
@@ -63,7 +70,13 @@ public:
     bool mSecondPart = false;
 
 protected:
+    ZI50::str scriptTableName() const override
+    {
+        return mItemType == ITEM_SWITCH_BLACKOUT ? "powerswitch" : "firealarm";
+    }
     void stopAlarmSound();
+    // The staff face beside the switch's picture.
+    void placeStaffFace();
 
     std::weak_ptr<KSwitchPost> mSelf;
     std::shared_ptr<KGameAnimatedSprite> mSwitchAnim;

@@ -11,20 +11,16 @@
 
 namespace {
 // Sprite offset of a bin on the lobby floor, by venue (units); other floors
-// use kUpperOffset. The first hotel's lobby has no back wall to spare: its four
-// waiting groups stand before it from the entrance to the towel cabinet,
-// their hearts over their heads, and the pillow shelf and the buffet fill
-// the rest. Its bin stands on the front floor instead, by the right lift,
-// its foot on the line of the waiting guests' feet, where nothing passes
-// before it and the luggage's rows end left of it. The bin's
-// picture is centred on the post's point, which stands on the drawn bin
-// (76.5 units, 98 pixels, above the floor offsets of the bin's board row),
-// so that taps, the glow and the check mark of a queued trip land on it.
+// use kUpperOffset. The scripts place the bin ("trash1"); these place it from
+// its level row when they have no point. The bin's picture is centred on the
+// post's point, which stands on the drawn bin, so that taps, the glow and the
+// check mark of a queued trip land on it.
 const float TRASH_OFFSET_FLOOR_FIRST[5][2] = {{34, 137.5f}, {50, 78.5f}, {50, 73.5f}, {90, 23.5f}, {50, 73.5f}};
 const float kUpperOffset[2] = {0, 9.5f};
-// Where the piles lie over the bin's picture in venues 1 and 2 (units from
-// the picture's centre): both rest on the lid, the second a little right of
-// the first, so that either one alone or both together sit on the bin.
+// Where the piles lie over the bin's picture when the scripts do not place
+// them (units from the picture's centre): both rest on the lid, the second
+// a little right of the first, so that either one alone or both together
+// sit on the bin.
 const float kPileOffset[2][2] = {{6, -23.5f}, {-4, -23.5f}};
 // How often the glow looks at what the heroine carries.
 const int kCheckMs = 250;
@@ -73,7 +69,7 @@ void KTrash::resetLocation()
 {
     const int venue = kPostVenue(getStage());
     ZI50::TVec2 p;
-    if (venue < 3 || !kScriptPoint(kVenueTable("trash", venue), &p))
+    if (!kPostPoint(getStage(), scriptTableName(), &p))
         return;
     mMainSprite->setLocation(p);
     // Pile 2 (index 0) from "trashdish2N", pile 1 (index 1) from "trashdish1N".
@@ -100,8 +96,7 @@ void KTrash::loadMainTexture()
     if (mBuilding)
         return;
     init();
-    if (kPostVenue(getStage()) > 2)
-        resetLocation();
+    resetLocation();
 }
 
 void KTrash::updateVisualState()

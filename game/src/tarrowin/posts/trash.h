@@ -1,9 +1,8 @@
 // KTrash: the bin where the heroine throws away what she carries and
-// cannot deliver (KHeroine::onGarbageDestiny): she stands five columns left
-// of it. Two dish piles show how full it is (mFill): one dish shows the
+// cannot deliver (KHeroine::onGarbageDestiny): she stands under it. Two dish piles show how full it is (mFill): one dish shows the
 // first pile, two or more the second, and 3000 ms later the bin empties
-// itself. In venues 3 to 5 the scripts place the bin and its piles
-// ("trash3", "trashdish13", ...). The bin glows while the heroine carries a
+// itself. The scripts place the bin and its piles in every hotel ("trash1",
+// "trashdish11", ...). The bin glows while the heroine carries a
 // dish, towel or pillow that no group's requests ask for any more (its guest
 // left, say): the player is shown where it goes.
 // Main thread only. Depends on posts/itempost.h.
@@ -24,7 +23,7 @@ public:
     void init() override;
     void resetLocation() override;
     std::function<void()> getOnDestiy() override;
-    // Builds the bin again (init), then the scripts' place in venues 3 to 5.
+    // Builds the bin again (init), then puts it at the scripts' place.
     void loadMainTexture() override;
     // Shows the piles of mFill; a full bin empties itself a moment later.
     void updateVisualState();

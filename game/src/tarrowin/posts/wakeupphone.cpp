@@ -7,12 +7,6 @@
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 
-namespace {
-// Sprite offset (units) by venue. The second hotel's hangs on the lobby's
-// back wall above the bin, where the heroine can stand under it.
-const float kPhoneOffset[5][2] = {{-80, 145}, {129, 30}, {-80, 145}, {-80, 145}, {10, 0}};
-} // namespace
-
 KWakeUpPhone::KWakeUpPhone(ZI50::TVec2) : KItemPost(ZI50::TVec2(0, 30)) {}
 
 void KWakeUpPhone::init()
@@ -20,8 +14,7 @@ void KWakeUpPhone::init()
     KItemPost::init();
     mSelf = std::static_pointer_cast<KWakeUpPhone>(shared_from_this());
     mMainSprite->AddChild(KFactory::createSprite("hotel/items/phone"));
-    const int venue = kPostVenue(getStage());
-    mSpriteOffset = kUnits(kPhoneOffset[venue - 1][0], kPhoneOffset[venue - 1][1]);
+    // The scripts place it ("phone2"); resetLocation moves it there.
     setSpriteLocation();
     setHighLightSp("hotel/items/phoneselect");
     initTouchArea("phone_area");

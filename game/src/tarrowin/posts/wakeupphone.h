@@ -1,8 +1,8 @@
 // KWakeUpPhone: the wake-up phone of a level's "WakeUpPhone" row or of the
 // phone upgrade. It lists the groups whose wake-up call rings, oldest
 // first, pulses while any is listed, and on the heroine's arrival answers
-// the oldest one still ringing. In venues 3 to 5 the scripts place it
-// ("phone3".."phone5").
+// the oldest one still ringing. The scripts place it in every hotel that
+// sells it ("phone2".."phone5").
 // Main thread only. Depends on posts/itempost.h.
 #pragma once
 #include "tarrowin/posts/itempost.h"

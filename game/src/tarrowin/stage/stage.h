@@ -539,8 +539,8 @@ protected:
     // The outcome keys: the dialog after 1500 ms, and the level is done.
     void scheduleOutcome(void (KStage::*dialog)());
 
-    // loadGame's venue step: the posts of venues 3 to 5 take their places
-    // (stage_scene.cpp); the level previews run it too.
+    // loadGame's last step: every post and switch takes its place from the
+    // scripts (stage_scene.cpp); the level previews run it too.
     void resetVenuePostLocations();
     // mergeGamePlayItemsLayout's work: draws the posts that never move (the
     // buffet only when withBuffet) into the board's still background and

@@ -60,8 +60,7 @@ void KStage::loadWakeUpPhone(ZI50::TVec2 location)
     addEntity(phone);
     phone->init();
     mWakeUpPhone = phone;
-    if (mVenue >= 3 && mVenue <= 5)
-        phone->resetLocation();
+    phone->resetLocation();
 }
 
 void KStage::loadTrash(ZI50::TVec2 location)
@@ -142,7 +141,9 @@ void KStage::loadSwitchFireAlarm(ZI50::TVec2 location)
 
 void KStage::loadCloset()
 {
-    mCloset = std::make_shared<KCloset>(KCloset::venueLocation(mVenue));
+    // The scripts place the closet's shelves in every hotel; this board place
+    // is theirs only when the scripts have no point.
+    mCloset = std::make_shared<KCloset>(ZI50::TVec2(0, 25));
     addEntity(mCloset);
     mCloset->init();
     mCloset->setTowels();

@@ -166,8 +166,7 @@ void KStage::loadGame()
     mEmptyLayer->setSprite(KFactory::createSprite(ZI50::str()));
     // A room of the level that wants a fruit basket lights the post at once.
     checkHighLightFruitPost();
-    if (mVenue >= 3 && mVenue <= 5)
-        resetVenuePostLocations();
+    resetVenuePostLocations();
     loadAmbientEffects();
 }
 
@@ -200,6 +199,10 @@ void KStage::resetVenuePostLocations()
     }
     if (mRadio)
         mRadio->resetLocation();
+    for (const auto& post : mBlackOutSwitches)
+        post->resetLocation();
+    for (const auto& post : mFireAlarmSwitches)
+        post->resetLocation();
 }
 
 void KStage::loadAmbientEffects()

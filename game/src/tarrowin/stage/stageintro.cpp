@@ -90,8 +90,7 @@ void KStageIntro::loadGame()
         },
         0, mWeakThis, 1, ZI50::str());
 
-    if (mVenue >= 3 && mVenue <= 5)
-        resetVenuePostLocations();
+    resetVenuePostLocations();
 }
 
 void KStageIntro::showMessage()

@@ -255,8 +255,7 @@ void KGameUpgrades::loadGame()
     addEntity(mTutorialEntity);
     mHudEntity->getSprite()->AddChild(mStarsFxEntity->getSprite());
 
-    if (mVenue >= 3 && mVenue <= 5)
-        resetVenuePostLocations();
+    resetVenuePostLocations();
 }
 
 std::shared_ptr<KGameSprite> KGameUpgrades::getStarsFxSprite() const
