@@ -205,11 +205,6 @@ const std::vector<KnownFault>& knownFaults()
         // On its bent corridor the newspaper rack, on the rising run, is
         // lifted under the radio.
         {{"level16", "level19", "endless2"}, "the newspaper rack (880,509)-(930,588) and the radio"},
-        // The fourth hotel: no floor has a gap for the fire-alarm switch
-        // among the rooms or between the lounge's seats and the mop (and a
-        // switch on another floor floods that floor instead).
-        {{"level37", "level39", "level40"}, "the fire-alarm switch (824,332)-(864,388) stands on the door of room 102"},
-        {{"level37", "level39", "level40"}, "the fire-alarm switch (824,332)-(864,388) stands on the door of room 103"},
         // The fifth hotel's bent levels: the old lift on the slope is drawn
         // right of its column, over the lobby's fruit baskets and mop.
         {{"level44", "level46"}, "the fruit baskets (119,516)-(167,562) stands on the shaft of elevator 1"},

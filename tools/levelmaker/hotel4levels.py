@@ -62,7 +62,7 @@ LEVELS = {
     36: ((3, 4, 3), 17, 2990, {'sleepwalker': 1, 'doglover': 2}),
     37: ((3, 4, 3), 17, 2540, {'firealarm': True, 'fashion': 1, 'vases': 1, 'clown': 1}),
     38: ((3, 4, 3), 18, 3030, {'ghost': 1, 'blackout': True, 'skater': 1}),
-    39: ((3, 4, 3), 18, 3870, {'doglover': 1, 'dog': 1, 'sleepwalker': 1, 'firealarm': True, 'noisy': 2}),
+    39: ((3, 4, 3), 18, 3567, {'doglover': 1, 'dog': 1, 'sleepwalker': 1, 'firealarm': True, 'noisy': 2}),
     40: ((3, 4, 3), 19, 3260, {'dog': 1, 'doglover': 1, 'skater': 2, 'vases': 2, 'clown': 1, 'blackout': True,
                                 'firealarm': True, 'sleepwalker': 1, 'ghost': 1, 'fashion': 1}),
 }
@@ -122,7 +122,10 @@ def board(level, per_floor, extras):
         out += ['SwitchBlackOut', ',3,43', '-']
         drimsa.append(',BLACKOUT,55,3,82,82')
     if extras.get('firealarm'):
-        out += ['SwitchFireAlarm', ',1,66', '-']
+        # Its switch hangs on floor 2's left wall between the lamp and the
+        # torch (postlayout.lua's firealarm4): floor 1 has no gap for it
+        # between the closet and the doors. The alarm still floods floor 1.
+        out += ['SwitchFireAlarm', ',2,24', '-']
         drimsa.append(',FIREALARM,95,1,82,82')
     if drimsa:
         out += ['Drimsa', ',kind,seconds,floor,in,out'] + drimsa + ['-']

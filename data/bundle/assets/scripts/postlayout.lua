@@ -122,7 +122,7 @@ icemachine4 = { x = 898, y = 230 }
 radio4 = { x = 90, y = 441 }
 dish4 = { x = 900, y = 590 }
 powerswitch4 = { x = 550.4, y = 52 }
-firealarm4 = { x = 844.8, y = 360 }
+firealarm4 = { x = 307.2, y = 206 }
 
 -- Venue 5: the lobby's posts left of the queue, which waits from the
 -- buffet's serving hatch to the reception; the hatch's dishes stand above
