@@ -209,12 +209,13 @@ const std::vector<KnownFault>& knownFaults()
         // right of its column, over the lobby's fruit baskets and mop.
         {{"level44", "level46"}, "the fruit baskets (119,516)-(167,562) stands on the shaft of elevator 1"},
         {{"level44", "level46"}, "the mop (170,474)-(230,590) stands on the shaft of elevator 1"},
-        // The fifth hotel: its switches touch the left lift's frame (between
-        // it and the first rooms there is no switch's width), its rack the
-        // frame of the lift the shop sells (its other floors are full, and
-        // the rack further off costs the campaign its levels 45 and 50).
+        // The fifth hotel: its power switch touches the left lift's frame
+        // (between it and the first rooms there is no switch's width, and
+        // the switch further off makes level 45 too easy for its goal while
+        // the campaign just wins it), its rack the frame of the lift the
+        // shop sells (its other floors are full, and the rack further off
+        // costs the campaign its levels 45 and 50).
         {{"level45", "level48", "level50"}, "the power switch (108,178)-(148,234) stands on the shaft of elevator 1"},
-        {{"level47", "level49", "level50"}, "the fire-alarm switch (108,24)-(148,80) stands on the shaft of elevator 1"},
         {{"level44", "level46", "level47", "level48", "level49", "level50", "endless5"},
          "the newspaper rack (407,218)-(457,282) stands on the shaft of elevator 2"},
     };

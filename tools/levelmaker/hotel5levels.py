@@ -57,7 +57,7 @@ LEVELS = {
     46: ((3, 2, 3), 16, 2290, {'ghost': 2, 'sleepwalker': 1, 'dog': 1, 'lift': True}),
     47: ((3, 2, 3), 17, 3120, {'ghost': 2, 'firealarm': True, 'skater': 1, 'vases': 1, 'lift': True}),
     48: ((3, 2, 3), 17, 3750, {'ghost': 3, 'noisy': 1, 'blackout': True, 'lift': True}),
-    49: ((3, 2, 3), 18, 4210, {'ghost': 3, 'dog': 2, 'sleepwalker': 1, 'firealarm': True, 'lift': True}),
+    49: ((3, 2, 3), 18, 4413, {'ghost': 3, 'dog': 2, 'sleepwalker': 1, 'firealarm': True, 'lift': True}),
     50: ((3, 2, 3), 19, 2850, {'ghost': 4, 'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True,
                                 'firealarm': True, 'sleepwalker': 1, 'noisy': 1, 'lift': True}),
 }
@@ -128,7 +128,10 @@ def board(per_floor, extras):
         # troublemaker comes and goes there, not in the hall's air.
         drimsa.append(',BLACKOUT,55,2,51,51')
     if extras.get('firealarm'):
-        out += ['SwitchFireAlarm', ',3,10', '-']
+        # Its switch hangs on floor 3 between the ice machine and the towel
+        # shelf (postlayout.lua's firealarm5), clear of the left lift and of
+        # room 302's request bubble.
+        out += ['SwitchFireAlarm', ',3,58', '-']
         drimsa.append(',FIREALARM,95,3,82,82')
     if drimsa:
         out += ['Drimsa', ',kind,seconds,floor,in,out'] + drimsa + ['-']

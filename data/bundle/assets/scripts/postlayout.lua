@@ -141,4 +141,4 @@ icemachine5 = { x = 634, y = 64 }
 radio5 = { x = 600, y = 553 }
 dish5 = { x = 485, y = 503 }
 powerswitch5 = { x = 128, y = 206 }
-firealarm5 = { x = 128, y = 52 }
+firealarm5 = { x = 742.4, y = 52 }
