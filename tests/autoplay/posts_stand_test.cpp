@@ -7,14 +7,15 @@
 //   post's picture (the buffet's dishes among them);
 // - a tap at the middle of the picture sends the heroine to a stop under
 //   it: her feet within the picture's width, on the floor it stands on.
-// The switches are not walked to (the staff member turns them off), so only
-// their pictures are checked.
+// A switch that is on sends the staff member instead, to a stop under it the
+// same way.
 #include "autoplay_world.h"
 #include "playeraim.h"
 #include "busystage.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
+#include "tarrowin/characters/torvek.h"
 #include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
@@ -150,6 +151,23 @@ std::vector<StandShown> standFixturesOf(const KStage& stage)
 // picture: false when the tap queued nothing.
 bool standStopFor(const KStage& stage, const StandShown& post, ZI50::TVec2* feet, ZI50::TVec2* grid)
 {
+    // A switch takes taps while it is on, and sends the staff member.
+    if (const auto power = std::dynamic_pointer_cast<KSwitchPost>(post.post)) {
+        const std::shared_ptr<KTorvek> staff = stage.getTorvek();
+        if (!staff)
+            return false;
+        power->turnOn((int)power->getLocation().x);
+        busystage::PressAt(stage, post.frame.midX(), post.frame.midY());
+        const bool sent = staff->getTargetSwitch() == power;
+        *grid = staff->getDestination();
+        *feet = staff->getMapLocation(*grid);
+        power->turnOff(true);
+        // Back at his post for the next switch.
+        staff->setTargetSwitch(nullptr);
+        staff->setAvailable(true);
+        staff->setLocationBase();
+        return sent;
+    }
     const std::shared_ptr<KActionsQueue> queue = stage.getActionsQueue();
     const std::shared_ptr<KOlvi> olvi = stage.getOlvi();
     const size_t before = queue->getCheckSprites().size();
@@ -262,7 +280,7 @@ TEST_P(PostsStand, ClearOfDoorsLiftsLoungeAndEachOtherWithTheHeroineStoppingUnde
     }
     // The heroine stands still meanwhile: each tap's walk starts at once.
     for (const StandShown& p : posts) {
-        if (!p.post || std::dynamic_pointer_cast<KSwitchPost>(p.post))
+        if (!p.post)
             continue;
         ZI50::TVec2 feet, grid;
         if (!standStopFor(*stage, p, &feet, &grid)) {
