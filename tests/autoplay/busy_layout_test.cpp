@@ -30,6 +30,7 @@
 #include "golden.h"
 #include "readable.h"
 #include "render_gl.h"
+#include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/misteriouslady.h"
@@ -426,6 +427,45 @@ TEST(AutoplayBusyLayout, PostsStandClearOfTheGroupsTheWindowsAndTheCounters)
             for (const aim::Frame& p : pictures)
                 EXPECT_FALSE(seen.overlaps(p))
                     << row.post << " " << seen.show() << " stands on " << keepName(row.keep) << " " << p.show();
+        }
+        world.Close();
+    }
+}
+
+// A piece of the board's decor small enough to hide behind an elevator's
+// shaft (a vase, a little table, a tiki) stands either clear of the shafts
+// or wholly behind one, never peeking out from behind a shaft's edge. The
+// endless shifts keep the decor's pictures apart from the board's.
+TEST(AutoplayBusyLayout, DecorStandsClearOfTheShaftsOrWhollyBehindOne)
+{
+    for (int venue : {3, 4, 5}) {
+        SCOPED_TRACE("hotel " + std::to_string(venue));
+        autoplay::LevelWorld world;
+        const std::shared_ptr<KStage> stage = world.Endless(venue, 0, 1);
+        ASSERT_TRUE(stage && stage->getMap());
+        const std::shared_ptr<KMap> map = stage->getMap();
+        ASSERT_TRUE(map->mItemsLayer && map->mItemsLayer->getSprite());
+        std::vector<aim::Frame> shafts;
+        for (const auto& lift : map->getElevators()) {
+            // The cabin's way from its lowest hole to its highest, as wide
+            // as its lobby door (the holes' pictures reach past the shaft).
+            aim::Frame shaft, door = aim::PictureOf(lift->getDoor());
+            for (const auto& hole : lift->getHoles())
+                shaft.grow(aim::PictureOf(hole));
+            if (!door.empty())
+                shaft.x0 = door.x0, shaft.x1 = door.x1;
+            shafts.push_back(shaft);
+        }
+        for (const auto& piece : map->mItemsLayer->getSprite()->mChildren) {
+            const aim::Frame f = aim::PictureOf(piece);
+            for (const aim::Frame& shaft : shafts) {
+                // A piece wider than the shaft (a frieze, an arch) runs
+                // behind it and shows on its sides, as it should.
+                const bool wide = f.x1 - f.x0 > shaft.x1 - shaft.x0;
+                const bool within = f.x0 >= shaft.x0 && f.x1 <= shaft.x1;
+                EXPECT_TRUE(!f.overlaps(shaft) || within || wide)
+                    << "the decor " << f.show() << " peeks out from behind the shaft " << shaft.show();
+            }
         }
         world.Close();
     }
