@@ -227,8 +227,9 @@ TEST_F(RenderBackends, ATextureReadAgainMidFrameKeepsEverySpriteInPlace)
     EXPECT_EQ(at(4 + 6 * 5 + 8 + 2), grey & 0xFFFFFFu) << "past the row";
 }
 
-// "render" chooses the backend; "auto" draws in main memory where GL is a software
-// rasteriser; VANTREL_RENDER_CPU 1 or 0 wins over the setting; an unknown value keeps GL.
+// "render" chooses the backend; "auto", also what nothing set means, draws in main memory
+// where GL is a software rasteriser; VANTREL_RENDER_CPU 1 or 0 wins over the setting; an
+// unknown value keeps GL.
 TEST_F(RenderBackends, TheSettingAndTheEnvironmentChooseTheBackend)
 {
     const char* glName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -241,7 +242,7 @@ TEST_F(RenderBackends, TheSettingAndTheEnvironmentChooseTheBackend)
     const Choice choices[] = {
         {"gl", nullptr, false},    {"cpu", nullptr, true}, {"auto", nullptr, softwareGL},
         {"fast", nullptr, false},  {"gl", "1", true},      {"cpu", "0", false},
-        {"auto", "0", false},
+        {"auto", "0", false},      {"", nullptr, softwareGL},   // nothing set: "auto"
     };
     for (const Choice& c : choices) {
         TRenderer::ShutDown();
