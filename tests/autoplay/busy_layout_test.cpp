@@ -30,11 +30,14 @@
 #include "golden.h"
 #include "readable.h"
 #include "render_gl.h"
+#include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/misteriouslady.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/customersqueue.h"
+#include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/posts/closet.h"
 #include "tarrowin/posts/closetshelf.h"
@@ -310,6 +313,163 @@ TEST_P(AutoplayBusyLayout, TapsReachWhatIsDrawnAndNothingAPlayerReadsIsCoveredOr
 
 INSTANTIATE_TEST_SUITE_P(Busy, AutoplayBusyLayout, ::testing::ValuesIn(autoplay::AllLevelCases()),
                          [](const ::testing::TestParamInfo<BusyLevel>& info) { return info.param.name; });
+
+namespace {
+
+// What a post stands clear of at the busiest moment.
+enum class Keep { kQueue, kDoorGuests, kWindows, kBuffet, kLuggage };
+
+const char* keepName(Keep k)
+{
+    switch (k) {
+    case Keep::kQueue: return "the waiting groups";
+    case Keep::kDoorGuests: return "the guests at the doors";
+    case Keep::kWindows: return "the windows";
+    case Keep::kBuffet: return "the buffet's counter";
+    case Keep::kLuggage: return "the luggage at the counter";
+    }
+    return "";
+}
+
+// Its pictures: each guest's body and hearts, each window, the counter,
+// each piece of luggage.
+std::vector<aim::Frame> keepPictures(const KStage& stage, const busystage::Busy& busy, Keep k)
+{
+    std::vector<aim::Frame> out;
+    const auto groupPictures = [&out](const KCustomerGroup& g) {
+        for (const auto& guest : g.getCustomers())
+            if (guest)
+                out.push_back(aim::BodyPicture(*guest));
+        out.push_back(aim::PictureOf(g.getHeartsSprite()));
+    };
+    if (k == Keep::kQueue && stage.getCustomerQueue())
+        for (const auto& g : stage.getCustomerQueue()->getGroups())
+            groupPictures(*g);
+    if (k == Keep::kDoorGuests)
+        for (const auto& g : busy.atDoors)
+            for (const auto& guest : g->getCustomers())
+                out.push_back(aim::BodyPicture(*guest));
+    const auto windows = stage.getMap()->mWindowsLayer;
+    if (k == Keep::kWindows && windows && windows->getSprite())
+        for (const auto& pane : windows->getSprite()->mChildren)
+            out.push_back(aim::PictureOf(pane));
+    if (k == Keep::kBuffet && stage.getBuffetTable())
+        out.push_back(aim::PictureOf(stage.getBuffetTable()->getCounterSprite()));
+    if (k == Keep::kLuggage)
+        for (const auto& g : busy.atDoors)
+            out.push_back(aim::LuggagePicture(*g));
+    return out;
+}
+
+// A post as a player sees it: its picture, and its glow when lit.
+aim::Frame seenPost(KItemPost& post)
+{
+    aim::Frame f = aim::PostPicture(post);
+    const bool lit = post.isHighlighted();
+    post.highlight(true);
+    f.grow(aim::PictureOf(post.getHighLightSprite()));
+    post.highlight(lit);
+    return f;
+}
+
+struct ClearRow {
+    int level;
+    std::string post;
+    Keep keep;
+};
+
+std::shared_ptr<KItemPost> postNamed(const KStage& stage, const std::string& name)
+{
+    if (name == "the wake-up phone")
+        return stage.mWakeUpPhone;
+    if (name == "the radio")
+        return stage.mRadio;
+    if (stage.mCloset && name == "the towel shelf")
+        return stage.mCloset->getTowelPost();
+    if (stage.mCloset && name == "the pillow shelf")
+        return stage.mCloset->getPillowPost();
+    return nullptr;
+}
+
+} // namespace
+
+// The lobby's radio and phone hang above the hearts of the waiting groups,
+// off the windows, the buffet's hatch and the luggage's rows; the closet's
+// shelves stand where no group at a door hides them.
+TEST(AutoplayBusyLayout, PostsStandClearOfTheGroupsTheWindowsAndTheCounters)
+{
+    const std::vector<ClearRow> rows = {
+        {30, "the wake-up phone", Keep::kQueue},    {30, "the radio", Keep::kQueue},
+        {31, "the radio", Keep::kWindows},          {31, "the towel shelf", Keep::kDoorGuests},
+        {31, "the pillow shelf", Keep::kDoorGuests}, {35, "the towel shelf", Keep::kDoorGuests},
+        {35, "the pillow shelf", Keep::kDoorGuests}, {40, "the radio", Keep::kWindows},
+        {40, "the radio", Keep::kLuggage},          {40, "the wake-up phone", Keep::kQueue},
+        {40, "the towel shelf", Keep::kDoorGuests}, {44, "the wake-up phone", Keep::kQueue},
+        {50, "the wake-up phone", Keep::kQueue},    {50, "the radio", Keep::kQueue},
+        {50, "the radio", Keep::kBuffet},
+    };
+    for (size_t i = 0; i < rows.size();) {
+        const int level = rows[i].level;
+        SCOPED_TRACE("level " + std::to_string(level));
+        autoplay::LevelWorld world;
+        const std::shared_ptr<KStage> stage = world.Story(level, 1);
+        ASSERT_TRUE(stage);
+        const busystage::Busy busy = busystage::MakeBusy(stage, [&world] { world.Step(); });
+        ASSERT_FALSE(busy.atDoors.empty());
+        for (; i < rows.size() && rows[i].level == level; ++i) {
+            const ClearRow& row = rows[i];
+            const std::shared_ptr<KItemPost> post = postNamed(*stage, row.post);
+            ASSERT_TRUE(post && post->getEntityParent()) << row.post << " is not there";
+            const aim::Frame seen = seenPost(*post);
+            ASSERT_FALSE(seen.empty()) << row.post << " draws nothing";
+            const std::vector<aim::Frame> pictures = keepPictures(*stage, busy, row.keep);
+            EXPECT_FALSE(pictures.empty()) << "no " << keepName(row.keep);
+            for (const aim::Frame& p : pictures)
+                EXPECT_FALSE(seen.overlaps(p))
+                    << row.post << " " << seen.show() << " stands on " << keepName(row.keep) << " " << p.show();
+        }
+        world.Close();
+    }
+}
+
+// A piece of the board's decor small enough to hide behind an elevator's
+// shaft (a vase, a little table, a tiki) stands either clear of the shafts
+// or wholly behind one, never peeking out from behind a shaft's edge. The
+// endless shifts keep the decor's pictures apart from the board's.
+TEST(AutoplayBusyLayout, DecorStandsClearOfTheShaftsOrWhollyBehindOne)
+{
+    for (int venue : {3, 4, 5}) {
+        SCOPED_TRACE("hotel " + std::to_string(venue));
+        autoplay::LevelWorld world;
+        const std::shared_ptr<KStage> stage = world.Endless(venue, 0, 1);
+        ASSERT_TRUE(stage && stage->getMap());
+        const std::shared_ptr<KMap> map = stage->getMap();
+        ASSERT_TRUE(map->mItemsLayer && map->mItemsLayer->getSprite());
+        std::vector<aim::Frame> shafts;
+        for (const auto& lift : map->getElevators()) {
+            // The cabin's way from its lowest hole to its highest, as wide
+            // as its lobby door (the holes' pictures reach past the shaft).
+            aim::Frame shaft, door = aim::PictureOf(lift->getDoor());
+            for (const auto& hole : lift->getHoles())
+                shaft.grow(aim::PictureOf(hole));
+            if (!door.empty())
+                shaft.x0 = door.x0, shaft.x1 = door.x1;
+            shafts.push_back(shaft);
+        }
+        for (const auto& piece : map->mItemsLayer->getSprite()->mChildren) {
+            const aim::Frame f = aim::PictureOf(piece);
+            for (const aim::Frame& shaft : shafts) {
+                // A piece wider than the shaft (a frieze, an arch) runs
+                // behind it and shows on its sides, as it should.
+                const bool wide = f.x1 - f.x0 > shaft.x1 - shaft.x0;
+                const bool within = f.x0 >= shaft.x0 && f.x1 <= shaft.x1;
+                EXPECT_TRUE(!f.overlaps(shaft) || within || wide)
+                    << "the decor " << f.show() << " peeks out from behind the shaft " << shaft.show();
+            }
+        }
+        world.Close();
+    }
+}
 
 // The lady who heralds a dog or a skater peeks in at either edge of the top
 // floor: a guest's size (no taller than the floor's height), whole on the

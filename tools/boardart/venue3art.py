@@ -200,7 +200,9 @@ def items():
                    rect(548, 548, 96, 26, VELVET, 'rx="8"') + rect(552, 530, 88, 24, VELVET, 'rx="10"') +
                    rect(542, 544, 14, 32, '#5a3423', 'rx="5"') + rect(636, 544, 14, 32, '#5a3423', 'rx="5"') +
                    ''.join(rect(x, 552, 22, 14, '#e8d2a0', 'rx="4"') for x in (566, 610))))
-    for i, (cx, base) in enumerate(((575, FLOORS[2][1] - 2), (640, FLOORS[1][1] - 2), (60, FLOORS[0][1] - 2))):
+    # Floor 2's vase stands between its single room and the double room's
+    # door, left of where the bent levels' corridor starts to rise.
+    for i, (cx, base) in enumerate(((575, FLOORS[2][1] - 2), (488, FLOORS[1][1] - 2), (60, FLOORS[0][1] - 2))):
         frames.append(('flowers%d' % (i + 1), cx - 22, base - 62, 44, 64, flower_vase(cx, base)))
     frames.append(('littletable', 660, FLOORS[0][1] - 34, 40, 36,
                    '<ellipse cx="680" cy="%d" rx="18" ry="5" fill="#5a3423"/>' % (FLOORS[0][1] - 26) +

@@ -1,5 +1,7 @@
 // The choice of the renderer's backend: GL ES, or drawing in main memory where GL itself
-// is a software rasteriser (the same pixels, drawn by the engine's own sprite paths).
+// is a software rasteriser (the same pixels, drawn by the engine's own sprite paths). The
+// setting "render" is "auto" unless set: main memory on llvmpipe or softpipe, where it
+// draws a frame several times faster than GL, and GL on a real GPU.
 #include "core/render/rendererimpl.h"
 #include "cv/dbg.h"
 #include "cv/platform.h"
@@ -31,7 +33,9 @@ void TRendererImpl::RequireBackend(const char* name) { gRequired = name ? name :
 
 TRendererImpl* TRendererImpl::Create(TRendererData* data)
 {
-    str choice = TPlatform::GetConfig("render", "gl");
+    str choice = TPlatform::GetConfig("render", "auto");
+    if (choice.empty())
+        choice = "auto";   // set to nothing: as when not set
     if (const char* env = getenv("VANTREL_RENDER_CPU")) {
         if (!strcmp(env, "1"))
             choice = "cpu";

@@ -436,13 +436,15 @@ void TSoftRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set, c
     if (!CountDraw())
         return;
     TCommand c;
+    // The texture's copy first: reading it again draws what is recorded so far, and the
+    // vertices recorded with it go (this draw's must be appended after that).
+    c.sampler = mTextures.Sampler(CurrentData());
     if (!CurrentTarget(&c.target))
         return;
     if (!AppendTriangles(type, set, indices, indexCount, false, &c.first, &c.count))
         return;
     c.state = mState;
     c.state.clip = TargetClip(TRect(mClipRect), c.target);
-    c.sampler = mTextures.Sampler(CurrentData());
     Record(c);
 }
 
@@ -461,6 +463,7 @@ void TSoftRendererImpl::DrawScreenTriangles(const TVertexSet& set, const TRect* 
     if (set.GetCount() == 0 || mRenderTarget || GL::GetDisplayDrawsDropped())
         return;
     TCommand c;
+    c.sampler = mTextures.Sampler(CurrentData());   // before the vertices (see Draw)
     if (!CurrentTarget(&c.target))
         return;
     if (!AppendTriangles(TRenderer::kTriangleList, set, nullptr, 0, true, &c.first, &c.count))
@@ -469,7 +472,6 @@ void TSoftRendererImpl::DrawScreenTriangles(const TVertexSet& set, const TRect* 
     if (opaque && mFastPaths)
         c.state.blend = soft::kBlendNone;
     c.state.clip = TargetClip(scissor ? *scissor : TRect(0, 0, c.target.width, c.target.height), c.target);
-    c.sampler = mTextures.Sampler(CurrentData());
     Record(c);
 }
 

@@ -191,8 +191,45 @@ TEST_F(RenderBackends, MemoryDrawingMatchesGLPixelForPixel)
     }
 }
 
-// "render" chooses the backend; "auto" draws in main memory where GL is a software
-// rasteriser; VANTREL_RENDER_CPU 1 or 0 wins over the setting; an unknown value keeps GL.
+// A texture whose pixels changed since its main-memory copy was made is read again while
+// the frame's draws are being recorded (those so far are drawn first, with the old
+// pixels). The draws recorded from then on keep their own corners: the changed texture's
+// sprite stands where it was put, and so does every sprite after it.
+TEST_F(RenderBackends, ATextureReadAgainMidFrameKeepsEverySpriteInPlace)
+{
+    ASSERT_TRUE(UseBackend("cpu"));
+    const uint32_t green = 0xFF00C000u, red = 0xFFC00000u, blue = 0xFF0000C0u, grey = 0xFF202020u;
+    auto plain = TTestTexture::Solid(8, 8, green);
+    auto changing = TTestTexture::Solid(8, 8, red);
+    const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    BeginFrame(grey);
+    Quad(changing, 0, 40, 8, 8, white);   // its copy is made
+    EndFrame();
+    // New pixels between frames.
+    TColor32* texels = nullptr;
+    uint32_t pitch = 0;
+    ASSERT_TRUE(changing->Lock(&texels, &pitch, TTexture::kLockWriteOnly));
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+            texels[y * pitch + x] = TColor32(blue);
+    changing->Unlock();
+    BeginFrame(grey);
+    // A row of sprites, each over the one before (so they are drawn in this order), the
+    // changed one third.
+    const uint32_t expected[] = {green, green, blue, green, green, green};
+    for (int i = 0; i < 6; ++i)
+        Quad(expected[i] == blue ? changing : plain, float(4 + 6 * i), 4, 8, 8, white);
+    EndFrame();
+    const std::vector<uint32_t> px = ScreenRect(0, 0, kSize, kSize);
+    auto at = [&](int x) { return px[size_t(8) * kSize + x] & 0xFFFFFFu; };
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(at(6 + 6 * i), expected[i] & 0xFFFFFFu) << "sprite " << i;
+    EXPECT_EQ(at(4 + 6 * 5 + 8 + 2), grey & 0xFFFFFFu) << "past the row";
+}
+
+// "render" chooses the backend; "auto", also what nothing set means, draws in main memory
+// where GL is a software rasteriser; VANTREL_RENDER_CPU 1 or 0 wins over the setting; an
+// unknown value keeps GL.
 TEST_F(RenderBackends, TheSettingAndTheEnvironmentChooseTheBackend)
 {
     const char* glName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -205,7 +242,7 @@ TEST_F(RenderBackends, TheSettingAndTheEnvironmentChooseTheBackend)
     const Choice choices[] = {
         {"gl", nullptr, false},    {"cpu", nullptr, true}, {"auto", nullptr, softwareGL},
         {"fast", nullptr, false},  {"gl", "1", true},      {"cpu", "0", false},
-        {"auto", "0", false},
+        {"auto", "0", false},      {"", nullptr, softwareGL},   // nothing set: "auto"
     };
     for (const Choice& c : choices) {
         TRenderer::ShutDown();

@@ -73,5 +73,6 @@ TEST(DrawEveryRun, ALevelDrawnEveryNthFrameEndsOnTheSamePicture)
         }
         EXPECT_EQ(differing, 0u) << "pixels that differ from the run drawing every frame, drawing every " << n;
     }
-    fs::remove_all(dir);
+    if (!HasFailure())
+        fs::remove_all(dir);
 }

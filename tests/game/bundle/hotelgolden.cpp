@@ -37,6 +37,16 @@ std::string ServeTouches(const THotel& h, const std::vector<levelplayer::TRoomSp
     return csv.str();
 }
 
+std::string WithoutLookups(const std::string& log)
+{
+    std::istringstream in(log);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("File lookup:", 0) != 0)
+            out += line + "\n";
+    return out;
+}
+
 } // namespace
 
 void HotelGolden::SetUp()
@@ -64,10 +74,12 @@ goldentest::TImageRGBA ExpectShot(const std::string& dir, const std::string& bun
             list += "  " + m + "\n";
     EXPECT_EQ("", list) << name << ": files asked for and not in the bundle:\n" << list;
     std::string why;
+    // The run's log goes with a difference: the taps it queued and dropped show where
+    // play went another way.
     EXPECT_TRUE(gamerun::ShotMatchesGolden(dir + "/" + name + ".png", "tests/game/bundle/golden", name.c_str(),
                                            gamerun::kGoldenTolerance, gamerun::kGoldenMaxFraction,
                                            dir + "/" + name + ".actual.png", &why))
-        << name << ": " << why;
+        << name << ": " << why << "the run's log (file lookups left out):\n" << WithoutLookups(shot.run.log);
     return shot.frame;
 }
 

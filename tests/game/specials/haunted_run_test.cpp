@@ -24,10 +24,18 @@ namespace {
 
 const std::string kHauntedGoldenDir = std::string(VANTREL_SOURCE_DIR) + "/tests/game/specials/golden/";
 
-void ExpectHauntedGolden(const std::string& name, const goldentest::TImageRGBA& frame)
+// The goldens are GL's pixels exactly. The renderer drawing in main memory finds the
+// texture point of a scaled sprite's pixel in another order than software GL, which can
+// move a bilinear weight by a 256th: on it a channel may be off by 1.
+int HauntedTolerance(const std::string& log)
+{
+    return log.find("Renderer: drawing in main memory") != std::string::npos ? 1 : 0;
+}
+
+void ExpectHauntedGolden(const std::string& name, const goldentest::TImageRGBA& frame, int tolerance)
 {
     std::string why;
-    EXPECT_TRUE(goldentest::MatchesGoldenFile(kHauntedGoldenDir + name + ".png", frame, 0, 0.0,
+    EXPECT_TRUE(goldentest::MatchesGoldenFile(kHauntedGoldenDir + name + ".png", frame, tolerance, 0.0,
                                               std::string(VANTREL_BINARY_DIR) + "/" + name + ".actual.png", &why))
         << why;
 }
@@ -78,17 +86,18 @@ TEST(HauntedRun, TheSpecialGuestsHauntBarkGuardAndOpenTheTowelLesson)
     ASSERT_TRUE(goldentest::ReadPng(png, &frame)) << png;
     ASSERT_EQ(1024, frame.width);
     ASSERT_EQ(768, frame.height);
+    const int tolerance = HauntedTolerance(run.log);
 
     // The haunted group out at its door with the ghost bubble, the ghost by it.
-    ExpectHauntedGolden("haunted_ghost", goldentest::Crop(frame, 725, 300, 170, 145));
+    ExpectHauntedGolden("haunted_ghost", goldentest::Crop(frame, 725, 300, 170, 145), tolerance);
     // The dog's food bubble at room 201, and the dog's brown coat by it.
-    ExpectHauntedGolden("haunted_dog_bubble", goldentest::Crop(frame, 725, 220, 52, 62));
+    ExpectHauntedGolden("haunted_dog_bubble", goldentest::Crop(frame, 725, 220, 52, 62), tolerance);
     EXPECT_GT(goldentest::CountColour(frame, 176, 122, 60, 790, 230, 870, 300, 10), 150) << "the dog";
     // The celebrity and its guard at room 301 with the towel bubble; the
     // lesson's arrow at the request.
-    ExpectHauntedGolden("haunted_guard", goldentest::Crop(frame, 390, 0, 280, 140));
+    ExpectHauntedGolden("haunted_guard", goldentest::Crop(frame, 390, 0, 280, 140), tolerance);
     // The towel lesson's box, and beside it its arrow at the towel cabinet.
-    ExpectHauntedGolden("haunted_towel_lesson", goldentest::Crop(frame, 0, 200, 535, 400));
+    ExpectHauntedGolden("haunted_towel_lesson", goldentest::Crop(frame, 0, 200, 535, 400), tolerance);
     if (!HasFailure())
         fs::remove_all(dir);
 }

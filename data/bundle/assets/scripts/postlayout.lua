@@ -83,21 +83,22 @@ radio2 = { x = 880, y = 536 }
 powerswitch2 = { x = 780.8, y = 52 }
 firealarm2 = { x = 831.9, y = 52 }
 
--- Venue 3: the posts of the upper floors' service corridor; the phone and
--- the radio on the atrium's wall over the lobby, clear of the waiting
--- groups, near the right lift.
+-- Venue 3: the posts of the upper floors' service corridor; the radio on
+-- the lobby's wall between the reception's sign and the sofa, the phone
+-- between the fountain and the street door, both above the hearts of the
+-- waiting groups.
 mop3 = { x = 150, y = 540 }
 pillowpost3 = { x = 300, y = 220 }
 towelpost3 = { x = 236, y = 242 }
 fruitbasket3 = { x = 948, y = 80 }
 news3 = { x = 537, y = 96 }
-phone3 = { x = 780, y = 415 }
+phone3 = { x = 884, y = 505 }
 dogfood3 = { x = 251, y = 554 }
 trash3 = { x = 1000, y = 82 }
 trashdish13 = { x = 1002, y = 84 }
 trashdish23 = { x = 996, y = 78 }
 icemachine3 = { x = 160, y = 230 }
-radio3 = { x = 875, y = 451 }
+radio3 = { x = 490, y = 546 }
 dish3 = { x = 870, y = 60 }
 powerswitch3 = { x = 153.6, y = 360 }
 firealarm3 = { x = 153.6, y = 52 }
@@ -105,40 +106,45 @@ firealarm3 = { x = 153.6, y = 52 }
 -- Venue 4: the mop on floor 3 right of the lounge, the news rack left of
 -- the lounge's chairs, the ice machine by the right elevator of floor 2,
 -- the buffet's dishes on its table at the front of the lobby, the fruit
--- basket on the floor right of it; the radio and the phone on floor 1
--- before the beach window; the luggage's rows between the heroine's start
--- and the dog-food bag and the bin.
+-- basket on the floor right of it; the luggage's rows between the
+-- heroine's start and the dog-food bag and the bin. The pillow shelf stands
+-- on floor 1 by the double room's door, past where the guests of room 101
+-- wait; the towel shelf on floor 1 left of the fire bowl. The radio hangs
+-- on the lobby's wall between two lanterns, over the luggage's rows; the
+-- phone between the entrance's torches, above the waiting groups' hearts.
 mop4 = { x = 900, y = 78 }
 pillowpost4 = { x = 619, y = 375 }
-towelpost4 = { x = 555, y = 398 }
+towelpost4 = { x = 118, y = 398 }
 fruitbasket4 = { x = 990, y = 630 }
 news4 = { x = 601, y = 96 }
-phone4 = { x = 165, y = 405 }
+phone4 = { x = 182, y = 505 }
 dogfood4 = { x = 790, y = 554 }
 trash4 = { x = 850, y = 546 }
 trashdish14 = { x = 852, y = 548 }
 trashdish24 = { x = 846, y = 542 }
 icemachine4 = { x = 898, y = 230 }
-radio4 = { x = 90, y = 441 }
+radio4 = { x = 724, y = 535 }
 dish4 = { x = 900, y = 590 }
 powerswitch4 = { x = 550.4, y = 52 }
 firealarm4 = { x = 307.2, y = 206 }
 
 -- Venue 5: the lobby's posts left of the queue, which waits from the
 -- buffet's serving hatch to the reception; the hatch's dishes stand above
--- the hearts of the groups before it, the radio on the wall right of it.
+-- the hearts of the groups before it. Above the hearts too, the radio
+-- hangs between the hatch and the candle sconce, the phone between the
+-- sconce and the reception's counter.
 mop5 = { x = 200, y = 532 }
 pillowpost5 = { x = 820, y = 68 }
 towelpost5 = { x = 745, y = 90 }
 fruitbasket5 = { x = 143, y = 539 }
 news5 = { x = 432, y = 250 }
-phone5 = { x = 664, y = 552 }
+phone5 = { x = 711, y = 505 }
 dogfood5 = { x = 254, y = 554 }
 trash5 = { x = 310, y = 546 }
 trashdish15 = { x = 312, y = 548 }
 trashdish25 = { x = 306, y = 542 }
 icemachine5 = { x = 634, y = 64 }
-radio5 = { x = 600, y = 553 }
+radio5 = { x = 603, y = 550 }
 dish5 = { x = 485, y = 503 }
 powerswitch5 = { x = 128, y = 206 }
 firealarm5 = { x = 742.4, y = 52 }
