@@ -436,7 +436,7 @@ TEST(ShopLayout, NoCoinStandsOnAPostItDoesNotBuy)
 {
     for (int level : {2, 12, 23, 33, 43}) {
         SCOPED_TRACE("level " + std::to_string(level));
-        ShopLayoutWorld world;
+        ShopLayoutWorld world(true);
         KGameGlobal::GetInstance()->setScoreLevel(5000, level - 1, false);
         ASSERT_TRUE(world.Open(level));
         std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();

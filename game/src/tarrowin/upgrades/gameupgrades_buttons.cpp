@@ -74,10 +74,12 @@ void KGameUpgrades::setBuyButtons()
     const int v = mVenue;
 
     if (mOlvi) {
+        // Beside the heroine, clear of the post behind her: the Regent's mop
+        // on her left, the manor's radio above the cart's coin.
         ButtonPtr walk = createButton(kUpgradeFastWalk, mOlvi, false, false);
-        placeIcon(walk, anchorOf(mOlvi) + scaled(18, -20) + iconLocation(walk));
+        placeIcon(walk, anchorOf(mOlvi) + scaled(mVenue == 3 ? 28 : 18, -20) + iconLocation(walk));
         ButtonPtr cart = createButton(kUpgradeCart, mOlvi, false, false);
-        placeIcon(cart, anchorOf(mOlvi) + scaled(100, -55) + iconLocation(cart));
+        placeIcon(cart, anchorOf(mOlvi) + scaled(100, mVenue == 5 ? -50 : -55) + iconLocation(cart));
         setCurrentUpgradeItem(kUpgradeCart);
     }
 
