@@ -211,6 +211,8 @@ void KGameUpgrades::loadGame()
         relocateRoomStarts();
     takeUnboughtUpgrades();
     mCashSpent = 0;
+    // The posts at their places first: the coins of the posts stand by them.
+    resetVenuePostLocations();
     setBuyButtons();
     if (mMap)
         mMap->stopElevators();
@@ -254,8 +256,6 @@ void KGameUpgrades::loadGame()
     mTutorialEntity->setSprite(KFactory::createSprite(ZI50::str()));
     addEntity(mTutorialEntity);
     mHudEntity->getSprite()->AddChild(mStarsFxEntity->getSprite());
-
-    resetVenuePostLocations();
 }
 
 std::shared_ptr<KGameSprite> KGameUpgrades::getStarsFxSprite() const

@@ -144,11 +144,8 @@ void KGameUpgrades::setBuyButtons()
     if (mWakeUpPhone) {
         ButtonPtr b = createButton(kUpgradeWakePhone, mWakeUpPhone, false, false);
         ZI50::TVec2 i = iconLocation(b);
-        ZI50::TVec2 p = (v == 1 || v == 2) ? anchorOf(mWakeUpPhone) + i + scaled(40, -30)
-                        : v == 3           ? scaled(575, 528) + i + scaled(30, -20)
-                        : v == 4           ? scaled(205, 528) + i + scaled(30, -20)
-                                           : scaled(635, 528) + i + scaled(30, -20);
-        placeIcon(b, p);
+        // Above the phone's right, where it hangs once bought.
+        placeIcon(b, anchorOf(mWakeUpPhone) + i + scaled(40, -30));
     }
     if (mRadio && v >= 2) {
         ButtonPtr b = createButton(kUpgradeRadio, mRadio, false, false);
