@@ -430,7 +430,7 @@ TEST(ShopLayout, TheHeroineStandsOnTheLobbyFloorInEveryHotel)
     }
 }
 
-// A coin stands on what it buys, never on another post's picture: a player
+// A coin stands by what it buys, never on another post's picture: a player
 // reads a coin on a post as that post's.
 TEST(ShopLayout, NoCoinStandsOnAPostItDoesNotBuy)
 {
@@ -451,6 +451,11 @@ TEST(ShopLayout, NoCoinStandsOnAPostItDoesNotBuy)
             const ZI50::TRect picture = item->pictureFrame();
             if (picture.IsEmpty() || picture.right <= 0 || picture.bottom <= 0)
                 continue;  // a post not bought: not drawn
+            // Its own coin stands by it, where a player looks for it.
+            if (post->mIcon)
+                EXPECT_LT(distanceTo(picture, KGameUpgrades::screenRectOf(post->mIcon, 0)), 60.0)
+                    << "the coin of kind " << (int)post->mType << " " << describe(KGameUpgrades::screenRectOf(post->mIcon, 0))
+                    << " stands away from its post " << describe(picture);
             for (const auto& b : shop->getButtons()) {
                 if (b == post || b->mEntity == post->mEntity || !b->mIcon)
                     continue;

@@ -33,6 +33,14 @@ ZI50::TVec2 anchorOf(const std::shared_ptr<KGameEntity>& entity)
     return entity && entity->getSprite() ? entity->getSprite()->getLocation() : ZI50::TVec2();
 }
 
+// A post's coin on its picture's top right corner, where a player looks for
+// the post's price; a post not drawn yet keeps the place given.
+ZI50::TVec2 onPictureCorner(const std::shared_ptr<KItemPost>& post, ZI50::TVec2 otherwise)
+{
+    const ZI50::TRect frame = post ? post->pictureFrame() : ZI50::TRect();
+    return frame.IsEmpty() ? otherwise : ZI50::TVec2((float)frame.right, (float)frame.top);
+}
+
 // One copy of a label: added to the icon, rendered, turned and moved.
 void addLabelCopy(const std::shared_ptr<KGameAnimatedSprite>& icon, const ZI50::str& text, int size, int box,
                   const ZI50::TColor& colour, float angle, ZI50::TVec2 move)
@@ -120,9 +128,7 @@ void KGameUpgrades::setBuyButtons()
 
     for (const std::shared_ptr<KBeverageDispenser>& dispenser : mBeverageDispensers) {
         ButtonPtr b = createButton(kUpgradeBeverage, dispenser, true, dispenser->mUpgradeLevel == 3);
-        ZI50::TVec2 p = v == 5   ? anchorOf(dispenser) + scaled(32, -20)
-                        : v == 3 ? scaled(175, 80) + scaled(5, -20)
-                                 : anchorOf(dispenser) + scaled(5, -20);
+        ZI50::TVec2 p = v == 5 ? anchorOf(dispenser) + scaled(32, -20) : anchorOf(dispenser) + scaled(5, -20);
         placeIcon(b, p + iconLocation(b));
         if (v == 1)
             placeIcon(b, iconLocation(b) + scaled(20, 0));
@@ -150,7 +156,7 @@ void KGameUpgrades::setBuyButtons()
     if (mRadio && v >= 2) {
         ButtonPtr b = createButton(kUpgradeRadio, mRadio, false, false);
         ZI50::TVec2 i = iconLocation(b);
-        placeIcon(b, anchorOf(mRadio) + i + scaled(40, -30));
+        placeIcon(b, onPictureCorner(mRadio, anchorOf(mRadio) + scaled(40, -30)) + i);
     }
     showBuyButtons(false);
 
