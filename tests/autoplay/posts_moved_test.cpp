@@ -1,8 +1,9 @@
 // A post is moved by one edit of the post layout script, in every hotel:
 // its point there moves the picture, and a tap at the middle of the moved
 // picture sends the heroine (to a post) or the staff member (to a switch
-// that is on) to a stop under it. The script's table is set anew before the
-// level loads, as an edited script would give it.
+// that is on) to a stop under it; the troublemaker goes to the moved
+// switch too. The script's table is set anew before the level loads, as an
+// edited script would give it.
 #include "autoplay_world.h"
 #include "busystage.h"
 #include "playeraim.h"
@@ -13,6 +14,7 @@
 #include "tarrowin/characters/torvek.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/posts/moppost.h"
+#include "tarrowin/characters/drimsa.h"
 #include "tarrowin/posts/switchpost.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -112,5 +114,17 @@ TEST(PostsMoved, OneScriptPointMovesThePictureAndTheStopUnderIt)
         EXPECT_EQ((int)grid.x, m.floor);
         EXPECT_GE(feet.x, f.x0) << "stop at column " << grid.y;
         EXPECT_LT(feet.x, f.x1) << "stop at column " << grid.y;
+        // The troublemaker, sent to switch it on, walks to the moved switch's
+        // floor too: nothing else tells her where it is.
+        if (auto power = std::dynamic_pointer_cast<KSwitchPost>(post)) {
+            ASSERT_TRUE(stage->mDrimsa);
+            auto disaster = std::make_shared<KDrimsa::tDisaster>();
+            disaster->type = m.post == thePowerSwitch ? DRIMSA_BLACKOUT : DRIMSA_FIREALARM;
+            disaster->floor = m.floor;
+            disaster->start = disaster->exit = ZI50::TVec2(0, 40);
+            stage->mDrimsa->startDisaster(disaster);
+            EXPECT_EQ(stage->mDrimsa->getSwitch(), power);
+            EXPECT_EQ((int)stage->mDrimsa->getDestination().x, m.floor);
+        }
     }
 }

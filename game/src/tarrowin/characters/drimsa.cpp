@@ -70,7 +70,11 @@ void KDrimsa::startDisaster(const std::shared_ptr<tDisaster>& d)
     mSwitch = post;
     setLocationGridSprite(d->start);
     stage->resetDrimsa();
-    ZI50::TVec2 target = post->getLocation();
+    // Under the switch's picture, found as the staff member finds it: the
+    // switch's place is written once, in the posts' layout.
+    ZI50::TVec2 target = post->standUnderPicture([this](int floor, int column) {
+        return getMapLocation(ZI50::TVec2((float)floor, (float)column));
+    });
     std::shared_ptr<KMap> map = getMap();
     if (getVenue() == 3)
         target.y += kScaled(7);
