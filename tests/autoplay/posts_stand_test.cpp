@@ -71,15 +71,7 @@ void standBuyPostUpgrades(KStage& stage)
 
 std::vector<StandShown> standPostsOf(KStage& stage)
 {
-    std::vector<std::pair<std::string, std::shared_ptr<KItemPost>>> all = {
-        {"the fruit baskets", stage.mFruitPost}, {"the newspaper rack", stage.mNewspaperPost},
-        {"the mop", stage.mMopPost},            {"the wake-up phone", stage.mWakeUpPhone},
-        {"the bin", stage.mTrash},              {"the dog-food bag", stage.mDogFoodBag},
-        {"the radio", stage.mRadio}};
-    if (stage.mCloset) {
-        all.push_back({"the towel shelf", stage.mCloset->getTowelPost()});
-        all.push_back({"the pillow shelf", stage.mCloset->getPillowPost()});
-    }
+    busystage::NamedPosts all = busystage::PostsByName(stage);
     int n = 0;
     for (const auto& d : stage.mBeverageDispensers)
         all.push_back({"ice machine " + std::to_string(++n), d});

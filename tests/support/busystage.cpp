@@ -263,6 +263,19 @@ Busy MakeBusy(const std::shared_ptr<KStage>& stage, const std::function<void()>&
     return busy;
 }
 
+NamedPosts PostsByName(const KStage& stage)
+{
+    NamedPosts posts = {{"the fruit baskets", stage.mFruitPost}, {"the newspaper rack", stage.mNewspaperPost},
+                        {"the mop", stage.mMopPost},            {"the wake-up phone", stage.mWakeUpPhone},
+                        {"the bin", stage.mTrash},              {"the dog-food bag", stage.mDogFoodBag},
+                        {"the radio", stage.mRadio}};
+    if (stage.mCloset) {
+        posts.push_back({"the towel shelf", stage.mCloset->getTowelPost()});
+        posts.push_back({"the pillow shelf", stage.mCloset->getPillowPost()});
+    }
+    return posts;
+}
+
 std::vector<Tappable> Tappables(const KStage& stage)
 {
     std::vector<Tappable> out;
@@ -273,15 +286,7 @@ std::vector<Tappable> Tappables(const KStage& stage)
         out.push_back(Tappable{name, picture, kind, {}});
         return &out.back();
     };
-    std::vector<std::pair<std::string, std::shared_ptr<KItemPost>>> posts = {
-        {"the fruit baskets", stage.mFruitPost}, {"the newspaper rack", stage.mNewspaperPost},
-        {"the mop", stage.mMopPost},            {"the wake-up phone", stage.mWakeUpPhone},
-        {"the bin", stage.mTrash},              {"the dog-food bag", stage.mDogFoodBag},
-        {"the radio", stage.mRadio}};
-    if (stage.mCloset) {
-        posts.push_back({"the towel shelf", stage.mCloset->getTowelPost()});
-        posts.push_back({"the pillow shelf", stage.mCloset->getPillowPost()});
-    }
+    NamedPosts posts = PostsByName(stage);
     for (const auto& d : stage.mBeverageDispensers)
         posts.push_back({"an ice machine", d});
     for (const auto* list : {&stage.mBlackOutSwitches, &stage.mFireAlarmSwitches})

@@ -24,6 +24,7 @@ class KCustomerGroup;
 class KGameEntity;
 class KRoom;
 class KStage;
+class KItemPost;
 
 namespace busystage {
 
@@ -50,6 +51,11 @@ struct Tappable {
     // that answers for it (a room's group at its door answers the room).
     std::vector<std::weak_ptr<KGameEntity>> answers;
 };
+
+// The posts a level may have but its ice machines and switches, each with
+// the name a message gives it (a post the level has not is null).
+using NamedPosts = std::vector<std::pair<std::string, std::shared_ptr<KItemPost>>>;
+NamedPosts PostsByName(const KStage& stage);
 
 // Everything of the stage that takes a tap now and is drawn: the posts that
 // take input, the buffet's dishes, the luggage at the counter, the groups
