@@ -9,6 +9,7 @@
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
@@ -184,7 +185,7 @@ struct Reads {
 // A guest drawn standing on its feet: 16 units either side, 80 units tall.
 ZI50::TRect figure(const ZI50::TVec2& feet)
 {
-    return ZI50::TRect((int)feet.x - kScaled(16), (int)feet.y - kScaled(80), (int)feet.x + kScaled(16), (int)feet.y);
+    return grouplayout::guestFigure(feet);
 }
 
 // What a sprite and its shown children draw, their texts aside (a text's
@@ -279,6 +280,16 @@ std::set<std::string> Faults(KStage& stage)
     };
     for (const Reads& m : marks)
         check(m, m.what.find("hearts") != std::string::npos);
+    // A bubble over the guests at another door reads as theirs: over one's
+    // middle, not only beside its arm.
+    for (const Reads& m : marks)
+        if (m.what.find("bubble") != std::string::npos)
+            for (const Reads& g : guests) {
+                const int middle = (g.rect.left + g.rect.right) / 2;
+                if (g.owner != m.owner && overlap(m.rect, g.rect) && m.rect.left < middle && middle < m.rect.right)
+                    found.insert(m.what + " " + describe(m.rect) + " stands over " + g.what + " " +
+                                 describe(g.rect));
+            }
     for (const Reads& g : guests) {
         for (const Room& d : doors)
             if (d.room != g.owner && !d.overGuests)

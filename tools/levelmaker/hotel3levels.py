@@ -49,7 +49,7 @@ BENT_RUNS = ['HORIZONTAL,0,39', 'OBLIQUE_LEFT,40,50', 'HORIZONTAL,51,79', '-,-,-
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    21: ((2, 1, 2), 13, 1320, {}),
+    21: ((2, 1, 2), 13, 1270, {}),
     22: ((2, 2, 2), 14, 1380, {'noisy': 2}),
     23: ((3, 2, 2), 15, 1590, {'dog': 1}),
     24: ((3, 2, 2), 15, 2420, {'skater': 1, 'vases': 2}),

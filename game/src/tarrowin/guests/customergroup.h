@@ -189,6 +189,9 @@ public:
     // The group stands at its room's door (asks for its luggage, waits
     // there, rests inside or waits to check out).
     bool standsAtDoor() const;
+    // What a box hides of the guests standing at the other groups' doors.
+    long otherGuestsCovered(const KStageServices& stage, const ZI50::TRect& box) const;
+    void moveNeighbourBubbles();
     // A room preference icon: kind 0 stars, 1 floor.
     void setPref(int kind, int value);
     // A ghost group's alpha swing (every update).

@@ -365,6 +365,7 @@ void KCustomerGroup::arriveAtRoom()
     if (stage)
         mPatienceSpeed = patienceSpeedOnFloor(*stage, mRoom->getFloor());
     requestLuggage();
+    moveNeighbourBubbles();
     mPatienceTimer = 1.0f;
     if (mRoom->hasFruitBasket()) {
         mRoom->removeFruitBasket();
@@ -419,4 +420,5 @@ void KCustomerGroup::outRoom()
     show(true);
     // A sleeper brought out sleeps no more until it goes back in.
     removeEndSleepMessage();
+    moveNeighbourBubbles();
 }

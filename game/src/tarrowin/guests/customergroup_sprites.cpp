@@ -296,6 +296,32 @@ void KCustomerGroup::show(bool visible)
         getSprite()->SetVisible(visible);
 }
 
+long KCustomerGroup::otherGuestsCovered(const KStageServices& stage, const ZI50::TRect& box) const
+{
+    long covered = 0;
+    for (const auto& group : stage.getCustomerGroups()) {
+        if (group.get() == this || !group->standsAtDoor())
+            continue;
+        for (const auto& guest : group->getCustomers())
+            if (guest->getSprite() && guest->getSprite()->IsVisible())
+                covered += grouplayout::overlapArea(box, grouplayout::guestFigure(guest->getLocationSprite()));
+    }
+    return covered;
+}
+
+void KCustomerGroup::moveNeighbourBubbles()
+{
+    // The groups at the other doors of the floor chose their bubbles' side
+    // before these guests stood here: they choose again.
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    if (!stage || !mRoom)
+        return;
+    for (const auto& group : stage->getCustomerGroups())
+        if (group.get() != this && group->standsAtDoor() && group->getRoom() &&
+            group->getRoom()->getFloor() == mRoom->getFloor() && group->mBubble && group->mBubble->IsVisible())
+            group->setLocationBubble();
+}
+
 void KCustomerGroup::setLocationBubble()
 {
     if (!mBubble)
@@ -311,8 +337,14 @@ void KCustomerGroup::setLocationBubble()
         return;
     // At the door, the side of the guests where the bubble hides less of
     // what a player reads: beside a neighbour's door it would hide that
-    // door and its number.
-    long best = stage->coveredReading(mBubble->GetScreenRect(0), mRoom.get(), this);
+    // door and its number; over the guests at the next door it would read
+    // as their request (the lesser harm: they still show whose door it is).
+    auto covers = [&] {
+        // With its highlight, drawn larger when the heroine brings what it asks.
+        const ZI50::TRect box = mBubble->GetScreenRect(-1);
+        return 4 * stage->coveredReading(box, mRoom.get(), this) + otherGuestsCovered(*stage, box);
+    };
+    long best = covers();
     if (best == 0)
         return;
     // Else the first place, from there along the guests to their right,
@@ -321,7 +353,7 @@ void KCustomerGroup::setLocationBubble()
     ZI50::TVec2 chosen = p;
     for (float x = p.x + (float)kScaled(6); x <= right && best > 0; x += (float)kScaled(6)) {
         mBubble->setLocation(ZI50::TVec2(x, p.y));
-        const long covered = stage->coveredReading(mBubble->GetScreenRect(0), mRoom.get(), this);
+        const long covered = covers();
         if (covered < best) {
             best = covered;
             chosen = ZI50::TVec2(x, p.y);

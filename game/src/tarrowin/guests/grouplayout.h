@@ -6,6 +6,7 @@
 // Depends on cv/math.h, cv/sprite.h, toskel/screenscale.h.
 #pragma once
 #include "cv/math.h"
+#include <algorithm>
 #include "cv/sprite.h"
 #include "toskel/screenscale.h"
 
@@ -21,6 +22,17 @@ inline ZI50::TVec2 heartsOffset() { return ZI50::TVec2((float)kScaled(-10), (flo
 // The bubble on the guests' right: its corner this far right of the
 // rightmost guest's feet (a guest is drawn 16 units either side of them).
 inline float bubbleRightGap() { return (float)kScaled(18); }
+// The box a guest is drawn in: 16 units either side of its feet, 80 up.
+inline ZI50::TRect guestFigure(const ZI50::TVec2& feet)
+{
+    return ZI50::TRect((int)feet.x - kScaled(16), (int)feet.y - kScaled(80), (int)feet.x + kScaled(16), (int)feet.y);
+}
+inline long overlapArea(const ZI50::TRect& a, const ZI50::TRect& b)
+{
+    const int w = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const int h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? (long)w * h : 0;
+}
 // At its door a group's hearts stand over its own door, between the stars
 // and the number plate, no wider than the door; never smaller than this.
 inline float minDoorHeartsScale() { return 0.6f; }

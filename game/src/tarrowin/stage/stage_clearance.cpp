@@ -8,6 +8,7 @@
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
@@ -29,12 +30,7 @@
 
 namespace {
 
-long overlapArea(const ZI50::TRect& a, const ZI50::TRect& b)
-{
-    const long w = std::min(a.right, b.right) - std::max(a.left, b.left);
-    const long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
-    return w > 0 && h > 0 ? w * h : 0;
-}
+using grouplayout::overlapArea;
 
 // A post's touch area on the screen, from its sprite's corner.
 void addPost(std::vector<ZI50::TRect>& out, const std::shared_ptr<KGameEntity>& post)
