@@ -198,23 +198,6 @@ const std::vector<KnownFault>& knownFaults()
         // stands partly before the lounge's left sofa.
         {{"level2", "level3", "level4", "level5", "level6", "level7", "level8", "level9", "level10", "endless1"},
          "the newspaper rack (216,64)-(266,128) stands on a seat of the lounge"},
-        // The second hotel: floor 3 holds the closet's two shelves and both
-        // switches right of room 304, and the shelves reach the right shaft;
-        // floors 1 and 2 have 40 pixels between their first room and the
-        // middle elevator, where the ice machine and the dog-food bag stand.
-        {{"level11", "level12", "level13", "level14", "level15", "level17", "level18", "level20"},
-         "the pillow shelf (934,6)-(998,128) stands on the shaft of elevator 2"},
-        {{"level16", "level19", "endless2"}, "the pillow shelf (934,0)-(998,141) stands on the shaft of elevator 2"},
-        {{"level11", "level12", "level13", "level14", "level15", "level16", "level17", "level18", "level19", "level20",
-          "endless2"},
-         "ice machine 1 (528,321)-(598,423) stands on the door of room 101"},
-        {{"level13", "level14", "level15", "level16", "level17", "level18", "level19", "level20", "endless2"},
-         "ice machine 1 (528,321)-(598,423) stands on the shaft of elevator 3"},
-        {{"level14", "level17", "level20"}, "the dog-food bag (541,201)-(585,273) stands on the door of room 201"},
-        {{"level19", "level20"}, "the power switch (760,24)-(800,80) stands on the door of room 304"},
-        // On its bent corridor the newspaper rack, on the rising run, is
-        // lifted under the radio.
-        {{"level16", "level19", "endless2"}, "the newspaper rack (880,509)-(930,588) and the radio"},
         // The fifth hotel's bent levels: the old lift on the slope is drawn
         // right of its column, over the lobby's fruit baskets and mop.
         {{"level44", "level46"}, "the fruit baskets (119,516)-(167,562) stands on the shaft of elevator 1"},

@@ -60,28 +60,36 @@ icemachine1 = { x = 243.2, y = 385 }
 powerswitch1 = { x = 895.9, y = 52 }
 firealarm1 = { x = 870.4, y = 206 }
 
--- Venue 2: the closet's shelves on floor 3 right of room 304, the lobby's
--- fruit baskets and news rack by the right lift (lifted with the bent
--- corridor's rising run), the radio on the wall between the fireplace and
--- the rack, the phone on the lobby's back wall above the bin.
+-- Venue 2: the closet's two shelves alone on floor 3 right of room 304,
+-- the towels under the endless shift's lives, the tall pillow shelf right
+-- of them, left whole by the lives (on a bent corridor's rising run it
+-- drops until its top shows). The ice machine on floor 1 and the dog-food
+-- bag on floor 2 by the left lift: those floors are walked from the lift's
+-- column only, so both reach it and the heroine stops at their right edge.
+-- The power switch on floor 1 between room 101 and the middle lift, the
+-- fire alarm under that lift on the lobby's wall beside the fireplace, low
+-- enough that its stop is the lobby's. The lobby's fruit baskets and news
+-- rack by the right lift, the radio on the wall between the fireplace and
+-- the rack; on a bent corridor the rack stands past the radio, at the
+-- lobby's right end where no lift comes down. The phone on the back wall
+-- above the bin.
 mop2 = { x = 486.4, y = 532 }
-pillowpost2 = { x = 966.8, y = 67 }
-pillowpost2_bent = { x = 966.8, y = 70.5 }
-towelpost2 = { x = 891.8, y = 90 }
-towelpost2_bent = { x = 891.8, y = 70.8 }
+pillowpost2 = { x = 888, y = 67 }
+pillowpost2_bent = { x = 888, y = 70 }
+towelpost2 = { x = 822, y = 90 }
 fruitbasket2 = { x = 891.9, y = 665 }
 fruitbasket2_bent = { x = 891.9, y = 649.64 }
 news2 = { x = 905.9, y = 564 }
-news2_bent = { x = 905.9, y = 548.64 }
+news2_bent = { x = 962, y = 540 }
 phone2 = { x = 548.9, y = 500 }
-dogfood2 = { x = 563.2, y = 237 }
+dogfood2 = { x = 340, y = 237 }
 trash2 = { x = 550.4, y = 562 }
 trashdish12 = { x = 545.4, y = 532 }
 trashdish22 = { x = 558.4, y = 532 }
-icemachine2 = { x = 563.2, y = 372 }
+icemachine2 = { x = 329, y = 372 }
 radio2 = { x = 880, y = 536 }
-powerswitch2 = { x = 780.8, y = 52 }
-firealarm2 = { x = 831.9, y = 52 }
+powerswitch2 = { x = 570, y = 360 }
+firealarm2 = { x = 620, y = 500 }
 
 -- Venue 3: the posts of the upper floors' service corridor; the radio on
 -- the lobby's wall between the reception's sign and the sofa, the phone
