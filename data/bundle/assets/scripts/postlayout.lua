@@ -132,12 +132,15 @@ firealarm4 = { x = 307.2, y = 206 }
 -- buffet's serving hatch to the reception; the hatch's dishes stand above
 -- the hearts of the groups before it. Above the hearts too, the radio
 -- hangs between the hatch and the candle sconce, the phone between the
--- sconce and the reception's counter.
+-- sconce and the reception's counter, the power switch between the
+-- counter and the street door (floors 1 and 2 have no switch's width
+-- between the left lift and their first rooms). The news rack stands on
+-- floor 2 between the vase's place and the lift the shop sells.
 mop5 = { x = 200, y = 532 }
 pillowpost5 = { x = 820, y = 68 }
 towelpost5 = { x = 745, y = 90 }
 fruitbasket5 = { x = 143, y = 539 }
-news5 = { x = 432, y = 250 }
+news5 = { x = 401, y = 250 }
 phone5 = { x = 711, y = 505 }
 dogfood5 = { x = 254, y = 554 }
 trash5 = { x = 310, y = 546 }
@@ -146,5 +149,5 @@ trashdish25 = { x = 306, y = 542 }
 icemachine5 = { x = 634, y = 64 }
 radio5 = { x = 603, y = 550 }
 dish5 = { x = 485, y = 503 }
-powerswitch5 = { x = 128, y = 206 }
+powerswitch5 = { x = 903, y = 513.2 }
 firealarm5 = { x = 742.4, y = 52 }
