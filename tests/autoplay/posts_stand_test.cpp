@@ -226,11 +226,6 @@ struct KnownFault {
 const std::vector<KnownFault>& knownFaults()
 {
     static const std::vector<KnownFault> known = {
-        // The first hotel: its top floor has no gap of a rack's width (the
-        // lounge between the left shaft and the mop, then rooms); the rack
-        // stands partly before the lounge's left sofa.
-        {{"level2", "level3", "level4", "level5", "level6", "level7", "level8", "level9", "level10", "endless1"},
-         "the newspaper rack (216,64)-(266,128) stands on a seat of the lounge"},
         // The second hotel: floor 3 holds the closet's two shelves and both
         // switches right of room 304, and the shelves reach the right shaft;
         // floors 1 and 2 have 40 pixels between their first room and the

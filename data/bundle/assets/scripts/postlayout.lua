@@ -45,13 +45,15 @@ dish_v5_area = { x1 = 364, y1 = 470, x2 = 560, y2 = 548 }
 -- Venue 1: the lobby's pillow shelf between the queue and the buffet, the
 -- towel cabinet on its shelf over the queue's last place, the fruit
 -- baskets on the reception counter's left end, the bin on the front floor
--- by the right lift; the mop and the news rack on the top floor by the
--- lounge, the ice machine and the dog-food bag by the left lift.
+-- by the right lift; the mop on the top floor right of the lounge, the news
+-- rack on the top floor left of the left lift, under the "VIP Suite" sign
+-- (between the lift and the lounge's sofa there is no rack's width); the
+-- ice machine and the dog-food bag by the left lift.
 mop1 = { x = 473.6, y = 70 }
 pillowpost1 = { x = 567, y = 529 }
 towelpost1 = { x = 485.99997, y = 507 }
 fruitbasket1 = { x = 772.9, y = 538 }
-news1 = { x = 241, y = 96 }
+news1 = { x = 88, y = 96 }
 dogfood1 = { x = 230.4, y = 237 }
 trash1 = { x = 939.9, y = 638 }
 trashdish11 = { x = 934.9, y = 608 }
