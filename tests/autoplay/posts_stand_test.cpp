@@ -14,6 +14,7 @@
 #include "busystage.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/characters/torvek.h"
 #include "tarrowin/posts/beveragedispenser.h"
@@ -161,6 +162,10 @@ std::vector<StandShown> standFixturesOf(const KStage& stage)
     // a post may stand between two seats).
     for (const auto& seat : map->mRestSprites)
         out.push_back({"a seat of the lounge", aim::PictureOf(seat), nullptr});
+    // The vases standing in the corridors.
+    for (const auto& vase : stage.getObstacleJarList())
+        if (vase)
+            out.push_back({"a vase", aim::VasePicture(*vase), nullptr});
     // The reception counter's sign (the middle three fifths of its picture):
     // a post may stand at the counter's ends, not over its word.
     aim::Frame counter;
