@@ -14,6 +14,7 @@
 #include "busystage.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/characters/torvek.h"
 #include "tarrowin/posts/beveragedispenser.h"
@@ -33,6 +34,7 @@
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/screenscale.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +107,35 @@ std::vector<StandShown> standPostsOf(KStage& stage)
     return out;
 }
 
+// The columns of a picture that something is drawn in, its clear margins
+// left out (mirrored with the picture); the whole picture when its pixels
+// cannot be read.
+aim::Frame standInkOf(const std::shared_ptr<KGameSprite>& sprite)
+{
+    aim::Frame f = aim::PictureOf(sprite);
+    const std::shared_ptr<ZI50::TTexture> texture = f.empty() ? nullptr : sprite->GetTexture();
+    const int w = texture ? (int)texture->GetWidth() : 0, h = texture ? (int)texture->GetHeight() : 0;
+    ZI50::TColor32* px = nullptr;
+    uint32_t pitch = 0;
+    if (w <= 0 || !texture->Lock(&px, &pitch, ZI50::TTexture::kLockReadOnly))
+        return f;
+    int first = w, last = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px[(size_t)y * pitch + x].Alpha() > 0)
+                first = std::min(first, x), last = std::max(last, x);
+    texture->Unlock();
+    if (last < first)
+        return f;
+    if (sprite->mDrawSpec.mFlags & ZI50::TDrawSpec::kFlipHorizontal)
+        std::swap(first, last), first = w - 1 - first, last = w - 1 - last;
+    const float scale = (float)(f.x1 - f.x0) / (float)w;
+    const int x0 = f.x0;
+    f.x0 = x0 + (int)std::floor((float)first * scale);
+    f.x1 = x0 + (int)std::ceil((float)(last + 1) * scale);
+    return f;
+}
+
 // What a post must keep clear of.
 std::vector<StandShown> standFixturesOf(const KStage& stage)
 {
@@ -116,10 +147,13 @@ std::vector<StandShown> standFixturesOf(const KStage& stage)
     for (const auto& lift : map->getElevators()) {
         // The cabin rides between the holes, from the lowest to the highest;
         // the holes' pictures are wider than the shaft drawn in them, which
-        // is the lobby door's width and the frame's edges beside it.
+        // is the lobby door's width and the frame's edges beside it. Where
+        // the cabin's door has no picture (the manor's), the shaft is what
+        // is drawn of the holes (a mirrored hole keeps its clear margin on
+        // the other side).
         aim::Frame shaft, door = aim::PictureOf(lift->getDoor());
         for (const auto& hole : lift->getHoles())
-            shaft.grow(aim::PictureOf(hole));
+            shaft.grow(door.empty() ? standInkOf(hole) : aim::PictureOf(hole));
         if (!door.empty())
             shaft.x0 = door.x0 - kScaled(4), shaft.x1 = door.x1 + kScaled(4);
         out.push_back({"the shaft of elevator " + std::to_string(++n), shaft, nullptr});
@@ -128,6 +162,10 @@ std::vector<StandShown> standFixturesOf(const KStage& stage)
     // a post may stand between two seats).
     for (const auto& seat : map->mRestSprites)
         out.push_back({"a seat of the lounge", aim::PictureOf(seat), nullptr});
+    // The vases standing in the corridors.
+    for (const auto& vase : stage.getObstacleJarList())
+        if (vase)
+            out.push_back({"a vase", aim::VasePicture(*vase), nullptr});
     // The reception counter's sign (the middle three fifths of its picture):
     // a post may stand at the counter's ends, not over its word.
     aim::Frame counter;
@@ -193,24 +231,6 @@ struct KnownFault {
 const std::vector<KnownFault>& knownFaults()
 {
     static const std::vector<KnownFault> known = {
-        // The first hotel: its top floor has no gap of a rack's width (the
-        // lounge between the left shaft and the mop, then rooms); the rack
-        // stands partly before the lounge's left sofa.
-        {{"level2", "level3", "level4", "level5", "level6", "level7", "level8", "level9", "level10", "endless1"},
-         "the newspaper rack (216,64)-(266,128) stands on a seat of the lounge"},
-        // The fifth hotel's bent levels: the old lift on the slope is drawn
-        // right of its column, over the lobby's fruit baskets and mop.
-        {{"level44", "level46"}, "the fruit baskets (119,516)-(167,562) stands on the shaft of elevator 1"},
-        {{"level44", "level46"}, "the mop (170,474)-(230,590) stands on the shaft of elevator 1"},
-        // The fifth hotel: its power switch touches the left lift's frame
-        // (between it and the first rooms there is no switch's width, and
-        // the switch further off makes level 45 too easy for its goal while
-        // the campaign just wins it), its rack the frame of the lift the
-        // shop sells (its other floors are full, and the rack further off
-        // costs the campaign its levels 45 and 50).
-        {{"level45", "level48", "level50"}, "the power switch (108,178)-(148,234) stands on the shaft of elevator 1"},
-        {{"level44", "level46", "level47", "level48", "level49", "level50", "endless5"},
-         "the newspaper rack (407,218)-(457,282) stands on the shaft of elevator 2"},
     };
     return known;
 }

@@ -43,7 +43,7 @@ const int kRoom101X = 365, kRoom102X = 540, kRoomY = 400;
 const int kDoor101X = 330, kDoor102X = 540, kDoorY = 340;
 inline const int kBag101X = lobbytaps::Luggage(1, 0).x, kBag102X = lobbytaps::Luggage(1, 1).x,
                  kBagY = lobbytaps::Luggage(1, 0).y;
-const int kRackX = 240, kRackY = 95;
+const int kRackX = 88, kRackY = 95;
 const int kSofaX = 400, kSofaY = 80;
 
 class Touches

@@ -103,8 +103,8 @@ TEST_F(PostsLevelRun, EveryPostOfTheFirstHotelStandsAtItsPlace)
     EXPECT_GT(pixels(frame, 0x6d, 0x7b, 0x86, 920, 600, 962, 675), 300) << "bin on the floor";
     EXPECT_LT(pixels(frame, 0x6d, 0x7b, 0x86, 920, 500, 962, 590), 20) << "bin at the back wall";
     EXPECT_EQ(pixels(frame, 0x6d, 0x7b, 0x86, 920, 680, 962, 768), 0) << "bin below the floor";
-    // The newspaper rack's paper on the top floor, right of the shaft at column 10.
-    EXPECT_GT(pixels(frame, 0xfb, 0xfb, 0xf5, 210, 60, 270, 110), 100) << "rack with its paper";
+    // The newspaper rack's paper on the top floor, left of the shaft at column 10.
+    EXPECT_GT(pixels(frame, 0xfb, 0xfb, 0xf5, 58, 60, 118, 110), 100) << "rack with its paper";
     // The mop's blue bucket upstairs by the lounge, not on its level row.
     EXPECT_GT(pixels(frame, 0x2e, 0x86, 0xc1, 445, 70, 505, 128), 100) << "mop bucket";
     expectGolden("postslevel");
@@ -122,9 +122,9 @@ TEST_F(PostsLevelRun, TheBoughtPhoneStandsInTheSecondHotelsLobby)
 
 TEST_F(PostsLevelRun, ATapOnTheRackSendsTheHeroineUpForItsPaper)
 {
-    ASSERT_NO_FATAL_FAILURE(play(1, 800, "70,began,240,95\n72,ended,240,95\n"));
+    ASSERT_NO_FATAL_FAILURE(play(1, 800, "70,began,88,95\n72,ended,88,95\n"));
     // Her red dress under the rack on the top floor (she stands before it),
     // with the paper in hand.
-    EXPECT_GT(pixels(frame, 0xd1, 0x19, 0x17, 150, 10, 300, 130), 100) << "the heroine is not at the rack";
-    EXPECT_GT(pixels(frame, 0xfb, 0xf6, 0xee, 130, 30, 300, 80), 100) << "no paper in her hands";
+    EXPECT_GT(pixels(frame, 0xd1, 0x19, 0x17, 0, 10, 150, 130), 100) << "the heroine is not at the rack";
+    EXPECT_GT(pixels(frame, 0xfb, 0xf6, 0xee, 0, 30, 150, 80), 100) << "no paper in her hands";
 }

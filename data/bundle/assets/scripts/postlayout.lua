@@ -45,13 +45,15 @@ dish_v5_area = { x1 = 364, y1 = 470, x2 = 560, y2 = 548 }
 -- Venue 1: the lobby's pillow shelf between the queue and the buffet, the
 -- towel cabinet on its shelf over the queue's last place, the fruit
 -- baskets on the reception counter's left end, the bin on the front floor
--- by the right lift; the mop and the news rack on the top floor by the
--- lounge, the ice machine and the dog-food bag by the left lift.
+-- by the right lift; the mop on the top floor right of the lounge, the news
+-- rack on the top floor left of the left lift, under the "VIP Suite" sign
+-- (between the lift and the lounge's sofa there is no rack's width); the
+-- ice machine and the dog-food bag by the left lift.
 mop1 = { x = 473.6, y = 70 }
 pillowpost1 = { x = 567, y = 529 }
 towelpost1 = { x = 485.99997, y = 507 }
 fruitbasket1 = { x = 772.9, y = 538 }
-news1 = { x = 241, y = 96 }
+news1 = { x = 88, y = 96 }
 dogfood1 = { x = 230.4, y = 237 }
 trash1 = { x = 939.9, y = 638 }
 trashdish11 = { x = 934.9, y = 608 }
@@ -140,12 +142,15 @@ firealarm4 = { x = 307.2, y = 206 }
 -- buffet's serving hatch to the reception; the hatch's dishes stand above
 -- the hearts of the groups before it. Above the hearts too, the radio
 -- hangs between the hatch and the candle sconce, the phone between the
--- sconce and the reception's counter.
+-- sconce and the reception's counter, the power switch between the
+-- counter and the street door (floors 1 and 2 have no switch's width
+-- between the left lift and their first rooms). The news rack stands on
+-- floor 2 between the vase's place and the lift the shop sells.
 mop5 = { x = 200, y = 532 }
 pillowpost5 = { x = 820, y = 68 }
 towelpost5 = { x = 745, y = 90 }
 fruitbasket5 = { x = 143, y = 539 }
-news5 = { x = 432, y = 250 }
+news5 = { x = 401, y = 250 }
 phone5 = { x = 711, y = 505 }
 dogfood5 = { x = 254, y = 554 }
 trash5 = { x = 310, y = 546 }
@@ -154,5 +159,5 @@ trashdish25 = { x = 306, y = 542 }
 icemachine5 = { x = 634, y = 64 }
 radio5 = { x = 603, y = 550 }
 dish5 = { x = 485, y = 503 }
-powerswitch5 = { x = 128, y = 206 }
+powerswitch5 = { x = 903, y = 513.2 }
 firealarm5 = { x = 742.4, y = 52 }
