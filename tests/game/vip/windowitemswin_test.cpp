@@ -278,6 +278,9 @@ TEST(VipTutorial, AfterLevelTwoOnlyThePurchasePageTakesTapsAndSkipEndsIt)
     tap(w, 0);
     w.menus.Lua("buyItems()");
     EXPECT_EQ(5, w.room->getTutorialStep()) << "a purchase turns to the last page";
+    // The purchase's pop-up gone, the lesson's Skip still stands alone.
+    EXPECT_FALSE(w.Visible("continue")) << "Next Level under Skip while the lesson runs";
+    EXPECT_TRUE(w.Visible("skip"));
     w.menus.Lua("nextPartTutorial()");
     EXPECT_EQ(-1, w.room->getTutorialStep());
     EXPECT_TRUE(w.room->getTutorialLayer()->mChildren.empty());

@@ -226,7 +226,9 @@ void KWindowItemsWin::showInfoItem(bool show)
     if (!mDialog)
         return;
     kdialog::show(mDialog, "infoItem", show);
-    kdialog::show(mDialog, "continue", !show);
+    // While the lesson runs its Skip stands there instead: the lesson's end
+    // brings Next Level.
+    kdialog::show(mDialog, "continue", !show && mTutorialStep < 0);
 }
 
 void KWindowItemsWin::showInfoItemBuy(int i)
