@@ -514,6 +514,15 @@ TEST(AutoplayPeekingLady, StandsWholeOnTheTopFloorAtAGuestsSize)
             EXPECT_LE(r.bottom - r.top, floorHeight) << "taller than a floor";
             EXPECT_LE(std::abs((float)r.bottom - topFloorFeet), (float)kScaled(12))
                 << "her feet at " << r.bottom << ", the top floor's at " << topFloorFeet;
+            // She peeks in from behind the posts: one at the screen's edge
+            // stays in sight.
+            const aim::Frame her = aim::PictureOf(figure);
+            const bool behind = readable::PostsDrawnOver(*stage, lady);
+            for (const auto& post : posts(*stage)) {
+                const aim::Frame picture = aim::PostPicture(*post);
+                EXPECT_FALSE(!behind && !picture.empty() && her.overlaps(picture))
+                    << "the lady " << her.show() << " over " << typeid(*post).name() << " " << picture.show();
+            }
         }
     }
 }

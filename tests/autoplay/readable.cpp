@@ -366,4 +366,9 @@ std::set<std::string> Faults(KStage& stage)
     return found;
 }
 
+bool PostsDrawnOver(KStage& stage, const std::shared_ptr<KGameEntity>& layer)
+{
+    return postsDrawnOver(stage, layer);
+}
+
 } // namespace readable

@@ -3,8 +3,8 @@
 // bubble, hearts and wake-up clock, the posts, the heroine and what she
 // carries on her cart. Faults lists, one line each, every request bubble,
 // heart row or clock that covers another room's door, number or stars,
-// another group's bubble or hearts or a post, every guest over another
-// room's number, the standing cart over what is drawn under it (the board's
+// another group's bubble or hearts or a post, every request bubble over the
+// middle of another group's guest, every guest over another room's number, the standing cart over what is drawn under it (the board's
 // dishes, switches, laundry and shafts; everything when it is not drawn
 // under the posts and guests), every post or vase before a door, and
 // everything of these cut by the screen's edges. A group on its way (to or from its room, an outing, the
@@ -13,11 +13,13 @@
 // Depends on tarrowin stage, rooms, guests, posts, characters.
 #pragma once
 #include "cv/math.h"
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 class KStage;
+class KGameEntity;
 
 namespace readable {
 
@@ -28,5 +30,9 @@ struct TShown {
 
 // The faults of the scene now, one line each.
 std::set<std::string> Faults(KStage& stage);
+
+// Whether the posts that stand on the stage itself, and its guests, are
+// drawn over the stage's child layer.
+bool PostsDrawnOver(KStage& stage, const std::shared_ptr<KGameEntity>& layer);
 
 } // namespace readable

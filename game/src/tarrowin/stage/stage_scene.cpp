@@ -98,6 +98,9 @@ void KStage::loadGame()
     loadRoomSignContainer();
     addEntity(mBackground);
     loadMap(true);
+    // The peeking lady stands on the board's floor behind what stands on
+    // it: a post at the screen's edge stays in sight while she peeks.
+    loadMisteriousLady();
     // The heroine's cart stands over the board (its walls, doors and
     // shafts) but under every post, guest and bubble of the level.
     mCartLayer = newContainer();
@@ -127,7 +130,6 @@ void KStage::loadGame()
     loadTrash();
     if (mVenue != 3)
         resetTrash();
-    loadMisteriousLady();
     reAdd(mEffectsLayer);
     mLuggageLayer = KFactory::addGenericEntity(shared_from_this());
     if (mWakeUpPhone) {
