@@ -13,7 +13,9 @@
 #include "gamerun.h"
 #include "golden.h"
 #include "menus_world.h"
+#include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/rooms/room.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/dialogs/dialogupgrade.h"
 #include "tarrowin/stage/gameglobal.h"
@@ -467,3 +469,68 @@ TEST(ShopLayout, NoCoinStandsOnAPostItDoesNotBuy)
         }
     }
 }
+
+namespace {
+
+// The hotel's art a player reads on the shop's board, each with its name:
+// the rooms' doors, the lifts' lobby doors, the lamps, the reception's sign
+// (the middle three fifths of the counter: its ends are plain wood) and the
+// posts' pictures.
+std::vector<std::pair<std::string, ZI50::TRect>> hotelArt(KGameUpgrades& shop)
+{
+    std::vector<std::pair<std::string, ZI50::TRect>> art;
+    const auto add = [&art](const std::string& name, const std::shared_ptr<ZI50::TSprite>& sprite, int depth) {
+        if (sprite && sprite->GetTexture() && sprite->IsShownOnScreen()) {
+            const ZI50::TRect r = sprite->GetScreenRect(depth);
+            if (!r.IsEmpty())
+                art.push_back({name, r});
+        }
+    };
+    if (!shop.mMap)
+        return art;
+    for (const auto& room : shop.mMap->getRooms())
+        add("the door of room " + std::to_string(room->getNumber()), room->getDoor(), 0);
+    int n = 0;
+    for (const auto& lift : shop.mMap->getElevators())
+        add("the lobby door of lift " + std::to_string(++n), lift->getDoor(), 0);
+    if (shop.mMap->mLightsLayer && shop.mMap->mLightsLayer->getSprite())
+        for (const auto& lamp : shop.mMap->mLightsLayer->getSprite()->mChildren)
+            add("a lamp", lamp, 0);
+    if (shop.mLobbyCounter && shop.mLobbyCounter->getSprite()) {
+        ZI50::TRect counter = shop.mLobbyCounter->getSprite()->GetScreenRect(-1);
+        const int end = counter.Width() / 5;
+        counter.left += end, counter.right -= end;
+        if (!counter.IsEmpty())
+            art.push_back({"the reception's sign", counter});
+    }
+    for (const ZI50::TRect& post : shop.getPostBoxes())
+        if (!post.IsEmpty())
+            art.push_back({"a post", post});
+    return art;
+}
+
+} // namespace
+
+// The Recommended ribbon stands by its coin, clear of what a player reads
+// of the hotel around it, in every hotel's shops.
+TEST(ShopLayout, TheRecommendedRibbonStandsClearOfTheHotelsArt)
+{
+    for (int level : {2, 5, 10, 12, 23, 25, 33, 35, 43, 45}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ShopLayoutWorld world(true);
+        KGameGlobal::GetInstance()->setScoreLevel(5000, level - 1, false);
+        ASSERT_TRUE(world.Open(level));
+        std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+        ASSERT_TRUE(shop);
+        shop->setCash(5000, true);
+        shop->updateBuyButtons();
+        shop->showBuyButtons(true);
+        const auto art = hotelArt(*shop);
+        EXPECT_GT(art.size(), 4u) << "the board's doors, lamps and posts";
+        for (const ZI50::TRect& ribbon : shop->ribbonBoxes())
+            for (const auto& a : art)
+                EXPECT_FALSE(overlap(ribbon, a.second))
+                    << "the ribbon " << describe(ribbon) << " over " << a.first << " " << describe(a.second);
+    }
+}
+

@@ -280,7 +280,13 @@ private:
     bool swapIcon(const ButtonPtr& button, const char* anim, ZI50::TVec2 offset, bool sold);
     void keepLabelsOnTop();
     // Moves a recommended label right until its own coin leaves it whole.
+    // The ribbon level with its coin, on the side (pointing at the coin)
+    // where it covers least: first the other coins, the dialog's boxes and
+    // the other ribbons, then the hotel's art a player reads (doors, the
+    // lifts' lobby doors, lamps, the reception's sign, the posts).
     void standBesideCoin(const ButtonPtr& button);
+    void mirrorRibbon(const ButtonPtr& button, bool mirrored);
+    std::vector<ZI50::TRect> hotelArtBoxes() const;
     // The buy-stars button's texture, state and sparkle, enabled or locked.
     void setStarsButtonLook(bool enabled);
     // The notifier arrow placed by p, its offset and frame chosen by the

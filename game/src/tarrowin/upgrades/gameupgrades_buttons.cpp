@@ -369,7 +369,6 @@ void KGameUpgrades::showRecomendedUpgrade()
             continue;
         mButtonsSprite->AddChild(button->mRecommended);
         button->mRecommended->setLocation(button->mIcon->getLocation() + scaled(25, 17));
-        standBesideCoin(button);
         // Gold letters large enough to read at a glance on the dark ribbon.
         auto text = std::make_shared<KGameTextSprite>(
             kdialog::lookUp("Recommended_Upgrade"), kButtonFont, kScaled(kRecommendedTextSize),
@@ -380,23 +379,8 @@ void KGameUpgrades::showRecomendedUpgrade()
         // The letters start past the ribbon's point.
         text->setLocation(text->getLocation() + scaled(5, 5));
         button->mRecommended->mDrawSpec.mAlpha = kRecommendedAlpha;
+        standBesideCoin(button);
     }
-}
-
-void KGameUpgrades::standBesideCoin(const ButtonPtr& button)
-{
-    // The ribbon starts right of its own coin (laid over the coin's corner,
-    // the coin hides the first letters of the word) and level with it: hung
-    // lower, it stood level with the gap under the coin and read as the
-    // neighbour's as much as its own.
-    const ZI50::TRect coin = screenRectOf(button->mIcon, 0);
-    const ZI50::TRect ribbon = screenRectOf(button->mRecommended, 0);
-    if (coin.IsEmpty() || ribbon.IsEmpty())
-        return;
-    const int gap = kScaled(2);
-    const float dx = ribbon.left >= coin.right + gap ? 0.0f : (float)(coin.right + gap - ribbon.left);
-    const float dy = (float)((coin.top + coin.bottom) / 2 - (ribbon.top + ribbon.bottom) / 2);
-    button->mRecommended->setLocation(button->mRecommended->getLocation() + ZI50::TVec2(dx, dy));
 }
 
 std::vector<ZI50::TRect> KGameUpgrades::ribbonBoxes() const

@@ -125,4 +125,8 @@ void KGameUpgrades::spreadButtons()
         if (!found)
             taken.insert(taken.end(), parts.begin(), parts.end());
     }
+    // A coin moved carries its ribbon along: it chooses its side again there.
+    for (const ButtonPtr& button : mButtons)
+        if (button->mRecommended && button->mRecommended->GetParent())
+            standBesideCoin(button);
 }

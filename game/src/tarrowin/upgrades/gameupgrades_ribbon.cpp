@@ -1,0 +1,155 @@
+// KGameUpgrades: where the Recommended ribbon stands. It lies level with its
+// own coin, right of it pointing left at it, or mirrored left of it pointing
+// right, and a little higher or lower, wherever it covers least: nothing of
+// another coin, the dialog's boxes or another ribbon, and then as little as
+// can be of the hotel's art a player reads (a ribbon across a lift's lobby
+// doors or a lantern hid what the player looks for on the board).
+#include "tarrowin/upgrades/gameupgrades.h"
+#include "tarrowin/board/elevator.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/rooms/room.h"
+#include "toskel/media/gamesprite.h"
+#include "toskel/screenscale.h"
+#include <algorithm>
+#include <climits>
+
+namespace {
+long long coveredArea(const ZI50::TRect& a, const ZI50::TRect& b)
+{
+    const long long w = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const long long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+void addShown(std::vector<ZI50::TRect>* boxes, const std::shared_ptr<ZI50::TSprite>& sprite)
+{
+    if (!sprite || !sprite->GetTexture() || !sprite->IsShownOnScreen())
+        return;
+    const ZI50::TRect r = sprite->GetScreenRect(0);
+    if (!r.IsEmpty())
+        boxes->push_back(r);
+}
+
+ZI50::TRect movedTo(ZI50::TRect r, int left, int top)
+{
+    r.right += left - r.left;
+    r.bottom += top - r.top;
+    r.left = left;
+    r.top = top;
+    return r;
+}
+} // namespace
+
+std::vector<ZI50::TRect> KGameUpgrades::hotelArtBoxes() const
+{
+    std::vector<ZI50::TRect> art = getPostBoxes();
+    if (mMap) {
+        for (const auto& room : mMap->getRooms())
+            addShown(&art, room->getDoor());
+        for (const auto& lift : mMap->getElevators())
+            addShown(&art, lift->getDoor());
+        if (mMap->mLightsLayer && mMap->mLightsLayer->getSprite())
+            for (const auto& lamp : mMap->mLightsLayer->getSprite()->mChildren)
+                addShown(&art, lamp);
+    }
+    // The reception's sign: the counter's middle, its ends are plain wood.
+    if (mLobbyCounter && mLobbyCounter->getSprite()) {
+        ZI50::TRect counter = mLobbyCounter->getSprite()->GetScreenRect(-1);
+        const int end = counter.Width() / 5;
+        counter.left += end;
+        counter.right -= end;
+        if (!counter.IsEmpty())
+            art.push_back(counter);
+    }
+    return art;
+}
+
+void KGameUpgrades::mirrorRibbon(const ButtonPtr& button, bool mirrored)
+{
+    const std::shared_ptr<KGameSprite>& ribbon = button->mRecommended;
+    if (!ribbon || ribbon->isFlipped() == mirrored)
+        return;
+    ribbon->flipH(mirrored);
+    // The letters keep reading left to right on the ribbon's body: they
+    // undo the mirror they take from it and start past the point on
+    // whichever end it is (mirrored, the body's plain end is on the left).
+    const int past = kScaled(5);
+    for (const auto& child : ribbon->mChildren) {
+        child->mDrawSpec.mFlags ^= ZI50::TDrawSpec::kFlipHorizontal;
+        child->mDrawSpec.mMatrix.m[2][0] += mirrored ? (float)-past : (float)past;
+    }
+}
+
+void KGameUpgrades::standBesideCoin(const ButtonPtr& button)
+{
+    const std::shared_ptr<KGameSprite>& ribbon = button->mRecommended;
+    const ZI50::TRect coin = screenRectOf(button->mIcon, 0);
+    const ZI50::TRect now = screenRectOf(ribbon, 0);
+    if (!ribbon || coin.IsEmpty() || now.IsEmpty())
+        return;
+    std::vector<ZI50::TRect> hard = buttonKeepOut();
+    for (const ButtonPtr& other : mButtons) {
+        if (other == button)
+            continue;
+        if (other->mIcon)
+            hard.push_back(screenRectOf(other->mIcon, -1));
+        if (other->mRecommended && other->mRecommended->GetParent())
+            hard.push_back(screenRectOf(other->mRecommended, 0));
+    }
+    const std::vector<ZI50::TRect> art = hotelArtBoxes();
+    const auto artUnder = [&art](const ZI50::TRect& box) {
+        long long covered = 0;
+        for (const ZI50::TRect& a : art)
+            covered += coveredArea(box, a);
+        return covered;
+    };
+    const auto offScreen = [](const ZI50::TRect& r) {
+        return r.left < 0 || r.top < 0 || r.right > SCREEN_WIDTH || r.bottom > SCREEN_HEIGHT;
+    };
+    const long long coinArt = artUnder(coin);
+    // Level with the coin: its middle within a quarter of the coin's height.
+    const int gap = kScaled(2), reach = std::max(0, coin.Height() / 4 - 1), step = std::max(1, reach / 3);
+    long long best = LLONG_MAX;
+    bool bestLeft = false;
+    int bestLift = 0;
+    ZI50::TRect bestBox = now;
+    // Where no side is clear, the coin may rise or sink a little with its
+    // ribbon (it stays by what it buys), at a price for each pixel.
+    for (int lift : {0, -8, 8, -16, 16, -24, 24, -32, 32}) {
+        const ZI50::TRect c = movedTo(coin, coin.left, coin.top + kScaled(lift));
+        long long coinCost = (long long)std::abs(kScaled(lift)) * 2;
+        if (lift != 0) {
+            if (offScreen(c))
+                continue;
+            for (const ZI50::TRect& h : hard)
+                coinCost += coveredArea(c, h) << 20;
+            coinCost += std::max(0LL, artUnder(c) - coinArt);
+        }
+        const int mid = (c.top + c.bottom) / 2;
+        for (bool left : {false, true})
+            for (int dy = 0; dy <= reach; dy += step)
+                for (int sign : {-1, 1}) {
+                    if (dy == 0 && sign > 0)
+                        continue;
+                    const int x = left ? c.left - gap - now.Width() : c.right + gap;
+                    const ZI50::TRect box = movedTo(now, x, mid - now.Height() / 2 + sign * dy);
+                    long long cost = coinCost + artUnder(box);
+                    if (offScreen(box))
+                        cost += 1LL << 40;
+                    for (const ZI50::TRect& h : hard)
+                        cost += coveredArea(box, h) << 20;
+                    if (cost < best) {
+                        best = cost;
+                        bestLeft = left;
+                        bestLift = kScaled(lift);
+                        bestBox = box;
+                    }
+                }
+    }
+    if (bestLift != 0)
+        placeIcon(button, button->mIcon->getLocation() + ZI50::TVec2(0, (float)bestLift));
+    mirrorRibbon(button, bestLeft);
+    const ZI50::TRect at = screenRectOf(ribbon, 0);
+    ribbon->setLocation(ribbon->getLocation() +
+                        ZI50::TVec2((float)(bestBox.left - at.left), (float)(bestBox.top - at.top)));
+}
