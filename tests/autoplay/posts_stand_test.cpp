@@ -30,6 +30,7 @@
 #include "tarrowin/posts/trash.h"
 #include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
+#include "tarrowin/guests/customergroup.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/screenscale.h"
@@ -231,6 +232,13 @@ struct KnownFault {
 const std::vector<KnownFault>& knownFaults()
 {
     static const std::vector<KnownFault> known = {
+        // The fourth hotel: its fire-alarm switch hangs on floor 2's terrace
+        // left of the lift, which nobody walks, so the staff member turns it
+        // off from the lobby below; the walkable stretch of floors 1 and 2
+        // is all doors, and the lobby's wall has no switch's height between
+        // floor 1 and the counters.
+        {{"level37", "level39", "level40"},
+         "for the fire-alarm switch (287,178)-(327,234) the heroine stops at floor 0"},
     };
     return known;
 }
@@ -294,7 +302,16 @@ TEST_P(PostsStand, ClearOfDoorsLiftsLoungeAndEachOtherWithTheHeroineStoppingUnde
             const float line = stage->getOlvi()->getMapLocation(ZI50::TVec2((float)f, grid.y)).y;
             between = between || (line >= foot && line < feet.y);
         }
-        if (!(feet.x >= p.frame.x0 && feet.x < p.frame.x1 && feet.y >= foot && !between))
+        // And the picture stands on her floor, not on a stretch of the floor
+        // above that she cannot walk (passed over as ending before it): its
+        // foot lies more than a quarter of a storey below that floor's feet
+        // line, drawn there whether she walks it or not.
+        const std::shared_ptr<KOlvi> olvi = stage->getOlvi();
+        const int lower = std::min((int)grid.x, 2);
+        const float above = olvi->getMapLocation(ZI50::TVec2((float)lower + 1, grid.y)).y;
+        const float storey = olvi->getMapLocation(ZI50::TVec2((float)lower, grid.y)).y - above;
+        const bool ownFloor = (int)grid.x == 3 || (float)p.frame.y1 > above + storey / 4;
+        if (!(feet.x >= p.frame.x0 && feet.x < p.frame.x1 && feet.y >= foot && !between && ownFloor))
             faults.push_back("for " + p.what + " " + p.frame.show() + " the heroine stops at floor " +
                              std::to_string((int)grid.x) + ", column " + std::to_string((int)grid.y) +
                              ", her feet at " + std::to_string((int)feet.x) + ", " + std::to_string((int)feet.y));
@@ -309,3 +326,59 @@ TEST_P(PostsStand, ClearOfDoorsLiftsLoungeAndEachOtherWithTheHeroineStoppingUnde
 
 INSTANTIATE_TEST_SUITE_P(Levels, PostsStand, ::testing::ValuesIn(autoplay::AllLevelCases()),
                          [](const ::testing::TestParamInfo<StandLevel>& info) { return info.param.name; });
+
+// The closet's shelves stand where no group waiting at a door of their floor
+// covers them: at each single room a pair, at each double room a group of
+// three (the most each takes), with its bubble and hearts, dragged there as
+// a player drags.
+TEST(ClosetShelves, ClearOfTheWidestGroupAtEachDoorOfTheirFloor)
+{
+    for (int level : {26, 36}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        // The rooms of the shelves' floor, from a first load.
+        std::vector<int> numbers;
+        {
+            autoplay::LevelWorld world;
+            const std::shared_ptr<KStage> stage = world.Story(level, 1);
+            ASSERT_TRUE(stage && stage->mCloset && stage->getMap());
+            const int floor = (int)stage->mCloset->getPillowPost()->locGoOlvi().x;
+            for (const auto& room : stage->getMap()->getRooms())
+                if (room->getFloor() == floor && room->getRoomState() == KRoom::kStateFree)
+                    numbers.push_back(room->getNumber());
+            world.Close();
+        }
+        ASSERT_FALSE(numbers.empty());
+        for (int number : numbers) {
+            SCOPED_TRACE("room " + std::to_string(number));
+            autoplay::LevelWorld world;
+            const std::shared_ptr<KStage> stage = world.Story(level, 1);
+            ASSERT_TRUE(stage);
+            std::shared_ptr<KRoom> room;
+            for (const auto& r : stage->getMap()->getRooms())
+                room = r->getNumber() == number ? r : room;
+            ASSERT_TRUE(room);
+            const bool single = room->getType() != ROOM_DOUBLE;
+            const auto group =
+                busystage::ArriveGroup(stage, CUSTOMER_TOURIST, single ? 2 : 3);
+            ASSERT_TRUE(group);
+            std::vector<std::string> problems;
+            ASSERT_TRUE(busystage::PlaceGroup(group, room, [&world] { world.Step(); }, &problems))
+                << (problems.empty() ? "" : problems.front());
+            std::vector<aim::Frame> waiting = {aim::BubblePicture(*group), aim::PictureOf(group->getHeartsSprite())};
+            for (const auto& guest : group->getCustomers())
+                waiting.push_back(aim::BodyPicture(*guest));
+            for (const auto& shelf : busystage::PostsByName(*stage)) {
+                if (shelf.first.find("shelf") == std::string::npos || !shelf.second)
+                    continue;
+                aim::Frame f = aim::PostPicture(*shelf.second);
+                if (f.empty()) {
+                    shelf.second->loadMainTexture();
+                    f = aim::PostPicture(*shelf.second);
+                }
+                for (const aim::Frame& w : waiting)
+                    EXPECT_FALSE(f.overlaps(w)) << shelf.first << " " << f.show() << " under the group " << w.show();
+            }
+            world.Close();
+        }
+    }
+}

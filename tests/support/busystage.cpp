@@ -263,6 +263,26 @@ Busy MakeBusy(const std::shared_ptr<KStage>& stage, const std::function<void()>&
     return busy;
 }
 
+std::shared_ptr<KCustomerGroup> ArriveGroup(const std::shared_ptr<KStage>& stage, customersGroup_t kind, int members)
+{
+    if (inLobby(*stage) >= kLobbyPlaces)
+        return nullptr;
+    color_t colour = 0;
+    for (const auto& g : stage->getCustomerGroups())
+        if (g->getType() != CUSTOMER_GHOST) {
+            colour = g->getColor();
+            break;
+        }
+    const std::shared_ptr<KCustomerGroup> g = stage->loadCustomerGroup(kind, kSecondsPerHeart, colour, 0, stage, members);
+    return g && g->initCustomers() ? g : nullptr;
+}
+
+bool PlaceGroup(const std::shared_ptr<KCustomerGroup>& group, const std::shared_ptr<KRoom>& room,
+                const std::function<void()>& step, std::vector<std::string>* problems)
+{
+    return placeGroup(group, room, step, problems);
+}
+
 NamedPosts PostsByName(const KStage& stage)
 {
     NamedPosts posts = {{"the fruit baskets", stage.mFruitPost}, {"the newspaper rack", stage.mNewspaperPost},

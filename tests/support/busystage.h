@@ -15,6 +15,7 @@
 // playeraim.h.
 #pragma once
 #include "playeraim.h"
+#include "tarrowin/guests/guestkinds.h"
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,16 @@ struct Busy {
 // Makes the stage busy. step runs one logic step of the stage's root (16 ms
 // of game time, as the level's window runs it).
 Busy MakeBusy(const std::shared_ptr<KStage>& stage, const std::function<void()>& step);
+
+// One more group of the kind and size arrives in the lobby (the level's
+// first group's colour); null when the lobby is full.
+std::shared_ptr<KCustomerGroup> ArriveGroup(const std::shared_ptr<KStage>& stage, customersGroup_t kind, int members);
+
+// Drags the group from the lobby onto the room's door as a player does and
+// brings its guests to the door; false with a problem line when the room
+// did not take it.
+bool PlaceGroup(const std::shared_ptr<KCustomerGroup>& group, const std::shared_ptr<KRoom>& room,
+                const std::function<void()>& step, std::vector<std::string>* problems);
 
 // One thing a player taps, where a player aims at it.
 struct Tappable {

@@ -12,12 +12,13 @@ namespace {
 
 using LagoonGolden = hotelgolden::HotelGolden;
 
-// The groups queue by the beach entrance; a dish from the lobby's buffet or
-// towels from the closet of floor 1. The win of level 32 comes with the tiki
+// The groups queue by the beach entrance; the luggage waits at its first
+// place (its first piece's middle); a dish from the lobby's buffet or towels
+// from the cabinet on the lobby's wall. The win of level 32 comes with the tiki
 // head, the carpet, the hibiscus, the carved walls and the bed bought; in the
 // shop the lobby floor's button opens its pop-up.
 const hotelgolden::THotel kLagoon = {
-    4, {95, 620}, {560, 660}, {930, 616}, {565, 398}, 32, {875, 40}, true, {500, 630}};
+    4, {95, 620}, {632, 640}, {930, 616}, {560, 489}, 32, {875, 40}, true, {500, 630}};
 
 } // namespace
 

@@ -56,7 +56,7 @@ void HotelGolden::SetUp()
 }
 
 goldentest::TImageRGBA ExpectShot(const std::string& dir, const std::string& bundle, const std::string& name,
-                                  const std::vector<std::string>& options)
+                                  const std::vector<std::string>& options, std::string* log)
 {
     gamerun::TRunSpec spec;
     spec.bundle = bundle;
@@ -80,6 +80,8 @@ goldentest::TImageRGBA ExpectShot(const std::string& dir, const std::string& bun
                                            gamerun::kGoldenTolerance, gamerun::kGoldenMaxFraction,
                                            dir + "/" + name + ".actual.png", &why))
         << name << ": " << why << "the run's log (file lookups left out):\n" << WithoutLookups(shot.run.log);
+    if (log)
+        *log = shot.run.log;
     return shot.frame;
 }
 
@@ -93,8 +95,22 @@ goldentest::TImageRGBA ExpectLevelInPlay(const THotel& hotel, int level, int ser
     EXPECT_FALSE(rooms.empty());
     const long frames = 300;
     std::ofstream(dir + "/touches.csv") << ServeTouches(hotel, rooms, frames);
-    goldentest::TImageRGBA frame = ExpectShot(
-        dir, bundle, name, {"--frames=" + std::to_string(frames), "--frame-ms=66", "--touches=" + dir + "/touches.csv"});
+    std::string log;
+    goldentest::TImageRGBA frame =
+        ExpectShot(dir, bundle, name,
+                   {"--frames=" + std::to_string(frames), "--frame-ms=66", "--touches=" + dir + "/touches.csv"}, &log);
+    // The scripted player taps the middle of the drawn luggage: its first
+    // piece is drawn there each time a group has just been placed, so the
+    // taps reach a piece (a tap on nothing leaves a line in the log); one
+    // may find the place empty when its group's room was taken.
+    const std::string astray =
+        "Tap at (" + std::to_string(hotel.luggage[0]) + ", " + std::to_string(hotel.luggage[1]) + ") on nothing";
+    size_t taps = 0, astrayTaps = 0;
+    for (long f = 60; f + 100 < frames; f += 100)
+        ++taps;
+    for (size_t at = log.find(astray); at != std::string::npos; at = log.find(astray, at + 1))
+        ++astrayTaps;
+    EXPECT_LT(astrayTaps, taps) << name << ": every luggage tap hit nothing\n" << WithoutLookups(log);
     if (!::testing::Test::HasFailure())
         fs::remove_all(dir);
     return frame;

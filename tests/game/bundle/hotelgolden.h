@@ -37,12 +37,13 @@ protected:
 // Runs the bundle with the options to its last frame, dir/<name>.png, and
 // compares that with its golden image; every file the run asked for is in
 // the bundle (the board's optional overlay for its baked background aside).
-// Returns the frame.
+// Returns the frame, and the run's log in *log when given.
 goldentest::TImageRGBA ExpectShot(const std::string& dir, const std::string& bundle, const std::string& name,
-                const std::vector<std::string>& options);
+                                  const std::vector<std::string>& options, std::string* log = nullptr);
 
 // Level `level` at frame 300 of 66 ms, the rooms from column servedFirstFrom
-// on served first: as play_level<level>. Returns the frame.
+// on served first: as play_level<level>; the taps at hotel.luggage reach a
+// piece. Returns the frame.
 goldentest::TImageRGBA ExpectLevelInPlay(const THotel& hotel, int level, int servedFirstFrom = 0);
 
 // The win of hotel.wonLevel with five of the suite's ten decorations bought

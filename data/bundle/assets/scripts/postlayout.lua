@@ -119,12 +119,15 @@ firealarm3 = { x = 153.6, y = 52 }
 -- basket on the floor right of it; the luggage's rows between the
 -- heroine's start and the dog-food bag and the bin. The pillow shelf stands
 -- on floor 1 by the double room's door, past where the guests of room 101
--- wait; the towel shelf on floor 1 left of the fire bowl. The radio hangs
+-- wait; the towel shelf hangs on the lobby's wall between the first two
+-- lanterns, over the grill (floor 1 left of the lift, by the fire bowl, is
+-- a terrace the heroine cannot walk, and its walkable stretch has no room
+-- for a second shelf beside the waiting groups). The radio hangs
 -- on the lobby's wall between two lanterns, over the luggage's rows; the
 -- phone between the entrance's torches, above the waiting groups' hearts.
 mop4 = { x = 900, y = 78 }
 pillowpost4 = { x = 619, y = 375 }
-towelpost4 = { x = 118, y = 398 }
+towelpost4 = { x = 560, y = 489 }
 fruitbasket4 = { x = 990, y = 630 }
 news4 = { x = 601, y = 96 }
 phone4 = { x = 182, y = 505 }
