@@ -432,6 +432,23 @@ TEST(ShopLayout, TheHeroineStandsOnTheLobbyFloorInEveryHotel)
     }
 }
 
+namespace {
+
+// The shop before the level, its coins shown with cash for every upgrade.
+std::shared_ptr<KGameUpgrades> openWithEverythingAffordable(ShopLayoutWorld& world, int level)
+{
+    KGameGlobal::GetInstance()->setScoreLevel(5000, level - 1, false);
+    if (!world.Open(level) || !world.dialog->getShop())
+        return nullptr;
+    std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+    shop->setCash(5000, true);
+    shop->updateBuyButtons();
+    shop->showBuyButtons(true);
+    return shop;
+}
+
+} // namespace
+
 // A coin stands by what it buys, never on another post's picture: a player
 // reads a coin on a post as that post's.
 TEST(ShopLayout, NoCoinStandsOnAPostItDoesNotBuy)
@@ -439,13 +456,8 @@ TEST(ShopLayout, NoCoinStandsOnAPostItDoesNotBuy)
     for (int level : {2, 12, 23, 33, 43}) {
         SCOPED_TRACE("level " + std::to_string(level));
         ShopLayoutWorld world(true);
-        KGameGlobal::GetInstance()->setScoreLevel(5000, level - 1, false);
-        ASSERT_TRUE(world.Open(level));
-        std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+        const std::shared_ptr<KGameUpgrades> shop = openWithEverythingAffordable(world, level);
         ASSERT_TRUE(shop);
-        shop->setCash(5000, true);
-        shop->updateBuyButtons();
-        shop->showBuyButtons(true);
         for (const auto& post : shop->getButtons()) {
             const auto item = std::dynamic_pointer_cast<KItemPost>(post->mEntity);
             if (!item)
@@ -518,13 +530,8 @@ TEST(ShopLayout, TheRecommendedRibbonStandsClearOfTheHotelsArt)
     for (int level : {2, 5, 10, 12, 23, 25, 33, 35, 43, 45}) {
         SCOPED_TRACE("level " + std::to_string(level));
         ShopLayoutWorld world(true);
-        KGameGlobal::GetInstance()->setScoreLevel(5000, level - 1, false);
-        ASSERT_TRUE(world.Open(level));
-        std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+        const std::shared_ptr<KGameUpgrades> shop = openWithEverythingAffordable(world, level);
         ASSERT_TRUE(shop);
-        shop->setCash(5000, true);
-        shop->updateBuyButtons();
-        shop->showBuyButtons(true);
         const auto art = hotelArt(*shop);
         EXPECT_GT(art.size(), 4u) << "the board's doors, lamps and posts";
         for (const ZI50::TRect& ribbon : shop->ribbonBoxes())
