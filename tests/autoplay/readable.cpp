@@ -96,25 +96,6 @@ std::vector<TShown> boardPosts(KStage& stage)
     return out;
 }
 
-// Whether every post the stage itself holds is drawn after (over) the
-// entity: its place among the stage's children comes later.
-bool postsDrawnOver(KStage& stage, const std::shared_ptr<KGameEntity>& layer)
-{
-    const auto& children = stage.getChildren();
-    const auto at = std::find(children.begin(), children.end(), layer);
-    if (at == children.end())
-        return false;
-    for (const std::shared_ptr<KGameEntity>& post :
-         {std::shared_ptr<KGameEntity>(stage.mMopPost), std::shared_ptr<KGameEntity>(stage.mTrash),
-          std::shared_ptr<KGameEntity>(stage.mFruitPost), std::shared_ptr<KGameEntity>(stage.mNewspaperPost),
-          std::shared_ptr<KGameEntity>(stage.mCloset), std::shared_ptr<KGameEntity>(stage.mWakeUpPhone),
-          std::shared_ptr<KGameEntity>(stage.mCustomerContainer)})
-        if (post && post->getEntityParent().get() == &stage &&
-            std::find(children.begin(), at, post) != at)
-            return false;
-    return true;
-}
-
 // The digits of a room's number where its label shows them: three digits
 // of the label's font, centred on the label's box.
 ZI50::TRect numberBox(KGameTextSprite& label)
@@ -214,6 +195,23 @@ bool outside(const ZI50::TRect& r)
 
 } // namespace
 
+bool PostsDrawnOver(KStage& stage, const std::shared_ptr<KGameEntity>& layer)
+{
+    const auto& children = stage.getChildren();
+    const auto at = std::find(children.begin(), children.end(), layer);
+    if (at == children.end())
+        return false;
+    for (const std::shared_ptr<KGameEntity>& post :
+         {std::shared_ptr<KGameEntity>(stage.mMopPost), std::shared_ptr<KGameEntity>(stage.mTrash),
+          std::shared_ptr<KGameEntity>(stage.mFruitPost), std::shared_ptr<KGameEntity>(stage.mNewspaperPost),
+          std::shared_ptr<KGameEntity>(stage.mCloset), std::shared_ptr<KGameEntity>(stage.mWakeUpPhone),
+          std::shared_ptr<KGameEntity>(stage.mCustomerContainer)})
+        if (post && post->getEntityParent().get() == &stage &&
+            std::find(children.begin(), at, post) != at)
+            return false;
+    return true;
+}
+
 std::set<std::string> Faults(KStage& stage)
 {
     std::set<std::string> found;
@@ -299,7 +297,7 @@ std::set<std::string> Faults(KStage& stage)
     }
     // The cart: drawn under the stage's posts, the guests, their bubbles and
     // hearts and the door labels, it may only hide what the board draws.
-    const bool cartUnder = stage.mCartLayer && postsDrawnOver(stage, stage.mCartLayer);
+    const bool cartUnder = stage.mCartLayer && PostsDrawnOver(stage, stage.mCartLayer);
     for (const Reads& c : carts) {
         for (const Room& d : doors) {
             if (d.overGuests)
@@ -364,11 +362,6 @@ std::set<std::string> Faults(KStage& stage)
                 found.insert("the heroine " + describe(her) + " is cut by the screen's edge");
         }
     return found;
-}
-
-bool PostsDrawnOver(KStage& stage, const std::shared_ptr<KGameEntity>& layer)
-{
-    return postsDrawnOver(stage, layer);
 }
 
 } // namespace readable

@@ -72,6 +72,16 @@ bool fits(const KRoom& room, const KCustomerGroup& group)
     return room.getType() == ROOM_DOUBLE || membersOf(group) <= 2;
 }
 
+// A group more than the level brings (an endless shift starts it as its
+// own); not yet in the lobby.
+std::shared_ptr<KCustomerGroup> newGroup(const std::shared_ptr<KStage>& stage, customersGroup_t kind, color_t colour,
+                                         int members)
+{
+    if (const auto endless = std::dynamic_pointer_cast<KStageEndless>(stage))
+        return endless->startCustomer(kind, colour, kSecondsPerHeart, members);
+    return stage->loadCustomerGroup(kind, kSecondsPerHeart, colour, 0, stage, members);
+}
+
 // A group more than the level brings, like its first plain one (a kind of
 // the level, or of the hotel's shift), of one or two guests when it must
 // fit a single room: the busiest moment holds as many groups as the rooms
@@ -89,9 +99,7 @@ std::shared_ptr<KCustomerGroup> extraGroup(const std::shared_ptr<KStage>& stage,
     }
     if (small)
         members = std::min(members, 2);
-    if (const auto endless = std::dynamic_pointer_cast<KStageEndless>(stage))
-        return endless->startCustomer(kind, colour, kSecondsPerHeart, members);
-    return stage->loadCustomerGroup(kind, kSecondsPerHeart, colour, 0, stage, members);
+    return newGroup(stage, kind, colour, members);
 }
 
 // A group arrives in the lobby: one of the level's still to come (for a
@@ -120,49 +128,6 @@ void buyWhatShows(KStage& stage)
     }
 }
 
-// Drags the group onto the room's door as a player does, then brings its
-// guests to the door (their walk is not played). False with a problem
-// line when the room did not take it.
-bool placeGroup(const std::shared_ptr<KCustomerGroup>& group, const std::shared_ptr<KRoom>& room,
-                const std::function<void()>& step, std::vector<std::string>* problems)
-{
-    const aim::Frame from = aim::LobbyGroupPicture(*group);
-    const aim::Frame door = aim::DoorPicture(*room);
-    const std::string what = "room " + std::to_string(room->getNumber());
-    if (from.empty() || door.empty()) {
-        problems->push_back(what + ": no group or door picture to drag between");
-        return false;
-    }
-    // The finger ends a little below the door's middle: the group hangs
-    // from the key over the finger.
-    const int tx = door.midX(), ty = door.midY() + kScaled(10);
-    pointer(from.midX(), from.midY(), kEventMouseMove);
-    pointer(from.midX(), from.midY(), kEventMouseDown);
-    step();
-    for (int i = 1; i <= kDragMoves; ++i) {
-        pointer(from.midX() + (tx - from.midX()) * i / kDragMoves, from.midY() + (ty - from.midY()) * i / kDragMoves,
-                kEventMouseMove);
-        step();
-    }
-    pointer(tx, ty, kEventMouseUp);
-    step();
-    if (group->getRoom() != room) {
-        problems->push_back(what + ": a group dragged from " + from.show() + " onto its door " + door.show() +
-                            " did not go there");
-        return false;
-    }
-    for (const auto& guest : group->getCustomers()) {
-        const ZI50::TVec2 target = guest->getDestination();
-        guest->setLocationGridSprite(target);
-        guest->walkTo(target, false, ZI50::TVec2(-1, -1), false);
-    }
-    for (int i = 0; i < kArrivalSteps && group->getGroupState().getState() == G::kStateWalkingToRoom; ++i)
-        step();
-    if (group->getGroupState().getState() != G::kStateWaitingLuggage)
-        problems->push_back(what + ": its group is in state " + std::to_string(group->getGroupState().getState()) +
-                            ", not at the door");
-    return true;
-}
 
 void fillRooms(const std::shared_ptr<KStage>& stage, const std::function<void()>& step, Busy* busy)
 {
@@ -189,7 +154,7 @@ void fillRooms(const std::shared_ptr<KStage>& stage, const std::function<void()>
                                      ": no group fits it and the lobby is full");
             continue;
         }
-        if (placeGroup(chosen, room, step, &busy->problems))
+        if (PlaceGroup(chosen, room, step, &busy->problems))
             busy->atDoors.push_back(chosen);
     }
 }
@@ -243,6 +208,50 @@ void addGroupAnswers(Tappable* t, const std::shared_ptr<KCustomerGroup>& g)
 
 } // namespace
 
+// Drags the group onto the room's door as a player does, then brings its
+// guests to the door (their walk is not played). False with a problem
+// line when the room did not take it.
+bool PlaceGroup(const std::shared_ptr<KCustomerGroup>& group, const std::shared_ptr<KRoom>& room,
+                const std::function<void()>& step, std::vector<std::string>* problems)
+{
+    const aim::Frame from = aim::LobbyGroupPicture(*group);
+    const aim::Frame door = aim::DoorPicture(*room);
+    const std::string what = "room " + std::to_string(room->getNumber());
+    if (from.empty() || door.empty()) {
+        problems->push_back(what + ": no group or door picture to drag between");
+        return false;
+    }
+    // The finger ends a little below the door's middle: the group hangs
+    // from the key over the finger.
+    const int tx = door.midX(), ty = door.midY() + kScaled(10);
+    pointer(from.midX(), from.midY(), kEventMouseMove);
+    pointer(from.midX(), from.midY(), kEventMouseDown);
+    step();
+    for (int i = 1; i <= kDragMoves; ++i) {
+        pointer(from.midX() + (tx - from.midX()) * i / kDragMoves, from.midY() + (ty - from.midY()) * i / kDragMoves,
+                kEventMouseMove);
+        step();
+    }
+    pointer(tx, ty, kEventMouseUp);
+    step();
+    if (group->getRoom() != room) {
+        problems->push_back(what + ": a group dragged from " + from.show() + " onto its door " + door.show() +
+                            " did not go there");
+        return false;
+    }
+    for (const auto& guest : group->getCustomers()) {
+        const ZI50::TVec2 target = guest->getDestination();
+        guest->setLocationGridSprite(target);
+        guest->walkTo(target, false, ZI50::TVec2(-1, -1), false);
+    }
+    for (int i = 0; i < kArrivalSteps && group->getGroupState().getState() == G::kStateWalkingToRoom; ++i)
+        step();
+    if (group->getGroupState().getState() != G::kStateWaitingLuggage)
+        problems->push_back(what + ": its group is in state " + std::to_string(group->getGroupState().getState()) +
+                            ", not at the door");
+    return true;
+}
+
 Busy MakeBusy(const std::shared_ptr<KStage>& stage, const std::function<void()>& step)
 {
     Busy busy;
@@ -273,14 +282,8 @@ std::shared_ptr<KCustomerGroup> ArriveGroup(const std::shared_ptr<KStage>& stage
             colour = g->getColor();
             break;
         }
-    const std::shared_ptr<KCustomerGroup> g = stage->loadCustomerGroup(kind, kSecondsPerHeart, colour, 0, stage, members);
+    const std::shared_ptr<KCustomerGroup> g = newGroup(stage, kind, colour, members);
     return g && g->initCustomers() ? g : nullptr;
-}
-
-bool PlaceGroup(const std::shared_ptr<KCustomerGroup>& group, const std::shared_ptr<KRoom>& room,
-                const std::function<void()>& step, std::vector<std::string>* problems)
-{
-    return placeGroup(group, room, step, problems);
 }
 
 NamedPosts PostsByName(const KStage& stage)

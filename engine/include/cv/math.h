@@ -284,6 +284,13 @@ inline bool operator!=(const TRect& a, const TRect& b) { return !(a == b); }
 // Every edge moved by -p.
 inline TRect operator-(const TRect& r, const TPoint& p) { return TRect(r.left - p.x, r.top - p.y, r.right - p.x, r.bottom - p.y); }
 inline TRect operator+(const TRect& r, const TPoint& p) { return TRect(r.left + p.x, r.top + p.y, r.right + p.x, r.bottom + p.y); }
+// The area two rectangles share; 0 when they do not overlap.
+inline int64_t OverlapArea(const TRect& a, const TRect& b)
+{
+    const int64_t w = int64_t(a.right < b.right ? a.right : b.right) - (a.left > b.left ? a.left : b.left);
+    const int64_t h = int64_t(a.bottom < b.bottom ? a.bottom : b.bottom) - (a.top > b.top ? a.top : b.top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
 
 // The rectangle type of clipping and fills (same fields as TRect).
 struct TURect {

@@ -189,8 +189,7 @@ public:
     // The group stands at its room's door (asks for its luggage, waits
     // there, rests inside or waits to check out).
     bool standsAtDoor() const;
-    // What a box hides of the guests standing at the other groups' doors.
-    long otherGuestsCovered(const KStageServices& stage, const ZI50::TRect& box) const;
+    // The groups at the floor's other doors choose their bubbles' side again.
     void moveNeighbourBubbles();
     // A room preference icon: kind 0 stars, 1 floor.
     void setPref(int kind, int value);

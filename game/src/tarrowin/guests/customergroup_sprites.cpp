@@ -296,18 +296,21 @@ void KCustomerGroup::show(bool visible)
         getSprite()->SetVisible(visible);
 }
 
-long KCustomerGroup::otherGuestsCovered(const KStageServices& stage, const ZI50::TRect& box) const
+namespace {
+// What a box hides of the guests standing at the other groups' doors.
+long otherGuestsCovered(const KStageServices& stage, const KCustomerGroup* own, const ZI50::TRect& box)
 {
     long covered = 0;
     for (const auto& group : stage.getCustomerGroups()) {
-        if (group.get() == this || !group->standsAtDoor())
+        if (group.get() == own || !group->standsAtDoor())
             continue;
         for (const auto& guest : group->getCustomers())
             if (guest->getSprite() && guest->getSprite()->IsVisible())
-                covered += grouplayout::overlapArea(box, grouplayout::guestFigure(guest->getLocationSprite()));
+                covered += (long)ZI50::OverlapArea(box, grouplayout::guestFigure(guest->getLocationSprite()));
     }
     return covered;
 }
+} // namespace
 
 void KCustomerGroup::moveNeighbourBubbles()
 {
@@ -342,7 +345,7 @@ void KCustomerGroup::setLocationBubble()
     auto covers = [&] {
         // With its highlight, drawn larger when the heroine brings what it asks.
         const ZI50::TRect box = mBubble->GetScreenRect(-1);
-        return 4 * stage->coveredReading(box, mRoom.get(), this) + otherGuestsCovered(*stage, box);
+        return 4 * stage->coveredReading(box, mRoom.get(), this) + otherGuestsCovered(*stage, this, box);
     };
     long best = covers();
     if (best == 0)

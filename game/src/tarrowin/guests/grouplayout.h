@@ -6,7 +6,6 @@
 // Depends on cv/math.h, cv/sprite.h, toskel/screenscale.h.
 #pragma once
 #include "cv/math.h"
-#include <algorithm>
 #include "cv/sprite.h"
 #include "toskel/screenscale.h"
 
@@ -26,12 +25,6 @@ inline float bubbleRightGap() { return (float)kScaled(18); }
 inline ZI50::TRect guestFigure(const ZI50::TVec2& feet)
 {
     return ZI50::TRect((int)feet.x - kScaled(16), (int)feet.y - kScaled(80), (int)feet.x + kScaled(16), (int)feet.y);
-}
-inline long overlapArea(const ZI50::TRect& a, const ZI50::TRect& b)
-{
-    const int w = std::min(a.right, b.right) - std::max(a.left, b.left);
-    const int h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
-    return w > 0 && h > 0 ? (long)w * h : 0;
 }
 // At its door a group's hearts stand over its own door, between the stars
 // and the number plate, no wider than the door; never smaller than this.

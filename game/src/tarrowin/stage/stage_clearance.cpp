@@ -8,7 +8,6 @@
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
-#include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
@@ -30,7 +29,7 @@
 
 namespace {
 
-using grouplayout::overlapArea;
+using ZI50::OverlapArea;
 
 // A post's touch area on the screen, from its sprite's corner.
 void addPost(std::vector<ZI50::TRect>& out, const std::shared_ptr<KGameEntity>& post)
@@ -84,9 +83,9 @@ std::vector<ZI50::TRect> KStage::getPostBoxes(bool onBoard) const
 long KStage::coveredUnderPosts(const ZI50::TRect& box) const
 {
     const ZI50::TRect screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    long covered = (long)(box.right - box.left) * (box.bottom - box.top) - overlapArea(box, screen);
+    long covered = (long)(box.right - box.left) * (box.bottom - box.top) - OverlapArea(box, screen);
     for (const ZI50::TRect& post : getPostBoxes(true))
-        covered += overlapArea(box, post);
+        covered += OverlapArea(box, post);
     // A shaft's picture: a cart over it would stand in the wall. One whose
     // foot stands lower than the shaft's (in the lobby, before an elevator's
     // door) stands in front of it.
@@ -96,7 +95,7 @@ long KStage::coveredUnderPosts(const ZI50::TRect& box) const
                 if (hole && hole->GetTexture()) {
                     const ZI50::TRect shaft = hole->GetScreenRect(0);
                     if (box.bottom <= shaft.bottom + kScaled(16))
-                        covered += overlapArea(box, shaft);
+                        covered += OverlapArea(box, shaft);
                 }
     return covered;
 }
@@ -106,29 +105,29 @@ long KStage::coveredReading(const ZI50::TRect& box, const KRoom* own, const KCus
     long covered = 0;
     // What leaves the screen counts as covered.
     const ZI50::TRect screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    covered += (long)(box.right - box.left) * (box.bottom - box.top) - overlapArea(box, screen);
+    covered += (long)(box.right - box.left) * (box.bottom - box.top) - OverlapArea(box, screen);
     if (mMap)
         for (const auto& room : mMap->getRooms())
             if (room.get() != own && room->getRoomState() != KRoom::kStateLaundry)
-                covered += overlapArea(box, room->getRoomAreaBox());
+                covered += OverlapArea(box, room->getRoomAreaBox());
     for (const ZI50::TRect& post : getPostBoxes())
-        covered += overlapArea(box, post);
+        covered += OverlapArea(box, post);
     // The dogs' bubbles (the hotel dog's, a dog lover's dog's, its owners'
     // too), wherever they bark.
     for (const auto& dog : mDogs)
         if (dog->isBarking() && shown(dog->getBubble().get()))
-            covered += overlapArea(box, dog->getBubble()->GetScreenRect(-1));
+            covered += OverlapArea(box, dog->getBubble()->GetScreenRect(-1));
     for (const auto& group : mCustomerGroups)
         if (const auto dog = group->getDog())
             if (dog->isBarking() && shown(dog->getFoodBubble().get()))
-                covered += overlapArea(box, dog->getFoodBubble()->GetScreenRect(-1));
+                covered += OverlapArea(box, dog->getFoodBubble()->GetScreenRect(-1));
     for (const auto& group : mCustomerGroups) {
         if (group.get() == ownGroup || !group->getRoom())
             continue;
         if (shown(group->getBubble().get()))
-            covered += overlapArea(box, group->getBubble()->GetScreenRect(0));
+            covered += OverlapArea(box, group->getBubble()->GetScreenRect(0));
         if (shown(group->getHeartsSprite().get()))
-            covered += overlapArea(box, group->getHeartsSprite()->GetScreenRect(-1));
+            covered += OverlapArea(box, group->getHeartsSprite()->GetScreenRect(-1));
     }
     return covered;
 }

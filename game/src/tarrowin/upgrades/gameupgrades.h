@@ -279,7 +279,6 @@ private:
     // false when the animation does not load.
     bool swapIcon(const ButtonPtr& button, const char* anim, ZI50::TVec2 offset, bool sold);
     void keepLabelsOnTop();
-    // Moves a recommended label right until its own coin leaves it whole.
     // The ribbon level with its coin, on the side (pointing at the coin)
     // where it covers least: first the other coins, the dialog's boxes and
     // the other ribbons, then the hotel's art a player reads (doors, the

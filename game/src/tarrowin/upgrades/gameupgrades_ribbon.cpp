@@ -14,12 +14,7 @@
 #include <climits>
 
 namespace {
-long long coveredArea(const ZI50::TRect& a, const ZI50::TRect& b)
-{
-    const long long w = std::min(a.right, b.right) - std::max(a.left, b.left);
-    const long long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
-    return w > 0 && h > 0 ? w * h : 0;
-}
+using ZI50::OverlapArea;
 
 void addShown(std::vector<ZI50::TRect>* boxes, const std::shared_ptr<ZI50::TSprite>& sprite)
 {
@@ -100,7 +95,7 @@ void KGameUpgrades::standBesideCoin(const ButtonPtr& button)
     const auto artUnder = [&art](const ZI50::TRect& box) {
         long long covered = 0;
         for (const ZI50::TRect& a : art)
-            covered += coveredArea(box, a);
+            covered += OverlapArea(box, a);
         return covered;
     };
     const auto offScreen = [](const ZI50::TRect& r) {
@@ -122,7 +117,7 @@ void KGameUpgrades::standBesideCoin(const ButtonPtr& button)
             if (offScreen(c))
                 continue;
             for (const ZI50::TRect& h : hard)
-                coinCost += coveredArea(c, h) << 20;
+                coinCost += OverlapArea(c, h) << 20;
             coinCost += std::max(0LL, artUnder(c) - coinArt);
         }
         const int mid = (c.top + c.bottom) / 2;
@@ -137,7 +132,7 @@ void KGameUpgrades::standBesideCoin(const ButtonPtr& button)
                     if (offScreen(box))
                         cost += 1LL << 40;
                     for (const ZI50::TRect& h : hard)
-                        cost += coveredArea(box, h) << 20;
+                        cost += OverlapArea(box, h) << 20;
                     if (cost < best) {
                         best = cost;
                         bestLeft = left;
