@@ -13,6 +13,7 @@
 #include <cstring>
 #include "cv/dbg.h"
 #include "host/host_display.h"
+#include "host/egl_context.h"
 
 namespace ZI50 {
 

@@ -4,6 +4,7 @@
 #include "cv/dbg.h"
 #include "tarrowin/board/boardhost.h"
 #include "tarrowin/board/elevator.h"
+#include "toskel/media/gamesprite.h"
 #include "toskel/factory.h"
 #include "toskel/screenscale.h"
 #include <set>

@@ -26,6 +26,7 @@
 #include "tarrowin/posts/newspaperpost.h"
 #include "tarrowin/posts/pillowpost.h"
 #include "tarrowin/posts/radio.h"
+#include "tarrowin/posts/switchpost.h"
 #include "tarrowin/posts/towelpost.h"
 #include "tarrowin/posts/trash.h"
 #include "tarrowin/posts/wakeupphone.h"

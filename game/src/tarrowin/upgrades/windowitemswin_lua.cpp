@@ -7,6 +7,7 @@
 #include "tarrowin/upgrades/windowitemswin.h"
 #include "toskel/logic/gamescript.h"
 #include "toskel/logic/luaweakbinding.h"
+#include <lua.hpp>
 
 void KWindowItemsWin::bindLuaFunctions()
 {

@@ -2,6 +2,7 @@
 // steps live in gameentity_sprite.cpp, the Lua touch-area read in
 // gameentity_lua.cpp.
 #include "toskel/logic/gameentity.h"
+#include "toskel/media/gamesprite.h"
 #include <cstdlib>
 #include <iterator>
 
