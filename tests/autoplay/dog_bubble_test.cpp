@@ -16,6 +16,7 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/guests/customerdog.h"
+#include "toskel/screenscale.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
 #include "toskel/media/gamesprite.h"

@@ -30,6 +30,7 @@
 #include "tarrowin/posts/trash.h"
 #include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
+#include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/upgrades/upgradesmanager.h"

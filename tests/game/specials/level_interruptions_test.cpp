@@ -11,6 +11,7 @@
 #include "level_rows_fixture.h"
 #include "snd_fixtures.h"
 #include "tarrowin/characters/itemcarrying.h"
+#include "tarrowin/posts/towelpost.h"
 #include "toskel/media/gameaudio.h"
 #include <functional>
 
