@@ -1,9 +1,10 @@
 // TGameData's files: the CSV lines of the metrics file, appended so that a
 // crash never leaves a half line for the next run to misread, and the play
 // time in "time.dat", replaced in one rename. Also the metrics clocks.
-// Depends on: cv/gamedata.h, cv/platform.h, cv/dbg.h, <filesystem>.
+// Depends on: cv/gamedata.h, cv/platform.h, cv/dbg.h, cv/file.h (folders), <filesystem>.
 #include "cv/gamedata.h"
 #include "cv/dbg.h"
+#include "cv/file.h"
 #include "cv/platform.h"
 
 #include <cstdio>
@@ -138,6 +139,7 @@ bool TGameData::AppendLine(const std::string& path, const std::string& line)
                        path.c_str());
         }
     }
+    TFile::MakeFoldersFor(str(path.c_str()));
     FILE* file = fopen(path.c_str(), "ab");
     if (!file)
         return false;
@@ -177,6 +179,7 @@ void TGameData::SaveElapsedTime()
     uint32_t ms = ElapsedTime();
     unsigned char bytes[4] = {(unsigned char)ms, (unsigned char)(ms >> 8),
                               (unsigned char)(ms >> 16), (unsigned char)(ms >> 24)};
+    TFile::MakeFoldersFor(str(temporary.c_str()));
     FILE* file = fopen(temporary.c_str(), "wb");
     if (!file)
         return;
