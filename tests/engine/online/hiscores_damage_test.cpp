@@ -33,25 +33,6 @@ protected:
         if (size)
             cipher.DecryptBinary(body.data(), (unsigned)body.size(), &mText[0], size, false);
     }
-    // What a client that saves nothing reads: the rows of the table, then the
-    // medals of "Ann".
-    std::string Kept()
-    {
-        auto c = Client(false, "Ann");
-        std::string out;
-        for (int i = 0; i < c->GetScoreCount(true); ++i) {
-            int score = 0;
-            str name;
-            c->GetScore(true, i, nullptr, &name, nullptr, &score, nullptr);
-            out += name.std_str() + std::to_string(score) + " ";
-        }
-        for (int i = 0; i < c->GetNumMedalsEarned(); ++i) {
-            str medal;
-            c->GetEarnedMedalInfo(i, &medal, nullptr, nullptr, nullptr);
-            out += "medal:" + medal.std_str() + " ";
-        }
-        return out;
-    }
     void Write(const std::string& file, const std::string& copy)
     {
         filestest::WriteFile(UserFile("hiscore.dat"), file);

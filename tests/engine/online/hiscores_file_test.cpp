@@ -36,25 +36,6 @@ protected:
         return out;
     }
     std::string FileBytes() { return filestest::ReadFile(UserFile("hiscore.dat")); }
-    // "name score" of the first mode's rows, then the medals of the player
-    // "Ann", as a client that saves nothing reads them.
-    std::string Kept()
-    {
-        auto c = Client(false, "Ann");
-        std::string out;
-        for (int i = 0; i < c->GetScoreCount(true); ++i) {
-            int score = 0;
-            str name;
-            c->GetScore(true, i, nullptr, &name, nullptr, &score, nullptr);
-            out += name.std_str() + std::to_string(score) + " ";
-        }
-        for (int i = 0; i < c->GetNumMedalsEarned(); ++i) {
-            str medal;
-            c->GetEarnedMedalInfo(i, &medal, nullptr, nullptr, nullptr);
-            out += "medal:" + medal.std_str() + " ";
-        }
-        return out;
-    }
     std::string Text(const std::string& bytes)
     {
         TEncrypt cipher(kKey);

@@ -93,6 +93,26 @@ std::string HsText(std::string raw, const std::vector<size_t>& damaged)
     return raw;
 }
 
+// The checksum's difference: the changed bits of each of the four byte columns.
+struct THsDiff
+{
+    unsigned char bytes[4];
+    THsDiff(uint32_t sum, const std::string& check)
+    {
+        std::memcpy(bytes, &sum, 4);
+        for (unsigned k = 0; k < 4; ++k)
+            bytes[k] ^= (unsigned char)check[k];
+    }
+    // Columns the change left alone have one way; the others two each.
+    bool Redundant(unsigned ways) const
+    {
+        for (unsigned k = 0; k < 4; ++k)
+            if (bytes[k] == 0 && ((ways >> k) & 1))
+                return true;
+        return false;
+    }
+};
+
 // The body with block b changed back by the checksum's difference: column
 // k's change at place k of the block when bit k of ways is set, else at
 // place k + 4.
@@ -138,21 +158,15 @@ bool HsPickRepair(std::vector<std::string> texts, std::string* picked)
 bool HsRepairQuiet(TEncrypt& cipher, const std::string& body, const std::string& raw, uint32_t sum,
                    const std::string& check, std::string* repaired)
 {
-    unsigned char diff[4];
-    std::memcpy(diff, &sum, 4);
-    for (unsigned k = 0; k < 4; ++k)
-        diff[k] ^= (unsigned char)check[k];
+    const THsDiff diff(sum, check);
     std::vector<std::string> candidates;
     for (size_t b = 0; b < body.size() / kBlock; ++b)
         for (unsigned ways = 0; ways < 16; ++ways)
         {
-            bool redundant = false;
-            for (unsigned k = 0; k < 4; ++k)
-                redundant = redundant || (diff[k] == 0 && ((ways >> k) & 1));
-            if (redundant)
+            if (diff.Redundant(ways))
                 continue;
             // The block alone, judged with its neighbours.
-            std::string block = HsChanged(body.substr(b * kBlock, kBlock), 0, diff, ways);
+            std::string block = HsChanged(body.substr(b * kBlock, kBlock), 0, diff.bytes, ways);
             std::string text = raw;
             text.replace(b * kBlock, kBlock, cvHiscoreDecryptBlocks(cipher, block, 1));
             const size_t from = b > 0 ? (b - 1) * kBlock : 0;
@@ -242,21 +256,14 @@ TSavedText cvHiscoreOpenSaved(TEncrypt& cipher, const std::string& bytes)
     std::string repaired;
     if (check.size() == 4 && !odd.empty() && odd.size() <= 2 && odd.back() - odd.front() <= 1)
     {
-        unsigned char diff[4];
-        std::memcpy(diff, &sum, 4);
-        for (unsigned k = 0; k < 4; ++k)
-            diff[k] ^= (unsigned char)check[k];
+        const THsDiff diff(sum, check);
         std::vector<std::string> candidates;
         for (size_t b = odd.front() > 0 ? odd.front() - 1 : 0; b <= odd.back(); ++b)
             for (unsigned ways = 0; ways < 16; ++ways)
             {
-                // Columns the change left alone have one way; the others two each.
-                bool redundant = false;
-                for (unsigned k = 0; k < 4; ++k)
-                    redundant = redundant || (diff[k] == 0 && ((ways >> k) & 1));
-                if (redundant)
+                if (diff.Redundant(ways))
                     continue;
-                std::string candidate = HsChanged(body, b, diff, ways);
+                std::string candidate = HsChanged(body, b, diff.bytes, ways);
                 std::string text = cvHiscoreDecryptBlocks(cipher, candidate, candidate.size() / kBlock);
                 if (HsOddBlocks(text).empty())
                     candidates.push_back(text);
