@@ -96,6 +96,8 @@ add_custom_command(OUTPUT ${doc_dir}/tarrowin.6.gz ${doc_dir}/changelog.Debian.g
   DEPENDS ${TARROWIN_PACKAGING}/changelog ${doc_dir}/tarrowin.6 COMMENT "manual page and changelog" VERBATIM)
 add_custom_target(package_docs ALL DEPENDS ${doc_dir}/tarrowin.6.gz ${doc_dir}/changelog.Debian.gz)
 install(FILES ${doc_dir}/tarrowin.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT tarrowin)
+# The packages are not uploaded to Debian's archive: their first changelog
+# entry closes no request-for-packaging bug, which lintian is told.
 foreach(component tarrowin data)
   set(package tarrowin)
   if(component STREQUAL "data")
@@ -103,6 +105,11 @@ foreach(component tarrowin data)
   endif()
   install(FILES ${TARROWIN_PACKAGING}/copyright ${doc_dir}/changelog.Debian.gz
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+  file(CONFIGURE OUTPUT ${doc_dir}/overrides/${package} CONTENT
+    "# Not uploaded to Debian's archive: there is no packaging request to close.\n@package@: initial-upload-closes-no-bugs\n"
+    @ONLY)
+  install(FILES ${doc_dir}/overrides/${package}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT ${component})
 endforeach()
 
 # The Debian packages: the program's dependencies are the Debian packages of
@@ -112,7 +119,6 @@ endforeach()
 set(CPACK_PACKAGE_NAME tarrowin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})  # the version the program reports too
 set(CPACK_PACKAGE_VENDOR "tarrowin maintainers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hotel time-management game")
 set(CPACK_GENERATOR DEB)
 # The install runs with DESTDIR and the prefix /usr (whatever prefix the tree
 # was configured with), so that the menu entry names /usr/games/tarrowin, not
@@ -130,6 +136,8 @@ set(CPACK_DEBIAN_PACKAGE_SOURCE tarrowin)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "tarrowin maintainers <maintainers@users.noreply.c-seed-67833c89.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Each description's first line is its package's synopsis (no summary is
+# set, so that CPack puts none in front of it).
 set(game_text "Guests arrive in the lobby; drag each group to a room and send the heroine
 around the floors to bring them what they ask for before their patience runs
 out. Fifty levels in five hotels, an endless shift for each, an upgrade shop
