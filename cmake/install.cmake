@@ -118,7 +118,7 @@ endforeach()
 # resources of the same version.
 set(CPACK_PACKAGE_NAME tarrowin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})  # the version the program reports too
-set(CPACK_PACKAGE_VENDOR "tarrowin maintainers")
+set(CPACK_PACKAGE_VENDOR "The Tarrowin team")
 set(CPACK_GENERATOR DEB)
 # The install runs with DESTDIR and the prefix /usr (whatever prefix the tree
 # was configured with), so that the menu entry names /usr/games/tarrowin, not
@@ -133,7 +133,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${debian_release})
 set(CPACK_DEBIAN_PACKAGE_SOURCE tarrowin)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "tarrowin maintainers <maintainers@users.noreply.c-seed-67833c89.example>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Tarrowin team <maintainers@users.noreply.c-seed-67833c89.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Each description's first line is its package's synopsis (no summary is

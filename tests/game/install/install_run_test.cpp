@@ -249,7 +249,11 @@ TEST(DebianPackages, PassLintianWithoutErrorOrWarning)
     for (const std::string& deb : debs)
         command += " " + Quote(deb);
     EXPECT_EQ(0, Shell(command, &out)) << out;
-    EXPECT_EQ("", out);
+    // Its findings are lines "E: ..." and "W: ..." (it says more on standard
+    // error, such as its warning against running as root).
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line.rfind("E: ", 0) != 0 && line.rfind("W: ", 0) != 0) << line;
 
     // The program where Debian's games go, its resources in the package of all
     // architectures, where the program looks for them.
