@@ -31,15 +31,16 @@ const TFatalSignal kFatalSignals[] = {
     {SIGABRT, "SIGABRT", "abort"},
 };
 
-// Enough for the handler, the unwinder and the symbol lookup of the report.
+// Enough for the handler, the unwinder and the symbol lookup of the report,
+// and at least what the processor's signal frame needs.
 size_t AltStackSize()
 {
-    const long least = sysconf(_SC_SIGSTKSZ);
+    long least = SIGSTKSZ;
+#ifdef _SC_SIGSTKSZ
+    least = sysconf(_SC_SIGSTKSZ);
+#endif
     return least > 65536 ? (size_t)least : 65536;
 }
-
-// The main thread's alternate stack (the first to install has it).
-alignas(16) char gMainAltStack[65536];
 
 // The first thread to report; any other that dies meanwhile waits for the end.
 std::atomic<bool> gReporting{false};
@@ -180,8 +181,8 @@ void cvInstallCrashReport()
     // The first backtrace loads the unwinder (which allocates): now, not in a handler.
     void* frames[4];
     backtrace(frames, 4);
-    if (!HasOwnAltStack())
-        SetAltStack(gMainAltStack, sizeof gMainAltStack);
+    // The installing (main) thread's, for the life of the process.
+    static TCrashStack mainStack;
 
     struct sigaction action {};
     action.sa_sigaction = OnFatalSignal;

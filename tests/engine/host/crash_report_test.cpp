@@ -3,15 +3,17 @@
 // address, a stack overflow on the main thread or on an engine thread, an
 // abort, a signal sent by another process, the X server going away). Each
 // leaves its line and a backtrace on standard error, and the status says it
-// did not end well.
+// did not end well. A write to a closed pipe does not end the program.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <csignal>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 #include "cv/thread.h"
 #include "host_harness.h"
 #include "xvfb_drive.h"
@@ -109,6 +111,33 @@ TEST(CrashReport, AFatalSignalLeavesItsLineAndABacktrace)
         SCOPED_TRACE(c.what);
         EXPECT_EXIT(DieInHost(c.die), testing::KilledBySignal(c.signal), c.line + kBacktrace);
     }
+}
+
+// After the host's start-up, a write to a pipe nobody reads fails with EPIPE
+// (the writer reports it: the X connection's writer as a lost server) where
+// it would end the program without a word.
+void WriteToAClosedPipe()
+{
+    AsAFreshProgram();
+    signal(SIGPIPE, SIG_DFL);
+    Rec() = hosttest::TRecord();
+    int result = -1;
+    Rec().onUpdate = [&](int frame) {
+        int fds[2];
+        if (frame != 3 || pipe(fds) != 0)
+            return;
+        close(fds[0]);
+        result = write(fds[1], "x", 1) < 0 && errno == EPIPE ? 7 : 1;
+        close(fds[1]);
+    };
+    RunHost({"--headless", "--frames=5"});
+    _exit(result);
+}
+
+TEST(CrashReport, AWriteToAClosedPipeFailsWithoutEndingTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(WriteToAClosedPipe(), testing::ExitedWithCode(7), "");
 }
 
 // The game in a window on a private X server, which goes away under it.
