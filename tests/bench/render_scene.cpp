@@ -55,9 +55,10 @@ const int kWidth = 1024, kHeight = 768, kAtlasSprites = 300, kOtherSprites = 20;
 // Frames a run measures: 120, or VANTREL_BENCH_FRAMES (a profile under callgrind wants few).
 const int kFrames = getenv("VANTREL_BENCH_FRAMES") ? std::max(1, atoi(getenv("VANTREL_BENCH_FRAMES"))) : 120;
 const int kSprite = 64, kAtlasSide = 512;   // 8 x 8 frames of 64 x 64
-// Scene 2: frames of 112 x 112 texels, 160 sprites, 40 texts on a page of 512 x 512, three
-// effects of 150 particles of 24 x 24 texels.
-const int kLevelCell = 112, kLevelSprites = 160, kLevelTexts = 40, kTextPage = 512, kDot = 24, kEffects = 3,
+// Scene 2, about the 1.1 million pixels of a level's frame drawn whole (with its
+// background, 1.7 million): frames of 96 x 96 texels, 40 sprites, 40 texts on a page of
+// 512 x 512, three effects of 150 particles of 24 x 24 texels.
+const int kLevelCell = 96, kLevelSprites = 40, kLevelTexts = 40, kTextPage = 512, kDot = 24, kEffects = 3,
           kEffectParticles = 150;
 
 // The scenes' pixel data, shared by the engine and its peers (0xAARRGGBB rows).
@@ -139,7 +140,7 @@ struct TScene {
                 background[size_t(y) * backgroundW + x] = 0xFF000000u | uint32_t(x * 255 / backgroundW) << 16 |
                                                           uint32_t((y / 75) % 2 ? 140 : 90) << 8 |
                                                           uint32_t((x ^ y) & 31);
-        MakeAtlas(kLevelCell, 50.0f);
+        MakeAtlas(kLevelCell, 42.0f);
         for (int i = 0; i < kLevelSprites; ++i) {
             // Most at the display's scale of the design, some drawn larger or smaller.
             const float scale = i % 10 < 7 ? 1.28f : 0.6f + float(next() % 100) / 100.0f;
