@@ -211,6 +211,11 @@ bool TGLESTextureData::ExactStorageAllowed()
     return npot.load() == 1 && TPlatform::GetConfig("textureexactsize", "1").to_int() != 0;
 }
 
+void TGLESTextureData::PrefaultStorage(uint32_t width, uint32_t height)
+{
+    PrefaultDriverStorage(width, height);
+}
+
 TGLESTextureData::TGLESTextureData()
 {
     for (int i = 0; i < 4; ++i)

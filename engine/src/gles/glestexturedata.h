@@ -118,6 +118,9 @@ private:
     void FillRectWithColor(const TRect& rect, const TColor& colour);
     void CheckGLError();
     bool TakesHostStorage(uint32_t width, uint32_t height) const;
+    // Populates, in one call, the heap block that storage of this size is about to take
+    // (where the heap serves it): first writes page by page cost more than the upload.
+    static void PrefaultStorage(uint32_t width, uint32_t height);
     bool CreateHostStorage(uint32_t width, uint32_t height, const TColor32* pixels);
     // A read-only lock of pixels kept in main memory: a copy, as GL's read would give.
     bool LockHostPixels(TColor32** pixels);

@@ -40,6 +40,7 @@ bool TGLESTextureData::CreateHostStorage(uint32_t w, uint32_t h, const TColor32*
     // From the heap, as the driver's storage would be: a level's pictures reuse what the
     // screen before let go.
     const size_t n = size_t(w) * h;
+    PrefaultStorage(w, h);
     uint32_t* block = static_cast<uint32_t*>(std::malloc(n * sizeof(uint32_t)));
     if (!block)
         return false;
