@@ -312,6 +312,30 @@ void ParticleCorners(const TScene::TParticle& p, float out[4][2])
     }
 }
 
+// Each effect's particles (a run of them with one blend) as indexed quads: add(particle,
+// corner, texture point) for each corner in turn, the quads' triangles into indices, then
+// draw(added) once an effect's are all there.
+template <class TIndex, class TAdd, class TDraw>
+void EachEffect(const TScene& s, std::vector<TIndex>& indices, TAdd add, TDraw draw)
+{
+    static const float kUV[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (size_t from = 0; from < s.particles.size();) {
+        const bool added = s.particles[from].added;
+        indices.clear();
+        size_t i = from;
+        for (TIndex base = 0; i < s.particles.size() && s.particles[i].added == added; ++i, base += 4) {
+            float c[4][2];
+            ParticleCorners(s.particles[i], c);
+            for (int k = 0; k < 4; ++k)
+                add(s.particles[i], c[k], kUV[k]);
+            for (int k : {0, 1, 2, 1, 3, 2})
+                indices.push_back(TIndex(base + k));
+        }
+        draw(added);
+        from = i;
+    }
+}
+
 // The engine's textures of a scene: [0] background, [1] atlas, [2..] the others (scene 1),
 // [2] the text page and [3] the particle picture (scene 2).
 std::vector<std::shared_ptr<TTexture>> EngineTextures(const TScene& s)
@@ -353,28 +377,18 @@ void EngineFrame(TRenderer* r, const TScene& s, const std::vector<std::shared_pt
     if (!s.particles.empty()) {
         static std::vector<TTransformedLitVert> verts;
         static std::vector<uint16_t> indices;
-        static const float kUV[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-        size_t from = 0;
-        while (from < s.particles.size()) {
-            const bool added = s.particles[from].added;
-            verts.clear();
-            indices.clear();
-            size_t i = from;
-            for (; i < s.particles.size() && s.particles[i].added == added; ++i) {
-                float c[4][2];
-                ParticleCorners(s.particles[i], c);
-                const uint16_t base = uint16_t(verts.size());
-                for (int k = 0; k < 4; ++k)
-                    verts.push_back({c[k][0], c[k][1], 0.1f, TColor32(s.particles[i].colour), kUV[k][0], kUV[k][1]});
-                for (uint16_t k : {0, 1, 2, 1, 3, 2})
-                    indices.push_back(uint16_t(base + k));
-            }
-            r->GetDefault2dEffect()->SetTexture(t[3]);
-            r->GetDefault2dEffect()->SetBlendMode(added ? TEffect::kBlendAdditiveAlpha : TEffect::kBlendNormal);
-            r->DrawIndexedVertices(TRenderer::kTriangleList, TVertexSet(verts.data(), uint32_t(verts.size())),
-                                   indices.data(), uint32_t(indices.size()));
-            from = i;
-        }
+        EachEffect(
+            s, indices,
+            [](const TScene::TParticle& p, const float at[2], const float uv[2]) {
+                verts.push_back({at[0], at[1], 0.1f, TColor32(p.colour), uv[0], uv[1]});
+            },
+            [&](bool added) {
+                r->GetDefault2dEffect()->SetTexture(t[3]);
+                r->GetDefault2dEffect()->SetBlendMode(added ? TEffect::kBlendAdditiveAlpha : TEffect::kBlendNormal);
+                r->DrawIndexedVertices(TRenderer::kTriangleList, TVertexSet(verts.data(), uint32_t(verts.size())),
+                                       indices.data(), uint32_t(indices.size()));
+                verts.clear();
+            });
         r->GetDefault2dEffect()->SetBlendMode(TEffect::kBlendNormal);
     }
     r->End2d();
@@ -447,28 +461,17 @@ void SdlFrame(SDL_Renderer* ren, const TScene& s, SDL_Texture* bg, SDL_Texture* 
         return;
     static std::vector<SDL_Vertex> verts;
     static std::vector<int> indices;
-    static const float kUV[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    size_t from = 0;
-    while (from < s.particles.size()) {
-        const bool added = s.particles[from].added;
-        verts.clear();
-        indices.clear();
-        size_t i = from;
-        for (; i < s.particles.size() && s.particles[i].added == added; ++i) {
-            float c[4][2];
-            ParticleCorners(s.particles[i], c);
-            const uint32_t col = s.particles[i].colour;
-            const SDL_Color sc{Uint8(col >> 16), Uint8(col >> 8), Uint8(col), Uint8(col >> 24)};
-            const int base = int(verts.size());
-            for (int k = 0; k < 4; ++k)
-                verts.push_back({{c[k][0], c[k][1]}, sc, {kUV[k][0], kUV[k][1]}});
-            for (int k : {0, 1, 2, 1, 3, 2})
-                indices.push_back(base + k);
-        }
-        SDL_SetTextureBlendMode(dot, added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(ren, dot, verts.data(), int(verts.size()), indices.data(), int(indices.size()));
-        from = i;
-    }
+    EachEffect(
+        s, indices,
+        [](const TScene::TParticle& p, const float at[2], const float uv[2]) {
+            const SDL_Color c{Uint8(p.colour >> 16), Uint8(p.colour >> 8), Uint8(p.colour), Uint8(p.colour >> 24)};
+            verts.push_back({{at[0], at[1]}, c, {uv[0], uv[1]}});
+        },
+        [&](bool added) {
+            SDL_SetTextureBlendMode(dot, added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(ren, dot, verts.data(), int(verts.size()), indices.data(), int(indices.size()));
+            verts.clear();
+        });
 }
 
 // One of SDL's renderers ("software", "opengl" or "opengles2") as a user who wanted speed
