@@ -3,7 +3,10 @@
 // its pixels change on the GL side (its pixel stamp moves; a render target's also when GL
 // drew into any texture); the backend's own drawing into a render target is sent back to
 // GL when the target ends, so that locks, copies and saves see it. Copies not used for a
-// while are dropped.
+// while are dropped, and the copies stay within a budget ("softtexturemb") also while a
+// frame is drawn: GL holds every texture already, so each copy doubles its pixels. Pictures
+// read from files are sampled where the texture store keeps them in main memory in place
+// of GL's storage (asked for while this backend lives), so they need no copy.
 // Depends on the GL ES texture store (gles/glestexturedata.h).
 #pragma once
 #include "soft/softraster.h"
@@ -42,7 +45,8 @@ public:
     // Drops copies unused for many frames, then tidies; no copy is sampled any more.
     void EndFrame();
     // Drops the copies of destroyed textures and keeps the rest within the budget, the
-    // least recently used going first; only while no recorded draw samples a copy.
+    // least recently used going first; only while no recorded draw samples a copy (within a
+    // frame, a copy read over the budget draws what is recorded first).
     void Tidy();
     // Bytes held by the copies.
     size_t GetBytes() const;
@@ -61,8 +65,14 @@ private:
     TEntry* Fresh(TGLESTextureData* data);
     // Drops the copies of textures destroyed since the last call.
     void DropDestroyed();
-    void KeepWithinBudget();
+    // Drops the least recently used copies until `incoming` more bytes fit in the budget,
+    // but for the copy being read, the one the draw being recorded samples and the render
+    // target being drawn into.
+    void KeepWithinBudget(size_t incoming, const TGLESTextureData* reading);
     static void NoteDestroyed(const TGLESTextureData* data);
+    // Draws what is recorded, before pixels the store kept in main memory go to GL.
+    static void BeforeHeldPixelsGo(const TGLESTextureData* data);
+    static void SetParameters(const TGLESTextureData* data, TSampler* s);
 
     std::unordered_map<TGLESTextureData*, TEntry> mEntries;
     uint32_t mFrame = 0;
@@ -70,6 +80,8 @@ private:
     std::function<void()> mBeforeReread;
     size_t mBytes = 0;
     size_t mBudget = 0;
+    const TGLESTextureData* mTarget = nullptr;   // the render target being drawn into
+    const TGLESTextureData* mSampled = nullptr;  // the copy the draw being recorded samples
     uint32_t mSeenChanges = 0;       // the store's count of draws into textures last seen
     uint32_t mTargetGeneration = 0;  // moves when GL drew into some texture
 };
