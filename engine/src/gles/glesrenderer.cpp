@@ -451,6 +451,14 @@ void TGLESRendererImpl::ClearZBuffer()
 
 bool TGLESRendererImpl::BeginRenderTarget(std::shared_ptr<TTexture> texture)
 {
+    if (!AdoptRenderTarget(texture))
+        return false;
+    PushTargetView((int32_t)texture->GetWidth(), (int32_t)texture->GetHeight());
+    return true;
+}
+
+bool TGLESRendererImpl::AdoptRenderTarget(std::shared_ptr<TTexture> texture)
+{
     mRenderTarget = texture;
     if (!texture)
         return false;
@@ -464,7 +472,6 @@ bool TGLESRendererImpl::BeginRenderTarget(std::shared_ptr<TTexture> texture)
     TGlStateCache::GetInstance()->mRenderTargetStack.push_back(data);
     TGLESTextureData::NotePixelChange();
     data->ForgetContent();
-    PushTargetView((int32_t)texture->GetWidth(), (int32_t)texture->GetHeight());
     return true;
 }
 
@@ -698,9 +705,7 @@ void TGLESRendererImpl::ListDraw(GLenum mode, const TVertexSet& set, const uint1
                                  uint32_t indexCount, bool nearest, bool plain)
 {
     TGlStateCache* cache = TGlStateCache::GetInstance();
-    std::string name = mCurrentTexture ? std::string(mCurrentTexture->GetName().c_str()) : "(no texture)";
-    if (name.empty())
-        name = "(unnamed: texts, pictures drawn by the game)";
+    const std::string name = TDrawListing::TextureName(mCurrentTexture);
     const bool blended = cache->IsEnabled(GL_BLEND);
     const TVertexSet::EVertexType vtype = set.GetType();
     if (mode != GL_TRIANGLES || vtype == TVertexSet::kVert) {
