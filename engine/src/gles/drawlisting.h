@@ -1,8 +1,9 @@
-// TDrawListing: what one frame draws, draw by draw, for benchmarks and profiling (either
-// backend lists what it draws): each draw's texture, vertices and the pixels its triangles cover (cut by the scissor),
-// whether it blends and how it samples; then the same summed by layer, the folder of the
-// texture's file (the board, the rooms, the characters, the texts, ...). The renderer's
-// option "drawlisting" = 1 lists the next frame; its GetOption gives the listing once.
+// TDrawListing: what one frame draws, draw by draw, for benchmarks and profiling (each
+// backend lists what it draws): each draw's texture, vertices and the pixels its triangles
+// cover (cut by the scissor), whether it blends and how it samples; then the same summed by
+// layer, the folder of the texture's file (the board, the rooms, the characters, the
+// texts, ...). The renderer's option "drawlisting" = 1 lists the next frame; its GetOption
+// gives the listing once.
 #pragma once
 #include <cstdint>
 #include <memory>

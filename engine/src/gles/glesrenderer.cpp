@@ -34,9 +34,6 @@ namespace {
 const GLenum kModes[7] = {0, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP,
                           GL_TRIANGLE_FAN};
 
-// The alpha-test warning is written once per run.
-bool gAlphaTestWarning = true;
-
 TRect Intersect(const TRect& a, const TRect& b)
 {
     TRect r;
@@ -166,11 +163,7 @@ void TGLESRendererImpl::SetAlphaTest(uint8_t reference)
         cache->SetAttribute(GL_ALPHA_TEST, false);
         return;
     }
-    if (gAlphaTestWarning) {
-        gAlphaTestWarning = false;
-        cvWriteDbg("WARNING: Alpha testing requested.  Alpha testing is slow on older iPhone "
-                   "hardware.");
-    }
+    WarnAlphaTest();
     cache->SetAttribute(GL_ALPHA_TEST, true);
     cache->mDesiredAlphaFunc = GL_GEQUAL;
     cache->mDesiredAlphaRef = reference / 255.0f;

@@ -26,8 +26,6 @@ namespace ZI50 {
 
 namespace {
 
-bool gSoftAlphaTestWarning = true;
-
 // Threads drawing a frame: "renderthreads", else LP_NUM_THREADS (the figure software GL
 // is given), else 2.
 int ThreadCount()
@@ -128,11 +126,8 @@ void TSoftRendererImpl::SetAlphaWrite(bool on)
 
 void TSoftRendererImpl::SetAlphaTest(uint8_t reference)
 {
-    if (reference && gSoftAlphaTestWarning) {
-        gSoftAlphaTestWarning = false;
-        cvWriteDbg("WARNING: Alpha testing requested.  Alpha testing is slow on older iPhone "
-                   "hardware.");
-    }
+    if (reference)
+        WarnAlphaTest();
     mState.alphaRef = reference;
     if (OnGL())
         mGL->SetAlphaTest(reference);

@@ -14,6 +14,13 @@
 // picture is then read back and drawing in main memory resumes. A render target meeting
 // 3D work is handed over alike until it ends. A program that draws only 2D never makes
 // the GL backend.
+// Where the pictures still differ from GL's: colours by up to 2 a channel (interpolation,
+// filtering and blending round a little differently); a line whose end lies exactly on a
+// pixel centre or on the edge of a pixel's diamond may light its first or last pixel
+// otherwise (GL's vertex stage is followed to the last bit as llvmpipe computes it on
+// x86-64; other processors may round those ends otherwise); GL changing the pixels of the
+// very texture a render target draws into while it is open (a copy into it) is undone
+// when the target ends.
 // Chosen when software GL would do the same work slower (rendererselect.cpp).
 // Depends on the GL ES texture store, the GL backend (for 3D), soft/softraster.h and
 // soft/softlines.h.

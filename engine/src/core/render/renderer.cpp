@@ -599,6 +599,15 @@ uint32_t TRenderer::GetLastFrameTime() const { return mData->mLastFrameTime; }
 float TRenderer::GetAverageThrash() const { return mData->mAverageThrash; }
 uint32_t TRenderer::GetMaxThrash() const { return mData->mMaxThrash; }
 
+void TRendererImpl::WarnAlphaTest()
+{
+    static bool sWarned = false;
+    if (sWarned)
+        return;
+    sWarned = true;
+    cvWriteDbg("WARNING: Alpha testing requested.  Alpha testing is slow on older iPhone hardware.");
+}
+
 void TRendererImpl::PushTargetView(int32_t w, int32_t h)
 {
     if (TRenderer* renderer = TRenderer::PeekInstance()) {

@@ -124,6 +124,8 @@ protected:
     // A render target of w x h pixels begins: the renderer's viewport and clip become
     // the whole target (popped when it ends).
     static void PushTargetView(int32_t w, int32_t h);
+    // Writes the alpha-test warning, once a run whichever backend asks.
+    static void WarnAlphaTest();
     static TRendererImpl* msRendererImplInstance;
 };
 
