@@ -3,14 +3,8 @@
 // once while it draws.
 #include "soft/softrenderer.h"
 
-#include "core/render/rendererdata.h"
-#include "cv/texture.h"
 #include "gles/glesrenderer.h"
 #include "gles/glestexturedata.h"
-
-#include <GLES/gl.h>
-
-#include <algorithm>
 
 namespace ZI50 {
 
@@ -164,14 +158,7 @@ void TSoftRendererImpl::SetOrthogonalProjection(float nearZ, float farZ)
 {
     int32_t w = 0, h = 0;
     GetRenderTargetDims(&w, &h);
-    const TRect& v = mViewport;
-    float left = v.left < 0 ? (float)-v.left : 0.0f;
-    float top = v.top < 0 ? (float)-v.top : 0.0f;
-    float right = (float)(v.right - v.left) - (v.right > w ? (float)(v.right - w) : 0.0f);
-    float bottom = (float)(v.bottom - v.top) - (v.bottom > h ? (float)(v.bottom - h) : 0.0f);
-    TMat4 p;
-    p.Orthogonal(left, right, bottom, top, nearZ, farZ);
-    mProjection = p;
+    mProjection = ViewportProjection(mViewport, w, h, nearZ, farZ);
     if (OnGL())
         mGL->SetOrthogonalProjection(nearZ, farZ);
 }
@@ -214,24 +201,10 @@ void TSoftRendererImpl::SetClipRectangle(const TURect& rect)
 
 void TSoftRendererImpl::GetRenderTargetDims(int32_t* width, int32_t* height) const
 {
-    int32_t w = mData ? mData->mWidth : 0, h = mData ? mData->mHeight : 0;
-    if (mRenderTarget) {
-        w = (int32_t)mRenderTarget->GetWidth();
-        h = (int32_t)mRenderTarget->GetHeight();
-    }
-    if (width)
-        *width = w;
-    if (height)
-        *height = h;
+    TargetDims(mData, mRenderTarget, width, height);
 }
 
-void TSoftRendererImpl::GetSurfaceSize(int32_t* width, int32_t* height)
-{
-    GLint v[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, v);
-    *width = v[2];
-    *height = v[3];
-}
+void TSoftRendererImpl::GetSurfaceSize(int32_t* width, int32_t* height) { QuerySurfaceSize(width, height); }
 
 void TSoftRendererImpl::SetOption(const str& key, const str& value)
 {
