@@ -166,6 +166,18 @@ def write_level(level):
     levelrows.write_lines('level%d.csv' % level, lines)
 
 
+# The endless shifts: goal, the kinds with their weights, the seconds between arrivals and the
+# guests of a group (levelrows.shift_rows).
+SHIFTS = [
+    (1800, [('TOURIST', 2), ('YOUNGLADIES', 1)], (6, 9), (1, 2)),
+    (4000, [('TOURIST', 2), ('YOUNGLADIES', 1), ('GHOST', 1)], (5, 8), (1, 3)),
+    (6000, [('TOURIST', 1), ('YOUNGLADIES', 1), ('BUSINESSWOMAN', 1), ('HUNGRYMAN', 1), ('GHOST', 1)], (4, 7), (1, 3)),
+    (9200, [('TOURIST', 2), ('YOUNGLADIES', 1), ('BUSINESSWOMAN', 2), ('HUNGRYMAN', 1), ('GHOST', 1)], (4, 6), (2, 3)),
+    (14000, [('TOURIST', 2), ('YOUNGLADIES', 2), ('BUSINESSWOMAN', 2), ('HUNGRYMAN', 2), ('GHOST', 2),
+             ('FITFAN', 1)], (3, 5), (2, 4)),
+]
+
+
 def write_endless():
     rows, _ = board((3, 2, 3), {'lift': True})
     lines = ['Version,2', '* Endless shifts of the fifth hotel: the manor with every room, its guests in three',
@@ -176,12 +188,8 @@ def write_endless():
               'word, parameter', 'CustomersData',
               ',TOURIST,27,,5,food,1,12,pillow,', ',YOUNGLADIES,27,,5,towel,,10,food,2',
               ',BUSINESSWOMAN,24,,4,food,2,12,dishout,', ',HUNGRYMAN,24,,4,food,"1,2",10,food,1',
-              ',GHOST,24,,6,pillow,,' + HAUNT + ',8,waterdrop,', ',FITFAN,24,,5,waterdrop,,10,towel,', '-', 'Levels',
-              ',1800,"TOURIST,2,YOUNGLADIES,1","6,9","1,2"',
-              ',4000,"TOURIST,2,YOUNGLADIES,1,GHOST,1","5,8","1,3"',
-              ',6000,"TOURIST,1,YOUNGLADIES,1,BUSINESSWOMAN,1,HUNGRYMAN,1,GHOST,1","4,7","1,3"',
-              ',9200,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,2,HUNGRYMAN,1,GHOST,1","4,6","2,3"',
-              ',14000,"TOURIST,2,YOUNGLADIES,2,BUSINESSWOMAN,2,HUNGRYMAN,2,GHOST,2,FITFAN,1","3,5","2,4"', '-']
+              ',GHOST,24,,6,pillow,,' + HAUNT + ',8,waterdrop,', ',FITFAN,24,,5,waterdrop,,10,towel,', '-', 'Levels']
+    lines += levelrows.shift_rows(rows, SHIFTS) + ['-']
     levelrows.write_lines('levelendlessshift5.csv', lines)
 
 
