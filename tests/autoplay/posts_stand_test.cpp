@@ -8,10 +8,12 @@
 // - a tap at the middle of the picture sends the heroine to a stop under
 //   it: her feet within the picture's width, on the floor it stands on.
 // A switch that is on sends the staff member instead, to a stop under it the
-// same way.
+// same way. And each room's door stands clear of every elevator's shaft and
+// of the windows in the walls.
 #include "autoplay_world.h"
 #include "playeraim.h"
 #include "busystage.h"
+#include "cv/animatedtexture.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
@@ -112,20 +114,25 @@ std::vector<StandShown> standPostsOf(KStage& stage)
 // The columns of a picture that something is drawn in, its clear margins
 // left out (mirrored with the picture); the whole picture when its pixels
 // cannot be read.
-aim::Frame standInkOf(const std::shared_ptr<KGameSprite>& sprite)
+aim::Frame standInkOf(const std::shared_ptr<ZI50::TSprite>& sprite)
 {
     aim::Frame f = aim::PictureOf(sprite);
     const std::shared_ptr<ZI50::TTexture> texture = f.empty() ? nullptr : sprite->GetTexture();
-    const int w = texture ? (int)texture->GetWidth() : 0, h = texture ? (int)texture->GetHeight() : 0;
+    // An animation's frame now: its rectangle in the animation's sheet.
+    const auto anim = std::dynamic_pointer_cast<ZI50::TAnimatedTexture>(texture);
+    ZI50::TRect area = anim ? anim->GetFrameRect(anim->GetCurrentFrame()) : ZI50::TRect();
+    if (texture && !anim)
+        area = ZI50::TRect(0, 0, (int)texture->GetWidth(), (int)texture->GetHeight());
+    const int w = area.right - area.left;
     ZI50::TColor32* px = nullptr;
     uint32_t pitch = 0;
-    if (w <= 0 || !texture->Lock(&px, &pitch, ZI50::TTexture::kLockReadOnly))
+    if (w <= 0 || area.bottom <= area.top || !texture->Lock(&px, &pitch, ZI50::TTexture::kLockReadOnly))
         return f;
     int first = w, last = -1;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
             if (px[(size_t)y * pitch + x].Alpha() > 0)
-                first = std::min(first, x), last = std::max(last, x);
+                first = std::min(first, x - area.left), last = std::max(last, x - area.left);
     texture->Unlock();
     if (last < first)
         return f;
@@ -316,6 +323,26 @@ TEST_P(PostsStand, ClearOfDoorsLiftsLoungeAndEachOtherWithTheHeroineStoppingUnde
             faults.push_back("for " + p.what + " " + p.frame.show() + " the heroine stops at floor " +
                              std::to_string((int)grid.x) + ", column " + std::to_string((int)grid.y) +
                              ", her feet at " + std::to_string((int)feet.x) + ", " + std::to_string((int)feet.y));
+    }
+    // No door stands on a shaft or a window.
+    const std::shared_ptr<KMap> map = stage->getMap();
+    std::vector<StandShown> behindDoors;
+    for (const StandShown& x : fixtures)
+        if (x.what.rfind("the shaft", 0) == 0)
+            behindDoors.push_back(x);
+    if (map->mWindowsLayer && map->mWindowsLayer->getSprite())
+        for (const auto& pane : map->mWindowsLayer->getSprite()->mChildren)
+            behindDoors.push_back({"a window", aim::PictureOf(pane), nullptr});
+    for (const auto& room : map->getRooms()) {
+        // What the door's picture draws (a door's frame has clear margins
+        // where it swings open).
+        const aim::Frame door = standInkOf(room->getRoomState() == KRoom::kStateLaundry
+                                               ? std::static_pointer_cast<ZI50::TSprite>(room->getLaundryMachine())
+                                               : std::static_pointer_cast<ZI50::TSprite>(room->getDoor()));
+        for (const StandShown& x : behindDoors)
+            if (door.overlaps(x.frame))
+                faults.push_back("the door of room " + std::to_string(room->getNumber()) + " " + door.show() +
+                                 " stands on " + x.what + " " + x.frame.show());
     }
     std::vector<bool> seen(knownFaults().size(), false);
     for (const std::string& fault : faults)

@@ -28,7 +28,7 @@ SERVICES = ('food', 'pillow', 'towel', 'wakeup', 'waterdrop', 'dishout')
 # Rooms by floor: (type, column); a fourth room joins each floor as levels go on.
 ROOMS = {
     1: [('SINGLE', 35), ('DOUBLE', 54), ('SINGLE', 67), ('SINGLE', 43)],
-    2: [('SINGLE', 36), ('SINGLE', 54), ('SINGLE', 61), ('SINGLE', 68)],
+    2: [('SINGLE', 36), ('SINGLE', 54), ('SINGLE', 60), ('SINGLE', 67)],
     3: [('SINGLE', 36), ('DOUBLE', 16), ('SINGLE', 8), ('SINGLE', 54)],
 }
 # On a bent corridor the rooms of the turn stand at its first column: an

@@ -33,7 +33,7 @@ SERVICES = ('food', 'pillow', 'towel', 'wakeup', 'waterdrop', 'dishout')
 # Floors 1 and 2 end at column 50; the closet takes floor 2's left part.
 ROOMS = {
     1: [('SINGLE', 25), ('DOUBLE', 36), ('SINGLE', 17)],
-    2: [('SINGLE', 30), ('DOUBLE', 41)],
+    2: [('SINGLE', 30), ('DOUBLE', 38)],
     3: [('SINGLE', 25), ('SINGLE', 17)],
 }
 
@@ -91,7 +91,7 @@ def board(level, per_floor, extras):
     bent = level in BENT
     out, colours = levelrows.room_rows(BENT_ROOMS if bent else ROOMS, per_floor)
     # The laundry on floor 3 right of the elevator, before the buffet.
-    out.append(',SINGLE,3,%d,WHITE,yes' % (9 if bent else 55))
+    out.append(',SINGLE,3,%d,WHITE,yes' % (9 if bent else 56))
     out += ['-', 'Elevators', ',"0,1,2,3",3,NORMAL', ',"0,1,2",50,NORMAL']
     out += ['-', 'BuffetTable', ',3,68,0,1,2', '-', 'Trash', ',3,76', '-', 'Closet', '-', 'Mop', ',0,10', '-',
             'FruitBasket', ',3,74', '-', 'NewspPost', ',3,40', '-', 'RecreationAreas',

@@ -9,7 +9,7 @@ where the great hall with the pipe organ rises to floor 3's ceiling. Floor 3
 runs the whole width with the drinks, the linen closet and the laundry at its
 right. The lounge's armchairs stand at floor 2's end, the news rack beside
 them. The old lift at column 3 serves every floor; from level 44 the
-servants' lift at column 35 joins it between the upper floors.
+servants' lift at column 36 joins it between the upper floors.
 Levels 44 and 46 bend the manor's west wing: from the left edge to column 11
 the corridors rise to the right (an OBLIQUE_LEFT run, the old lift standing
 on the slope) and run level from column 12, where the rooms begin.
@@ -106,7 +106,7 @@ def board(per_floor, extras):
     out.append(',SINGLE,3,72,WHITE,yes')
     out += ['-', 'Elevators', ',"0,1,2,3",3,NORMAL']
     if extras.get('lift'):
-        out.append(',"1,2,3",35,NORMAL')
+        out.append(',"1,2,3",36,NORMAL')
     out += ['-', 'BuffetTable', ',0,36,0,1,2', '-', 'Trash', ',0,28', '-', 'Closet', '-', 'Mop', ',0,14', '-',
             'FruitBasket', ',0,9', '-', 'NewspPost', ',2,30', '-', 'RecreationAreas',
             ',lounge,2,44', '-', 'BeverageDispensers', ',3,48', '-']
