@@ -13,7 +13,6 @@
 #include "autoplay_world.h"
 #include "playeraim.h"
 #include "busystage.h"
-#include "cv/animatedtexture.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
@@ -111,39 +110,6 @@ std::vector<StandShown> standPostsOf(KStage& stage)
     return out;
 }
 
-// The columns of a picture that something is drawn in, its clear margins
-// left out (mirrored with the picture); the whole picture when its pixels
-// cannot be read.
-aim::Frame standInkOf(const std::shared_ptr<ZI50::TSprite>& sprite)
-{
-    aim::Frame f = aim::PictureOf(sprite);
-    const std::shared_ptr<ZI50::TTexture> texture = f.empty() ? nullptr : sprite->GetTexture();
-    // An animation's frame now: its rectangle in the animation's sheet.
-    const auto anim = std::dynamic_pointer_cast<ZI50::TAnimatedTexture>(texture);
-    ZI50::TRect area = anim ? anim->GetFrameRect(anim->GetCurrentFrame()) : ZI50::TRect();
-    if (texture && !anim)
-        area = ZI50::TRect(0, 0, (int)texture->GetWidth(), (int)texture->GetHeight());
-    const int w = area.right - area.left;
-    ZI50::TColor32* px = nullptr;
-    uint32_t pitch = 0;
-    if (w <= 0 || area.bottom <= area.top || !texture->Lock(&px, &pitch, ZI50::TTexture::kLockReadOnly))
-        return f;
-    int first = w, last = -1;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            if (px[(size_t)y * pitch + x].Alpha() > 0)
-                first = std::min(first, x - area.left), last = std::max(last, x - area.left);
-    texture->Unlock();
-    if (last < first)
-        return f;
-    if (sprite->mDrawSpec.mFlags & ZI50::TDrawSpec::kFlipHorizontal)
-        std::swap(first, last), first = w - 1 - first, last = w - 1 - last;
-    const float scale = (float)(f.x1 - f.x0) / (float)w;
-    const int x0 = f.x0;
-    f.x0 = x0 + (int)std::floor((float)first * scale);
-    f.x1 = x0 + (int)std::ceil((float)(last + 1) * scale);
-    return f;
-}
 
 // What a post must keep clear of.
 std::vector<StandShown> standFixturesOf(const KStage& stage)
@@ -162,7 +128,7 @@ std::vector<StandShown> standFixturesOf(const KStage& stage)
         // the other side).
         aim::Frame shaft, door = aim::PictureOf(lift->getDoor());
         for (const auto& hole : lift->getHoles())
-            shaft.grow(door.empty() ? standInkOf(hole) : aim::PictureOf(hole));
+            shaft.grow(door.empty() ? aim::InkOf(hole) : aim::PictureOf(hole));
         if (!door.empty())
             shaft.x0 = door.x0 - kScaled(4), shaft.x1 = door.x1 + kScaled(4);
         out.push_back({"the shaft of elevator " + std::to_string(++n), shaft, nullptr});
@@ -336,7 +302,7 @@ TEST_P(PostsStand, ClearOfDoorsLiftsLoungeAndEachOtherWithTheHeroineStoppingUnde
     for (const auto& room : map->getRooms()) {
         // What the door's picture draws (a door's frame has clear margins
         // where it swings open).
-        const aim::Frame door = standInkOf(room->getRoomState() == KRoom::kStateLaundry
+        const aim::Frame door = aim::InkOf(room->getRoomState() == KRoom::kStateLaundry
                                                ? std::static_pointer_cast<ZI50::TSprite>(room->getLaundryMachine())
                                                : std::static_pointer_cast<ZI50::TSprite>(room->getDoor()));
         for (const StandShown& x : behindDoors)
