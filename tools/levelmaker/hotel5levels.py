@@ -51,9 +51,9 @@ LEVELS = {
     42: ((2, 2, 2), 14, 1540, {'ghost': 1, 'noisy': 2}),
     # The first ghost in the colour only floor 1 has: in red it lodged on
     # floor 2 while floor 1's red room was taken, with nobody to haunt there.
-    43: ((3, 2, 2), 15, 1760, {'ghost': 2, 'dog': 1, 'ghost_colours': ['YELLOW', 'GREEN']}),
+    43: ((3, 2, 2), 15, 2040, {'ghost': 2, 'dog': 1, 'ghost_colours': ['YELLOW', 'GREEN']}),
     44: ((3, 2, 3), 15, 1820, {'ghost': 2, 'skater': 1, 'vases': 2, 'lift': True}),
-    45: ((3, 2, 3), 16, 2480, {'ghost': 2, 'blackout': True, 'noisy': 1, 'ghost_colours': ['GREEN', 'RED']}),
+    45: ((3, 2, 3), 16, 2730, {'ghost': 2, 'blackout': True, 'noisy': 1, 'ghost_colours': ['GREEN', 'RED']}),
     46: ((3, 2, 3), 16, 2230, {'ghost': 2, 'sleepwalker': 1, 'dog': 1, 'lift': True}),
     47: ((3, 2, 3), 17, 3120, {'ghost': 2, 'firealarm': True, 'skater': 1, 'vases': 1, 'lift': True}),
     48: ((3, 2, 3), 17, 3910, {'ghost': 3, 'noisy': 1, 'blackout': True, 'lift': True}),
