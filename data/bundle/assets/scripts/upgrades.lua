@@ -127,9 +127,11 @@ MakeDialog{
     DialogUpgrade{
         name = 'upgrades', x = 0, y = 0, w = kScreenW, h = kScreenH,
         starClickID = 0, starRolloverID = 1, starStandardID = 0,
-        Bitmap{ name = 'titleBanner', x = 362, y = 4, image = 'hotel/upgrades_gui/notifier',
-            Text{ name = 'title', x = 0, y = 4, w = 300, h = 52, label = 'upgrades_title',
-                  font = { kFontTitle, 32, kInk }, flags = kCentered + kNoWrap },
+        -- The title in the bottom left corner, off the hotel's doors (at the
+        -- top it stood over the top floor's); Back and Skip come over it.
+        Bitmap{ name = 'titleBanner', x = 40, y = 688, image = 'hotel/upgrades_gui/titleplate',
+            Text{ name = 'title', x = 0, y = 2, w = 200, h = 48, label = 'upgrades_title',
+                  font = { kFontTitle, 24, kInk }, flags = kCentered + kNoWrap },
         },
         Text{ name = 'cashCaption', x = 516, y = 672, w = 160, h = 24, label = 'upgrades_cash',
               font = { kFontTitle, 18, kInk }, flags = kHAlignLeft + kVAlignCenter + kNoWrap },

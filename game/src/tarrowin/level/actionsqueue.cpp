@@ -99,6 +99,7 @@ int KActionsQueue::enqueueAction(std::function<void()> action, ZI50::TVec2 point
     getSprite()->AddChild(number);
     mNumberSprites.push_back(number);
     mShownAt.push_back(rootTime());
+    mWanted.push_back(nullptr);
     ZI50::cvWriteDbg("Actions: tap queued as %d at (%d, %d)", index + 1, (int)at.x, (int)at.y);
 
     if (auto sound = KFactory::createSound("audio/sfx/checkbox"))
@@ -125,6 +126,8 @@ void KActionsQueue::nextAction()
     mNumberSprites.erase(mNumberSprites.begin());
     if (!mShownAt.empty())
         mShownAt.erase(mShownAt.begin());
+    if (!mWanted.empty())
+        mWanted.erase(mWanted.begin());
     // The marks keep their places; only their numbers change.
     for (size_t i = 0; i < mNumberSprites.size(); ++i)
         mNumberSprites[i]->setText(numberText((int)i + 1));
@@ -166,10 +169,47 @@ int KActionsQueue::removeAllInactiveActions()
     mCheckSprites.resize(1);
     mNumberSprites.resize(1);
     mShownAt.resize(1);
+    mWanted.resize(1);
     mNumberSprites[0]->setText("1");
     getSprite()->AddChild(mCheckSprites[0]);
     getSprite()->AddChild(mNumberSprites[0]);
     return dropped;
+}
+
+void KActionsQueue::setLastActionWanted(std::function<bool()> wanted)
+{
+    if (!mWanted.empty())
+        mWanted.back() = std::move(wanted);
+}
+
+void KActionsQueue::onUpdate(int)
+{
+    for (size_t i = mWanted.size(); i-- > 1;)
+        if (mWanted[i] && !mWanted[i]())
+            dropWaiting(i);
+    if (mWanted.empty() || !mWanted[0] || mWanted[0]())
+        return;
+    // The heroine is on her way already: she finds nothing there, and the
+    // mark goes now rather than when she arrives.
+    mWanted[0] = nullptr;
+    mCheckSprites[0]->SetVisible(false);
+    mNumberSprites[0]->SetVisible(false);
+    mShownAt[0] = rootTime() - kMinShownMs;
+}
+
+void KActionsQueue::dropWaiting(size_t i)
+{
+    ZI50::cvWriteDbg("Actions: queued tap %d is no longer wanted; dropped", (int)i + 1);
+    getSprite()->RemoveChild(mCheckSprites[i]);
+    getSprite()->RemoveChild(mNumberSprites[i]);
+    showRefused(mCheckSprites[i]->getLocation());
+    mActions.erase(mActions.begin() + (long)i);
+    mCheckSprites.erase(mCheckSprites.begin() + (long)i);
+    mNumberSprites.erase(mNumberSprites.begin() + (long)i);
+    mShownAt.erase(mShownAt.begin() + (long)i);
+    mWanted.erase(mWanted.begin() + (long)i);
+    for (size_t k = 0; k < mNumberSprites.size(); ++k)
+        mNumberSprites[k]->setText(numberText((int)k + 1));
 }
 
 void KActionsQueue::showDroppedLine(ZI50::TVec2 point)

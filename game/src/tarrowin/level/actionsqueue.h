@@ -7,8 +7,11 @@
 // her head (a short line above her says why they went) and an action she
 // could not carry out. A mark stays up a moment even when its action ends
 // at once (a tap where the heroine already stands), so that every accepted
-// tap is seen. It does not know what an action does; the action's work ends
-// when somebody calls nextAction.
+// tap is seen. A tap on something that may go before its turn (a suitcase
+// that leaves with its lost group) says so: once it is gone, its waiting
+// action is dropped and shown refused, and the running one's mark comes off.
+// It does not know what an action does; the action's work ends when
+// somebody calls nextAction.
 // Main thread only. Depends on toskel/logic/gameentity.h, toskel/media.
 #pragma once
 #include "cv/math.h"
@@ -41,6 +44,12 @@ public:
     int enqueueAction(std::function<void()> action, ZI50::TVec2 point);
     // Ends the running action; the next one (if any) starts, then the hook runs.
     void nextAction();
+    // The action queued last is wanted only while wanted() holds (checked
+    // every step).
+    void setLastActionWanted(std::function<bool()> wanted);
+    // Drops the waiting actions no longer wanted (shown refused) and takes
+    // the running one's mark off when it is not.
+    void onUpdate(int dt) override;
     // The running action could not be carried out: its mark gives way to
     // the forbidden sign at once. The caller then ends it (nextAction).
     void refuseRunningAction();
@@ -80,9 +89,12 @@ private:
     // Takes a finished action's mark off, or leaves it up for what is left
     // of its least time.
     void retireMark(const std::shared_ptr<KGameSprite>& check, int shownAt);
+    // Takes the waiting action at index i (not 0) out, its mark shown refused.
+    void dropWaiting(size_t i);
 
     std::vector<std::function<void()>> mActions;  // index 0 runs
     std::vector<std::shared_ptr<KGameSprite>> mCheckSprites;
     std::vector<std::shared_ptr<KGameTextSprite>> mNumberSprites;
     std::vector<int> mShownAt;  // root time each mark came up
+    std::vector<std::function<bool()>> mWanted;  // empty: always wanted
 };
