@@ -12,6 +12,7 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/posts/wakeupphone.h"
@@ -134,7 +135,7 @@ void KOlvi::onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group)
             break;
         case kWaitingRequest:
             if (!giveRequest(group) && !checkGiveCup(group))
-                playAnimShakeHead();
+                playAnimShakeHead(KRefusal::kNotAsked);
             waterCheck = true;
             break;
         case kWaitingCheckOut:
@@ -238,7 +239,7 @@ bool KOlvi::giveLuggage(const std::shared_ptr<KCustomerGroup>& group)
         group->highlightBuble(false);
         playOnce("audio/sfx/sfx_customer_checkin");
     } else if (!isCarryingItem(ITEM_BEVERAGE, -1)) {
-        playAnimShakeHead();
+        playAnimShakeHead(KRefusal::kNoLuggage);
     }
     return given > 0;
 }
@@ -326,7 +327,7 @@ void KOlvi::onCustomerDog(const std::shared_ptr<KCustomerDog>& dog)
     if (dog && !dog->isEating() && removeCarryingItem(ITEM_FOOD, FOOD_DOG))
         dog->eat();
     else
-        playAnimShakeHead();
+        playAnimShakeHead(dog && dog->isEating() ? KRefusal::kDogEating : KRefusal::kNoDogFood);
 }
 
 void KOlvi::onDogDestiny(const std::shared_ptr<KDog>& dog)
@@ -334,5 +335,5 @@ void KOlvi::onDogDestiny(const std::shared_ptr<KDog>& dog)
     if (dog && removeCarryingItem(ITEM_FOOD, FOOD_DOG))
         dog->eat();
     else
-        playAnimShakeHead();
+        playAnimShakeHead(KRefusal::kNoDogFood);
 }

@@ -36,6 +36,14 @@ ZI50::str numberText(int position)
     return ZI50::str(text);
 }
 
+// The string-table text of a key (the key itself without a table).
+ZI50::str tableText(const char* key, const ZI50::str& p1 = ZI50::str())
+{
+    ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
+    ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+    return table ? table->GetString(key, p1) : ZI50::str(key);
+}
+
 void drawFromTopLeft(ZI50::TSprite& sprite)
 {
     sprite.mDrawSpec.mCenter = ZI50::TVec2(0, 0);
@@ -99,7 +107,8 @@ int KActionsQueue::enqueueAction(std::function<void()> action, ZI50::TVec2 point
     getSprite()->AddChild(number);
     mNumberSprites.push_back(number);
     mShownAt.push_back(rootTime());
-    ZI50::cvWriteDbg("Actions: tap queued as %d at (%d, %d)", index + 1, (int)at.x, (int)at.y);
+    ZI50::cvWriteDbg("Actions: tap queued as %d at (%d, %d), %d ms into the level", index + 1, (int)at.x, (int)at.y,
+                     rootTime());
 
     if (auto sound = KFactory::createSound("audio/sfx/checkbox"))
         if (auto s = sound->getSound())
@@ -172,12 +181,37 @@ int KActionsQueue::removeAllInactiveActions()
     return dropped;
 }
 
-void KActionsQueue::showDroppedLine(ZI50::TVec2 point)
+const char* KActionsQueue::refusalKey(KRefusal why)
 {
-    ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
-    ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
-    const ZI50::str text = table ? table->GetString(kDroppedLineKey) : ZI50::str(kDroppedLineKey);
-    const int width = kScaled(340), height = kScaled(30);
+    switch (why) {
+    case KRefusal::kHandsFull: return "REFUSED_HANDS_FULL";
+    case KRefusal::kNothingToBin: return "REFUSED_NOTHING_TO_BIN";
+    case KRefusal::kNoMop: return "REFUSED_NO_MOP";
+    case KRefusal::kNotAsked: return "REFUSED_NOT_ASKED";
+    case KRefusal::kNoLuggage: return "REFUSED_NO_LUGGAGE";
+    case KRefusal::kNoDogFood: return "REFUSED_NO_DOG_FOOD";
+    case KRefusal::kDogEating: return "REFUSED_DOG_EATING";
+    case KRefusal::kNoNewspaper: return "REFUSED_NO_NEWSPAPER";
+    case KRefusal::kLoungeHasNews: return "REFUSED_LOUNGE_HAS_NEWS";
+    case KRefusal::kNoLaundry: return "REFUSED_NO_LAUNDRY";
+    }
+    return "REFUSED_HANDS_FULL";
+}
+
+void KActionsQueue::showDroppedLine(ZI50::TVec2 point, KRefusal why)
+{
+    showLine(point, tableText(kDroppedLineKey, tableText(refusalKey(why))));
+}
+
+void KActionsQueue::showHeldTap(ZI50::TVec2 point, const char* lineKey)
+{
+    showRefused(point, kDroppedShownMs);
+    showLine(point - ZI50::TVec2(0, (float)kScaled(30)), tableText(lineKey));
+}
+
+void KActionsQueue::showLine(ZI50::TVec2 point, const ZI50::str& text)
+{
+    const int width = kScaled(520), height = kScaled(30);
     auto line = KFactory::createTextSprite(ZI50::str("<outline color='000000' size='1'>") + text + "</outline>",
                                            "fonts/barmeno.mvec", kScaled(20), ZI50::TURect(0, 0, width, height),
                                            kCentred, ZI50::TColor(1.0f, 0.35f, 0.25f, 1));
@@ -186,7 +220,8 @@ void KActionsQueue::showDroppedLine(ZI50::TVec2 point)
     const float left = std::clamp(point.x - width / 2.0f, 0.0f, (float)(kScaled(800) - width));
     const float top = std::clamp(point.y - height / 2.0f, 0.0f, (float)(kScaled(600) - height));
     line->setLocation(ZI50::TVec2(left, top));
-    ZI50::cvWriteDbg("Actions: \"%s\" shown at (%d, %d)", text, (int)left, (int)top);
+    ZI50::cvWriteDbg("Actions: \"%s\" shown at (%d, %d), %d ms into the level", text, (int)left, (int)top,
+                     rootTime());
     showFor(line, kDroppedShownMs);
 }
 
