@@ -8,7 +8,8 @@
 // level 4 and retrying it takes them back: a notice over the lost level's
 // dialog names them, and the retried level has neither. Closing the game in
 // the middle of level 4 takes them back too: the next start's shop names
-// them once, and her records show the cash back.
+// them once (the level's intro after it does not again), and her records
+// show the cash back.
 // Depends on gamerun.h, levelbundle.h, golden.h and the preferences database.
 #include "cv/file.h"
 #include "cv/platform.h"
@@ -306,4 +307,10 @@ TEST_F(ShopFlowRun, PurchasesTakenBackWhenTheGameClosesAreNamedInTheNextShop)
     EXPECT_EQ("", ReadRecords(home).refunded) << "told once";
     goldentest::TImageRGBA frame;
     ExpectGolden(shot, "shop_refund_notice", &frame);
+
+    // Told once: the level's intro, next, says nothing more of them.
+    shopscreen::replaceIn(bundle + "/assets/transitions.csv", "start,mainmenu,upgrades,", "start,mainmenu,intro,", "");
+    shopscreen::replaceIn(bundle + "/assets/scripts/intro.lua", "", "", "vSelected = 1 gSelected = 4\n");
+    const gamerun::TRun third = Run(std::ostringstream(), 120, dir + "/intro.png", nullptr);
+    EXPECT_EQ(third.log.find("Upgrades: the player is told"), std::string::npos) << third.log;
 }
