@@ -174,6 +174,7 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
 
     int count = 0;
     actionScores_t action = GIVE_TOWELS;
+    int handed = -1;  // what the pop-up names: the kind of every item counted, -1 when mixed
     bool delivered = false, mopping = false;
     for (const auto& item : items) {
         if (!item)
@@ -214,6 +215,7 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
             group->takeRequest(item);
             delivered = true;
             if (row && row->handedScore >= 0) {
+                handed = count == 0 || handed == kind ? kind : -1;
                 ++count;
                 action = (actionScores_t)row->handedScore;
             }
@@ -222,7 +224,7 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
             KCharacter::setWalkIdle();
     }
     if (count > 0 && stage)
-        stage->scoreAction(action, p, group->getPatience(), count, group->getType(), white, group);
+        stage->scoreAction(action, p, group->getPatience(), count, group->getType(), white, group, handed);
     return delivered;
 }
 

@@ -140,9 +140,12 @@ public:
     // "scores.csv", chains, the fast-service bonus, the check-out tip, the
     // statistics, the pop-ups and the HUD. value: the things matched or the
     // group's patience; count: the items handed over, or the room's floor at
-    // check-out.
+    // check-out; handed: the kind of the items handed over (a delivery of
+    // pillows reads "Pillows", of towels "Towels", of both "Towels and
+    // pillows"), -1 for none or several.
     void scoreAction(actionScores_t action, ZI50::TVec2 position, int value, int count,
-                             customersGroup_t type, ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group) override;
+                             customersGroup_t type, ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group,
+                             int handed = -1) override;
     // Adds points and tip (a total that would reach 0 or below is dropped),
     // shows them and checks the goal.
     virtual void setScore(ZI50::TVec2 position, int points, int tip, const ZI50::str& label, ZI50::TColor colour);
