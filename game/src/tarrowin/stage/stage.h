@@ -314,7 +314,9 @@ public:
     // Takes the pop-up off the topmost layer and out of the scene.
     void destroyPopUp(const std::shared_ptr<KPopUpScore>& popUp);
     // Shows the goal caption when the score passes the goal, else the
-    // expert caption when it passes the expert score; each once.
+    // expert caption when it passes the expert score; each once while the
+    // score stays there. A score that falls back under one (a lost group)
+    // takes its caption away, and it shows again when reached again.
     void checkGoalReached();
     // The caption of the string-table key in the middle of the screen.
     void showReachedLabel(const ZI50::str& key);
@@ -477,6 +479,7 @@ public:
     std::shared_ptr<KMisteriousLady> mMisteriousLady;
     std::shared_ptr<KGameEntity> mLuggageLayer;
     std::shared_ptr<KGameEntity> mReachedLabel;
+    ZI50::str mReachedKey;  // the string-table key of mReachedLabel's text
     std::shared_ptr<KGameEntity> mSwitchContainer, mTorvekContainer, mRadioContainer;
     std::shared_ptr<KGameEntity> mBlackOutLayer;
     std::shared_ptr<KGameEntity> mTrashContainer, mRoomSignContainer;
