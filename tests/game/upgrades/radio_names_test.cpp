@@ -2,11 +2,13 @@
 // draws: each hotel's lobby picture of it ("hotel/map/venue<N>/radio") is a
 // radio, so each tier's pop-up says radio and no other set (a gramophone
 // named but a radio drawn and a radio bought at the next tier reads as two
-// things).
+// things). Each hotel's first radio has a name of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -51,4 +53,32 @@ TEST(ShopNames, EveryRadioTierIsNamedAndDescribedAsTheRadioTheLobbyShows)
         ++tiers;
     }
     EXPECT_GE(tiers, 3);
+}
+
+// The first radio each hotel sells has a name of its own: the lodge's
+// fireside is the lodge's word, and no other hotel's radio borrows it.
+TEST(ShopNames, EachHotelsFirstRadioHasItsOwnName)
+{
+    ZI50::TStringTable strings;
+    const std::string xml = levelbundle::Slurp(kRadioAssets + "strings.xml");
+    ASSERT_TRUE(strings.MergeStringData(xml.data(), xml.size()));
+    std::istringstream rows(levelbundle::Slurp(kRadioAssets + "upgrades.csv"));
+    std::map<std::string, std::string> names;  // venue -> name
+    for (std::string row; std::getline(rows, row);) {
+        if (row.rfind("RADIO1_V", 0) != 0)
+            continue;
+        std::vector<std::string> cells;
+        std::istringstream in(row);
+        for (std::string cell; std::getline(in, cell, ',');)
+            cells.push_back(cell);
+        ASSERT_GT(cells.size(), 7u) << row;
+        names[cells[1]] = strings.GetString(cells[7].c_str()).std_str();
+    }
+    ASSERT_EQ(names.size(), 4u) << "hotels 2 to 5 sell a radio";
+    std::set<std::string> distinct;
+    for (const auto& [venue, name] : names) {
+        distinct.insert(name);
+        EXPECT_EQ(RadioLower(name).find("fireside") != std::string::npos, venue == "2") << venue << ": " << name;
+    }
+    EXPECT_EQ(distinct.size(), names.size());
 }
