@@ -323,7 +323,8 @@ TEST_F(StageTutorialDrawn, TapsOnTheBoardAsTheClosingBoxOpensAreQueuedAndLaterOn
     tapDoor(doors[3]);
     const aim::Frame last = aim::DoorPicture(*doors[3]);
     bool sign = false, line = false;
-    for (const auto& child : queue->getSprite()->mChildren) {
+    // Over the box: in the lesson's own sprite.
+    for (const auto& child : stage->getMessageContainer()->mChildren) {
         auto sprite = std::dynamic_pointer_cast<KGameSprite>(child);
         if (sprite && child->GetTexture() == ZI50::TTexture::Get("hotel/misc/forbiddensign"))
             sign = sign || (std::abs(sprite->getLocation().x - last.midX()) < 2 &&

@@ -203,13 +203,18 @@ void KActionsQueue::showDroppedLine(ZI50::TVec2 point, KRefusal why)
     showLine(point, tableText(kDroppedLineKey, tableText(refusalKey(why))));
 }
 
-void KActionsQueue::showHeldTap(ZI50::TVec2 point, const char* lineKey)
+void KActionsQueue::showHeldTap(ZI50::TVec2 point, const char* lineKey, const std::shared_ptr<ZI50::TSprite>& over)
 {
-    showRefused(point, kDroppedShownMs);
-    showLine(point - ZI50::TVec2(0, (float)kScaled(30)), tableText(lineKey));
+    // Above the lesson's box and its text (layer 1).
+    for (const std::shared_ptr<ZI50::TSprite>& shown :
+         {showRefused(point, kDroppedShownMs, over),
+          showLine(point - ZI50::TVec2(0, (float)kScaled(30)), tableText(lineKey), over)})
+        if (shown)
+            shown->SetLayer(2, false);
 }
 
-void KActionsQueue::showLine(ZI50::TVec2 point, const ZI50::str& text)
+std::shared_ptr<ZI50::TSprite> KActionsQueue::showLine(ZI50::TVec2 point, const ZI50::str& text,
+                                                      const std::shared_ptr<ZI50::TSprite>& parent)
 {
     const int width = kScaled(520), height = kScaled(30);
     auto line = KFactory::createTextSprite(ZI50::str("<outline color='000000' size='1'>") + text + "</outline>",
@@ -222,7 +227,8 @@ void KActionsQueue::showLine(ZI50::TVec2 point, const ZI50::str& text)
     line->setLocation(ZI50::TVec2(left, top));
     ZI50::cvWriteDbg("Actions: \"%s\" shown at (%d, %d), %d ms into the level", text, (int)left, (int)top,
                      rootTime());
-    showFor(line, kDroppedShownMs);
+    showFor(line, kDroppedShownMs, parent);
+    return line;
 }
 
 ZI50::TVec2 KActionsQueue::checkLocation(ZI50::TVec2 point) const
@@ -251,32 +257,37 @@ ZI50::TVec2 KActionsQueue::checkLocation(ZI50::TVec2 point) const
 
 // --- marks that go, refused taps ---
 
-void KActionsQueue::showFor(const std::shared_ptr<ZI50::TSprite>& sprite, int ms)
+void KActionsQueue::showFor(const std::shared_ptr<ZI50::TSprite>& sprite, int ms,
+                            std::shared_ptr<ZI50::TSprite> parent)
 {
-    if (!sprite || !getSprite())
+    if (!parent)
+        parent = getSprite();
+    if (!sprite || !parent)
         return;
-    getSprite()->AddChild(sprite);
+    parent->AddChild(sprite);
     std::weak_ptr<ZI50::TSprite> weakSprite = sprite;
-    std::weak_ptr<KGameSprite> weakParent = getSprite();
+    std::weak_ptr<ZI50::TSprite> weakParent = parent;
     KGameLogic::getInstance()->notify(
         [weakSprite, weakParent] {
             std::shared_ptr<ZI50::TSprite> s = weakSprite.lock();
-            std::shared_ptr<KGameSprite> parent = weakParent.lock();
-            if (s && parent && s->GetParent() == parent.get())
-                parent->RemoveChild(s);
+            std::shared_ptr<ZI50::TSprite> holder = weakParent.lock();
+            if (s && holder && s->GetParent() == holder.get())
+                holder->RemoveChild(s);
         },
         ms, weak_from_this(), 1, ZI50::str());
 }
 
-void KActionsQueue::showRefused(ZI50::TVec2 point, int ms)
+std::shared_ptr<ZI50::TSprite> KActionsQueue::showRefused(ZI50::TVec2 point, int ms,
+                                                         const std::shared_ptr<ZI50::TSprite>& parent)
 {
     auto sign = KFactory::createSprite(kRefusedSign);
     if (!sign)
-        return;
+        return nullptr;
     sign->SetLayer(0);
     drawFromTopLeft(*sign);
     sign->setLocation(point);
-    showFor(sign, ms);
+    showFor(sign, ms, parent);
+    return sign;
 }
 
 void KActionsQueue::retireMark(const std::shared_ptr<KGameSprite>& check, int shownAt)

@@ -72,8 +72,9 @@ public:
     static const char* refusalKey(KRefusal why);
     // A tap the level did not take (a lesson holds the board): the
     // forbidden sign where it was made and the line of the string-table key
-    // above it, both shown as long as a dropped tap's.
-    void showHeldTap(ZI50::TVec2 point, const char* lineKey);
+    // above it, both shown as long as a dropped tap's, under the sprite
+    // given (the lesson's, drawn over its box; placed as the queue's own).
+    void showHeldTap(ZI50::TVec2 point, const char* lineKey, const std::shared_ptr<ZI50::TSprite>& over);
     // Where a new mark goes so that it covers no other mark: up to three
     // steps of 30 design pixels sideways (leftwards near the right edge).
     ZI50::TVec2 checkLocation(ZI50::TVec2 point) const;
@@ -99,12 +100,17 @@ public:
 
 private:
     void runHook();
-    // Shows the sprite under the queue's sprite for ms, then takes it off.
-    void showFor(const std::shared_ptr<ZI50::TSprite>& sprite, int ms);
-    void showRefused(ZI50::TVec2 point, int ms = kRefusedShownMs);
+    // Shows the sprite under the parent (the queue's sprite when none) for
+    // ms, then takes it off.
+    void showFor(const std::shared_ptr<ZI50::TSprite>& sprite, int ms,
+                 std::shared_ptr<ZI50::TSprite> parent = nullptr);
+    // The forbidden sign at the point for ms; the sign, or null.
+    std::shared_ptr<ZI50::TSprite> showRefused(ZI50::TVec2 point, int ms = kRefusedShownMs,
+                                               const std::shared_ptr<ZI50::TSprite>& parent = nullptr);
     // A short red line centred on the point, wholly on the screen, shown
-    // for kDroppedShownMs.
-    void showLine(ZI50::TVec2 point, const ZI50::str& text);
+    // for kDroppedShownMs; the line.
+    std::shared_ptr<ZI50::TSprite> showLine(ZI50::TVec2 point, const ZI50::str& text,
+                                            const std::shared_ptr<ZI50::TSprite>& parent = nullptr);
     // Takes a finished action's mark off, or leaves it up for what is left
     // of its least time.
     void retireMark(const std::shared_ptr<KGameSprite>& check, int shownAt);

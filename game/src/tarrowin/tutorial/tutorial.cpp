@@ -278,7 +278,7 @@ bool KTutorial::heldPress(int x, int y)
     if (!taken && event && event->textBox && mActionsQueue) {
         // A box with Next waits for it; a task note for its task.
         const char* line = event->pauseEntities.empty() ? "TUT_HELD_TASK" : "TUT_HELD";
-        mActionsQueue->showHeldTap(ZI50::TVec2((float)x, (float)y), line);
+        mActionsQueue->showHeldTap(ZI50::TVec2((float)x, (float)y), line, mMessageContainer);
     }
     return taken;
 }
