@@ -65,19 +65,27 @@ int DressPixels(const goldentest::TImageRGBA& image, int x0, int y0, int x1, int
     return goldentest::CountColour(image, 209, 25, 23, x0, y0, x1, y1, 12);
 }
 
+// dir/bundle opening on the quiet level 2; *towels: the towel shelf's point.
+std::string QuietBundle(const std::string& dir, lobbytaps::TPoint* towels)
+{
+    const std::string bundle = levelbundle::Make(dir, 1, 2);
+    std::ofstream(bundle + "/assets/levels/level2.csv", std::ios::binary) << QuietLevel();
+    *towels = lobbytaps::Towels(bundle + "/assets/levels/level2.csv", 1);
+    return bundle;
+}
+
 } // namespace
 
 TEST(TapMarksRun, QuickAndOverlappingTapsAreAllQueuedShownAndCarriedOut)
 {
     const std::string dir = filestest::MakeTempDir("tapmarks");
-    const std::string bundle = levelbundle::Make(dir, 1, 2);
-    std::ofstream(bundle + "/assets/levels/level2.csv", std::ios::binary) << QuietLevel();
+    lobbytaps::TPoint towels;
+    const std::string bundle = QuietBundle(dir, &towels);
 
     // Frames of 16 ms. The towel shelf, then room 103 six frames later; room
     // 101 tapped and lifted by a second finger while the first is on 103;
     // room 201 by a third finger that comes down before the first lifts.
     // Later the towel shelf again and room 202 eighteen frames after it.
-    const lobbytaps::TPoint towels = lobbytaps::Towels(bundle + "/assets/levels/level2.csv", 1);
     std::ostringstream csv;
     Touch(csv, 60, 62, towels.x, towels.y, 1);
     Touch(csv, 66, 76, 750, 380, 1);
@@ -118,13 +126,12 @@ TEST(TapMarksRun, QuickAndOverlappingTapsAreAllQueuedShownAndCarriedOut)
 TEST(TapMarksRun, ARefusalSaysWhyAndItsLineStaysUpToBeRead)
 {
     const std::string dir = filestest::MakeTempDir("refusal");
-    const std::string bundle = levelbundle::Make(dir, 1, 2);
-    std::ofstream(bundle + "/assets/levels/level2.csv", std::ios::binary) << QuietLevel();
+    lobbytaps::TPoint towels;
+    const std::string bundle = QuietBundle(dir, &towels);
     // Frames of 16 ms: the towel shelf three times, then room 101, a tap
     // every 64 ms (all queued before she reaches the shelf). Her
     // hands hold two towels: the third trip is refused, and the room's tap
     // queued behind it goes.
-    const lobbytaps::TPoint towels = lobbytaps::Towels(bundle + "/assets/levels/level2.csv", 1);
     std::ostringstream csv;
     Touch(csv, 60, 62, towels.x, towels.y, 1);
     Touch(csv, 64, 66, towels.x, towels.y, 1);

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cv/stringtable.h"
 #include "levelbundle.h"
@@ -25,23 +26,39 @@ std::string RadioLower(std::string text)
     return text;
 }
 
-} // namespace
-
-TEST(ShopNames, EveryRadioTierIsNamedAndDescribedAsTheRadioTheLobbyShows)
+// The bundle's string table.
+void LoadStrings(ZI50::TStringTable* strings)
 {
-    ZI50::TStringTable strings;
     const std::string xml = levelbundle::Slurp(kRadioAssets + "strings.xml");
-    ASSERT_TRUE(strings.MergeStringData(xml.data(), xml.size()));
+    ASSERT_TRUE(strings->MergeStringData(xml.data(), xml.size()));
+}
+
+// The cells of the catalogue's rows whose id begins with the prefix.
+std::vector<std::vector<std::string>> CatalogueRows(const std::string& prefix)
+{
+    std::vector<std::vector<std::string>> found;
     std::istringstream rows(levelbundle::Slurp(kRadioAssets + "upgrades.csv"));
-    int tiers = 0;
     for (std::string row; std::getline(rows, row);) {
-        if (row.rfind("RADIO", 0) != 0)
+        if (row.rfind(prefix, 0) != 0)
             continue;
         std::vector<std::string> cells;
         std::istringstream in(row);
         for (std::string cell; std::getline(in, cell, ',');)
             cells.push_back(cell);
-        ASSERT_GT(cells.size(), 8u) << row;
+        found.push_back(cells);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(ShopNames, EveryRadioTierIsNamedAndDescribedAsTheRadioTheLobbyShows)
+{
+    ZI50::TStringTable strings;
+    LoadStrings(&strings);
+    int tiers = 0;
+    for (const std::vector<std::string>& cells : CatalogueRows("RADIO")) {
+        ASSERT_GT(cells.size(), 8u) << cells[0];
         const std::string venue = cells[1];
         const std::string picture = levelbundle::Slurp(kRadioAssets + "hotel/map/venue" + venue + "/radio.svg");
         EXPECT_FALSE(picture.empty()) << "hotel " << venue << " draws no radio";
@@ -60,18 +77,10 @@ TEST(ShopNames, EveryRadioTierIsNamedAndDescribedAsTheRadioTheLobbyShows)
 TEST(ShopNames, EachHotelsFirstRadioHasItsOwnName)
 {
     ZI50::TStringTable strings;
-    const std::string xml = levelbundle::Slurp(kRadioAssets + "strings.xml");
-    ASSERT_TRUE(strings.MergeStringData(xml.data(), xml.size()));
-    std::istringstream rows(levelbundle::Slurp(kRadioAssets + "upgrades.csv"));
+    LoadStrings(&strings);
     std::map<std::string, std::string> names;  // venue -> name
-    for (std::string row; std::getline(rows, row);) {
-        if (row.rfind("RADIO1_V", 0) != 0)
-            continue;
-        std::vector<std::string> cells;
-        std::istringstream in(row);
-        for (std::string cell; std::getline(in, cell, ',');)
-            cells.push_back(cell);
-        ASSERT_GT(cells.size(), 7u) << row;
+    for (const std::vector<std::string>& cells : CatalogueRows("RADIO1_V")) {
+        ASSERT_GT(cells.size(), 7u) << cells[0];
         names[cells[1]] = strings.GetString(cells[7].c_str()).std_str();
     }
     ASSERT_EQ(names.size(), 4u) << "hotels 2 to 5 sell a radio";
