@@ -36,12 +36,15 @@ ZI50::str numberText(int position)
     return ZI50::str(text);
 }
 
-// The string-table text of a key (the key itself without a table).
+// The string-table text of a key (without a table, the key and its
+// parameter).
 ZI50::str tableText(const char* key, const ZI50::str& p1 = ZI50::str())
 {
     ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
     ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
-    return table ? table->GetString(key, p1) : ZI50::str(key);
+    if (table)
+        return table->GetString(key, p1);
+    return p1.empty() ? ZI50::str(key) : ZI50::str(key) + " " + p1;
 }
 
 void drawFromTopLeft(ZI50::TSprite& sprite)
