@@ -13,6 +13,7 @@
 #include "toskel/gameflow/gameflow.h"
 #include "toskel/logic/gamelogic.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>

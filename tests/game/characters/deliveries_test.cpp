@@ -9,6 +9,8 @@
 #include "tarrowin/stage/popupscore.h"
 #include "toskel/media/textsprite.h"
 #include "cv/dbg.h"
+#include <string>
+#include <memory>
 
 using chartest::OlviTest;
 

@@ -18,6 +18,8 @@
 #include "toskel/media/textsprite.h"
 #include "tutorial_world.h"
 #include <gtest/gtest.h>
+#include <vector>
+#include <cstdlib>
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "toskel/media/gamesprite.h"
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
+#include <string>
 
 using upgradestest::ShopWorld;
 

@@ -9,6 +9,8 @@
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/stage/gameglobal.h"
 #include <gtest/gtest.h>
+#include <vector>
+#include <string>
 
 using upgradestest::ShopWorld;
 
