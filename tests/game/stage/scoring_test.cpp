@@ -1,6 +1,6 @@
 // Scoring: the points table of "scores.csv", chains of the same action,
 // penalties that would sink the score, check-out tips by mood, the
-// fast-service bonus and the pop-up texts.
+// fast-service bonus, the pop-up texts and the goal's caption.
 #include "level_world.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
@@ -287,4 +287,33 @@ TEST_F(ScoringTest, TheFirstStarBuckPausesTheLevelOnlyForALessonBoxThatCanResume
         EXPECT_EQ(c.paused ? 1 : 0, (int)world.flow.Num("queued")) << "the box is queued only when it exists";
     }
     top->GetClock()->Start();
+}
+
+// The "goal reached" caption shows when the score reaches the goal; a lost
+// group that takes the score back under it takes the caption away, and
+// the caption comes again when the goal is reached again.
+TEST_F(ScoringTest, TheGoalCaptionGoesWhenTheScoreFallsBackAndComesWithTheGoalAgain)
+{
+    stage->mGoal = 40;
+    auto captionUp = [&] {
+        if (!stage->mReachedLabel || stage->mReachedKey != "Goal_Reached")
+            return false;
+        for (const auto& child : stage->getChildren())
+            if (child == stage->mReachedLabel)
+                return true;
+        return false;
+    };
+    struct Step {
+        actionScores_t action;
+        int score;
+        bool caption;
+    } steps[] = {
+        {LUGGAGE_ACTION, 20, false}, {LUGGAGE_ACTION, 60, true},  {CUSTOMERS_LOST, 10, false},
+        {LUGGAGE_ACTION, 30, false}, {LUGGAGE_ACTION, 70, true},
+    };
+    for (const Step& s : steps) {
+        score(s.action);
+        EXPECT_EQ(stage->mScore, s.score);
+        EXPECT_EQ(captionUp(), s.caption) << "at " << s.score;
+    }
 }
