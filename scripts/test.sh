@@ -147,7 +147,7 @@ gcc_log=$(mktemp)
 # only, took 1001 s.
 setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g0" \
     -DVANTREL_UNITY=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON -DVANTREL_TEST_FOLDERS="$2" \
-    -DVANTREL_TEST_COMPILE_OPTIONS=-O0 -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "${@:3}" >/dev/null && cmake --build build -j"$1" || exit 1
+    -DVANTREL_TEST_COMPILE_OPTIONS=-O0 "${@:3}" >/dev/null && cmake --build build -j"$1" || exit 1
     rc=0
     python3 scripts/compile_each.py build --jobs "$1" || rc=1
     python3 scripts/compile_each.py build --arm64 --jobs "$1" || rc=1
