@@ -7,8 +7,9 @@ never includes) or only on x86 (an intrinsic without a portable path) fails here
 
     compile_each.py TREE [--arm64 | --compiler CXX] [--jobs N] [-- EXTRA FLAGS...]
 
-The tree must be built first, or at least its generated headers made. Exits non-zero
-after printing each source that failed and the compiler's messages.
+The headers the tree generates (protobuf's messages) are made first, in a Ninja tree
+(another must be built first). Exits non-zero after printing each source that failed and
+the compiler's messages.
 """
 import argparse
 import concurrent.futures
@@ -36,6 +37,20 @@ UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
 # SDL's arm64 configuration would.
 ARM64_COMPILER = "aarch64-linux-gnu-g++"
 ARM64_FLAGS = ["-idirafter", "/usr/include/x86_64-linux-gnu", "-DSDL_DISABLE_IMMINTRIN_H"]
+
+
+def make_generated_headers(tree):
+    """Has Ninja make every header a custom command of the tree writes; False if that fails."""
+    if not os.path.exists(os.path.join(tree, "build.ninja")):
+        return True
+    listed = subprocess.run(["ninja", "-C", tree, "-t", "targets", "all"],
+                            capture_output=True, text=True, check=True).stdout
+    headers = []
+    for line in listed.splitlines():
+        path, _, rule = line.rpartition(": ")
+        if rule == "CUSTOM_COMMAND" and not os.path.isabs(path) and path.endswith((".h", ".hpp", ".inc")):
+            headers.append(path)
+    return not headers or subprocess.run(["ninja", "-C", tree] + headers).returncode == 0
 
 
 def sources_of(entry):
@@ -76,6 +91,9 @@ def main():
         opts.compiler = opts.compiler or ARM64_COMPILER
         extra = ARM64_FLAGS + extra
 
+    if not make_generated_headers(opts.tree):
+        print("compile_each: the tree's generated headers could not be made", file=sys.stderr)
+        return 1
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folders = tuple(os.path.join(root, d) + os.sep for d in ("engine", "game"))
     with open(os.path.join(opts.tree, "compile_commands.json"), encoding="utf-8") as f:
