@@ -225,7 +225,9 @@ void DrawQuad(const TSurface& target, const TRect& area, const TRasterState& st,
     const int64_t fx0 = Snap(q.x0), fx1 = Snap(q.x1), fy0 = Snap(q.y0), fy1 = Snap(q.y1);
     // Centres c with x0 <= c < x1: c = px * 256 + 128.
     const int px0 = (int)CeilDiv(fx0 - kSub / 2, kSub), px1 = (int)CeilDiv(fx1 - kSub / 2, kSub);
-    const int py0 = (int)CeilDiv(fy0 - kSub / 2, kSub), py1 = (int)CeilDiv(fy1 - kSub / 2, kSub);
+    // Centres c with y0 <= c < y1, or y0 < c <= y1 where GL's rows run up.
+    const int64_t tie = st.bottomUp ? 1 : 0;
+    const int py0 = (int)CeilDiv(fy0 + tie - kSub / 2, kSub), py1 = (int)CeilDiv(fy1 + tie - kSub / 2, kSub);
     const TRect r = Cut(area, TRect(px0, py0, px1, py1));
     if (r.right <= r.left || r.bottom <= r.top)
         return;
@@ -357,7 +359,7 @@ void DrawTriangle(const TSurface& target, const TRect& area, const TRasterState&
         e[i].ay = Y[i];
         e[i].dx = X[j] - X[i];
         e[i].dy = Y[j] - Y[i];
-        const bool topLeft = e[i].dy < 0 || (e[i].dy == 0 && e[i].dx > 0);
+        const bool topLeft = e[i].dy < 0 || (e[i].dy == 0 && (st.bottomUp ? e[i].dx < 0 : e[i].dx > 0));
         e[i].bias = topLeft ? 0 : 1;
     }
     // Attribute planes over pixel coordinates (from the snapped positions).
