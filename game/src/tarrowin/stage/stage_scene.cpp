@@ -14,6 +14,7 @@
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/hud/gamehud.h"
