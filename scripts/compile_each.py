@@ -5,7 +5,7 @@ compiler targets. A unity tree's batches are taken apart into their sources, eac
 its batch's flags. A source that compiles only beside its batch-mates (a header it
 never includes) or only on x86 (an intrinsic without a portable path) fails here.
 
-    compile_each.py TREE [--arm64 | --compiler CXX] [--jobs N] [-- EXTRA FLAGS...]
+    compile_each.py TREE [--arm64] [--clang | --compiler CXX] [--jobs N] [-- EXTRA FLAGS...]
 
 The headers the tree generates (protobuf's messages) are made first, in a Ninja tree
 (another must be built first). Exits non-zero after printing each source that failed and
@@ -37,6 +37,11 @@ UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
 # SDL's arm64 configuration would.
 ARM64_COMPILER = "aarch64-linux-gnu-g++"
 ARM64_FLAGS = ["-idirafter", "/usr/include/x86_64-linux-gnu", "-DSDL_DISABLE_IMMINTRIN_H"]
+# clang parses a source in about three quarters of gcc's time; for arm64 it takes the
+# cross compiler's C and C++ libraries' headers by the target's name. Its warnings are
+# left out: the trees' builds report theirs, and these passes look only for sources
+# that do not compile.
+CLANG_FLAGS = ["-w"]
 
 
 def make_generated_headers(tree):
@@ -82,14 +87,20 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("tree")
     ap.add_argument("--compiler", help="compiler to use instead of the tree's own")
-    ap.add_argument("--arm64", action="store_true", help="for arm64, with Debian's cross compiler")
+    ap.add_argument("--arm64", action="store_true", help="for arm64, with Debian's cross compiler's libraries")
+    ap.add_argument("--clang", action="store_true", help="parse with clang++ (for arm64 too) where it is installed")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     argv = sys.argv[1:]
     extra = argv[argv.index("--") + 1:] if "--" in argv else []  # flags added after the tree's own
     opts = ap.parse_args(argv[:len(argv) - len(extra) - (1 if "--" in argv else 0)])
+    compiler_args = []  # options that go with the compiler chosen here
+    if opts.clang and not opts.compiler and shutil.which("clang++"):
+        opts.compiler = "clang++"
+        compiler_args = CLANG_FLAGS + (["--target=aarch64-linux-gnu"] if opts.arm64 else [])
     if opts.arm64:
         opts.compiler = opts.compiler or ARM64_COMPILER
         extra = ARM64_FLAGS + extra
+    extra = compiler_args + extra
 
     if not make_generated_headers(opts.tree):
         print("compile_each: the tree's generated headers could not be made", file=sys.stderr)
@@ -126,7 +137,7 @@ def main():
                 print(f"FAILED: {os.path.relpath(src, root)}\n{output}", flush=True)
             elif output.strip():
                 print(output, end="", flush=True)  # warnings
-    name = opts.compiler or "the tree's compiler"
+    name = (opts.compiler or "the tree's compiler") + (" for arm64" if opts.arm64 else "")
     t = os.times()
     print(f"compile_each: {len(jobs) - failed} of {len(jobs)} sources of engine/ and game/ compile on their own "
           f"with {name} ({time.monotonic() - start:.0f} s wall, {t.children_user + t.children_system:.0f} s CPU)")

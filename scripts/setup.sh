@@ -24,7 +24,8 @@ PACKAGES=(
 # libluajit-5.1-2: LuaJIT, the particle benchmark's peer (opened at run time; the
 # benchmark says so and goes on without it).
 # g++-aarch64-linux-gnu: the arm64 cross compiler with which the tests compile every
-# source of the engine and the game (scripts/compile_each.py --arm64).
+# source of the engine and the game (scripts/compile_each.py --arm64; clang reads its
+# C and C++ libraries for arm64).
 # python3: that script, and the checks of the tree (docs, generated files).
 
 missing=()

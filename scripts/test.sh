@@ -138,19 +138,19 @@ gcc_log=$(mktemp)
 # (the sanitizer tree compiles every test). It builds no bundle: it plays the
 # sanitizer tree's.
 # Then every source of engine/ and game/ is compiled on its own with this tree's
-# flags (scripts/compile_each.py), syntax only: by gcc for x86-64, and by Debian's
-# cross compiler for arm64. The unity batches hide a header a source forgets to
+# flags (scripts/compile_each.py), syntax only, by clang (a quarter cheaper than gcc):
+# for x86-64, and for arm64 with the C and C++ libraries of Debian's cross compiler. The unity batches hide a header a source forgets to
 # include (what an IDE or a packager, building without them, meets), and x86 alone
 # hides x86-only code. A tree built without unity batches would cost more: from an
 # empty cache this tree took 1089 s of CPU in batches and 3480 s without (the
 # same load), where compiling each source of engine/ and game/ on its own, syntax
-# only, took 1001 s.
+# only, takes about 890 s a pass.
 setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g0" \
     -DVANTREL_UNITY=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON -DVANTREL_TEST_FOLDERS="$2" \
     -DVANTREL_TEST_COMPILE_OPTIONS=-O0 "${@:3}" >/dev/null && cmake --build build -j"$1" || exit 1
     rc=0
-    python3 scripts/compile_each.py build --jobs "$1" || rc=1
-    python3 scripts/compile_each.py build --arm64 --jobs "$1" || rc=1
+    python3 scripts/compile_each.py build --clang --jobs "$1" || rc=1
+    python3 scripts/compile_each.py build --clang --arm64 --jobs "$1" || rc=1
     exit $rc' \
   _ "$jobs" "$gcc_folders" "${linker[@]}" >"$gcc_log" 2>&1 &
 gcc_pid=$!; bg_pids="$gcc_pid"
