@@ -106,8 +106,10 @@ void KOlvi::detachItemSprites(const itemCarrying& item)
     }
 }
 
-void KOlvi::removeCarryingItem(const std::shared_ptr<itemCarrying>& item)
+void KOlvi::removeCarryingItem(const std::shared_ptr<itemCarrying>& carried)
 {
+    // A copy: the caller's reference may be the list's own entry, gone once removed.
+    const std::shared_ptr<itemCarrying> item = carried;
     detachItemSprites(*item);
     mCarryingItems.remove(item);
     if (!mHasCart) {

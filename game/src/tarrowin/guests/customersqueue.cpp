@@ -112,8 +112,10 @@ bool KCustomersQueue::addCustomerGroup(const std::shared_ptr<KCustomerGroup>& gr
     return true;
 }
 
-void KCustomersQueue::removeCustomerGroup(const std::shared_ptr<KCustomerGroup>& group)
+void KCustomersQueue::removeCustomerGroup(const std::shared_ptr<KCustomerGroup>& aimed)
 {
+    // A copy: the caller's reference may be the line's own entry, gone once removed.
+    const std::shared_ptr<KCustomerGroup> group = aimed;
     const size_t before = mGroups.size();
     mGroups.remove(group);
     mWalking.erase(group.get());
