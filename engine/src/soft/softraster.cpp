@@ -305,50 +305,50 @@ void DrawQuad(const TSurface& target, const TRect& area, const TRasterState& st,
     const bool exact = std::fabs(dudx * s.width - 1.0f) < 1e-4f && std::fabs(dvdy * s.height - 1.0f) < 1e-4f &&
                        std::fabs(tx - std::nearbyint(tx)) < 1.0f / 512 && std::fabs(ty - std::nearbyint(ty)) < 1.0f / 512;
     const bool linear = (std::fabs(dudx * s.width) > 1.0f + 1e-6f) ? s.linearMin : s.linearMag;
+    // Where the state lets spans be blended, a row's fragments are blended two at a time.
+    ESpanBlend spanBlend = kSpanReplace;
+    const bool spans = SpanBlendOf(st, &spanBlend);
+    const bool white = q.colour == 0xFFFFFFFFu;
+    const TLanes colourLanes = ColourLanes(q.colour);
+    const int kChunk = 256;
+    uint32_t frag[kChunk + 1];
     if (exact) {
         const int ix = (int)std::nearbyint(tx), iy = (int)std::nearbyint(ty);
         const bool inside = ix >= 0 && ix + n <= s.width && iy >= 0 && iy + (r.bottom - r.top) <= s.height;
         if (inside) {
-            const bool white = q.colour == 0xFFFFFFFFu;
-            const bool copy = white && st.colourWrite && st.alphaWrite && !st.alphaRef &&
-                              (st.blend == kBlendNone || (st.blend == kBlendSrcOver && s.opaque));
+            const bool copy = white && spans && (spanBlend == kSpanReplace || (spanBlend == kSpanOver && s.opaque));
             for (int y = r.top; y < r.bottom; ++y) {
                 uint32_t* p = target.pixels + size_t(y) * target.pitch + r.left;
                 const uint32_t* t = s.pixels + size_t(iy + y - r.top) * s.width + ix;
                 if (copy) {
                     memcpy(p, t, size_t(n) * 4);
-                    continue;
-                }
-                if (white && st.blend == kBlendSrcOver && !st.alphaRef && st.colourWrite && st.alphaWrite) {
-                    for (int i = 0; i < n; ++i) {
-                        const uint32_t texel = t[i], a = texel >> 24;
-                        if (a == 255)
-                            p[i] = texel;
-                        else if (a)
-                            p[i] = Blend(kBlendSrcOver, texel, p[i]);
+                } else if (spans && white) {
+                    BlendSpanAs(spanBlend, p, t, n);
+                } else if (spans) {
+                    for (int c0 = 0; c0 < n; c0 += kChunk) {
+                        const int m = std::min(kChunk, n - c0);
+                        for (int i = 0; i + 2 <= m; i += 2)
+                            StorePair(frag + i, MulByteLanes(WidenAt(t + c0 + i), colourLanes));
+                        if (m % 2)   // the row's texels end here
+                            StoreFirst(frag + m - 1, MulByteLanes(Widen(t[c0 + m - 1], 0), colourLanes));
+                        BlendSpanAs(spanBlend, p + c0, frag, m);
                     }
-                    continue;
+                } else {
+                    for (int i = 0; i < n; ++i)
+                        Put(p + i, Modulate(t[i], q.colour), st);
                 }
-                for (int i = 0; i < n; ++i)
-                    Put(p + i, Modulate(t[i], q.colour), st);
             }
             return;
         }
     }
     // Each point from its own pixel (not summed along the row), so that a pixel's colour
     // does not depend on where the clip starts the row. u follows x alone and v y alone:
-    // the columns' texels and weights are found once, a row's once. Where the state lets
-    // spans be blended, a row's fragments are sampled two at a time into a buffer (or
-    // straight into the row when they replace it) and blended two at a time.
-    ESpanBlend spanBlend = kSpanReplace;
-    const bool spans = SpanBlendOf(st, &spanBlend);
-    const bool white = q.colour == 0xFFFFFFFFu;
-    const TLanes colourLanes = ColourLanes(q.colour);
-    const int kChunk = 256;
+    // the columns' texels and weights are found once, a row's once. Where spans are
+    // blended, a row's fragments are sampled two at a time into a buffer (or straight into
+    // the row when they replace it).
     // One column more than a chunk: a row's last pair may reach past an odd chunk's end.
     int xa[kChunk + 1], xb[kChunk + 1], wx[kChunk + 1];
     TLanes pairWeights[kChunk / 2 + 1];
-    uint32_t frag[kChunk + 1];
     for (int c0 = 0; c0 < n; c0 += kChunk) {
         const int m = std::min(kChunk, n - c0);
         for (int i = 0; i < m; ++i) {
