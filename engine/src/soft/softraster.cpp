@@ -3,10 +3,10 @@
 // sampled nearest or bilinearly (8-bit weights), fragments blended per pixel; axis-aligned
 // quads of the draw cache's sprites drawn as rectangles.
 #include "soft/softraster.h"
+#include "soft/roundeven.h"
 #include "soft/softpixels.h"
 
 #include <algorithm>
-#include <xmmintrin.h>
 #include <cmath>
 #include <cstring>
 
@@ -54,10 +54,8 @@ inline uint32_t SampleNearest(const TSampler& s, float u, float v)
     return s.pixels[size_t(y) * s.width + x];
 }
 
-// The sample point in 256ths of a texel, rounded to nearest-even as software GL's
-// sampler rounds it; the weights are its low 8 bits.
-inline int RoundEven(float x) { return _mm_cvt_ss2si(_mm_set_ss(x)); }   // as rounding is set: nearest-even
-
+// The sample point in 256ths of a texel, rounded to nearest-even (RoundEven) as software
+// GL's sampler rounds it; the weights are its low 8 bits.
 inline uint32_t SampleLinear(const TSampler& s, float u, float v)
 {
     const int fx = RoundEven(u * float(s.width) * 256.0f) - 128;
