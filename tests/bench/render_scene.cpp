@@ -8,7 +8,9 @@
 // would: batching on, static textures, the background in the window's pixel format, nearest
 // filtering where a picture is drawn one to one and linear where it is scaled (as the engine
 // samples), each effect's particles in one geometry call (on "software" faster than a turned
-// copy of each, SDL_RenderCopyEx, filtered linearly), no depth buffer for the GL ones, and
+// copy of each, SDL_RenderCopyEx, filtered linearly: its triangles sample the nearest texel
+// whatever the texture's scale mode, less work than the engine's bilinear particles, a
+// lead left to the peer), no depth buffer for the GL ones, and
 // the same heap set-up as the engine (cvTuneHeap). Each frame ends with a one-pixel
 // read-back so that the rendering is inside the measured time. Each run is a child process drawing 120 frames (after 5 unmeasured)
 // and reporting its median frame time and its CPU time a frame (every thread); the runs
