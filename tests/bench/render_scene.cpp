@@ -5,11 +5,14 @@
 // sprites from other textures, all one texel to one pixel. Scene 2, as a level draws: its
 // background and sprites scaled to the display, texts from a page of text, and particles as
 // small turned, scaled and tinted quads. Each peer is set up as a user who wanted speed
-// would: batching on, static textures, nearest filtering where a picture is drawn one to one
-// and linear where it is scaled (as the engine samples), each effect's particles in one
-// geometry call, no depth buffer for the GL ones, and the same heap set-up as the engine
-// (cvTuneHeap). Each frame ends with a one-pixel read-back so that the rendering is inside
-// the measured time. Each run is a child process drawing 120 frames (after 5 unmeasured)
+// would: batching on, static textures, the background in the window's pixel format, nearest
+// filtering where a picture is drawn one to one and linear where it is scaled (as the engine
+// samples), each effect's particles in one geometry call (on "software" faster than a turned
+// copy of each, SDL_RenderCopyEx, filtered linearly: its triangles sample the nearest texel
+// whatever the texture's scale mode, less work than the engine's bilinear particles, a
+// lead left to the peer), no depth buffer for the GL ones, and
+// the same heap set-up as the engine (cvTuneHeap). Each frame ends with a one-pixel
+// read-back so that the rendering is inside the measured time. Each run is a child process drawing 120 frames (after 5 unmeasured)
 // and reporting its median frame time and its CPU time a frame (every thread); the runs
 // alternate, at 2 and at 8 rasteriser threads (LP_NUM_THREADS), and the medians of the
 // rounds (VANTREL_BENCH_RUNS, default 5) are printed beside each peer's, with the engine's
@@ -476,7 +479,8 @@ void SdlFrame(SDL_Renderer* ren, const TScene& s, SDL_Texture* bg, SDL_Texture* 
 
 // One of SDL's renderers ("software", "opengl" or "opengles2") as a user who wanted speed
 // would set it up: batching on (asking for a renderer by name turns it off unless
-// SDL_HINT_RENDER_BATCHING says otherwise), static textures, nearest filtering where a
+// SDL_HINT_RENDER_BATCHING says otherwise), static textures, the opaque background in the
+// window's pixel format (0xXXRRGGBB, the scene's own order), nearest filtering where a
 // picture is drawn one to one and linear where it is scaled (as the engine samples), and no
 // depth buffer for the GL ones (a 2D renderer never tests depth; software GL draws without
 // one faster). The caller sets up the heap as the engine's start-up does.
@@ -505,10 +509,17 @@ TRun SdlRun(const TScene& s, const char* driver)
         SDL_Quit();
         return TRun();
     }
+    // The opaque background in the window's own format where the renderer takes it: SDL's
+    // blitters then convert nothing ("software" draws it about a fifth faster).
+    Uint32 opaqueFormat = SDL_PIXELFORMAT_ARGB8888;
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(win);
+    for (Uint32 k = 0; k < info.num_texture_formats; ++k)
+        if (info.texture_formats[k] == windowFormat && SDL_BITSPERPIXEL(windowFormat) == 24 &&
+            SDL_BYTESPERPIXEL(windowFormat) == 4 && SDL_PIXELORDER(windowFormat) == SDL_PACKEDORDER_XRGB)
+            opaqueFormat = windowFormat;
     std::vector<SDL_Texture*> made;
-    auto make = [&](int w, int h, const std::vector<uint32_t>& px, bool scaled) {
-        SDL_Texture* t =
-            SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    auto make = [&](int w, int h, const std::vector<uint32_t>& px, bool scaled, Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Texture* t = SDL_CreateTexture(ren, format, SDL_TEXTUREACCESS_STATIC, w, h);
         SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -516,7 +527,7 @@ TRun SdlRun(const TScene& s, const char* driver)
         return t;
     };
     const bool level = s.kind == 2;
-    SDL_Texture* bg = make(s.backgroundW, s.backgroundH, s.background, level);
+    SDL_Texture* bg = make(s.backgroundW, s.backgroundH, s.background, level, opaqueFormat);
     SDL_SetTextureBlendMode(bg, SDL_BLENDMODE_NONE);
     const int side = int(std::sqrt(double(s.atlas.size())));
     SDL_Texture* atlas = make(side, side, s.atlas, level);

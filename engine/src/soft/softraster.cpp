@@ -4,6 +4,7 @@
 // quads of the draw cache's sprites drawn as rectangles.
 #include "soft/softraster.h"
 #include "soft/roundeven.h"
+#include "soft/softpixels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,6 +157,47 @@ inline bool PlainWrite(const TRasterState& st)
     return st.blend == kBlendNone && !st.alphaRef && st.colourWrite && st.alphaWrite;
 }
 
+// The span blend the state draws with: false where a channel is masked, the alpha test is
+// on or the blend is one the spans do not take (those go pixel by pixel).
+inline bool SpanBlendOf(const TRasterState& st, ESpanBlend* out)
+{
+    if (st.alphaRef || !st.colourWrite || !st.alphaWrite)
+        return false;
+    switch (st.blend) {
+    case kBlendNone: *out = kSpanReplace; return true;
+    case kBlendSrcOver: *out = kSpanOver; return true;
+    case kBlendAddAlpha: *out = kSpanAddAlpha; return true;
+    default: return false;
+    }
+}
+
+inline void BlendSpanAs(ESpanBlend b, uint32_t* p, const uint32_t* frag, int n)
+{
+    if (b == kSpanReplace)
+        BlendSpan<kSpanReplace>(p, frag, n);
+    else if (b == kSpanOver)
+        BlendSpan<kSpanOver>(p, frag, n);
+    else
+        BlendSpan<kSpanAddAlpha>(p, frag, n);
+}
+
+// Two bilinear samples at once, each as SampleLinear computes it.
+inline TLanes SampleLinearPair(const TSampler& s, float u0, float v0, float u1, float v1)
+{
+    const int fx0 = RoundEven(u0 * float(s.width) * 256.0f) - 128, fx1 = RoundEven(u1 * float(s.width) * 256.0f) - 128;
+    const int fy0 = RoundEven(v0 * float(s.height) * 256.0f) - 128, fy1 = RoundEven(v1 * float(s.height) * 256.0f) - 128;
+    const int xa0 = WrapIndex(fx0 >> 8, s.width, s.wrapU), xb0 = WrapIndex((fx0 >> 8) + 1, s.width, s.wrapU);
+    const int xa1 = WrapIndex(fx1 >> 8, s.width, s.wrapU), xb1 = WrapIndex((fx1 >> 8) + 1, s.width, s.wrapU);
+    const uint32_t* ra0 = s.pixels + size_t(WrapIndex(fy0 >> 8, s.height, s.wrapV)) * s.width;
+    const uint32_t* rb0 = s.pixels + size_t(WrapIndex((fy0 >> 8) + 1, s.height, s.wrapV)) * s.width;
+    const uint32_t* ra1 = s.pixels + size_t(WrapIndex(fy1 >> 8, s.height, s.wrapV)) * s.width;
+    const uint32_t* rb1 = s.pixels + size_t(WrapIndex((fy1 >> 8) + 1, s.height, s.wrapV)) * s.width;
+    const TLanes wx = Weights(fx0 & 255, fx1 & 255);
+    const TLanes top = Lerp(Widen(ra0[xa0], ra1[xa1]), Widen(ra0[xb0], ra1[xb1]), wx);
+    const TLanes bottom = Lerp(Widen(rb0[xa0], rb1[xa1]), Widen(rb0[xb0], rb1[xb1]), wx);
+    return Lerp(top, bottom, Weights(fy0 & 255, fy1 & 255));
+}
+
 inline int64_t Snap(float v) { return (int64_t)std::lround(double(v) * kSub); }
 
 int64_t FloorDiv(int64_t a, int64_t b)   // b > 0
@@ -219,16 +261,23 @@ bool AsQuad(const TRasterVert* t, TQuad* q)
     return true;
 }
 
-void DrawQuad(const TSurface& target, const TRect& area, const TRasterState& st, const TSampler& s,
-              const TQuad& q)
+// The pixels whose centres a quad covers.
+TRect QuadPixels(const TQuad& q, bool bottomUp)
 {
     const int64_t fx0 = Snap(q.x0), fx1 = Snap(q.x1), fy0 = Snap(q.y0), fy1 = Snap(q.y1);
     // Centres c with x0 <= c < x1: c = px * 256 + 128.
     const int px0 = (int)CeilDiv(fx0 - kSub / 2, kSub), px1 = (int)CeilDiv(fx1 - kSub / 2, kSub);
     // Centres c with y0 <= c < y1, or y0 < c <= y1 where GL's rows run up.
-    const int64_t tie = st.bottomUp ? 1 : 0;
+    const int64_t tie = bottomUp ? 1 : 0;
     const int py0 = (int)CeilDiv(fy0 + tie - kSub / 2, kSub), py1 = (int)CeilDiv(fy1 + tie - kSub / 2, kSub);
-    const TRect r = Cut(area, TRect(px0, py0, px1, py1));
+    return TRect(px0, py0, px1, py1);
+}
+
+void DrawQuad(const TSurface& target, const TRect& area, const TRasterState& st, const TSampler& s,
+              const TQuad& q)
+{
+    const int64_t fx0 = Snap(q.x0), fx1 = Snap(q.x1), fy0 = Snap(q.y0), fy1 = Snap(q.y1);
+    const TRect r = Cut(area, QuadPixels(q, st.bottomUp));
     if (r.right <= r.left || r.bottom <= r.top)
         return;
     const float sx0 = float(fx0) / kSub, sx1 = float(fx1) / kSub, sy0 = float(fy0) / kSub, sy1 = float(fy1) / kSub;
@@ -254,41 +303,50 @@ void DrawQuad(const TSurface& target, const TRect& area, const TRasterState& st,
     const bool exact = std::fabs(dudx * s.width - 1.0f) < 1e-4f && std::fabs(dvdy * s.height - 1.0f) < 1e-4f &&
                        std::fabs(tx - std::nearbyint(tx)) < 1.0f / 512 && std::fabs(ty - std::nearbyint(ty)) < 1.0f / 512;
     const bool linear = (std::fabs(dudx * s.width) > 1.0f + 1e-6f) ? s.linearMin : s.linearMag;
+    // Where the state lets spans be blended, a row's fragments are blended two at a time.
+    ESpanBlend spanBlend = kSpanReplace;
+    const bool spans = SpanBlendOf(st, &spanBlend);
+    const bool white = q.colour == 0xFFFFFFFFu;
+    const TLanes colourLanes = ColourLanes(q.colour);
+    const int kChunk = 256;
+    uint32_t frag[kChunk + 1];
     if (exact) {
         const int ix = (int)std::nearbyint(tx), iy = (int)std::nearbyint(ty);
         const bool inside = ix >= 0 && ix + n <= s.width && iy >= 0 && iy + (r.bottom - r.top) <= s.height;
         if (inside) {
-            const bool white = q.colour == 0xFFFFFFFFu;
-            const bool copy = white && st.colourWrite && st.alphaWrite && !st.alphaRef &&
-                              (st.blend == kBlendNone || (st.blend == kBlendSrcOver && s.opaque));
+            const bool copy = white && spans && (spanBlend == kSpanReplace || (spanBlend == kSpanOver && s.opaque));
             for (int y = r.top; y < r.bottom; ++y) {
                 uint32_t* p = target.pixels + size_t(y) * target.pitch + r.left;
                 const uint32_t* t = s.pixels + size_t(iy + y - r.top) * s.width + ix;
                 if (copy) {
                     memcpy(p, t, size_t(n) * 4);
-                    continue;
-                }
-                if (white && st.blend == kBlendSrcOver && !st.alphaRef && st.colourWrite && st.alphaWrite) {
-                    for (int i = 0; i < n; ++i) {
-                        const uint32_t texel = t[i], a = texel >> 24;
-                        if (a == 255)
-                            p[i] = texel;
-                        else if (a)
-                            p[i] = Blend(kBlendSrcOver, texel, p[i]);
+                } else if (spans && white) {
+                    BlendSpanAs(spanBlend, p, t, n);
+                } else if (spans) {
+                    for (int c0 = 0; c0 < n; c0 += kChunk) {
+                        const int m = std::min(kChunk, n - c0);
+                        for (int i = 0; i + 2 <= m; i += 2)
+                            StorePair(frag + i, MulByteLanes(WidenAt(t + c0 + i), colourLanes));
+                        if (m % 2)   // the row's texels end here
+                            StoreFirst(frag + m - 1, MulByteLanes(Widen(t[c0 + m - 1], 0), colourLanes));
+                        BlendSpanAs(spanBlend, p + c0, frag, m);
                     }
-                    continue;
+                } else {
+                    for (int i = 0; i < n; ++i)
+                        Put(p + i, Modulate(t[i], q.colour), st);
                 }
-                for (int i = 0; i < n; ++i)
-                    Put(p + i, Modulate(t[i], q.colour), st);
             }
             return;
         }
     }
     // Each point from its own pixel (not summed along the row), so that a pixel's colour
     // does not depend on where the clip starts the row. u follows x alone and v y alone:
-    // the columns' texels and weights are found once, a row's once.
-    const int kChunk = 256;
-    int xa[kChunk], xb[kChunk], wx[kChunk];
+    // the columns' texels and weights are found once, a row's once. Where spans are
+    // blended, a row's fragments are sampled two at a time into a buffer (or straight into
+    // the row when they replace it).
+    // One column more than a chunk: a row's last pair may reach past an odd chunk's end.
+    int xa[kChunk + 1], xb[kChunk + 1], wx[kChunk + 1];
+    TLanes pairWeights[kChunk / 2 + 1];
     for (int c0 = 0; c0 < n; c0 += kChunk) {
         const int m = std::min(kChunk, n - c0);
         for (int i = 0; i < m; ++i) {
@@ -302,6 +360,12 @@ void DrawQuad(const TSurface& target, const TRect& area, const TRasterState& st,
                 xa[i] = WrapIndex((int)std::floor(u * s.width), s.width, s.wrapU);
             }
         }
+        xa[m] = xa[m - 1];
+        xb[m] = xb[m - 1];
+        wx[m] = wx[m - 1];
+        if (spans && linear)
+            for (int i = 0; i < m; i += 2)
+                pairWeights[i / 2] = Weights(wx[i], wx[i + 1]);
         for (int y = r.top; y < r.bottom; ++y) {
             uint32_t* p = target.pixels + size_t(y) * target.pitch + r.left + c0;
             const float v = q.v0 + (y + 0.5f - sy0) * dvdy;
@@ -310,12 +374,32 @@ void DrawQuad(const TSurface& target, const TRect& area, const TRasterState& st,
                 const int wy = fy & 255;
                 const uint32_t* ra = s.pixels + size_t(WrapIndex(fy >> 8, s.height, s.wrapV)) * s.width;
                 const uint32_t* rb = s.pixels + size_t(WrapIndex((fy >> 8) + 1, s.height, s.wrapV)) * s.width;
+                if (spans) {
+                    uint32_t* out = spanBlend == kSpanReplace && (m % 2 == 0) ? p : frag;
+                    const TLanes wyLanes = Splat(wy);
+                    for (int i = 0; i < m; i += 2) {
+                        const TLanes w = pairWeights[i / 2];
+                        const TLanes top = Lerp(Widen(ra[xa[i]], ra[xa[i + 1]]), Widen(ra[xb[i]], ra[xb[i + 1]]), w);
+                        const TLanes bottom = Lerp(Widen(rb[xa[i]], rb[xa[i + 1]]), Widen(rb[xb[i]], rb[xb[i + 1]]), w);
+                        const TLanes t = Lerp(top, bottom, wyLanes);
+                        StorePair(out + i, white ? t : MulByteLanes(t, colourLanes));
+                    }
+                    if (out != p)
+                        BlendSpanAs(spanBlend, p, frag, m);
+                    continue;
+                }
                 for (int i = 0; i < m; ++i) {
                     const uint32_t texel = Lerp8(Lerp8(ra[xa[i]], ra[xb[i]], wx[i]), Lerp8(rb[xa[i]], rb[xb[i]], wx[i]), wy);
                     Put(p + i, Modulate(texel, q.colour), st);
                 }
             } else {
                 const uint32_t* row = s.pixels + size_t(WrapIndex((int)std::floor(v * s.height), s.height, s.wrapV)) * s.width;
+                if (spans) {
+                    for (int i = 0; i < m; ++i)
+                        frag[i] = Modulate(row[xa[i]], q.colour);
+                    BlendSpanAs(spanBlend, p, frag, m);
+                    continue;
+                }
                 for (int i = 0; i < m; ++i)
                     Put(p + i, Modulate(row[xa[i]], q.colour), st);
             }
@@ -329,6 +413,40 @@ struct TEdge {
     int64_t ax, ay, dx, dy;
     int64_t bias;   // 0: pixels on the edge are inside (top or left edge), 1: outside
 };
+
+// The pixels lo..hi of a triangle's row (its centre py from the first vertex) in one
+// colour: each fragment as the pixel loop below makes it, textured two at a time.
+void DrawFlatSpan(uint32_t* row, int64_t lo, int64_t hi, float py, double fx0, const float* a0,
+                  const float* dx, const float* dy, const TSampler& s, bool linear, uint32_t colour,
+                  ESpanBlend blend)
+{
+    const int kChunk = 256;
+    uint32_t frag[kChunk + 1];
+    const bool white = colour == 0xFFFFFFFFu;
+    const TLanes colourLanes = ColourLanes(colour);
+    for (int64_t from = lo; from <= hi; from += kChunk) {
+        const int m = (int)std::min<int64_t>(kChunk, hi - from + 1);
+        if (!s.pixels) {
+            std::fill(frag, frag + m, colour);
+        } else if (linear) {
+            for (int i = 0; i < m; i += 2) {
+                const float px0 = float(from + i + 0.5 - fx0);
+                const float px1 = i + 1 < m ? float(from + i + 1 + 0.5 - fx0) : px0;
+                const float u0 = a0[4] + dx[4] * px0 + dy[4] * py, v0 = a0[5] + dx[5] * px0 + dy[5] * py;
+                const float u1 = a0[4] + dx[4] * px1 + dy[4] * py, v1 = a0[5] + dx[5] * px1 + dy[5] * py;
+                const TLanes t = SampleLinearPair(s, u0, v0, u1, v1);
+                StorePair(frag + i, white ? t : MulByteLanes(t, colourLanes));
+            }
+        } else {
+            for (int i = 0; i < m; ++i) {
+                const float px = float(from + i + 0.5 - fx0);
+                const float u = a0[4] + dx[4] * px + dy[4] * py, vv = a0[5] + dx[5] * px + dy[5] * py;
+                frag[i] = Modulate(SampleNearest(s, u, vv), colour);
+            }
+        }
+        BlendSpanAs(blend, row + from, frag, m);
+    }
+}
 
 void DrawTriangle(const TSurface& target, const TRect& area, const TRasterState& st, const TSampler& s,
                   const TRasterVert& v0, const TRasterVert& v1In, const TRasterVert& v2In)
@@ -382,6 +500,10 @@ void DrawTriangle(const TSurface& target, const TRect& area, const TRasterState&
     const double scale = std::sqrt(double(dx[4]) * dx[4] * s.width * s.width + double(dy[5]) * dy[5] * s.height * s.height +
                                    double(dx[5]) * dx[5] * s.height * s.height + double(dy[4]) * dy[4] * s.width * s.width);
     const bool linear = scale > 1.42 ? s.linearMin : s.linearMag;
+    // One colour over the triangle: its rows' fragments are made into a buffer and blended
+    // as spans where the state allows.
+    ESpanBlend spanBlend = kSpanReplace;
+    const bool spans = flat && SpanBlendOf(st, &spanBlend);
 
     for (int y = r.top; y < r.bottom; ++y) {
         const int64_t cy = int64_t(y) * kSub + kSub / 2;
@@ -407,6 +529,10 @@ void DrawTriangle(const TSurface& target, const TRect& area, const TRasterState&
             continue;
         uint32_t* p = target.pixels + size_t(y) * target.pitch;
         const float py = float(y + 0.5 - fy0);
+        if (spans) {
+            DrawFlatSpan(p, lo, hi, py, fx0, a0, dx, dy, s, linear, v[0]->colour, spanBlend);
+            continue;
+        }
         for (int64_t x = lo; x <= hi; ++x) {
             const float px = float(x + 0.5 - fx0);
             uint32_t colour;
@@ -446,9 +572,29 @@ void DrawTriangles(const TSurface& target, const TRect& band, const TRasterState
             i += 6;
             continue;
         }
-        DrawTriangle(target, area, state, sampler, verts[i], verts[i + 1], verts[i + 2]);
+        // A triangle two rows or more clear of the band draws nothing in it.
+        const float lo = std::min({verts[i].y, verts[i + 1].y, verts[i + 2].y});
+        const float hi = std::max({verts[i].y, verts[i + 1].y, verts[i + 2].y});
+        if (!(hi < float(area.top - 2) || lo > float(area.bottom + 2)))
+            DrawTriangle(target, area, state, sampler, verts[i], verts[i + 1], verts[i + 2]);
         i += 3;
     }
+}
+
+bool ReplacedRect(const TSurface& target, const TRasterState& state, const TRasterVert* verts, uint32_t count,
+                  const TRect& fill, TRect* out)
+{
+    if (state.alphaRef || !state.colourWrite || !state.alphaWrite)
+        return false;
+    TRect r = fill;
+    if (count) {
+        TQuad q;
+        if (state.blend != kBlendNone || count != 6 || !AsQuad(verts, &q))
+            return false;
+        r = QuadPixels(q, state.bottomUp);
+    }
+    *out = Cut(Cut(r, state.clip), TRect(0, 0, target.width, target.height));
+    return out->right > out->left && out->bottom > out->top;
 }
 
 void FillRect(const TSurface& target, const TRect& band, const TRasterState& state, const TRect& rect,

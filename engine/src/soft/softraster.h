@@ -67,6 +67,11 @@ struct TRasterVert {
 // surface (and only inside the state's clip).
 void DrawTriangles(const TSurface& target, const TRect& band, const TRasterState& state,
                    const TSampler& sampler, const TRasterVert* verts, uint32_t count);
+// The pixels a draw of count vertices replaces whatever it samples, false when it may
+// keep some of a pixel's old value: a fill, or one axis-aligned quad (two triangles), that
+// writes every channel unblended without the alpha test, cut to the clip and the target.
+bool ReplacedRect(const TSurface& target, const TRasterState& state, const TRasterVert* verts, uint32_t count,
+                  const TRect& fill, TRect* out);
 // Fills rect (right and bottom exclusive) with one colour, unblended.
 void FillRect(const TSurface& target, const TRect& band, const TRasterState& state, const TRect& rect,
               uint32_t colour);

@@ -523,10 +523,31 @@ void TSoftRendererImpl::Execute()
     bands = std::max(1, std::min(bands, std::max(1, (int)rows)));
     const int32_t step = (rows + bands - 1) / std::max(1, bands);
     const soft::TRasterVert* verts = mVerts.data();
+    // Draws that replace whole rows of their target: what comes before one of them on the
+    // same target and rows is never seen (a frame's clear under a full-screen background).
+    mCovers.clear();
+    for (size_t k = 0; k < mCommands.size(); ++k) {
+        const TCommand& c = mCommands[k];
+        TRect rect;
+        if (soft::ReplacedRect(c.target, c.state, verts + c.first, c.count, c.rect, &rect) && rect.left <= 0 &&
+            rect.right >= c.target.width)
+            mCovers.push_back({k, rect});
+    }
     mPool.Run(bands, [&](int band) {
         const TRect area(0, band * step, 1 << 30, std::min(rows, (band + 1) * step));
-        for (const TCommand& c : mCommands) {
-            if (c.bottom <= area.top || c.top >= area.bottom)
+        // The last draw that replaces the band's rows (those of its target).
+        size_t from = 0;
+        const uint32_t* covered = nullptr;
+        for (auto it = mCovers.rbegin(); it != mCovers.rend() && !covered; ++it) {
+            const TCommand& c = mCommands[it->command];
+            if (it->rect.top <= area.top && it->rect.bottom >= std::min(area.bottom, c.target.height)) {
+                from = it->command;
+                covered = c.target.pixels;
+            }
+        }
+        for (size_t k = 0; k < mCommands.size(); ++k) {
+            const TCommand& c = mCommands[k];
+            if (c.bottom <= area.top || c.top >= area.bottom || (k < from && c.target.pixels == covered))
                 continue;
             if (c.count)
                 soft::DrawTriangles(c.target, area, c.state, c.sampler, verts + c.first, c.count);

@@ -196,6 +196,11 @@ private:
     std::vector<soft::TRasterVert> mScratch;
     soft::TLineSpace mLineSpace;   // where GL placed the lines and points of the draw
     std::vector<TCommand> mCommands;
+    struct TCover {
+        size_t command;   // its index in mCommands
+        TRect rect;       // the pixels it replaces
+    };
+    std::vector<TCover> mCovers;   // the recorded draws that replace whole rows
     soft::TSoftTextures mTextures;
     soft::TBandPool mPool;
     uint32_t mFrameDraws = 0;
