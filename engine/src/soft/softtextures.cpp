@@ -139,7 +139,7 @@ void TSoftTextures::KeepWithinBudget(size_t incoming, const TGLESTextureData* re
     while (mBytes + incoming > mBudget) {
         auto oldest = mEntries.end();
         for (auto it = mEntries.begin(); it != mEntries.end(); ++it)
-            if (it->first != reading && it->first != mTarget && it->first != mSampled && !it->second.pixels.empty() &&
+            if (it->first != reading && it->first != mTarget && it->first != mOpenTarget && it->first != mSampled && !it->second.pixels.empty() &&
                 (oldest == mEntries.end() || it->second.lastUse < oldest->second.lastUse))
                 oldest = it;
         if (oldest == mEntries.end())
@@ -149,20 +149,29 @@ void TSoftTextures::KeepWithinBudget(size_t incoming, const TGLESTextureData* re
     }
 }
 
-TSoftTextures::TEntry* TSoftTextures::Fresh(TGLESTextureData* data)
+// GL drew into a texture (a copy between textures): render targets are read again.
+void TSoftTextures::NoteGLDraws()
 {
-    if (!data || data->IsSlow() || !data->GetGLName() || !data->mInternalWidth || !data->mInternalHeight)
-        return nullptr;
-    // GL drew into a texture (a copy between textures): render targets are read again.
     const uint32_t changes = TGLESTextureData::GetPixelChanges();
     if (changes != mSeenChanges) {
         mSeenChanges = changes;
         ++mTargetGeneration;
     }
+}
+
+TSoftTextures::TEntry* TSoftTextures::Fresh(TGLESTextureData* data)
+{
+    if (!data || data->IsSlow() || !data->GetGLName() || !data->mInternalWidth || !data->mInternalHeight)
+        return nullptr;
+    NoteGLDraws();
     TEntry& e = mEntries[data];
     e.lastFrame = mFrame;
     e.lastUse = ++mUses;
     const bool target = data->HasFlag(TTextureData::kRenderTarget);
+    if (data == mOpenTarget && !e.pixels.empty()) {
+        e.generation = mTargetGeneration;
+        return &e;
+    }
     if (e.stamp == data->GetPixelStamp() && e.glName == data->GetGLName() && e.width == (int32_t)data->mInternalWidth &&
         e.height == (int32_t)data->mInternalHeight && (!target || e.generation == mTargetGeneration))
         return &e;
@@ -260,10 +269,21 @@ void TSoftTextures::WriteBack(TGLESTextureData* data, int32_t top, int32_t botto
                          reinterpret_cast<const TColor32*>(e.pixels.data() + size_t(top) * e.width));
     // The store's copy now matches this one.
     e.stamp = data->GetPixelStamp();
+    NoteGLDraws();
+    e.generation = mTargetGeneration;
     uint32_t all = 0xFF000000u;
     for (uint32_t p : e.pixels)
         all &= p;
     e.opaque = all == 0xFF000000u;
+}
+
+void TSoftTextures::Forget(TGLESTextureData* data)
+{
+    auto it = mEntries.find(data);
+    if (it == mEntries.end())
+        return;
+    mBytes -= it->second.pixels.size() * 4;
+    mEntries.erase(it);
 }
 
 void TSoftTextures::NoteOwnTargetDraw()
