@@ -1,13 +1,15 @@
 // The sample bundle as the game reads it: every script compiles, the screen
 // flow names a script for every screen and the transitions the game code
 // fires, every string key a script or the menus ask for exists, the main
-// menu's sign pictures lie where their touch areas are, and every row of the
-// asset list names a built file.
+// menu's sign pictures lie where their touch areas are, every row of the
+// asset list names a built file, and every frame of a map lies inside its
+// picture.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -300,4 +302,46 @@ TEST(BundleData, EveryTimelineTheGamePlaysByNameIsInItsAnimation)
         EXPECT_NE(xml.find(std::string("<timeline name=\"") + p.timeline + "\""), std::string::npos)
             << p.file << " has no timeline \"" << p.timeline << "\"";
     }
+}
+
+// Every frame of a frame map lies inside its picture: the art tools pack
+// frames into small pictures, and a frame reaching past its picture's edge
+// would draw the edge's texels stretched instead of its art.
+TEST(BundleData, EveryFrameLiesInsideItsPicture)
+{
+    int maps = 0;
+    for (const auto& e : fs::recursive_directory_iterator(kAssets)) {
+        if (e.path().extension() != ".xml")
+            continue;
+        ZI50::TiXmlDocument doc;
+        const std::string xml = Slurp(e.path().string());
+        doc.Parse(xml.c_str());
+        const ZI50::TiXmlElement* root = doc.Error() ? nullptr : doc.RootElement();
+        const ZI50::TiXmlElement* list =
+            root && root->ValueStr() == "sequence" ? root->FirstChildElement("framelist") : nullptr;
+        if (!list)
+            continue;
+        // The picture's size from its PNG header (width and height, big-endian, at byte 16).
+        fs::path png = e.path();
+        png.replace_extension(".png");
+        const std::string head = Slurp(png.string()).substr(0, 24);
+        ASSERT_EQ(24u, head.size()) << png << " is missing";
+        auto be32 = [&](size_t at) {
+            return (int64_t)(uint8_t)head[at] << 24 | (uint8_t)head[at + 1] << 16 | (uint8_t)head[at + 2] << 8 |
+                   (uint8_t)head[at + 3];
+        };
+        const int64_t width = be32(16), height = be32(20);
+        ++maps;
+        for (const ZI50::TiXmlElement* f = list->FirstChildElement("frame"); f; f = f->NextSiblingElement("frame")) {
+            int x = 0, y = 0, w = 0, h = 0;
+            f->QueryIntAttribute("x", &x);
+            f->QueryIntAttribute("y", &y);
+            f->QueryIntAttribute("w", &w);
+            f->QueryIntAttribute("h", &h);
+            EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= width && y + h <= height)
+                << e.path().string() << ": frame " << (f->Attribute("name") ? f->Attribute("name") : "") << " at " << x
+                << "," << y << " (" << w << " x " << h << ") in a picture of " << width << " x " << height;
+        }
+    }
+    EXPECT_GT(maps, 100);
 }
