@@ -84,7 +84,7 @@ void KOlvi::goToCustomer(const std::shared_ptr<KCustomerGroup>& group)
             self->onCustomerDestiny(group);
     };
     std::shared_ptr<KRoom> room = group->getRoom();
-    const ZI50::TVec2 stand = room ? room->getOlviStandLoc() : group->getLocationGrid();
+    const ZI50::TVec2 stand = room ? standAt(room) : group->getLocationGrid();
     setWalkByClick((int)stand.x, (int)stand.y, arrive, groupMarkPoint(*map, *group), false);
 }
 
@@ -111,6 +111,7 @@ ZI50::TVec2 KOlvi::groupMarkPoint(KMap& map, const KCustomerGroup& group)
 
 void KOlvi::onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group)
 {
+    mServedRoom = group ? group->getRoom() : nullptr;
     std::shared_ptr<KStageServices> stage = getStage();
     bool waterCheck = false;
     if (group->isAffectedByGhost()) {
