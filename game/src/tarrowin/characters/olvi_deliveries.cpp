@@ -188,9 +188,12 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
             }
         } else if (how == kHandedWakeUp) {
             // A call still in its waiting phase cannot be answered yet: the tap
-            // shows refused at its mark instead of ending with nothing done.
-            if (!group->isWakeUpRinging())
+            // shows refused at its mark, and the door says why.
+            if (!group->isWakeUpRinging()) {
                 refuseRunningAction();
+                if (room)
+                    room->showNotYet(true);
+            }
             else if (stage && stage->getWakeUpPhone())
                 stage->getWakeUpPhone()->wakeUpCustomer(group);
             else
