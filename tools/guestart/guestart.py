@@ -94,7 +94,9 @@ KINDS = {
     "fashionlover": dict(hair="#7b3f00", hairstyle="long", dress=True, legs=SKIN, shoes="#8e44ad",
                          acc=["bighat", "handbag"]),
     "ghost": dict(ghost=True),
-    "doglover": dict(hair="#b5651d", hairstyle="ponytail", legs="#5b4636", shoes="#6e2c00", acc=["leash"]),
+    # Her dog stays out of sight in the room until she lets it out: she holds
+    # its bone, not a leash with nothing at its end.
+    "doglover": dict(hair="#b5651d", hairstyle="ponytail", legs="#5b4636", shoes="#6e2c00", acc=["bone"]),
 }
 
 
@@ -284,9 +286,11 @@ def accessories(k, cx, cy, hands, body, front):
         if "handbag" in acc:
             o.append('<path d="M%g %g a4 4 0 0 1 8 0" stroke="%s" stroke-width="1.4" fill="none"/>' % (lx - 4, ly + 2, OUT))
             o.append('<rect x="%g" y="%g" width="12" height="9" rx="2" fill="#f1948a" stroke="%s" stroke-width="1.2"/>' % (lx - 6, ly + 2, OUT))
-        if "leash" in acc:
-            o.append('<path d="M%g %g Q%g %g %g %g" stroke="#c0392b" stroke-width="1.6" fill="none"/>'
-                     % (lx, ly, lx - 10, ly + 20, lx - 20, ly + 30))
+        if "bone" in acc:
+            o.append('<g transform="translate(%g %g) rotate(-30)"><path d="M-7 -1.6 H7 V1.6 H-7 Z" fill="#fffaf0"/>'
+                     '<circle cx="-7" cy="-2" r="2.2" fill="#fffaf0"/><circle cx="-7" cy="2" r="2.2" fill="#fffaf0"/>'
+                     '<circle cx="7" cy="-2" r="2.2" fill="#fffaf0"/><circle cx="7" cy="2" r="2.2" fill="#fffaf0"/>'
+                     '<path d="M-7 -1.6 H7 M-7 1.6 H7" stroke="%s" stroke-width="0.8"/></g>' % (lx, ly + 3, OUT))
         if "napkin" in acc:
             o.append('<path d="M%g %g l6 10 l6 -10 z" fill="#ffffff" stroke="%s" stroke-width="1"/>' % (cx - 6, body[0] + 2, OUT))
     return "".join(o)
