@@ -566,21 +566,24 @@ def wakeup(wk):
         clock = '<g transform="rotate(%d)">%s%s</g>' % (tilt, bells(13, "#ffd83a", OUT), face(13, "#e0241b", 3.5))
         return halo + waves + clock
 
-    frames = [("asleep", asleep()), ("ring_a", ringing(-18, False)), ("ring_b", ringing(18, False)),
-              ("ring_flash", ringing(18, True))]
+    # Each frame with the box it draws in around the clock's middle (left, top,
+    # right, bottom): the calm clock's box is its own, not the burst's.
+    calm, burst_box = (-13, -24, 22, 11), (-30, -28, 30, 28)
+    frames = [("asleep", asleep(), calm), ("ring_a", ringing(-18, False), burst_box),
+              ("ring_b", ringing(18, False), burst_box), ("ring_flash", ringing(18, True), burst_box)]
     # A cell wider than what its frame draws: nothing of one frame shows in
     # the next.
     cell = 64
-    body = "".join('<g transform="translate(%d 34)">%s</g>' % (i * cell + 32, f) for i, (_, f) in enumerate(frames))
+    body = "".join('<g transform="translate(%d 34)">%s</g>' % (i * cell + 32, f) for i, (_, f, _) in enumerate(frames))
     write(os.path.join(wk, "animwakeclock.svg"), svg(cell * len(frames), cell, body))
     # "ring" shows the calm clock first (it stands so, stopped, while the
     # guest sleeps), then loops the shaking, flashing frames.
     xml = ['<?xml version="1.0" encoding="UTF-8"?>', "<!-- A wake-up call: asleep, then ringing. -->",
            '<sequence name="animwakeclock">', '  <img name="animwakeclock" w="%d" h="%d"/>' % (cell * len(frames), cell),
            "  <framelist>"]
-    for i, (name, _) in enumerate(frames):
-        xml.append('    <frame name="animwakeclock_%s.png" x="%d" y="0" w="%d" h="%d" regx="32" regy="34"/>'
-                   % (name, i * cell, cell, cell))
+    for i, (name, _, (left, top, right, bottom)) in enumerate(frames):
+        xml.append('    <frame name="animwakeclock_%s.png" x="%d" y="%d" w="%d" h="%d" regx="%d" regy="%d"/>'
+                   % (name, i * cell + 32 + left, 34 + top, right - left, bottom - top, -left, -top))
     xml += ["  </framelist>", '  <timeline name="ring" frametime="110">', '    <keyframe frame="1" time="1"/>']
     xml += ['    <keyframe frame="%d" time="110"/>' % f for f in (2, 3, 2, 4)]
     xml += ['    <keyframe jumpto="1"/>', "  </timeline>", "</sequence>"]
