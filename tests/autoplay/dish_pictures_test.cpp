@@ -65,15 +65,9 @@ std::string show(const Colour& c)
 std::shared_ptr<KGameSprite> askFor(const std::shared_ptr<KCustomerGroup>& group, int food,
                                     const std::function<void()>& step)
 {
-    while (group->getGroupState().getState() == KCustomerGroup::kStateWaitingLuggage &&
-           !group->getLuggageSprites().empty()) {
-        group->removeLuggage();
-        group->takeLuggage();
-    }
     auto meal = std::make_shared<request>();
     meal->items.push_back(std::make_shared<requestItem>(ITEM_FOOD, food));
-    group->setRequestList({meal});
-    group->forceNextRequest();
+    busystage::Ask(group, meal);
     for (int i = 0; i < 30; ++i)
         step();
     const auto shown = group->getActualRequest();

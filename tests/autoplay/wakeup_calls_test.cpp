@@ -51,15 +51,9 @@ struct Call {
         step = [this] { world.Step(); };
         const busystage::Busy busy = busystage::MakeBusy(stage, step);
         for (const auto& g : busy.atDoors) {
-            while (g->getGroupState().getState() == KCustomerGroup::kStateWaitingLuggage &&
-                   !g->getLuggageSprites().empty()) {
-                g->removeLuggage();
-                g->takeLuggage();
-            }
             auto call = std::make_shared<request>();
             call->items.push_back(std::make_shared<requestItem>(ITEM_WAKEUP, kCallMs));
-            g->setRequestList({call});
-            g->forceNextRequest();
+            busystage::Ask(g, call);
             Steps(1);
             if (g->getWakeUpBar() && g->getWakeUpBar()->getEntityParent() == g) {
                 group = g;

@@ -99,8 +99,7 @@ ZI50::TRect KOlvi::cartBoxFor(cartDir_t dir, ZI50::TVec2 feet) const
     int outLeft = std::max(0, bare.left - now.left), outRight = std::max(0, now.right - bare.right);
     if (isCartLeft(dir) != isCartLeft(mCartDir))
         std::swap(outLeft, outRight);
-    return ZI50::TRect(box.left - outLeft, std::min(box.top, box.top - (bare.top - now.top)), box.right + outRight,
-                       box.bottom);
+    return ZI50::TRect(box.left - outLeft, box.top - std::max(0, bare.top - now.top), box.right + outRight, box.bottom);
 }
 
 KOlvi::CartCover KOlvi::cartCoverAt(const ZI50::TRect& box, const std::shared_ptr<KRoom>& served) const
@@ -205,11 +204,11 @@ ZI50::TVec2 KOlvi::standAt(const std::shared_ptr<KRoom>& room) const
         }
         return least;
     };
-    // Her own stand point first; then, a column further out each time, the
+    // Her own stand point first; then, a column further out each round, the
     // other side of the door and her own side.
     struct Spot {
         int column;
-        int distance;
+        int round;
         CartCover cover;
     };
     const bool ownLeft = column < room->getColumn();
@@ -222,17 +221,19 @@ ZI50::TVec2 KOlvi::standAt(const std::shared_ptr<KRoom>& room) const
                 spots.push_back({c, k, leastAt(c)});
     // The nearest that hides nothing; else, among the near ones that spare
     // the room and the screen, the one that hides least; else the nearest
-    // that spares them.
+    // that spares them; else her own stand point.
     const Spot* chosen = nullptr;
     for (const Spot& s : spots)
         if (!chosen && s.cover.must == 0 && s.cover.hard == 0)
             chosen = &s;
-    for (const Spot& s : spots)
-        if (s.cover.must == 0 && s.distance <= kStandNear && (!chosen || s.cover < chosen->cover))
-            chosen = chosen && chosen->cover.hard == 0 ? chosen : &s;
-    for (const Spot& s : spots)
-        if (!chosen && s.cover.must == 0)
-            chosen = &s;
+    if (!chosen)
+        for (const Spot& s : spots)
+            if (s.cover.must == 0 && s.round <= kStandNear && (!chosen || s.cover < chosen->cover))
+                chosen = &s;
+    if (!chosen)
+        for (const Spot& s : spots)
+            if (!chosen && s.cover.must == 0)
+                chosen = &s;
     return chosen ? ZI50::TVec2((float)floor, (float)chosen->column) : stand;
 }
 
