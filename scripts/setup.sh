@@ -11,15 +11,21 @@ PACKAGES=(
   libsdl2-dev libcurl4-openssl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core fonts-symbola librsvg2-bin
   xvfb xauth xdotool imagemagick clang libclang-rt-14-dev lld
-  xdg-utils desktop-file-utils libluajit-5.1-2
+  xdg-utils desktop-file-utils libluajit-5.1-2 lintian
+  g++-aarch64-linux-gnu python3
 )
 # xdg-utils: xdg-open, the desktop's link opener (Tell a Friend, More Games).
 # desktop-file-utils: desktop-file-validate, which the install test runs on the
 # menu entry. (dpkg-shlibdeps, which the Debian package's dependencies come
 # from, is in dpkg-dev, part of build-essential.)
+# lintian: Debian's package checker, which the install test runs on the packages
+# scripts/package.sh made.
 # lld: the faster linker of the test scripts' trees (-DVANTREL_LINKER=lld).
 # libluajit-5.1-2: LuaJIT, the particle benchmark's peer (opened at run time; the
 # benchmark says so and goes on without it).
+# g++-aarch64-linux-gnu: the arm64 cross compiler with which the tests compile every
+# source of the engine and the game (scripts/compile_each.py --arm64).
+# python3: that script, and the checks of the tree (docs, generated files).
 
 missing=()
 for p in "${PACKAGES[@]}"; do

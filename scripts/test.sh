@@ -4,7 +4,8 @@
 # (when clang is present) each fuzz target for a short smoke run; gcc compiles the
 # whole project (benchmarks and tools too) optimised and runs the per-level
 # whole-game runs the sanitizer tree samples; the threaded tests run under
-# ThreadSanitizer. Each tree is a unity build.
+# ThreadSanitizer. Each tree is a unity build; every source of the engine and the
+# game is also compiled on its own (syntax only), for x86-64 and for arm64.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -136,9 +137,21 @@ gcc_log=$(mktemp)
 # the sanitizer tree leaves out; it builds only the test folders those are in
 # (the sanitizer tree compiles every test). It builds no bundle: it plays the
 # sanitizer tree's.
+# Then every source of engine/ and game/ is compiled on its own with this tree's
+# flags (scripts/compile_each.py), syntax only: by gcc for x86-64, and by Debian's
+# cross compiler for arm64. The unity batches hide a header a source forgets to
+# include (what an IDE or a packager, building without them, meets), and x86 alone
+# hides x86-only code. A tree built without unity batches would cost more: from an
+# empty cache this tree took 1089 s of CPU in batches and 3480 s without (the
+# same load), where compiling each source of engine/ and game/ on its own, syntax
+# only, took 1001 s.
 setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g0" \
     -DVANTREL_UNITY=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON -DVANTREL_TEST_FOLDERS="$2" \
-    -DVANTREL_TEST_COMPILE_OPTIONS=-O0 "${@:3}" >/dev/null && cmake --build build -j"$1"' \
+    -DVANTREL_TEST_COMPILE_OPTIONS=-O0 "${@:3}" >/dev/null && cmake --build build -j"$1" || exit 1
+    rc=0
+    python3 scripts/compile_each.py build --jobs "$1" || rc=1
+    python3 scripts/compile_each.py build --arm64 --jobs "$1" || rc=1
+    exit $rc' \
   _ "$jobs" "$gcc_folders" "${linker[@]}" >"$gcc_log" 2>&1 &
 gcc_pid=$!; bg_pids="$gcc_pid"
 tsan=OFF
@@ -151,12 +164,14 @@ if [ -d tests/engine/asset ]; then
     _ "$jobs" "${linker[@]}" >"$tsan_log" 2>&1 &
   tsan_pid=$!; bg_pids="$bg_pids $tsan_pid"
 fi
-# wait_build PID LOG NAME: the background build's end; its log's tail if it failed.
+# wait_build PID LOG NAME: the background build's end; its log's tail if it failed
+# (and the name of each source that failed to compile on its own).
 wait_build() {
   if wait "$1"; then
+    grep '^compile_each: ' "$2" || true
     echo "$3: built"; rm -f "$2"
   else
-    tail -60 "$2"; echo "$3: the build failed"; exit 1
+    tail -60 "$2"; grep '^FAILED: ' "$2" || true; echo "$3: the build failed"; exit 1
   fi
 }
 

@@ -15,7 +15,10 @@
 #include "toskel/logic/gamelogic.h"
 
 #include "toskel/media/gameaudio.h"
+#include "tarrowin/stage/stageendless.h"
+#include "tarrowin/stage/stageintro.h"
 #include "tarrowin/tutorial/lessonbox.h"
+#include <lua.hpp>
 
 using ZI50::TEvent;
 
@@ -34,13 +37,40 @@ void pauseSelectedRoot()
     KGameLogic::getInstance()->pauseAnimations(true);
 }
 
+// A story level or an endless shift is being played (paused or not): its
+// progress is kept only at its end, so quitting now loses it. The previews
+// behind the intros, the shop, and a level already over do not count.
+bool levelUnderway()
+{
+    const ZI50::str root = KGameLogic::getSelectedName();
+    if (root != "game" && root != "endless")
+        return false;
+    for (const std::shared_ptr<KGameEntity>& child : KGameLogic::getInstance()->getChildren()) {
+        std::shared_ptr<KStage> stage = std::dynamic_pointer_cast<KStage>(child);
+        if (!stage)
+            continue;
+        if (std::dynamic_pointer_cast<KStageIntro>(stage) || std::dynamic_pointer_cast<KStageEndlessIntro>(stage))
+            return false;
+        if (std::shared_ptr<KStageEndless> endless = std::dynamic_pointer_cast<KStageEndless>(stage))
+            return !endless->isEnded();
+        return !stage->isLevelDone();
+    }
+    return false;
+}
+
 // The quit request opens the confirmation screen over a paused game; the
-// confirmation's own window keeps its clock.
+// confirmation's own window keeps its clock. Its question says so when a
+// level's progress would be lost ("gQuitLosesLevel").
 void onQuitRequest()
 {
     ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
-    if (manager && manager->GetScript())
+    if (manager && manager->GetScript()) {
+        if (lua_State* L = manager->GetScript()->GetState()) {
+            lua_pushboolean(L, levelUnderway() ? 1 : 0);
+            lua_setglobal(L, "gQuitLosesLevel");
+        }
         manager->GetScript()->RunScript("scripts/quitverify.lua");
+    }
     pauseSelectedRoot();
     ZI50::TModalWindow* top = manager ? manager->GetTopModalWindow() : nullptr;
     if (top && top->GetClock())

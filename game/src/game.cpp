@@ -6,6 +6,7 @@
 #include "cv/gamestate.h"
 #include "cv/platform.h"
 #include "cv/script.h"
+#include "cv/texture.h"
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
 #include "tarrowin/stage/gameglobal.h"
@@ -44,8 +45,18 @@ std::vector<std::shared_ptr<ZI50::TAsset>> previewAssets()
     if (!assets)
         return {};
     for (const auto& child : KGameLogic::getInstance("game")->getChildren())
-        if (std::dynamic_pointer_cast<KStageIntro>(child))
-            return assets->GetLiveAssets();
+        if (std::dynamic_pointer_cast<KStageIntro>(child)) {
+            // Only what was read from files: pictures made while the preview ran (its
+            // baked board, its texts) are never asked for again, and kept they would
+            // stand beside the level's own while the level builds them.
+            std::vector<std::shared_ptr<ZI50::TAsset>> carried;
+            for (auto& asset : assets->GetLiveAssets()) {
+                auto texture = std::dynamic_pointer_cast<ZI50::TTexture>(asset);
+                if (!texture || !texture->GetName().empty())
+                    carried.push_back(std::move(asset));
+            }
+            return carried;
+        }
     return {};
 }
 

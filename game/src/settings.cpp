@@ -82,6 +82,7 @@ TSettings* TSettings::CreateSettings()
 {
     DeleteSettings();
     gSettings = new TSettings();
+    gSettings->DropNamelessPlayers();
     // The current player is applied once the instance is reachable, so that
     // the sound code sees the same database.
     gSettings->SetCurrentUser(gSettings->mPrefs->GetCurrentUser());

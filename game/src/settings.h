@@ -136,6 +136,10 @@ private:
     void ApplyScorePlayer();
     void ClearPlayerScores(const ZI50::str& name);
     void ApplyStartDisplay();
+    // At start: a profile whose name could not be read back (a damaged save)
+    // is removed, and a current player that is no profile is none; the
+    // player is then told progress was lost (settings_notice.cpp).
+    void DropNamelessPlayers();
 
     TCustomCursor* mCustomCursor = nullptr;  // owned by the window manager
     std::unique_ptr<ZI50::TPrefsDB> mPrefs;
@@ -143,4 +147,5 @@ private:
     int mGameMode = 0;
     bool mToldSaveFailure = false;
     bool mToldProgressLost = false;
+    bool mPlayersDropped = false;  // DropNamelessPlayers removed something
 };

@@ -1,7 +1,8 @@
 // TSettings: telling the player that progress cannot be saved or was partly
-// lost to a damaged file (each once per run, in the bundle's message box), and
-// closing the preferences database at shut-down. Depends on cv/prefsdb.h, the window manager's script and the
-// string table.
+// lost to a damaged file (each once per run, in the bundle's message box),
+// removing the players a damaged file left without a name, and closing the
+// preferences database at shut-down. Depends on cv/prefsdb.h, the window
+// manager's script and the string table.
 #include "settings.h"
 
 #include "cv/dbg.h"
@@ -34,7 +35,7 @@ void TSettings::CheckSaving()
 {
     str why = mPrefs ? mPrefs->GetSaveFailure() : str();
     bool tellFailure = !why.empty() && !mToldSaveFailure;
-    bool tellLost = mPrefs && mPrefs->WasProgressLost() && !mToldProgressLost;
+    bool tellLost = mPrefs && (mPrefs->WasProgressLost() || mPlayersDropped) && !mToldProgressLost;
     if (!tellFailure && !tellLost)
         return;
     // Before the first screen shows there is nothing to put a message box on
@@ -60,6 +61,31 @@ void TSettings::CheckSaving()
     script->SetGlobalString("gMessageText", cvEscapeMarkup(text));
     script->DoLuaString(str::getFormatted(
         "table.insert(gCommandQueue, function() DoModal('%s') end)", kMessageScript));
+}
+
+void TSettings::DropNamelessPlayers()
+{
+    // A player is a name: the menu would welcome a nameless one as nobody,
+    // the chooser show a blank row, and the story start without asking for
+    // a name. Only a damaged save holds one (a new player is made with its
+    // name in one commit); what else of it could be read is in the damaged
+    // file kept beside the database.
+    TPrefsBatch batch(mPrefs.get());
+    for (int i = mPrefs->GetNumUsers() - 1; i >= 0; --i) {
+        if (!mPrefs->GetStr(kName, str(), i).empty())
+            continue;
+        cvWriteDbg("Warning: player profile %d has no name (a damaged save); it is removed", i);
+        mPrefs->DeleteUser(unsigned(i));
+        mPlayersDropped = true;
+    }
+    const int current = mPrefs->GetCurrentUser();
+    if (current < -1 || current >= mPrefs->GetNumUsers()) {
+        cvWriteDbg("Warning: the current player (%d) is no profile (a damaged save); no player is current", current);
+        mPrefs->SetCurrentUser(-1);
+        mPlayersDropped = true;
+    }
+    if (mPlayersDropped)
+        batch.Commit();
 }
 
 void TSettings::ClosePrefs()

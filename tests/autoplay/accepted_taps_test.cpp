@@ -4,7 +4,8 @@
 // while its guests still walk there gets their luggage as they reach the
 // door (with nothing for them the tap shows refused); a refusal that drops
 // the queued taps shows a forbidden sign on each of their marks and a line
-// above the heroine saying why; the staff face beside a switch that is on,
+// above the heroine saying why (no laundry bag to bring) for long enough to
+// be read; the staff face beside a switch that is on,
 // wholly on the screen, sends the staff member in every hotel, and a face
 // tapped while he is busy calls him there next.
 #include "autoplay_world.h"
@@ -23,6 +24,8 @@
 #include "toskel/media/multianimsprite.h"
 #include "toskel/media/textsprite.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 
@@ -129,14 +132,18 @@ TEST(AcceptedTaps, ARefusalShowsWhyTheQueuedTapsWent)
     EXPECT_EQ(signsShown(*queue), 3) << "a forbidden sign on each dropped tap's mark";
     const std::vector<std::string> lines = linesShown(*queue);
     ASSERT_EQ(lines.size(), 1u) << "one line says why";
+    std::string said = lines[0];
+    std::transform(said.begin(), said.end(), said.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+    EXPECT_NE(said.find("laundry"), std::string::npos) << "no bag to bring: " << lines[0];
     const ZI50::TRect line = queue->getSprite()->mChildren.back()->GetScreenRect(0);
     const ZI50::TRect body = stage->mOlvi->getAnim()->GetScreenRect(0);
     EXPECT_LE(line.bottom, body.top + 20) << "above her head";
     EXPECT_TRUE(line.left >= 0 && line.right <= 1024 && line.top >= 0) << "wholly on the screen";
-    // Long enough to read (a second and a half), gone in three.
-    finger.until([] { return false; }, 1500);
+    // Long enough to read (two and a half seconds: a player looking once a
+    // second finds it on a second look), gone in three and a half.
+    finger.until([] { return false; }, 2500);
     EXPECT_EQ(linesShown(*queue).size(), 1u);
-    finger.until([] { return false; }, 1500);
+    finger.until([] { return false; }, 1000);
     EXPECT_TRUE(linesShown(*queue).empty());
     EXPECT_EQ(signsShown(*queue), 0);
 }

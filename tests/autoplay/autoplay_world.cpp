@@ -66,10 +66,10 @@ public:
         Base::dialogNextLevel();
     }
     void scoreAction(actionScores_t action, ZI50::TVec2 position, int value, int count, customersGroup_t type,
-                     ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group) override
+                     ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group, int handed = -1) override
     {
         const int before = this->mScore;
-        Base::scoreAction(action, position, value, count, type, colour, group);
+        Base::scoreAction(action, position, value, count, type, colour, group, handed);
         if (action >= 0 && action < ACTION_SCORES_COUNT) {
             std::pair<int, int>& t = tallies()[this][action];
             t.first += 1;

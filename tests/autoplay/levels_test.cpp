@@ -13,6 +13,7 @@
 #include "tarrowin/characters/itemcarrying.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/stage/stageendless.h"
@@ -157,6 +158,69 @@ INSTANTIATE_TEST_SUITE_P(Bundle, AutoplayStory, ::testing::ValuesIn(autoplay::Bu
 class AutoplayEndlessShifts : public ::testing::TestWithParam<int>
 {
 };
+
+namespace {
+
+// The longest wait for the next group a shift can draw (ms): on easy a
+// delay runs from the middle of the shift's interval to the middle past its
+// end, on medium and hard within it (from a coming shift's too).
+int longestSpawnDelay(const KStageEndless& stage, int difficulty)
+{
+    std::vector<std::shared_ptr<tLevelEndless>> shifts(stage.getShifts().begin(), stage.getShifts().end());
+    shifts.push_back(stage.getCurrentShift());
+    int most = 0;
+    for (const auto& shift : shifts) {
+        const int lo = (int)shift->spawnTime.x, hi = (int)shift->spawnTime.y;
+        most = std::max(most, difficulty == 0 ? hi + (lo + hi) / 2 : hi);
+    }
+    return most;
+}
+
+// The endless shift of a hotel played on each difficulty by the quick player,
+// who places every group at once: the lobby never stands empty, with no
+// group on its way in, for longer than the shift's longest wait for the next
+// group (and a second: the first group comes one in). A shift whose kinds
+// run out leaves it empty until a group checks out.
+void lobbyNeverStandsEmptyLong(int venue)
+{
+    const int playMs = 5 * 60 * 1000;
+    for (int difficulty = 0; difficulty <= 2; ++difficulty) {
+        SCOPED_TRACE("venue " + std::to_string(venue) + ", difficulty " + std::to_string(difficulty));
+        autoplay::LevelWorld world;
+        const auto stage = std::dynamic_pointer_cast<KStageEndless>(world.Endless(venue, difficulty));
+        ASSERT_TRUE(stage && stage->getCurrentShift() && stage->getCustomerQueue());
+        const int bound = longestSpawnDelay(*stage, difficulty) + 1000;
+        autoplay::Autoplayer player(world);
+        int empty = 0, longest = 0, longestEnd = 0;
+        while (world.elapsed() < playMs && world.outcome() == Outcome::kRunning) {
+            player.Step();
+            bool coming = false;
+            for (const auto& g : stage->getCustomerGroups())
+                coming = coming || g->getGroupState().getState() == KCustomerGroup::kStateComing;
+            empty = stage->getCustomerQueue()->getGroups().empty() && !coming ? empty + 16 : 0;
+            if (empty > longest)
+                longest = empty, longestEnd = world.elapsed();
+        }
+        EXPECT_LE(longest, bound) << "the lobby stood empty " << longest / 1000.0 << " s up to "
+                                  << longestEnd / 1000.0 << " s of the shift (shift " << stage->getShiftNumber()
+                                  << ", " << stage->getCustomerGroups().size() << " groups in the hotel)";
+        std::printf("[ lobby ] venue %d, difficulty %d: longest empty %.1f s (bound %.1f s) in %d s\n", venue,
+                    difficulty, longest / 1000.0, bound / 1000.0, world.elapsed() / 1000);
+        world.Close();
+    }
+}
+
+} // namespace
+
+TEST_P(AutoplayEndlessShifts, TheLobbyNeverStandsEmptyLongOnAnyDifficulty)
+{
+    lobbyNeverStandsEmptyLong(GetParam());
+}
+
+TEST(AutoplayEndless, TheFirstHotelsLobbyNeverStandsEmptyLongOnAnyDifficulty)
+{
+    lobbyNeverStandsEmptyLong(1);
+}
 
 TEST_P(AutoplayEndlessShifts, GoesPastItsThirdShift)
 {

@@ -8,7 +8,8 @@
 // - a tap at the middle of the picture sends the heroine to a stop under
 //   it: her feet within the picture's width, on the floor it stands on.
 // A switch that is on sends the staff member instead, to a stop under it the
-// same way.
+// same way. And each room's door stands clear of every elevator's shaft and
+// of the windows in the walls.
 #include "autoplay_world.h"
 #include "playeraim.h"
 #include "busystage.h"
@@ -109,34 +110,6 @@ std::vector<StandShown> standPostsOf(KStage& stage)
     return out;
 }
 
-// The columns of a picture that something is drawn in, its clear margins
-// left out (mirrored with the picture); the whole picture when its pixels
-// cannot be read.
-aim::Frame standInkOf(const std::shared_ptr<KGameSprite>& sprite)
-{
-    aim::Frame f = aim::PictureOf(sprite);
-    const std::shared_ptr<ZI50::TTexture> texture = f.empty() ? nullptr : sprite->GetTexture();
-    const int w = texture ? (int)texture->GetWidth() : 0, h = texture ? (int)texture->GetHeight() : 0;
-    ZI50::TColor32* px = nullptr;
-    uint32_t pitch = 0;
-    if (w <= 0 || !texture->Lock(&px, &pitch, ZI50::TTexture::kLockReadOnly))
-        return f;
-    int first = w, last = -1;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (px[(size_t)y * pitch + x].Alpha() > 0)
-                first = std::min(first, x), last = std::max(last, x);
-    texture->Unlock();
-    if (last < first)
-        return f;
-    if (sprite->mDrawSpec.mFlags & ZI50::TDrawSpec::kFlipHorizontal)
-        std::swap(first, last), first = w - 1 - first, last = w - 1 - last;
-    const float scale = (float)(f.x1 - f.x0) / (float)w;
-    const int x0 = f.x0;
-    f.x0 = x0 + (int)std::floor((float)first * scale);
-    f.x1 = x0 + (int)std::ceil((float)(last + 1) * scale);
-    return f;
-}
 
 // What a post must keep clear of.
 std::vector<StandShown> standFixturesOf(const KStage& stage)
@@ -155,7 +128,7 @@ std::vector<StandShown> standFixturesOf(const KStage& stage)
         // the other side).
         aim::Frame shaft, door = aim::PictureOf(lift->getDoor());
         for (const auto& hole : lift->getHoles())
-            shaft.grow(door.empty() ? standInkOf(hole) : aim::PictureOf(hole));
+            shaft.grow(door.empty() ? aim::InkOf(hole) : aim::PictureOf(hole));
         if (!door.empty())
             shaft.x0 = door.x0 - kScaled(4), shaft.x1 = door.x1 + kScaled(4);
         out.push_back({"the shaft of elevator " + std::to_string(++n), shaft, nullptr});
@@ -316,6 +289,26 @@ TEST_P(PostsStand, ClearOfDoorsLiftsLoungeAndEachOtherWithTheHeroineStoppingUnde
             faults.push_back("for " + p.what + " " + p.frame.show() + " the heroine stops at floor " +
                              std::to_string((int)grid.x) + ", column " + std::to_string((int)grid.y) +
                              ", her feet at " + std::to_string((int)feet.x) + ", " + std::to_string((int)feet.y));
+    }
+    // No door stands on a shaft or a window.
+    const std::shared_ptr<KMap> map = stage->getMap();
+    std::vector<StandShown> behindDoors;
+    for (const StandShown& x : fixtures)
+        if (x.what.rfind("the shaft", 0) == 0)
+            behindDoors.push_back(x);
+    if (map->mWindowsLayer && map->mWindowsLayer->getSprite())
+        for (const auto& pane : map->mWindowsLayer->getSprite()->mChildren)
+            behindDoors.push_back({"a window", aim::PictureOf(pane), nullptr});
+    for (const auto& room : map->getRooms()) {
+        // What the door's picture draws (a door's frame has clear margins
+        // where it swings open).
+        const aim::Frame door = aim::InkOf(room->getRoomState() == KRoom::kStateLaundry
+                                               ? std::static_pointer_cast<ZI50::TSprite>(room->getLaundryMachine())
+                                               : std::static_pointer_cast<ZI50::TSprite>(room->getDoor()));
+        for (const StandShown& x : behindDoors)
+            if (door.overlaps(x.frame))
+                faults.push_back("the door of room " + std::to_string(room->getNumber()) + " " + door.show() +
+                                 " stands on " + x.what + " " + x.frame.show());
     }
     std::vector<bool> seen(knownFaults().size(), false);
     for (const std::string& fault : faults)

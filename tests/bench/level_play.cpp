@@ -18,7 +18,8 @@
 //   (update, draw, present) from 45 s of play on, with a fixed clock of 33 ms a frame
 //   (goal: under 16 ms);
 // - the process's peak memory (largest resident set) at the end of those frames (goal:
-//   under 160 MB), and that of the cold runs, which end at their first frame of play;
+//   under 160 MB), and that of the cold runs, which end at their first frame of play, each
+//   round's printed, on the game's default renderer and on GL;
 // - the same frames in a real window (the level through the intro again, full screen on
 //   an X server of 1024 x 768: VANTREL_BENCH_DISPLAY names one, otherwise the benchmark
 //   starts Xvfb itself), frames not paced to 60 a second so that their work is timed as
@@ -32,14 +33,19 @@
 // ALSOFT_DRIVERS=null are set when unset; VANTREL_BENCH_RUNS sets the rounds (default 3),
 // VANTREL_BENCH_KEEP=1 keeps the level bundles (their folder is printed),
 // VANTREL_BENCH_LEVEL measures another busy level in its own hotel (20: the second
-// hotel's busiest, 30: the third's, 40: the fourth's, 50: the fifth's); VANTREL_BENCH_VERBOSE=1
+// hotel's busiest, 30: the third's, 40: the fourth's, 50: the fifth's), a list of them
+// ("10,30") or "all" of these five; VANTREL_BENCH_RENDER=default or gl measures on one
+// renderer only (both when unset: the default, "auto", draws in main memory on software
+// GL; the windowed runs are on it alone); VANTREL_BENCH_VERBOSE=1
 // has each child write how its frames on the kept picture were drawn (the renderer's
 // "keptframes" counts) when the measured frames start and when they end, the largest
 // resident set seen at a frame's start, and each frame in which the process's peak grew by
 // a megabyte or more, with the frame and the part of the run (menu, intro, level load,
 // play) it fell in; VANTREL_BENCH_LOADONLY=1 ends the runs through the
 // intro at their first frame of play too (load figures only: no frame time, and the peak
-// is the load's), for comparing builds' loads across many levels in little time.
+// is the load's, where a level's peak falls), for comparing builds' loads and peaks across
+// many levels in little time. The last lines list every level's largest peak of its rounds
+// on each renderer.
 #include "bench_levelrun.h"
 #include "cv/bootstrap.h"
 #include "cv/dbg.h"
@@ -396,17 +402,35 @@ bool OneRun(const std::string& copy, bool intro, const std::string& display, lon
 }
 
 // One row: the figure, its goal's share, the peer's and the ratio.
-void Row(const char* what, const char* unit, const char* format, const std::vector<double> v[2], double goal)
+void Row(const char* what, const char* unit, const char* format, const std::vector<double>& mine,
+         const std::vector<double>& peer, double goal)
 {
-    const double mine = benchbundle::Median(v[0]), peer = benchbundle::Median(v[1]);
+    const double m = benchbundle::Median(mine), p = benchbundle::Median(peer);
     printf("  %-44s", what);
-    printf(format, mine);
+    printf(format, m);
     if (goal > 0)
-        printf(" %s (goal: under %g %s, %.2f of it); level 2 ", unit, goal, unit, mine / goal);
+        printf(" %s (goal: under %g %s, %.2f of it); level 2 ", unit, goal, unit, m / goal);
     else
         printf(" %s; level 2 ", unit);
-    printf(format, peer);
-    printf(" %s, ratio %.2f\n", unit, mine / peer);
+    printf(format, p);
+    printf(" %s, ratio %.2f\n", unit, m / p);
+}
+
+// A peak row: every round's peak, the level's and level 2's, beside the goal.
+void PeakRow(const char* what, const std::vector<double>& mine, const std::vector<double>& peer, double goal)
+{
+    auto list = [](const std::vector<double>& v) {
+        std::string text;
+        char one[32];
+        for (double x : v) {
+            snprintf(one, sizeof one, "%s%.1f", text.empty() ? "" : ", ", x);
+            text += one;
+        }
+        return text;
+    };
+    const double worst = mine.empty() ? 0 : *std::max_element(mine.begin(), mine.end());
+    printf("  %-44s%s MB (rounds; goal: under %g MB, %s); level 2 %s MB\n", what, list(mine).c_str(), goal,
+           worst < goal ? "met" : "not met", list(peer).c_str());
 }
 
 // A windowed row: the figure beside the headless one of the same rounds.
@@ -420,6 +444,73 @@ void WindowRow(const char* what, const std::vector<double>& window, const std::v
            h, w / h, *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
 }
 
+// The figures of one level on one renderer, every round's.
+struct TSide {
+    std::vector<double> load[2], frame, peak[2], cpu, windowFrame, windowCpu, serverCpu;
+    std::string listing;
+};
+
+// The levels measured: VANTREL_BENCH_LEVEL, one level (10 when unset), a list ("10,30") or
+// "all" (each hotel's busiest: 10, 20, 30, 40, 50).
+std::vector<int> ChosenLevels()
+{
+    const char* chosen = getenv("VANTREL_BENCH_LEVEL");
+    std::string text = chosen && *chosen ? chosen : "10";
+    if (text == "all")
+        return {10, 20, 30, 40, 50};
+    std::vector<int> levels;
+    for (size_t from = 0; from < text.size();) {
+        size_t comma = text.find(',', from);
+        if (comma == std::string::npos)
+            comma = text.size();
+        const int level = atoi(text.substr(from, comma - from).c_str());
+        if (level > 0 && level != 2)
+            levels.push_back(level);
+        from = comma + 1;
+    }
+    return levels.empty() ? std::vector<int>{10} : levels;
+}
+
+// A level's rows on one renderer, against level 2's.
+void PrintLevel(int level, const char* renderer, const TSide& side, const TSide& peer, bool loadOnly,
+                const std::string& display)
+{
+    printf("hotel %d, level %d played headless on %s, LP_NUM_THREADS=%s, median of %zu interleaved rounds "
+           "(peer: level 2):\n", (level - 1) / 10 + 1, level, renderer, getenv("LP_NUM_THREADS"), side.load[0].size());
+    Row("level load, intro's Start to first play frame", "ms", "%7.1f", side.load[0], peer.load[0], 400);
+    Row("level load, cold (no intro) to first frame", "ms", "%7.1f", side.load[1], peer.load[1], 500);
+    if (loadOnly) {
+        PeakRow("peak memory, through the intro's load:", side.peak[0], peer.peak[0], 160);
+        PeakRow("peak memory, cold (to the first frame):", side.peak[1], peer.peak[1], 160);
+        return;
+    }
+    Row("frame time, busy hotel:", "ms", "%7.2f", side.frame, peer.frame, 8);
+    Row("CPU time a frame (user and system):", "ms", "%7.2f", side.cpu, peer.cpu, 0);
+    // Where a frame goes: each layer (the folder of the pictures drawn), and with
+    // VANTREL_BENCH_VERBOSE every draw.
+    printf("  one frame of busy play drawn whole (level %d, first round):\n", level);
+    for (size_t at = 0; at < side.listing.size();) {
+        const size_t end = std::min(side.listing.find('\n', at), side.listing.size());
+        const std::string line = side.listing.substr(at, end - at);
+        if (line.rfind("layer ", 0) == 0 || line.rfind("frame ", 0) == 0 || getenv("VANTREL_BENCH_VERBOSE"))
+            printf("    %s\n", line.c_str());
+        at = end + 1;
+    }
+    PeakRow("peak memory, through the intro:", side.peak[0], peer.peak[0], 160);
+    PeakRow("peak memory, cold (to the first frame):", side.peak[1], peer.peak[1], 160);
+    if (side.windowFrame.empty())
+        return;
+    printf("level %d in a window on %s (1024 x 768, full screen, frames not paced), the same rounds:\n", level,
+           getenv("VANTREL_BENCH_DISPLAY") ? display.c_str() : "Xvfb");
+    WindowRow("frame time in a window:", side.windowFrame, side.frame);
+    WindowRow("CPU time a frame in a window:", side.windowCpu, side.cpu);
+    const double worst = *std::max_element(side.windowFrame.begin(), side.windowFrame.end());
+    printf("  %-44s%7.2f ms (goal: under 16.7 ms, 60 frames a second: %s)\n", "slowest round's frame in a window:",
+           worst, worst < 1000.0 / 60.0 ? "met" : "not met");
+    if (!side.serverCpu.empty())
+        printf("  %-44s%7.2f ms\n", "the X server's CPU time a frame:", benchbundle::Median(side.serverCpu));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -429,12 +520,14 @@ int main(int argc, char** argv)
     setenv("LP_NUM_THREADS", "2", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     const int rounds = benchbundle::Rounds(3);
+    const bool loadOnly = getenv("VANTREL_BENCH_LOADONLY") != nullptr;
     const std::string build = benchbundle::BuildDir(), bundle = build + "/bundle";
     const std::string tmp = benchbundle::MakeTempDir("level_play");
     if (tmp.empty())
         return 1;
-    const char* chosen = getenv("VANTREL_BENCH_LEVEL");
-    const int levels[2] = {chosen && atoi(chosen) > 0 ? atoi(chosen) : 10, 2};
+    // The measured levels, then level 2, the peer of each.
+    std::vector<int> levels = ChosenLevels();
+    levels.push_back(2);
     const char* firsts[2] = {"intro", "game"};
     auto copyOf = [&](int level, int path) { return tmp + "/level" + std::to_string(level) + firsts[path]; };
     for (int level : levels)
@@ -443,47 +536,62 @@ int main(int argc, char** argv)
                 fprintf(stderr, "cannot make a bundle for level %d from %s\n", level, bundle.c_str());
                 return 1;
             }
+    // The renderers: VANTREL_BENCH_RENDER "default" (the game's choice, "render" "auto"),
+    // "gl", or "both" (when unset).
+    const std::string which = getenv("VANTREL_BENCH_RENDER") ? getenv("VANTREL_BENCH_RENDER") : "both";
+    std::vector<std::string> renderers;
+    if (which != "gl")
+        renderers.push_back("default");
+    if (which != "default")
+        renderers.push_back("gl");
     pid_t server = 0;
-    const std::string display = getenv("VANTREL_BENCH_LOADONLY") ? "" : StartServer(&server);
-    if (display.empty() && !getenv("VANTREL_BENCH_LOADONLY"))
+    const std::string display = loadOnly ? "" : StartServer(&server);
+    if (display.empty() && !loadOnly)
         fprintf(stderr, "no X server (Xvfb not found, VANTREL_BENCH_DISPLAY not set): no windowed row\n");
-    // [k]: the level, then the peer; load[0] through the intro, load[1] cold. The windowed
-    // run (the level only) follows its headless one in each round.
-    std::vector<double> load[2][2], frame[2], peak[2][2], cpu[2], windowFrame, windowCpu, serverCpu;
-    std::string listing;
-    for (int i = 0; i < rounds; ++i)
-        for (int k = 0; k < 2; ++k)
-            for (int path = 0; path < 3; ++path) {
-                const bool windowed = path == 2;
-                if (windowed && (k != 0 || display.empty()))
-                    continue;
-                // A fresh player each run: no upgrades, no saved progress.
-                const std::string home = tmp + "/data" + std::to_string(i) + std::to_string(k) + std::to_string(path);
-                setenv("XDG_DATA_HOME", home.c_str(), 1);
-                double r[5];
-                const bool listed = i == 0 && k == 0 && path == 0;
-                if (!OneRun(copyOf(levels[k], windowed ? 0 : path), path != 1, windowed ? display : "", server, r,
-                            listed ? &listing : nullptr)
-                    || r[0] < 0) {
-                    fprintf(stderr, "round %d: level %d (%s) was never measured\n", i, levels[k],
-                            windowed ? "in a window" : path == 0 ? "through the intro" : "cold");
-                    if (server > 0)
-                        kill(server, SIGTERM), waitpid(server, nullptr, 0);
-                    return 1;
+    // sides[renderer][level]; the windowed run (the measured levels only, on the default
+    // renderer) follows its headless one in each round.
+    std::vector<std::vector<TSide>> sides(renderers.size(), std::vector<TSide>(levels.size()));
+    bool failed = false;
+    for (int i = 0; i < rounds && !failed; ++i)
+        for (size_t r = 0; r < renderers.size() && !failed; ++r) {
+            if (renderers[r] == "gl")
+                setenv("VANTREL_RENDER_CPU", "0", 1);
+            else
+                unsetenv("VANTREL_RENDER_CPU");
+            for (size_t k = 0; k < levels.size() && !failed; ++k)
+                for (int path = 0; path < 3; ++path) {
+                    const bool windowed = path == 2;
+                    if (windowed && (levels[k] == 2 || display.empty() || renderers[r] != "default"))
+                        continue;
+                    // A fresh player each run: no upgrades, no saved progress.
+                    const std::string home = tmp + "/data" + std::to_string(i) + std::to_string(r) +
+                                             std::to_string(k) + std::to_string(path);
+                    setenv("XDG_DATA_HOME", home.c_str(), 1);
+                    TSide& side = sides[r][k];
+                    double v[5];
+                    if (!OneRun(copyOf(levels[k], windowed ? 0 : path), path != 1, windowed ? display : "", server, v,
+                                i == 0 && path == 0 ? &side.listing : nullptr) ||
+                        v[0] < 0) {
+                        fprintf(stderr, "round %d: level %d on %s (%s) was never measured\n", i, levels[k],
+                                renderers[r].c_str(),
+                                windowed ? "in a window" : path == 0 ? "through the intro" : "cold");
+                        failed = true;
+                        break;
+                    }
+                    if (windowed) {
+                        side.windowFrame.push_back(v[1]);
+                        side.windowCpu.push_back(v[3]);
+                        side.serverCpu.push_back(v[4]);
+                        continue;
+                    }
+                    side.load[path].push_back(v[0]);
+                    side.peak[path].push_back(v[2]);
+                    if (path == 0) {
+                        side.frame.push_back(v[1]);
+                        side.cpu.push_back(v[3]);
+                    }
                 }
-                if (windowed) {
-                    windowFrame.push_back(r[1]);
-                    windowCpu.push_back(r[3]);
-                    serverCpu.push_back(r[4]);
-                    continue;
-                }
-                load[path][k].push_back(r[0]);
-                peak[path][k].push_back(r[2]);
-                if (path == 0) {
-                    frame[k].push_back(r[1]);
-                    cpu[k].push_back(r[3]);
-                }
-            }
+        }
     if (server > 0) {
         kill(server, SIGTERM);
         waitpid(server, nullptr, 0);
@@ -496,36 +604,26 @@ int main(int argc, char** argv)
         if (system(cleanup.c_str()) != 0)
             fprintf(stderr, "cannot remove %s\n", tmp.c_str());
     }
-    printf("hotel %d, level %d played headless, LP_NUM_THREADS=%s, median of %d interleaved rounds "
-           "(peer: level 2):\n", (levels[0] - 1) / 10 + 1, levels[0], getenv("LP_NUM_THREADS"), rounds);
-    Row("level load, intro's Start to first play frame", "ms", "%7.1f", load[0], 400);
-    Row("level load, cold (no intro) to first frame", "ms", "%7.1f", load[1], 500);
-    if (getenv("VANTREL_BENCH_LOADONLY"))
-        return 0;
-    Row("frame time, busy hotel:", "ms", "%7.2f", frame, 8);
-    Row("CPU time a frame (user and system):", "ms", "%7.2f", cpu, 0);
-    // Where a frame goes: each layer (the folder of the pictures drawn), and with
-    // VANTREL_BENCH_VERBOSE every draw.
-    printf("  one frame of busy play drawn whole (level %d, first round):\n", levels[0]);
-    for (size_t at = 0; at < listing.size();) {
-        const size_t end = std::min(listing.find('\n', at), listing.size());
-        const std::string line = listing.substr(at, end - at);
-        if (line.rfind("layer ", 0) == 0 || line.rfind("frame ", 0) == 0 || getenv("VANTREL_BENCH_VERBOSE"))
-            printf("    %s\n", line.c_str());
-        at = end + 1;
+    if (failed)
+        return 1;
+    for (size_t r = 0; r < renderers.size(); ++r)
+        for (size_t k = 0; k + 1 < levels.size(); ++k)
+            PrintLevel(levels[k], renderers[r] == "gl" ? "GL" : "the default renderer", sides[r][k], sides[r].back(),
+                       loadOnly, display);
+    // Every peak beside the goal, each level and level 2 on each renderer.
+    printf("peak memory %s, the largest of %d rounds (goal: under 160 MB):\n",
+           loadOnly ? "through the intro's load" : "through the intro", rounds);
+    bool allMet = true;
+    for (size_t r = 0; r < renderers.size(); ++r) {
+        printf("  %-22s", renderers[r] == "gl" ? "GL:" : "default renderer:");
+        for (size_t k = 0; k < levels.size(); ++k) {
+            const std::vector<double>& p = sides[r][k].peak[0];
+            const double worst = *std::max_element(p.begin(), p.end());
+            allMet = allMet && worst < 160;
+            printf(" level %d %.1f MB;", levels[k], worst);
+        }
+        printf("\n");
     }
-    Row("peak memory, through the intro:", "MB", "%7.1f", peak[0], 160);
-    Row("peak memory, cold (to the first frame):", "MB", "%7.1f", peak[1], 160);
-    if (windowFrame.empty())
-        return 0;
-    printf("level %d in a window on %s (1024 x 768, full screen, frames not paced), the same rounds:\n", levels[0],
-           getenv("VANTREL_BENCH_DISPLAY") ? display.c_str() : "Xvfb");
-    WindowRow("frame time in a window:", windowFrame, frame[0]);
-    WindowRow("CPU time a frame in a window:", windowCpu, cpu[0]);
-    const double worst = *std::max_element(windowFrame.begin(), windowFrame.end());
-    printf("  %-44s%7.2f ms (goal: under 16.7 ms, 60 frames a second: %s)\n", "slowest round's frame in a window:",
-           worst, worst < 1000.0 / 60.0 ? "met" : "not met");
-    if (server > 0)
-        printf("  %-44s%7.2f ms\n", "the X server's CPU time a frame:", benchbundle::Median(serverCpu));
+    printf("  every peak under 160 MB: %s\n", allMet ? "yes" : "no");
     return 0;
 }

@@ -1,12 +1,14 @@
 // Updates 2 000 particles of a typical effect (move by velocity, gravity,
 // fade over age, expire) with the compiled particle machine (column-wise, and
-// record by record for comparison), and the same update written in plain Lua
-// in the same run: at its best, over arrays (one per field) in one loop, and
-// as first measured here, a table and a call per particle; both scripts also
-// run under LuaJIT, Debian's drop-in for Lua 5.1 and the fastest Lua a player's
-// system has (loaded with dlopen beside the engine's Lua: it exports the same
-// names). The last benchmark is a whole effect update: the script's Update
-// emitting and the anim pass, with about 2 000 particles alive.
+// record by record for comparison), and the same update written in Lua in the
+// same run: over arrays (one per field) in one loop, and as first measured here,
+// a table and a call per particle, under Lua 5.1 and under LuaJIT, Debian's
+// drop-in for Lua 5.1 and the fastest Lua a player's system has (loaded with
+// dlopen beside the engine's Lua: it exports the same names); at LuaJIT's best,
+// over C arrays of its FFI (doubles, floats, or one struct per particle). The
+// machine is judged against the fastest of them. The last benchmark is a whole
+// effect update: the script's Update emitting and the anim pass, with about
+// 2 000 particles alive.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <lua.hpp>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "cv/particlesystem.h"
@@ -114,6 +117,64 @@ const char* kPlainArrays =
     "  end\n"
     "end\n";
 
+// The same loop in LuaJIT over C arrays of its FFI (a column per field, 0-based, no table
+// lookups and no boxing: what a LuaJIT programmer after speed writes), as doubles, as the
+// machine's own single floats, and as one C struct per particle.
+const char* kFfiColumns =
+    "local ffi = require('ffi')\n"
+    "local n = 2000\n"
+    "local x, y, vx, vy = ffi.new('%1[?]', n), ffi.new('%1[?]', n), ffi.new('%1[?]', n), ffi.new('%1[?]', n)\n"
+    "local age, a, alive = ffi.new('%1[?]', n), ffi.new('%1[?]', n), ffi.new('uint8_t[?]', n)\n"
+    "for i = 0, n - 1 do vx[i] = math.random() * 100 - 50; vy[i] = math.random() * 100 - 50;"
+    " a[i] = 1; alive[i] = 1 end\n"
+    "function Step(ms)\n"
+    "  local dt = ms / 1000\n"
+    "  local g = 40 * dt\n"
+    "  for i = 0, n - 1 do\n"
+    "    x[i] = x[i] + vx[i] * dt\n"
+    "    local v = vy[i]\n"
+    "    y[i] = y[i] + v * dt\n"
+    "    vy[i] = v + g\n"
+    "    local t = age[i] + ms\n"
+    "    age[i] = t\n"
+    "    if t < 0 then t = 0 end\n"
+    "    if t < 100000 then a[i] = 1 - t / 100000 else a[i] = 0 end\n"
+    "    if t > 1000000 then alive[i] = 0 end\n"
+    "  end\n"
+    "end\n";
+
+const char* kFfiRecords =
+    "local ffi = require('ffi')\n"
+    "local n = 2000\n"
+    "local ps = ffi.new('struct { double x, y, vx, vy, age, a; uint8_t alive; }[?]', n)\n"
+    "for i = 0, n - 1 do local p = ps[i]; p.vx = math.random() * 100 - 50;"
+    " p.vy = math.random() * 100 - 50; p.a = 1; p.alive = 1 end\n"
+    "function Step(ms)\n"
+    "  local dt = ms / 1000\n"
+    "  local g = 40 * dt\n"
+    "  for i = 0, n - 1 do\n"
+    "    local p = ps[i]\n"
+    "    p.x = p.x + p.vx * dt\n"
+    "    local v = p.vy\n"
+    "    p.y = p.y + v * dt\n"
+    "    p.vy = v + g\n"
+    "    local t = p.age + ms\n"
+    "    p.age = t\n"
+    "    if t < 0 then t = 0 end\n"
+    "    if t < 100000 then p.a = 1 - t / 100000 else p.a = 0 end\n"
+    "    if t > 1000000 then p.alive = 0 end\n"
+    "  end\n"
+    "end\n";
+
+// kFfiColumns with its element type.
+std::string FfiColumns(const char* type)
+{
+    std::string s = kFfiColumns;
+    for (size_t at; (at = s.find("%1")) != std::string::npos;)
+        s.replace(at, 2, type);
+    return s;
+}
+
 void RunPlainLua(benchmark::State& state, const char* source)
 {
     lua_State* L = luaL_newstate();
@@ -207,6 +268,13 @@ BENCHMARK(BM_LuaJitPerParticle)->Unit(benchmark::kMicrosecond);
 void BM_LuaJitArrays(benchmark::State& state) { RunLuaJit(state, kPlainArrays); }
 BENCHMARK(BM_LuaJitArrays)->Unit(benchmark::kMicrosecond);
 
+void BM_LuaJitFfiDoubles(benchmark::State& state) { RunLuaJit(state, FfiColumns("double").c_str()); }
+BENCHMARK(BM_LuaJitFfiDoubles)->Unit(benchmark::kMicrosecond);
+void BM_LuaJitFfiFloats(benchmark::State& state) { RunLuaJit(state, FfiColumns("float").c_str()); }
+BENCHMARK(BM_LuaJitFfiFloats)->Unit(benchmark::kMicrosecond);
+void BM_LuaJitFfiRecords(benchmark::State& state) { RunLuaJit(state, kFfiRecords); }
+BENCHMARK(BM_LuaJitFfiRecords)->Unit(benchmark::kMicrosecond);
+
 void BM_PlainLuaPerParticle(benchmark::State& state) { RunPlainLua(state, kPlain); }
 BENCHMARK(BM_PlainLuaPerParticle)->Unit(benchmark::kMicrosecond);
 void BM_PlainLuaArrays(benchmark::State& state) { RunPlainLua(state, kPlainArrays); }
@@ -214,10 +282,10 @@ BENCHMARK(BM_PlainLuaArrays)->Unit(benchmark::kMicrosecond);
 
 // The ratio the particle machine is judged by: the machine as the game runs it (the column
 // form: every bundled effect runs on it, a test holds this) against the fastest form of the
-// same update over 2 000 particles in the fastest Lua at hand (LuaJIT over arrays, where it
-// is installed; plain Lua 5.1 over arrays otherwise), with the record-by-record form (what an
-// effect the column form cannot take falls back to) and the other Lua forms beside them,
-// timed in alternating rounds (median of 7, each round the best of 20 passes).
+// same update over 2 000 particles in the fastest Lua at hand (each LuaJIT form where it is
+// installed, Lua 5.1's otherwise), with the record-by-record form (what an effect the column
+// form cannot take falls back to) and every Lua form beside them, timed in alternating
+// rounds (median of 7, each round the best of 20 passes).
 void PrintMachineRatio()
 {
     TLuaParticleSystem columns, records;
@@ -226,15 +294,29 @@ void PrintMachineRatio()
         sys->Load(kEffect);
         sys->CreateParticles(2000);
     }
-    lua_State* plainL = luaL_newstate();
-    luaL_openlibs(plainL);
-    luaL_dostring(plainL, kPlain);
-    lua_State* arraysL = luaL_newstate();
-    luaL_openlibs(arraysL);
-    luaL_dostring(arraysL, kPlainArrays);
+    struct TPeer {
+        const char* name;
+        lua_State* plain;   // Lua 5.1's state, or null
+        lua_State* jit;     // LuaJIT's state, or null
+        std::vector<double> times;
+    };
+    auto plainState = [](const char* source) {
+        lua_State* L = luaL_newstate();
+        luaL_openlibs(L);
+        luaL_dostring(L, source);
+        return L;
+    };
     TLuaJit jit;
-    lua_State* jitArraysL = jit.Run(kPlainArrays);
-    lua_State* jitPlainL = jit.Run(kPlain);
+    const std::string doubles = FfiColumns("double"), floats = FfiColumns("float");
+    std::vector<TPeer> peers = {
+        {"LuaJIT over FFI arrays of doubles in one loop", nullptr, jit.Run(doubles.c_str()), {}},
+        {"LuaJIT over FFI arrays of floats in one loop", nullptr, jit.Run(floats.c_str()), {}},
+        {"LuaJIT over an FFI array of records in one loop", nullptr, jit.Run(kFfiRecords), {}},
+        {"LuaJIT over Lua arrays in one loop", nullptr, jit.Run(kPlainArrays), {}},
+        {"LuaJIT with a table and a call per particle", nullptr, jit.Run(kPlain), {}},
+        {"Lua 5.1 over arrays in one loop", plainState(kPlainArrays), nullptr, {}},
+        {"Lua 5.1 with a table and a call per particle (as first measured here)", plainState(kPlain), nullptr, {}},
+    };
     using TClock = std::chrono::steady_clock;
     auto best = [](auto pass) {
         double b = 1e30;
@@ -250,46 +332,38 @@ void PrintMachineRatio()
         lua_pushnumber(L, 16);
         lua_call(L, 1, 0);
     };
-    std::vector<double> column, record, plain, arrays, jitArrays, jitPlain;
+    std::vector<double> column, record;
     for (int round = 0; round < 7; ++round) {
         column.push_back(best([&] { columns.ProcessParticles(16); }));
         record.push_back(best([&] { records.ProcessParticles(16); }));
-        arrays.push_back(best([&] { step(arraysL); }));
-        plain.push_back(best([&] { step(plainL); }));
-        if (jitArraysL && jitPlainL) {
-            jitArrays.push_back(best([&] { jit.Step(jitArraysL); }));
-            jitPlain.push_back(best([&] { jit.Step(jitPlainL); }));
-        }
+        for (TPeer& p : peers)
+            if (p.plain)
+                p.times.push_back(best([&] { step(p.plain); }));
+            else if (p.jit)
+                p.times.push_back(best([&] { jit.Step(p.jit); }));
     }
-    lua_close(plainL);
-    lua_close(arraysL);
+    for (TPeer& p : peers)
+        if (p.plain)
+            lua_close(p.plain);
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];
     };
-    const double a = median(column), r = median(record), b = median(arrays), c = median(plain);
-    const double ja = median(jitArrays), jp = median(jitPlain);
-    double peer = b;
-    const char* peerName = "Lua 5.1 over arrays in one loop";
-    if (ja > 0 && ja < peer) {
-        peer = ja;
-        peerName = "LuaJIT over arrays in one loop";
-    }
-    if (jp > 0 && jp < peer) {
-        peer = jp;
-        peerName = "LuaJIT with a table and a call per particle";
-    }
+    const double a = median(column), r = median(record);
+    const TPeer* fastest = nullptr;
+    for (const TPeer& p : peers)
+        if (!p.times.empty() && (!fastest || median(p.times) < median(fastest->times)))
+            fastest = &p;
+    const double peer = fastest ? median(fastest->times) : 0.0;
     printf("particle machine as the game runs it (column form) %.1f us a pass of 2 000 particles; the "
            "fastest peer, %s, %.1f us (median of 7 alternating rounds): time ratio %.2f (goal: at most "
-           "0.9), %.2f x its speed\n", a, peerName, peer, a / peer, peer / a);
-    if (jitArrays.empty())
+           "0.9), %.2f x its speed\n", a, fastest ? fastest->name : "none", peer, a / peer, peer / a);
+    if (!jit.Ok())
         printf("  LuaJIT: not available (Debian package libluajit-5.1-2)\n");
-    else
-        printf("  LuaJIT over arrays %.1f us (column form / it %.2f), LuaJIT with a table and a call per "
-               "particle %.1f us (%.2f)\n", ja, a / ja, jp, a / jp);
-    printf("  Lua 5.1 over arrays %.1f us (column form / it %.2f); the record-by-record form %.1f us "
-           "(%.2f); Lua 5.1 with a table and a call per particle (as first measured here) %.1f us (%.2f)\n",
-           b, a / b, r, r / b, c, a / c);
+    for (const TPeer& p : peers)
+        if (!p.times.empty())
+            printf("  %-72s %6.1f us (column form / it %.2f)\n", p.name, median(p.times), a / median(p.times));
+    printf("  the record-by-record form of the machine %.1f us (%.2f of the fastest peer)\n", r, r / peer);
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Texture loading figures, headless: 50 PNG images of 512 x 512 loaded as textures through
 // the background loader thread (decode, upload, hand-over on the main thread), against
 // decoding the same files with plain libpng, rounds interleaved in the same run; prints the
-// medians and the loader's throughput as a ratio to libpng's (goal: at least 0.9). Then the
+// medians and the loader's throughput as a ratio to libpng's (goal: at least 0.9; libpng set
+// up as the engine's own libpng path is, its zlib checksum not checked). Then the
 // occupancy of texture atlases built from 200 pictures of mixed sizes, of their backings'
 // power-of-two storage (goal: at least 75 %). LP_NUM_THREADS=2 is set when unset; the heap
 // is set up as the program's start-up does.
 // Then the pictures players get: the built bundle's PNGs (the largest, up to 200) in one
 // pack, as a packed bundle ships them, loaded through the loader against libpng decoding
-// the same entries read from the same pack on as many threads as the loader decodes with;
+// the same entries read from the same pack on as many threads as the loader decodes with
+// (libpng at its best: set up as the engine's libpng path, rows inflated in place);
 // each side's CPU time (every thread) beside its time, so that the figure per core shows
 // (goal: at least 0.9 of libpng's pictures per CPU second).
 #include "bench_bundle.h"
@@ -24,6 +26,8 @@
 #include "cv/textureatlas.h"
 
 #include <png.h>
+
+#include <csetjmp>
 
 #include <algorithm>
 #include <chrono>
@@ -78,20 +82,90 @@ std::vector<unsigned char> Picture(int w, int h, int seed)
     return px;
 }
 
+// libpng at its best for this work: its own read API over the file's bytes in memory, set
+// up as the engine's libpng path is (the zlib stream's Adler-32 not checked, every chunk's
+// CRC still checked; palettes, grey and transparency expanded, 16 bits stripped, gamma
+// chunks honoured, an opaque alpha filled in, blue first), each row inflated straight into
+// its place in the picture. False when the bytes are not a PNG it reads.
+struct TPngSource {
+    const unsigned char* at;
+    size_t left;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t n)
+{
+    TPngSource* src = static_cast<TPngSource*>(png_get_io_ptr(png));
+    if (n > src->left)
+        png_error(png, "read past the end");
+    memcpy(out, src->at, n);
+    src->at += n;
+    src->left -= n;
+}
+
+bool DecodePngBytes(const unsigned char* bytes, size_t size, std::vector<unsigned char>* pixels,
+                    std::vector<png_bytep>* rows)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+#if defined(PNG_IGNORE_ADLER32)
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    TPngSource src{bytes, size};
+    png_set_read_fn(png, &src, ReadFromMemory);
+    png_read_info(png, info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, colourType = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &colourType, nullptr, nullptr, nullptr);
+    if (depth == 16)
+        png_set_strip_16(png);
+    if (colourType == PNG_COLOR_TYPE_PALETTE || depth < 8 || png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_expand(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    double gamma = 0;
+    if (png_get_gAMA(png, info, &gamma))
+        png_set_gamma(png, 2.2, gamma);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_read_update_info(png, info);
+    pixels->resize(size_t(w) * h * 4);
+    rows->resize(h);
+    for (png_uint_32 y = 0; y < h; ++y)
+        (*rows)[y] = pixels->data() + size_t(y) * w * 4;
+    png_read_image(png, rows->data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
 double DecodeWithLibpng(const std::vector<std::string>& paths)
 {
     auto start = TClock::now();
+    std::vector<unsigned char> bytes, pixels;
+    std::vector<png_bytep> rows;
     for (const std::string& path : paths) {
-        png_image image;
-        memset(&image, 0, sizeof(image));
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        FILE* f = fopen(path.c_str(), "rb");
+        bool read = f && fseek(f, 0, SEEK_END) == 0;
+        const long size = read ? ftell(f) : -1;
+        read = read && size > 0 && fseek(f, 0, SEEK_SET) == 0;
+        if (read) {
+            bytes.resize(size_t(size));
+            read = fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        }
+        if (f)
+            fclose(f);
+        if (!read || !DecodePngBytes(bytes.data(), bytes.size(), &pixels, &rows)) {
             fprintf(stderr, "libpng cannot read %s\n", path.c_str());
             exit(1);
         }
-        image.format = PNG_FORMAT_BGRA;
-        std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
     }
     return Ms(start, TClock::now());
 }
@@ -307,23 +381,15 @@ double DecodePackWithLibpng(const std::string& packPath, const std::vector<TPack
             return;
         }
         std::vector<unsigned char> bytes, pixels;
+        std::vector<png_bytep> rows;
         for (size_t i; (i = next++) < entries.size();) {
             const TPackEntry& e = entries[i];
             bytes.resize(e.size);
-            if (fseek(f, long(e.offset), SEEK_SET) != 0 || fread(bytes.data(), 1, e.size, f) != e.size) {
+            if (fseek(f, long(e.offset), SEEK_SET) != 0 || fread(bytes.data(), 1, e.size, f) != e.size
+                || !DecodePngBytes(bytes.data(), bytes.size(), &pixels, &rows)) {
                 failed = true;
                 break;
             }
-            png_image image;
-            memset(&image, 0, sizeof(image));
-            image.version = PNG_IMAGE_VERSION;
-            if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-                failed = true;
-                break;
-            }
-            image.format = PNG_FORMAT_BGRA;
-            pixels.resize(PNG_IMAGE_SIZE(image));
-            png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
         }
         fclose(f);
     };

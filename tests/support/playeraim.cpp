@@ -1,5 +1,6 @@
 // Where a player aims: the pictures of the level's things (see playeraim.h).
 #include "playeraim.h"
+#include "cv/animatedtexture.h"
 #include "cv/sprite.h"
 #include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/dog.h"
@@ -18,6 +19,7 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace aim {
@@ -63,6 +65,37 @@ Frame PictureOf(const std::shared_ptr<ZI50::TSprite>& sprite)
     if (r.IsEmpty())
         return f;
     f.x0 = r.left, f.y0 = r.top, f.x1 = r.right, f.y1 = r.bottom;
+    return f;
+}
+
+Frame InkOf(const std::shared_ptr<ZI50::TSprite>& sprite)
+{
+    Frame f = PictureOf(sprite);
+    const std::shared_ptr<ZI50::TTexture> texture = f.empty() ? nullptr : sprite->GetTexture();
+    // An animation's frame now: its rectangle in the animation's sheet.
+    const auto anim = std::dynamic_pointer_cast<ZI50::TAnimatedTexture>(texture);
+    ZI50::TRect area = anim ? anim->GetFrameRect(anim->GetCurrentFrame()) : ZI50::TRect();
+    if (texture && !anim)
+        area = ZI50::TRect(0, 0, (int)texture->GetWidth(), (int)texture->GetHeight());
+    const int w = area.right - area.left;
+    ZI50::TColor32* px = nullptr;
+    uint32_t pitch = 0;
+    if (w <= 0 || area.bottom <= area.top || !texture->Lock(&px, &pitch, ZI50::TTexture::kLockReadOnly))
+        return f;
+    int first = w, last = -1;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (px[(size_t)y * pitch + x].Alpha() > 0)
+                first = std::min(first, x - area.left), last = std::max(last, x - area.left);
+    texture->Unlock();
+    if (last < first)
+        return f;
+    if (sprite->mDrawSpec.mFlags & ZI50::TDrawSpec::kFlipHorizontal)
+        std::swap(first, last), first = w - 1 - first, last = w - 1 - last;
+    const float scale = (float)(f.x1 - f.x0) / (float)w;
+    const int x0 = f.x0;
+    f.x0 = x0 + (int)std::floor((float)first * scale);
+    f.x1 = x0 + (int)std::ceil((float)(last + 1) * scale);
     return f;
 }
 

@@ -44,6 +44,11 @@ struct Frame {
 // without a texture.
 Frame PictureOf(const std::shared_ptr<ZI50::TSprite>& sprite);
 
+// The columns of a sprite's picture (an animation's frame now) that
+// something is drawn in, its clear margins left out (mirrored with the
+// picture); the whole picture when its pixels cannot be read.
+Frame InkOf(const std::shared_ptr<ZI50::TSprite>& sprite);
+
 // A service post's picture: the shelf's item for the closet's posts, the
 // switch for a switch post, the machine for the ice machine, else every
 // picture the post draws but its glow.

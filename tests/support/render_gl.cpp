@@ -35,10 +35,9 @@ bool Ready()
 bool ReadyGL()
 {
     TRendererImpl::RequireBackend("gl");
-    const uint32_t* frame = nullptr;
-    int32_t w = 0, h = 0;
+    // The backend drawing in main memory answers "cpu" (also while GL draws 3D for it).
     if (TRenderer::PeekInstance() && TRendererImpl::GetInstance() &&
-        TRendererImpl::GetInstance()->GetMemoryFrame(&frame, &w, &h))
+        TRendererImpl::GetInstance()->GetOption(str("backend")) == str("cpu"))
         TRenderer::ShutDown();
     return Ready();
 }

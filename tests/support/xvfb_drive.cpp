@@ -117,10 +117,16 @@ bool TXvfb::Start(const std::string& screen)
 
 TXvfb::~TXvfb()
 {
+    Stop();
+}
+
+void TXvfb::Stop()
+{
     if (mPid > 0) {
         kill(mPid, SIGTERM);
         waitpid(mPid, nullptr, 0);
     }
+    mPid = 0;
 }
 
 TEnvSwap::TEnvSwap(const char* name, const char* value) : mName(name)

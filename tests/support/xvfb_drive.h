@@ -31,6 +31,8 @@ public:
     // screen: "WIDTHxHEIGHTxDEPTH".
     bool Start(const std::string& screen = "1024x768x24");
     const std::string& Display() const { return mDisplay; }
+    // Ends the server now (its clients lose their connection) and waits for it.
+    void Stop();
 
 private:
     pid_t mPid = 0;

@@ -196,10 +196,14 @@ def items():
                 % (fx, fy - 76) +
                 '<circle cx="%d" cy="%d" r="7" fill="%s"/>' % (fx, fy - 104, GOLD))
     frames.append(('fountain', fx - 56, fy - 112, 112, 112, fountain))
-    frames.append(('sofa', 540, 528, 110, 54,
-                   rect(548, 548, 96, 26, VELVET, 'rx="8"') + rect(552, 530, 88, 24, VELVET, 'rx="10"') +
-                   rect(542, 544, 14, 32, '#5a3423', 'rx="5"') + rect(636, 544, 14, 32, '#5a3423', 'rx="5"') +
-                   ''.join(rect(x, 552, 22, 14, '#e8d2a0', 'rx="4"') for x in (566, 610))))
+    # The sofa's right arm ends short of the right lift's frame (x 632),
+    # which it ran into on the bent boards.
+    sx = -22
+    frames.append(('sofa', 540 + sx, 528, 110, 54,
+                   rect(548 + sx, 548, 96, 26, VELVET, 'rx="8"') + rect(552 + sx, 530, 88, 24, VELVET, 'rx="10"') +
+                   rect(542 + sx, 544, 14, 32, '#5a3423', 'rx="5"') +
+                   rect(636 + sx, 544, 14, 32, '#5a3423', 'rx="5"') +
+                   ''.join(rect(x + sx, 552, 22, 14, '#e8d2a0', 'rx="4"') for x in (566, 610))))
     # Floor 2's vase stands between its single room and the double room's
     # door, left of where the bent levels' corridor starts to rise.
     for i, (cx, base) in enumerate(((575, FLOORS[2][1] - 2), (488, FLOORS[1][1] - 2), (60, FLOORS[0][1] - 2))):
@@ -212,7 +216,10 @@ def items():
     for x in (ATRIUM + 2, W - 24):
         col += rect(x, top1, 22, LOBBY_FLOOR - top1, MARBLE) + rect(x + 5, top1, 3, LOBBY_FLOOR - top1, VEIN)
         col += rect(x + 14, top1, 3, LOBBY_FLOOR - top1, VEIN)
-        col += rect(x - 4, top1, 30, 12, GOLD, 'rx="2"') + rect(x - 4, LOBBY_FLOOR - 14, 30, 14, '#b8aca0')
+        # The left column stands behind the right lift: its cap and grey
+        # base, wider than the column, showed under the lift's car.
+        if x != ATRIUM + 2:
+            col += rect(x - 4, top1, 30, 12, GOLD, 'rx="2"') + rect(x - 4, LOBBY_FLOOR - 14, 30, 14, '#b8aca0')
     frames.append(('column', ATRIUM - 2, top1, W - ATRIUM + 2, LOBBY_FLOOR - top1, col))
     # The chairs stand apart: the dog-food bag waits between them, under the
     # mirror, clear of the queue's places and of the luggage's rug.

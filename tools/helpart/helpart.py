@@ -126,7 +126,8 @@ def page4():
                stars + caption(730, 350, "star-bucks"))
     rewrite("help4.svg", picture, ("The day's takings buy upgrades in the shop before the next level:",
                                    "a cart, comfy shoes, faster elevators, room stars, a finer lobby.",
-                                   "Guests in rooms with stars pay star-bucks: they furnish the VIP Suite."))
+                                   "Guests in rooms with stars pay star-bucks:",
+                                   "they furnish the VIP Suite."))
 
 
 def bubble_of(cx, top, rel, scale, frame=None, lift=0, frame_x=0):

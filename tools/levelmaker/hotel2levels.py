@@ -28,7 +28,7 @@ SERVICES = ('food', 'pillow', 'towel', 'wakeup', 'waterdrop', 'dishout')
 # Rooms by floor: (type, column); a fourth room joins each floor as levels go on.
 ROOMS = {
     1: [('SINGLE', 35), ('DOUBLE', 54), ('SINGLE', 67), ('SINGLE', 43)],
-    2: [('SINGLE', 36), ('SINGLE', 54), ('SINGLE', 61), ('SINGLE', 68)],
+    2: [('SINGLE', 36), ('SINGLE', 54), ('SINGLE', 60), ('SINGLE', 67)],
     3: [('SINGLE', 36), ('DOUBLE', 16), ('SINGLE', 8), ('SINGLE', 54)],
 }
 # On a bent corridor the rooms of the turn stand at its first column: an
@@ -44,7 +44,7 @@ LEVELS = {
     11: ((3, 3, 2), 13, 2070, {}),
     12: ((3, 3, 3), 14, 1600, {'noisy': 2}),
     13: ((3, 4, 3), 15, 1730, {}),
-    14: ((3, 4, 3), 15, 1990, {'dog': 1}),
+    14: ((3, 4, 3), 15, 1840, {'dog': 1}),
     15: ((3, 4, 3), 16, 1770, {'skater': 1, 'vases': 2}),
     16: ((3, 4, 3), 16, 2220, {'blackout': True, 'noisy': 2}),
     17: ((3, 4, 3), 17, 2320, {'sleepwalker': 1, 'dog': 1}),
@@ -151,6 +151,19 @@ def write_level(level):
     levelrows.write_lines('level%d.csv' % level, lines)
 
 
+# The endless shifts: goal, the kinds with their weights, the seconds between arrivals and the
+# guests of a group (levelrows.shift_rows).
+SHIFTS = [
+    (1800, [('TOURIST', 2), ('YOUNGLADIES', 1)], (6, 9), (1, 2)),
+    (4000, [('TOURIST', 2), ('YOUNGLADIES', 1), ('BUSINESSWOMAN', 1)], (5, 8), (1, 3)),
+    (6800, [('TOURIST', 1), ('YOUNGLADIES', 1), ('BUSINESSWOMAN', 1), ('HUNGRYMAN', 1)], (4, 7), (1, 3)),
+    (10000, [('TOURIST', 2), ('YOUNGLADIES', 1), ('BUSINESSWOMAN', 2), ('HUNGRYMAN', 1),
+             ('NEWLYWEDS', 1)], (4, 6), (2, 3)),
+    (14500, [('TOURIST', 2), ('YOUNGLADIES', 2), ('BUSINESSWOMAN', 2), ('HUNGRYMAN', 2),
+             ('NEWLYWEDS', 2)], (3, 5), (2, 4)),
+]
+
+
 def write_endless():
     rows, _ = board(16, (3, 4, 3), {})
     lines = ['Version,2', '* Endless shifts of the second hotel: the lodge with three elevators, its corridor',
@@ -162,12 +175,8 @@ def write_endless():
               'word, parameter', 'CustomersData',
               ',TOURIST,28,,5,food,1,12,pillow,', ',YOUNGLADIES,28,,5,towel,,10,food,2',
               ',BUSINESSWOMAN,25,,4,food,2,12,dishout,', ',HUNGRYMAN,25,,4,food,"1,2",10,food,1',
-              ',NEWLYWEDS,25,,6,pillow,,8,wakeup,20', '-', 'Levels',
-              ',1800,"TOURIST,2,YOUNGLADIES,1","6,9","1,2"',
-              ',4000,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,1","5,8","1,3"',
-              ',6800,"TOURIST,1,YOUNGLADIES,1,BUSINESSWOMAN,1,HUNGRYMAN,1","4,7","1,3"',
-              ',10000,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,2,HUNGRYMAN,1,NEWLYWEDS,1","4,6","2,3"',
-              ',14500,"TOURIST,2,YOUNGLADIES,2,BUSINESSWOMAN,2,HUNGRYMAN,2,NEWLYWEDS,2","3,5","2,4"', '-']
+              ',NEWLYWEDS,25,,6,pillow,,8,wakeup,20', '-', 'Levels']
+    lines += levelrows.shift_rows(rows, SHIFTS) + ['-']
     levelrows.write_lines('levelendlessshift2.csv', lines)
 
 

@@ -33,7 +33,7 @@ SERVICES = ('food', 'pillow', 'towel', 'wakeup', 'waterdrop', 'dishout')
 # Floors 1 and 2 end at column 50; the closet takes floor 2's left part.
 ROOMS = {
     1: [('SINGLE', 25), ('DOUBLE', 36), ('SINGLE', 17)],
-    2: [('SINGLE', 30), ('DOUBLE', 41)],
+    2: [('SINGLE', 30), ('DOUBLE', 38)],
     3: [('SINGLE', 25), ('SINGLE', 17)],
 }
 
@@ -52,10 +52,10 @@ LEVELS = {
     21: ((2, 1, 2), 13, 1270, {}),
     22: ((2, 2, 2), 14, 1380, {'noisy': 2}),
     23: ((3, 2, 2), 15, 1590, {'dog': 1}),
-    24: ((3, 2, 2), 15, 2420, {'skater': 1, 'vases': 2}),
+    24: ((3, 2, 2), 15, 2510, {'skater': 1, 'vases': 2}),
     25: ((3, 2, 2), 16, 2620, {'blackout': True, 'noisy': 2}),
     26: ((3, 2, 2), 16, 2190, {'sleepwalker': 1, 'dog': 1}),
-    27: ((3, 2, 2), 17, 2820, {'firealarm': True, 'skater': 1, 'vases': 1}),
+    27: ((3, 2, 2), 17, 3120, {'firealarm': True, 'skater': 1, 'vases': 1}),
     28: ((3, 2, 2), 17, 2560, {'ghost': 1, 'noisy': 2, 'blackout': True}),
     29: ((3, 2, 2), 18, 2770, {'dog': 2, 'sleepwalker': 1, 'firealarm': True}),
     30: ((3, 2, 2), 19, 3260, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
@@ -91,7 +91,7 @@ def board(level, per_floor, extras):
     bent = level in BENT
     out, colours = levelrows.room_rows(BENT_ROOMS if bent else ROOMS, per_floor)
     # The laundry on floor 3 right of the elevator, before the buffet.
-    out.append(',SINGLE,3,%d,WHITE,yes' % (9 if bent else 55))
+    out.append(',SINGLE,3,%d,WHITE,yes' % (9 if bent else 56))
     out += ['-', 'Elevators', ',"0,1,2,3",3,NORMAL', ',"0,1,2",50,NORMAL']
     out += ['-', 'BuffetTable', ',3,68,0,1,2', '-', 'Trash', ',3,76', '-', 'Closet', '-', 'Mop', ',0,10', '-',
             'FruitBasket', ',3,74', '-', 'NewspPost', ',3,40', '-', 'RecreationAreas',
@@ -149,6 +149,19 @@ def write_level(level):
     levelrows.write_lines('level%d.csv' % level, lines)
 
 
+# The endless shifts: goal, the kinds with their weights, the seconds between arrivals and the
+# guests of a group (levelrows.shift_rows).
+SHIFTS = [
+    (1800, [('TOURIST', 2), ('YOUNGLADIES', 1)], (6, 9), (1, 2)),
+    (4000, [('TOURIST', 2), ('YOUNGLADIES', 1), ('BUSINESSWOMAN', 1)], (5, 8), (1, 3)),
+    (6000, [('TOURIST', 1), ('YOUNGLADIES', 1), ('BUSINESSWOMAN', 1), ('HUNGRYMAN', 1)], (4, 7), (1, 3)),
+    (9200, [('TOURIST', 2), ('YOUNGLADIES', 1), ('BUSINESSWOMAN', 2), ('HUNGRYMAN', 1), ('NEWLYWEDS', 1)],
+     (4, 6), (2, 3)),
+    (14000, [('TOURIST', 2), ('YOUNGLADIES', 2), ('BUSINESSWOMAN', 2), ('HUNGRYMAN', 2), ('NEWLYWEDS', 2),
+             ('FITFAN', 1)], (3, 5), (2, 4)),
+]
+
+
 def write_endless():
     rows, _ = board(25, (3, 2, 2), {})
     lines = ['Version,2', '* Endless shifts of the third hotel: the Regent with every room, its corridor rising',
@@ -160,12 +173,8 @@ def write_endless():
               'word, parameter', 'CustomersData',
               ',TOURIST,27,,5,food,1,12,pillow,', ',YOUNGLADIES,27,,5,towel,,10,food,2',
               ',BUSINESSWOMAN,24,,4,food,2,12,dishout,', ',HUNGRYMAN,24,,4,food,"1,2",10,food,1',
-              ',NEWLYWEDS,24,,6,pillow,,8,wakeup,20', ',FITFAN,24,,5,waterdrop,,10,towel,', '-', 'Levels',
-              ',1800,"TOURIST,2,YOUNGLADIES,1","6,9","1,2"',
-              ',4000,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,1","5,8","1,3"',
-              ',6000,"TOURIST,1,YOUNGLADIES,1,BUSINESSWOMAN,1,HUNGRYMAN,1","4,7","1,3"',
-              ',9200,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,2,HUNGRYMAN,1,NEWLYWEDS,1","4,6","2,3"',
-              ',14000,"TOURIST,2,YOUNGLADIES,2,BUSINESSWOMAN,2,HUNGRYMAN,2,NEWLYWEDS,2,FITFAN,1","3,5","2,4"', '-']
+              ',NEWLYWEDS,24,,6,pillow,,8,wakeup,20', ',FITFAN,24,,5,waterdrop,,10,towel,', '-', 'Levels']
+    lines += levelrows.shift_rows(rows, SHIFTS) + ['-']
     levelrows.write_lines('levelendlessshift3.csv', lines)
 
 

@@ -55,15 +55,15 @@ BENT_RUNS = ['HORIZONTAL,0,65', 'OBLIQUE_LEFT,66,79', '-,-,-']
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
     31: ((2, 2, 3), 14, 1670, {}),
-    32: ((2, 3, 3), 15, 1740, {'doglover': 1}),
+    32: ((2, 3, 3), 15, 2080, {'doglover': 1}),
     33: ((3, 3, 3), 15, 1990, {'vases': 2, 'clown': 1}),
-    34: ((3, 3, 3), 16, 2720, {'fashion': 2, 'skater': 1}),
+    34: ((3, 3, 3), 16, 2540, {'fashion': 2, 'skater': 1}),
     35: ((3, 3, 3), 16, 3360, {'blackout': True, 'noisy': 2, 'dog': 1}),
     36: ((3, 4, 3), 17, 2910, {'sleepwalker': 1, 'doglover': 2}),
     37: ((3, 4, 3), 17, 2699, {'firealarm': True, 'fashion': 1, 'vases': 1, 'clown': 1}),
     38: ((3, 4, 3), 18, 3080, {'ghost': 1, 'blackout': True, 'skater': 1}),
     39: ((3, 4, 3), 18, 3590, {'doglover': 1, 'dog': 1, 'sleepwalker': 1, 'firealarm': True, 'noisy': 2}),
-    40: ((3, 4, 3), 19, 3190, {'dog': 1, 'doglover': 1, 'skater': 2, 'vases': 2, 'clown': 1, 'blackout': True,
+    40: ((3, 4, 3), 19, 3360, {'dog': 1, 'doglover': 1, 'skater': 2, 'vases': 2, 'clown': 1, 'blackout': True,
                                 'firealarm': True, 'sleepwalker': 1, 'ghost': 1, 'fashion': 1}),
 }
 
@@ -157,6 +157,20 @@ def write_level(level):
     levelrows.write_lines('level%d.csv' % level, lines)
 
 
+# The endless shifts: goal, the kinds with their weights, the seconds between arrivals and the
+# guests of a group (levelrows.shift_rows).
+SHIFTS = [
+    (1800, [('TOURIST', 2), ('YOUNGLADIES', 1)], (6, 9), (1, 2)),
+    (4000, [('TOURIST', 2), ('YOUNGLADIES', 1), ('BUSINESSWOMAN', 1)], (5, 8), (1, 3)),
+    (6200, [('TOURIST', 1), ('YOUNGLADIES', 1), ('BUSINESSWOMAN', 1), ('HUNGRYMAN', 1),
+             ('FASHIONLOVER', 1)], (4, 7), (1, 3)),
+    (9400, [('TOURIST', 2), ('YOUNGLADIES', 1), ('BUSINESSWOMAN', 2), ('HUNGRYMAN', 1), ('NEWLYWEDS', 1)],
+     (4, 6), (2, 3)),
+    (14500, [('TOURIST', 2), ('YOUNGLADIES', 2), ('BUSINESSWOMAN', 2), ('HUNGRYMAN', 2), ('NEWLYWEDS', 2),
+             ('FITFAN', 1), ('FASHIONLOVER', 1)], (3, 5), (2, 4)),
+]
+
+
 def write_endless():
     rows, _ = board(36, (3, 4, 3), {})
     lines = ['Version,2', '* Endless shifts of the fourth hotel: the Tiki Lagoon with every room, its guests in',
@@ -168,13 +182,8 @@ def write_endless():
               ',TOURIST,26,,5,food,1,12,pillow,', ',YOUNGLADIES,26,,5,towel,,10,food,2',
               ',BUSINESSWOMAN,24,,4,food,2,12,dishout,', ',HUNGRYMAN,24,,4,food,"1,2",10,food,1',
               ',NEWLYWEDS,24,,6,pillow,,8,wakeup,20', ',FITFAN,24,,5,waterdrop,,10,towel,',
-              ',FASHIONLOVER,24,,5,towel,,10,food,3', '-', 'Levels',
-              ',1800,"TOURIST,2,YOUNGLADIES,1","6,9","1,2"',
-              ',4000,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,1","5,8","1,3"',
-              ',6200,"TOURIST,1,YOUNGLADIES,1,BUSINESSWOMAN,1,HUNGRYMAN,1,FASHIONLOVER,1","4,7","1,3"',
-              ',9400,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,2,HUNGRYMAN,1,NEWLYWEDS,1","4,6","2,3"',
-              ',14500,"TOURIST,2,YOUNGLADIES,2,BUSINESSWOMAN,2,HUNGRYMAN,2,NEWLYWEDS,2,FITFAN,1,FASHIONLOVER,1",'
-              '"3,5","2,4"', '-']
+              ',FASHIONLOVER,24,,5,towel,,10,food,3', '-', 'Levels']
+    lines += levelrows.shift_rows(rows, SHIFTS) + ['-']
     levelrows.write_lines('levelendlessshift4.csv', lines)
 
 

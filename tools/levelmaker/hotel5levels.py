@@ -9,7 +9,7 @@ where the great hall with the pipe organ rises to floor 3's ceiling. Floor 3
 runs the whole width with the drinks, the linen closet and the laundry at its
 right. The lounge's armchairs stand at floor 2's end, the news rack beside
 them. The old lift at column 3 serves every floor; from level 44 the
-servants' lift at column 35 joins it between the upper floors.
+servants' lift at column 36 joins it between the upper floors.
 Levels 44 and 46 bend the manor's west wing: from the left edge to column 11
 the corridors rise to the right (an OBLIQUE_LEFT run, the old lift standing
 on the slope) and run level from column 12, where the rooms begin.
@@ -51,9 +51,9 @@ LEVELS = {
     42: ((2, 2, 2), 14, 1540, {'ghost': 1, 'noisy': 2}),
     # The first ghost in the colour only floor 1 has: in red it lodged on
     # floor 2 while floor 1's red room was taken, with nobody to haunt there.
-    43: ((3, 2, 2), 15, 1760, {'ghost': 2, 'dog': 1, 'ghost_colours': ['YELLOW', 'GREEN']}),
+    43: ((3, 2, 2), 15, 2040, {'ghost': 2, 'dog': 1, 'ghost_colours': ['YELLOW', 'GREEN']}),
     44: ((3, 2, 3), 15, 1820, {'ghost': 2, 'skater': 1, 'vases': 2, 'lift': True}),
-    45: ((3, 2, 3), 16, 2480, {'ghost': 2, 'blackout': True, 'noisy': 1, 'ghost_colours': ['GREEN', 'RED']}),
+    45: ((3, 2, 3), 16, 2730, {'ghost': 2, 'blackout': True, 'noisy': 1, 'ghost_colours': ['GREEN', 'RED']}),
     46: ((3, 2, 3), 16, 2230, {'ghost': 2, 'sleepwalker': 1, 'dog': 1, 'lift': True}),
     47: ((3, 2, 3), 17, 3120, {'ghost': 2, 'firealarm': True, 'skater': 1, 'vases': 1, 'lift': True}),
     48: ((3, 2, 3), 17, 3910, {'ghost': 3, 'noisy': 1, 'blackout': True, 'lift': True}),
@@ -106,7 +106,7 @@ def board(per_floor, extras):
     out.append(',SINGLE,3,72,WHITE,yes')
     out += ['-', 'Elevators', ',"0,1,2,3",3,NORMAL']
     if extras.get('lift'):
-        out.append(',"1,2,3",35,NORMAL')
+        out.append(',"1,2,3",36,NORMAL')
     out += ['-', 'BuffetTable', ',0,36,0,1,2', '-', 'Trash', ',0,28', '-', 'Closet', '-', 'Mop', ',0,14', '-',
             'FruitBasket', ',0,9', '-', 'NewspPost', ',2,30', '-', 'RecreationAreas',
             ',lounge,2,44', '-', 'BeverageDispensers', ',3,48', '-']
@@ -166,6 +166,18 @@ def write_level(level):
     levelrows.write_lines('level%d.csv' % level, lines)
 
 
+# The endless shifts: goal, the kinds with their weights, the seconds between arrivals and the
+# guests of a group (levelrows.shift_rows).
+SHIFTS = [
+    (1800, [('TOURIST', 2), ('YOUNGLADIES', 1)], (6, 9), (1, 2)),
+    (4000, [('TOURIST', 2), ('YOUNGLADIES', 1), ('GHOST', 1)], (5, 8), (1, 3)),
+    (6000, [('TOURIST', 1), ('YOUNGLADIES', 1), ('BUSINESSWOMAN', 1), ('HUNGRYMAN', 1), ('GHOST', 1)], (4, 7), (1, 3)),
+    (9200, [('TOURIST', 2), ('YOUNGLADIES', 1), ('BUSINESSWOMAN', 2), ('HUNGRYMAN', 1), ('GHOST', 1)], (4, 6), (2, 3)),
+    (14000, [('TOURIST', 2), ('YOUNGLADIES', 2), ('BUSINESSWOMAN', 2), ('HUNGRYMAN', 2), ('GHOST', 2),
+             ('FITFAN', 1)], (3, 5), (2, 4)),
+]
+
+
 def write_endless():
     rows, _ = board((3, 2, 3), {'lift': True})
     lines = ['Version,2', '* Endless shifts of the fifth hotel: the manor with every room, its guests in three',
@@ -176,12 +188,8 @@ def write_endless():
               'word, parameter', 'CustomersData',
               ',TOURIST,27,,5,food,1,12,pillow,', ',YOUNGLADIES,27,,5,towel,,10,food,2',
               ',BUSINESSWOMAN,24,,4,food,2,12,dishout,', ',HUNGRYMAN,24,,4,food,"1,2",10,food,1',
-              ',GHOST,24,,6,pillow,,' + HAUNT + ',8,waterdrop,', ',FITFAN,24,,5,waterdrop,,10,towel,', '-', 'Levels',
-              ',1800,"TOURIST,2,YOUNGLADIES,1","6,9","1,2"',
-              ',4000,"TOURIST,2,YOUNGLADIES,1,GHOST,1","5,8","1,3"',
-              ',6000,"TOURIST,1,YOUNGLADIES,1,BUSINESSWOMAN,1,HUNGRYMAN,1,GHOST,1","4,7","1,3"',
-              ',9200,"TOURIST,2,YOUNGLADIES,1,BUSINESSWOMAN,2,HUNGRYMAN,1,GHOST,1","4,6","2,3"',
-              ',14000,"TOURIST,2,YOUNGLADIES,2,BUSINESSWOMAN,2,HUNGRYMAN,2,GHOST,2,FITFAN,1","3,5","2,4"', '-']
+              ',GHOST,24,,6,pillow,,' + HAUNT + ',8,waterdrop,', ',FITFAN,24,,5,waterdrop,,10,towel,', '-', 'Levels']
+    lines += levelrows.shift_rows(rows, SHIFTS) + ['-']
     levelrows.write_lines('levelendlessshift5.csv', lines)
 
 

@@ -103,3 +103,31 @@ def write_lines(name, lines):
     """Writes lines to OUT/name, each ended by a newline, after the line
     naming the tool that wrote them."""
     generated.write(os.path.join(OUT, name), '\n'.join(lines) + '\n')
+
+
+# The kinds every hotel's guests are mostly drawn from; the others (a ghost, the
+# newlyweds, the fashion lover, the fitness fan) are the shifts' spice.
+COMMON_KINDS = ('TOURIST', 'YOUNGLADIES', 'BUSINESSWOMAN', 'HUNGRYMAN')
+LOBBY_PLACES = 4
+
+
+def guest_rooms(board_rows):
+    """The guest rooms among a board's rows (the laundry left out)."""
+    return sum(1 for r in board_rows if r.startswith((',SINGLE,', ',DOUBLE,')) and not r.endswith(',yes'))
+
+
+def shift_rows(board_rows, shifts):
+    """The rows of an endless shift table: (goal, [(kind, weight)...], (least, most seconds between
+    arrivals), (least, most guests)) a shift. A kind's count is how many groups of it may be in
+    the hotel at once (a group drawn leaves the bag until it checks out), so a shift's counts must
+    fill every guest room and the lobby's places, or the lobby stands empty until a group leaves:
+    the common kinds' weights are multiplied until they do; the others keep theirs."""
+    need = guest_rooms(board_rows) + LOBBY_PLACES
+    out = []
+    for goal, kinds, seconds, guests in shifts:
+        common = sum(n for kind, n in kinds if kind in COMMON_KINDS)
+        rest = sum(n for kind, n in kinds if kind not in COMMON_KINDS)
+        times = max(1, -(-(need - rest) // common))
+        cells = ','.join('%s,%d' % (kind, n * times if kind in COMMON_KINDS else n) for kind, n in kinds)
+        out.append(',%d,"%s","%d,%d","%d,%d"' % ((goal, cells) + tuple(seconds) + tuple(guests)))
+    return out

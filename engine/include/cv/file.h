@@ -121,6 +121,12 @@ public:
     static str GetUserDir();
     static str GetCommonDir();
     static str GetDesktopDir();
+    // Creates the missing folders along a file path before the file is
+    // written. The user and common folders are made only then, never at
+    // start (a folder nothing writes to is never left behind), and as the
+    // player's own: readable and writable by the player alone, whatever the
+    // file-creation mask. Errors are left to the write.
+    static void MakeFoldersFor(const str& path);
 
     static str mActiveDir;  // resources folder + "/assets"; informational
     static bool mVorlook;   // chooses "vorlook.txt" as the mask file

@@ -15,7 +15,8 @@ int cvHostApplicationMain(int argc, char** argv);
 int cvHostCheckOptions(int argc, char** argv);
 
 // The resources folder (bundle): --bundle=DIR, then $VANTREL_BUNDLE, then
-// <exe dir>/bundle, <exe dir>/../bundle, <exe dir>/../share/<exe name>.
+// <exe dir>/bundle, <exe dir>/../bundle, <exe dir>/../share/games/<exe name>,
+// <exe dir>/../share/<exe name>.
 // Empty when none exists.
 str cvHostResourcesDir();
 

@@ -20,10 +20,14 @@ void* cvAllocPixels(size_t bytes);
 
 // Frees a buffer of cvAllocPixels (nullptr is ignored), on any thread. A mapped buffer's
 // pages go back to the system a moment later, on a thread that does only that, so the
-// freeing thread does not wait for it; the last few freed (24 MB at most) serve the next
-// pictures they can hold first, and go back once a second passes with no buffer made or
-// freed.
+// freeing thread does not wait for it; the last few freed (48 MB at most, and no more of
+// them than cvSetPicturesAhead's count) serve the next pictures they can hold first, and go
+// back once a second passes with no buffer made or freed.
 void cvFreePixels(void* pixels);
+
+// How many pictures wait to be decoded (the loader's decoding threads tell): freed buffers
+// are kept for them only, so that none stays resident once a load has decoded its last.
+void cvSetPicturesAhead(size_t pictures);
 
 // Waits until every buffer freed so far has left the process, the kept ones too (for tests
 // and for measuring).

@@ -193,9 +193,6 @@ str cvGetExecutableDir();
 str cvGetUserDataDir();
 // "common:" folder: $XDG_DATA_HOME/corvane/<bundle name>.
 str cvGetCommonDataDir();
-// Creates a folder and its missing parents (mode 0755 under the process umask;
-// never world-writable). True when the folder exists afterwards.
-bool cvCreateFolders(const str& path);
 // The preferred language code from LC_ALL, LC_MESSAGES or LANG (two letters
 // such as "de"), "en" when none is set.
 str cvGetPreferredLanguage();

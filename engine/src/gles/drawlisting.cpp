@@ -1,6 +1,7 @@
 // The frame's draw listing: pixels of triangles cut by a clip rectangle, the lines and the
 // sums by layer.
 #include "gles/drawlisting.h"
+#include "cv/texture.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -115,17 +116,33 @@ void TDrawListing::AddFill(const TRect& rect)
     mDraws.push_back(d);
 }
 
-std::string TDrawListing::Take()
+std::string TDrawListing::TextureName(const std::shared_ptr<TTexture>& texture)
 {
-    if (!mDone)
+    if (!texture)
+        return "(no texture)";
+    const std::string name = texture->GetName().c_str();
+    return name.empty() ? "(unnamed: texts, pictures drawn by the game)" : name;
+}
+
+std::string TDrawListing::TakeWith(TDrawListing* then)
+{
+    std::vector<TDraw> draws;
+    bool any = false;
+    for (TDrawListing* l : {this, then}) {
+        if (!l || !l->mDone)
+            continue;
+        any = true;
+        l->mDone = false;
+        draws.insert(draws.end(), l->mDraws.begin(), l->mDraws.end());
+    }
+    if (!any)
         return std::string();
-    mDone = false;
     std::string text;
     char line[512];
     struct TSum { uint32_t draws = 0, vertices = 0; double pixels = 0; };
     std::map<std::string, TSum> layers;
     TSum total;
-    for (const TDraw& d : mDraws) {
+    for (const TDraw& d : draws) {
         snprintf(line, sizeof line, "draw %-48s %6u vertices %9.0f pixels (%s)\n", d.texture.c_str(), d.vertices,
                  d.pixels, d.how);
         text += line;

@@ -78,6 +78,7 @@ void TFrameBuffer::SetRenderTarget(TGLESTextureData* data)
                        data->mName.c_str());
             return;
         }
+        data->EnsureGLStorage();
         // The framebuffer bound now is the one to return to (the host may
         // have bound the window's own since this object was made).
         GLint bound = 0;

@@ -29,13 +29,18 @@ int TRendererImpl::QueryMaxTextureSize()
     return size;
 }
 
+void TRendererImpl::QuerySurfaceSize(int32_t* width, int32_t* height)
+{
+    GLint v[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, v);
+    *width = v[2];
+    *height = v[3];
+}
+
 namespace {
 
 const GLenum kModes[7] = {0, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP,
                           GL_TRIANGLE_FAN};
-
-// The alpha-test warning is written once per run.
-bool gAlphaTestWarning = true;
 
 TRect Intersect(const TRect& a, const TRect& b)
 {
@@ -166,11 +171,7 @@ void TGLESRendererImpl::SetAlphaTest(uint8_t reference)
         cache->SetAttribute(GL_ALPHA_TEST, false);
         return;
     }
-    if (gAlphaTestWarning) {
-        gAlphaTestWarning = false;
-        cvWriteDbg("WARNING: Alpha testing requested.  Alpha testing is slow on older iPhone "
-                   "hardware.");
-    }
+    WarnAlphaTest();
     cache->SetAttribute(GL_ALPHA_TEST, true);
     cache->mDesiredAlphaFunc = GL_GEQUAL;
     cache->mDesiredAlphaRef = reference / 255.0f;
@@ -274,16 +275,9 @@ void TGLESRendererImpl::SetOrthogonalProjection(float nearZ, float farZ)
 {
     int32_t w = 0, h = 0;
     GetRenderTargetDims(&w, &h);
-    const TRect& v = mViewport;
-    float left = v.left < 0 ? (float)-v.left : 0.0f;
-    float top = v.top < 0 ? (float)-v.top : 0.0f;
-    float right = (float)(v.right - v.left) - (v.right > w ? (float)(v.right - w) : 0.0f);
-    float bottom = (float)(v.bottom - v.top) - (v.bottom > h ? (float)(v.bottom - h) : 0.0f);
     mOrthoNear = nearZ;
     mOrthoFar = farZ;
-    TMat4 p;
-    p.Orthogonal(left, right, bottom, top, nearZ, farZ);
-    SetProjectionMatrix(p);
+    SetProjectionMatrix(ViewportProjection(mViewport, w, h, nearZ, farZ));
 }
 
 void TGLESRendererImpl::PushOrthographicProjection(bool useViewport)
@@ -310,15 +304,7 @@ void TGLESRendererImpl::PopOrthographicProjection()
 
 void TGLESRendererImpl::GetRenderTargetDims(int32_t* width, int32_t* height) const
 {
-    int32_t w = mData ? mData->mWidth : 0, h = mData ? mData->mHeight : 0;
-    if (mRenderTarget) {
-        w = (int32_t)mRenderTarget->GetWidth();
-        h = (int32_t)mRenderTarget->GetHeight();
-    }
-    if (width)
-        *width = w;
-    if (height)
-        *height = h;
+    TargetDims(mData, mRenderTarget, width, height);
 }
 
 void TGLESRendererImpl::SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -363,13 +349,7 @@ void TGLESRendererImpl::SetFlippedViewport(TGlStateCache* cache, int32_t w, int3
 
 int TGLESRendererImpl::GetMaxTextureSize() { return QueryMaxTextureSize(); }
 
-void TGLESRendererImpl::GetSurfaceSize(int32_t* width, int32_t* height)
-{
-    GLint v[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, v);
-    *width = v[2];
-    *height = v[3];
-}
+void TGLESRendererImpl::GetSurfaceSize(int32_t* width, int32_t* height) { QuerySurfaceSize(width, height); }
 
 // ---- frames ---------------------------------------------------------------------------
 
@@ -451,6 +431,14 @@ void TGLESRendererImpl::ClearZBuffer()
 
 bool TGLESRendererImpl::BeginRenderTarget(std::shared_ptr<TTexture> texture)
 {
+    if (!AdoptRenderTarget(texture))
+        return false;
+    PushTargetView((int32_t)texture->GetWidth(), (int32_t)texture->GetHeight());
+    return true;
+}
+
+bool TGLESRendererImpl::AdoptRenderTarget(std::shared_ptr<TTexture> texture)
+{
     mRenderTarget = texture;
     if (!texture)
         return false;
@@ -464,7 +452,6 @@ bool TGLESRendererImpl::BeginRenderTarget(std::shared_ptr<TTexture> texture)
     TGlStateCache::GetInstance()->mRenderTargetStack.push_back(data);
     TGLESTextureData::NotePixelChange();
     data->ForgetContent();
-    PushTargetView((int32_t)texture->GetWidth(), (int32_t)texture->GetHeight());
     return true;
 }
 
@@ -698,9 +685,7 @@ void TGLESRendererImpl::ListDraw(GLenum mode, const TVertexSet& set, const uint1
                                  uint32_t indexCount, bool nearest, bool plain)
 {
     TGlStateCache* cache = TGlStateCache::GetInstance();
-    std::string name = mCurrentTexture ? std::string(mCurrentTexture->GetName().c_str()) : "(no texture)";
-    if (name.empty())
-        name = "(unnamed: texts, pictures drawn by the game)";
+    const std::string name = TDrawListing::TextureName(mCurrentTexture);
     const bool blended = cache->IsEnabled(GL_BLEND);
     const TVertexSet::EVertexType vtype = set.GetType();
     if (mode != GL_TRIANGLES || vtype == TVertexSet::kVert) {

@@ -67,6 +67,9 @@ public:
     void End2d() override {}
     void ClearZBuffer() override;
     bool BeginRenderTarget(std::shared_ptr<TTexture> texture) override;
+    // Makes texture the render target as BeginRenderTarget does, but leaves the renderer's
+    // view alone: for the backend that began the target and hands it over to this one.
+    bool AdoptRenderTarget(std::shared_ptr<TTexture> texture);
     void EndRenderTarget() override;
     void DrawVertices(TRenderer::EDrawType type, const TVertexSet& set) override;
     void DrawIndexedVertices(TRenderer::EDrawType type, const TVertexSet& set,
@@ -82,6 +85,8 @@ public:
     bool ClearScreenRect(const TRect& rect, TColor32 colour) override;
     // Whether 2D sprites may be gathered across viewports and reordered ("renderfastpaths").
     bool GetFastPaths() const { return mFastPaths; }
+    // The listing of the frame's draws ("drawlisting").
+    TDrawListing& GetDrawListing() const { return mListing; }
 
     // The GPU storage behind a texture (loaded first when it is not yet); null for textures
     // without storage of their own.

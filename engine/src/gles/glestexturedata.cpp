@@ -211,6 +211,11 @@ bool TGLESTextureData::ExactStorageAllowed()
     return npot.load() == 1 && TPlatform::GetConfig("textureexactsize", "1").to_int() != 0;
 }
 
+void TGLESTextureData::PrefaultStorage(uint32_t width, uint32_t height)
+{
+    PrefaultDriverStorage(width, height);
+}
+
 TGLESTextureData::TGLESTextureData()
 {
     for (int i = 0; i < 4; ++i)
@@ -233,6 +238,7 @@ TGLESTextureData::~TGLESTextureData()
     if (mLockBuffer != mMemoryBlock)   // a slow texture's lock is its own pixels
         std::free(mLockBuffer);
     delete[] mMemoryBlock;
+    std::free(mHostPixels);
     if (mGLName) {
         cvGLMakeContextCurrent();
         glDeleteTextures(1, &mGLName);
@@ -260,6 +266,8 @@ bool TGLESTextureData::CreateFilled(uint32_t w, uint32_t h, const TColor32* pixe
 {
     if (!pixels)
         return false;
+    if (TakesHostStorage(w, h))
+        return CreateHostStorage(w, h, pixels);
     bool filled = false;
     if (!CreateStorage(w, h, false, pixels, &filled))
         return false;
@@ -422,6 +430,9 @@ bool TGLESTextureData::Lock(TColor32** pixels, uint32_t* pitch, TTexture::ELockM
     }
     if (!mGLName)
         return false;
+    if (mode == TTexture::kLockReadOnly && GetHostPixels())
+        return LockHostPixels(pixels);
+    EnsureGLStorage();
     // A read fills every texel, so only a write-only lock starts from cleared texels (the
     // whole storage is sent back at Unlock).
     if (!mLockBuffer) {
@@ -536,6 +547,7 @@ void TGLESTextureData::UpdateTextureSettings()
 
 void TGLESTextureData::ActivateTexture()
 {
+    EnsureGLStorage();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, mGLName);
 }

@@ -1,7 +1,9 @@
 // TGLESTextureData: the OpenGL ES 1.1 texture store behind surface textures. GPU storage is
 // a GL texture of power-of-two sides (at least 2), or of the image's own size for images
 // read from files where the driver takes any size; memory-only ("slow") storage is a block of
-// pixels of exactly the image size that is never drawn. Pixels move as blue, green, red,
+// pixels of exactly the image size that is never drawn. While the renderer that draws in
+// main memory asks for it, pictures read from files keep their pixels in main memory in
+// place of GL's storage until GL needs them (glestexturedata_host.cpp). Pixels move as blue, green, red,
 // alpha bytes (GL_BGRA). Texture parameters are cached per texture and sent at binding.
 // TRawMemoryCache is the shared scratch buffer for staging sub-rectangles.
 // Depends on cv/texturedata.h, GLES 1.1 headers and the GL state cache.
@@ -83,6 +85,18 @@ public:
     // (the renderer that keeps copies of textures in main memory lets them go); null: none.
     static void SetDestroyHook(void (*hook)(const TGLESTextureData*));
 
+    // Pictures read from files (exact storage) made from now on keep their pixels in main
+    // memory in place of GL's storage (the renderer that draws in main memory samples them
+    // there); beforeGo runs on the main thread before such pixels go to GL. Off: GL's.
+    static void SetHostStorage(bool on, void (*beforeGo)(const TGLESTextureData*));
+    // The pixels kept in main memory in place of GL's storage (internal width x height,
+    // rows packed), or null when GL holds them.
+    const uint32_t* GetHostPixels() const;
+    bool HostPixelsOpaque() const { return mHostOpaque; }
+    // Gives GL the storage and pixels kept in main memory (nothing when GL holds them):
+    // called before GL binds the texture, draws into it or reads it.
+    void EnsureGLStorage();
+
     // Storage side for an image side: the smallest power of two >= size and >= 2.
     static uint32_t StorageSize(uint32_t size);
     // Whether storage of an image's own size may be made (kExactStorage): the driver takes
@@ -103,6 +117,13 @@ private:
                              int32_t y, TGLESTextureData* target);
     void FillRectWithColor(const TRect& rect, const TColor& colour);
     void CheckGLError();
+    bool TakesHostStorage(uint32_t width, uint32_t height) const;
+    // Populates, in one call, the heap block that storage of this size is about to take
+    // (where the heap serves it): first writes page by page cost more than the upload.
+    static void PrefaultStorage(uint32_t width, uint32_t height);
+    bool CreateHostStorage(uint32_t width, uint32_t height, const TColor32* pixels);
+    // A read-only lock of pixels kept in main memory: a copy, as GL's read would give.
+    bool LockHostPixels(TColor32** pixels);
     static void UnlinkLocked(TGLESTextureData* data);   // list lock held
 
     GLuint mGLName = 0;
@@ -115,6 +136,9 @@ private:
     TGLESTextureData* mOlder = nullptr;
     GLenum mLastError = GL_NO_ERROR;
     std::atomic<uint32_t> mPixelStamp;
+    uint32_t* mHostPixels = nullptr;     // pixels kept in main memory (from the heap)
+    std::atomic<bool> mHostValid{false}; // they, not GL's storage, hold the texture
+    bool mHostOpaque = false;            // every one of them has alpha 255
 };
 
 // Scratch buffer shared by copies that stage pixels; grows, never shrinks, and is dropped at

@@ -109,7 +109,7 @@ TPVRTexture* TPVRTexture::LoadFromFile(const str& file, const str& mask, bool sl
                      level.data());
         GLenum error = glGetError();
         if (error != GL_NO_ERROR) {
-            cvWriteDbg("OpenGL ES error occured loading texture level: %d. glError: 0x%04X", index, (unsigned)error);
+            cvWriteDbg("OpenGL ES error occurred loading texture level: %d. glError: 0x%04X", index, (unsigned)error);
             glBindTexture(GL_TEXTURE_2D, 0);
             glDeleteTextures(1, &name);
             delete result;

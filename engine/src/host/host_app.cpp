@@ -14,6 +14,7 @@
 #include "gles/glestexturedata.h"
 #include "host/host_display.h"
 #include "host/screenshot.h"
+#include "host/x11_query.h"
 #include "posix/openal_output.h"
 
 namespace ZI50 {
@@ -68,6 +69,7 @@ int THostApp::Run()
             mPaceHeadless = true;
         } else {
             mSdlStarted = true;
+            cvX11ReportLostConnection();
         }
     }
     if (mHeadless) {

@@ -57,6 +57,14 @@ std::string FromLaunchDir(const std::string& path)
     return HostLaunchDir() + "/" + path;
 }
 
+// An option that names a file or a folder must name one: "--bundle=" with
+// nothing after it would otherwise quietly mean the default.
+void NeedName(const char* option, const std::string& value, THostOptions* o)
+{
+    if (value.empty())
+        o->mErrors.push_back(std::string("bad ") + option + " value \"\" (a name must follow the \"=\")");
+}
+
 // Options the engine reads from the whole command line itself.
 bool IsEngineOption(const char* arg)
 {
@@ -106,8 +114,10 @@ THostOptions ParseHostOptions(int argc, const char* const* argv)
             }
         } else if (TakeValue(a, "--screenshot", &v)) {
             o.mScreenshot = FromLaunchDir(v);
+            NeedName("--screenshot", v, &o);
         } else if (TakeValue(a, "--touches", &v)) {
             o.mTouches = FromLaunchDir(v);
+            NeedName("--touches", v, &o);
         } else if (TakeValue(a, "--draw-every", &v)) {
             long n = 0;
             if (ParseLong(v, &n) && n >= 1)
@@ -116,6 +126,7 @@ THostOptions ParseHostOptions(int argc, const char* const* argv)
                 o.mErrors.push_back(std::string("bad --draw-every value \"") + v + "\"");
         } else if (TakeValue(a, "--bundle", &v)) {
             o.mBundle = v;
+            NeedName("--bundle", v, &o);
         } else if (!IsEngineOption(a)) {
             o.mUnknown.push_back(a);
         }

@@ -1,8 +1,10 @@
 // Where the resources folder (the bundle) is: --bundle=DIR among the program's
 // arguments, then $VANTREL_BUNDLE, then the places beside the executable (the
 // build puts it at build/bundle beside build/game/tarrowin), then the prefix
-// the program is installed in (<prefix>/bin/tarrowin reads
-// <prefix>/share/tarrowin). A folder counts only when it holds the bundle's
+// the program is installed in (<prefix>/games/tarrowin reads
+// <prefix>/share/games/tarrowin, where Debian keeps a game's data; an install
+// beside other programs, <prefix>/bin, reads <prefix>/share/tarrowin). A
+// folder counts only when it holds the bundle's
 // "assets" folder; when none does, one debug line names every folder tried.
 #include <sys/stat.h>
 #include <cstdlib>
@@ -88,11 +90,12 @@ str cvHostResourcesDir()
     std::string exe = cvGetExecutableDir().get_utf8();
     std::vector<std::string> tried;
     if (!exe.empty()) {
-        tried = {exe + "/bundle", exe + "/../bundle", exe + "/../share/" + cvGetBundleName().get_utf8()};
+        const std::string name = cvGetBundleName().get_utf8();
+        tried = {exe + "/bundle", exe + "/../bundle", exe + "/../share/games/" + name, exe + "/../share/" + name};
         for (std::string& t : tried) {
             // The executable's folder is a real path (symbolic links resolved),
-            // so ".." steps out of it as written: /usr/share/tarrowin, not
-            // /usr/bin/../share/tarrowin, in the folder the game runs in and
+            // so ".." steps out of it as written: /usr/share/games/tarrowin, not
+            // /usr/games/../share/games/tarrowin, in the folder the game runs in and
             // in the lines that name it.
             t = std::filesystem::path(t).lexically_normal().string();
             if (IsBundle(t))

@@ -1,9 +1,15 @@
-// The host's X11 questions through libX11 loaded at run time. Xlib's macros
-// (None, Bool, Status) clash with engine names, so nothing of the engine but
-// this file's own header meets them.
+// The host's X11 questions through libX11 loaded at run time, and the report
+// of a lost X connection. Xlib's macros (None, Bool, Status) clash with engine
+// names, so nothing of the engine but this file's own header and the crash
+// report's (plain C types) meets them.
 #include "host/x11_query.h"
+#include "posix/crash_report.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <mutex>
+#include <unistd.h>
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 
@@ -19,6 +25,8 @@ struct TXlibCalls
     decltype(&XDefaultRootWindow) defaultRootWindow = nullptr;
     decltype(&XGetWindowProperty) getWindowProperty = nullptr;
     decltype(&XFree) free = nullptr;
+    decltype(&XSetIOErrorHandler) setIOErrorHandler = nullptr;
+    decltype(&XDisplayString) displayString = nullptr;
     bool ok = false;
 };
 
@@ -37,13 +45,35 @@ const TXlibCalls& Xlib()
         calls.defaultRootWindow = (decltype(calls.defaultRootWindow))dlsym(lib, "XDefaultRootWindow");
         calls.getWindowProperty = (decltype(calls.getWindowProperty))dlsym(lib, "XGetWindowProperty");
         calls.free = (decltype(calls.free))dlsym(lib, "XFree");
+        calls.setIOErrorHandler = (decltype(calls.setIOErrorHandler))dlsym(lib, "XSetIOErrorHandler");
+        calls.displayString = (decltype(calls.displayString))dlsym(lib, "XDisplayString");
         calls.ok = calls.getWindowAttributes && calls.visualIdFromVisual && calls.internAtom
                    && calls.defaultRootWindow && calls.getWindowProperty && calls.free;
     });
     return calls;
 }
 
+// Xlib calls this when the connection fails; the program cannot go on
+// without its window, and Xlib would end it if this returned.
+int OnLostConnection(Display* display)
+{
+    const int reason = errno;
+    const char* name = display && Xlib().displayString ? Xlib().displayString(display) : nullptr;
+    char line[512];
+    snprintf(line, sizeof line,
+             "ERROR: the connection to the X server of display \"%s\" was lost (%s); the program ends",
+             name ? name : "", reason ? strerror(reason) : "the server closed it");
+    cvWriteCrashReport(line);
+    _exit(1);
+}
+
 } // namespace
+
+void cvX11ReportLostConnection()
+{
+    if (Xlib().setIOErrorHandler)
+        Xlib().setIOErrorHandler(OnLostConnection);
+}
 
 void* cvX11Library(const char* name)
 {

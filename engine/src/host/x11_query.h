@@ -18,4 +18,11 @@ unsigned long cvX11WindowVisual(void* display, unsigned long window);
 // with it itself.
 bool cvX11HasWindowManager(void* display);
 
+// From now on a lost connection to the X server (the server ended, the
+// network dropped) writes a line naming the display and the reason, with a
+// backtrace, and ends the program with status 1, in place of Xlib's own exit
+// (whose line says neither where nor how). Call once libX11 is loaded (SDL's
+// video start-up loads it).
+void cvX11ReportLostConnection();
+
 } // namespace ZI50

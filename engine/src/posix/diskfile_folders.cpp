@@ -1,7 +1,8 @@
 // The platform clock and the folders of this platform: the resources bundle
-// beside the executable, "user:" and "common:" under $XDG_DATA_HOME, and the
-// preferred language from the locale variables.
-// Depends on: cv/platform.h, POSIX (clock_gettime, readlink, mkdir, stat).
+// beside the executable, "user:" and "common:" under $XDG_DATA_HOME (made by
+// the first write there, TFile::MakeFoldersFor), and the preferred language
+// from the locale variables.
+// Depends on: cv/platform.h, POSIX (readlink).
 #include "cv/platform.h"
 #include "cv/platformdata.h"
 
@@ -10,19 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace ZI50 {
 
 namespace {
-
-bool IsFolder(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
 std::string DataHome()
@@ -85,22 +79,6 @@ str cvGetUserDataDir()
 str cvGetCommonDataDir()
 {
     return str((DataHome() + "/corvane/" + cvGetBundleName().get_utf8()).c_str());
-}
-
-bool cvCreateFolders(const str& path)
-{
-    std::string p = path.get_utf8();
-    if (p.empty())
-        return false;
-    for (size_t i = p.find('/', 1); i != std::string::npos; i = p.find('/', i + 1))
-    {
-        std::string part = p.substr(0, i);
-        if (!IsFolder(part))
-            mkdir(part.c_str(), 0755);
-    }
-    if (!IsFolder(p))
-        mkdir(p.c_str(), 0755);
-    return IsFolder(p);
 }
 
 str cvGetPreferredLanguage()

@@ -9,6 +9,7 @@
 // runs on real (monotonic) time, not on the game's clock.
 // Depends on: libcurl (multi interface), cv/simplehttp.h, cv/platform.h.
 #include "cv/dbg.h"
+#include "cv/file.h"
 #include "cv/platform.h"
 #include "cv/simplehttp.h"
 
@@ -192,9 +193,7 @@ void TCurlTransfer::Fail()
 
 void TCurlTransfer::OpenFile()
 {
-    size_t slash = mFilePath.rfind('/');
-    if (slash != std::string::npos && slash > 0)
-        cvCreateFolders(str(mFilePath.substr(0, slash)));
+    TFile::MakeFoldersFor(str(mFilePath.c_str()));
     mFile = std::fopen((mFilePath + ".part").c_str(), "wb");
 }
 

@@ -1,6 +1,6 @@
 // Decoded pixel buffers: large ones mapped directly (their pages populated in one call,
-// since the decoder writes every one of them), kept once freed for the next pictures while
-// a load goes on and unmapped by a releasing thread of their own once it ends, small ones
+// since the decoder writes every one of them), kept once freed for the pictures still
+// waiting to be decoded and unmapped by a releasing thread of their own otherwise, small ones
 // from the heap. A small header ahead of each buffer says which it is and
 // how large its mapping is. Depends on cv/pixelbuffer.h, cv/dbg.h and POSIX mmap (the
 // heap alone elsewhere).
@@ -45,7 +45,8 @@ void* Mark(void* block, size_t mapped)
 // Unmaps freed buffers on a thread of its own: the loader thread frees a picture's buffer
 // as soon as it is uploaded, and taking a few megabytes of pages out of the process costs
 // about half a millisecond a megabyte here, which the next upload would wait for. The
-// last freed buffers (kKeptBytes at most) serve the next pictures first: writing a fresh
+// last freed buffers (kKeptBytes at most, and no more of them than pictures wait to be
+// decoded) serve the next pictures first: writing a fresh
 // mapping's pages costs the decoder more than decoding did (every page faults in on its
 // first write, on a virtual machine twice over), and a level's pictures are decoded one
 // after the other. A kept buffer serves any picture it holds (its pages are resident
@@ -66,7 +67,7 @@ public:
     {
         {
             std::lock_guard<std::mutex> lock(mMutex);
-            if (length <= kKeptBytes) {
+            if (length <= kKeptBytes && mKept.size() < mAhead) {
                 mKept.push_back({block, length});
                 mLastUse = TClock::now();
                 mKeptBytes += length;
@@ -95,6 +96,18 @@ public:
         mKeptBytes -= mKept[best].length;
         mKept.erase(mKept.begin() + long(best));
         return block;
+    }
+    // No more buffers are kept than pictures wait to be decoded: the rest would only
+    // stay resident (at the end of a level's load, beside all of its pictures).
+    void SetAhead(size_t pictures)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mAhead = pictures;
+            while (mKept.size() > mAhead)
+                DropOldest();
+        }
+        mWake.notify_one();
     }
     void WaitEmpty()
     {
@@ -148,6 +161,7 @@ private:
     std::vector<std::pair<void*, size_t>> mQueue;
     std::vector<TKept> mKept;   // oldest first
     size_t mKeptBytes = 0;
+    size_t mAhead = 0;   // pictures waiting to be decoded (cvSetPicturesAhead)
     TClock::time_point mLastUse;   // the last buffer made or freed
     bool mBusy = false;
 };
@@ -209,6 +223,15 @@ void cvFreePixels(void* pixels)
     }
 #endif
     free(header);
+}
+
+void cvSetPicturesAhead(size_t pictures)
+{
+#if defined(__linux__)
+    Releaser().SetAhead(pictures);
+#else
+    (void)pictures;
+#endif
 }
 
 void cvWaitFreedPixels()

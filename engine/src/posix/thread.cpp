@@ -3,6 +3,7 @@
 // pthreads and cvWriteDbg.
 #include "cv/thread.h"
 #include "cv/dbg.h"
+#include "posix/crash_report.h"
 
 #include <memory>
 #include <pthread.h>
@@ -27,6 +28,7 @@ struct TThreadStart {
 void* ThreadProc(void* arg)
 {
     std::unique_ptr<TThreadStart> start(static_cast<TThreadStart*>(arg));
+    TCrashStack crashStack; // a stack overflow of the task reports too
     cvSetThreadId();
     start->mThread->Task(start->mFlag.get());
     return nullptr;

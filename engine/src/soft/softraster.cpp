@@ -3,9 +3,9 @@
 // sampled nearest or bilinearly (8-bit weights), fragments blended per pixel; axis-aligned
 // quads of the draw cache's sprites drawn as rectangles.
 #include "soft/softraster.h"
+#include "soft/roundeven.h"
 
 #include <algorithm>
-#include <xmmintrin.h>
 #include <cmath>
 #include <cstring>
 
@@ -53,10 +53,8 @@ inline uint32_t SampleNearest(const TSampler& s, float u, float v)
     return s.pixels[size_t(y) * s.width + x];
 }
 
-// The sample point in 256ths of a texel, rounded to nearest-even as software GL's
-// sampler rounds it; the weights are its low 8 bits.
-inline int RoundEven(float x) { return _mm_cvt_ss2si(_mm_set_ss(x)); }   // as rounding is set: nearest-even
-
+// The sample point in 256ths of a texel, rounded to nearest-even (RoundEven) as software
+// GL's sampler rounds it; the weights are its low 8 bits.
 inline uint32_t SampleLinear(const TSampler& s, float u, float v)
 {
     const int fx = RoundEven(u * float(s.width) * 256.0f) - 128;
@@ -227,7 +225,9 @@ void DrawQuad(const TSurface& target, const TRect& area, const TRasterState& st,
     const int64_t fx0 = Snap(q.x0), fx1 = Snap(q.x1), fy0 = Snap(q.y0), fy1 = Snap(q.y1);
     // Centres c with x0 <= c < x1: c = px * 256 + 128.
     const int px0 = (int)CeilDiv(fx0 - kSub / 2, kSub), px1 = (int)CeilDiv(fx1 - kSub / 2, kSub);
-    const int py0 = (int)CeilDiv(fy0 - kSub / 2, kSub), py1 = (int)CeilDiv(fy1 - kSub / 2, kSub);
+    // Centres c with y0 <= c < y1, or y0 < c <= y1 where GL's rows run up.
+    const int64_t tie = st.bottomUp ? 1 : 0;
+    const int py0 = (int)CeilDiv(fy0 + tie - kSub / 2, kSub), py1 = (int)CeilDiv(fy1 + tie - kSub / 2, kSub);
     const TRect r = Cut(area, TRect(px0, py0, px1, py1));
     if (r.right <= r.left || r.bottom <= r.top)
         return;
@@ -359,7 +359,7 @@ void DrawTriangle(const TSurface& target, const TRect& area, const TRasterState&
         e[i].ay = Y[i];
         e[i].dx = X[j] - X[i];
         e[i].dy = Y[j] - Y[i];
-        const bool topLeft = e[i].dy < 0 || (e[i].dy == 0 && e[i].dx > 0);
+        const bool topLeft = e[i].dy < 0 || (e[i].dy == 0 && (st.bottomUp ? e[i].dx < 0 : e[i].dx > 0));
         e[i].bias = topLeft ? 0 : 1;
     }
     // Attribute planes over pixel coordinates (from the snapped positions).

@@ -1,6 +1,7 @@
 // The CPU backend's rasteriser: triangles and rectangle fills drawn into pixels in main
 // memory (0xAARRGGBB, blue byte first, the texture store's order) with the fixed-function
-// rules the GL backend relies on: pixel centres at half pixels, the top-left fill rule,
+// rules the GL backend relies on: pixel centres at half pixels, the top-left fill rule (on
+// the display bottom-left, as GL's rows run up there),
 // vertex colours modulating the texel, blend factors on all four channels, the alpha test
 // (greater or equal) and the colour and alpha write masks, everything cut to a clip
 // rectangle. Axis-aligned sprite quads take a rectangle path; one texel to one pixel they
@@ -49,6 +50,9 @@ struct TRasterState {
     uint8_t alphaRef = 0;   // alpha test: fragments with alpha below it are dropped (0: off)
     bool colourWrite = true;
     bool alphaWrite = true;
+    // The target's GL rows run bottom up (the display): a pixel centre on a horizontal edge
+    // belongs to the triangle below the edge, not to the one above.
+    bool bottomUp = false;
     TRect clip;             // target pixels, right and bottom exclusive
 };
 

@@ -1,6 +1,8 @@
-// TSoftRendererImpl: state, recording of draws and fills, render targets, and the frame's
-// drawing over bands of rows at its end.
+// TSoftRendererImpl: frames, render targets, recording of draws and fills, and the frame's
+// drawing over bands of rows at its end. Every call goes on to the GL backend while GL
+// draws (the state setters are in softstate.cpp, the hand-over in softhandoff.cpp).
 #include "soft/softrenderer.h"
+#include "soft/softlines.h"
 
 #include "core/render/rendererdata.h"
 #include "cv/dbg.h"
@@ -12,6 +14,7 @@
 #include "gles/glesrenderer.h"
 #include "gles/glestexturedata.h"
 #include "gles/glutil.h"
+#include "gles/texelexact.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +25,6 @@
 namespace ZI50 {
 
 namespace {
-
-bool gSoftAlphaTestWarning = true;
 
 // Threads drawing a frame: "renderthreads", else LP_NUM_THREADS (the figure software GL
 // is given), else 2.
@@ -65,115 +66,14 @@ TGLESTextureData* TSoftRendererImpl::CurrentData() const
     return TGLESRendererImpl::GetGLESTextureData(mCurrentTexture);
 }
 
-// ---- state ----------------------------------------------------------------------------
-
-void TSoftRendererImpl::SetBlendMode(int32_t mode)
-{
-    mBlendMode = mode;
-    switch (mode) {
-    case 0: mState.blend = soft::kBlendSrcOver; break;
-    case 1:
-    case 5: mState.blend = soft::kBlendNone; break;
-    case 2: mState.blend = soft::kBlendAddAlpha; break;
-    case 3: mState.blend = soft::kBlendSubtract; break;
-    case 4: mState.blend = soft::kBlendMultiply; break;
-    case 6: mState.blend = soft::kBlendAdd; break;
-    default: break;   // stored, nothing else changes
-    }
-}
-
-void TSoftRendererImpl::SetAlphaTest(uint8_t reference)
-{
-    if (reference && gSoftAlphaTestWarning) {
-        gSoftAlphaTestWarning = false;
-        cvWriteDbg("WARNING: Alpha testing requested.  Alpha testing is slow on older iPhone "
-                   "hardware.");
-    }
-    mState.alphaRef = reference;
-}
-
-void TSoftRendererImpl::SetFilteringMode(int32_t mode)
-{
-    if (TGLESTextureData* data = CurrentData())
-        data->SetFilteringMode(mode);
-}
-
-void TSoftRendererImpl::SetTextureMapMode(int32_t uMode, int32_t vMode)
-{
-    if (TGLESTextureData* data = CurrentData())
-        data->SetTextureMapMode(uMode, vMode);
-}
-
-void TSoftRendererImpl::SetOrthogonalProjection(float nearZ, float farZ)
-{
-    int32_t w = 0, h = 0;
-    GetRenderTargetDims(&w, &h);
-    const TRect& v = mViewport;
-    float left = v.left < 0 ? (float)-v.left : 0.0f;
-    float top = v.top < 0 ? (float)-v.top : 0.0f;
-    float right = (float)(v.right - v.left) - (v.right > w ? (float)(v.right - w) : 0.0f);
-    float bottom = (float)(v.bottom - v.top) - (v.bottom > h ? (float)(v.bottom - h) : 0.0f);
-    TMat4 p;
-    p.Orthogonal(left, right, bottom, top, nearZ, farZ);
-    mProjection = p;
-}
-
-void TSoftRendererImpl::PushOrthographicProjection(bool useViewport)
-{
-    int32_t w = 0, h = 0;
-    GetRenderTargetDims(&w, &h);
-    float width = (float)(useViewport ? mViewport.right - mViewport.left : w);
-    float height = (float)(useViewport ? mViewport.bottom - mViewport.top : h);
-    mProjectionStack.push_back(mProjection);
-    mProjection.Orthogonal(0, width, height, 0, -1.0f, 1.0f);
-}
-
-void TSoftRendererImpl::PopOrthographicProjection()
-{
-    if (mProjectionStack.empty())
-        return;
-    mProjection = mProjectionStack.back();
-    mProjectionStack.pop_back();
-}
-
-void TSoftRendererImpl::SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom)
-{
-    mViewport = TRect(left, top, right, bottom);
-}
-
-void TSoftRendererImpl::GetRenderTargetDims(int32_t* width, int32_t* height) const
-{
-    int32_t w = mData ? mData->mWidth : 0, h = mData ? mData->mHeight : 0;
-    if (mRenderTarget) {
-        w = (int32_t)mRenderTarget->GetWidth();
-        h = (int32_t)mRenderTarget->GetHeight();
-    }
-    if (width)
-        *width = w;
-    if (height)
-        *height = h;
-}
-
-void TSoftRendererImpl::GetSurfaceSize(int32_t* width, int32_t* height)
-{
-    GLint v[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, v);
-    *width = v[2];
-    *height = v[3];
-}
-
-str TSoftRendererImpl::GetOption(const str& key) const
-{
-    if (key == "backend")
-        return str("cpu");
-    return str();
-}
-
 // ---- frames and targets -----------------------------------------------------------------
 
 bool TSoftRendererImpl::BeginDraw()
 {
+    mInFrame = true;
     mFrameDraws = 0;
+    mFrameDrew3d = false;
+    mListing.BeginFrame();
     const int32_t w = mData ? mData->mWidth : 0, h = mData ? mData->mHeight : 0;
     if (w != mFrameWidth || h != mFrameHeight) {
         Execute();
@@ -181,13 +81,31 @@ bool TSoftRendererImpl::BeginDraw()
         mFrameHeight = std::max(h, 0);
         mFrame.assign(size_t(mFrameWidth) * mFrameHeight, 0xFF000000u);
     }
+    if (mDisplayOnGL && mFramesWithout3d >= kFramesBeforeMemory)
+        TakeFrameFromGL();
+    if (mGL)
+        mGL->BeginDraw();
     return true;
 }
 
 void TSoftRendererImpl::EndDraw()
 {
-    Execute();
+    if (!mDisplayOnGL)
+        Execute();
+    if (mGL)
+        mGL->EndDraw();
+    mListing.EndFrame();
     mTextures.EndFrame();
+    if (mDisplayOnGL)
+        mFramesWithout3d = mFrameDrew3d ? 0 : mFramesWithout3d + 1;
+    mInFrame = false;
+}
+
+void TSoftRendererImpl::ClearZBuffer()
+{
+    // Nothing drawn here tests depth; GL clears its own when it takes over.
+    if (OnGL())
+        mGL->ClearZBuffer();
 }
 
 bool TSoftRendererImpl::CurrentTarget(soft::TSurface* out)
@@ -209,6 +127,16 @@ bool TSoftRendererImpl::BeginRenderTarget(std::shared_ptr<TTexture> texture)
     mRenderTarget = texture;
     if (!texture)
         return false;
+    if (mDisplayOnGL) {
+        // GL draws the targets too while it holds the picture.
+        mTargetOnGL = true;
+        if (!mGL->BeginRenderTarget(texture)) {
+            mTargetOnGL = false;
+            mRenderTarget.reset();
+            return false;
+        }
+        return true;
+    }
     TGLESTextureData* data = TGLESRendererImpl::GetGLESTextureData(texture);
     soft::TSurface surface;
     if (!data || data->IsSlow() || !mTextures.Target(data, &surface)) {
@@ -217,6 +145,7 @@ bool TSoftRendererImpl::BeginRenderTarget(std::shared_ptr<TTexture> texture)
         return false;
     }
     mTargetData = data;
+    mTextures.SetOpenTarget(data);
     mTextures.NoteOwnTargetDraw();
     data->ForgetContent();
     PushTargetView((int32_t)texture->GetWidth(), (int32_t)texture->GetHeight());
@@ -225,9 +154,21 @@ bool TSoftRendererImpl::BeginRenderTarget(std::shared_ptr<TTexture> texture)
 
 void TSoftRendererImpl::EndRenderTarget()
 {
+    if (mTargetOnGL) {
+        mGL->EndRenderTarget();   // its view is popped through the renderer, so kept here too
+        mTargetOnGL = false;
+        if (mTargetData)
+            mTextures.Forget(mTargetData);   // GL drew into it
+        mTextures.SetOpenTarget(nullptr);
+        mTargetData = nullptr;
+        mRenderTarget.reset();
+        mState.colourWrite = true;
+        return;
+    }
     Execute();
     if (mTargetData)
         mTextures.WriteBack(mTargetData, 0, (int32_t)mTargetData->mInternalHeight);
+    mTextures.SetOpenTarget(nullptr);
     mTargetData = nullptr;
     // Targets are drawn between frames, and a game may draw many before its next frame.
     mTextures.Tidy();
@@ -267,32 +208,25 @@ void TSoftRendererImpl::Record(const TCommand& command)
     c.bottom = std::min(c.bottom, c.state.clip.bottom);
 }
 
-bool TSoftRendererImpl::AppendTriangles(TRenderer::EDrawType type, const TVertexSet& set,
-                                        const uint16_t* indices, uint32_t indexCount, bool screenPixels,
-                                        uint32_t* first, uint32_t* count)
+void TSoftRendererImpl::PlaceVertices(const TVertexSet& set, bool screenPixels, bool lines)
 {
     const TVertexSet::EVertexType vtype = set.GetType();
-    uint32_t stride, colourAt, uvAt;
-    switch (vtype) {
-    case TVertexSet::kVert: stride = 32; colourAt = 0; uvAt = 24; break;
-    case TVertexSet::kLitVert:
-    case TVertexSet::kTransformedLitVert: stride = 24; colourAt = 12; uvAt = 16; break;
-    case TVertexSet::kPreScaledTransformedLitVert: stride = 28; colourAt = 16; uvAt = 20; break;
-    default: return false;
-    }
-    if (vtype == TVertexSet::kVert) {
-        static bool sSaid = false;
-        if (!sSaid) {
-            sSaid = true;
-            cvWriteDbg("Warning: the renderer in main memory draws 3D vertices unlit");
-        }
-    }
-    // Vertices into target pixels.
+    const uint32_t stride = vtype == TVertexSet::kPreScaledTransformedLitVert ? 28 : 24;
+    const uint32_t colourAt = vtype == TVertexSet::kPreScaledTransformedLitVert ? 16 : 12;
+    const uint32_t uvAt = colourAt + 4;
     int32_t w = 0, h = 0;
     GetRenderTargetDims(&w, &h);
     const bool direct = screenPixels || vtype == TVertexSet::kPreScaledTransformedLitVert;
     const TRect vp(std::max(0, std::min(mViewport.left, w)), std::max(0, std::min(mViewport.top, h)),
                    std::max(0, std::min(mViewport.right, w)), std::max(0, std::min(mViewport.bottom, h)));
+    // Lines and points: placed as GL's vertex stage places them, whose last bit decides the
+    // pixels at their ends; pre-scaled vertices pass GL's own projection over the target.
+    soft::TLineSpace space;
+    space.target = !OnDisplay();
+    const TRect v = direct ? TRect(0, 0, w, h) : vp;
+    space.left = float(v.left), space.top = float(v.top);
+    space.width = float(v.right - v.left), space.height = float(v.bottom - v.top);
+    const float sx = 2.0f / float(std::max(w, 1)), sy = 2.0f / float(std::max(h, 1));
     const TMat4 m = (mWorld * mView) * mProjection;
     const uint8_t* src = static_cast<const uint8_t*>(set.GetData());
     const uint32_t n = set.GetCount();
@@ -301,33 +235,66 @@ bool TSoftRendererImpl::AppendTriangles(TRenderer::EDrawType type, const TVertex
         float p[3];
         memcpy(p, src, 12);
         soft::TRasterVert& out = mScratch[i];
-        if (colourAt)
-            memcpy(&out.colour, src + colourAt, 4);
-        else
-            out.colour = 0xFFFFFFFFu;
+        memcpy(&out.colour, src + colourAt, 4);
         memcpy(&out.u, src + uvAt, 4);
         memcpy(&out.v, src + uvAt + 4, 4);
-        if (direct) {
+        if (direct && !lines) {
             out.x = p[0];
             out.y = p[1];
             continue;
         }
+        if (direct) {
+            const float ndcY = space.target ? -std::fma(p[1], sy, -1.0f) : std::fma(p[1], -sy, 1.0f);
+            space.Place(std::fma(p[0], sx, -1.0f), ndcY, &out.x, &out.y);
+            continue;
+        }
         const TVec4 c = TVec4(p[0], p[1], p[2], 1.0f) * m;
         const float iw = c.w != 0.0f ? 1.0f / c.w : 0.0f;
+        if (lines) {
+            space.Place(c.x * iw, c.y * iw, &out.x, &out.y);
+            continue;
+        }
         out.x = vp.left + (c.x * iw + 1.0f) * 0.5f * (vp.right - vp.left);
         out.y = vp.top + (1.0f - c.y * iw) * 0.5f * (vp.bottom - vp.top);
     }
-    // Assembled as a list.
+    if (lines)
+        mLineSpace = space;   // the line code works in it as GL's rasteriser does
+}
+
+bool TSoftRendererImpl::AppendTriangles(TRenderer::EDrawType type, const TVertexSet& set,
+                                        const uint16_t* indices, uint32_t indexCount, bool screenPixels,
+                                        uint32_t* first, uint32_t* count)
+{
+    const TVertexSet::EVertexType vtype = set.GetType();
+    if (vtype != TVertexSet::kLitVert && vtype != TVertexSet::kTransformedLitVert &&
+        vtype != TVertexSet::kPreScaledTransformedLitVert)
+        return false;
+    const bool lines = type == TRenderer::kLines || type == TRenderer::kLineStrip || type == TRenderer::kPoints;
+    PlaceVertices(set, screenPixels, lines);
+    const uint32_t n = set.GetCount();
+    // Flat shading gives a primitive the colour of its last vertex, as GL does.
+    const bool flat = mKept.shadeMode == 1;
     *first = (uint32_t)mVerts.size();
     auto at = [&](uint32_t k) -> uint32_t { return indices ? indices[k] : k; };
     const uint32_t total = indices ? indexCount : n;
     auto push = [&](uint32_t a, uint32_t b, uint32_t c) {
         a = at(a), b = at(b), c = at(c);
         if (a < n && b < n && c < n) {
-            mVerts.push_back(mScratch[a]);
-            mVerts.push_back(mScratch[b]);
-            mVerts.push_back(mScratch[c]);
+            for (uint32_t k : {a, b, c}) {
+                mVerts.push_back(mScratch[k]);
+                if (flat)
+                    mVerts.back().colour = mScratch[c].colour;
+            }
         }
+    };
+    auto line = [&](uint32_t a, uint32_t b) {
+        a = at(a), b = at(b);
+        if (a >= n || b >= n)
+            return;
+        soft::TRasterVert from = mScratch[a];
+        if (flat)
+            from.colour = mScratch[b].colour;
+        soft::AppendLine(from, mScratch[b], mLineSpace, &mVerts);
     };
     switch (type) {
     case TRenderer::kTriangleList:
@@ -344,71 +311,22 @@ bool TSoftRendererImpl::AppendTriangles(TRenderer::EDrawType type, const TVertex
         break;
     case TRenderer::kLines:
         for (uint32_t k = 0; k + 2 <= total; k += 2)
-            PushLine(at(k), at(k + 1), n);
+            line(k, k + 1);
         break;
     case TRenderer::kLineStrip:
         for (uint32_t k = 0; k + 2 <= total; ++k)
-            PushLine(at(k), at(k + 1), n);
+            line(k, k + 1);
         break;
     case TRenderer::kPoints:
         for (uint32_t k = 0; k < total; ++k)
-            PushLine(at(k), at(k), n);
+            if (at(k) < n)
+                soft::AppendPoint(mScratch[at(k)], mLineSpace, &mVerts);
         break;
     default:
         return false;
     }
     *count = (uint32_t)mVerts.size() - *first;
     return *count != 0;
-}
-
-// A line segment (or a point, a == b) as the quad of the pixels GL lights for it: a
-// horizontal or vertical segment from one pixel centre to another covers the pixels from
-// the first up to, not including, the last (the diamond rule); others are drawn as a band
-// one pixel wide along them. In the first vertex's colour and texture point.
-void TSoftRendererImpl::PushLine(uint32_t a, uint32_t b, uint32_t n)
-{
-    if (a >= n || b >= n)
-        return;
-    const soft::TRasterVert& p = mScratch[a];
-    const soft::TRasterVert& q = mScratch[b];
-    float x0, y0, x1, y1;
-    if (a == b) {
-        x0 = std::floor(p.x);
-        y0 = std::floor(p.y);
-        x1 = x0 + 1;
-        y1 = y0 + 1;
-    } else if (p.y == q.y || p.x == q.x) {
-        const bool across = p.y == q.y;
-        const float from = across ? p.x : p.y, to = across ? q.x : q.y;
-        // Pixels whose centres lie on [from, to) (or (to, from] going back).
-        float lo = from < to ? std::nearbyint(from - 0.5f) : std::nearbyint(to - 0.5f) + 1;
-        float hi = from < to ? std::nearbyint(to - 0.5f) : std::nearbyint(from - 0.5f) + 1;
-        const float line = std::floor(across ? p.y : p.x);
-        if (hi <= lo)
-            return;
-        x0 = across ? lo : line;
-        x1 = across ? hi : line + 1;
-        y0 = across ? line : lo;
-        y1 = across ? line + 1 : hi;
-    } else {
-        const float dx = q.x - p.x, dy = q.y - p.y, len = std::sqrt(dx * dx + dy * dy);
-        const float nx = -dy / len * 0.5f, ny = dx / len * 0.5f;
-        soft::TRasterVert c[4] = {p, p, p, p};
-        c[0].x = p.x + nx, c[0].y = p.y + ny;
-        c[1].x = q.x + nx, c[1].y = q.y + ny;
-        c[2].x = q.x - nx, c[2].y = q.y - ny;
-        c[3].x = p.x - nx, c[3].y = p.y - ny;
-        for (int i : {0, 1, 2, 0, 2, 3})
-            mVerts.push_back(c[i]);
-        return;
-    }
-    soft::TRasterVert c[4] = {p, p, p, p};
-    c[0].x = x0, c[0].y = y0;
-    c[1].x = x1, c[1].y = y0;
-    c[2].x = x1, c[2].y = y1;
-    c[3].x = x0, c[3].y = y1;
-    for (int i : {0, 1, 2, 0, 2, 3})
-        mVerts.push_back(c[i]);
 }
 
 void TSoftRendererImpl::DrawVertices(TRenderer::EDrawType type, const TVertexSet& set)
@@ -433,8 +351,25 @@ void TSoftRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set, c
                    (int)type);
         return;
     }
-    if (!CountDraw())
+    const bool needsGL = NeedsGL(set);
+    mFrameDrew3d = mFrameDrew3d || needsGL;
+    if (!OnGL()) {
+        if (!CountDraw())
+            return;
+        if (needsGL) {
+            if (OnDisplay())
+                HandDisplayToGL();
+            else
+                HandTargetToGL();
+        }
+    }
+    if (OnGL()) {
+        if (indices)
+            mGL->DrawIndexedVertices(type, set, indices, indexCount);
+        else
+            mGL->DrawVertices(type, set);
         return;
+    }
     TCommand c;
     // The texture's copy first: reading it again draws what is recorded so far, and the
     // vertices recorded with it go (this draw's must be appended after that).
@@ -444,8 +379,16 @@ void TSoftRendererImpl::Draw(TRenderer::EDrawType type, const TVertexSet& set, c
     if (!AppendTriangles(type, set, indices, indexCount, false, &c.first, &c.count))
         return;
     c.state = mState;
-    c.state.clip = TargetClip(TRect(mClipRect), c.target);
+    // GL clips triangles to the viewport as well (pre-scaled vertices draw over the whole
+    // target); lines and points were clipped to it, and may light pixels just past it.
+    TRect clip(mClipRect);
+    if (set.GetType() != TVertexSet::kPreScaledTransformedLitVert && type >= TRenderer::kTriangleList)
+        clip = Cut(clip, mViewport);
+    c.state.clip = TargetClip(clip, c.target);
+    c.state.bottomUp = OnDisplay();
     Record(c);
+    if (mListing.IsListing())
+        ListDraw(type, c, set.GetCount(), mBlendOn);
 }
 
 bool TSoftRendererImpl::CountDraw()
@@ -458,8 +401,41 @@ bool TSoftRendererImpl::CountDraw()
     return !GL::GetDisplayDrawsDropped();
 }
 
-void TSoftRendererImpl::DrawScreenTriangles(const TVertexSet& set, const TRect* scissor, bool opaque, int)
+void TSoftRendererImpl::ListDraw(TRenderer::EDrawType type, const TCommand& c, uint32_t vertices, bool blended)
 {
+    const std::string name = TDrawListing::TextureName(mCurrentTexture);
+    if (type != TRenderer::kTriangleList) {
+        mListing.AddOther(name, vertices, blended);
+        return;
+    }
+    bool white = true;
+    for (uint32_t i = c.first; i < c.first + c.count && white; ++i)
+        white = mVerts[i].colour == 0xFFFFFFFFu;
+    // Sampled at texel centres one texel a pixel, as GL's listing says of its sprites.
+    bool nearest = false;
+    const TGLESTextureData* data = CurrentData();
+    if (mFastPaths && c.sampler.pixels && data && data->GetDesiredParameter(GL_TEXTURE_MAG_FILTER) == GL_LINEAR) {
+        std::vector<TTransformedLitVert> v(c.count);
+        for (uint32_t i = 0; i < c.count; ++i) {
+            const soft::TRasterVert& r = mVerts[c.first + i];
+            v[i] = TTransformedLitVert{r.x, r.y, 0.1f, TColor32(r.colour), r.u, r.v};
+        }
+        TMat4 pixels;
+        pixels.Orthogonal(0.0f, (float)c.target.width, (float)c.target.height, 0.0f, 0.0f, 1.0f);
+        nearest = GL::SamplesTexelCentres(TMat4::IDENTITY, pixels, TRect(0, 0, c.target.width, c.target.height),
+                                          TVertexSet::kTransformedLitVert, v.data(), c.count, nullptr, 0,
+                                          data->mInternalWidth, data->mInternalHeight);
+    }
+    mListing.AddTriangles(name, reinterpret_cast<const uint8_t*>(mVerts.data() + c.first), sizeof(soft::TRasterVert),
+                          c.count, nullptr, 0, &c.state.clip, blended, nearest, mFastPaths && white && c.sampler.pixels);
+}
+
+void TSoftRendererImpl::DrawScreenTriangles(const TVertexSet& set, const TRect* scissor, bool opaque, int reuse)
+{
+    if (OnGL()) {
+        mGL->DrawScreenTriangles(set, scissor, opaque, reuse);
+        return;
+    }
     if (set.GetCount() == 0 || mRenderTarget || GL::GetDisplayDrawsDropped())
         return;
     TCommand c;
@@ -472,12 +448,19 @@ void TSoftRendererImpl::DrawScreenTriangles(const TVertexSet& set, const TRect* 
     if (opaque && mFastPaths)
         c.state.blend = soft::kBlendNone;
     c.state.clip = TargetClip(scissor ? *scissor : TRect(0, 0, c.target.width, c.target.height), c.target);
+    c.state.bottomUp = true;
     Record(c);
+    if (mListing.IsListing())
+        ListDraw(TRenderer::kTriangleList, c, set.GetCount(), mBlendOn && !(opaque && mFastPaths));
 }
 
 void TSoftRendererImpl::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, const TColor& colour,
                                  std::shared_ptr<TTexture> texture)
 {
+    if (OnGL()) {
+        mGL->FillRect(left, top, right, bottom, colour, texture);
+        return;
+    }
     if (texture) {
         // Into the texture's pixels; right and bottom are exclusive there. Draws recorded
         // so far sample the pixels as they were.
@@ -496,10 +479,14 @@ void TSoftRendererImpl::FillRect(int32_t left, int32_t top, int32_t right, int32
     c.rect = TRect(left, top, right + 1, bottom + 1);
     c.colour = TColor32(colour).argb;
     Record(c);
+    if (mListing.IsListing() && !mState.alphaRef)   // listed as GL lists its fills done as clears
+        mListing.AddFill(Cut(c.rect, c.state.clip));
 }
 
 bool TSoftRendererImpl::ClearScreenRect(const TRect& rect, TColor32 colour)
 {
+    if (OnGL())
+        return mGL->ClearScreenRect(rect, colour);
     if (mRenderTarget || !mFastPaths || mState.alphaRef)
         return false;
     if (GL::GetDisplayDrawsDropped())
@@ -512,6 +499,8 @@ bool TSoftRendererImpl::ClearScreenRect(const TRect& rect, TColor32 colour)
     c.rect = rect;
     c.colour = colour.argb;
     Record(c);
+    if (mListing.IsListing())
+        mListing.AddFill(Cut(rect, c.state.clip));
     return true;
 }
 
@@ -551,6 +540,10 @@ void TSoftRendererImpl::Execute()
 
 void TSoftRendererImpl::PostEndDraw(bool capture)
 {
+    if (mDisplayOnGL) {
+        mGL->PostEndDraw(capture);
+        return;
+    }
     if (!capture || !mData || !mData->mCaptureTexture)
         return;
     std::shared_ptr<TTexture> target = mData->mCaptureTexture;
@@ -565,11 +558,18 @@ void TSoftRendererImpl::PostEndDraw(bool capture)
 
 bool TSoftRendererImpl::GetMemoryFrame(const uint32_t** pixels, int32_t* width, int32_t* height)
 {
+    if (mDisplayOnGL)
+        return false;
     Execute();
     *pixels = mFrame.data();
     *width = mFrameWidth;
     *height = mFrameHeight;
     return true;
+}
+
+uint32_t TSoftRendererImpl::GetFrameDraws() const
+{
+    return mFrameDraws + (mGL ? mGL->GetFrameDraws() : 0);
 }
 
 uint32_t TSoftRendererImpl::GetOutsideChanges() const
@@ -580,6 +580,8 @@ uint32_t TSoftRendererImpl::GetOutsideChanges() const
 // Everything a screen run reads besides its vertices: the state and the texels sampled.
 uint64_t TSoftRendererImpl::GetScreenRunKey()
 {
+    if (OnGL())
+        return mGL->GetScreenRunKey();
     if (!mFastPaths)
         return 0;
     uint64_t key = 1469598103934665603ull;
@@ -589,6 +591,7 @@ uint64_t TSoftRendererImpl::GetScreenRunKey()
     mix(mState.colourWrite);
     mix(mState.alphaWrite);
     mix(uint64_t(mBlendMode));
+    mix(mKept.shadeMode == 1);
     TGLESTextureData* data = CurrentData();
     mix(uint64_t(reinterpret_cast<uintptr_t>(data)));
     if (data) {
@@ -601,6 +604,8 @@ uint64_t TSoftRendererImpl::GetScreenRunKey()
 
 bool TSoftRendererImpl::KeepsPixelsUnderClearTexels(bool* clamped)
 {
+    if (OnGL())
+        return mGL->KeepsPixelsUnderClearTexels(clamped);
     if (!mFastPaths || mDepthTest ||
         (mState.blend != soft::kBlendSrcOver && mState.blend != soft::kBlendAddAlpha))
         return false;

@@ -23,6 +23,7 @@ const uint32_t kKeepFrames = 180;   // a copy unused this long is dropped
 std::mutex& gDeadLock = *new std::mutex;
 std::vector<const TGLESTextureData*>& gDead = *new std::vector<const TGLESTextureData*>;
 int gCopiers = 0;   // TSoftTextures alive
+TSoftTextures* gNewest = nullptr;   // the one whose draws go first when held pixels go
 
 bool ParamIsLinear(GLint value, bool fallback)
 {
@@ -81,20 +82,33 @@ bool ReadTexture(GLuint name, int32_t width, int32_t height, uint32_t* out)
 
 TSoftTextures::TSoftTextures()
 {
-    // "softtexturemb": megabytes of texture copies kept (default 128).
-    mBudget = size_t(std::max(8, TPlatform::GetConfig("softtexturemb", "128").to_int())) << 20;
+    // "softtexturemb": megabytes of texture copies kept (default 24: a level's frame samples
+    // up to 22 MB of pictures; more only while a screen's first frames draw all of them).
+    mBudget = size_t(std::max(8, TPlatform::GetConfig("softtexturemb", "24").to_int())) << 20;
     std::lock_guard<std::mutex> hold(gDeadLock);
     if (gCopiers++ == 0)
         TGLESTextureData::SetDestroyHook(&TSoftTextures::NoteDestroyed);
+    gNewest = this;
+    // Pictures read from now on stay in main memory only, where this backend samples them.
+    TGLESTextureData::SetHostStorage(true, &TSoftTextures::BeforeHeldPixelsGo);
 }
 
 TSoftTextures::~TSoftTextures()
 {
     std::lock_guard<std::mutex> hold(gDeadLock);
+    if (gNewest == this)
+        gNewest = nullptr;
     if (--gCopiers == 0) {
         TGLESTextureData::SetDestroyHook(nullptr);
+        TGLESTextureData::SetHostStorage(false, nullptr);
         gDead.clear();
     }
+}
+
+void TSoftTextures::BeforeHeldPixelsGo(const TGLESTextureData*)
+{
+    if (gNewest && gNewest->mBeforeReread)
+        gNewest->mBeforeReread();
 }
 
 void TSoftTextures::NoteDestroyed(const TGLESTextureData* data)
@@ -120,12 +134,13 @@ void TSoftTextures::DropDestroyed()
     }
 }
 
-void TSoftTextures::KeepWithinBudget()
+void TSoftTextures::KeepWithinBudget(size_t incoming, const TGLESTextureData* reading)
 {
-    while (mBytes > mBudget) {
+    while (mBytes + incoming > mBudget) {
         auto oldest = mEntries.end();
         for (auto it = mEntries.begin(); it != mEntries.end(); ++it)
-            if (oldest == mEntries.end() || it->second.lastUse < oldest->second.lastUse)
+            if (it->first != reading && it->first != mTarget && it->first != mOpenTarget && it->first != mSampled && !it->second.pixels.empty() &&
+                (oldest == mEntries.end() || it->second.lastUse < oldest->second.lastUse))
                 oldest = it;
         if (oldest == mEntries.end())
             return;
@@ -134,25 +149,42 @@ void TSoftTextures::KeepWithinBudget()
     }
 }
 
-TSoftTextures::TEntry* TSoftTextures::Fresh(TGLESTextureData* data)
+// GL drew into a texture (a copy between textures): render targets are read again.
+void TSoftTextures::NoteGLDraws()
 {
-    if (!data || data->IsSlow() || !data->GetGLName() || !data->mInternalWidth || !data->mInternalHeight)
-        return nullptr;
-    // GL drew into a texture (a copy between textures): render targets are read again.
     const uint32_t changes = TGLESTextureData::GetPixelChanges();
     if (changes != mSeenChanges) {
         mSeenChanges = changes;
         ++mTargetGeneration;
     }
+}
+
+TSoftTextures::TEntry* TSoftTextures::Fresh(TGLESTextureData* data)
+{
+    if (!data || data->IsSlow() || !data->GetGLName() || !data->mInternalWidth || !data->mInternalHeight)
+        return nullptr;
+    NoteGLDraws();
     TEntry& e = mEntries[data];
     e.lastFrame = mFrame;
     e.lastUse = ++mUses;
     const bool target = data->HasFlag(TTextureData::kRenderTarget);
+    if (data == mOpenTarget && !e.pixels.empty()) {
+        e.generation = mTargetGeneration;
+        return &e;
+    }
     if (e.stamp == data->GetPixelStamp() && e.glName == data->GetGLName() && e.width == (int32_t)data->mInternalWidth &&
         e.height == (int32_t)data->mInternalHeight && (!target || e.generation == mTargetGeneration))
         return &e;
-    if (!e.pixels.empty() && mBeforeReread)
+    const size_t bytes = size_t(data->mInternalWidth) * data->mInternalHeight * 4;
+    const size_t held = e.pixels.size() * 4;
+    // Over the budget, the copies least recently used make room first, in the frame too (a
+    // level's first frames sample every picture of its board once): what is recorded so far
+    // is drawn, so that no recorded draw samples a copy that goes.
+    const bool over = mBytes - held + bytes > mBudget;
+    if ((held || over) && mBeforeReread)
         mBeforeReread();
+    if (over)
+        KeepWithinBudget(bytes - std::min(bytes, held), data);
     // The stamp is taken before the read: pixels uploaded (by the loader's thread) while it
     // reads carry a later stamp, and are read again at the next use.
     const uint32_t stamp = data->GetPixelStamp();
@@ -176,25 +208,44 @@ TSoftTextures::TEntry* TSoftTextures::Fresh(TGLESTextureData* data)
 TSampler TSoftTextures::Sampler(TGLESTextureData* data)
 {
     TSampler s;
+    mSampled = nullptr;
+    // A picture whose pixels the store keeps in main memory is sampled there: no copy.
+    if (const uint32_t* held = data ? data->GetHostPixels() : nullptr) {
+        s.pixels = held;
+        s.width = (int32_t)data->mInternalWidth;
+        s.height = (int32_t)data->mInternalHeight;
+        SetParameters(data, &s);
+        s.opaque = data->HostPixelsOpaque();
+        return s;
+    }
     TEntry* e = Fresh(data);
     if (!e)
         return s;
+    mSampled = data;   // the draw being recorded samples it
     s.pixels = e->pixels.data();
     s.width = e->width;
     s.height = e->height;
-    s.linearMag = ParamIsLinear(data->GetDesiredParameter(GL_TEXTURE_MAG_FILTER), true);
-    s.linearMin = ParamIsLinear(data->GetDesiredParameter(GL_TEXTURE_MIN_FILTER), true);
-    s.wrapU = WrapMode(data->GetDesiredParameter(GL_TEXTURE_WRAP_S));
-    s.wrapV = WrapMode(data->GetDesiredParameter(GL_TEXTURE_WRAP_T));
+    SetParameters(data, &s);
     s.opaque = e->opaque;
     return s;
 }
 
+void TSoftTextures::SetParameters(const TGLESTextureData* data, TSampler* s)
+{
+    s->linearMag = ParamIsLinear(data->GetDesiredParameter(GL_TEXTURE_MAG_FILTER), true);
+    s->linearMin = ParamIsLinear(data->GetDesiredParameter(GL_TEXTURE_MIN_FILTER), true);
+    s->wrapU = WrapMode(data->GetDesiredParameter(GL_TEXTURE_WRAP_S));
+    s->wrapV = WrapMode(data->GetDesiredParameter(GL_TEXTURE_WRAP_T));
+}
+
 bool TSoftTextures::Target(TGLESTextureData* data, TSurface* out)
 {
+    if (data)
+        data->EnsureGLStorage();   // drawn into: GL holds it, and this a copy
     TEntry* e = Fresh(data);
     if (!e)
         return false;
+    mTarget = data;   // drawn into until written back: never made room from
     out->pixels = e->pixels.data();
     out->width = e->width;
     out->height = e->height;
@@ -205,6 +256,8 @@ bool TSoftTextures::Target(TGLESTextureData* data, TSurface* out)
 
 void TSoftTextures::WriteBack(TGLESTextureData* data, int32_t top, int32_t bottom)
 {
+    if (mTarget == data)
+        mTarget = nullptr;
     auto it = mEntries.find(data);
     if (it == mEntries.end() || !data->GetGLName())
         return;
@@ -216,10 +269,21 @@ void TSoftTextures::WriteBack(TGLESTextureData* data, int32_t top, int32_t botto
                          reinterpret_cast<const TColor32*>(e.pixels.data() + size_t(top) * e.width));
     // The store's copy now matches this one.
     e.stamp = data->GetPixelStamp();
+    NoteGLDraws();
+    e.generation = mTargetGeneration;
     uint32_t all = 0xFF000000u;
     for (uint32_t p : e.pixels)
         all &= p;
     e.opaque = all == 0xFF000000u;
+}
+
+void TSoftTextures::Forget(TGLESTextureData* data)
+{
+    auto it = mEntries.find(data);
+    if (it == mEntries.end())
+        return;
+    mBytes -= it->second.pixels.size() * 4;
+    mEntries.erase(it);
 }
 
 void TSoftTextures::NoteOwnTargetDraw()
@@ -234,6 +298,7 @@ void TSoftTextures::NoteOwnTargetDraw()
 void TSoftTextures::EndFrame()
 {
     ++mFrame;
+    mSampled = nullptr;
     for (auto it = mEntries.begin(); it != mEntries.end();) {
         if (mFrame - it->second.lastFrame > kKeepFrames) {
             mBytes -= it->second.pixels.size() * 4;
@@ -248,7 +313,7 @@ void TSoftTextures::EndFrame()
 void TSoftTextures::Tidy()
 {
     DropDestroyed();
-    KeepWithinBudget();
+    KeepWithinBudget(0, nullptr);
 }
 
 size_t TSoftTextures::GetBytes() const { return mBytes; }

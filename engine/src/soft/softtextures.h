@@ -2,8 +2,12 @@
 // into. A copy is read back from GL the first time a texture is used and again whenever
 // its pixels change on the GL side (its pixel stamp moves; a render target's also when GL
 // drew into any texture); the backend's own drawing into a render target is sent back to
-// GL when the target ends, so that locks, copies and saves see it. Copies not used for a
-// while are dropped.
+// GL when the target ends, so that locks, copies and saves see it, and until then the
+// open target's copy is never read again. Copies not used for a while are dropped, and
+// the copies stay within a budget ("softtexturemb") also while a frame is drawn: GL holds
+// every texture already, so each copy doubles its pixels. Pictures read from files are
+// sampled where the texture store keeps them in main memory in place of GL's storage
+// (asked for while this backend lives), so they need no copy.
 // Depends on the GL ES texture store (gles/glestexturedata.h).
 #pragma once
 #include "soft/softraster.h"
@@ -34,6 +38,11 @@ public:
     bool Target(TGLESTextureData* data, TSurface* out);
     // Sends the copy of a target back to GL (rows top..bottom - 1).
     void WriteBack(TGLESTextureData* data, int32_t top, int32_t bottom);
+    // The render target being drawn into (null: none). Its copy holds drawing GL has not
+    // got yet, so GL's changes to other textures meanwhile do not have it read again.
+    void SetOpenTarget(TGLESTextureData* data) { mOpenTarget = data; }
+    // Drops the copy of a texture GL drew into: it is read again at its next use.
+    void Forget(TGLESTextureData* data);
     // Counts a draw of this backend into a render target among the store's pixel changes
     // (as the GL backend does) without taking it for a change GL made.
     void NoteOwnTargetDraw();
@@ -42,7 +51,8 @@ public:
     // Drops copies unused for many frames, then tidies; no copy is sampled any more.
     void EndFrame();
     // Drops the copies of destroyed textures and keeps the rest within the budget, the
-    // least recently used going first; only while no recorded draw samples a copy.
+    // least recently used going first; only while no recorded draw samples a copy (within a
+    // frame, a copy read over the budget draws what is recorded first).
     void Tidy();
     // Bytes held by the copies.
     size_t GetBytes() const;
@@ -59,10 +69,17 @@ private:
         std::vector<uint32_t> pixels;
     };
     TEntry* Fresh(TGLESTextureData* data);
+    void NoteGLDraws();
     // Drops the copies of textures destroyed since the last call.
     void DropDestroyed();
-    void KeepWithinBudget();
+    // Drops the least recently used copies until `incoming` more bytes fit in the budget,
+    // but for the copy being read, the one the draw being recorded samples and the render
+    // target being drawn into.
+    void KeepWithinBudget(size_t incoming, const TGLESTextureData* reading);
     static void NoteDestroyed(const TGLESTextureData* data);
+    // Draws what is recorded, before pixels the store kept in main memory go to GL.
+    static void BeforeHeldPixelsGo(const TGLESTextureData* data);
+    static void SetParameters(const TGLESTextureData* data, TSampler* s);
 
     std::unordered_map<TGLESTextureData*, TEntry> mEntries;
     uint32_t mFrame = 0;
@@ -70,8 +87,11 @@ private:
     std::function<void()> mBeforeReread;
     size_t mBytes = 0;
     size_t mBudget = 0;
+    const TGLESTextureData* mTarget = nullptr;   // the render target being drawn into
+    const TGLESTextureData* mSampled = nullptr;  // the copy the draw being recorded samples
     uint32_t mSeenChanges = 0;       // the store's count of draws into textures last seen
     uint32_t mTargetGeneration = 0;  // moves when GL drew into some texture
+    TGLESTextureData* mOpenTarget = nullptr;   // the render target open now: never read again
 };
 
 } // namespace soft

@@ -15,6 +15,7 @@
 #include "cv/dbg.h"
 #include "cv/heap.h"
 #include "cv/display.h"
+#include "cv/file.h"
 #include "cv/host.h"
 #include "cv/renderer.h"
 #include "cv/platform.h"
@@ -39,22 +40,37 @@ TEST_F(HostRun, HeadlessRunCountsFramesAndWritesScreenshot)
 {
     std::string dir = hosttest::MakeTempDir();
     std::string shot = dir + "/last.png";
-    // Even with a cleared file-creation mask the player's folders are private.
+    // The player's folders are made by the first file written there, and
+    // private even with a cleared file-creation mask.
+    const std::string data = getenv("XDG_DATA_HOME");
     mode_t oldMask = umask(0);
-    bool servicesDuringRun = false;
-    Rec().onUpdate = [&](int) {
+    bool servicesDuringRun = false, foldersBeforeWrite = true;
+    Rec().onUpdate = [&](int update) {
         servicesDuringRun = TPlatform::GetInstance() && TAssetManager::GetInstance()
                             && TDisplay::GetInstance() && TRenderer::PeekInstance();
+        if (update != 60)
+            return;
+        struct stat st;
+        foldersBeforeWrite = stat((data + "/tarrowin").c_str(), &st) == 0 ||
+                             stat((data + "/corvane").c_str(), &st) == 0;
+        for (const char* name : {"user:saves/note.txt", "common:note.txt"}) {
+            TFile file;
+            if (file.Open(name, kFileWrite))
+                file.Write("x", 1);
+        }
     };
     int status = RunHost({"--headless", "--frames=120", "--screenshot=" + shot});
     umask(oldMask);
     EXPECT_EQ(status, 0);
+    EXPECT_FALSE(foldersBeforeWrite) << "a folder was made before anything was written to it";
     for (const char* sub : {"/tarrowin", "/corvane/tarrowin"}) {
         struct stat st;
-        std::string folder = std::string(getenv("XDG_DATA_HOME")) + sub;
+        std::string folder = data + sub;
         ASSERT_EQ(stat(folder.c_str(), &st), 0) << folder;
-        EXPECT_EQ(st.st_mode & 0022, 0u) << folder << " is writable by others";
+        EXPECT_EQ(st.st_mode & 077, 0u) << folder << " is open to others";
     }
+    EXPECT_TRUE(filestest::PathExists(data + "/tarrowin/saves/note.txt"));
+    EXPECT_TRUE(filestest::PathExists(data + "/corvane/tarrowin/note.txt"));
     EXPECT_EQ(Rec().inits, 1);
     EXPECT_EQ(Rec().updates, 120);
     EXPECT_EQ(Rec().draws, 120);

@@ -1,7 +1,7 @@
 // The saved-score file under trouble: every byte of the file or of its
 // second copy changed in turn, or the file cut short, loses no score while
 // the other one reads; a file without its copy loses at most the entries
-// whose text the changed block held, and the damaged file is kept aside; two
+// whose text a garbled block held, and the damaged file is kept aside; two
 // processes saving into one file keep each other's scores; a name the file
 // cannot hold is stored in a form read back the same; a write that fails
 // (file-size limit) leaves the saved file as it was.
@@ -36,25 +36,6 @@ protected:
         return out;
     }
     std::string FileBytes() { return filestest::ReadFile(UserFile("hiscore.dat")); }
-    // "name score" of the first mode's rows, then the medals of the player
-    // "Ann", as a client that saves nothing reads them.
-    std::string Kept()
-    {
-        auto c = Client(false, "Ann");
-        std::string out;
-        for (int i = 0; i < c->GetScoreCount(true); ++i) {
-            int score = 0;
-            str name;
-            c->GetScore(true, i, nullptr, &name, nullptr, &score, nullptr);
-            out += name.std_str() + std::to_string(score) + " ";
-        }
-        for (int i = 0; i < c->GetNumMedalsEarned(); ++i) {
-            str medal;
-            c->GetEarnedMedalInfo(i, &medal, nullptr, nullptr, nullptr);
-            out += "medal:" + medal.std_str() + " ";
-        }
-        return out;
-    }
     std::string Text(const std::string& bytes)
     {
         TEncrypt cipher(kKey);
@@ -79,7 +60,7 @@ int Child(F body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-TEST_F(HiscoresFile, ADamagedByteLosesOnlyWhatItTouches)
+TEST_F(HiscoresFile, ADamagedBlockLosesOnlyWhatItTouches)
 {
     Client(true, "Ann")->KeepScore(10, true, "");
     Client(true, "Bo")->KeepScore(20, true, "");
@@ -88,7 +69,7 @@ TEST_F(HiscoresFile, ADamagedByteLosesOnlyWhatItTouches)
     const std::string text = Text(good);
     struct Case {
         const char* what;
-        size_t at;  // the damaged byte
+        size_t at;  // a byte of the damaged block
         const char* rows;
     } cases[] = {
         {"in the declaration", 3, "Bo20:1 Ann10:2"},
@@ -100,8 +81,10 @@ TEST_F(HiscoresFile, ADamagedByteLosesOnlyWhatItTouches)
         // The file alone, as one saved before it had a copy.
         for (const char* old : {"hiscore.dat.bad", "hiscore.dat.bad.2", "hiscore-copy.dat"})
             std::remove(UserFile(old).c_str());
+        // Every byte of the block changed: more than the checksum can put right.
         std::string damaged = good;
-        damaged[c.at] ^= 0x20;
+        for (size_t i = c.at / 8 * 8; i < c.at / 8 * 8 + 8; ++i)
+            damaged[i] ^= char(0x20 + i % 8);
         filestest::WriteFile(UserFile("hiscore.dat"), damaged);
         {
             DebugLog log;

@@ -43,6 +43,25 @@ protected:
         std::lock_guard<std::mutex> lock(mRepliesMutex);
         mReplies[action] = body;
     }
+    // "name score " of the first mode's rows, then "medal:NAME " of the
+    // medals of the player "Ann", as a client that saves nothing reads them.
+    std::string Kept()
+    {
+        auto c = Client(false, "Ann");
+        std::string out;
+        for (int i = 0; i < c->GetScoreCount(true); ++i) {
+            int score = 0;
+            ZI50::str name;
+            c->GetScore(true, i, nullptr, &name, nullptr, &score, nullptr);
+            out += name.std_str() + std::to_string(score) + " ";
+        }
+        for (int i = 0; i < c->GetNumMedalsEarned(); ++i) {
+            ZI50::str medal;
+            c->GetEarnedMedalInfo(i, &medal, nullptr, nullptr, nullptr);
+            out += "medal:" + medal.std_str() + " ";
+        }
+        return out;
+    }
     // A client with the player and the first game mode set.
     std::unique_ptr<ZI50::TCvHiscores> Client(bool persist = true, const char* player = "Ann")
     {

@@ -1,7 +1,8 @@
 // The renderer drawing in main memory gives the pixels GL gives: one small scene drawn by
 // each backend in turn (the renderer made anew with "render" "gl", then "cpu") and compared
 // pixel for pixel within the goldens' tolerance, over blend modes, clips, sprites drawn one
-// texel to one pixel and scaled, vertex colours, the alpha test and a render target.
+// texel to one pixel and scaled, edges through pixel centres, vertex colours, the alpha
+// test, lines and points, and render targets; and it lists a frame's draws as GL does.
 #include "render_gl.h"
 
 #include "../../../engine/src/core/render/rendererimpl.h"
@@ -170,6 +171,8 @@ TEST_F(RenderBackends, MemoryDrawingMatchesGLPixelForPixel)
         {"one, one", 6, 24, 28, 2.0f, false, 0x80FFFFFFu, 0, false},
         {"clipped", 0, 10, 10, 4.0f, true, 0xFFFFFFFFu, 0, false},
         {"alpha test", 0, 24, 28, 2.0f, false, 0xFFFFFFFFu, 128, false},
+        {"edges through pixel centres", 0, 24.5f, 28.5f, 2.0f, false, 0xFFFFFFFFu, 0, false},
+        {"edges through pixel centres, clipped", 1, 10.5f, 12.5f, 4.0f, true, 0xFFFFFFFFu, 0, true},
     };
     for (const Case& c : cases) {
         const std::vector<uint32_t> gl = Draw("gl", c);
@@ -189,6 +192,103 @@ TEST_F(RenderBackends, MemoryDrawingMatchesGLPixelForPixel)
         EXPECT_LE(worst, kTolerance) << c.name << ": at " << wx << "," << wy << " GL " << std::hex
                                      << gl[size_t(wy) * kSize + wx] << ", memory " << cpu[size_t(wy) * kSize + wx];
     }
+}
+
+// Lines and points one pixel wide and large, lit pixel for pixel as software GL lights them,
+// in colours that run along them: on the display, in a viewport that cuts them, and in a
+// render target (whose rows run the other way in GL).
+struct LineCase {
+    const char* name;
+    TRenderer::EDrawType type;
+    std::vector<float> xy;   // the vertices' x, y
+    bool textured;
+};
+
+void DrawLines(const LineCase& c, std::shared_ptr<TTexture> texture, bool viewport)
+{
+    std::vector<TTransformedLitVert> v;
+    const uint32_t colours[] = {0xFFFF4000u, 0xFF2060FFu, 0xFF40FF80u, 0xC0FFFFFFu};
+    for (size_t i = 0; i + 1 < c.xy.size(); i += 2)
+        v.push_back(TTransformedLitVert{c.xy[i], c.xy[i + 1], 0.1f, TColor32(colours[(i / 2) % 4]),
+                                        float(i % 4) / 3.0f, float(i % 3) / 2.0f});
+    TRenderer* r = Renderer();
+    if (viewport) {
+        r->PushViewport(TRect(12, 10, 70, 60));   // the vertices move with it and are cut by it
+        r->SetOrthogonalProjection(0.0f, 1.0f);
+    }
+    r->GetDefault2dEffect()->SetTexture(c.textured ? texture : nullptr);
+    r->DrawVertices(c.type, TVertexSet(v.data(), (uint32_t)v.size()));
+    if (viewport)
+        r->PopViewport();
+}
+
+TEST_F(RenderBackends, LinesAndPointsMatchGLPixelForPixel)
+{
+    const LineCase cases[] = {
+        {"spans at pixel centres (glyphs)", TRenderer::kLines, {4.5f, 6.5f, 40.5f, 6.5f, 10.5f, 7.5f, 11.5f, 7.5f, 30.5f, 20.5f, 2.5f, 20.5f}, false},
+        {"steep and shallow", TRenderer::kLines, {5.2f, 3.7f, 61.3f, 40.1f, 50.9f, 2.3f, 44.1f, 70.6f, 80.3f, 9.9f, 12.6f, 14.2f}, false},
+        {"whole pixels", TRenderer::kLines, {3, 3, 60, 41, 70, 5, 20, 80, 40, 10, 40, 60, 10, 50, 90, 50}, false},
+        {"diagonals from pixel centres", TRenderer::kLines, {2.5f, 2.5f, 60.5f, 60.5f, 80.5f, 4.5f, 20.5f, 64.5f, 6.5f, 40.5f, 70.5f, 48.5f}, false},
+        {"a strip", TRenderer::kLineStrip, {10.3f, 80.2f, 30.7f, 20.4f, 50.1f, 85.9f, 70.8f, 15.5f, 90.2f, 60.6f}, false},
+        {"textured", TRenderer::kLines, {4.2f, 30.3f, 90.6f, 44.8f, 30.1f, 2.7f, 41.3f, 90.2f}, true},
+        {"points", TRenderer::kPoints, {3, 3, 10.5f, 10.5f, 20.25f, 7.75f, 33.99f, 12.01f, 40.5f, 40, 50, 60.5f, 61.7f, 70.2f, 80, 80}, false},
+    };
+    for (const LineCase& c : cases)
+        for (int where = 0; where < 3; ++where) {   // display, viewport, render target
+            std::vector<uint32_t> px[2];
+            int i = 0;
+            for (const char* backend : {"gl", "cpu"}) {
+                EXPECT_TRUE(UseBackend(backend));
+                if (where == 2) {
+                    auto target = TTestTexture::Blank(kSize, kSize, true);
+                    ASSERT_TRUE(Renderer()->BeginRenderTarget(target));
+                    Renderer()->Begin2d();
+                    Renderer()->FillRect(TURect(0, 0, kSize - 1, kSize - 1), TColor(TColor32(0xFF101010u)));
+                    DrawLines(c, mScene.sprite, false);
+                    Renderer()->End2d();
+                    Renderer()->EndRenderTarget();
+                    px[i++] = target->ReadBack();
+                    continue;
+                }
+                BeginFrame(0xFF101010u);
+                DrawLines(c, mScene.sprite, where == 1);
+                EndFrame();
+                px[i++] = ScreenRect(0, 0, kSize, kSize);
+            }
+            ASSERT_EQ(px[0].size(), px[1].size());
+            int lit = 0, worst = 0, at = 0;
+            for (size_t k = 0; k < px[0].size(); ++k) {
+                lit += (px[0][k] & 0xFFFFFFu) != 0x101010u;
+                const int d = ColourDistance(px[0][k], px[1][k]);
+                if (d > worst)
+                    worst = d, at = int(k);
+            }
+            const char* place[] = {"display", "viewport", "render target"};
+            EXPECT_GT(lit, 3) << c.name << " on the " << place[where] << ": drawn";
+            EXPECT_LE(worst, kTolerance) << c.name << " on the " << place[where] << ": at " << at % kSize << ","
+                                         << at / kSize << " GL " << std::hex << px[0][at] << ", memory " << px[1][at];
+        }
+}
+
+// The level benchmark's listing of a frame's draws answers on both backends, line for
+// line the same for the same frame: textures, vertices, pixels covered, how each blends
+// and samples, and the sums by layer.
+TEST_F(RenderBackends, TheDrawListingOfAFrameIsTheSameOnBothBackends)
+{
+    const Case c = {"listed", 0, 21.5f, 26.25f, 2.5f, true, 0xFFFFFFFFu, 0, false};
+    std::string listing[2];
+    int i = 0;
+    for (const char* backend : {"gl", "cpu"}) {
+        EXPECT_TRUE(UseBackend(backend));
+        DrawTarget(mScene);
+        Renderer()->SetOption(str("drawlisting"), str("1"));
+        DrawScene(mScene, c);
+        listing[i] = Renderer()->GetOption(str("drawlisting")).c_str();
+        EXPECT_EQ(Renderer()->GetOption(str("drawlisting")), str()) << backend << ": given once";
+        ++i;
+    }
+    EXPECT_NE(listing[0].find("frame (all)"), std::string::npos) << listing[0];
+    EXPECT_EQ(listing[1], listing[0]);
 }
 
 // A texture whose pixels changed since its main-memory copy was made is read again while
@@ -225,6 +325,42 @@ TEST_F(RenderBackends, ATextureReadAgainMidFrameKeepsEverySpriteInPlace)
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(at(6 + 6 * i), expected[i] & 0xFFFFFFu) << "sprite " << i;
     EXPECT_EQ(at(4 + 6 * 5 + 8 + 2), grey & 0xFFFFFFu) << "past the row";
+}
+
+// A render target drawn in main memory keeps its picture there until it ends. GL copying
+// one texture into another in the middle of the block (the store counts it as GL drawing
+// into a texture, which makes the copies of render targets stale) must not have the open
+// target read again from GL over what was drawn into it: both halves are there at its end.
+TEST_F(RenderBackends, ARenderTargetKeepsItsDrawingWhileGLChangesOtherTextures)
+{
+    const uint32_t red = 0xFFC00000u, blue = 0xFF0000C0u, white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    for (const char* backend : {"gl", "cpu"}) {
+        ASSERT_TRUE(UseBackend(backend));
+        auto target = TTestTexture::Blank(32, 32, true);
+        auto source = TTestTexture::Solid(8, 8, 0xFF00C000u);
+        auto other = TTestTexture::Blank(8, 8, true);
+        auto left = TTestTexture::Solid(8, 8, red), right = TTestTexture::Solid(8, 8, blue);
+        TRenderer* r = Renderer();
+        // The sprites' copies first, so that only the target's own copy is read in the block.
+        BeginFrame();
+        Quad(left, 0, 0, 8, 8, white);
+        Quad(right, 8, 0, 8, 8, white);
+        EndFrame();
+        ASSERT_TRUE(r->BeginRenderTarget(target));
+        r->Begin2d();
+        r->FillRect(TURect(0, 0, 31, 31), TColor(TColor32(0xFF000000u)));
+        Quad(left, 0, 0, 16, 32, white);
+        r->FillRect(TURect(0, 0, 0, 0), TColor(TColor32(red)));   // the sprite reaches the backend
+        source->CopyPixels(0, 0, nullptr, other);
+        Quad(right, 16, 0, 16, 32, white);
+        r->End2d();
+        r->EndRenderTarget();
+        const std::vector<uint32_t> px = target->ReadBack();
+        ASSERT_EQ(px.size(), 32u * 32u) << backend;
+        EXPECT_EQ(px[size_t(10) * 32 + 4], red) << backend << ": the draw before GL's copy";
+        EXPECT_EQ(px[size_t(10) * 32 + 28], blue) << backend << ": the draw after it";
+        EXPECT_EQ(other->ReadBack()[0], 0xFF00C000u) << backend << ": GL's copy";
+    }
 }
 
 // "render" chooses the backend; "auto", also what nothing set means, draws in main memory

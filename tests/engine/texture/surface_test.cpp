@@ -9,8 +9,10 @@
 #include "cv/file.h"
 #include "cv/imagecodec.h"
 #include "cv/platform.h"
+#include "cv/renderer.h"
 #include "cv/surfacetexture.h"
 #include "../../../engine/src/core/render/contentbounds.h"
+#include "../../../engine/src/core/render/rendererimpl.h"
 #include "../../../engine/src/gles/glestexturedata.h"
 
 #include <gtest/gtest.h>
@@ -348,6 +350,89 @@ TEST_F(TextureTest, PicturesHoldTheirTexelsAtAnySize)
         EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY;
         ++salt;
     }
+}
+
+} // namespace
+
+namespace {
+
+// While the renderer draws in main memory, a picture read from a file is held there once,
+// in place of GL's storage (GL's copy beside the renderer's doubled every picture): it
+// draws, and a read-only lock reads it, from there. A write moves it to GL, and the
+// renderer then draws the written pixels; so does a copy into another texture. On GL the
+// store holds nothing in main memory.
+TEST_F(TextureTest, PicturesAreHeldOnceWhileDrawnInMainMemory)
+{
+    TRenderer::ShutDown();
+    TRendererImpl::RequireBackend("cpu");
+    const bool ready = rendertest::Ready();
+    const uint32_t* frame = nullptr;
+    int32_t fw = 0, fh = 0;
+    if (!ready || !TRendererImpl::GetInstance()->GetMemoryFrame(&frame, &fw, &fh)) {
+        TRenderer::ShutDown();
+        TRendererImpl::RequireBackend(nullptr);
+        GTEST_SKIP() << "no GL here";
+    }
+    mManager->Idle();
+    if (!TGLESTextureData::ExactStorageAllowed()) {
+        TRenderer::ShutDown();
+        TRendererImpl::RequireBackend(nullptr);
+        GTEST_SKIP() << "the driver takes only power-of-two textures";
+    }
+    std::vector<unsigned char> px = HalfImage(100, 60, 255);
+    ASSERT_EQ(EzPngSaveImage("user:tex/held.png", 0, 100, 60, 400, px.data()), 1);
+    std::shared_ptr<TSurfaceTexture> pic = TSurfaceTexture::Get(str("user:tex/held"), true);
+    ASSERT_TRUE(pic);
+    auto* data = static_cast<TGLESTextureData*>(pic->GetTextureData());
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->GetHostPixels()) << "held in main memory";
+
+    auto drawn = [&](uint32_t left, uint32_t right) {
+        rendertest::BeginFrame(0xFF00FF00);
+        pic->DrawSprite(TDrawSpec(TVec2(200, 200), 1.0f, 1.0f, TDrawSpec::kUseCenter));
+        rendertest::EndFrame();
+        EXPECT_LE(rendertest::ColourDistance(rendertest::ScreenPixel(210, 230), left), 4);
+        EXPECT_LE(rendertest::ColourDistance(rendertest::ScreenPixel(290, 230), right), 4);
+        EXPECT_LE(rendertest::ColourDistance(rendertest::ScreenPixel(300, 230), 0xFF00FF00), 4);
+    };
+    drawn(0xFFFF0000, 0xFF0000FF);
+
+    TColor32* texels = nullptr;
+    uint32_t pitch = 0;
+    ASSERT_TRUE(pic->Lock(&texels, &pitch, TTexture::kLockReadOnly));
+    EXPECT_EQ(texels[30 * pitch + 10].argb, 0xFFFF0000u);
+    EXPECT_EQ(texels[30 * pitch + 90].argb, 0xFF0000FFu);
+    pic->Unlock();
+    EXPECT_TRUE(data->GetHostPixels()) << "a read leaves it held";
+
+    // Copied into another texture (GL draws the copy), the picture keeps its pixels.
+    std::shared_ptr<TTexture> copy = TTexture::Create(100, 60, true, TTexture::kNormalTexture);
+    ASSERT_TRUE(copy);
+    pic->CopyPixels(0, 0, nullptr, copy);
+    ASSERT_TRUE(copy->Lock(&texels, &pitch, TTexture::kLockReadOnly));
+    EXPECT_EQ(texels[30 * pitch + 10].argb, 0xFFFF0000u);
+    EXPECT_EQ(texels[30 * pitch + 90].argb, 0xFF0000FFu);
+    copy->Unlock();
+
+    // Written: GL holds it, and the next frame shows the new pixels.
+    ASSERT_TRUE(pic->Lock(&texels, &pitch, TTexture::kLockReadWrite));
+    for (uint32_t y = 0; y < 60; ++y)
+        for (uint32_t x = 0; x < 50; ++x)
+            texels[y * pitch + x].argb = 0xFFFFFF00u;
+    pic->Unlock();
+    EXPECT_FALSE(data->GetHostPixels());
+    drawn(0xFFFFFF00, 0xFF0000FF);
+
+    // On GL nothing is held in main memory.
+    TRenderer::ShutDown();
+    TRendererImpl::RequireBackend("gl");
+    ASSERT_TRUE(rendertest::Ready());
+    ASSERT_EQ(EzPngSaveImage("user:tex/heldgl.png", 0, 100, 60, 400, px.data()), 1);
+    std::shared_ptr<TSurfaceTexture> onGL = TSurfaceTexture::Get(str("user:tex/heldgl"), true);
+    ASSERT_TRUE(onGL);
+    EXPECT_FALSE(static_cast<TGLESTextureData*>(onGL->GetTextureData())->GetHostPixels());
+    TRenderer::ShutDown();
+    TRendererImpl::RequireBackend(nullptr);
 }
 
 } // namespace

@@ -1,14 +1,19 @@
 // The event callback: entity trees before windows, the swallowed-event
 // reset, right-button release, the input-time gate, low memory as a window
-// message only, deactivation in a level and in the menu, and the quit request.
+// message only, deactivation in a level and in the menu, and the quit request
+// (whose question says so while a level in play would be lost).
 #include "cv/message.h"
 #include "cv/modalwindow.h"
 #include "cv/platform.h"
 #include "events.h"
 #include "flow_world.h"
+#include "tarrowin/stage/stage.h"
+#include "tarrowin/stage/stageendless.h"
+#include "tarrowin/stage/stageintro.h"
 #include "toskel/gameflow/gameflow.h"
 #include "toskel/logic/gamelogic.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,6 +177,44 @@ TEST_F(EventsTest, QuitRequestOpensTheConfirmationOverAPausedGame)
     EXPECT_TRUE(Send(TEvent::kQuitEvent));
     EXPECT_EQ(world.Num("quitAsked"), 1);
     EXPECT_FALSE(clock->IsPaused());   // paused with the game, then started again
+}
+
+// Closing the window asks whether to quit; while a story level or an
+// endless shift is in play (paused or not) the question says that its day
+// is lost. A preview behind an intro, a level already over, the win
+// dialog's root and the menus do not count.
+TEST_F(EventsTest, TheQuitQuestionSaysWhenALevelInPlayIsLost)
+{
+    luatest::AddScriptFile("scripts/quitverify.lua", "gAsked = gQuitLosesLevel and 'lost' or 'plain'");
+    struct Case {
+        const char* what;
+        const char* root;
+        std::function<std::shared_ptr<KStage>()> make;
+        const char* asked;
+    } cases[] = {
+        {"a menu", "game", [] { return std::shared_ptr<KStage>(); }, "plain"},
+        {"a story level", "game", [] { return std::make_shared<KStage>(); }, "lost"},
+        {"a level over", "game",
+         [] {
+             auto stage = std::make_shared<KStage>();
+             stage->mLevelDone = true;
+             return stage;
+         },
+         "plain"},
+        {"an intro's preview", "game", [] { return std::make_shared<KStageIntro>(); }, "plain"},
+        {"an endless shift", "endless", [] { return std::make_shared<KStageEndless>(); }, "lost"},
+        {"the win dialog's hotel", "outro", [] { return std::make_shared<KStage>(); }, "plain"},
+    };
+    for (const Case& c : cases) {
+        KGameLogic::selectNamedInstance(c.root);
+        KGameLogic::getInstance()->removeAllEntity();
+        if (std::shared_ptr<KStage> stage = c.make())
+            KGameLogic::getInstance()->addEntity(stage);
+        EXPECT_TRUE(Send(TEvent::kQuitEvent)) << c.what;
+        EXPECT_EQ(world.Str("gAsked"), c.asked) << c.what;
+        KGameLogic::getInstance()->removeAllEntity();
+    }
+    KGameLogic::selectNamedInstance("game");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The program's options: an unknown or misspelt option, a frame count that
-// is not a positive number, a screenshot folder that is missing, a
+// is not a positive number, an option that names no file or folder (an
+// empty "--bundle="), a screenshot folder that is missing, a
 // screenshot name that is no regular file or new name (a folder, a FIFO, a
 // symbolic link, a device node) and a touches file that is a device or a
 // folder each end the program at once with status 2 and a line naming the
@@ -68,6 +69,9 @@ TEST_F(ProgramOptions, BadOptionsEndTheProgramWithStatusTwoAndALine)
         {"--touches=" + dir, "is not a readable plain file"},
         {"--touches=" + dir + "/missing.csv", "is not a readable plain file"},
         {"--screenshot=" + dir, "\" is a folder, not a regular file or a new name"},
+        {"--bundle=", "bad --bundle value \"\""},
+        {"--screenshot=", "bad --screenshot value \"\""},
+        {"--touches=", "bad --touches value \"\""},
     };
     for (const Case& k : cases) {
         gamerun::TRun run = Run({k.option});

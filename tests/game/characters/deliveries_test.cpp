@@ -1,12 +1,16 @@
 // The heroine's arrivals at guests, dogs and rooms: only the very dish
-// asked for, towels and pillows scored together, every piece of a room's
+// asked for, towels and pillows scored together and named as they are, every piece of a room's
 // luggage at once, beverages only to groups that can drink, the photo that
 // holds the queue for 1000 ms, a haunting ghost sent back, dogs fed with
 // dog food, rooms cleaned and bags delivered to the laundry.
 #include "olvi_fixture.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/guests/customer.h"
+#include "tarrowin/stage/popupscore.h"
+#include "toskel/media/textsprite.h"
 #include "cv/dbg.h"
+#include <string>
+#include <memory>
 
 using chartest::OlviTest;
 
@@ -75,6 +79,38 @@ TEST_F(DeliveriesTest, TowelsAndPillowsScoreOnceTogether)
     ASSERT_EQ(scoring->scored.size(), 1u);
     EXPECT_EQ(scoring->scored[0].action, GIVE_TOWELS);
     EXPECT_EQ(scoring->scored[0].count, 2);
+}
+
+// The pop-up of a delivery names what was handed over: pillows, towels, or
+// both in one request (the chain goes on across the deliveries).
+TEST_F(DeliveriesTest, ThePopUpNamesThePillowsOrTowelsHandedOver)
+{
+    scoring->scores = true;
+    scoring->loadToppestLayer();
+    scoring->loadScoresFromRows({{"GIVE_TOWELS", "30"}});
+    struct Case
+    {
+        item_t first, second;
+        const char* label;
+    } cases[] = {{ITEM_PILLOW, ITEM_PILLOW, "SCOREPILLOW"},
+                 {ITEM_TOWEL, ITEM_TOWEL, "SCORETOWEL"},
+                 {ITEM_TOWEL, ITEM_PILLOW, "SCORELINEN"}};
+    int column = 20;
+    for (const Case& c : cases) {
+        auto group = groupInRoom(column, 5, {requestItem(c.first, 0), requestItem(c.second, 0)});
+        column += 15;
+        olvi->setCarry(c.first, 0, true);
+        olvi->setCarry(c.second, 0, true);
+        serve(group);
+        std::string shown;
+        for (const auto& child : scoring->getChildren())
+            if (auto popUp = std::dynamic_pointer_cast<KPopUpScore>(child))
+                shown = popUp->getTextSprite()->getText().std_str();
+        EXPECT_NE(shown.find(c.label), std::string::npos) << shown;
+        for (const auto& child : scoring->getChildren())
+            if (auto popUp = std::dynamic_pointer_cast<KPopUpScore>(child))
+                scoring->destroyPopUp(popUp);
+    }
 }
 
 TEST_F(DeliveriesTest, NothingToGiveShakesTheHeadUnlessABeverageServes)

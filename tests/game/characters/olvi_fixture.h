@@ -29,11 +29,11 @@ class ScoringStage : public KStage
 {
 public:
     void scoreAction(actionScores_t action, ZI50::TVec2 at, int value, int count, customersGroup_t kind,
-                     ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group) override
+                     ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group, int handed = -1) override
     {
         scored.push_back(Scored{action, value, count, group, at});
         if (scores)
-            KStage::scoreAction(action, ZI50::TVec2(0, 0), value, count, kind, colour, group);
+            KStage::scoreAction(action, ZI50::TVec2(0, 0), value, count, kind, colour, group, handed);
     }
     void checkLevelIsDone() override { ++levelChecks; }
     std::vector<Scored> scored;

@@ -5,6 +5,7 @@
 // heroine; elevator rides; wake-up walks to sleepwalking guests.
 #include "olvi_fixture.h"
 #include "tarrowin/guests/customer.h"
+#include "tarrowin/level/actionsqueue.h"
 
 using chartest::OlviTest;
 
@@ -99,7 +100,7 @@ TEST_F(OlviActionsTest, AHeadShakeDropsWaitingActionsAndEndsWithItsStrip)
         0, 20,
         [this] {
             arrivals.push_back(Arrival{0, 20, "shake"});
-            olvi->playAnimShakeHead();
+            olvi->playAnimShakeHead(KRefusal::kHandsFull);
         },
         ZI50::TVec2(0, 0), false);
     tap(0, 30, "dropped");

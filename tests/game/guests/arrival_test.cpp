@@ -80,6 +80,10 @@ TEST_F(ArrivalTest, TheLobbyPlacesGroupsFromTheFrontAndClosesUp)
     EXPECT_EQ(lobby->getLocationAt(3).x, grouplayout::lobbyQueueBase(1).x);
     lobby->removeCustomerGroup(groups[0]);
     const float shift = (float)kScaled(15);
+    // The others stand a moment, then walk up one place.
+    steps(KCustomersQueue::kHoldMs / 16 - 2);
+    EXPECT_EQ(groups[1]->getSprite()->getLocation().x, lobby->getLocationAt(1).x + shift) << "held";
+    ASSERT_TRUE(runUntil([&] { return lobby->isSettled(); }, 100));
     EXPECT_EQ(groups[1]->getSprite()->getLocation().x, lobby->getLocationAt(0).x + shift) << "second moves to the front";
     EXPECT_EQ(groups[2]->getSprite()->getLocation().x, lobby->getLocationAt(1).x + shift);
 }
@@ -102,6 +106,9 @@ TEST_F(ArrivalTest, AFullLobbyServesWaitingGroupsInTheOrderTheyCame)
     steps(2);
     EXPECT_EQ(lobby->getRetryList().size(), 2u);
     lobby->removeCustomerGroup(lobby->getGroups().front());
+    // The freed place is taken once the line has walked up (here at once).
+    EXPECT_FALSE(lobby->canTakeArrival()) << "the line still holds every place";
+    lobby->setCustomersPos();
     EXPECT_FALSE(sixth->initCustomers());
     EXPECT_EQ(state(fifth), KCustomerGroup::kStateLobby) << "the group that waited longest arrives";
     EXPECT_EQ(state(sixth), KCustomerGroup::kStateComing);
@@ -110,6 +117,7 @@ TEST_F(ArrivalTest, AFullLobbyServesWaitingGroupsInTheOrderTheyCame)
     EXPECT_FALSE(hud->isClosed()) << "the sixth group is still to come";
 
     lobby->removeCustomerGroup(lobby->getGroups().front());
+    ASSERT_TRUE(runUntil([&] { return lobby->isSettled(); }, 200)) << "the line walks up";
     steps(70);
     EXPECT_EQ(state(sixth), KCustomerGroup::kStateLobby) << "arrives at its next try, within 1000 ms";
     EXPECT_TRUE(lobby->getRetryList().empty());

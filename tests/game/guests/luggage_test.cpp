@@ -4,6 +4,7 @@
 // comes back, and the hand-over.
 #include "guests_fixture.h"
 #include "tarrowin/guests/grouplayout.h"
+#include "tarrowin/level/actionsqueue.h"
 
 using namespace guesttest;
 
@@ -159,4 +160,38 @@ TEST_F(LuggageTest, OnlyTheLastHandedOverPieceSendsTheGroupIn)
     ASSERT_EQ(scoring->scored.size(), 1u);
     EXPECT_EQ(scoring->scored[0].action, LUGGAGE_ACTION);
     EXPECT_FALSE(g->getBubble()->IsVisible());
+}
+
+// A tap on a suitcase marks it; when its group is lost before the heroine
+// comes, the suitcase leaves with the group and so does the mark: a waiting
+// tap is dropped and shown refused, the running one's mark comes off while
+// she is still on her way.
+TEST_F(LuggageTest, ATapsMarkLeavesWithTheLuggageOfALostGroup)
+{
+    AddTexture("hotel/misc/luggage_onqueue", 44, 38);
+    const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
+    for (const bool waiting : {true, false}) {
+        SCOPED_TRACE(waiting ? "a tap waiting its turn" : "the tap she is walking for");
+        auto g = placed(CUSTOMER_TOURIST, waiting ? 30 : 54);
+        if (waiting)
+            queue->enqueueAction([] {}, ZI50::TVec2(-1000, -1000));  // she is busy elsewhere
+        const auto piece = g->getLuggageSprites().front();
+        const ZI50::TVec2 middle = piece->getLocation() + ZI50::TVec2(22, 19);
+        const size_t marks = queue->getCheckSprites().size();
+        ASSERT_TRUE(stage->mouseDown((int)middle.x, (int)middle.y));
+        ASSERT_EQ(queue->getCheckSprites().size(), marks + 1) << "the tap is marked";
+        const auto mark = queue->getCheckSprites().back();
+
+        g->setPatience(0);
+        ASSERT_TRUE(runUntil([&] { return g->getLuggagePosition() == -1; }, 200)) << "the group leaves";
+        steps(1);
+        EXPECT_FALSE(piece->IsVisible());
+        const bool markShown = mark->IsVisible() && mark->GetParent();
+        EXPECT_FALSE(markShown) << "the mark went with the suitcase";
+        if (waiting) {
+            EXPECT_EQ(queue->getActionCount(), 1) << "the waiting tap is dropped";
+            queue->nextAction();
+        }
+        runUntil([&] { return queue->getActionCount() == 0; }, 2000);
+    }
 }

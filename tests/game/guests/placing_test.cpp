@@ -6,6 +6,7 @@
 #include "playeraim.h"
 #include "tarrowin/guests/grouplayout.h"
 #include "toskel/media/textsprite.h"
+#include <cmath>
 
 using namespace guesttest;
 
@@ -129,13 +130,33 @@ protected:
     {
         const aim::Frame from = aim::LobbyGroupPicture(*g);
         ASSERT_FALSE(from.empty()) << "the group is drawn";
-        ASSERT_TRUE(stage->mouseDown(from.midX(), from.midY())) << "the press reaches the group";
+        dragFrom(from.midX(), from.midY(), x, y);
+    }
+    // Press at a point, move to another in a few steps and let go there.
+    void dragFrom(int x0, int y0, int x, int y)
+    {
+        ASSERT_TRUE(stage->mouseDown(x0, y0)) << "the press reaches a group";
         steps(1);
         for (int i = 1; i <= 4; ++i) {
-            stage->mouseMove(from.midX() + (x - from.midX()) * i / 4, from.midY() + (y - from.midY()) * i / 4);
+            stage->mouseMove(x0 + (x - x0) * i / 4, y0 + (y - y0) * i / 4);
             steps(1);
         }
         stage->mouseUp(x, y);
+    }
+    // Out of the hotel, so that the next group is the one pressed.
+    void sendAway(const std::shared_ptr<KCustomerGroup>& g)
+    {
+        lobby->removeCustomerGroup(g);
+        stage->mCustomerContainer->removeEntity(g);
+    }
+    // Three groups waiting in the line, the first at the front.
+    std::vector<std::shared_ptr<KCustomerGroup>> line()
+    {
+        std::vector<std::shared_ptr<KCustomerGroup>> out;
+        for (customersGroup_t kind : {CUSTOMER_TOURIST, CUSTOMER_YOUNGLADIES, CUSTOMER_TOURIST})
+            out.push_back(arrived(kind, 2, 1));
+        EXPECT_TRUE(runUntil([&] { return lobby->isSettled(); }, 200)) << "the line closes up";
+        return out;
     }
     // The same onto the middle of the room's door picture.
     void dropOnDoor(const std::shared_ptr<KCustomerGroup>& g, const std::shared_ptr<KRoom>& r)
@@ -215,11 +236,80 @@ TEST_F(DoorDropTest, ARoomThatRefusesTheGroupShowsItsSignForASecond)
         EXPECT_TRUE(r->getForbiddenSign()->IsVisible()) << c.what << ": still up after 0.6 s";
         steps(30);
         EXPECT_FALSE(r->getForbiddenSign()->IsVisible()) << c.what << ": gone after a second";
-        // Out of the hotel, so that the next group is the one pressed.
-        lobby->removeCustomerGroup(g);
-        stage->mCustomerContainer->removeEntity(g);
+        sendAway(g);
     }
     EXPECT_TRUE(scoring->scored.empty());
+}
+
+// After a group is placed, a second drag comes a moment later, aimed where
+// the player saw the next group: the line holds still meanwhile, so the
+// press takes that group, not the gap or the group behind it.
+TEST_F(DoorDropTest, ASecondDragAMomentAfterADropTakesTheGroupAimedAt)
+{
+    std::vector<std::shared_ptr<KRoom>> rooms;
+    for (int floor = 1; floor <= 3; ++floor)
+        for (int column : {22, 50})
+            rooms.push_back(doorRoom(ROOM_DOUBLE, floor, column));
+    size_t used = 0;
+    for (const int laterMs : {300, 600, 900}) {
+        SCOPED_TRACE("the second press " + std::to_string(laterMs) + " ms after the drop");
+        const auto groups = line();
+        const aim::Frame second = aim::LobbyGroupPicture(*groups[1]);
+        dropOnDoor(groups[0], rooms[used++]);
+        ASSERT_EQ(state(groups[0]), KCustomerGroup::kStateWalkingToRoom);
+        steps(laterMs / 16);
+        const aim::Frame door = aim::DoorPicture(*rooms[used]);
+        dragFrom(second.midX(), second.midY(), door.midX(), door.midY());
+        EXPECT_EQ(state(groups[1]), KCustomerGroup::kStateWalkingToRoom) << "the group aimed at went";
+        EXPECT_EQ(groups[1]->getRoom(), rooms[used++]);
+        EXPECT_EQ(state(groups[2]), KCustomerGroup::kStateLobby) << "the group behind it stays";
+        sendAway(groups[2]);
+    }
+}
+
+// Once the moment is over the groups behind the gap walk up. A press on one
+// on its way takes it where it is drawn and stops the line while the drag
+// lasts; a group that comes meanwhile waits behind the last one as drawn.
+TEST_F(DoorDropTest, APressOnAGroupWalkingUpTheLineTakesItWhereItIsDrawn)
+{
+    std::shared_ptr<KRoom> r = doorRoom(ROOM_DOUBLE, 1, 22);
+    const auto groups = line();
+    const float placeStep = grouplayout::lobbyPlaceStep();
+    const ZI50::TVec2 secondAt = groups[1]->getSprite()->getLocation(), thirdAt = groups[2]->getSprite()->getLocation();
+    dropOnDoor(groups[0], r);
+    ASSERT_EQ(state(groups[0]), KCustomerGroup::kStateWalkingToRoom);
+
+    // A group that comes now stands behind the third as drawn.
+    auto fourth = arrived(CUSTOMER_HUNGRYMAN, 2, 1);
+    ASSERT_EQ(state(fourth), KCustomerGroup::kStateLobby);
+    EXPECT_FLOAT_EQ(fourth->getSprite()->getLocation().x, thirdAt.x + (thirdAt.x - secondAt.x));
+
+    steps(KCustomersQueue::kHoldMs / 16 - 10);
+    EXPECT_EQ(groups[1]->getSprite()->getLocation().x, secondAt.x) << "still held";
+    ASSERT_TRUE(runUntil(
+        [&] { return std::fabs(groups[1]->getSprite()->getLocation().x - secondAt.x) > placeStep / 3; }, 100));
+    const float walkedTo = groups[1]->getSprite()->getLocation().x;
+    ASSERT_GT(std::fabs(walkedTo - (secondAt.x - placeStep)), 1.0f) << "on its way, not there yet";
+    EXPECT_EQ(groups[1]->getCustomers().front()->getCurrentStrip(), "WalkSide");
+
+    const aim::Frame drawn = aim::LobbyGroupPicture(*groups[1]);
+    ASSERT_TRUE(stage->mouseDown(drawn.midX(), drawn.midY()));
+    EXPECT_TRUE(groups[1]->isDragging()) << "the press takes the group drawn under it";
+    EXPECT_FALSE(groups[2]->isDragging());
+    const float thirdWalked = groups[2]->getSprite()->getLocation().x;
+    steps(90);
+    EXPECT_EQ(groups[1]->getSprite()->getLocation().x, walkedTo) << "the line stands while the drag lasts";
+    EXPECT_EQ(groups[2]->getSprite()->getLocation().x, thirdWalked);
+    stage->mouseUp(500, 700);
+    EXPECT_EQ(state(groups[1]), KCustomerGroup::kStateLobby);
+
+    ASSERT_TRUE(runUntil([&] { return lobby->isSettled(); }, 300)) << "the line closes up";
+    int place = 0;
+    for (const auto& g : {groups[1], groups[2], fourth}) {
+        EXPECT_FLOAT_EQ(g->getSprite()->getLocation().x,
+                        lobby->getLocationAt(place++).x + grouplayout::lobbyGroupShift().x);
+        EXPECT_EQ(g->getCustomers().front()->getCurrentStrip(), "StandHappy") << "standing again";
+    }
 }
 
 // A room that takes the group shows no sign, nor does any room when the

@@ -358,3 +358,29 @@ TEST_F(HiscoreWindow, TheScreenShowsTheMedalsThePlayerHolds)
         }
     }
 }
+
+// The board's footnote (what the table shows) stands on the board's foot:
+// its line lies between the table's last rule and the paper's inner border
+// of the board's picture (y 497 and 526 of backgrounds/scoreboard), which it
+// ran over.
+TEST_F(HiscoreWindow, TheBoardsFootnoteStandsOnItsFoot)
+{
+    const std::string script = gamerun::Slurp(VANTREL_SOURCE_DIR "/data/bundle/assets/scripts/hiscore.lua");
+    ZI50::TFile::ScanFolderForResources(ZI50::str(VANTREL_BINARY_DIR "/bundle/assets"), ZI50::str("."));
+    world->manager().AddWindowType("HiscoreWindow", THiscore::ClassId());
+    ASSERT_TRUE(world->OpenDialog("hiscorescreen", script));
+    TWindow* board = world->Child("leftpanel");
+    ASSERT_TRUE(board);
+    const int ruleY = 497, borderY = 526;
+    for (const char* name : {"local", "global", "topplayers"}) {
+        TText* note = TWindow::GetCast<TText>(world->Child(name));
+        ASSERT_TRUE(note) << name;
+        TRect text;
+        note->GetTextBounds(&text);
+        // In the board's own coordinates.
+        const int top = note->GetRect().top + text.top, bottom = note->GetRect().top + text.bottom;
+        ASSERT_LT(text.top, text.bottom) << name << ": no text";
+        EXPECT_GT(top, ruleY) << name;
+        EXPECT_LE(bottom, borderY) << name << ": the footnote runs over the board's border";
+    }
+}

@@ -4,6 +4,7 @@
 // starts to the main menu; it looks for them in the documented order; its menu
 // entry passes desktop-file-validate and names the installed program; its icon
 // is there at every size; nothing installed reaches back into the build tree.
+// The Debian packages a tree made (scripts/package.sh) pass lintian.
 #include "gamerun.h"
 #include "golden.h"
 #include <algorithm>
@@ -59,16 +60,23 @@ struct TInstall
     std::string log;
 };
 
-// The install of this tree's game into a new scratch prefix (the "tarrowin"
-// component, so that a whole install's manifest in the tree stays as it was).
+// The install of this tree's game into a new scratch prefix: its two
+// components, the resources ("data") and the program ("tarrowin"), one at a
+// time, so that a whole install's manifest in the tree stays as it was.
 const TInstall& Installed()
 {
     static const TInstall install = [] {
         TInstall i;
         const std::string prefix = gamerun::TempDir("install") + "/prefix";
-        i.status = Shell(Quote(CacheValue("CMAKE_COMMAND")) + " --install " + Quote(kBuildTree) +
-                             " --component tarrowin --prefix " + Quote(prefix),
-                         &i.log);
+        for (const char* component : {"data", "tarrowin"}) {
+            std::string log;
+            i.status = Shell(Quote(CacheValue("CMAKE_COMMAND")) + " --install " + Quote(kBuildTree) +
+                                 " --component " + component + " --prefix " + Quote(prefix),
+                             &log);
+            i.log += log;
+            if (i.status != 0)
+                break;
+        }
         i.prefix = fs::weakly_canonical(prefix).string();
         return i;
     }();
@@ -87,8 +95,8 @@ protected:
         unsetenv("LD_LIBRARY_PATH");
         ASSERT_EQ(0, Installed().status) << Installed().log;
         prefix = Installed().prefix;
-        program = prefix + "/bin/tarrowin";
-        resources = prefix + "/share/tarrowin";
+        program = prefix + "/games/tarrowin";
+        resources = prefix + "/share/games/tarrowin";
         dir = gamerun::TempDir("installed-run");
     }
     void TearDown() override
@@ -150,7 +158,7 @@ TEST_F(InstalledGame, StartsFromItsOwnPrefixToTheMainMenu)
 // chosen and its settings read: status 0 or 1 with a display or without.
 TEST_F(InstalledGame, LooksForItsResourcesInOrder)
 {
-    const std::string beside = prefix + "/bin/bundle", elsewhere = dir + "/elsewhere";
+    const std::string beside = prefix + "/games/bundle", elsewhere = dir + "/elsewhere";
     for (const std::string& folder : {beside, elsewhere}) {
         fs::create_directories(folder);
         fs::create_directory_symlink(resources + "/assets", folder + "/assets");
@@ -216,6 +224,45 @@ TEST_F(InstalledGame, MenuEntryAndIconFollowTheDesktopConventions)
         EXPECT_EQ(std::make_pair(size, size), PngSize(icons + wh + "/apps/tarrowin.png")) << wh;
     }
     EXPECT_TRUE(fs::is_regular_file(icons + "scalable/apps/tarrowin.svg"));
+}
+
+// The packages scripts/package.sh made in this tree (a tree configured by it:
+// hardened, optimised, with packed resources) follow Debian's policy as
+// lintian reads it: not one error or warning. Other trees make no packages.
+TEST(DebianPackages, PassLintianWithoutErrorOrWarning)
+{
+    std::vector<std::string> debs;
+    for (const char* name : {"tarrowin_", "tarrowin-data_"}) {
+        for (const fs::directory_entry& e : fs::directory_iterator(kBuildTree)) {
+            const std::string file = e.path().filename().string();
+            if (file.rfind(name, 0) == 0 && e.path().extension() == ".deb")
+                debs.push_back(e.path().string());
+        }
+    }
+    if (debs.empty())
+        GTEST_SKIP() << "no packages in " << kBuildTree << " (scripts/package.sh makes them)";
+    ASSERT_EQ(2u, debs.size()) << "the program's package and the data package, one of each";
+    std::string out;
+    if (Shell("command -v lintian", &out) != 0)
+        GTEST_SKIP() << "lintian is not installed";
+    std::string command = "lintian --fail-on error,warning --display-level '>=warning'";
+    for (const std::string& deb : debs)
+        command += " " + Quote(deb);
+    EXPECT_EQ(0, Shell(command, &out)) << out;
+    // Its findings are lines "E: ..." and "W: ..." (it says more on standard
+    // error, such as its warning against running as root).
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line.rfind("E: ", 0) != 0 && line.rfind("W: ", 0) != 0) << line;
+
+    // The program where Debian's games go, its resources in the package of all
+    // architectures, where the program looks for them.
+    EXPECT_EQ(0, Shell("dpkg-deb -c " + Quote(debs[0]), &out)) << out;
+    EXPECT_NE(std::string::npos, out.find(" ./usr/games/tarrowin\n")) << out;
+    EXPECT_EQ(0, Shell("dpkg-deb -f " + Quote(debs[1]) + " Architecture", &out)) << out;
+    EXPECT_EQ("all\n", out);
+    EXPECT_EQ(0, Shell("dpkg-deb -c " + Quote(debs[1]), &out)) << out;
+    EXPECT_NE(std::string::npos, out.find(" ./usr/share/games/tarrowin/assets/settings.xml\n")) << out;
 }
 
 // Nothing installed names the build tree: no program or library looks for

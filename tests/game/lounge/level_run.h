@@ -63,8 +63,14 @@ public:
         out << frame + 17 << ",ended," << x1 << "," << y1 << "\n";
         return *this;
     }
-    // The group first in the lobby queue goes to room 101 (or 102).
-    Touches& toRoom(int frame, int roomX) { return drag(frame, kLobbyX, kLobbyY, roomX, kRoomY); }
+    // The group first in the lobby queue goes to room 101 (or 102); or the
+    // group at another place of the line, where it stands (the line holds
+    // still a moment after a drop).
+    Touches& toRoom(int frame, int roomX, int place = 0)
+    {
+        const lobbytaps::TPoint from = lobbytaps::Queue(1, place);
+        return drag(frame, from.x, from.y, roomX, kRoomY);
+    }
     std::string text() const { return out.str(); }
 
 private:

@@ -55,7 +55,7 @@ TEST_F(NightRun, TwoWakeUpCallsShareOneAlarmUntilBothAreAnswered)
     // three seconds. The heroine answers at 101, then at 102.
     Touches touches;
     touches.toRoom(100, loungerun::kRoom101X)
-        .toRoom(140, loungerun::kRoom102X)
+        .toRoom(140, loungerun::kRoom102X, 1)
         .tap(260, loungerun::kBag101X, loungerun::kBagY)
         .tap(270, loungerun::kBag102X, loungerun::kBagY)
         .tap(290, loungerun::kDoor101X, loungerun::kDoorY)

@@ -3,7 +3,9 @@
 // stage's score table), "upgrades.csv" (through the catalogue) and a tutorial
 // file's screen units. Each is refused (never held at the int's end, never
 // wrapped) with a debug line naming the file and the row; a level left with
-// no guest group or without a goal above 0 cannot be played.
+// no guest group or without a goal above 0 cannot be played. A room row whose
+// columns lie across another room's on its floor (a repeated row among them)
+// is skipped the same way.
 #include "cv/dbg.h"
 #include "level_world.h"
 #include "tarrowin/guests/customergroup.h"
@@ -120,6 +122,62 @@ TEST(RangeChecks, ALevelWithoutAGoalAboveZeroIsRefusedNamingFileAndRow)
         EXPECT_TRUE(stage->isRefused()) << c.name;
         EXPECT_TRUE(Logged(path + c.logged)) << c.name;
         EXPECT_NE(FirstGroup(*stage->log), "") << c.name << ": refused for its goal alone";
+    }
+}
+
+// The rooms the loader placed, "floor,column" in file order.
+std::string PlacedRooms(const CallLog& log)
+{
+    std::string out;
+    for (const std::string& call : log) {
+        std::istringstream fields(call);
+        std::string word, type, colour, floor, column;
+        if (fields >> word >> type >> colour >> floor >> column && word == "room")
+            out += (out.empty() ? "" : " ") + floor + "," + column;
+    }
+    return out;
+}
+
+TEST(RangeChecks, RoomsLyingAcrossEachOtherAreRefusedNamingFileAndRows)
+{
+    // The board, goal and group are rows 1 to 10; "Rooms" is row 11, the
+    // case's rooms rows 12 and on, then the laundry.
+    const std::string head = std::string(kBoard) + "Goal,100\n-\nCustomers Group\n,1,10,TOURIST,BLUE,1,1,,\n-\nRooms\n";
+    const std::string tail = ",SINGLE,3,60,WHITE,yes\n-\nElevators\n,\"0,1,2,3\",10,NORMAL\n-\n";
+    struct Case {
+        const char* name;
+        const char* rooms;
+        const char* placed;  // "floor,column" of the rooms made (the laundry last)
+        const char* logged;  // after the file's name; "" when nothing is refused
+        bool refused = false;  // the level cannot be played without the room skipped
+    } cases[] = {
+        {"a single four columns into room 101", ",SINGLE,1,26,BLUE\n,SINGLE,1,30,RED\n", "1,26 3,60",
+         ", row 13: its room (floor 1, columns 30 to 35) lies across the room of row 12 (columns 26 to 31)"},
+        {"a repeated row", ",DOUBLE,2,40,RED\n,DOUBLE,2,40,RED\n", "2,40 3,60",
+         ", row 13: its room (floor 2, columns 40 to 50) lies across the room of row 12 (columns 40 to 50)"},
+        {"a single inside a double, the double first", ",DOUBLE,2,20,RED\n,SINGLE,2,28,BLUE\n,SINGLE,2,31,BLUE\n",
+         "2,20 2,31 3,60", ", row 13: its room (floor 2, columns 28 to 33)"},
+        {"the laundry across a room", ",SINGLE,3,57,BLUE\n", "3,57", ", row 13: its room (floor 3, columns 60 to 65)",
+         true},
+        {"neighbours side by side", ",SINGLE,1,10,BLUE\n,DOUBLE,1,16,RED\n,SINGLE,1,27,BLUE\n", "1,10 1,16 1,27 3,60", ""},
+        {"neighbours sharing a column, as at a turn of the wall", ",SINGLE,2,61,BLUE\n,SINGLE,2,66,RED\n",
+         "2,61 2,66 3,60", ""},
+        {"the same columns on another floor", ",SINGLE,1,26,BLUE\n,SINGLE,2,26,RED\n", "1,26 2,26 3,60", ""},
+    };
+    LevelWorld world;
+    int level = 500;
+    for (const Case& c : cases) {
+        const std::string path = "levels/level" + std::to_string(++level) + ".csv";
+        world.Add(path, head + c.rooms + tail);
+        RangeCapture capture;
+        auto stage = world.Stage(1, level);
+        stage->loadLevelFile(true);
+        EXPECT_EQ(PlacedRooms(*stage->log), c.placed) << c.name;
+        if (*c.logged)
+            EXPECT_TRUE(Logged(path + c.logged)) << c.name;
+        else
+            EXPECT_FALSE(Logged("lies across")) << c.name;
+        EXPECT_EQ(stage->isRefused(), c.refused) << c.name;
     }
 }
 

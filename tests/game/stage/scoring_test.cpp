@@ -1,6 +1,6 @@
 // Scoring: the points table of "scores.csv", chains of the same action,
 // penalties that would sink the score, check-out tips by mood, the
-// fast-service bonus and the pop-up texts.
+// fast-service bonus, the pop-up texts and the goal's caption.
 #include "level_world.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
@@ -13,6 +13,7 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
+#include "cv/textgraphic.h"
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -208,8 +209,9 @@ TEST_F(ScoringTest, FastServiceAddsItsBonusToThePoints)
 TEST_F(ScoringTest, PopUpsStayWholeOnTheScreenWhereTheyWereEarned)
 {
     // A pop-up's box is 190 x 50 units from its point (the text right-aligned
-    // in it): a top-floor room's points rise on the top floor, and no text
-    // leaves the screen, the lost guests' label included.
+    // in it), wider for a longer line: a top-floor room's points rise on the
+    // top floor, and no text leaves the screen or breaks over two lines, the
+    // lost guests' label and a fast luggage's included.
     const float w = (float)kScaled(190), h = (float)kScaled(50);
     struct Case {
         const char* what;
@@ -220,6 +222,9 @@ TEST_F(ScoringTest, PopUpsStayWholeOnTheScreenWhereTheyWereEarned)
         {"a top-floor room", ZI50::TVec2(300, (float)kScaled(50)), "", ZI50::TVec2(300, (float)kScaled(50))},
         {"above the screen", ZI50::TVec2(300, -40), "", ZI50::TVec2(300, 0)},
         {"past the left edge", ZI50::TVec2(-90, 300), "Customers lost!!", ZI50::TVec2(0, 300)},
+        {"a long label at the left edge", ZI50::TVec2(0, 300), "Luggage x2 Fast Service", ZI50::TVec2(0, 300)},
+        {"a long label at the right edge", ZI50::TVec2(1000, 300), "Luggage x2 Fast Service",
+         ZI50::TVec2(SCREEN_WIDTH - w, 300)},
         {"past the right edge", ZI50::TVec2(1000, 300), "", ZI50::TVec2(SCREEN_WIDTH - w, 300)},
         {"below the screen", ZI50::TVec2(300, 760), "", ZI50::TVec2(300, SCREEN_HEIGHT - h)},
     };
@@ -229,19 +234,28 @@ TEST_F(ScoringTest, PopUpsStayWholeOnTheScreenWhereTheyWereEarned)
             if (auto old = std::dynamic_pointer_cast<KPopUpScore>(child))
                 stage->destroyPopUp(old);
         stage->showScorePopUp(40, c.at, 25, ZI50::str(c.label), ZI50::TColor(1, 1, 1, 1));
-        std::vector<ZI50::TVec2> boxes;
+        std::vector<std::shared_ptr<KPopUpScore>> shown;
         for (const auto& child : stage->getChildren())
             if (auto popUp = std::dynamic_pointer_cast<KPopUpScore>(child))
                 if (popUp->mSprite->GetParent())  // on the topmost layer: shown
-                    boxes.push_back(popUp->mSprite->getLocation());
-        ASSERT_EQ(boxes.size(), *c.label ? 3u : 2u) << "the points, the tip and the label";
-        EXPECT_FLOAT_EQ(boxes[0].x, c.expected.x);
-        EXPECT_FLOAT_EQ(boxes[0].y, c.expected.y);
-        for (const ZI50::TVec2& b : boxes) {
+                    shown.push_back(popUp);
+        ASSERT_EQ(shown.size(), *c.label ? 3u : 2u) << "the points, the tip and the label";
+        EXPECT_FLOAT_EQ(shown[0]->mSprite->getLocation().x, c.expected.x);
+        EXPECT_FLOAT_EQ(shown[0]->mSprite->getLocation().y, c.expected.y);
+        for (const auto& popUp : shown) {
+            const ZI50::TVec2 b = popUp->mSprite->getLocation();
+            const auto text = popUp->getTextSprite();
+            SCOPED_TRACE(text->getText().std_str());
             EXPECT_GE(b.x, 0.0f);
             EXPECT_GE(b.y, 0.0f);
-            EXPECT_LE(b.x + w, (float)SCREEN_WIDTH);
+            EXPECT_LE(b.x + popUp->boxWidth(), (float)SCREEN_WIDTH);
             EXPECT_LE(b.y + h, (float)SCREEN_HEIGHT);
+            // The text's line fits its box, room left for the outline.
+            ZI50::TTextGraphic line(text->getText(), 8192, 400, 0, text->getFont(), (uint32_t)text->getSize(),
+                                    ZI50::TColor(1, 1, 1, 1));
+            ZI50::TRect bounds;
+            line.GetTextBounds(&bounds, 1.0f);
+            EXPECT_LE(bounds.right - bounds.left + kScaled(12), popUp->boxWidth()) << "the text on one line";
         }
     }
 }
@@ -273,4 +287,33 @@ TEST_F(ScoringTest, TheFirstStarBuckPausesTheLevelOnlyForALessonBoxThatCanResume
         EXPECT_EQ(c.paused ? 1 : 0, (int)world.flow.Num("queued")) << "the box is queued only when it exists";
     }
     top->GetClock()->Start();
+}
+
+// The "goal reached" caption shows when the score reaches the goal; a lost
+// group that takes the score back under it takes the caption away, and
+// the caption comes again when the goal is reached again.
+TEST_F(ScoringTest, TheGoalCaptionGoesWhenTheScoreFallsBackAndComesWithTheGoalAgain)
+{
+    stage->mGoal = 40;
+    auto captionUp = [&] {
+        if (!stage->mReachedLabel || stage->mReachedKey != "Goal_Reached")
+            return false;
+        for (const auto& child : stage->getChildren())
+            if (child == stage->mReachedLabel)
+                return true;
+        return false;
+    };
+    struct Step {
+        actionScores_t action;
+        int score;
+        bool caption;
+    } steps[] = {
+        {LUGGAGE_ACTION, 20, false}, {LUGGAGE_ACTION, 60, true},  {CUSTOMERS_LOST, 10, false},
+        {LUGGAGE_ACTION, 30, false}, {LUGGAGE_ACTION, 70, true},
+    };
+    for (const Step& s : steps) {
+        score(s.action);
+        EXPECT_EQ(stage->mScore, s.score);
+        EXPECT_EQ(captionUp(), s.caption) << "at " << s.score;
+    }
 }

@@ -3,7 +3,9 @@
 // overlap (one made and lifted while another is held, one that comes down
 // before the other lifts). Every tap is queued with its check mark, the
 // marks are on screen, and the heroine works the queue off to the last room
-// tapped.
+// tapped. A step she cannot take (a third towel with both hands full) drops
+// the taps queued after it, and the line above her says why; it is still
+// up to be read two and a half seconds later.
 #include "files_fixture.h"
 #include "gamerun.h"
 #include "golden.h"
@@ -63,19 +65,27 @@ int DressPixels(const goldentest::TImageRGBA& image, int x0, int y0, int x1, int
     return goldentest::CountColour(image, 209, 25, 23, x0, y0, x1, y1, 12);
 }
 
+// dir/bundle opening on the quiet level 2; *towels: the towel shelf's point.
+std::string QuietBundle(const std::string& dir, lobbytaps::TPoint* towels)
+{
+    const std::string bundle = levelbundle::Make(dir, 1, 2);
+    std::ofstream(bundle + "/assets/levels/level2.csv", std::ios::binary) << QuietLevel();
+    *towels = lobbytaps::Towels(bundle + "/assets/levels/level2.csv", 1);
+    return bundle;
+}
+
 } // namespace
 
 TEST(TapMarksRun, QuickAndOverlappingTapsAreAllQueuedShownAndCarriedOut)
 {
     const std::string dir = filestest::MakeTempDir("tapmarks");
-    const std::string bundle = levelbundle::Make(dir, 1, 2);
-    std::ofstream(bundle + "/assets/levels/level2.csv", std::ios::binary) << QuietLevel();
+    lobbytaps::TPoint towels;
+    const std::string bundle = QuietBundle(dir, &towels);
 
     // Frames of 16 ms. The towel shelf, then room 103 six frames later; room
     // 101 tapped and lifted by a second finger while the first is on 103;
     // room 201 by a third finger that comes down before the first lifts.
     // Later the towel shelf again and room 202 eighteen frames after it.
-    const lobbytaps::TPoint towels = lobbytaps::Towels(bundle + "/assets/levels/level2.csv", 1);
     std::ostringstream csv;
     Touch(csv, 60, 62, towels.x, towels.y, 1);
     Touch(csv, 66, 76, 750, 380, 1);
@@ -110,5 +120,46 @@ TEST(TapMarksRun, QuickAndOverlappingTapsAreAllQueuedShownAndCarriedOut)
     EXPECT_EQ(DressPixels(end.frame, 300, 440, 600, 595), 0) << "not in the lobby";
     for (const Mark& m : all)
         EXPECT_LT(CheckPixels(end.frame, m), 5) << "no mark left up";
+    fs::remove_all(dir);
+}
+
+TEST(TapMarksRun, ARefusalSaysWhyAndItsLineStaysUpToBeRead)
+{
+    const std::string dir = filestest::MakeTempDir("refusal");
+    lobbytaps::TPoint towels;
+    const std::string bundle = QuietBundle(dir, &towels);
+    // Frames of 16 ms: the towel shelf three times, then room 101, a tap
+    // every 64 ms (all queued before she reaches the shelf). Her
+    // hands hold two towels: the third trip is refused, and the room's tap
+    // queued behind it goes.
+    std::ostringstream csv;
+    Touch(csv, 60, 62, towels.x, towels.y, 1);
+    Touch(csv, 64, 66, towels.x, towels.y, 1);
+    Touch(csv, 68, 70, towels.x, towels.y, 1);
+    Touch(csv, 72, 74, 368, 380, 1);
+    const std::string touches = gamerun::WriteTouches(dir, csv);
+
+    gamerun::TShot run = gamerun::ShotAtFrame(bundle, dir, 900, touches);
+    const std::smatch shown = [&] {
+        std::smatch m;
+        std::regex_search(run.run.log, m,
+                          std::regex("Actions: \"([^\"]*)\" shown at \\((-?[0-9]+), (-?[0-9]+)\\), ([0-9]+) ms"));
+        return m;
+    }();
+    ASSERT_FALSE(shown.empty()) << run.run.log;
+    EXPECT_EQ(shown[1].str(), "Hands full! Queued taps dropped");
+    EXPECT_NE(run.run.log.find("Actions: 1 queued taps dropped"), std::string::npos) << run.run.log;
+
+    // 2.6 s after it came, the line is still on the screen: its red letters
+    // above her. The level's clock reads 16 ms a frame from the first tap's
+    // frame (60) on.
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(run.run.log, first, std::regex("tap queued as 1 at [^,]*, [^,]*, ([0-9]+) ms")));
+    const int x = std::stoi(shown[2].str()), y = std::stoi(shown[3].str());
+    const int frame = 60 + (std::stoi(shown[4].str()) - std::stoi(first[1].str()) + 2600) / 16;
+    gamerun::TShot later = gamerun::ShotAtFrame(bundle, dir, frame, touches);
+    ASSERT_EQ(later.frame.width, 1024) << later.run.log;
+    EXPECT_GT(goldentest::CountColour(later.frame, 255, 89, 64, x, y, x + 665, y + 38, 30), 40)
+        << "the line at (" << x << ", " << y << ") in frame " << frame;
     fs::remove_all(dir);
 }

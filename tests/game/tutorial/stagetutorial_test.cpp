@@ -1,17 +1,30 @@
 // The tutorial level on a small first level and the lesson's own event file:
 // the start, the whole chain in order with its entry actions, the end block
-// lifted when the tutorial ends, Skip, and the end conditions.
+// lifted when the tutorial ends, Skip, the end conditions, and taps on the
+// board as the closing box opens.
 #include "cv/gamestate.h"
+#include "cv/texture.h"
 #include "gamerun.h"
 #include "levelbundle.h"
+#include "playeraim.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/level/actionsqueue.h"
+#include "tarrowin/rooms/room.h"
+#include "toskel/input/gameevent.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/tutorial/stagetutorial.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/media/textsprite.h"
 #include "tutorial_world.h"
 #include <gtest/gtest.h>
+#include <vector>
+#include <cstdlib>
 
 namespace {
+
+// The line a held tap shows (its string-table key, or its words).
+const char* const kHeldKey = "TUT_HELD";
 
 const char* kLevel =
     "Version,2\n"
@@ -250,4 +263,79 @@ TEST_F(StageTutorial, EndConditionsReadTheGroupsStates)
     EXPECT_TRUE(stage->checkHasOnQueueCustomer(a, 4));
     EXPECT_FALSE(stage->mSpawnEnabled);
     EXPECT_TRUE(stage->checkAreDoneLaundry()) << "no room waits to be cleaned";
+}
+
+// The lesson on the bundle's pictures, so that a player can aim at them.
+class StageTutorialDrawn : public StageTutorial
+{
+protected:
+    void SetUp() override
+    {
+        ZI50::TFile::ScanFolderForResources(ZI50::str(VANTREL_BINARY_DIR "/bundle/assets"), ZI50::str("."));
+        StageTutorial::SetUp();
+    }
+};
+
+// The closing box ("All the guests have gone...") opens the moment the last
+// group leaves, while the player is still tapping the rooms to clean. A
+// player who taps a door every 400 ms from that moment: the taps made while
+// the box opens (its first second) reach the doors and are queued, as the
+// player has not seen the box yet; a later tap, once the box holds the
+// board, is not queued and shows held, with a forbidden sign where it was
+// made and a line saying why.
+TEST_F(StageTutorialDrawn, TapsOnTheBoardAsTheClosingBoxOpensAreQueuedAndLaterOnesShowHeld)
+{
+    step();
+    for (int i = 0; i < 30 && stage->hasCurrentEvent(); ++i)
+        world.flow.Lua("NextEventTutorial()");
+    ASSERT_FALSE(stage->hasCurrentEvent());
+    std::vector<std::shared_ptr<KRoom>> doors;
+    for (int number : {101, 102, 201, 202}) {
+        doors.push_back(stage->mMap->getRoom(number));
+        ASSERT_TRUE(doors.back()) << number;
+        doors.back()->setToClean();
+    }
+    for (const auto& g : groups())
+        stage->removeCustomerGroup(g);
+    ASSERT_EQ(stage->getCurrentEventId(), FINAL_LAUNDRY);
+
+    std::shared_ptr<KGameLogic> root = KGameLogic::getInstance();
+    const std::shared_ptr<KActionsQueue> queue = stage->mActionsQueue;
+    ASSERT_TRUE(queue);
+    auto tapDoor = [&](const std::shared_ptr<KRoom>& room) {
+        const aim::Frame door = aim::DoorPicture(*room);
+        ASSERT_FALSE(door.empty()) << room->getNumber();
+        for (eInputEventType kind : {kEventMouseMove, kEventMouseDown, kEventMouseUp})
+            KGameMouseEvent(door.midX(), door.midY(), kind, root->getElapsedTime()).InvokeEvent();
+    };
+    auto wait = [&](int ms) {
+        for (int t = 0; t < ms; t += KGameLogic::kStepTime)
+            root->update(KGameLogic::kStepTime);
+    };
+    std::vector<int> queued;
+    for (const auto& door : doors) {
+        tapDoor(door);
+        queued.push_back(queue->getActionCount());
+        wait(400);
+    }
+    EXPECT_EQ(queued, (std::vector<int>{1, 2, 3, 3})) << "the fourth tap came once the box stood";
+    EXPECT_EQ(stage->getCurrentEventId(), FINAL_LAUNDRY) << "no tap closed the box";
+
+    // The held tap: a forbidden sign at the door's middle, and a line.
+    tapDoor(doors[3]);
+    const aim::Frame last = aim::DoorPicture(*doors[3]);
+    bool sign = false, line = false;
+    // Over the box: in the lesson's own sprite.
+    for (const auto& child : stage->getMessageContainer()->mChildren) {
+        auto sprite = std::dynamic_pointer_cast<KGameSprite>(child);
+        if (sprite && child->GetTexture() == ZI50::TTexture::Get("hotel/misc/forbiddensign"))
+            sign = sign || (std::abs(sprite->getLocation().x - last.midX()) < 2 &&
+                            std::abs(sprite->getLocation().y - last.midY()) < 2);
+        if (auto text = std::dynamic_pointer_cast<KGameTextSprite>(child))
+            line = line || text->getText().std_str().find(kHeldKey) != std::string::npos ||
+                   text->getText().std_str().find("Next") != std::string::npos;
+    }
+    EXPECT_TRUE(sign);
+    EXPECT_TRUE(line);
+    EXPECT_EQ(queue->getActionCount(), 3);
 }

@@ -42,11 +42,14 @@ struct Touches {
 };
 
 // The Next button under a reading box, the guest's lobby place (the front
-// one's, as the game lays the queue out), the doors of rooms 101, 102 and
-// 202, the luggage at the counter, the Skip button (on the HUD's bar).
-const lobbytaps::TPoint kLobbyPlace = lobbytaps::Queue(1), kBag = lobbytaps::Luggage(1, 0),
-                        kBag2 = lobbytaps::Luggage(1, 1);
-const int kNext[2] = {512, 464}, kLobby[2] = {kLobbyPlace.x, kLobbyPlace.y}, kDoor101[2] = {365, 400},
+// one's, as the game lays the queue out; and the next one's, where the
+// second group still stands a moment after the first was placed), the doors
+// of rooms 101, 102 and 202, the luggage at the counter, the Skip button (on
+// the HUD's bar).
+const lobbytaps::TPoint kLobbyPlace = lobbytaps::Queue(1), kLobbyPlace2 = lobbytaps::Queue(1, 1),
+                        kBag = lobbytaps::Luggage(1, 0), kBag2 = lobbytaps::Luggage(1, 1);
+const int kNext[2] = {512, 464}, kLobby[2] = {kLobbyPlace.x, kLobbyPlace.y},
+          kLobby2[2] = {kLobbyPlace2.x, kLobbyPlace2.y}, kDoor101[2] = {365, 400},
           kDoor102[2] = {547, 400}, kDoor202[2] = {547, 245}, kLuggage[2] = {kBag.x, kBag.y}, kSkip[2] = {244, 735};
 // Room 201's door, the second suitcase at the counter, the buffet's dish,
 // the laundry upstairs, and the guests standing at the doors of their rooms.
@@ -90,8 +93,8 @@ const Step kRestOfTheLevel[] = {
     {2700, kDoor102, nullptr}, // the rooms' laundry bags
     {2800, kDoor202, nullptr},
     {2950, kLaundry, nullptr},
-    {3300, kLobby, kDoor102}, // two guests at once
-    {3360, kLobby, kDoor202},
+    {3300, kLobby, kDoor102}, // two guests at once, the second where it stands
+    {3340, kLobby2, kDoor202},
     {3480, kLuggage, nullptr},
     {3500, kLuggage2, nullptr},
     {3700, kGuest102, nullptr},
@@ -100,7 +103,7 @@ const Step kRestOfTheLevel[] = {
     {4040, kNext, nullptr}, // now you try
     // Alone: the last three guests, two of them in rooms 101 and 201.
     {4100, kLobby, kDoor101},
-    {4140, kLobby, kDoor201},
+    {4140, kLobby2, kDoor201},
     {4200, kLuggage, nullptr},
     {4210, kLuggage2, nullptr},
     {4300, kGuest101, nullptr},

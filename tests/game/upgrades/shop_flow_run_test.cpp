@@ -5,7 +5,11 @@
 // 101 and starts level 4, where the heroine pushes the cart and the room
 // shows its star (a golden image; VANTREL_UPDATE_GOLDEN=1 rewrites it). The
 // purchases are read from her saved records while the level runs. Losing
-// level 4 and retrying it takes them back: the retried level has neither.
+// level 4 and retrying it takes them back: a notice over the lost level's
+// dialog names them, and the retried level has neither. Closing the game in
+// the middle of level 4 takes them back too: the next start's shop names
+// them once (the level's intro after it does not again), and her records
+// show the cash back.
 // Depends on gamerun.h, levelbundle.h, golden.h and the preferences database.
 #include "cv/file.h"
 #include "cv/platform.h"
@@ -32,6 +36,7 @@ namespace {
 const char* const kCartFlag = "key_upgrade_purchase-OLVI_CART1_V1";
 const char* const kCartLevel = "key_upgrade_purchase_level-OLVI_CART1_V1";
 const char* const kStars = "key_upgrade_purchase-UPGRADE_ROOM_STARTS_V1key_upgrade_type_loc";
+const char* const kRefunded = "key_upgrade_refunded";
 
 // Three floors over the lobby (the laundry on the third), two elevators; one tourist who runs out of
 // patience in the lobby, so the level ends by itself, lost with a goal of
@@ -65,7 +70,7 @@ void WithPrefs(const std::string& home, bool commit, const std::function<void(TP
 
 struct TRecords
 {
-    std::string cart, cartLevel, stars;
+    std::string cart, cartLevel, stars, refunded;
 };
 
 TRecords ReadRecords(const std::string& home)
@@ -75,6 +80,7 @@ TRecords ReadRecords(const std::string& home)
         r.cart = db.GetStr(kCartFlag, str(), 0).c_str();
         r.cartLevel = db.GetStr(kCartLevel, str(), 0).c_str();
         r.stars = db.GetStr(kStars, str(), 0).c_str();
+        r.refunded = db.GetStr(kRefunded, str(), 0).c_str();
     });
     return r;
 }
@@ -102,6 +108,7 @@ using shopscreen::kYes;
 const int kContinue[2] = {823, 712};   // the shop's "Continue": the intro of level 4
 const int kStart[2] = {684, 562};      // the intro's "start"
 const int kRetry[2] = {650, 642};      // the game-over dialog's "retry"
+const int kNoticeOk[2] = {512, 463};   // the refund notice's "OK"
 
 // Gold pixels of the star row over room 101's door (the first star is gold
 // once bought; unbought stars are grey).
@@ -248,18 +255,62 @@ TEST_F(ShopFlowRun, ALostLevelRetriedHasThePurchasesTakenBack)
 {
     std::ostringstream touches;
     WinBuyAndStart(touches);
-    Tap(touches, 1650, kAnywhere);
-    Tap(touches, 1680, kRetry);
+    Tap(touches, 1650, kNoticeOk);
+    Tap(touches, 1680, kAnywhere);
+    Tap(touches, 1710, kRetry);
     const std::string shot = dir + "/retried.png";
     TRecords seen;
-    const gamerun::TRun run = Run(touches, 1800, shot, &seen);
+    const gamerun::TRun run = Run(touches, 1830, shot, &seen);
     EXPECT_NE(run.log.find("Level 4 lost"), std::string::npos) << run.log;
     EXPECT_EQ("1", seen.cart);
     EXPECT_EQ("4,101", seen.stars);
+    // Over the lost level's dialog, a notice names what was taken back.
+    const size_t told = run.log.find("Upgrades: the player is told: ");
+    ASSERT_NE(told, std::string::npos) << run.log;
+    const std::string notice = run.log.substr(told, run.log.find('\n', told) - told);
+    EXPECT_NE(notice.find("Small cart"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Room star"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Level 4"), std::string::npos) << notice;
+    EXPECT_EQ("", ReadRecords(home).refunded) << "told once";
 
     // The retried level is built from the records as they were before the
     // shop: the heroine walks without a cart and room 101 has no star.
     goldentest::TImageRGBA frame;
     ExpectGolden(shot, "shop_flow_retried", &frame);
     EXPECT_EQ(0, GoldStarPixels(frame));
+}
+TEST_F(ShopFlowRun, PurchasesTakenBackWhenTheGameClosesAreNamedInTheNextShop)
+{
+    // The game is closed in the middle of level 4: the cart and the star
+    // are taken back, and so noted for the player.
+    std::ostringstream touches;
+    WinBuyAndStart(touches);
+    TRecords seen;
+    const gamerun::TRun first = Run(touches, 1100, dir + "/level4.png", &seen);
+    EXPECT_EQ("1", seen.cart) << "bought while the level ran";
+    TRecords after = ReadRecords(home);
+    EXPECT_EQ("0", after.cart);
+    EXPECT_EQ("", after.stars);
+    EXPECT_EQ("OLVI_CART1_V1:4,UPGRADE_ROOM_STARTS_V1:4", after.refunded);
+    EXPECT_EQ(first.log.find("Upgrades: the player is told"), std::string::npos) << "not told yet";
+
+    // The next start opens the shop before level 4: the notice names them.
+    shopscreen::replaceIn(bundle + "/assets/transitions.csv", "start,mainmenu,game,", "start,mainmenu,upgrades,", "");
+    shopscreen::replaceIn(bundle + "/assets/scripts/upgrades.lua", "", "", "vSelected = 1 gSelected = 4\n");
+    const std::string shot = dir + "/shop.png";
+    const gamerun::TRun second = Run(std::ostringstream(), 150, shot, nullptr);
+    const size_t told = second.log.find("Upgrades: the player is told: ");
+    ASSERT_NE(told, std::string::npos) << second.log;
+    const std::string notice = second.log.substr(told, second.log.find('\n', told) - told);
+    EXPECT_NE(notice.find("Small cart, Room star"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Level 4 was not won"), std::string::npos) << notice;
+    EXPECT_EQ("", ReadRecords(home).refunded) << "told once";
+    goldentest::TImageRGBA frame;
+    ExpectGolden(shot, "shop_refund_notice", &frame);
+
+    // Told once: the level's intro, next, says nothing more of them.
+    shopscreen::replaceIn(bundle + "/assets/transitions.csv", "start,mainmenu,upgrades,", "start,mainmenu,intro,", "");
+    shopscreen::replaceIn(bundle + "/assets/scripts/intro.lua", "", "", "vSelected = 1 gSelected = 4\n");
+    const gamerun::TRun third = Run(std::ostringstream(), 120, dir + "/intro.png", nullptr);
+    EXPECT_EQ(third.log.find("Upgrades: the player is told"), std::string::npos) << third.log;
 }

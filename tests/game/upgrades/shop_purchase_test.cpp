@@ -13,6 +13,8 @@
 #include "toskel/media/gamesprite.h"
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
+#include <string>
 
 using upgradestest::ShopWorld;
 
@@ -181,4 +183,15 @@ TEST(UpgradeShop, WithdrawsWhatWasBoughtForALevelNotWonWhenItOpensAgain)
     EXPECT_EQ(0, KUpgradesManager::GetInstance()->getLevelStartRoom(102, 2));
     EXPECT_EQ(2000, again->getCash());
     EXPECT_TRUE(KUpgradesManager::GetInstance()->getTmpUpgrades().empty());
+    // Kept for the player to be told, once: both, bought for level 2.
+    std::vector<std::string> refunds;
+    for (const KUpgradesManager::Refund& r : KUpgradesManager::GetInstance()->getRefunds())
+        refunds.push_back(r.id.std_str() + ":" + std::to_string(r.level));
+    EXPECT_EQ(refunds, (std::vector<std::string>{"OLVI_CART1_V1:2", "UPGRADE_ROOM_STARTS_V1:2"}));
+    EXPECT_FALSE(KUpgradesManager::GetInstance()->takeRefundNotice().empty());
+    EXPECT_TRUE(KUpgradesManager::GetInstance()->takeRefundNotice().empty());
+    // A third visit withdraws nothing more and has nothing to tell.
+    KGameLogic::deleteInstance("upgrades");
+    world.Shop(2);
+    EXPECT_TRUE(KUpgradesManager::GetInstance()->getRefunds().empty());
 }

@@ -1,8 +1,9 @@
 // The upgrade shop before level 2 of the first hotel, played by the built
 // game with scripted touches: Ann has 600 of cash from level 1. She skips the
 // tutorial, taps the buy-stars button and room 101, and the shop asks the
-// question that names the room star and its price (a golden image of that
-// frame; VANTREL_UPDATE_GOLDEN=1 rewrites it). Saying yes ends
+// question that names the room star and its price, and says that the star
+// is kept once level 2 is won (a golden image of that frame;
+// VANTREL_UPDATE_GOLDEN=1 rewrites it). Saying yes ends
 // the room choice: the hotel's plants and the heroine's cart look the same,
 // in colour, as before the choice. Before level 12 the second hotel's radio,
 // not bought yet, draws in colour too, dims with the hotel while a room is
@@ -139,7 +140,8 @@ TEST_F(ShopStarModeRun, TheQuestionNamesTheStarAndTheDecorKeepsItsColours)
     const goldentest::TImageRGBA after = Run(bought, 200, "after");
     ASSERT_FALSE(first.pixels.empty() || question.pixels.empty() || after.pixels.empty());
 
-    // The message panel asks "Buy Room star for $150?": its golden crop.
+    // The message panel asks "Buy Room star for $150?" and tells when the
+    // star is the player's for good: its golden crop.
     const goldentest::TImageRGBA panel = goldentest::Crop(question, 440, 230, 384, 300);
     std::string why;
     EXPECT_TRUE(goldentest::MatchesGoldenFile(std::string(VANTREL_SOURCE_DIR) +

@@ -50,6 +50,7 @@ void clearRecords()
             prefs->SetInt(ZI50::str::getFormattedUnsafe("%s-%d", key, level), 0, kCurrentPlayer(), true);
     }
     manager->resetTmpUpgradesList();
+    manager->clearRefunds();
 }
 } // namespace
 

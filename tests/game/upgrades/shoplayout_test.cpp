@@ -13,6 +13,7 @@
 #include "gamerun.h"
 #include "golden.h"
 #include "menus_world.h"
+#include "playeraim.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/rooms/room.h"
@@ -98,6 +99,15 @@ int drawnAtEnd(const KGameSprite& ribbon, bool screenLeft)
     for (int y = 0; y < picture.height; ++y)
         drawn += picture.pixels[(size_t)(y * picture.width + column) * 4 + 3] > 128 ? 1 : 0;
     return drawn;
+}
+
+// A room's door as a player sees it: its picture (what it draws, where its
+// pixels can be read), less a few pixels of its frame's edge.
+ZI50::TRect doorDrawn(const KRoom& room)
+{
+    const aim::Frame f = aim::InkOf(room.getDoor());
+    const int edge = 4;
+    return ZI50::TRect(f.x0 + edge, f.y0 + edge, f.x1 - edge, f.y1 - edge);
 }
 
 } // namespace
@@ -219,9 +229,10 @@ TEST(ShopLayout, EveryButtonAndItsRecommendedLabelStandAloneClearOfTheBoxesInEve
 TEST(ShopLayout, TheRoomChoiceNotesStayOnScreenAndClearOfTheCashAndTheQuestion)
 {
     // The lesson's room-choice bubble (before level 2) and the star note of
-    // a room star bought without a lesson (before level 4), with the cash
-    // for a star: each note whole on the screen, no text of the HUD over it.
-    for (int level : {2, 4}) {
+    // a room star bought without a lesson (before level 4, and in each later
+    // hotel), with the cash for a star: each note whole on the screen, no
+    // text of the HUD over it, no door under it.
+    for (int level : {2, 4, 14, 24, 34, 44}) {
         SCOPED_TRACE("level " + std::to_string(level));
         ShopLayoutWorld world;
         KGameGlobal::GetInstance()->setScoreLevel(1000, level - 1, false);
@@ -255,6 +266,12 @@ TEST(ShopLayout, TheRoomChoiceNotesStayOnScreenAndClearOfTheCashAndTheQuestion)
             EXPECT_TRUE(t.left > r.left && t.right < r.right) << describe(t) << " in " << describe(r);
             EXPECT_GT(r.left, 0) << "the note's frame shows whole";
         }
+        // The player picks a room while the note shows: it hides no door.
+        for (const auto& room : shop->getMap()->getRooms()) {
+            const ZI50::TRect door = doorDrawn(*room);
+            EXPECT_FALSE(overlap(r, door)) << "the note " << describe(r) << " over the door of room "
+                                           << room->getNumber() << " " << describe(door);
+        }
         // The question that follows the room's tap stands beside the note:
         // both read whole.
         ZI50::TWindow* question = world.menus.Child("message");
@@ -264,6 +281,28 @@ TEST(ShopLayout, TheRoomChoiceNotesStayOnScreenAndClearOfTheCashAndTheQuestion)
             ZI50::TWindow* w = world.menus.Child(name);
             ASSERT_TRUE(w) << name;
             EXPECT_FALSE(overlap(r, w->GetWindowRect())) << name << " over the note " << describe(r);
+        }
+    }
+}
+
+// The shop's title stands clear of every door of the hotel shown under it,
+// in every hotel (it stood over door 301 at the top of the screen).
+TEST(ShopLayout, TheTitleHidesNoDoorInEveryHotel)
+{
+    for (int level : {2, 13, 23, 33, 43}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ShopLayoutWorld world;
+        ASSERT_TRUE(world.Open(level));
+        std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+        ASSERT_TRUE(shop && shop->getMap());
+        ZI50::TWindow* title = world.menus.Child("titleBanner");
+        ASSERT_TRUE(title);
+        const ZI50::TRect t = title->GetWindowRect();
+        EXPECT_TRUE(t.left >= 0 && t.top >= 0 && t.right <= SCREEN_WIDTH && t.bottom <= SCREEN_HEIGHT) << describe(t);
+        for (const auto& room : shop->getMap()->getRooms()) {
+            const ZI50::TRect door = doorDrawn(*room);
+            EXPECT_FALSE(overlap(t, door)) << "the title " << describe(t) << " over the door of room "
+                                           << room->getNumber() << " " << describe(door);
         }
     }
 }

@@ -39,6 +39,8 @@ MakeDialog{ name = 'gameover', DialogLose(dialog) }
 
 -- A lost story level takes back what the shop sold before it: a retry
 -- starts with the money and the hotel the player had before the shop.
+-- The notice names what was taken back.
 if not Endless() and RollbackUpgrades then
     RollbackUpgrades()
+    TellRefunds()
 end

@@ -70,10 +70,11 @@ local board = {
     Label{ name = 'col_name', x = 136, y = 66, w = 200, label = 'hiscore_col_name', size = 16 },
     Label{ name = 'col_score', x = 420, y = 66, w = 140, label = 'hiscore_col_score', size = 16,
            flags = kHAlignRight + kVAlignCenter + kNoWrap },
-    -- What the board shows, on its foot.
-    Label{ name = 'local', x = 30, y = 506, w = 400, h = 30, label = 'hiscore_local', size = 18 },
-    Label{ name = 'global', x = 30, y = 506, w = 400, h = 30, label = 'hiscore_global', size = 18 },
-    Label{ name = 'topplayers', x = 30, y = 506, w = 400, h = 30, label = 'hiscore_topplayers', size = 18 },
+    -- What the board shows, on its foot: between the table's last rule (y 497
+    -- of the board's picture) and the paper's inner border (y 526).
+    Label{ name = 'local', x = 30, y = 498, w = 400, h = 28, label = 'hiscore_local', size = 18 },
+    Label{ name = 'global', x = 30, y = 498, w = 400, h = 28, label = 'hiscore_global', size = 18 },
+    Label{ name = 'topplayers', x = 30, y = 498, w = 400, h = 28, label = 'hiscore_topplayers', size = 18 },
     Arrow('scrollup', 'up', 470, 498),
     Arrow('scrolldown', 'down', 526, 498),
 }

@@ -1,7 +1,8 @@
 -- The level intro: the level's picture, intro text, number, goal and
 -- expert goal over a live preview of its hotel. The DialogIntroLevel window
 -- builds the preview from vSelected and gSelected and fills the texts once
--- the preview stands; "goNext" starts the level.
+-- the preview stands; "goNext" starts the level. Refunds not told yet are
+-- named over it first.
 ReadFile('scripts/menustyle.lua')
 
 -- The panel's corner; the picture stands at (179, 90). Below it: the intro
@@ -36,3 +37,7 @@ MakeDialog{
                     command = function() GoTo('goMap') end },
     },
 }
+
+-- What the shop took back since the player was last told (a level lost,
+-- left, or abandoned when the game was closed) is named over the intro.
+TellRefunds()

@@ -114,3 +114,15 @@ function GoToLoading(transition)
     end
     GoTo(transition)
 end
+
+-- Once a screen stands: when the shop took purchases back since the player
+-- was last told (a level lost, left or abandoned at the game's end), a
+-- notice names them over the screen. Told once: the record is then empty.
+function TellRefunds()
+    local text = TakeRefundNotice and TakeRefundNotice()
+    if not text or text == '' then
+        return
+    end
+    gRefundText = text
+    table.insert(gCommandQueue, function() DoModal('scripts/refunds.lua') end)
+end

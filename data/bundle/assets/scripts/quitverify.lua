@@ -9,6 +9,9 @@ local function AskToQuit()
     gQuitDialogOpen = true
     local answer = DoModal('scripts/quitdialog.lua')
     gQuitDialogOpen = nil
+    -- The game sets it with each quit request; a later question from a menu
+    -- must not read this one's.
+    gQuitLosesLevel = nil
     if answer == 'quit_yes' then
         PostMessage(CreateNamedMessage(kQuitNow, 'quit'))
     elseif PauseAnimations then

@@ -6,11 +6,18 @@
 -- tapping the buy-stars button, then a room, and saying yes. The HUD
 -- bar at the bottom holds the cash and the buy-stars button's price. The
 -- top window is named "dialogupgrade" so that the shop gets the taps.
+-- Its question before a story purchase says that the purchase is kept once
+-- the coming level is won. Refunds not told yet are named over the shop as
+-- it opens.
 -- Every message the shop opens ends with setConfirmationOff(), which lets
 -- the shop take taps again. Escape presses the Cancel, No, OK or Back of
 -- the pop-up that is open, as a tap on it would; with none open it goes on
 -- to the shop.
 ReadFile('scripts/menustyle.lua')
+
+local function Endless()
+    return isOnEndless and isOnEndless() == 1
+end
 
 local function Off()
     if setConfirmationOff then setConfirmationOff() end
@@ -48,7 +55,13 @@ function ShowConfirmation(id, text, question)
     local name, price
     if GetUpgradeOffer then name, price = GetUpgradeOffer() end
     if name then
-        SetLabel('msgConfirm', GetString(question or 'purchupgrade_conf', name, tostring(price)))
+        local text = GetString(question or 'purchupgrade_conf', name, tostring(price))
+        -- Between story levels a purchase is kept once the coming level is
+        -- won; a level lost or left gives the cash back.
+        if not Endless() and gSelected then
+            text = text .. ' ' .. GetString('purchupgrade_kept', tostring(Floor(gSelected)))
+        end
+        SetLabel('msgConfirm', text)
     else
         SetLabel('msgConfirm', GetString('purchupgrade_conf_plain'))
     end
@@ -127,9 +140,11 @@ MakeDialog{
     DialogUpgrade{
         name = 'upgrades', x = 0, y = 0, w = kScreenW, h = kScreenH,
         starClickID = 0, starRolloverID = 1, starStandardID = 0,
-        Bitmap{ name = 'titleBanner', x = 362, y = 4, image = 'hotel/upgrades_gui/notifier',
-            Text{ name = 'title', x = 0, y = 4, w = 300, h = 52, label = 'upgrades_title',
-                  font = { kFontTitle, 32, kInk }, flags = kCentered + kNoWrap },
+        -- The title in the bottom left corner, off the hotel's doors (at the
+        -- top it stood over the top floor's); Back and Skip come over it.
+        Bitmap{ name = 'titleBanner', x = 40, y = 688, image = 'hotel/upgrades_gui/titleplate',
+            Text{ name = 'title', x = 0, y = 2, w = 200, h = 48, label = 'upgrades_title',
+                  font = { kFontTitle, 24, kInk }, flags = kCentered + kNoWrap },
         },
         Text{ name = 'cashCaption', x = 516, y = 672, w = 160, h = 24, label = 'upgrades_cash',
               font = { kFontTitle, 18, kInk }, flags = kHAlignLeft + kVAlignCenter + kNoWrap },
@@ -191,3 +206,8 @@ SetWindowVisible('backUp', false)
 SetWindowVisible('next', false)
 SetWindowVisible('gBitmap0001', false)
 SetWindowVisible('CloseNewRoomAndElevator', false)
+-- Between story levels, what the shop took back since the player was last
+-- told is named over the shop.
+if not Endless() then
+    TellRefunds()
+end

@@ -12,6 +12,7 @@
 #include "cv/platformdata.h"
 #include "cv/thread.h"
 #include "cv/xml.h"
+#include "posix/crash_report.h"
 
 namespace ZI50 {
 
@@ -34,6 +35,8 @@ str cvSetWorkingDirToResourcesDir()
 
 void cvPlatformEarlySetup()
 {
+    // First of all: a program that dies from here on says why.
+    cvInstallCrashReport();
     cvSetWorkingDirToResourcesDir();
 }
 

@@ -3,9 +3,7 @@
 // the loading indicator.
 #include "cv/platformdata.h"
 #include "cv/renderer.h"
-#include <sys/stat.h>
 #include <sys/time.h>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -39,22 +37,6 @@ void CopyPath(char* dest, const str& src)
 {
     strncpy(dest, src.c_str(), 4095);
     dest[4095] = '\0';
-}
-
-// Creates a folder the player's data lives in: readable and writable by the
-// player only (never world-writable, whatever the umask).
-void CreatePrivateFolder(const char* path)
-{
-    if (!*path)
-        return;
-    std::string p(path);
-    for (size_t i = 1; i <= p.size(); ++i) {
-        if (i == p.size() || p[i] == '/') {
-            std::string part = p.substr(0, i);
-            if (mkdir(part.c_str(), i == p.size() ? 0700 : 0755) != 0 && errno != EEXIST)
-                return;
-        }
-    }
 }
 
 } // namespace
@@ -93,8 +75,8 @@ void TPlatformData::GetUserCommonAndDesktopDirs()
     CopyPath(mUserDir, cvGetUserDataDir());
     CopyPath(mCommonDir, cvGetCommonDataDir());
     mDesktopDir[0] = '\0';
-    CreatePrivateFolder(mUserDir);
-    CreatePrivateFolder(mCommonDir);
+    // The folders are made when something is first written there
+    // (TFile::MakeFoldersFor): a start that writes nothing leaves none.
 }
 
 const str& TPlatformData::GetCommandLine() const

@@ -3,6 +3,7 @@
 // the cap on results prepared ahead. Depends on cv/decodepool.h and cv/thread.h (engine
 // thread ids).
 #include "cv/decodepool.h"
+#include "cv/pixelbuffer.h"
 #include "cv/thread.h"
 #include <algorithm>
 
@@ -73,6 +74,7 @@ void TDecodePool::Add(const std::shared_ptr<TAsset>& asset, bool urgent)
             mOrder.push_front(asset.get());
         else
             mOrder.push_back(asset.get());
+        cvSetPicturesAhead(mOrder.size());
     }
     mWake.notify_one();
 }
@@ -87,10 +89,12 @@ std::shared_ptr<TAsset> TDecodePool::Claim(const TAsset* asset)
             return ref;
         // A Prepare under way is finished, not repeated: Process takes its result.
         mDone.wait(lock, [&] { return found->second.stage != kRunning; });
-        if (found->second.stage == kWaiting)
+        if (found->second.stage == kWaiting) {
             mOrder.erase(std::find(mOrder.begin(), mOrder.end(), asset));
-        else
+            cvSetPicturesAhead(mOrder.size());
+        } else {
             --mReady;
+        }
         ref = std::move(found->second.asset);
         mEntries.erase(found);
     }
@@ -126,6 +130,8 @@ void TDecodePool::Work()
             return;
         const TAsset* key = mOrder.front();
         mOrder.pop_front();
+        // Counted before this one's buffers are made: a buffer kept for it serves it.
+        cvSetPicturesAhead(mOrder.size() + 1);
         TEntry& entry = mEntries[key];
         entry.stage = kRunning;
         // The entry keeps its reference while the lock is given up: the asset cannot die

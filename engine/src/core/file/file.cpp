@@ -38,27 +38,17 @@ bool IsContainedPath(const char* p)
     }
 }
 
-// Creates the missing folders along a file path, starting below the user or
-// common folder when the path lies there. Errors are left to the open.
-void MakeFoldersFor(const std::string& path)
+// Makes a folder of the player's data and the folders above it: the folder
+// itself private (0700, whatever the umask), those above it 0755.
+void MakePrivateFolder(const std::string& path)
 {
-    size_t start = 0;
-    for (const str& root : {UserDir(), CommonDir()})
+    for (size_t i = 1; i <= path.size(); ++i)
     {
-        size_t n = root.bytes();
-        if (n && path.compare(0, n, root.get_utf8()) == 0 && path.size() > n && path[n] == '/')
-        {
-            start = n + 1;
-            break;
-        }
-    }
-    for (size_t i = path.find('/', start); i != std::string::npos; i = path.find('/', i + 1))
-    {
-        if (i == 0)
+        if (i < path.size() && path[i] != '/')
             continue;
-        std::string folder = path.substr(0, i);
-        if (access(folder.c_str(), R_OK | W_OK) != 0)
-            mkdir(folder.c_str(), 0755);
+        std::string part = path.substr(0, i);
+        if (mkdir(part.c_str(), i == path.size() ? 0700 : 0755) == 0 && i == path.size())
+            chmod(part.c_str(), 0700);
     }
 }
 
@@ -73,6 +63,31 @@ void LogLookup(const str& name, bool found)
 }
 
 } // namespace
+
+void TFile::MakeFoldersFor(const str& target)
+{
+    const std::string path = target.std_str();
+    size_t start = 0;
+    for (const str& root : {UserDir(), CommonDir()})
+    {
+        const std::string r = root.std_str();
+        if (!r.empty() && path.size() > r.size() && path.compare(0, r.size(), r) == 0 && path[r.size()] == '/')
+        {
+            if (access(r.c_str(), F_OK) != 0)
+                MakePrivateFolder(r);
+            start = r.size() + 1;
+            break;
+        }
+    }
+    for (size_t i = path.find('/', start); i != std::string::npos; i = path.find('/', i + 1))
+    {
+        if (i == 0)
+            continue;
+        std::string folder = path.substr(0, i);
+        if (access(folder.c_str(), R_OK | W_OK) != 0)
+            mkdir(folder.c_str(), 0755);
+    }
+}
 
 TFile::TFile() : mData(nullptr)
 {
@@ -115,7 +130,7 @@ bool TFile::Open(const str& name, _eFileMode mode)
         if (mode != kFileRead)
         {
             std::lock_guard<std::recursive_mutex> lock(cvResourceMapMutex());
-            MakeFoldersFor(t);
+            MakeFoldersFor(target);
         }
         data = new TDiskFileData;
     }

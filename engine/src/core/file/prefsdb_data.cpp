@@ -190,10 +190,10 @@ bool TPrefsDBData::OpenFile(bool keepDamaged, bool ours)
 bool TPrefsDBData::CreateAndOpen(bool keepDamaged)
 {
     // A file already there has its folders (one look instead of one per folder).
-    size_t slash = mPath.rfind('/');
-    if (slash != std::string::npos && slash > 0 && access(mPath.c_str(), F_OK) != 0)
-        cvCreateFolders(str(mPath.substr(0, slash).c_str()));
-    return OpenFile(keepDamaged);
+    if (access(mPath.c_str(), F_OK) == 0)
+        return OpenFile(keepDamaged);
+    TFile::MakeFoldersFor(str(mPath.c_str()));
+    return OpenFile(keepDamaged, CreateWhole());
 }
 
 bool TPrefsDBData::PrepareSchema(bool ours)
@@ -223,10 +223,17 @@ bool TPrefsDBData::Open(const str& logicalPath)
         return false;
     }
     ResumeSalvage();
+    // An empty file is a lost one (this program never leaves one: a new file
+    // is made whole), not a first start: kept aside, and the player told.
+    const bool emptied = EmptiedFile() && Salvage("the file is empty");
     // Bytes that are no database at all go to the salvage at once: SQLite
     // would only refuse them at every statement.
-    const bool foreign = ForeignFile();
-    if (foreign || !CreateAndOpen(true))
+    const bool foreign = !emptied && ForeignFile();
+    if (emptied)
+    {
+        // The fresh file is open.
+    }
+    else if (foreign || !CreateAndOpen(true))
     {
         int rc = foreign ? SQLITE_NOTADB : mLastError & 0xFF;
         if (SalvageCode(rc))

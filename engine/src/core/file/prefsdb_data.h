@@ -129,6 +129,13 @@ private:
     // SQLite's header, and no log or journal that could lay a first page over
     // them. SQLite would refuse it at its first statement.
     bool ForeignFile() const;
+    // True when the file is there with no byte in it and no log beside it
+    // that holds its pages: its data was lost (a new file is never empty).
+    bool EmptiedFile() const;
+    // Makes a new file whole at once (the empty database's image, written
+    // under another name and linked into place, never over a file another
+    // process made meanwhile); false when it could not, and SQLite makes it.
+    bool CreateWhole();
     // Puts the finished salvaged file in place of the damaged one.
     bool FinishSalvage();
     // Completes (or drops) a salvage an earlier run was stopped in.

@@ -2,7 +2,8 @@
 // the salvage that carries every row still readable (through SQLite, then
 // page by page) into a fresh file, built in memory and written at once, while
 // the damaged one is kept beside it under a name no earlier copy uses; and
-// finishing a salvage a stopped run left half done.
+// finishing a salvage a stopped run left half done; a new file made whole at
+// once, so that an empty file always means a lost one.
 // Depends on: core/file/prefsdb_data.h, cv/dbg.h, SQLite, the POSIX file calls.
 #include "core/file/prefsdb_data.h"
 #include "core/file/prefsdb_pages.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -177,6 +179,25 @@ bool TPrefsDBData::ForeignFile() const
     close(fd);
     return got > 0 && memcmp(header, kMagic, sizeof header) != 0 && !Exists(mPath + "-wal") &&
            !Exists(mPath + "-journal");
+}
+
+bool TPrefsDBData::EmptiedFile() const
+{
+    struct stat file, log;
+    return stat(mPath.c_str(), &file) == 0 && S_ISREG(file.st_mode) && file.st_size == 0 &&
+           (stat((mPath + "-wal").c_str(), &log) != 0 || log.st_size == 0);
+}
+
+bool TPrefsDBData::CreateWhole()
+{
+    std::map<std::string, TRows> none;
+    const std::string fresh = mPath + ".new." + std::to_string(getpid());
+    SalvageRemove(fresh);
+    // A link never replaces a file: another process that made the file
+    // first keeps it (and whatever it committed there already).
+    const bool made = WriteSalvage(fresh, none) >= 0 && link(fresh.c_str(), mPath.c_str()) == 0;
+    SalvageRemove(fresh);
+    return made;
 }
 
 bool TPrefsDBData::Salvage(const char* why)

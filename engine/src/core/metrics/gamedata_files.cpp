@@ -1,9 +1,10 @@
 // TGameData's files: the CSV lines of the metrics file, appended so that a
 // crash never leaves a half line for the next run to misread, and the play
 // time in "time.dat", replaced in one rename. Also the metrics clocks.
-// Depends on: cv/gamedata.h, cv/platform.h, cv/dbg.h, <filesystem>.
+// Depends on: cv/gamedata.h, cv/platform.h, cv/dbg.h, cv/file.h (folders), <filesystem>.
 #include "cv/gamedata.h"
 #include "cv/dbg.h"
+#include "cv/file.h"
 #include "cv/platform.h"
 
 #include <cstdio>
@@ -119,6 +120,24 @@ std::string TGameData::FormatLine(const str& name, const str& timeStamp,
     return line;
 }
 
+namespace {
+
+// The player's folders are made by their first file (the metrics files
+// lie in one); any other folder must be there already.
+void MakePlayerFolderFor(const std::string& path)
+{
+    for (const str& root : {TFile::GetUserDir(), TFile::GetCommonDir()})
+    {
+        const std::string folder = root.std_str() + "/";
+        if (root.empty() || path.compare(0, folder.size(), folder) != 0)
+            continue;
+        if (path.find('/', folder.size()) == std::string::npos)
+            TFile::MakeFoldersFor(str(path.c_str()));
+    }
+}
+
+} // namespace
+
 bool TGameData::AppendLine(const std::string& path, const std::string& line)
 {
     if (path.empty())
@@ -138,6 +157,7 @@ bool TGameData::AppendLine(const std::string& path, const std::string& line)
                        path.c_str());
         }
     }
+    MakePlayerFolderFor(path);
     FILE* file = fopen(path.c_str(), "ab");
     if (!file)
         return false;
@@ -177,6 +197,7 @@ void TGameData::SaveElapsedTime()
     uint32_t ms = ElapsedTime();
     unsigned char bytes[4] = {(unsigned char)ms, (unsigned char)(ms >> 8),
                               (unsigned char)(ms >> 16), (unsigned char)(ms >> 24)};
+    MakePlayerFolderFor(temporary);
     FILE* file = fopen(temporary.c_str(), "wb");
     if (!file)
         return;

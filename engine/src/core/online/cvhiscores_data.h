@@ -17,6 +17,24 @@
 
 namespace ZI50 {
 
+// The text of a saved-score file's bytes (cvhiscores_blocks.cpp).
+struct TSavedText
+{
+    std::string text;       // up to its zero byte; the bytes of damaged blocks are control characters
+    bool intact = false;    // the checksum matched
+    bool repaired = false;  // one changed block was put right by the checksum
+    int damagedBlocks = 0;  // blocks whose text is lost
+};
+// Deciphers the file's blocks one by one: the text whole when the checksum
+// matches; else the one changed block put right when the checksum tells how,
+// or the text with its damaged blocks marked. Empty for fewer than 2 blocks.
+TSavedText cvHiscoreOpenSaved(TEncrypt& cipher, const std::string& bytes);
+// The cipher's binary form (empty when it refuses), and each whole 8-byte
+// block of bytes deciphered on its own, pad bytes and all.
+std::string cvHiscoreEncrypt(TEncrypt& cipher, const void* data, unsigned length);
+std::string cvHiscoreDecrypt(TEncrypt& cipher, const void* data, unsigned length);
+std::string cvHiscoreDecryptBlocks(TEncrypt& cipher, const std::string& bytes, size_t blocks);
+
 // The parts of a saved-score file, as read.
 struct TCvSavedScores
 {

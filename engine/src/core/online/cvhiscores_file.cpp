@@ -3,12 +3,13 @@
 // Blowfish-encrypted (binary form), followed by the 8-byte encrypted XOR
 // checksum of the encrypted body. A second copy of the same bytes,
 // "user:hiscore-copy.dat", is written after it, so that a damaged file costs
-// nothing while its copy reads whole. A damaged file is reported; every record
-// of it that still parses is kept (its 8-byte blocks are deciphered one by one,
-// so a changed byte garbles only the text of its block, and a file cut short
-// keeps its whole blocks), and the file itself is moved aside, never written
-// over. Writes go to a temporary file, checked to its end, that is renamed
-// over the old one under a lock, after merging in another copy's scores.
+// nothing while its copy reads whole. A damaged file is reported; it is read
+// block by block (cvhiscores_blocks.cpp: one changed block is put right by
+// the checksum, other damage costs the entries it touches, a file cut short
+// keeps its whole entries), and the file itself is moved aside, never
+// written over. Writes go to a temporary file, checked to its end, that is
+// renamed over the old one under a lock, after merging in another copy's
+// scores.
 // Depends on: cvhiscores_data.h, cv/file.h, cv/xml.h, cv/dbg.h.
 #include "core/online/cvhiscores_data.h"
 
@@ -38,37 +39,6 @@ void HsStep(const char* step)
 {
     if (gHsStepHook)
         gHsStepHook(step);
-}
-
-// Encrypts bytes in the binary form; empty when the cipher refuses.
-std::string Encrypt(TEncrypt& cipher, const void* data, unsigned length)
-{
-    unsigned size = cipher.EncryptBinary(data, length, nullptr, 0, false);
-    std::string out(size, '\0');
-    if (size == 0 || cipher.EncryptBinary(data, length, &out[0], size, false) != 0)
-        return std::string();
-    return out;
-}
-
-std::string Decrypt(TEncrypt& cipher, const void* data, unsigned length)
-{
-    unsigned size = cipher.DecryptBinary(data, length, nullptr, 0, false);
-    std::string out(size, '\0');
-    if (size == 0 || cipher.DecryptBinary(data, length, &out[0], size, false) != 0)
-        return std::string();
-    return out;
-}
-
-// Every whole 8-byte block deciphered on its own, pad bytes and all: a block
-// of pad bytes enciphered by the same key goes after them, so that the pad
-// rule reads that block alone, whatever the damaged ones hold.
-std::string DecryptBlocks(TEncrypt& cipher, const std::string& bytes, size_t blocks)
-{
-    const std::string padBlock = Encrypt(cipher, "", 0);
-    if (blocks == 0 || padBlock.size() != kChecksumBlock)
-        return std::string();
-    std::string data = bytes.substr(0, blocks * kChecksumBlock) + padBlock;
-    return Decrypt(cipher, data.data(), (unsigned)data.size());
 }
 
 } // namespace
@@ -143,6 +113,7 @@ public:
     {
         if (target.empty())
             return;
+        TFile::MakeFoldersFor(target);
         mFd = open((target.std_str() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (mFd >= 0 && flock(mFd, LOCK_EX) != 0)
         {
@@ -204,6 +175,7 @@ bool HsReplace(const char* name, const std::string& bytes)
     if (target.empty())
         return false;
     std::string temp = target + ".tmp";
+    TFile::MakeFoldersFor(str(temp.c_str()));
     if (HsWriteWhole(temp, bytes) && std::rename(temp.c_str(), target.c_str()) == 0)
     {
         HsStep("renamed");
@@ -260,14 +232,14 @@ void TCvHiscoresData::SavePreferences()
     MergeSaved(disk);
 
     std::string text = BuildSavedText();
-    std::string body = Encrypt(mEncrypt, text.c_str(), (unsigned)text.size() + 1);
+    std::string body = cvHiscoreEncrypt(mEncrypt, text.c_str(), (unsigned)text.size() + 1);
     if (body.empty())
     {
         cvWriteDbg("ERROR: HiScores: the saved score data could not be encrypted; not saved");
         return;
     }
     uint32_t sum = ComputeChecksum((const unsigned char*)body.data(), body.size());
-    std::string check = Encrypt(mEncrypt, &sum, 4);
+    std::string check = cvHiscoreEncrypt(mEncrypt, &sum, 4);
     if (WriteSavedFile(body + check))
         RememberSeen();
 }
@@ -287,44 +259,29 @@ int TCvHiscoresData::ReadSavedFile(const char* name, TCvSavedScores* out)
     // Too short to hold an entry: set aside without a word.
     if (size <= kChecksumBlock)
         return 2;
-
-    // A file of whole blocks ends in its checksum block; one cut short (or
-    // grown) has none where it can be found, and keeps its whole blocks.
-    bool laidOut = size % kChecksumBlock == 0;
-    size_t bodySize = laidOut ? size - kChecksumBlock : size - size % kChecksumBlock;
-    bool intact = false;
-    if (laidOut)
-    {
-        uint32_t sum = ComputeChecksum((const unsigned char*)bytes.data(), bodySize);
-        std::string check = Decrypt(mEncrypt, bytes.data() + bodySize, kChecksumBlock);
-        intact = check.size() >= 4 && std::memcmp(check.data(), &sum, 4) == 0;
-    }
-    std::string text;
-    if (intact)
-        text = Decrypt(mEncrypt, bytes.data(), (unsigned)bodySize);
-    else
-    {
+    TSavedText saved = cvHiscoreOpenSaved(mEncrypt, bytes);
+    if (!saved.intact)
         cvWriteDbg("HiScores: Checksum did not match! Ignoring saved score data.");
-        text = DecryptBlocks(mEncrypt, bytes, bodySize / kChecksumBlock);
-    }
-    // The text ends at its last zero byte; zero bytes a damaged block left
-    // inside it are read as spaces.
-    size_t nul = text.rfind('\0');
-    if (nul != std::string::npos)
-        text.resize(nul);
-    for (char& c : text)
-        c = c == '\0' ? ' ' : c;
-    if (text.empty())
+    if (saved.repaired)
+        cvWriteDbg("Warning: HiScores: %s had one changed block, put right by its checksum", name);
+    else if (saved.damagedBlocks > 0)
+        cvWriteDbg("Warning: HiScores: %s has %d damaged block(s); the entries they touch are dropped", name,
+                   saved.damagedBlocks);
+    if (saved.text.empty())
     {
         cvWriteDbg("Warning: HiScores: %s could not be decrypted; ignoring it", name);
         return 2;
     }
-    bool whole = cvHiscoreParseSaved(text, out, !intact);
-    if (!intact || !whole)
+    // Checked as written unless the checksum vouches for the text.
+    bool whole = cvHiscoreParseSaved(saved.text, out, !saved.intact && !saved.repaired);
+    if (!saved.intact && !saved.repaired)
         cvWriteDbg("Warning: HiScores: %s is damaged; %u table(s), %u medal list(s) and %u account(s)"
                    " could still be read",
                    name, unsigned(out->mTables.size()), unsigned(out->mMedals.size()), unsigned(out->mAccounts.size()));
-    return intact && whole ? 1 : 2;
+    else if (!whole)
+        cvWriteDbg("Warning: HiScores: %s holds text this program does not write; what parses is kept", name);
+    // A file put right is saved again whole, its damaged self kept aside.
+    return saved.intact && whole ? 1 : 2;
 }
 
 TCvHiscoresData::TSavedFound TCvHiscoresData::ReadSaved(TCvSavedScores* out)

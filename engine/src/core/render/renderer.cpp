@@ -599,6 +599,40 @@ uint32_t TRenderer::GetLastFrameTime() const { return mData->mLastFrameTime; }
 float TRenderer::GetAverageThrash() const { return mData->mAverageThrash; }
 uint32_t TRenderer::GetMaxThrash() const { return mData->mMaxThrash; }
 
+void TRendererImpl::TargetDims(const TRendererData* data, const std::shared_ptr<TTexture>& target, int32_t* width,
+                               int32_t* height)
+{
+    int32_t w = data ? data->mWidth : 0, h = data ? data->mHeight : 0;
+    if (target) {
+        w = (int32_t)target->GetWidth();
+        h = (int32_t)target->GetHeight();
+    }
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+}
+
+TMat4 TRendererImpl::ViewportProjection(const TRect& v, int32_t w, int32_t h, float nearZ, float farZ)
+{
+    const float left = v.left < 0 ? (float)-v.left : 0.0f;
+    const float top = v.top < 0 ? (float)-v.top : 0.0f;
+    const float right = (float)(v.right - v.left) - (v.right > w ? (float)(v.right - w) : 0.0f);
+    const float bottom = (float)(v.bottom - v.top) - (v.bottom > h ? (float)(v.bottom - h) : 0.0f);
+    TMat4 p;
+    p.Orthogonal(left, right, bottom, top, nearZ, farZ);
+    return p;
+}
+
+void TRendererImpl::WarnAlphaTest()
+{
+    static bool sWarned = false;
+    if (sWarned)
+        return;
+    sWarned = true;
+    cvWriteDbg("WARNING: Alpha testing requested.  Alpha testing is slow on older iPhone hardware.");
+}
+
 void TRendererImpl::PushTargetView(int32_t w, int32_t h)
 {
     if (TRenderer* renderer = TRenderer::PeekInstance()) {

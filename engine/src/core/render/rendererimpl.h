@@ -31,6 +31,8 @@ public:
     static TRendererImpl* GetInstance() { return msRendererImplInstance; }
     // GL's maximum texture size (asked of the current context).
     static int QueryMaxTextureSize();
+    // The size of the current context's viewport (the surface before anyone set one).
+    static void QuerySurfaceSize(int32_t* width, int32_t* height);
 
     virtual ~TRendererImpl() = default;
 
@@ -124,6 +126,14 @@ protected:
     // A render target of w x h pixels begins: the renderer's viewport and clip become
     // the whole target (popped when it ends).
     static void PushTargetView(int32_t w, int32_t h);
+    // Writes the alpha-test warning, once a run whichever backend asks.
+    static void WarnAlphaTest();
+    // The size of the render target, else of the display.
+    static void TargetDims(const TRendererData* data, const std::shared_ptr<TTexture>& target, int32_t* width,
+                           int32_t* height);
+    // The 2D projection of SetOrthogonalProjection for the viewport on a w x h target: one
+    // unit a pixel, y down, the part of the viewport outside the target cut off.
+    static TMat4 ViewportProjection(const TRect& viewport, int32_t w, int32_t h, float nearZ, float farZ);
     static TRendererImpl* msRendererImplInstance;
 };
 

@@ -149,30 +149,29 @@ bool Unfilter(int filter, unsigned char* row, const unsigned char* prev, size_t 
     }
 }
 
-// Rows of red, green, blue (alpha) into blue, green, red, alpha texels.
+// Rows of red, green, blue (alpha) into blue, green, red, alpha texels. out may be rows
+// itself when each texel takes no more bytes than a pixel of the rows (alpha pictures):
+// texel row y then ends before the filtered row y + 1 begins, and the row above is kept
+// unfiltered apart, so that no byte is written before it is read.
 template <int Bpp>
 bool Rows(unsigned char* rows, uint32_t width, uint32_t height, unsigned char* out)
 {
+    static_assert(Bpp == 3 || Bpp == 4, "8-bit RGB or RGBA rows");
     const size_t bytes = size_t(width) * Bpp, stride = bytes + 1;
-    std::vector<unsigned char> zeros;
-    const unsigned char* prev = nullptr;
+    std::vector<unsigned char> above(bytes, 0);   // the row above, unfiltered (zeros first)
     for (uint32_t y = 0; y < height; ++y) {
         unsigned char* row = rows + stride * y + 1;
-        if (!prev) {
-            zeros.assign(bytes, 0);
-            prev = zeros.data();
-        }
-        if (!Unfilter<Bpp>(row[-1], row, prev, bytes))
+        if (!Unfilter<Bpp>(row[-1], row, above.data(), bytes))
             return false;
+        memcpy(above.data(), row, bytes);
+        const unsigned char* p = above.data();
         unsigned char* texel = out + size_t(width) * 4 * y;
-        for (uint32_t x = 0; x < width; ++x, texel += 4) {
-            const unsigned char* p = row + size_t(x) * Bpp;
+        for (uint32_t x = 0; x < width; ++x, texel += 4, p += Bpp) {
             texel[0] = p[2];
             texel[1] = p[1];
             texel[2] = p[0];
             texel[3] = Bpp == 4 ? p[3] : 0xFF;
         }
-        prev = row;
     }
     return true;
 }
@@ -205,15 +204,19 @@ int cvPngDecodeDirect(unsigned char* file, size_t size, unsigned char** pixels, 
              libdeflate_zlib_decompress(inflater.inflater, stream, streamBytes, rows, rowsBytes, &inflated) ==
                  LIBDEFLATE_SUCCESS &&
              inflated == rowsBytes;
+    // An alpha picture's texels take the rows' own buffer (a level's largest pictures then
+    // need one buffer each while they decode, not two); three-byte rows are shorter than
+    // their texels, which go into a buffer of their own.
     unsigned char* out = nullptr;
     if (ok)
-        out = static_cast<unsigned char*>(cvAllocPixels(size_t(w * h * 4)));
+        out = header.channels == 4 ? rows : static_cast<unsigned char*>(cvAllocPixels(size_t(w * h * 4)));
     if (out)
         ok = header.channels == 4 ? Rows<4>(rows, uint32_t(w), uint32_t(h), out)
                                   : Rows<3>(rows, uint32_t(w), uint32_t(h), out);
     else
         ok = 0;
-    cvFreePixels(rows);
+    if (out != rows)
+        cvFreePixels(rows);
     if (!ok) {
         cvFreePixels(out);
         return 0;

@@ -26,6 +26,8 @@
 #include <memory>
 #include <vector>
 
+enum class KRefusal;
+
 class KCustomer;
 class KCustomerDog;
 class KCustomerGroup;
@@ -133,7 +135,9 @@ public:
     void resetAnims();
     // Refuses: shakes her head, drops the actions that have not started and
     // ends the running one when the strip ends.
-    void playAnimShakeHead();
+    // She shakes her head: the queued taps but the running one are dropped,
+    // and a line above her says why.
+    void playAnimShakeHead(KRefusal why);
     void doneShakeHead();
     // A screen point just above her head (the refusal's line goes there).
     ZI50::TVec2 overHead() const;

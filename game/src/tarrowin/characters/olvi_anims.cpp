@@ -102,7 +102,7 @@ void KOlvi::resetAnims()
 
 // --- one-off animations ---
 
-void KOlvi::playAnimShakeHead()
+void KOlvi::playAnimShakeHead(KRefusal why)
 {
     playStrip(getAnimName("shakeHead"));
     mShakingHead = true;
@@ -110,7 +110,7 @@ void KOlvi::playAnimShakeHead()
     std::shared_ptr<KStageServices> stage = getStage();
     if (std::shared_ptr<KActionsQueue> queue = stage ? stage->getActionsQueue() : nullptr)
         if (queue->removeAllInactiveActions() > 0)
-            queue->showDroppedLine(overHead());
+            queue->showDroppedLine(overHead(), why);
     clearActionWakeSleepWalker();
 }
 

@@ -10,6 +10,7 @@
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/rooms/room.h"
@@ -70,7 +71,7 @@ void KOlvi::onRoomDestiny(const std::shared_ptr<KRoom>& room)
         cleanWater(room);
     } else if (state == KRoom::kStateToClean || state == KRoom::kStateToCleanOccupied) {
         if (!hasFreeLocCarrying()) {
-            playAnimShakeHead();
+            playAnimShakeHead(KRefusal::kHandsFull);
         } else {
             mHandsState.doTransition(kHandsCleaning);
             if (state == KRoom::kStateToCleanOccupied && group &&
@@ -183,7 +184,7 @@ void KOlvi::onLaundryRoom(const std::shared_ptr<KRoom>& room)
     if (stage)
         stage->checkLevelIsDone();
     if (delivered == 0)
-        playAnimShakeHead();
+        playAnimShakeHead(KRefusal::kNoLaundry);
 }
 
 void KOlvi::cleanWater(const std::shared_ptr<KRoom>& room)

@@ -7,6 +7,7 @@
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
@@ -66,7 +67,7 @@ bool KOlvi::setCarry(item_t kind, int sub, bool idle)
 {
     const int slot = getfreePosCarrying();
     if (slot < 0) {
-        playAnimShakeHead();
+        playAnimShakeHead(KRefusal::kHandsFull);
         return false;
     }
     auto item = std::make_shared<itemCarrying>();

@@ -12,6 +12,7 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/posts/wakeupphone.h"
@@ -135,7 +136,7 @@ void KOlvi::onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group)
             break;
         case kWaitingRequest:
             if (!giveRequest(group) && !checkGiveCup(group))
-                playAnimShakeHead();
+                playAnimShakeHead(KRefusal::kNotAsked);
             waterCheck = true;
             break;
         case kWaitingCheckOut:
@@ -174,6 +175,7 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
 
     int count = 0;
     actionScores_t action = GIVE_TOWELS;
+    int handed = -1;  // what the pop-up names: the kind of every item counted, -1 when mixed
     bool delivered = false, mopping = false;
     for (const auto& item : items) {
         if (!item)
@@ -217,6 +219,7 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
             group->takeRequest(item);
             delivered = true;
             if (row && row->handedScore >= 0) {
+                handed = count == 0 || handed == kind ? kind : -1;
                 ++count;
                 action = (actionScores_t)row->handedScore;
             }
@@ -225,7 +228,7 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
             KCharacter::setWalkIdle();
     }
     if (count > 0 && stage)
-        stage->scoreAction(action, p, group->getPatience(), count, group->getType(), white, group);
+        stage->scoreAction(action, p, group->getPatience(), count, group->getType(), white, group, handed);
     return delivered;
 }
 
@@ -242,7 +245,7 @@ bool KOlvi::giveLuggage(const std::shared_ptr<KCustomerGroup>& group)
         group->highlightBuble(false);
         playOnce("audio/sfx/sfx_customer_checkin");
     } else if (!isCarryingItem(ITEM_BEVERAGE, -1)) {
-        playAnimShakeHead();
+        playAnimShakeHead(KRefusal::kNoLuggage);
     }
     return given > 0;
 }
@@ -330,7 +333,7 @@ void KOlvi::onCustomerDog(const std::shared_ptr<KCustomerDog>& dog)
     if (dog && !dog->isEating() && removeCarryingItem(ITEM_FOOD, FOOD_DOG))
         dog->eat();
     else
-        playAnimShakeHead();
+        playAnimShakeHead(dog && dog->isEating() ? KRefusal::kDogEating : KRefusal::kNoDogFood);
 }
 
 void KOlvi::onDogDestiny(const std::shared_ptr<KDog>& dog)
@@ -338,5 +341,5 @@ void KOlvi::onDogDestiny(const std::shared_ptr<KDog>& dog)
     if (dog && removeCarryingItem(ITEM_FOOD, FOOD_DOG))
         dog->eat();
     else
-        playAnimShakeHead();
+        playAnimShakeHead(KRefusal::kNoDogFood);
 }

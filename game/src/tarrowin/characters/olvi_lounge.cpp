@@ -3,6 +3,7 @@
 // Main thread only. Depends on olvi.h, board/map.h, level/stageservices.h.
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/level/stageservices.h"
 #include "cv/dbg.h"
 #include "cv/gamestate.h"
@@ -18,5 +19,6 @@ void KOlvi::onLoungeDestiny()
             bus->SetState("++NewspaperDelivered", 0);
         return;
     }
-    playAnimShakeHead();
+    const bool carrying = isCarryingItem(ITEM_NEWSPAPER, -1);
+    playAnimShakeHead(carrying ? KRefusal::kLoungeHasNews : KRefusal::kNoNewspaper);
 }

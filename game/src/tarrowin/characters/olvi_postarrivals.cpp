@@ -8,6 +8,7 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/itempost.h"
 #include "tarrowin/posts/moppost.h"
@@ -63,7 +64,7 @@ void KOlvi::takeFood(int slot, bool keepCartDirection)
 bool KOlvi::beverageMachine()
 {
     if (getfreePosCarrying() < 0) {
-        playAnimShakeHead();
+        playAnimShakeHead(KRefusal::kHandsFull);
         return false;
     }
     mNoAdvance = true;
@@ -119,7 +120,7 @@ void KOlvi::onGarbageDestiny()
     if (dishes > 0 && stage && stage->getTrash())
         stage->getTrash()->addFill(dishes);
     if (dishes + (int)others.size() == 0)
-        playAnimShakeHead();
+        playAnimShakeHead(KRefusal::kNothingToBin);
     else if (mopThrown && stage && stage->getMopPost())
         stage->getMopPost()->highlight(true);
     if (getVenue() != 5)
@@ -129,7 +130,7 @@ void KOlvi::onGarbageDestiny()
 void KOlvi::onJarDestiny(const std::shared_ptr<KObstacleJar>& jar)
 {
     if (!jar || !isCarryingItem(ITEM_MOP, -1)) {
-        playAnimShakeHead();
+        playAnimShakeHead(KRefusal::kNoMop);
         return;
     }
     mMopSound = KFactory::createSound("audio/sfx/sfx_mopup");

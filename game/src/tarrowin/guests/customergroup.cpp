@@ -135,7 +135,7 @@ bool KCustomerGroup::initCustomers()
         notifySelf(&KCustomerGroup::initCustomersMessage, kArrivalRetryMs, "spawnCustomer");
         return false;
     }
-    if (!queue->isFreePosition() || !stage->isSpawnEnabled()) {
+    if (!queue->canTakeArrival() || !stage->isSpawnEnabled()) {
         notifySelf(&KCustomerGroup::initCustomersMessage, kArrivalRetryMs, "spawnCustomer");
         queue->addToRetry(self);
         return false;

@@ -20,6 +20,7 @@
 #include "tarrowin/posts/fruitpost.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/rooms/room_drag.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/logic/gamelogic.h"
@@ -64,6 +65,8 @@ bool KCustomerGroup::onMouseDown(int x, int y)
             if (stage && stage->getOlvi()) {
                 std::weak_ptr<KOlvi> heroine = stage->getOlvi();
                 std::weak_ptr<KCustomerGroup> self = mSelf;
+                std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
+                const int queued = queue ? queue->getActionCount() : 0;
                 stage->getOlvi()->setWalkByClick(
                     0, grouplayout::luggagePickupColumn(getVenue()),
                     [heroine, self] {
@@ -73,6 +76,13 @@ bool KCustomerGroup::onMouseDown(int x, int y)
                             h->takeLuggage(g);
                     },
                     mLuggageSprites.front()->getLocation(), false);
+                // The tap's mark goes with the luggage if its group leaves
+                // with it before the heroine comes.
+                if (queue && queue->getActionCount() > queued)
+                    queue->setLastActionWanted([self] {
+                        std::shared_ptr<KCustomerGroup> g = self.lock();
+                        return g && g->getLuggagePosition() != -1;
+                    });
             }
             return true;
         }

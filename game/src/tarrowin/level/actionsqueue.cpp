@@ -36,6 +36,17 @@ ZI50::str numberText(int position)
     return ZI50::str(text);
 }
 
+// The string-table text of a key (without a table, the key and its
+// parameter).
+ZI50::str tableText(const char* key, const ZI50::str& p1 = ZI50::str())
+{
+    ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
+    ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+    if (table)
+        return table->GetString(key, p1);
+    return p1.empty() ? ZI50::str(key) : ZI50::str(key) + " " + p1;
+}
+
 void drawFromTopLeft(ZI50::TSprite& sprite)
 {
     sprite.mDrawSpec.mCenter = ZI50::TVec2(0, 0);
@@ -99,7 +110,9 @@ int KActionsQueue::enqueueAction(std::function<void()> action, ZI50::TVec2 point
     getSprite()->AddChild(number);
     mNumberSprites.push_back(number);
     mShownAt.push_back(rootTime());
-    ZI50::cvWriteDbg("Actions: tap queued as %d at (%d, %d)", index + 1, (int)at.x, (int)at.y);
+    mWanted.push_back(nullptr);
+    ZI50::cvWriteDbg("Actions: tap queued as %d at (%d, %d), %d ms into the level", index + 1, (int)at.x, (int)at.y,
+                     rootTime());
 
     if (auto sound = KFactory::createSound("audio/sfx/checkbox"))
         if (auto s = sound->getSound())
@@ -125,6 +138,8 @@ void KActionsQueue::nextAction()
     mNumberSprites.erase(mNumberSprites.begin());
     if (!mShownAt.empty())
         mShownAt.erase(mShownAt.begin());
+    if (!mWanted.empty())
+        mWanted.erase(mWanted.begin());
     // The marks keep their places; only their numbers change.
     for (size_t i = 0; i < mNumberSprites.size(); ++i)
         mNumberSprites[i]->setText(numberText((int)i + 1));
@@ -166,18 +181,85 @@ int KActionsQueue::removeAllInactiveActions()
     mCheckSprites.resize(1);
     mNumberSprites.resize(1);
     mShownAt.resize(1);
+    mWanted.resize(1);
     mNumberSprites[0]->setText("1");
     getSprite()->AddChild(mCheckSprites[0]);
     getSprite()->AddChild(mNumberSprites[0]);
     return dropped;
 }
 
-void KActionsQueue::showDroppedLine(ZI50::TVec2 point)
+void KActionsQueue::setLastActionWanted(std::function<bool()> wanted)
 {
-    ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
-    ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
-    const ZI50::str text = table ? table->GetString(kDroppedLineKey) : ZI50::str(kDroppedLineKey);
-    const int width = kScaled(340), height = kScaled(30);
+    if (!mWanted.empty())
+        mWanted.back() = std::move(wanted);
+}
+
+void KActionsQueue::onUpdate(int)
+{
+    for (size_t i = mWanted.size(); i-- > 1;)
+        if (mWanted[i] && !mWanted[i]())
+            dropWaiting(i);
+    if (mWanted.empty() || !mWanted[0] || mWanted[0]())
+        return;
+    // The heroine is on her way already: she finds nothing there, and the
+    // mark goes now rather than when she arrives.
+    mWanted[0] = nullptr;
+    mCheckSprites[0]->SetVisible(false);
+    mNumberSprites[0]->SetVisible(false);
+    mShownAt[0] = rootTime() - kMinShownMs;
+}
+
+void KActionsQueue::dropWaiting(size_t i)
+{
+    ZI50::cvWriteDbg("Actions: queued tap %d is no longer wanted; dropped", (int)i + 1);
+    getSprite()->RemoveChild(mCheckSprites[i]);
+    getSprite()->RemoveChild(mNumberSprites[i]);
+    showRefused(mCheckSprites[i]->getLocation());
+    mActions.erase(mActions.begin() + (long)i);
+    mCheckSprites.erase(mCheckSprites.begin() + (long)i);
+    mNumberSprites.erase(mNumberSprites.begin() + (long)i);
+    mShownAt.erase(mShownAt.begin() + (long)i);
+    mWanted.erase(mWanted.begin() + (long)i);
+    for (size_t k = 0; k < mNumberSprites.size(); ++k)
+        mNumberSprites[k]->setText(numberText((int)k + 1));
+}
+
+const char* KActionsQueue::refusalKey(KRefusal why)
+{
+    switch (why) {
+    case KRefusal::kHandsFull: return "REFUSED_HANDS_FULL";
+    case KRefusal::kNothingToBin: return "REFUSED_NOTHING_TO_BIN";
+    case KRefusal::kNoMop: return "REFUSED_NO_MOP";
+    case KRefusal::kNotAsked: return "REFUSED_NOT_ASKED";
+    case KRefusal::kNoLuggage: return "REFUSED_NO_LUGGAGE";
+    case KRefusal::kNoDogFood: return "REFUSED_NO_DOG_FOOD";
+    case KRefusal::kDogEating: return "REFUSED_DOG_EATING";
+    case KRefusal::kNoNewspaper: return "REFUSED_NO_NEWSPAPER";
+    case KRefusal::kLoungeHasNews: return "REFUSED_LOUNGE_HAS_NEWS";
+    case KRefusal::kNoLaundry: return "REFUSED_NO_LAUNDRY";
+    }
+    return "REFUSED_HANDS_FULL";
+}
+
+void KActionsQueue::showDroppedLine(ZI50::TVec2 point, KRefusal why)
+{
+    showLine(point, tableText(kDroppedLineKey, tableText(refusalKey(why))));
+}
+
+void KActionsQueue::showHeldTap(ZI50::TVec2 point, const char* lineKey, const std::shared_ptr<ZI50::TSprite>& over)
+{
+    // Above the lesson's box and its text (layer 1).
+    for (const std::shared_ptr<ZI50::TSprite>& shown :
+         {showRefused(point, kDroppedShownMs, over),
+          showLine(point - ZI50::TVec2(0, (float)kScaled(30)), tableText(lineKey), over)})
+        if (shown)
+            shown->SetLayer(2, false);
+}
+
+std::shared_ptr<ZI50::TSprite> KActionsQueue::showLine(ZI50::TVec2 point, const ZI50::str& text,
+                                                      const std::shared_ptr<ZI50::TSprite>& parent)
+{
+    const int width = kScaled(520), height = kScaled(30);
     auto line = KFactory::createTextSprite(ZI50::str("<outline color='000000' size='1'>") + text + "</outline>",
                                            "fonts/barmeno.mvec", kScaled(20), ZI50::TURect(0, 0, width, height),
                                            kCentred, ZI50::TColor(1.0f, 0.35f, 0.25f, 1));
@@ -186,8 +268,10 @@ void KActionsQueue::showDroppedLine(ZI50::TVec2 point)
     const float left = std::clamp(point.x - width / 2.0f, 0.0f, (float)(kScaled(800) - width));
     const float top = std::clamp(point.y - height / 2.0f, 0.0f, (float)(kScaled(600) - height));
     line->setLocation(ZI50::TVec2(left, top));
-    ZI50::cvWriteDbg("Actions: \"%s\" shown at (%d, %d)", text, (int)left, (int)top);
-    showFor(line, kDroppedShownMs);
+    ZI50::cvWriteDbg("Actions: \"%s\" shown at (%d, %d), %d ms into the level", text, (int)left, (int)top,
+                     rootTime());
+    showFor(line, kDroppedShownMs, parent);
+    return line;
 }
 
 ZI50::TVec2 KActionsQueue::checkLocation(ZI50::TVec2 point) const
@@ -216,32 +300,37 @@ ZI50::TVec2 KActionsQueue::checkLocation(ZI50::TVec2 point) const
 
 // --- marks that go, refused taps ---
 
-void KActionsQueue::showFor(const std::shared_ptr<ZI50::TSprite>& sprite, int ms)
+void KActionsQueue::showFor(const std::shared_ptr<ZI50::TSprite>& sprite, int ms,
+                            std::shared_ptr<ZI50::TSprite> parent)
 {
-    if (!sprite || !getSprite())
+    if (!parent)
+        parent = getSprite();
+    if (!sprite || !parent)
         return;
-    getSprite()->AddChild(sprite);
+    parent->AddChild(sprite);
     std::weak_ptr<ZI50::TSprite> weakSprite = sprite;
-    std::weak_ptr<KGameSprite> weakParent = getSprite();
+    std::weak_ptr<ZI50::TSprite> weakParent = parent;
     KGameLogic::getInstance()->notify(
         [weakSprite, weakParent] {
             std::shared_ptr<ZI50::TSprite> s = weakSprite.lock();
-            std::shared_ptr<KGameSprite> parent = weakParent.lock();
-            if (s && parent && s->GetParent() == parent.get())
-                parent->RemoveChild(s);
+            std::shared_ptr<ZI50::TSprite> holder = weakParent.lock();
+            if (s && holder && s->GetParent() == holder.get())
+                holder->RemoveChild(s);
         },
         ms, weak_from_this(), 1, ZI50::str());
 }
 
-void KActionsQueue::showRefused(ZI50::TVec2 point, int ms)
+std::shared_ptr<ZI50::TSprite> KActionsQueue::showRefused(ZI50::TVec2 point, int ms,
+                                                         const std::shared_ptr<ZI50::TSprite>& parent)
 {
     auto sign = KFactory::createSprite(kRefusedSign);
     if (!sign)
-        return;
+        return nullptr;
     sign->SetLayer(0);
     drawFromTopLeft(*sign);
     sign->setLocation(point);
-    showFor(sign, ms);
+    showFor(sign, ms, parent);
+    return sign;
 }
 
 void KActionsQueue::retireMark(const std::shared_ptr<KGameSprite>& check, int shownAt)

@@ -4,11 +4,15 @@
 // (1 for the running one) where the player tapped. The queue holds at most
 // 20 actions: the 21st tap is refused, and shows so with a forbidden sign
 // where it was made, as do the queued taps dropped when the heroine shakes
-// her head (a short line above her says why they went) and an action she
+// her head (a short line above her says why she refused and that they went)
+// and an action she
 // could not carry out. A mark stays up a moment even when its action ends
 // at once (a tap where the heroine already stands), so that every accepted
-// tap is seen. It does not know what an action does; the action's work ends
-// when somebody calls nextAction.
+// tap is seen. A tap on something that may go before its turn (a suitcase
+// that leaves with its lost group) says so: once it is gone, its waiting
+// action is dropped and shown refused, and the running one's mark comes off.
+// It does not know what an action does; the action's work ends when
+// somebody calls nextAction.
 // Main thread only. Depends on toskel/logic/gameentity.h, toskel/media.
 #pragma once
 #include "cv/math.h"
@@ -22,6 +26,22 @@ namespace ZI50 {
 class TSprite;
 }
 class KGameTextSprite;
+
+// Why the heroine refused what she was sent to do; each reason has its own
+// short line.
+enum class KRefusal
+{
+    kHandsFull,       // no free hand (or cart place) for what she came for
+    kNothingToBin,    // at the bin with nothing to throw away
+    kNoMop,           // at a broken vase without the mop
+    kNotAsked,        // at a door with nothing the guests ask for
+    kNoLuggage,       // at a door without the guests' luggage
+    kNoDogFood,       // at a dog without dog food
+    kDogEating,       // at a dog that is eating already
+    kNoNewspaper,     // at the lounge without a newspaper
+    kLoungeHasNews,   // at the lounge, which has its newspaper already
+    kNoLaundry,       // at the laundry without a laundry bag
+};
 
 class KActionsQueue : public KGameEntity
 {
@@ -41,15 +61,29 @@ public:
     int enqueueAction(std::function<void()> action, ZI50::TVec2 point);
     // Ends the running action; the next one (if any) starts, then the hook runs.
     void nextAction();
+    // The action queued last is wanted only while wanted() holds (checked
+    // every step).
+    void setLastActionWanted(std::function<bool()> wanted);
+    // Drops the waiting actions no longer wanted (shown refused) and takes
+    // the running one's mark off when it is not.
+    void onUpdate(int dt) override;
     // The running action could not be carried out: its mark gives way to
     // the forbidden sign at once. The caller then ends it (nextAction).
     void refuseRunningAction();
     // Drops every queued action but the running one, which is not restarted;
     // the dropped ones are shown refused. How many were dropped.
     int removeAllInactiveActions();
-    // The short line that says why queued taps vanished, centred on the
-    // point (above the heroine), kept on screen.
-    void showDroppedLine(ZI50::TVec2 point);
+    // The short line that says why she refused and that the queued taps
+    // went ("Hands full! Queued taps dropped"), centred on the point (above
+    // the heroine), kept on screen.
+    void showDroppedLine(ZI50::TVec2 point, KRefusal why);
+    // The string-table key of a reason's words.
+    static const char* refusalKey(KRefusal why);
+    // A tap the level did not take (a lesson holds the board): the
+    // forbidden sign where it was made and the line of the string-table key
+    // above it, both shown as long as a dropped tap's, under the sprite
+    // given (the lesson's, drawn over its box; placed as the queue's own).
+    void showHeldTap(ZI50::TVec2 point, const char* lineKey, const std::shared_ptr<ZI50::TSprite>& over);
     // Where a new mark goes so that it covers no other mark: up to three
     // steps of 30 design pixels sideways (leftwards near the right edge).
     ZI50::TVec2 checkLocation(ZI50::TVec2 point) const;
@@ -66,23 +100,35 @@ public:
     static constexpr int kMinShownMs = 400;
     // A refused tap's sign shows this long (ms).
     static constexpr int kRefusedShownMs = 800;
-    // The signs of the taps a refusal dropped, and the line saying so,
-    // show this long (ms): long enough to be read.
-    static constexpr int kDroppedShownMs = 2000;
-    // The string-table key of that line.
+    // The signs of the taps a refusal dropped, and the line saying why,
+    // show this long (ms): a player glancing at the board once a second
+    // still finds the line up on the second look, with time to read it.
+    static constexpr int kDroppedShownMs = 3000;
+    // The string-table key of that line (the reason is its parameter).
     static const char* const kDroppedLineKey;
 
 private:
     void runHook();
-    // Shows the sprite under the queue's sprite for ms, then takes it off.
-    void showFor(const std::shared_ptr<ZI50::TSprite>& sprite, int ms);
-    void showRefused(ZI50::TVec2 point, int ms = kRefusedShownMs);
+    // Shows the sprite under the parent (the queue's sprite when none) for
+    // ms, then takes it off.
+    void showFor(const std::shared_ptr<ZI50::TSprite>& sprite, int ms,
+                 std::shared_ptr<ZI50::TSprite> parent = nullptr);
+    // The forbidden sign at the point for ms; the sign, or null.
+    std::shared_ptr<ZI50::TSprite> showRefused(ZI50::TVec2 point, int ms = kRefusedShownMs,
+                                               const std::shared_ptr<ZI50::TSprite>& parent = nullptr);
+    // A short red line centred on the point, wholly on the screen, shown
+    // for kDroppedShownMs; the line.
+    std::shared_ptr<ZI50::TSprite> showLine(ZI50::TVec2 point, const ZI50::str& text,
+                                            const std::shared_ptr<ZI50::TSprite>& parent = nullptr);
     // Takes a finished action's mark off, or leaves it up for what is left
     // of its least time.
     void retireMark(const std::shared_ptr<KGameSprite>& check, int shownAt);
+    // Takes the waiting action at index i (not 0) out, its mark shown refused.
+    void dropWaiting(size_t i);
 
     std::vector<std::function<void()>> mActions;  // index 0 runs
     std::vector<std::shared_ptr<KGameSprite>> mCheckSprites;
     std::vector<std::shared_ptr<KGameTextSprite>> mNumberSprites;
     std::vector<int> mShownAt;  // root time each mark came up
+    std::vector<std::function<bool()>> mWanted;  // empty: always wanted
 };

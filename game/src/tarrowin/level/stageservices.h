@@ -91,8 +91,11 @@ public:
     virtual void setKibbleTutorialClosed() = 0;
 
     // --- scoring ---
+    // handed: the kind (item_t) of what was handed over, for the pop-up's
+    // words (towels or pillows); -1 when nothing or several kinds were.
     virtual void scoreAction(actionScores_t action, ZI50::TVec2 position, int value, int count,
-                             customersGroup_t type, ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group) = 0;
+                             customersGroup_t type, ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group,
+                             int handed = -1) = 0;
 
     // --- the entities of the level ---
     virtual std::shared_ptr<KMap> getMap() const = 0;

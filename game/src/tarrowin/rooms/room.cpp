@@ -113,8 +113,7 @@ void KRoom::setOnConstuctionDoor()
 
 ZI50::TVec2 KRoom::getSize() const
 {
-    const int width = mType == ROOM_DOUBLE ? 110 : 60;
-    return ZI50::TVec2((float)kScaled((float)width), (float)kScaled(80));
+    return ZI50::TVec2((float)kScaled((float)widthUnits(mType)), (float)kScaled(80));
 }
 
 ZI50::TVec2 KRoom::getSizeGrid() const

@@ -135,6 +135,8 @@ public:
     // and the same in board columns.
     ZI50::TVec2 getSize() const;
     ZI50::TVec2 getSizeGrid() const;
+    // A room's width in design units (10 a board column): 60 single, 110 double.
+    static int widthUnits(room_type_t type) { return type == ROOM_DOUBLE ? 110 : 60; }
     // The room's screen location: the laundry machine's when set, else the
     // door base's; the constructor's position before init.
     ZI50::TVec2 getLocation() const;

@@ -136,6 +136,14 @@ private:
     // More guest rows than a level may hold.
     ZI50::str whyTooManyGuests() const;
     static bool isFloor(int floor, const char* section);
+    // False (with a line naming the file and both rows) when the row's room
+    // would lie across a room already placed on its floor, a repeated row
+    // among them: its door would be drawn over the other's.
+    bool roomFits(RowPos row, room_type_t type) const;
+    // Neighbours may share one column: a room's picture leaves a margin of
+    // wall at its sides (hotel 2's rooms at the turn of its wall, columns 61
+    // and 66, show both doors whole).
+    static constexpr int kRoomColumnsShared = 1;
     static ZI50::TVec2 plainPosition(const LevelRow& row, size_t floorCell);
     static ZI50::TVec2 sidePosition(const LevelRow& row, size_t floorCell);
     std::shared_ptr<KMap> board(const char* section);
@@ -196,8 +204,13 @@ private:
     // What the file's rows made, for whyNotPlayable: the floors of its guest
     // rooms and laundries, the floors each elevator serves, and the sections
     // of the posts it placed.
+    struct TRoomPlace {
+        int floor, first, end;  // the columns first to end - 1
+        int row;                // the file's row that placed it
+    };
     struct TMade {
         std::vector<int> roomFloors, laundryFloors;
+        std::vector<TRoomPlace> roomPlaces;
         std::vector<std::list<int>> elevators;
         std::set<std::string> posts;
     };

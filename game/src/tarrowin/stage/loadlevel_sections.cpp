@@ -5,6 +5,7 @@
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/stage/loadlevel.h"
+#include <algorithm>
 
 KLoadLevel::RowPos KLoadLevel::loadGoal(RowPos p)
 {
@@ -68,16 +69,38 @@ KLoadLevel::RowPos KLoadLevel::loadRoom(RowPos p)
     if (!map || !isFloor(kCellInt(row, 2), "Rooms"))
         return pick.pos;
     bool laundry = row.size() >= 6 && kCellFlag(row, 5, "yes");
-    std::shared_ptr<KRoom> room = map->addRoom(getRoomType(kCell(row, 1)), getColorType(kCell(row, 4)),
-                                               kCellInt(row, 2), kCellInt(row, 3), laundry, std::list<int>());
+    const room_type_t type = getRoomType(kCell(row, 1));
+    if (!roomFits(pick.pos, type))
+        return pick.pos;
+    std::shared_ptr<KRoom> room = map->addRoom(type, getColorType(kCell(row, 4)), kCellInt(row, 2),
+                                               kCellInt(row, 3), laundry, std::list<int>());
     if (!room)
         return pick.pos;
+    mMade.roomPlaces.push_back({kCellInt(row, 2), kCellInt(row, 3), kCellInt(row, 3) + KRoom::widthUnits(type) / 10,
+                                kCellRowNumber(&row)});
     (laundry ? mMade.laundryFloors : mMade.roomFloors).push_back(kCellInt(row, 2));
     if (row.size() > 6 && !kCellEmpty(row, 6))
         room->setColumnStandOlvi(kCellInt(row, 6));
     if (row.size() > 7 && kCellFlag(row, 7, "yes"))
         room->setOnConstuctionDoor();
     return pick.pos;
+}
+
+bool KLoadLevel::roomFits(RowPos row, room_type_t type) const
+{
+    const int floor = kCellInt(*row, 2), first = kCellInt(*row, 3);
+    const int end = first + KRoom::widthUnits(type) / 10;
+    for (const TRoomPlace& other : mMade.roomPlaces) {
+        const int shared = std::min(end, other.end) - std::max(first, other.first);
+        if (other.floor != floor || shared <= kRoomColumnsShared)
+            continue;
+        ZI50::cvWriteDbg("ERROR: level file %s, row %d: its room (floor %d, columns %d to %d) lies across the room "
+                         "of row %d (columns %d to %d); row skipped",
+                         mPath.empty() ? "(rows)" : mPath.c_str(), kCellRowNumber(&*row), floor, first, end - 1,
+                         other.row, other.first, other.end - 1);
+        return false;
+    }
+    return true;
 }
 
 KLoadLevel::RowPos KLoadLevel::loadRecreationArea(RowPos p)

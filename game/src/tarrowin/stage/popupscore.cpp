@@ -2,26 +2,64 @@
 // Depends on popupscore.h, stage.h, toskel/logic/gamelogic.h, toskel/factory.h.
 #include "tarrowin/stage/popupscore.h"
 #include "cv/dbg.h"
+#include "cv/textgraphic.h"
 #include "tarrowin/stage/stage.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
+#include <algorithm>
 
 namespace {
 const unsigned kHAlignRight = 2;
+const char* const kFont = "fonts/barmeno.mvec";
+// Room left of the text in its box: the outline, and the text sprite moves
+// right-aligned outlined text 10 units in from the right edge.
+const int kSideRoom = 24;
+
+// The width of the text on one line at the size.
+int lineWidth(const ZI50::str& markup, int size, const ZI50::TColor& colour)
+{
+    ZI50::TTextGraphic layout(markup, 8192, (uint32_t)std::max(1, 4 * size), 0, ZI50::str(kFont),
+                              (uint32_t)std::max(1, size), colour);
+    ZI50::TRect bounds;
+    layout.GetTextBounds(&bounds, 1.0f);
+    return bounds.right - bounds.left;
 }
+} // namespace
 
 KPopUpScore::KPopUpScore(const ZI50::str& text, ZI50::TVec2 location, const ZI50::TColor& colour, int lifetime)
-    : mLifetime(lifetime)
+    : mLifetime(lifetime), mColour(colour)
 {
-    ZI50::str markup = ZI50::str("<outline color='000000' size='1'>") + text + "</outline>";
-    mTextSprite = KFactory::createTextSprite(markup, "fonts/barmeno.mvec", kScaled(30),
-                                             ZI50::TURect(0, 0, kScaled(190), kScaled(50)), kHAlignRight, colour);
+    mMarkup = ZI50::str("<outline color='000000' size='1'>") + text + "</outline>";
     mSprite = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1);
-    mSprite->AddChild(mTextSprite);
     mSprite->setLocation(location);
+    makeText(kScaled(30));
+}
+
+int KPopUpScore::boxWidth() const
+{
+    return mTextSprite ? (int)(mTextSprite->getRect().right - mTextSprite->getRect().left) : kScaled(190);
+}
+
+void KPopUpScore::makeText(int size)
+{
+    // The box holds the text on one line: a wider text widens it to the
+    // left, its right end where it was.
+    const int before = mTextSprite ? boxWidth() : kScaled(190);
+    const int width = std::max(kScaled(190), lineWidth(mMarkup, size, mColour) + kScaled(kSideRoom));
+    if (mTextSprite)
+        mSprite->RemoveChild(mTextSprite);
+    mTextSprite = KFactory::createTextSprite(mMarkup, kFont, size, ZI50::TURect(0, 0, width, kScaled(50)),
+                                             kHAlignRight, mColour);
+    mSprite->AddChild(mTextSprite);
+    ZI50::TVec2 at = mSprite->getLocation();
+    at.x -= (float)(width - before);
+    // Whole on the screen.
+    at.x = std::max(0.0f, std::min(at.x, (float)(SCREEN_WIDTH - width)));
+    at.y = std::max(0.0f, std::min(at.y, (float)(SCREEN_HEIGHT - kScaled(50))));
+    mSprite->setLocation(at);
 }
 
 KPopUpScore::~KPopUpScore() {}
@@ -48,7 +86,7 @@ void KPopUpScore::init()
 
 void KPopUpScore::setSize(int size)
 {
-    mTextSprite->setSize(size);
+    makeText(size);
 }
 
 void KPopUpScore::onUpdate(int dt)

@@ -19,13 +19,16 @@ public:
     // Upward drift in pixels per millisecond.
     static constexpr float kDriftPerMs = 0.015f;
 
-    // The text outlined in black, right-aligned in its box, at the location.
+    // The text outlined in black, right-aligned in its box at the location:
+    // 190 x 50 units, wider to the left for a longer line; the box stands
+    // whole on the screen.
     KPopUpScore(const ZI50::str& text, ZI50::TVec2 location, const ZI50::TColor& colour, int lifetime);
     ~KPopUpScore() override;
 
     // Schedules the removal after the lifetime (group "popups"). The pop-up
     // must already be a child entity of a stage.
     void init();
+    // Draws the text at the size (the box fitted again).
     void setSize(int size);
     void onUpdate(int dt) override;
 
@@ -33,8 +36,14 @@ public:
 
     std::shared_ptr<KGameTextSprite> getTextSprite() const { return mTextSprite; }
     int getLifetime() const { return mLifetime; }
+    // The box's width in pixels.
+    int boxWidth() const;
 
 private:
+    void makeText(int size);
+
     std::shared_ptr<KGameTextSprite> mTextSprite;
     int mLifetime;
+    ZI50::TColor mColour;
+    ZI50::str mMarkup;
 };

@@ -140,9 +140,12 @@ public:
     // "scores.csv", chains, the fast-service bonus, the check-out tip, the
     // statistics, the pop-ups and the HUD. value: the things matched or the
     // group's patience; count: the items handed over, or the room's floor at
-    // check-out.
+    // check-out; handed: the kind of the items handed over (a delivery of
+    // pillows reads "Pillows", of towels "Towels", of both "Towels and
+    // pillows"), -1 for none or several.
     void scoreAction(actionScores_t action, ZI50::TVec2 position, int value, int count,
-                             customersGroup_t type, ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group) override;
+                             customersGroup_t type, ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group,
+                             int handed = -1) override;
     // Adds points and tip (a total that would reach 0 or below is dropped),
     // shows them and checks the goal.
     virtual void setScore(ZI50::TVec2 position, int points, int tip, const ZI50::str& label, ZI50::TColor colour);
@@ -312,7 +315,9 @@ public:
     // Takes the pop-up off the topmost layer and out of the scene.
     void destroyPopUp(const std::shared_ptr<KPopUpScore>& popUp);
     // Shows the goal caption when the score passes the goal, else the
-    // expert caption when it passes the expert score; each once.
+    // expert caption when it passes the expert score; each once while the
+    // score stays there. A score that falls back under one (a lost group)
+    // takes its caption away, and it shows again when reached again.
     void checkGoalReached();
     // The caption of the string-table key in the middle of the screen.
     void showReachedLabel(const ZI50::str& key);
@@ -475,6 +480,7 @@ public:
     std::shared_ptr<KMisteriousLady> mMisteriousLady;
     std::shared_ptr<KGameEntity> mLuggageLayer;
     std::shared_ptr<KGameEntity> mReachedLabel;
+    ZI50::str mReachedKey;  // the string-table key of mReachedLabel's text
     std::shared_ptr<KGameEntity> mSwitchContainer, mTorvekContainer, mRadioContainer;
     std::shared_ptr<KGameEntity> mBlackOutLayer;
     std::shared_ptr<KGameEntity> mTrashContainer, mRoomSignContainer;

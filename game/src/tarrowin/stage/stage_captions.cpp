@@ -1,5 +1,6 @@
 // KStage: the "goal reached" and "expert reached" captions, pulsing in the
-// middle of the screen for three seconds over falling papers. A caption's
+// middle of the screen for three seconds over falling papers; a score that
+// falls back under the mark takes its caption away at once. A caption's
 // timer removes only its own caption: a newer caption shown meanwhile stays
 // its full time. The level's end takes any caption away before its dialog.
 // Depends on stage.h, toskel/factory.h, toskel/logic/gamelogic.h, the
@@ -40,6 +41,17 @@ std::shared_ptr<TFxSprite> captionPapers(const std::shared_ptr<KGameEntity>& lab
 
 void KStage::checkGoalReached()
 {
+    // Fallen back under a mark: its caption goes, and comes again with the
+    // mark.
+    auto fallBack = [this](bool& reached, int mark, const char* key) {
+        if (!reached || mScore >= mark)
+            return;
+        reached = false;
+        if (mReachedLabel && mReachedKey == key)
+            endShowGoal(mReachedLabel);
+    };
+    fallBack(mExpertReached, mExpert, "Expert_Reached");
+    fallBack(mGoalReached, mGoal, "Goal_Reached");
     if (mScore >= mGoal && !mGoalReached) {
         mGoalReached = true;
         showReachGoal();
@@ -67,6 +79,7 @@ void KStage::showReachedLabel(const ZI50::str& key)
         endShowGoal(mReachedLabel);
     std::shared_ptr<KGameEntity> label = KFactory::addGenericEntity(shared_from_this());
     mReachedLabel = label;
+    mReachedKey = key;
     ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
     ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
     ZI50::str text = table ? table->GetString(key) : key;

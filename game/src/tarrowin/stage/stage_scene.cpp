@@ -14,6 +14,7 @@
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/hud/gamehud.h"
@@ -381,6 +382,14 @@ void KStage::resetBufferTable()
         reAdd(mBuffetTable);
     else
         loadBufferTable(mVenue == 4 ? ZI50::TVec2(0, 68) : ZI50::TVec2(0, 53), 0, -1, -1);
+    // Elsewhere the buffet is a table the heroine stands behind; the manor's
+    // is an alcove in the lobby's wall over her head as she takes a dish,
+    // and she stands in front of it (its ledge was drawn over her head).
+    if (mVenue == 5 && mBuffetTable && mOlvi && mBuffetTable->getEntityParent().get() == this &&
+        mOlvi->getEntityParent().get() == this) {
+        removeEntity(mBuffetTable);
+        addBeforeEntity(mBuffetTable, mOlvi);
+    }
 }
 
 // --- queue and HUD ---

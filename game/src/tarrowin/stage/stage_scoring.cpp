@@ -87,6 +87,12 @@ ZI50::str withNumber(const char* key, int n)
     return scoringText(key, ZI50::str::getFormatted("%d", n));
 }
 
+// The label key of a delivery of towels, pillows or both.
+const char* linenLabel(int handed)
+{
+    return handed == ITEM_TOWEL ? "SCORETOWEL" : handed == ITEM_PILLOW ? "SCOREPILLOW" : "SCORELINEN";
+}
+
 // The label key of an action whose chain shows from 2 on.
 const char* chainLabel(int action)
 {
@@ -196,7 +202,7 @@ ZI50::TVec2 KStage::getCustomerCheckOutScore(customersGroup_t kind, int patience
 // --- scoring one action ---
 
 void KStage::scoreAction(actionScores_t action, ZI50::TVec2 position, int value, int count, customersGroup_t type,
-                         ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group)
+                         ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group, int handed)
 {
     if (action < 0 || action >= ACTION_SCORES_COUNT) {
         ZI50::cvWriteDbg("Warning: score for an unknown action %d ignored", (int)action);
@@ -223,7 +229,7 @@ void KStage::scoreAction(actionScores_t action, ZI50::TVec2 position, int value,
         chain = chain - 1 + count;
         mChainCount = chain;
         if (chain > 1)
-            label = withNumber(action == GIVE_DISH_ACTION ? "SCOREDISHES" : "SCORETOWEL", chain);
+            label = withNumber(action == GIVE_DISH_ACTION ? "SCOREDISHES" : linenLabel(handed), chain);
         points = base * chain;
         break;
     case MATCH_COLOR_ACTION:

@@ -137,6 +137,8 @@ public:
     int getShiftNumber() const { return mShiftNumber; }
     std::shared_ptr<tLevelEndless> getCurrentShift() const { return mCurrentShift; }
     bool isSpawnPending() const { return mSpawnPending; }
+    // The shift is over (its score saved, the game-over dialog called).
+    bool isEnded() const { return mEnded; }
     // Lives by difficulty: 0 easy gives 5, 1 medium 4, anything else 3.
     static int livesForDifficulty(int difficulty);
 

@@ -1,11 +1,16 @@
 // KTutorial: life, the chain of events and the input filter. One event is
 // current at a time (the state of mEventState; the idle id means none); the
 // chain moves through nextEvent, and an event that ended once is done and
-// never started again from outside.
-// Depends on tutorial.h, toskel/factory.h, toskel/media/gamesprite.h.
+// never started again from outside. A box that came without the player
+// asking lets the board's taps through while it opens; a tap the lesson
+// holds afterwards shows so where it was made.
+// Depends on tutorial.h, level/actionsqueue.h, toskel/factory.h,
+// toskel/logic/gamelogic.h, toskel/media/gamesprite.h.
 #include "tarrowin/tutorial/tutorial.h"
 #include "cv/dbg.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "toskel/factory.h"
+#include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <cmath>
@@ -169,6 +174,7 @@ void KTutorial::startTutorialEvent(int id, ZI50::TVec2 position)
     logEventStart(id);
     mEventState.setState(id);
     initEvent(id, position);
+    markBoxUnasked();
 }
 
 void KTutorial::doneTutorialEvent(int id)
@@ -180,6 +186,7 @@ void KTutorial::doneTutorialEvent(int id)
 
 void KTutorial::nextEvent()
 {
+    mUnaskedBoxAt = -1;
     hideNextBt();
     if (std::shared_ptr<sEventData> event = getEvent(getCurrentEventId())) {
         event->done = true;
@@ -215,8 +222,10 @@ void KTutorial::checkNextEvent()
     if (!hasCurrentEvent())
         return;
     std::shared_ptr<sEventData> event = getEvent(getCurrentEventId());
-    if (event && event->endCondition && event->endCondition())
+    if (event && event->endCondition && event->endCondition()) {
         nextEvent();
+        markBoxUnasked();
+    }
 }
 
 void KTutorial::onUpdate(int dt)
@@ -229,13 +238,64 @@ void KTutorial::onUpdate(int dt)
 
 // --- the input filter ---
 
+namespace {
+int rootTime()
+{
+    std::shared_ptr<KGameLogic> root = KGameLogic::getInstance();
+    return root ? root->getElapsedTime() : 0;
+}
+
+typedef bool (KGameEntity::*Dispatch)(int, int);
+
+// The stage's children, last added first, as the entity tree offers a
+// pointer event; a box that pauses the stage leaves them running.
+bool offerToBoard(const KGameEntity& stage, Dispatch dispatch, int x, int y)
+{
+    const std::list<std::shared_ptr<KGameEntity>> children = stage.getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (*it && ((**it).*dispatch)(x, y))
+            return true;
+    return false;
+}
+} // namespace
+
+void KTutorial::markBoxUnasked()
+{
+    std::shared_ptr<sEventData> event = getEvent(getCurrentEventId());
+    const bool shown = event && event->textBox && event->textBox->GetParent() == mMessageContainer.get();
+    mUnaskedBoxAt = shown ? rootTime() : -1;
+}
+
+bool KTutorial::boxOpening() const
+{
+    return mUnaskedBoxAt >= 0 && rootTime() - mUnaskedBoxAt < kBoxOpeningMs;
+}
+
+bool KTutorial::heldPress(int x, int y)
+{
+    const bool taken = onMouseDownNoHit(x, y);
+    std::shared_ptr<sEventData> event = getEvent(getCurrentEventId());
+    if (!taken && event && event->textBox && mActionsQueue) {
+        // A box with Next waits for it; a task note for its task.
+        const char* line = event->pauseEntities.empty() ? "TUT_HELD_TASK" : "TUT_HELD";
+        mActionsQueue->showHeldTap(ZI50::TVec2((float)x, (float)y), line, mMessageContainer);
+    }
+    return taken;
+}
+
 bool KTutorial::mouseDown(int x, int y)
 {
+    mBoardPress = false;
     if (!hasCurrentEvent())
         return KGameEntity::mouseDown(x, y);
     std::shared_ptr<sEventData> event = getEvent(getCurrentEventId());
     if (!event)
         return onMouseDownNoHit(x, y);
+    if (boxOpening()) {
+        ZI50::cvWriteDbg("Tutorial: a tap made as the box opens goes to the level");
+        mBoardPress = true;
+        return offerToBoard(*this, &KGameEntity::mouseDown, x, y);
+    }
     if (event->endOnAnyClick) {
         nextEvent();
         return true;
@@ -246,13 +306,15 @@ bool KTutorial::mouseDown(int x, int y)
         if (std::shared_ptr<KGameEntity> entity = weak.lock())
             if (entity->mouseDown(x, y))
                 return true;
-    return onMouseDownNoHit(x, y);
+    return heldPress(x, y);
 }
 
 bool KTutorial::mouseMove(int x, int y)
 {
     if (!hasCurrentEvent())
         return KGameEntity::mouseMove(x, y);
+    if (mBoardPress)
+        return offerToBoard(*this, &KGameEntity::mouseMove, x, y);
     std::shared_ptr<sEventData> event = getEvent(getCurrentEventId());
     if (event) {
         const std::list<std::weak_ptr<KGameEntity>> inputs = event->inputEntities;
@@ -262,4 +324,15 @@ bool KTutorial::mouseMove(int x, int y)
                     return true;
     }
     return onMouseMoveNoHit(x, y);
+}
+
+bool KTutorial::mouseUp(int x, int y)
+{
+    // Releases are not filtered: a drag begun on the board ends there, also
+    // under a box that pauses the stage.
+    const bool boardPress = mBoardPress;
+    mBoardPress = false;
+    if (boardPress)
+        return offerToBoard(*this, &KGameEntity::mouseUp, x, y);
+    return KGameEntity::mouseUp(x, y);
 }

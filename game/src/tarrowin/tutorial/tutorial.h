@@ -71,6 +71,7 @@ public:
     void onUpdate(int dt) override;
     bool mouseDown(int x, int y) override;
     bool mouseMove(int x, int y) override;
+    bool mouseUp(int x, int y) override;
     void init() override;
     void removeCustomerGroup(std::shared_ptr<KCustomerGroup> group) override;
     void doneTutorialEvent(int id) override;
@@ -156,4 +157,23 @@ public:
     std::shared_ptr<KGameSprite> mMessageContainer;
     KGameState mEventState;
     bool mHideTextBoxes;
+
+    // A box the player did not ask for (its event came by its end condition
+    // or from outside the chain, not by Next or a press) lets the board's
+    // taps through for its first kBoxOpeningMs: the player tapping the
+    // board has not seen it yet. The root time it came, or -1.
+    static constexpr int kBoxOpeningMs = 1000;
+    int mUnaskedBoxAt = -1;
+
+protected:
+    // Whether the box on show is still opening (see kBoxOpeningMs).
+    bool boxOpening() const;
+    // The current event's box came unasked: it starts opening now.
+    void markBoxUnasked();
+    // A press the filter did not pass on: the subclass's no-hit feedback,
+    // and, while the lesson holds the board, the tap shown held.
+    bool heldPress(int x, int y);
+
+private:
+    bool mBoardPress = false;  // a press that went to the board: its moves follow
 };

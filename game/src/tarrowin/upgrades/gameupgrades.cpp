@@ -226,9 +226,10 @@ void KGameUpgrades::loadGame()
     mStarsFxEntity->getSprite()->setLocation(scaled(280, 570));
 
     mChoosingRoom = false;
-    mPopUpStars = KFactory::createSprite("hotel/upgrades_gui/popup");
+    // A low note: it stands in the lobby while the player picks a room.
+    mPopUpStars = KFactory::createSprite("hotel/upgrades_gui/popupnote");
     mPopUpStarsText = KFactory::createTextSprite(kdialog::lookUp("upgradebuystars"), "fonts/barmeno.mvec",
-                                                 kScaled(22), ZI50::TURect(0, 0, kScaled(200), kScaled(300)), 5,
+                                                 kScaled(22), ZI50::TURect(0, 0, kScaled(280), kScaled(100)), 5,
                                                  ZI50::TColor(0, 0, 0, 1));
     if (mPopUpStars && mPopUpStarsText)
         mPopUpStars->AddChild(mPopUpStarsText);

@@ -180,8 +180,9 @@ void KGameUpgrades::beginPurchaseStartRoom()
         removeFromToppestLayer(mPopUpStarsText);
     if (mTutorialStep != 1 && mPopUpStars) {
         addToToppestLayer(mPopUpStars);
-        // Left in the lobby, clear of the screen's edge and above the HUD.
-        mPopUpStars->setLocation(scaled(170, 391));
+        // Left in the lobby, under every door (the player picks one), clear
+        // of the screen's edge and above the HUD.
+        mPopUpStars->setLocation(scaled(170, 430));
         if (mPopUpStarsText)
             mPopUpStarsText->setLocation(ZI50::TVec2(0, 0));
     }

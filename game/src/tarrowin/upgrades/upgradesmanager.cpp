@@ -14,6 +14,7 @@ const char* const KUpgradesManager::kPurchaseKey = "key_upgrade_purchase";
 const char* const KUpgradesManager::kPurchaseLevelKey = "key_upgrade_purchase_level";
 const char* const KUpgradesManager::kLocationKind = "key_upgrade_type_loc";
 const char* const KUpgradesManager::kRoomStarsId = "UPGRADE_ROOM_STARTS";
+const char* const KUpgradesManager::kRefundedKey = "key_upgrade_refunded";
 
 std::shared_ptr<KUpgradesManager> KUpgradesManager::gUpgradesManager;
 
@@ -391,30 +392,42 @@ int KUpgradesManager::getTipMultiplicator(int level, int venue, int floor) const
 
 void KUpgradesManager::removeLvlUpgrade(const ZI50::str& id, int level)
 {
-    ZI50::TPrefsBatch batch(kPlayerPrefs());
     (void)level;
+    removePairsAfterLastLevel(id);
+}
+
+KUpgradesManager::PairList KUpgradesManager::removePairsAfterLastLevel(const ZI50::str& id)
+{
+    ZI50::TPrefsBatch batch(kPlayerPrefs());
     int last = KGameGlobal::GetInstance()->getLastLevelPlayed();
-    PairList kept;
-    for (const auto& pair : getLocations(id)) {
-        if (pair.first <= last)
-            kept.push_back(pair);
-    }
+    PairList kept, removed;
+    for (const auto& pair : getLocations(id))
+        (pair.first <= last ? kept : removed).push_back(pair);
     storeLocations(id, kept);
     setBoughtFlag(id, ZI50::str());
+    return removed;
 }
 
 void KUpgradesManager::removeLvlUpgrade(const ZI50::str& id, int level, int location)
 {
+    removePair(id, level, location);
+}
+
+bool KUpgradesManager::removePair(const ZI50::str& id, int level, int location)
+{
     ZI50::TPrefsBatch batch(kPlayerPrefs());
     PairList pairs = getLocations(id);
+    bool removed = false;
     for (auto it = pairs.begin(); it != pairs.end(); ++it) {
         if (it->first == level && it->second == location) {
             pairs.erase(it);
+            removed = true;
             break;
         }
     }
     storeLocations(id, pairs);
     setBoughtFlag(id, ZI50::str());
+    return removed;
 }
 
 void KUpgradesManager::removeLevelStartRoom(int level)
@@ -424,16 +437,29 @@ void KUpgradesManager::removeLevelStartRoom(int level)
 
 void KUpgradesManager::removeLevelPurchasedUpgrades(int level)
 {
+    ZI50::TPrefsBatch batch(kPlayerPrefs());
     std::shared_ptr<KGameGlobal> global = KGameGlobal::GetInstance();
+    // What goes is told to the player: bought for a level not won, it was
+    // paid back.
+    std::list<Refund> refunds;
+    auto withdrawPairs = [&](const ZI50::str& id) {
+        for (const auto& pair : removePairsAfterLastLevel(id))
+            refunds.push_back(Refund{id, pair.first});
+    };
+    const ZI50::str stars = roomStarsId(level);
     for (const upgrade_info_t& info : getUpgradesList(getVenue(level))) {
         if (getBoughtFlag(info.mId) > 0) {
-            if (global->getLevelResult(getLevelUpgradePurchased(info.mId)) <= 1)
+            const int bought = getLevelUpgradePurchased(info.mId);
+            if (global->getLevelResult(bought) <= 1) {
                 setBoughtFlag(info.mId, "0");
-        } else if (!getLocations(info.mId).empty()) {
-            removeLvlUpgrade(info.mId, level);
+                refunds.push_back(Refund{info.mId, bought});
+            }
+        } else if (info.mId != stars && !getLocations(info.mId).empty()) {
+            withdrawPairs(info.mId);
         }
     }
-    removeLevelStartRoom(level);
+    withdrawPairs(stars);
+    noteRefunds(refunds);
 }
 
 void KUpgradesManager::applyRollback()
@@ -441,10 +467,17 @@ void KUpgradesManager::applyRollback()
     std::list<tmp_upgrade_t> entries;
     entries.swap(mTmpUpgrades);
     ZI50::TPrefsBatch batch(kPlayerPrefs());  // every refund in one commit
+    std::list<Refund> refunds;
     for (const tmp_upgrade_t& entry : entries) {
-        if (getBoughtFlag(entry.mId) > 0)
+        bool refunded = false;
+        if (getBoughtFlag(entry.mId) > 0) {
             setBoughtFlag(entry.mId, "0");
-        else if (!getLocations(entry.mId).empty())
-            removeLvlUpgrade(entry.mId, entry.mLevel, entry.mLocation);
+            refunded = true;
+        } else if (!getLocations(entry.mId).empty()) {
+            refunded = removePair(entry.mId, entry.mLevel, entry.mLocation);
+        }
+        if (refunded)
+            refunds.push_back(Refund{entry.mId, entry.mLevel});
     }
+    noteRefunds(refunds);
 }

@@ -4,8 +4,10 @@
 // stars a room has, which upgrade to recommend and the patience and tip
 // bonuses of a floor, and keeps a rollback list of the purchases made since
 // the shop was last opened so that a retried or abandoned level gives the
-// money back. Lua: the function "RollbackUpgrades" and the number
-// "gUpgradeListSize". Main thread only.
+// money back. What a rollback or a withdrawal took back is kept in the
+// player's records until the game has told the player (a refund made at
+// exit is told at the next start). Lua: the functions "RollbackUpgrades" and
+// "TakeRefundNotice" and the number "gUpgradeListSize". Main thread only.
 // Depends on cv/str.h.
 #pragma once
 #include "cv/str.h"
@@ -61,6 +63,7 @@ public:
     static const char* const kPurchaseLevelKey;  // "key_upgrade_purchase_level"
     static const char* const kLocationKind;      // "key_upgrade_type_loc"
     static const char* const kRoomStarsId;       // "UPGRADE_ROOM_STARTS"
+    static const char* const kRefundedKey;       // "key_upgrade_refunded"
 
     KUpgradesManager();
     ~KUpgradesManager();
@@ -114,11 +117,32 @@ public:
     void resetTmpUpgradesList() { mTmpUpgrades.clear(); }
     const std::list<tmp_upgrade_t>& getTmpUpgrades() const { return mTmpUpgrades; }
 
+    // --- refunds the player has not been told of yet ---
+    // One purchase taken back, with the level it was bought for.
+    struct Refund
+    {
+        ZI50::str id;
+        int level = 0;
+    };
+    std::list<Refund> getRefunds() const;
+    void clearRefunds();
+    // The sentence that names them ("the shop refunded: Small cart, Room
+    // star x2"), then forgets them; empty when there are none.
+    ZI50::str takeRefundNotice();
+
 private:
     // The (level, location) pairs of an id's location list.
     typedef std::list<std::pair<int, int>> PairList;
     PairList getLocations(const ZI50::str& id) const;
     void storeLocations(const ZI50::str& id, const PairList& pairs);
+    // removeLvlUpgrade (id, level): the pairs it removed.
+    PairList removePairsAfterLastLevel(const ZI50::str& id);
+    // removeLvlUpgrade (id, level, location): whether a pair was removed.
+    bool removePair(const ZI50::str& id, int level, int location);
+    // Adds refunds to the player's record (one commit with the caller's).
+    void noteRefunds(const std::list<Refund>& refunds);
+    // What the player reads as the name of a refunded upgrade.
+    ZI50::str refundName(const ZI50::str& id) const;
     int getBoughtFlag(const ZI50::str& id) const;
     void setBoughtFlag(const ZI50::str& id, const ZI50::str& value);
     static int toNumber(const ZI50::str& text, int def);

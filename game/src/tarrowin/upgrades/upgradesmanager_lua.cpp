@@ -1,5 +1,7 @@
-// KUpgradesManager's Lua side: "RollbackUpgrades" (bound weakly to the
-// manager that published it) and the number "gUpgradeListSize".
+// KUpgradesManager's Lua side: "RollbackUpgrades" and "TakeRefundNotice"
+// (the sentence naming the refunds not told yet, or nil; the record is then
+// emptied), bound weakly to the manager that published them, and the number
+// "gUpgradeListSize".
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/logic/gamescript.h"
 #include "toskel/logic/luaweakbinding.h"
@@ -14,6 +16,14 @@ void KUpgradesManager::bindLuaFunctions(const std::shared_ptr<KUpgradesManager>&
                                         [](KUpgradesManager& manager, lua_State*) {
                                             manager.applyRollback();
                                             return 0;
+                                        });
+    kLuaSetWeakGlobal<KUpgradesManager>(L, "TakeRefundNotice", std::weak_ptr<KUpgradesManager>(self),
+                                        [](KUpgradesManager& manager, lua_State* state) {
+                                            const ZI50::str notice = manager.takeRefundNotice();
+                                            if (notice.empty())
+                                                return 0;
+                                            lua_pushstring(state, notice.c_str());
+                                            return 1;
                                         });
 }
 

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Compiles every source file of engine/ and game/ on its own, syntax only, with the
+flags a configured build tree gives it (its compile_commands.json), for the machine a
+compiler targets. A unity tree's batches are taken apart into their sources, each with
+its batch's flags. A source that compiles only beside its batch-mates (a header it
+never includes) or only on x86 (an intrinsic without a portable path) fails here.
+
+    compile_each.py TREE [--arm64 | --compiler CXX] [--jobs N] [-- EXTRA FLAGS...]
+
+The headers the tree generates (protobuf's messages) are made first, in a Ninja tree
+(another must be built first). Exits non-zero after printing each source that failed and
+the compiler's messages.
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import time
+
+# Options of the tree's own commands that name outputs or the precompiled header:
+# the option and, where it takes one, its value are dropped.
+DROP_WITH_VALUE = {"-o", "-MF", "-MT", "-MQ", "-include"}
+DROP_ALONE = {"-c", "-MD", "-MMD", "-Winvalid-pch"}
+UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
+
+# arm64 with Debian's cross compiler (g++-aarch64-linux-gnu). Debian's arm64 -dev
+# packages are not installed beside the x86-64 ones, so the libraries' headers are the
+# x86-64 ones: their configuration headers (SDL's, curl's, the C library's multiarch
+# ones) live in the x86-64 multiarch folder, searched here only after the cross
+# compiler's own folders, so that its C and C++ libraries' headers win. SDL's x86-64
+# configuration says immintrin.h exists; SDL's own switch turns that include off, as
+# SDL's arm64 configuration would.
+ARM64_COMPILER = "aarch64-linux-gnu-g++"
+ARM64_FLAGS = ["-idirafter", "/usr/include/x86_64-linux-gnu", "-DSDL_DISABLE_IMMINTRIN_H"]
+
+
+def make_generated_headers(tree):
+    """Has Ninja make every header a custom command of the tree writes; False if that fails."""
+    if not os.path.exists(os.path.join(tree, "build.ninja")):
+        return True
+    listed = subprocess.run(["ninja", "-C", tree, "-t", "targets", "all"],
+                            capture_output=True, text=True, check=True).stdout
+    headers = []
+    for line in listed.splitlines():
+        path, _, rule = line.rpartition(": ")
+        if rule == "CUSTOM_COMMAND" and not os.path.isabs(path) and path.endswith((".h", ".hpp", ".inc")):
+            headers.append(path)
+    return not headers or subprocess.run(["ninja", "-C", tree] + headers).returncode == 0
+
+
+def sources_of(entry):
+    """The source files an entry compiles: a unity batch's included sources, or its file."""
+    path = entry["file"]
+    if "/Unity/unity_" not in path:
+        return [path]
+    with open(path, encoding="utf-8") as f:
+        return UNITY_INCLUDE.findall(f.read())
+
+
+def flags_of(entry):
+    """The entry's compiler options less its outputs and its source."""
+    args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+    out, skip = [], False
+    for a in args[1:]:
+        if skip:
+            skip = False
+        elif a in DROP_WITH_VALUE:
+            skip = True
+        elif a in DROP_ALONE or a == entry["file"]:
+            pass
+        else:
+            out.append(a)
+    return args[0], out
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("tree")
+    ap.add_argument("--compiler", help="compiler to use instead of the tree's own")
+    ap.add_argument("--arm64", action="store_true", help="for arm64, with Debian's cross compiler")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    argv = sys.argv[1:]
+    extra = argv[argv.index("--") + 1:] if "--" in argv else []  # flags added after the tree's own
+    opts = ap.parse_args(argv[:len(argv) - len(extra) - (1 if "--" in argv else 0)])
+    if opts.arm64:
+        opts.compiler = opts.compiler or ARM64_COMPILER
+        extra = ARM64_FLAGS + extra
+
+    if not make_generated_headers(opts.tree):
+        print("compile_each: the tree's generated headers could not be made", file=sys.stderr)
+        return 1
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    folders = tuple(os.path.join(root, d) + os.sep for d in ("engine", "game"))
+    with open(os.path.join(opts.tree, "compile_commands.json"), encoding="utf-8") as f:
+        entries = json.load(f)
+
+    # ccache keeps a source's result (its warnings) until the source or a header changes.
+    launcher = [shutil.which("ccache")] if shutil.which("ccache") else []
+    jobs = {}  # source -> (directory, command); the first entry naming a source wins
+    for e in entries:
+        compiler, flags = flags_of(e)
+        for src in sources_of(e):
+            if src.startswith(folders) and src not in jobs:
+                cmd = launcher + [opts.compiler or compiler] + flags + extra + ["-fsyntax-only", src]
+                jobs[src] = (e["directory"], cmd)
+    if not jobs:
+        print(f"compile_each: no source of engine/ or game/ in {opts.tree}", file=sys.stderr)
+        return 1
+
+    def run(src):
+        directory, cmd = jobs[src]
+        r = subprocess.run(cmd, cwd=directory, capture_output=True, text=True)
+        return src, r.returncode, r.stdout + r.stderr
+
+    failed = 0
+    start = time.monotonic()
+    with concurrent.futures.ThreadPoolExecutor(max_workers=opts.jobs) as pool:
+        for src, rc, output in pool.map(run, sorted(jobs)):
+            if rc != 0:
+                failed += 1
+                print(f"FAILED: {os.path.relpath(src, root)}\n{output}", flush=True)
+            elif output.strip():
+                print(output, end="", flush=True)  # warnings
+    name = opts.compiler or "the tree's compiler"
+    t = os.times()
+    print(f"compile_each: {len(jobs) - failed} of {len(jobs)} sources of engine/ and game/ compile on their own "
+          f"with {name} ({time.monotonic() - start:.0f} s wall, {t.children_user + t.children_system:.0f} s CPU)")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
