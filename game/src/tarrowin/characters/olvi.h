@@ -207,11 +207,13 @@ public:
     // cart's point at p.
     ZI50::TRect cartBoxFor(cartDir_t dir, ZI50::TVec2 feet) const;
     ZI50::TRect cartBoxAt(cartDir_t dir, ZI50::TVec2 p) const;
-    // Where she stands to serve a room: its own stand point, or with the
-    // cart the nearest column (the other side of the door, or a little
-    // further out) where the cart can stand clear of the room and the screen's
-    // edge, and of the posts and shafts if it can.
+    // Where she stands to serve a room: its own stand point.
     ZI50::TVec2 standAt(const std::shared_ptr<KRoom>& room) const override;
+    // Where no placement beside her spares the room served and the screen
+    // (and the posts and shafts), the nearest column of her floor and slope
+    // where the cart does: its placement, shift and move from her feet
+    // (left as they are where there is none).
+    void leaveCartNearBy(const std::shared_ptr<KRoom>& served, cartDir_t* dir, int* shift, ZI50::TVec2* moved) const;
     // Walking, the cart she pushes goes behind her where in front it would
     // leave the screen or run into the opening of the lift she walks to.
     void guardPushedCart();

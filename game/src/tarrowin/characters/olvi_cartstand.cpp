@@ -3,9 +3,10 @@
 // nothing of the room she serves (its door, number, plate and stars, its
 // guests, bubble and hearts) and nothing off the screen; then no post, no
 // shaft's opening, no room's laundry bag or dish at its door; then as little
-// as it can of the other doors, bubbles and hearts. Where her own stand
-// point leaves it no such place, she serves the room from the nearest column
-// that does: the other side of its door, or a little further out. Walking,
+// as it can of the other doors, bubbles and hearts. Where no placement beside
+// her is such a place, she leaves the cart at the nearest column of her floor
+// that is (a few steps away) and serves the room from its own stand point, so
+// the cart changes nothing of where she walks or how long it takes. Walking,
 // the cart she pushes goes behind her rather than off the screen or into the
 // lift she walks to; waiting for a lift she leaves it beside the opening,
 // where it stays in sight while she rides.
@@ -33,11 +34,11 @@ using ZI50::OverlapArea;
 
 // Pixels kept between a parked cart and a lift's opening.
 const int kParkGap = 2;
-// Columns she may stand further out from a door to leave her cart clear,
-// and how far she goes for a place that only hides less of the posts and
-// shafts (not nothing).
-const int kStandSearch = 8;
-const int kStandNear = 2;
+// Columns from her feet where the cart may be left to stand clear, and how
+// far it goes for a place that only hides less of the posts and shafts (not
+// nothing).
+const int kParkSearch = 16;
+const int kParkNear = 2;
 
 long overlapShown(const ZI50::TRect& box, const std::shared_ptr<ZI50::TSprite>& sprite, int depth)
 {
@@ -168,73 +169,73 @@ void KOlvi::placeStandingCart()
     if (cartCoverAt(movedBy(own, back), served) < least) {
         best = placed;
         bestShift = back;
+        least = cartCoverAt(movedBy(own, back), served);
     }
+    ZI50::TVec2 moved(0, 0);
+    if (least.must > 0 || least.hard > 0)
+        leaveCartNearBy(served, &best, &bestShift, &moved);
     setPostionCart(best);
+    mCartOffset += moved;
     mCartOffset.x += (float)bestShift;
     followCart();
 }
 
-ZI50::TVec2 KOlvi::standAt(const std::shared_ptr<KRoom>& room) const
+void KOlvi::leaveCartNearBy(const std::shared_ptr<KRoom>& served, cartDir_t* dir, int* shift, ZI50::TVec2* moved) const
 {
-    if (!room)
-        return ZI50::TVec2(0, 0);
-    const ZI50::TVec2 stand = room->getOlviStandLoc();
     std::shared_ptr<KMap> map = getMap();
-    if (!mHasCart || !mCartAnim || !map || !mCartSprite || mCartSprite->GetParent() == getSprite().get())
-        return stand;
-    const int floor = (int)stand.x;
-    const int column = (int)stand.y;
+    if (!map)
+        return;
+    const int floor = (int)mLocationGrid.x;
+    const int column = (int)mLocationGrid.y;
     const int lowest = std::max((int)kMinColumn, map->getFirstColumn(floor));
     const int highest = map->getLastColumn(floor);
-    // The least the cart can hide with her feet at a column: either side of
-    // her, or her back.
-    auto leastAt = [this, floor, &room](int c) {
-        const ZI50::TVec2 feet = getMapLocation(ZI50::TVec2((float)floor, (float)c));
-        CartCover least;
-        bool any = false;
-        for (const cartDir_t dir : {CART_LEFT, CART_RIGHT}) {
-            const ZI50::TRect box = cartBoxFor(dir, feet);
-            for (const int dx : {0, centringShift(box, feet.x)}) {
-                CartCover cover = cartCoverAt(movedBy(box, dx), room);
-                cover.soft = 0;
-                if (!any || cover < least)
-                    least = cover;
-                any = true;
-            }
-        }
-        return least;
-    };
-    // Her own stand point first; then, a column further out each round, the
-    // other side of the door and her own side.
+    const ZI50::TVec2 feet = getLocationSprite();
+    // The cart keeps its slope's pictures: only columns of her own slope.
+    const angles_t angle = map->getAngleForColumn(column);
     struct Spot {
-        int column;
         int round;
+        cartDir_t dir;
+        int shift;
+        ZI50::TVec2 at;
         CartCover cover;
     };
-    const bool ownLeft = column < room->getColumn();
-    const int otherNear = ownLeft ? room->getColumn() + (int)room->getSizeGrid().x : room->getColumn() - 5;
-    const int out = ownLeft ? -1 : 1;
-    std::vector<Spot> spots = {{column, 0, leastAt(column)}};
-    for (int k = 0; k <= kStandSearch; ++k)
-        for (const int c : {otherNear - k * out, column + (k + 1) * out})
-            if (c >= lowest && c <= highest)
-                spots.push_back({c, k, leastAt(c)});
+    std::vector<Spot> spots;
+    for (int k = 1; k <= kParkSearch; ++k)
+        for (const int c : {column - k, column + k}) {
+            if (c < lowest || c > highest || map->getAngleForColumn(c) != angle)
+                continue;
+            const ZI50::TVec2 at = feet + (feetAt(floor, c) - feetAt(floor, column));
+            for (const cartDir_t d : {*dir, mirroredCartDir(*dir)}) {
+                const ZI50::TRect box = cartBoxFor(d, at);
+                for (const int dx : {0, centringShift(box, at.x)})
+                    spots.push_back({k, d, dx, at, cartCoverAt(movedBy(box, dx), served)});
+            }
+        }
     // The nearest that hides nothing; else, among the near ones that spare
     // the room and the screen, the one that hides least; else the nearest
-    // that spares them; else her own stand point.
+    // that spares them; else beside her as placed.
     const Spot* chosen = nullptr;
     for (const Spot& s : spots)
         if (!chosen && s.cover.must == 0 && s.cover.hard == 0)
             chosen = &s;
     if (!chosen)
         for (const Spot& s : spots)
-            if (s.cover.must == 0 && s.round <= kStandNear && (!chosen || s.cover < chosen->cover))
+            if (s.cover.must == 0 && s.round <= kParkNear && (!chosen || s.cover < chosen->cover))
                 chosen = &s;
     if (!chosen)
         for (const Spot& s : spots)
             if (!chosen && s.cover.must == 0)
                 chosen = &s;
-    return chosen ? ZI50::TVec2((float)floor, (float)chosen->column) : stand;
+    if (!chosen)
+        return;
+    *dir = chosen->dir;
+    *shift = chosen->shift;
+    *moved = chosen->at - feet;
+}
+
+ZI50::TVec2 KOlvi::standAt(const std::shared_ptr<KRoom>& room) const
+{
+    return room ? room->getOlviStandLoc() : ZI50::TVec2(0, 0);
 }
 
 void KOlvi::guardPushedCart()
