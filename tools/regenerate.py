@@ -54,7 +54,7 @@ RUNS = [
 # stamps the files it writes like the others.
 NOT_IN_LINE = [
     "postart/postart.py",       # the blackout shades, also drawn by specialart.py
-    "guestart/guestart.py",     # the lounge strips' registration, the bubbles, the wake-up bars
+    "guestart/guestart.py",     # the lounge strips' registration, the bubbles, the noisy guests' alarm
     "specialart/specialart.py",  # the fourth blackout shade, the mop request icon
     "vipart/viplodge.py",       # the VIP guest's place (hotels 2 to 5 keep the guest's old place)
     "vipart/vipregent.py",

@@ -127,11 +127,8 @@ std::vector<Room> rooms(const KStage& stage)
         const auto labels = r->getLabelEntity();
         const bool over = labels && r->getPlateHolder() && r->getPlateHolder()->GetParent() == labels->getSprite().get() &&
                           labels->getEntityParent() == stage.mDoorLabelLayer;
-        Room room{"room " + std::to_string(r->getNumber()), r.get(), r->getRoomAreaBox(), {}, ZI50::TRect(), over};
-        for (const auto& label : {r->getNumberClosed(), r->getNumberOpen(), r->getNumberClosed2(),
-                                  r->getNumberOpen2()})
-            if (label && shown(label.get()))
-                room.numbers.push_back(numberBox(*label));
+        Room room{"room " + std::to_string(r->getNumber()), r.get(), r->getRoomAreaBox(), NumberBoxes(*r),
+                  ZI50::TRect(), over};
         if (shown(r->getStarHolder().get()))
             room.stars = r->getStarHolder()->GetScreenRect(-1);
         out.push_back(room);
@@ -194,6 +191,16 @@ bool outside(const ZI50::TRect& r)
 }
 
 } // namespace
+
+std::vector<ZI50::TRect> NumberBoxes(const KRoom& room)
+{
+    std::vector<ZI50::TRect> out;
+    for (const auto& label : {room.getNumberClosed(), room.getNumberOpen(), room.getNumberClosed2(),
+                              room.getNumberOpen2()})
+        if (label && shown(label.get()))
+            out.push_back(numberBox(*label));
+    return out;
+}
 
 bool PostsDrawnOver(KStage& stage, const std::shared_ptr<KGameEntity>& layer)
 {
@@ -317,15 +324,13 @@ std::set<std::string> Faults(KStage& stage)
                 if (overlap(c.rect, g.rect))
                     found.insert("the cart " + describe(c.rect) + " covers " + g.what);
         }
+        // Beside a shaft it stands before the wall, in the lobby before a
+        // lift's door; in its opening above, in the lift.
         if (const auto map = stage.getMap())
             for (const auto& lift : map->getElevators())
-                for (const auto& hole : lift->getHoles())
-                    // In the lobby a cart lower than the shaft's foot stands
-                    // before an elevator's door, in front of the wall.
-                    if (hole && shown(hole.get()) && overlap(c.rect, hole->GetScreenRect(0)) &&
-                        c.rect.bottom <= hole->GetScreenRect(0).bottom + kScaled(16))
-                        found.insert("the cart " + describe(c.rect) + " sticks out over an elevator shaft " +
-                                     describe(hole->GetScreenRect(0)));
+                if (overlap(c.rect, lift->getShaftOpening(false)))
+                    found.insert("the cart " + describe(c.rect) + " stands in a lift's opening " +
+                                 describe(lift->getShaftOpening(false)));
         if (outside(c.rect))
             found.insert("the cart " + describe(c.rect) + " is cut by the screen's edge");
     }

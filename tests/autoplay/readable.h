@@ -5,8 +5,8 @@
 // heart row or clock that covers another room's door, number or stars,
 // another group's bubble or hearts or a post, every request bubble over the
 // middle of another group's guest, every guest over another room's number, the standing cart over what is drawn under it (the board's
-// dishes, switches, laundry and shafts; everything when it is not drawn
-// under the posts and guests), every post or vase before a door, and
+// dishes, switches and laundry, a lift's opening; everything when it is not
+// drawn under the posts and guests), every post or vase before a door, and
 // everything of these cut by the screen's edges. A group on its way (to or from its room, an outing, the
 // lounge, out of the hotel) only passes what it walks by; a lobby group is
 // the lobby layout's. The boxes are what the sprites draw on the screen.
@@ -20,6 +20,7 @@
 
 class KStage;
 class KGameEntity;
+class KRoom;
 
 namespace readable {
 
@@ -30,6 +31,9 @@ struct TShown {
 
 // The faults of the scene now, one line each.
 std::set<std::string> Faults(KStage& stage);
+
+// The digits of a room's numbers where its shown labels draw them.
+std::vector<ZI50::TRect> NumberBoxes(const KRoom& room);
 
 // Whether the posts that stand on the stage itself, and its guests, are
 // drawn over the stage's child layer.

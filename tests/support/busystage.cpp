@@ -9,6 +9,7 @@
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customersqueue.h"
+#include "tarrowin/guests/request.h"
 #include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
@@ -370,6 +371,16 @@ std::vector<Tappable> Tappables(const KStage& stage)
             if (Tappable* t = add("a barking dog", aim::BodyPicture(*dog)))
                 addAnswer(t, dog);
     return out;
+}
+
+void Ask(const std::shared_ptr<KCustomerGroup>& group, const std::shared_ptr<request>& asked)
+{
+    while (group->getGroupState().getState() == G::kStateWaitingLuggage && !group->getLuggageSprites().empty()) {
+        group->removeLuggage();
+        group->takeLuggage();
+    }
+    group->setRequestList({asked});
+    group->forceNextRequest();
 }
 
 std::shared_ptr<KGameEntity> PressAt(const KStage& stage, int x, int y)

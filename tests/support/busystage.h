@@ -26,6 +26,7 @@ class KGameEntity;
 class KRoom;
 class KStage;
 class KItemPost;
+struct request;
 
 namespace busystage {
 
@@ -49,6 +50,10 @@ std::shared_ptr<KCustomerGroup> ArriveGroup(const std::shared_ptr<KStage>& stage
 // did not take it.
 bool PlaceGroup(const std::shared_ptr<KCustomerGroup>& group, const std::shared_ptr<KRoom>& room,
                 const std::function<void()>& step, std::vector<std::string>* problems);
+
+// The group at its door is handed its luggage as the heroine hands it, and
+// shows the request at once (in place of the level's).
+void Ask(const std::shared_ptr<KCustomerGroup>& group, const std::shared_ptr<request>& asked);
 
 // One thing a player taps, where a player aims at it.
 struct Tappable {

@@ -94,7 +94,9 @@ KINDS = {
     "fashionlover": dict(hair="#7b3f00", hairstyle="long", dress=True, legs=SKIN, shoes="#8e44ad",
                          acc=["bighat", "handbag"]),
     "ghost": dict(ghost=True),
-    "doglover": dict(hair="#b5651d", hairstyle="ponytail", legs="#5b4636", shoes="#6e2c00", acc=["leash"]),
+    # Her dog stays out of sight in the room until she lets it out: she holds
+    # its bone, not a leash with nothing at its end.
+    "doglover": dict(hair="#b5651d", hairstyle="ponytail", legs="#5b4636", shoes="#6e2c00", acc=["bone"]),
 }
 
 
@@ -284,9 +286,11 @@ def accessories(k, cx, cy, hands, body, front):
         if "handbag" in acc:
             o.append('<path d="M%g %g a4 4 0 0 1 8 0" stroke="%s" stroke-width="1.4" fill="none"/>' % (lx - 4, ly + 2, OUT))
             o.append('<rect x="%g" y="%g" width="12" height="9" rx="2" fill="#f1948a" stroke="%s" stroke-width="1.2"/>' % (lx - 6, ly + 2, OUT))
-        if "leash" in acc:
-            o.append('<path d="M%g %g Q%g %g %g %g" stroke="#c0392b" stroke-width="1.6" fill="none"/>'
-                     % (lx, ly, lx - 10, ly + 20, lx - 20, ly + 30))
+        if "bone" in acc:
+            o.append('<g transform="translate(%g %g) rotate(-30)"><path d="M-7 -1.6 H7 V1.6 H-7 Z" fill="#fffaf0"/>'
+                     '<circle cx="-7" cy="-2" r="2.2" fill="#fffaf0"/><circle cx="-7" cy="2" r="2.2" fill="#fffaf0"/>'
+                     '<circle cx="7" cy="-2" r="2.2" fill="#fffaf0"/><circle cx="7" cy="2" r="2.2" fill="#fffaf0"/>'
+                     '<path d="M-7 -1.6 H7 M-7 1.6 H7" stroke="%s" stroke-width="0.8"/></g>' % (lx, ly + 3, OUT))
         if "napkin" in acc:
             o.append('<path d="M%g %g l6 10 l6 -10 z" fill="#ffffff" stroke="%s" stroke-width="1"/>' % (cx - 6, body[0] + 2, OUT))
     return "".join(o)
@@ -505,22 +509,85 @@ def misc(root):
                           '<path d="M7 19 V9 L11 6 L11 19" fill="#ffffff"/>'
                           '<text x="19" y="19" font-family="DejaVu Sans" font-weight="bold" font-size="14" '
                           'text-anchor="middle" fill="#ffffff">%d</text>' % (OUT, n)))
-    wk = os.path.join(root, "hotel/request/wakeup")
-    write(os.path.join(wk, "wakeupcallbar2.svg"), svg(60, 10, '<rect x="1" y="1" width="58" height="8" rx="4" fill="#fffaf0" stroke="%s" stroke-width="1.5"/>' % OUT))
-    write(os.path.join(wk, "wakeupcallbar1.svg"), svg(56, 6, '<rect x="0" y="0" width="56" height="6" rx="3" fill="#e74c3c"/>'))
-    def clock(i):
-        return ('<g transform="rotate(%d 14 16)"><circle cx="14" cy="16" r="10" fill="#fffaf0" stroke="%s" stroke-width="2"/>'
-                '<circle cx="6" cy="6" r="4" fill="#f1c40f" stroke="%s" stroke-width="1.5"/><circle cx="22" cy="6" r="4" fill="#f1c40f" stroke="%s" stroke-width="1.5"/>'
-                '<path d="M14 16 V10 M14 16 H19" stroke="%s" stroke-width="2"/></g>' % (-8 if i else 8, OUT, OUT, OUT, OUT))
-    write(os.path.join(wk, "animwakeclock.svg"), svg(56, 30, '<g>%s</g><g transform="translate(28 0)">%s</g>' % (clock(0), clock(1))))
-    write(os.path.join(wk, "animwakeclock.xml"), anim_xml("animwakeclock", "A ringing wake-up call.", ["a", "b"], 28, 30, 14, 16,
-                                                          [("ring", ["a", "b"], 120, True)]))
+    wakeup(os.path.join(root, "hotel/request/wakeup"))
     c = os.path.join(root, "hotel/characters/customer")
     write(os.path.join(c, "newspaper.svg"), svg(40, 34, '<rect x="2" y="2" width="36" height="28" fill="#fdfdf5" stroke="%s" stroke-width="2"/>'
                                                     '<path d="M6 8 H34 M6 13 H20 M6 18 H20 M6 23 H20" stroke="#888888" stroke-width="2"/>'
                                                     '<rect x="23" y="12" width="11" height="12" fill="#b0b0b0"/>' % OUT))
     write(os.path.join(c, "newspaper.xml"), anim_xml("newspaper", "The lounge newspaper.", ["n"], 40, 34, 20, 60,
                                                      [("main", ["n"], 1000, True)]))
+
+
+def wakeup(wk):
+    """The wake-up call's gauge and clock. The gauge's fill is blue while the
+    guest sleeps and red with yellow stripes once the call rings; the clock
+    stands small and calm, with its z's, until the call rings, then shakes
+    in a flashing burst that reads from across the board."""
+    write(os.path.join(wk, "wakeupcallbar2.svg"),
+          svg(60, 10, "<!-- The wake-up gauge's frame, drawn over its fill: only the outline. -->\n"
+                      '<rect x="1" y="1" width="58" height="8" rx="4" fill="none" stroke="%s" stroke-width="1.5"/>' % OUT))
+    write(os.path.join(wk, "wakeupcallbar1.svg"),
+          svg(60, 10, "<!-- The wake-up gauge's fill while the guest still sleeps (cut from the left as it fills). -->\n"
+                      '<rect x="0" y="0" width="60" height="10" rx="4" fill="#fffaf0"/>\n'
+                      '<rect x="2" y="2" width="56" height="6" rx="3" fill="#3a9ad9"/>'))
+    stripes = "".join('<path d="M%d 10 l6 -10 h4 l-6 10 z" fill="#ffd83a"/>' % x for x in range(-4, 60, 10))
+    write(os.path.join(wk, "wakeupcallbar3.svg"),
+          svg(60, 10, "<!-- The wake-up gauge's fill while the call rings unanswered: red with yellow stripes. -->\n"
+                      '<clipPath id="bar"><rect x="0" y="0" width="60" height="10" rx="4"/></clipPath>\n'
+                      '<g clip-path="url(#bar)"><rect x="0" y="0" width="60" height="10" fill="#e0241b"/>%s</g>'
+                      % stripes))
+
+    def bells(r, colour, line):
+        return ('<circle cx="%g" cy="%g" r="%g" fill="%s" stroke="%s" stroke-width="1.5"/>'
+                '<circle cx="%g" cy="%g" r="%g" fill="%s" stroke="%s" stroke-width="1.5"/>'
+                % (-0.8 * r, -0.95 * r, 0.42 * r, colour, line, 0.8 * r, -0.95 * r, 0.42 * r, colour, line))
+
+    def face(r, rim, width):
+        return ('<circle r="%g" fill="#fffaf0" stroke="%s" stroke-width="%g"/>'
+                '<path d="M0 0 V%g M0 0 H%g" stroke="%s" stroke-width="2" stroke-linecap="round"/>'
+                % (r, rim, width, -0.6 * r, 0.5 * r, OUT))
+
+    def burst(r1, r2, fill, line):
+        import math
+        pts = " ".join("%.1f,%.1f" % ((r1 if i % 2 == 0 else r2) * math.cos(i * math.pi / 8),
+                                      (r1 if i % 2 == 0 else r2) * math.sin(i * math.pi / 8)) for i in range(16))
+        return '<polygon points="%s" fill="%s" stroke="%s" stroke-width="1.5" stroke-linejoin="round"/>' % (pts, fill, line)
+
+    def asleep():
+        z = "".join('<path d="M%g %g h%g l-%g %g h%g" fill="none" stroke="#5b7fa6" stroke-width="1.6" '
+                    'stroke-linejoin="round" stroke-linecap="round"/>' % (x, y, w, w, w, w)
+                    for x, y, w in ((9, -16, 4), (15, -22, 5)))
+        return bells(9, "#f1c40f", OUT) + face(9, OUT, 2) + z
+
+    def ringing(tilt, flash):
+        waves = ('<path d="M-19 -6 q-4 6 0 12 M-24 -9 q-6 9 0 18 M19 -6 q4 6 0 12 M24 -9 q6 9 0 18" '
+                 'fill="none" stroke="#c0392b" stroke-width="2.2" stroke-linecap="round"/>')
+        halo = burst(26, 17, "#ffffff" if flash else "#ffd83a", "#f39c12" if flash else "#e67e22")
+        clock = '<g transform="rotate(%d)">%s%s</g>' % (tilt, bells(13, "#ffd83a", OUT), face(13, "#e0241b", 3.5))
+        return halo + waves + clock
+
+    # Each frame with the box it draws in around the clock's middle (left, top,
+    # right, bottom): the calm clock's box is its own, not the burst's.
+    calm, burst_box = (-13, -24, 22, 11), (-30, -28, 30, 28)
+    frames = [("asleep", asleep(), calm), ("ring_a", ringing(-18, False), burst_box),
+              ("ring_b", ringing(18, False), burst_box), ("ring_flash", ringing(18, True), burst_box)]
+    # A cell wider than what its frame draws: nothing of one frame shows in
+    # the next.
+    cell = 64
+    body = "".join('<g transform="translate(%d 34)">%s</g>' % (i * cell + 32, f) for i, (_, f, _) in enumerate(frames))
+    write(os.path.join(wk, "animwakeclock.svg"), svg(cell * len(frames), cell, body))
+    # "ring" shows the calm clock first (it stands so, stopped, while the
+    # guest sleeps), then loops the shaking, flashing frames.
+    xml = ['<?xml version="1.0" encoding="UTF-8"?>', "<!-- A wake-up call: asleep, then ringing. -->",
+           '<sequence name="animwakeclock">', '  <img name="animwakeclock" w="%d" h="%d"/>' % (cell * len(frames), cell),
+           "  <framelist>"]
+    for i, (name, _, (left, top, right, bottom)) in enumerate(frames):
+        xml.append('    <frame name="animwakeclock_%s.png" x="%d" y="%d" w="%d" h="%d" regx="%d" regy="%d"/>'
+                   % (name, i * cell + 32 + left, 34 + top, right - left, bottom - top, -left, -top))
+    xml += ["  </framelist>", '  <timeline name="ring" frametime="110">', '    <keyframe frame="1" time="1"/>']
+    xml += ['    <keyframe frame="%d" time="110"/>' % f for f in (2, 3, 2, 4)]
+    xml += ['    <keyframe jumpto="1"/>', "  </timeline>", "</sequence>"]
+    write(os.path.join(wk, "animwakeclock.xml"), "\n".join(xml) + "\n")
 
 
 def main():

@@ -24,15 +24,16 @@ LINE_Y = (510, 546, 582, 618)
 ICONS = [0]
 
 
-def icon(rel, x, y, scale, crop=None):
+def icon(rel, x, y, scale, crop=None, crop_x=0):
     """The SVG at rel (under ROOT), placed with its top left at (x, y);
-    crop (w, h) keeps the top-left frame of an animation strip."""
+    crop (w, h) keeps one frame of an animation strip, the one crop_x
+    across (the first by default)."""
     with open(os.path.join(ROOT, rel)) as f:
         text = f.read()
     m = re.search(r'<svg[^>]*width="([\d.]+)"[^>]*height="([\d.]+)"[^>]*viewBox="([^"]+)"[^>]*>(.*)</svg>', text, re.S)
     w, h, box, body = float(m.group(1)), float(m.group(2)), m.group(3), m.group(4)
     if crop:
-        w, h, box = crop[0], crop[1], "0 0 %g %g" % crop
+        w, h, box = crop[0], crop[1], "%g 0 %g %g" % (crop_x, crop[0], crop[1])
     # Ids (the frames' clip paths) made unique in the page: two pictures
     # with a clip "f0" would otherwise both take the first.
     ICONS[0] += 1
@@ -129,14 +130,15 @@ def page4():
                                    "they furnish the VIP Suite."))
 
 
-def bubble_of(cx, top, rel, scale, frame=None, lift=0):
-    """A bubble as bubble() draws it, its icon the first frame (w, h) of an
-    animation strip, lifted by lift units where the icon is drawn low."""
+def bubble_of(cx, top, rel, scale, frame=None, lift=0, frame_x=0):
+    """A bubble as bubble() draws it, its icon a frame (w, h) of an
+    animation strip (the one frame_x across, the first by default), lifted
+    by lift units where the icon is drawn low."""
     path = bubble(cx, top, "hotel/request/towel.svg", 1.0).split("<svg")[0]
     with open(os.path.join(ROOT, rel)) as f:
         m = re.search(r'width="([\d.]+)"[^>]*height="([\d.]+)"', f.read())
     w, h = frame if frame else (float(m.group(1)), float(m.group(2)))
-    return path + icon(rel, cx + 2 - w * scale / 2, top + 44 - (h / 2 + lift) * scale, scale, frame)
+    return path + icon(rel, cx + 2 - w * scale / 2, top + 44 - (h / 2 + lift) * scale, scale, frame, frame_x)
 
 
 def new_page(page, title):
@@ -159,7 +161,7 @@ def page5():
     new_page("help5.svg", "More bubbles")
     picture = (bubble(170, 190, "hotel/request/dirty_dish.svg", 2.2) + caption(170, 316, "dirty dishes") +
                bubble(345, 230, "hotel/request/laundry2.svg", 2.0) + caption(345, 356, "a laundry sack") +
-               bubble_of(520, 190, "hotel/request/wakeup/animwakeclock.svg", 2.2, (28, 30)) +
+               bubble_of(520, 190, "hotel/request/wakeup/animwakeclock.svg", 1.3, (64, 64), 0, 64) +
                caption(520, 316, "wake-up call") +
                bubble_of(695, 230, "hotel/request/exercise.svg", 1.3, None, 26) + caption(695, 356, "spa or gym") +
                bubble(850, 190, "hotel/request/dogrequest.svg", 2.2) + caption(850, 316, "a barking dog"))
@@ -169,7 +171,7 @@ def page5():
     rows = rows[:-2] + [picture, lines4((
         "Plate and spoon, or a sack after the spa or the gym: tap the room,",
         "then carry what she takes out to the laundry room.",
-        "A clock: tap the room to wake the guests. Spa or gym: they go alone.",
+        "A ringing clock: tap the room to wake them. Spa or gym: they go alone.",
         "A dog: a dog barks on their floor. Fetch dog food, then tap the dog."))] + rows[-2:]
     with open(page, "w") as f:
         f.write("\n".join(rows))

@@ -23,11 +23,12 @@ ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file
 INK = "#5e2301"
 MARK = "<!-- level news cards -->"
 
-# Level -> pictures (path without extension; an animation uses its .xml's first frame).
+# Level -> pictures (path without extension; an animation uses its .xml's first
+# frame, or the frame named "path#n").
 NEWS = {
     1: ["hotel/misc/key_icon", "hotel/misc/luggage_icon"],
     2: ["hotel/request/towel"],
-    3: ["hotel/request/wakeup/animwakeclock"],
+    3: ["hotel/request/wakeup/animwakeclock#2"],
     4: ["hotel/request/swimingpool", "hotel/request/exercise"],
     5: ["hotel/request/dirty_dish", "hotel/items/beverage"],
     6: ["hotel/characters/dog/anim_dog", "hotel/characters/dog/dogfoodbag"],
@@ -43,7 +44,9 @@ def frame_origin(level):
 
 
 def picture(rel):
-    """(inner svg body, viewBox, w, h) of a picture, cropped to its first frame."""
+    """(inner svg body, viewBox, w, h) of a picture, cropped to its first frame
+    (or the nth, for a rel ending in "#n")."""
+    rel, _, nth = rel.partition("#")
     with open(os.path.join(ROOT, rel + ".svg")) as f:
         text = f.read()
     m = re.search(r'<svg[^>]*width="([\d.]+)"[^>]*height="([\d.]+)"[^>]*viewBox="([^"]+)"[^>]*>(.*)</svg>', text, re.S)
@@ -51,9 +54,10 @@ def picture(rel):
     xml = os.path.join(ROOT, rel + ".xml")
     if os.path.exists(xml):
         with open(xml) as f:
-            fm = re.search(r'<frame [^>]*x="(\d+)" y="(\d+)" w="(\d+)" h="(\d+)"', f.read())
+            frames = re.findall(r'<frame [^>]*x="(\d+)" y="(\d+)" w="(\d+)" h="(\d+)"', f.read())
+        fm = frames[int(nth) - 1] if nth and len(frames) >= int(nth) else (frames[0] if frames else None)
         if fm:
-            x, y, w, h = (float(v) for v in fm.groups())
+            x, y, w, h = (float(v) for v in fm)
             box = "%g %g %g %g" % (x, y, w, h)
     return body, box, w, h
 

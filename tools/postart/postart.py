@@ -152,6 +152,38 @@ def bin_body(w=48, h=64):
             % (w - 14, h - 18, w - 22, w - 4, h - 32, h - 32, h - 32))
 
 
+# The buffet's four dishes, each its own colour and shape, so that a guest's
+# bubble matches one dish only: food colour, its outline.
+DISHES = {
+    1: ("#f08a24", "#9a4a08"),  # a stew: an orange heap
+    2: ("#62b536", "#2f6b12"),  # a salad: green leaves
+    3: ("#8a5ad8", "#47248f"),  # berries: a purple pile
+    4: ("#e8457f", "#8f1743"),  # a cake: a pink slice with cream
+}
+PLATE = '<ellipse cx="22" cy="21" rx="20" ry="7" fill="#fdfdfd" stroke="#8a8a8a" stroke-width="2"/>'
+
+
+def dish(n):
+    """Dish n on its plate, 44 x 30."""
+    food, rim = DISHES[n]
+    line = 'fill="%s" stroke="%s" stroke-width="1.6"' % (food, rim)
+    if n == 1:
+        top = ('<path d="M8 20 Q22 -1 36 20 Z" %s/>' % line +
+               '<path d="M14 15 Q18 8 23 7" stroke="#ffe0b8" stroke-width="1.8" fill="none"/>')
+    elif n == 2:
+        top = "".join('<ellipse cx="%g" cy="%g" rx="9" ry="4.5" transform="rotate(%d %g %g)" %s/>'
+                      % (x, y, a, x, y, line) for x, y, a in ((14, 15, -35), (30, 15, 35), (22, 12, 0)))
+        top += '<path d="M16 14 L27 12 M22 8 V16" stroke="%s" stroke-width="1" fill="none"/>' % rim
+    elif n == 3:
+        top = "".join('<circle cx="%g" cy="%g" r="4.6" %s/>' % (x, y, line)
+                      for x, y in ((13, 17), (22, 18), (31, 17), (17, 11), (27, 11), (22, 5.5)))
+    else:
+        top = ('<path d="M8 21 L36 21 L33 7 Z" %s/>' % line +
+               '<path d="M10 17 L35 17" stroke="#fff4e0" stroke-width="2.4"/>'
+               '<path d="M33 7 L36 21" stroke="#fff4e0" stroke-width="2"/>')
+    return PLATE + top
+
+
 def dish_pile(w=30, h=16):
     return "".join('<ellipse cx="15" cy="%d" rx="13" ry="4" fill="#fdfdfd" stroke="#8a8a8a" stroke-width="1.5"/>'
                    % y for y in (11, 7, 4))
@@ -355,13 +387,14 @@ def main():
                                            '<ellipse cx="9" cy="17" rx="6" ry="4.5" fill="#5b3fa0"/>'))
     write("hotel/fx/float_notes.lua", NOTES_FX % ("6, -30", "16, -20"))
     write("hotel/fx/float_notes2.lua", NOTES_FX % ("-16, -30", "-6, -20"))
-    # Buffet dishes and their highlights.
-    dishes = {1: ("#f4a261", "#e76f51"), 2: ("#8bc34a", "#558b2f"), 3: ("#ffd54f", "#f57f17"), 4: ("#ef9a9a", "#c62828")}
-    for n, (food, rim) in dishes.items():
-        body = ('<ellipse cx="22" cy="21" rx="20" ry="7" fill="#fdfdfd" stroke="#8a8a8a" stroke-width="2"/>'
-                '<ellipse cx="22" cy="15" rx="12" ry="8" fill="%s" stroke="%s" stroke-width="2"/>' % (food, rim))
+    # Buffet dishes, their highlights and the pictures of them the guests'
+    # bubbles show: the same plate and food, smaller.
+    for n in DISHES:
+        body = dish(n)
         write("hotel/dishes/dish%d.svg" % n, svg(44, 30, body))
         write("hotel/dishes/dish%dhilight.svg" % n, svg(44, 30, glow(44, 30, '<ellipse cx="22" cy="16" rx="19" ry="12"/>')))
+        write("hotel/dishes/dish%d_request_icon.svg" % n,
+              '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="28" viewBox="0 0 44 30">\n%s\n</svg>\n' % body)
     write("hotel/characters/dog/dogfoodhilight.svg", svg(40, 30, glow(40, 30, '<ellipse cx="20" cy="15" rx="17" ry="11"/>')))
 
 

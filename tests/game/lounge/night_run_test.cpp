@@ -66,9 +66,13 @@ TEST_F(NightRun, TwoWakeUpCallsShareOneAlarmUntilBothAreAnswered)
     const loungerun::TRunResult ringing = Play(level, touches, 600, "ringing");
     EXPECT_EQ(Count(ringing.run.log, "rings\n"), 2) << ringing.run.log;
     EXPECT_EQ(Count(ringing.run.log, "The wake-up alarm starts ringing"), 1);
-    // Both gauges red: the calls ring unanswered.
-    EXPECT_GT(loungerun::Pixels(ringing.frame, 330, 312, 400, 326, 231, 76, 60), 30);
-    EXPECT_GT(loungerun::Pixels(ringing.frame, 510, 312, 580, 326, 231, 76, 60), 30);
+    // Both gauges red with yellow stripes: the calls ring unanswered.
+    const auto ringingGauge = [&ringing](int x0, int x1) {
+        return loungerun::Pixels(ringing.frame, x0, 312, x1, 326, 231, 76, 60) +
+               loungerun::Pixels(ringing.frame, x0, 312, x1, 326, 255, 216, 58);
+    };
+    EXPECT_GT(ringingGauge(330, 400), 30);
+    EXPECT_GT(ringingGauge(510, 580), 30);
     std::string why;
     EXPECT_TRUE(goldentest::MatchesGolden("wakeup_calls_ringing", ringing.frame, 12, 0.01, &why)) << why;
 

@@ -132,6 +132,10 @@ public:
     std::shared_ptr<KGameSprite> getDoor() const { return mDoor; }
     const std::vector<std::shared_ptr<KGameSprite>>& getHoles() const { return mHoles; }
     const std::vector<std::shared_ptr<KGameSprite>>& getDoorFrames() const { return mDoorFrames; }
+    // The shaft's opening on the screen: where the cabin runs (the width of its
+    // inside), from the highest served floor's hole to the lowest's, the
+    // lobby's or the first floor's. Empty without the cabin's picture or holes.
+    ZI50::TRect getShaftOpening(bool lobby = true) const;
 
     // Dims the shaft, the cabin and the door frames (0 undims).
     void setOpaque(float alpha);

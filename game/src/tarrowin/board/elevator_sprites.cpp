@@ -11,6 +11,7 @@
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
+#include <algorithm>
 
 namespace {
 struct Offset { int x, y; };
@@ -175,6 +176,29 @@ void KElevator::setPosition(const ZI50::TVec2& lobbyPosition)
         mDoorFrames[i]->setLocation(base + ZI50::TVec2((float)kScaled((float)f.x), (float)kScaled((float)f.y)));
         ++i;
     }
+}
+
+ZI50::TRect KElevator::getShaftOpening(bool lobby) const
+{
+    ZI50::TRect opening;
+    if (!mInside || !mInside->GetTexture())
+        return opening;
+    const ZI50::TRect cabin = mInside->GetScreenRect(0);
+    bool any = false;
+    size_t i = 0;
+    for (int floor : mFloors) {
+        if (i >= mHoles.size())
+            break;
+        const std::shared_ptr<KGameSprite>& hole = mHoles[i++];
+        if (!hole || !hole->GetTexture() || (floor == 0 && !lobby))
+            continue;
+        const ZI50::TRect r = hole->GetScreenRect(0);
+        opening = any ? ZI50::TRect(cabin.left, std::min(opening.top, r.top), cabin.right,
+                                    std::max(opening.bottom, r.bottom))
+                      : ZI50::TRect(cabin.left, r.top, cabin.right, r.bottom);
+        any = true;
+    }
+    return opening;
 }
 
 void KElevator::setOpaque(float alpha)

@@ -137,6 +137,7 @@ void KOlvi::onUpdate(int dt)
     checkQueuDeadLock();
     checkAwaitedGroup();
     followCart();
+    guardPushedCart();
 }
 
 // --- actions ---
@@ -170,6 +171,7 @@ void KOlvi::walkToColumnIfValid(int floor, int column, std::function<void()> onA
 {
     mNoAdvance = noAdvance;
     mNotyOnDestiny = nullptr;
+    mServedRoom.reset();
     if (onArrive)
         mNotyOnDestiny = onArrive;
     // A target on another floor that no elevator reaches: the action is
@@ -302,6 +304,7 @@ void KOlvi::onDestinyWalk()
 void KOlvi::takeElevator()
 {
     KCharacter::takeElevator();
+    parkCartAtLift();
 }
 
 void KOlvi::onElevator()
@@ -316,6 +319,7 @@ void KOlvi::onElevator()
 void KOlvi::arriveElevator(int floor)
 {
     mOnElevator = false;
+    mCartParked = false;
     KCharacter::arriveElevator(floor);
 }
 

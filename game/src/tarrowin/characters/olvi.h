@@ -6,6 +6,7 @@
 // items in her hands or three to six in a cart, and hands them to guests.
 // Files: olvi.cpp (body, queueing, walking, elevators, sleepwalkers),
 // olvi_anims.cpp (strips and one-off animations), olvi_cart.cpp (the cart),
+// olvi_cartstand.cpp (where the cart stands, and where she stands with it),
 // olvi_carry.cpp (slots, picking up and removing items), olvi_items.cpp
 // (item sprites and their places), olvi_requests.cpp (who wants what is
 // carried), olvi_deliveries.cpp (arrivals at guests and dogs),
@@ -161,20 +162,65 @@ public:
     void setOpaqueCart(float alpha);
     void setLocationCart(const ZI50::TVec2& p);
     void setPostionCart(cartDir_t dir);
+    // The cart's point in placement dir with her feet at feet, and the
+    // frame of its pictures there (0 down a slope, 1 flat, 2 up).
+    ZI50::TVec2 cartPointFor(cartDir_t dir, ZI50::TVec2 feet) const;
+    static int cartFrameFor(cartDir_t dir);
+    static bool isCartLeft(cartDir_t dir);
+    // The placement on her other side (the cart turned round).
+    static cartDir_t mirroredCartDir(cartDir_t dir);
     void changeCartDirection(bool toLeft) override;
     void setCartLeft();
     void setCartRight();
     void resetDirCart();
     // The cart follows the walking direction.
     void updateCartLoc();
-    // The standing cart turns away from a floor end and fits the slope, and
-    // takes the side where it covers less of what a player reads.
+
+    // --- where the cart stands (olvi_cartstand.cpp) ---
+    // The standing cart turns away from a floor end and fits the slope, then
+    // takes the placement that hides least (placeStandingCart).
     void updateCartLocStand();
+    // Her side as placed, her other side or her back, whichever hides least:
+    // first nothing of the room she serves (its door, number, plate and
+    // stars, guests, bubble and hearts) and nothing off the screen, then no
+    // post, shaft opening or room's laundry bag or dish, then as little as it
+    // can of the other doors, bubbles and hearts.
+    void placeStandingCart();
     // The cart hangs in the stage's cart layer (under the guests) and
-    // follows her there every update.
+    // follows her there every update; parked by a lift while she rides.
     void followCart();
-    // How much the cart where it stands covers of what a player reads.
-    long cartCoverage() const;
+    // What the cart would hide standing at box, in square pixels, by how
+    // much it matters: what it must not hide, what it should not, the rest.
+    struct CartCover {
+        long must = 0;
+        long hard = 0;
+        long soft = 0;
+        bool operator<(const CartCover& o) const
+        {
+            return must != o.must ? must < o.must : hard != o.hard ? hard < o.hard : soft < o.soft;
+        }
+    };
+    CartCover cartCoverAt(const ZI50::TRect& box, const std::shared_ptr<KRoom>& served) const;
+    // The screen box of the cart in placement dir with her feet at feet:
+    // its body and front wall, and what it carries as far as that stands out
+    // of them now; empty without a cart. cartBoxAt: body and wall only, the
+    // cart's point at p.
+    ZI50::TRect cartBoxFor(cartDir_t dir, ZI50::TVec2 feet) const;
+    ZI50::TRect cartBoxAt(cartDir_t dir, ZI50::TVec2 p) const;
+    // Where she stands to serve a room: its own stand point.
+    ZI50::TVec2 standAt(const std::shared_ptr<KRoom>& room) const override;
+    // Where no placement beside her spares the room served and the screen
+    // (and the posts and shafts), the nearest column of her floor and slope
+    // where the cart does: its placement, shift and move from her feet
+    // (left as they are where there is none).
+    void leaveCartNearBy(const std::shared_ptr<KRoom>& served, cartDir_t* dir, int* shift, ZI50::TVec2* moved) const;
+    // Walking, the cart she pushes goes behind her where in front it would
+    // leave the screen or run into the opening of the lift she walks to.
+    void guardPushedCart();
+    // Waiting for a lift, she leaves the cart beside its opening; it stays
+    // there in sight while she rides and comes along when she gets out.
+    void parkCartAtLift();
+    bool isCartParked() const { return mCartParked; }
     bool hasCart() const { return mHasCart; }
     int getCartSlots() const { return mCartSlots; }
     cartDir_t getCartDir() const { return mCartDir; }
@@ -316,6 +362,13 @@ protected:
     std::shared_ptr<KGameSprite> mCartSprite;
     // Where the cart stands from her sprite's point, while it hangs apart.
     ZI50::TVec2 mCartOffset;
+    // The cart went behind her on this stretch of her walk (guardPushedCart).
+    bool mCartTrailing = false;
+    // The cart stands by the lift she rides (parkCartAtLift).
+    bool mCartParked = false;
+    // The room she serves now: the last arrival at a room or its group,
+    // until her next action starts.
+    std::weak_ptr<KRoom> mServedRoom;
     bool mCartFlipped;
     std::vector<bool> mFreeLocCarrying;
     // Groups whose first request wants a carried kind. Held weakly: a group

@@ -64,6 +64,7 @@ void KOlvi::onRoomDestiny(const std::shared_ptr<KRoom>& room)
 {
     if (!room)
         return;
+    mServedRoom = room;
     std::shared_ptr<KCustomerGroup> group = room->getCurrentCustomer();
     const int state = room->getRoomState();
     if (room->needCleanWaterJacuzzi() && isCarryingItem(ITEM_MOP, -1)) {

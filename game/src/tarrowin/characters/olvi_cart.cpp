@@ -3,7 +3,8 @@
 // a container sprite under the heroine's sprite, at one of six placements:
 // left or right of her on the flat, up or down a slope on either side. The
 // placement follows her walking direction, turns away from the ends of a
-// floor and fits the slope beside her when she stands.
+// floor and fits the slope beside her when she stands (where it stands then,
+// and where she stands with it: olvi_cartstand.cpp).
 // Depends on olvi.h, level/stageservices.h, board/map.h, toskel factory and media.
 #include "cv/animatedtexture.h"
 #include "tarrowin/board/map.h"
@@ -18,11 +19,6 @@ namespace {
 ZI50::str cartAsset(const char* base, int slots, const char* tail)
 {
     return ZI50::str::getFormattedUnsafe("hotel/misc/cart/%s%d%s", base, slots, tail);
-}
-
-bool isLeft(KOlvi::cartDir_t dir)
-{
-    return dir == KOlvi::CART_LEFT || dir == KOlvi::CART_LEFT_UP || dir == KOlvi::CART_LEFT_DOWN;
 }
 
 // Extra placement of the cart by placement and venue, in units.
@@ -121,30 +117,52 @@ void KOlvi::setLocationCart(const ZI50::TVec2& p)
         mCartSprite->setLocation(p);
 }
 
+bool KOlvi::isCartLeft(cartDir_t dir)
+{
+    return dir == CART_LEFT || dir == CART_LEFT_UP || dir == CART_LEFT_DOWN;
+}
+
+KOlvi::cartDir_t KOlvi::mirroredCartDir(cartDir_t dir)
+{
+    switch (dir) {
+    case CART_RIGHT: return CART_LEFT;
+    case CART_RIGHT_DOWN: return CART_LEFT_UP;
+    case CART_RIGHT_UP: return CART_LEFT_DOWN;
+    case CART_LEFT: return CART_RIGHT;
+    case CART_LEFT_DOWN: return CART_RIGHT_UP;
+    case CART_LEFT_UP: return CART_RIGHT_DOWN;
+    }
+    return dir;
+}
+
+int KOlvi::cartFrameFor(cartDir_t dir)
+{
+    if (dir == CART_LEFT || dir == CART_RIGHT)
+        return 1;
+    return dir == CART_RIGHT_UP || dir == CART_LEFT_UP ? 2 : 0;
+}
+
+ZI50::TVec2 KOlvi::cartPointFor(cartDir_t dir, ZI50::TVec2 feet) const
+{
+    if (isCartLeft(dir))
+        feet.x -= offsetCart.y - (float)kScaled(10);
+    else
+        feet.x += offsetCart.x;
+    feet.y += offsetCart.z;
+    return feet + venueAdjustment(dir, getVenue());
+}
+
 void KOlvi::setPostionCart(cartDir_t dir)
 {
     if (!mCartAnim)
         return;
-    ZI50::TVec2 p = getLocationSprite();
-    if (isLeft(dir)) {
-        mCartSide = -1;
-        p.x -= offsetCart.y - (float)kScaled(10);
-        flipAnimCart(true);
-    } else {
-        mCartSide = 1;
-        p.x += offsetCart.x;
-        flipAnimCart(false);
-    }
-    p.y += offsetCart.z;
-    p += venueAdjustment(dir, getVenue());
+    mCartSide = isCartLeft(dir) ? -1 : 1;
+    flipAnimCart(isCartLeft(dir));
+    const ZI50::TVec2 p = cartPointFor(dir, getLocationSprite());
     mCartOffset = p - getLocationSprite();
     setLocationCart(p);
 
-    int frame = 0;
-    if (dir == CART_LEFT || dir == CART_RIGHT)
-        frame = 1;
-    else if (dir == CART_RIGHT_UP || dir == CART_LEFT_UP)
-        frame = 2;
+    const int frame = cartFrameFor(dir);
     mCartAnim->SetCurrentFrame(frame);
     if (mCartMask)
         mCartMask->SetCurrentFrame(frame);
@@ -159,40 +177,25 @@ void KOlvi::changeCartDirection(bool toLeft)
 {
     if (!mHasCart || !mCartAnim)
         return;
-    cartDir_t dir = mCartDir;
-    if (toLeft) {
-        if (dir == CART_RIGHT)
-            dir = CART_LEFT;
-        else if (dir == CART_RIGHT_DOWN)
-            dir = CART_LEFT_UP;
-        else if (dir == CART_RIGHT_UP)
-            dir = CART_LEFT_DOWN;
-    } else {
-        if (dir == CART_LEFT)
-            dir = CART_RIGHT;
-        else if (dir == CART_LEFT_DOWN)
-            dir = CART_RIGHT_UP;
-        else if (dir == CART_LEFT_UP)
-            dir = CART_RIGHT_DOWN;
-    }
-    setPostionCart(dir);
+    // A cart already on the side asked for stays as it is placed.
+    setPostionCart(isCartLeft(mCartDir) == toLeft ? mCartDir : mirroredCartDir(mCartDir));
 }
 
 void KOlvi::setCartLeft()
 {
-    if (!isLeft(mCartDir))
+    if (!isCartLeft(mCartDir))
         changeCartDirection(true);
 }
 
 void KOlvi::setCartRight()
 {
-    if (isLeft(mCartDir))
+    if (isCartLeft(mCartDir))
         changeCartDirection(false);
 }
 
 void KOlvi::resetDirCart()
 {
-    const bool left = isLeft(mCartDir);
+    const bool left = isCartLeft(mCartDir);
     changeCartDirection(!left);
     changeCartDirection(left);
 }
@@ -201,6 +204,9 @@ void KOlvi::updateCartLoc()
 {
     if (!mCartAnim || !mHasCart)
         return;
+    // A new stretch of the walk: she pushes the cart again.
+    mCartTrailing = false;
+    mCartParked = false;
     switch (getDirection()) {
     case kDirLeft: setPostionCart(CART_LEFT); break;
     case kDirRight: setPostionCart(CART_RIGHT); break;
@@ -211,83 +217,6 @@ void KOlvi::updateCartLoc()
     case kDirLeftUp: setPostionCart(CART_LEFT_UP); break;
     case kDirRightUp: setPostionCart(CART_RIGHT_UP); break;
     default: break;
-    }
-}
-
-void KOlvi::followCart()
-{
-    if (!mCartSprite || !getSprite() || mCartSprite->GetParent() == getSprite().get())
-        return;
-    mCartSprite->SetVisible(getSprite()->IsVisible());
-    const ZI50::TVec2 at = getLocationSprite() + mCartOffset;
-    if (mCartSprite->getLocation() != at)
-        mCartSprite->setLocation(at);
-}
-
-long KOlvi::cartCoverage() const
-{
-    std::shared_ptr<KStageServices> stage = getStage();
-    if (!mCartSprite || !stage)
-        return 0;
-    // The posts, guests and bubbles stand over the cart: it hides only what
-    // the board draws (its dishes, switches, laundry and shafts: a cart in a
-    // shaft stands in the wall) and what leaves the screen.
-    return stage->coveredUnderPosts(mCartSprite->GetScreenRect(-1));
-}
-
-void KOlvi::updateCartLocStand()
-{
-    std::shared_ptr<KMap> map = getMap();
-    if (!mHasCart || !map)
-        return;
-    const int floor = (int)mLocationGrid.x;
-    const int column = (int)mLocationGrid.y;
-    // Distances in units, counted as columns.
-    const int nearEnd = kScaled(10);
-    const int beside = kScaled(4);
-    if (map->getLastColumn(floor) <= column + nearEnd)
-        setCartLeft();
-    else if (map->getFirstColumn(floor) >= column - nearEnd)
-        setCartRight();
-
-    if (mCartDir == CART_LEFT_UP && map->getAngleForColumn(column - beside) == ANGLE_HORIZONTAL)
-        setPostionCart(CART_LEFT);
-    else if (mCartDir == CART_RIGHT_UP && map->getAngleForColumn(column + beside) == ANGLE_HORIZONTAL)
-        setPostionCart(CART_RIGHT);
-    else if (mCartDir == CART_RIGHT && map->getAngleForColumn(column + beside) == ANGLE_FALLING)
-        setPostionCart(CART_RIGHT_DOWN);
-    else if (mCartDir == CART_LEFT && map->getAngleForColumn(column - beside) == ANGLE_RISING)
-        setPostionCart(CART_LEFT_DOWN);
-
-    // The other side, when the cart there covers less of the doors, the
-    // posts, the bubbles and hearts, the shafts and the screen's edges (in
-    // a level: in the shop's preview it stands as placed).
-    if (!mCartSprite || mCartSprite->GetParent() == getSprite().get())
-        return;
-    followCart();
-    const cartDir_t chosen = mCartDir;
-    long best = cartCoverage();
-    if (best == 0)
-        return;
-    changeCartDirection(!isLeft(chosen));
-    followCart();
-    const cartDir_t other = mCartDir;
-    const long there = cartCoverage();
-    cartDir_t side = there < best ? other : chosen;
-    best = std::min(best, there);
-    setPostionCart(side);
-    followCart();
-    if (best == 0)
-        return;
-    // Both sides cover something: the cart stands behind her instead, its
-    // middle at her feet, when that covers less.
-    const ZI50::TVec2 sideOffset = mCartOffset;
-    const ZI50::TRect box = mCartSprite->GetScreenRect(-1);
-    mCartOffset.x += getLocationSprite().x - (float)(box.left + box.right) / 2.0f;
-    followCart();
-    if (cartCoverage() >= best) {
-        mCartOffset = sideOffset;
-        followCart();
     }
 }
 

@@ -85,7 +85,7 @@ void KOlvi::goToCustomer(const std::shared_ptr<KCustomerGroup>& group)
             self->onCustomerDestiny(group);
     };
     std::shared_ptr<KRoom> room = group->getRoom();
-    const ZI50::TVec2 stand = room ? room->getOlviStandLoc() : group->getLocationGrid();
+    const ZI50::TVec2 stand = room ? standAt(room) : group->getLocationGrid();
     setWalkByClick((int)stand.x, (int)stand.y, arrive, groupMarkPoint(*map, *group), false);
 }
 
@@ -112,6 +112,7 @@ ZI50::TVec2 KOlvi::groupMarkPoint(KMap& map, const KCustomerGroup& group)
 
 void KOlvi::onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group)
 {
+    mServedRoom = group ? group->getRoom() : nullptr;
     std::shared_ptr<KStageServices> stage = getStage();
     bool waterCheck = false;
     if (group->isAffectedByGhost()) {
@@ -189,9 +190,12 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
             }
         } else if (how == kHandedWakeUp) {
             // A call still in its waiting phase cannot be answered yet: the tap
-            // shows refused at its mark instead of ending with nothing done.
-            if (!group->isWakeUpRinging())
+            // shows refused at its mark, and the door says why.
+            if (!group->isWakeUpRinging()) {
                 refuseRunningAction();
+                if (room)
+                    room->showNotYet(true);
+            }
             else if (stage && stage->getWakeUpPhone())
                 stage->getWakeUpPhone()->wakeUpCustomer(group);
             else

@@ -192,6 +192,8 @@ void KOlvi::checkOutSCar()
         changeCartDirection(true);
     if (std::abs(column - map->getFirstColumn(floor)) < nearEnd)
         changeCartDirection(false);
+    // Turned or not, it stands where it hides least.
+    placeStandingCart();
 }
 
 bool KOlvi::carriesUnwantedItem() const

@@ -6,6 +6,7 @@
 // draining patience twice as fast once its red phase has run out.
 // Main thread only. Depends on customergroup.h, kindtable.h, board/map.h, level/stageservices.h,
 // effects/progressbar.h, posts/wakeupphone.h.
+#include "cv/animatedtexture.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customer.h"
@@ -37,6 +38,27 @@ item_t firstKind(const std::shared_ptr<request>& r, bool* any)
 {
     *any = r && !r->items.empty() && r->items.front();
     return *any ? r->items.front()->kind : ITEM_FOOD;
+}
+
+// What an animation draws over all its frames, where it stands (the
+// wake-up clock grows when it rings).
+ZI50::TRect framesBox(KGameAnimatedSprite& anim)
+{
+    ZI50::TRect all = anim.GetScreenRect(0);
+    const std::shared_ptr<ZI50::TAnimatedTexture> texture = anim.GetAnimatedTexture();
+    const int frames = texture ? texture->GetNumFrames() : 0;
+    const int current = anim.GetCurrentFrame();
+    for (int i = 0; i < frames; ++i) {
+        anim.SetCurrentFrame(i);
+        const ZI50::TRect r = anim.GetScreenRect(0);
+        if (r.IsEmpty())
+            continue;
+        all = all.IsEmpty() ? r
+                            : ZI50::TRect(std::min(all.left, r.left), std::min(all.top, r.top),
+                                          std::max(all.right, r.right), std::max(all.bottom, r.bottom));
+    }
+    anim.SetCurrentFrame(current);
+    return all;
 }
 
 // The group's room number for the debug lines, 0 without a room.
@@ -175,10 +197,10 @@ void KCustomerGroup::startWakeUpWait(const std::shared_ptr<requestItem>& item)
     mWakeUpBar->setBarSprite(KFactory::createSprite(kWaitingBar));
     if (mWakeUpClock) {
         // Right of the bar, but on its own door (not the next one) and whole
-        // on the screen (a top-floor door's top is the screen's).
+        // on the screen (a top-floor door's top is the screen's), ringing too.
         ZI50::TVec2 clock = at + ZI50::TVec2(100, 0);
         mWakeUpClock->setLocation(clock);
-        const ZI50::TRect drawn = mWakeUpClock->GetScreenRect(0);
+        const ZI50::TRect drawn = framesBox(*mWakeUpClock);
         if (mRoom && drawn.right > drawn.left) {
             const ZI50::TRect door = mRoom->getRoomAreaBox();
             if (drawn.right > door.right)

@@ -22,6 +22,9 @@ public:
     virtual void setWalkByClick(int floor, int column, std::function<void()> onArrive, ZI50::TVec2 iconPos,
                                 bool noAdvance) = 0;
 
+    // Where she stands (floor, column) to serve the room at its door.
+    virtual ZI50::TVec2 standAt(const std::shared_ptr<KRoom>& room) const = 0;
+
     // The screen point of her feet standing at (floor, column); (-1, -1)
     // when she cannot tell (no board).
     virtual ZI50::TVec2 feetAt(int floor, int column) const

@@ -130,8 +130,12 @@ public:
     // of the rooms other than own, the posts, the bubbles and hearts of the
     // groups other than ownGroup, and what leaves the screen.
     virtual long coveredReading(const ZI50::TRect& box, const KRoom* own, const KCustomerGroup* ownGroup) const = 0;
-    // How much a box of the cart layer hides: the board's posts, the shafts,
-    // and what leaves the screen.
+    // How much of room a box covers: its door, number plate, numbers (the
+    // door closed and open) and stars, and its group's guests, bubble and
+    // hearts.
+    virtual long coveredOfRoom(const ZI50::TRect& box, const KRoom& room) const = 0;
+    // How much a box of the cart layer hides of the posts and the shafts'
+    // openings.
     virtual long coveredUnderPosts(const ZI50::TRect& box) const = 0;
     virtual std::shared_ptr<KGameEntity> getRoomSignContainer() const = 0;
     virtual void addToToppestLayer(const std::shared_ptr<ZI50::TSprite>& sprite) = 0;

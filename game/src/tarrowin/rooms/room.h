@@ -176,6 +176,9 @@ public:
     // turns a dropped group away for a reason the two texts do not name (it
     // is kept for another group, its floor is wet).
     void showIsRefused(bool show);
+    // The sign saying its guests still sleep ("WAKEUPNOTYET"), for 1000 ms: a
+    // wake-up call answered before it rings.
+    void showNotYet(bool show);
 
     // --- state changes ---
     // A lost group leaves: closed, free.
@@ -227,6 +230,7 @@ public:
     void loadDoormat();
     void createSignTextFull();
     void createSignTextSmall();
+    void createSignTextNotYet();
     // The no-entry sign alone, shown.
     void createSignPlain();
     // Guest-room layout of venues 1 to 5: the room sprite at the position,
@@ -291,8 +295,8 @@ protected:
     static void playSound(const char* name);
     // Runs a Lua assignment ("gActiveTime = 20.0;") in an effect's script.
     static void runFx(const std::shared_ptr<TFxSprite>& effect, const char* text);
-    // What the sign says: "ROOMFULL", "ROOMSMALL" or nothing.
-    enum class SignText { kFull, kSmall, kNone };
+    // What the sign says: "ROOMFULL", "ROOMSMALL", "WAKEUPNOTYET" or nothing.
+    enum class SignText { kFull, kSmall, kNotYet, kNone };
     // Shows or hides the sign sprite with its text.
     void showSign(bool show, SignText text);
     // Shows or hides a piece when it exists.

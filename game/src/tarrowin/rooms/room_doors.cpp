@@ -139,6 +139,11 @@ void KRoom::showIsRefused(bool show)
     showSign(show, SignText::kNone);
 }
 
+void KRoom::showNotYet(bool show)
+{
+    showSign(show, SignText::kNotYet);
+}
+
 void KRoom::showSign(bool show, SignText text)
 {
     // A sign that shows already is not shown again, so its first timer
@@ -154,6 +159,8 @@ void KRoom::showSign(bool show, SignText text)
         createSignTextFull();
     else if (text == SignText::kSmall)
         createSignTextSmall();
+    else if (text == SignText::kNotYet)
+        createSignTextNotYet();
     else
         createSignPlain();
     std::weak_ptr<KRoom> room = self();
@@ -191,6 +198,12 @@ void KRoom::createSignTextSmall()
 {
     if (mForbiddenSign)
         addSignText(mForbiddenSign, "ROOMSMALL");
+}
+
+void KRoom::createSignTextNotYet()
+{
+    if (mForbiddenSign)
+        addSignText(mForbiddenSign, "WAKEUPNOTYET");
 }
 
 void KRoom::createSignPlain()

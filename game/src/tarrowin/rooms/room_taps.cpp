@@ -67,7 +67,7 @@ bool KRoom::onMouseDown(int x, int y)
     if (!olvi)
         return true;
     // Spilled water is mopped from the room's own column.
-    const ZI50::TVec2 target = mWaterSpilled ? ZI50::TVec2((float)mFloor, (float)mColumn) : getOlviStandLoc();
+    const ZI50::TVec2 target = mWaterSpilled ? ZI50::TVec2((float)mFloor, (float)mColumn) : olvi->standAt(self());
     std::weak_ptr<KHeroine> heroine = olvi;
     std::shared_ptr<KRoom> room = self();
     olvi->setWalkByClick(

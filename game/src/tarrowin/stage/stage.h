@@ -298,9 +298,10 @@ public:
     // with onBoard, only those drawn with the board (under the cart): the
     // buffet's dishes, the switches, the laundry.
     std::vector<ZI50::TRect> getPostBoxes(bool onBoard = false) const;
-    // How much a box of the cart layer hides: the board's posts, the
-    // elevators' shafts, and what of it leaves the screen.
+    // How much a box of the cart layer hides of the posts and the
+    // elevators' shaft openings.
     long coveredUnderPosts(const ZI50::TRect& box) const override;
+    long coveredOfRoom(const ZI50::TRect& box, const KRoom& room) const override;
 
     // --- guest groups, luggage, pop-ups ---
     std::list<std::shared_ptr<KCustomerGroup>> getActiveCustomers() const override;

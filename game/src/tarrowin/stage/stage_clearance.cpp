@@ -1,13 +1,16 @@
 // KStage: what a player reads of the scene, for the pieces that choose where
 // they stand (a group's bubble and hearts, the heroine's cart): the rooms'
-// doors, the posts, the groups' bubbles and hearts, and the screen's edges.
+// doors with their numbers and groups, the posts, the shafts' openings, the
+// groups' bubbles and hearts, and the screen's edges.
 // Depends on stage.h, board/map.h, rooms/room.h, guests, posts.
 #include "cv/sprite.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/guests/customerdog.h"
+#include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
@@ -24,6 +27,7 @@
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/stage/stage.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
 
@@ -42,6 +46,21 @@ void addPost(std::vector<ZI50::TRect>& out, const std::shared_ptr<KGameEntity>& 
 bool shown(const ZI50::TSprite* s)
 {
     return s && s->IsShownOnScreen();
+}
+
+long coveredShown(const ZI50::TRect& box, const std::shared_ptr<ZI50::TSprite>& sprite, int depth)
+{
+    return sprite && sprite->IsShownOnScreen() ? (long)OverlapArea(box, sprite->GetScreenRect(depth)) : 0;
+}
+
+// The digits a room's number label draws: three of its font's size, centred
+// on the label's box (which is wider than its letters).
+ZI50::TRect digitsBox(KGameTextSprite& label)
+{
+    const ZI50::TRect box = label.GetScreenRect(0);
+    const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+    const int halfW = label.getSize() * 9 / 10, halfH = label.getSize() / 2;
+    return ZI50::TRect(cx - halfW, cy - halfH, cx + halfW, cy + halfH);
 }
 
 } // namespace
@@ -82,21 +101,38 @@ std::vector<ZI50::TRect> KStage::getPostBoxes(bool onBoard) const
 
 long KStage::coveredUnderPosts(const ZI50::TRect& box) const
 {
-    const ZI50::TRect screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    long covered = (long)(box.right - box.left) * (box.bottom - box.top) - OverlapArea(box, screen);
-    for (const ZI50::TRect& post : getPostBoxes(true))
+    long covered = 0;
+    // Every post: the board's are drawn under the cart, and a cart behind
+    // the others still crowds their pictures.
+    for (const ZI50::TRect& post : getPostBoxes())
         covered += OverlapArea(box, post);
-    // A shaft's picture: a cart over it would stand in the wall. One whose
-    // foot stands lower than the shaft's (in the lobby, before an elevator's
-    // door) stands in front of it.
+    // A shaft's opening above the lobby, where the cabin runs: a cart there
+    // would stand in the lift (the wall beside it is free). In the lobby it
+    // stands before the lift's door.
     if (mMap)
         for (const auto& lift : mMap->getElevators())
-            for (const auto& hole : lift->getHoles())
-                if (hole && hole->GetTexture()) {
-                    const ZI50::TRect shaft = hole->GetScreenRect(0);
-                    if (box.bottom <= shaft.bottom + kScaled(16))
-                        covered += OverlapArea(box, shaft);
-                }
+            covered += OverlapArea(box, lift->getShaftOpening(false));
+    return covered;
+}
+
+long KStage::coveredOfRoom(const ZI50::TRect& box, const KRoom& room) const
+{
+    long covered = OverlapArea(box, room.getRoomAreaBox());
+    covered += coveredShown(box, room.getPlate(), 0);
+    covered += coveredShown(box, room.getStarHolder(), -1);
+    // The door opens and closes: its numbers both ways.
+    for (const auto& label : {room.getNumberClosed(), room.getNumberOpen(), room.getNumberClosed2(),
+                              room.getNumberOpen2()})
+        if (label && label->GetTexture())
+            covered += OverlapArea(box, digitsBox(*label));
+    const std::shared_ptr<KCustomerGroup> group = room.getCurrentCustomer();
+    if (!group)
+        return covered;
+    covered += coveredShown(box, group->getBubble(), 0);
+    covered += coveredShown(box, group->getHeartsSprite(), -1);
+    for (const auto& guest : group->getCustomers())
+        if (guest && guest->getSprite() && guest->getSprite()->IsShownOnScreen())
+            covered += OverlapArea(box, grouplayout::guestFigure(guest->getLocationSprite()));
     return covered;
 }
 

@@ -1,0 +1,131 @@
+// A guest's bubble shows one dish of the buffet, and a player must find that
+// dish at a glance: in each hotel (its last level, its buffet as the level
+// lays it), a group at its door asks for each dish of the buffet in turn,
+// and the food's colour in the bubble's picture, as drawn, lies nearest to
+// the food of its own dish on the counter, and far from every other dish's.
+#include "autoplay_world.h"
+#include "busystage.h"
+#include "render_gl.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/request.h"
+#include "tarrowin/posts/buffettable.h"
+#include "toskel/media/gamesprite.h"
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace dishpictures {
+
+struct Colour {
+    double r = 0, g = 0, b = 0;
+    int pixels = 0;
+};
+
+double distance(const Colour& a, const Colour& b)
+{
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+}
+
+// The mean colour of the food in a sprite's picture, drawn alone where the
+// game draws it: its strongly coloured pixels (not the white plate, the
+// grey rim, the dark outlines nor the bubble).
+Colour foodColour(const std::shared_ptr<ZI50::TSprite>& sprite)
+{
+    ZI50::TDrawSpec spec;
+    std::vector<ZI50::TSprite*> chain;
+    for (ZI50::TSprite* p = sprite->GetParent(); p; p = p->GetParent())
+        chain.push_back(p);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        spec = (*it)->mDrawSpec.GetRelative(spec);
+    ZI50::rendertest::BeginFrame(0xFF000000u);
+    sprite->Draw(spec, 0);
+    ZI50::rendertest::EndFrame();
+    const ZI50::TRect box = sprite->GetScreenRect(0);
+    const std::vector<uint32_t> pixels = ZI50::rendertest::ScreenRect(box.left, box.top, box.right, box.bottom);
+    Colour c;
+    for (uint32_t argb : pixels) {
+        const double r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+        const double high = std::max(r, std::max(g, b)), low = std::min(r, std::min(g, b));
+        if (high < 90 || (high - low) / high < 0.4)
+            continue;
+        c.r += r, c.g += g, c.b += b, ++c.pixels;
+    }
+    if (c.pixels)
+        c.r /= c.pixels, c.g /= c.pixels, c.b /= c.pixels;
+    return c;
+}
+
+std::string show(const Colour& c)
+{
+    return "(" + std::to_string((int)c.r) + ", " + std::to_string((int)c.g) + ", " + std::to_string((int)c.b) + ")";
+}
+
+// The group, served its luggage, asks for the dish: its bubble's picture.
+std::shared_ptr<KGameSprite> askFor(const std::shared_ptr<KCustomerGroup>& group, int food,
+                                    const std::function<void()>& step)
+{
+    auto meal = std::make_shared<request>();
+    meal->items.push_back(std::make_shared<requestItem>(ITEM_FOOD, food));
+    busystage::Ask(group, meal);
+    for (int i = 0; i < 30; ++i)
+        step();
+    const auto shown = group->getActualRequest();
+    return shown && !shown->items.empty() ? shown->items.front()->icon : nullptr;
+}
+
+// Each bubble's food at least this far (RGB) from any other dish's, and
+// twice as far as from its own.
+const double kApart = 80.0;
+
+} // namespace dishpictures
+
+using namespace dishpictures;
+
+class AutoplayDishPictures : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(AutoplayDishPictures, EachBubbleMatchesOneDishOfTheBuffet)
+{
+    if (!ZI50::rendertest::Ready())
+        GTEST_SKIP() << "no GL to draw the pictures";
+    const int venue = GetParam();
+    autoplay::LevelWorld world;
+    const std::shared_ptr<KStage> stage = world.Story(venue * 10, 1);
+    ASSERT_TRUE(stage);
+    const std::shared_ptr<KBuffetTable> buffet = stage->getBuffetTable();
+    ASSERT_TRUE(buffet) << "hotel " << venue << "'s last level has no buffet";
+    const std::function<void()> step = [&world] { world.Step(); };
+    const busystage::Busy busy = busystage::MakeBusy(stage, step);
+    const std::vector<int> dishes = buffet->getDishes();
+    ASSERT_GE(dishes.size(), 2u);
+    std::vector<Colour> onCounter;
+    for (size_t slot = 0; slot < dishes.size(); ++slot)
+        onCounter.push_back(foodColour(buffet->getDishSprite((int)slot)));
+    std::string table;
+    // Groups a barking dog or a ghost disturbs put their requests off: the
+    // next group at its door asks then.
+    size_t next = 0;
+    for (size_t i = 0; i < dishes.size(); ++i) {
+        std::shared_ptr<KGameSprite> icon;
+        while (!icon && next < busy.atDoors.size())
+            icon = askFor(busy.atDoors[next++], dishes[i], step);
+        ASSERT_TRUE(icon) << "no group showed a bubble for dish " << dishes[i] + 1;
+        const Colour asked = foodColour(icon);
+        table += "\n  bubble of dish " + std::to_string(dishes[i] + 1) + " " + show(asked) + ":";
+        for (size_t j = 0; j < dishes.size(); ++j)
+            table += " dish " + std::to_string(dishes[j] + 1) + " " + show(onCounter[j]) + " at " +
+                     std::to_string((int)distance(asked, onCounter[j]));
+        const double own = distance(asked, onCounter[i]);
+        for (size_t j = 0; j < dishes.size(); ++j)
+            if (j != i)
+                EXPECT_TRUE(distance(asked, onCounter[j]) >= std::max(kApart, 2 * own))
+                    << "hotel " << venue << ": the bubble of dish " << dishes[i] + 1 << " is as near dish "
+                    << dishes[j] + 1 << " as its own";
+    }
+    std::printf("[ dishes ] hotel %d:%s\n", venue, table.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hotels, AutoplayDishPictures, ::testing::Values(1, 2, 3, 4, 5),
+                         [](const ::testing::TestParamInfo<int>& info) { return "hotel" + std::to_string(info.param); });
