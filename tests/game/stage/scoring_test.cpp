@@ -208,10 +208,10 @@ TEST_F(ScoringTest, FastServiceAddsItsBonusToThePoints)
 
 TEST_F(ScoringTest, PopUpsStayWholeOnTheScreenWhereTheyWereEarned)
 {
-    // A pop-up's box is 190 x 50 units from its point (the text right-aligned
-    // in it), wider for a longer line: a top-floor room's points rise on the
-    // top floor, and no text leaves the screen or breaks over two lines, the
-    // lost guests' label and a fast luggage's included.
+    // A pop-up's box is 190 x 50 units, drawn centred on its point (the text
+    // right-aligned in it), wider for a longer line: a top-floor room's points
+    // rise on the top floor, and no text leaves the screen or breaks over two
+    // lines, the lost guests' label and a fast luggage's included.
     const float w = (float)kScaled(190), h = (float)kScaled(50);
     struct Case {
         const char* what;
@@ -220,13 +220,14 @@ TEST_F(ScoringTest, PopUpsStayWholeOnTheScreenWhereTheyWereEarned)
         ZI50::TVec2 expected;  // the points' box
     } cases[] = {
         {"a top-floor room", ZI50::TVec2(300, (float)kScaled(50)), "", ZI50::TVec2(300, (float)kScaled(50))},
-        {"above the screen", ZI50::TVec2(300, -40), "", ZI50::TVec2(300, 0)},
-        {"past the left edge", ZI50::TVec2(-90, 300), "Customers lost!!", ZI50::TVec2(0, 300)},
-        {"a long label at the left edge", ZI50::TVec2(0, 300), "Luggage x2 Fast Service", ZI50::TVec2(0, 300)},
+        {"above the screen", ZI50::TVec2(300, -40), "", ZI50::TVec2(300, h / 2)},
+        {"past the left edge", ZI50::TVec2(-90, 300), "Customers lost!!", ZI50::TVec2(w / 2, 300)},
+        {"a long label at the left edge", ZI50::TVec2(0, 300), "Luggage x2 Fast Service", ZI50::TVec2(w / 2, 300)},
+        {"a clean room's label at the left edge", ZI50::TVec2(10, 300), "Clean room x2", ZI50::TVec2(w / 2, 300)},
         {"a long label at the right edge", ZI50::TVec2(1000, 300), "Luggage x2 Fast Service",
-         ZI50::TVec2(SCREEN_WIDTH - w, 300)},
-        {"past the right edge", ZI50::TVec2(1000, 300), "", ZI50::TVec2(SCREEN_WIDTH - w, 300)},
-        {"below the screen", ZI50::TVec2(300, 760), "", ZI50::TVec2(300, SCREEN_HEIGHT - h)},
+         ZI50::TVec2(SCREEN_WIDTH - w / 2, 300)},
+        {"past the right edge", ZI50::TVec2(1000, 300), "", ZI50::TVec2(SCREEN_WIDTH - w / 2, 300)},
+        {"below the screen", ZI50::TVec2(300, 760), "", ZI50::TVec2(300, SCREEN_HEIGHT - h / 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -243,13 +244,15 @@ TEST_F(ScoringTest, PopUpsStayWholeOnTheScreenWhereTheyWereEarned)
         EXPECT_FLOAT_EQ(shown[0]->mSprite->getLocation().x, c.expected.x);
         EXPECT_FLOAT_EQ(shown[0]->mSprite->getLocation().y, c.expected.y);
         for (const auto& popUp : shown) {
+            // The text's box is drawn centred on the pop-up's point.
             const ZI50::TVec2 b = popUp->mSprite->getLocation();
+            const float half = (float)popUp->boxWidth() / 2;
             const auto text = popUp->getTextSprite();
             SCOPED_TRACE(text->getText().std_str());
-            EXPECT_GE(b.x, 0.0f);
-            EXPECT_GE(b.y, 0.0f);
-            EXPECT_LE(b.x + popUp->boxWidth(), (float)SCREEN_WIDTH);
-            EXPECT_LE(b.y + h, (float)SCREEN_HEIGHT);
+            EXPECT_GE(b.x - half, 0.0f);
+            EXPECT_GE(b.y - h / 2, 0.0f);
+            EXPECT_LE(b.x + half, (float)SCREEN_WIDTH);
+            EXPECT_LE(b.y + h / 2, (float)SCREEN_HEIGHT);
             // The text's line fits its box, room left for the outline.
             ZI50::TTextGraphic line(text->getText(), 8192, 400, 0, text->getFont(), (uint32_t)text->getSize(),
                                     ZI50::TColor(1, 1, 1, 1));
