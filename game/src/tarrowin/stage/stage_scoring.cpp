@@ -305,12 +305,13 @@ void KStage::setScore(ZI50::TVec2 position, int points, int tip, const ZI50::str
 }
 
 namespace {
-// A pop-up's box (its text is right-aligned in it) moved onto the screen.
+// A pop-up's point moved so that its box (drawn centred on it, its text
+// right-aligned in it) stands on the screen.
 ZI50::TVec2 onScreen(ZI50::TVec2 p)
 {
     const float w = (float)kScaled(190), h = (float)kScaled(50);
-    p.x = std::max(0.0f, std::min(p.x, (float)SCREEN_WIDTH - w));
-    p.y = std::max(0.0f, std::min(p.y, (float)SCREEN_HEIGHT - h));
+    p.x = std::max(w / 2, std::min(p.x, (float)SCREEN_WIDTH - w / 2));
+    p.y = std::max(h / 2, std::min(p.y, (float)SCREEN_HEIGHT - h / 2));
     return p;
 }
 } // namespace
