@@ -161,15 +161,17 @@ void KOlvi::placeStandingCart()
     cartDir_t best = placed;
     int bestShift = 0;
     CartCover least = cartCoverAt(own, served);
-    if (cartCoverAt(cartBoxFor(mirroredCartDir(placed), feet), served) < least) {
+    const CartCover other = cartCoverAt(cartBoxFor(mirroredCartDir(placed), feet), served);
+    if (other < least) {
         best = mirroredCartDir(placed);
-        least = cartCoverAt(cartBoxFor(best, feet), served);
+        least = other;
     }
     const int back = centringShift(own, feet.x);
-    if (cartCoverAt(movedBy(own, back), served) < least) {
+    const CartCover behind = cartCoverAt(movedBy(own, back), served);
+    if (behind < least) {
         best = placed;
         bestShift = back;
-        least = cartCoverAt(movedBy(own, back), served);
+        least = behind;
     }
     ZI50::TVec2 moved(0, 0);
     if (least.must > 0 || least.hard > 0)
