@@ -5,7 +5,13 @@ compiler targets. A unity tree's batches are taken apart into their sources, eac
 its batch's flags. A source that compiles only beside its batch-mates (a header it
 never includes) or only on x86 (an intrinsic without a portable path) fails here.
 
-    compile_each.py TREE [--arm64] [--clang | --compiler CXX] [--jobs N] [-- EXTRA FLAGS...]
+    compile_each.py TREE [--arm64] [--arch-dependent] [--clang | --compiler CXX] [--jobs N] [-- EXTRA FLAGS...]
+
+With --arch-dependent only the sources whose own text, or a header of the project they
+include (at any depth), tests the machine (an x86 or Arm macro, an intrinsics header)
+are compiled: every other source reads the same project code on every machine, so one
+pass over all of them (for arm64) finds a header a source forgets, and the pass for
+another machine need only add the code that is that machine's own.
 
 The headers the tree generates (protobuf's messages) are made first, in a Ninja tree
 (another must be built first). Exits non-zero after printing each source that failed and
@@ -27,6 +33,10 @@ import time
 DROP_WITH_VALUE = {"-o", "-MF", "-MT", "-MQ", "-include"}
 DROP_ALONE = {"-c", "-MD", "-MMD", "-Winvalid-pch"}
 UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
+QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+# What code that depends on the machine mentions: its macros and intrinsics.
+MACHINE_MARKERS = re.compile(r"__x86_64__|__i386__|_M_X64|_M_IX86|__SSE|__AVX|__aarch64__|__ARM_NEON|__arm__"
+                             r"|\b_mm_|intrin\.h|arm_neon\.h")
 
 # arm64 with Debian's cross compiler (g++-aarch64-linux-gnu). Debian's arm64 -dev
 # packages are not installed beside the x86-64 ones, so the libraries' headers are the
@@ -83,12 +93,37 @@ def flags_of(entry):
     return args[0], out
 
 
+def machine_dependent(root, folders):
+    """The files of the folders whose text, or a project header they include at any
+    depth, mentions the machine."""
+    texts = {}
+    for folder in folders:
+        for dirpath, _, names in os.walk(folder):
+            for name in names:
+                if name.endswith((".h", ".hpp", ".inl", ".inc", ".c", ".cc", ".cpp")):
+                    path = os.path.join(dirpath, name)
+                    with open(path, encoding="utf-8", errors="replace") as f:
+                        texts[path] = f.read()
+    marked = {p for p, t in texts.items() if MACHINE_MARKERS.search(t)}
+    includes = {p: QUOTED_INCLUDE.findall(t) for p, t in texts.items()}
+    grew = True
+    while grew:  # a file that includes a marked header is marked too, until nothing changes
+        grew = False
+        for path, names in includes.items():
+            if path not in marked and any(m.endswith(os.sep + n) for n in names for m in marked):
+                marked.add(path)
+                grew = True
+    return marked
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("tree")
     ap.add_argument("--compiler", help="compiler to use instead of the tree's own")
     ap.add_argument("--arm64", action="store_true", help="for arm64, with Debian's cross compiler's libraries")
     ap.add_argument("--clang", action="store_true", help="parse with clang++ (for arm64 too) where it is installed")
+    ap.add_argument("--arch-dependent", action="store_true",
+                    help="only the sources whose code depends on the machine")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     argv = sys.argv[1:]
     extra = argv[argv.index("--") + 1:] if "--" in argv else []  # flags added after the tree's own
@@ -122,6 +157,9 @@ def main():
     if not jobs:
         print(f"compile_each: no source of engine/ or game/ in {opts.tree}", file=sys.stderr)
         return 1
+    if opts.arch_dependent:
+        marked = machine_dependent(root, folders)
+        jobs = {src: job for src, job in jobs.items() if os.path.realpath(src) in marked or src in marked}
 
     def run(src):
         directory, cmd = jobs[src]
@@ -138,8 +176,10 @@ def main():
             elif output.strip():
                 print(output, end="", flush=True)  # warnings
     name = (opts.compiler or "the tree's compiler") + (" for arm64" if opts.arm64 else "")
+    what = "sources of engine/ and game/ whose code depends on the machine" if opts.arch_dependent \
+        else "sources of engine/ and game/"
     t = os.times()
-    print(f"compile_each: {len(jobs) - failed} of {len(jobs)} sources of engine/ and game/ compile on their own "
+    print(f"compile_each: {len(jobs) - failed} of {len(jobs)} {what} compile on their own "
           f"with {name} ({time.monotonic() - start:.0f} s wall, {t.children_user + t.children_system:.0f} s CPU)")
     return 1 if failed else 0
 

@@ -5,7 +5,8 @@
 # whole project (benchmarks and tools too) optimised and runs the per-level
 # whole-game runs the sanitizer tree samples; the threaded tests run under
 # ThreadSanitizer. Each tree is a unity build; every source of the engine and the
-# game is also compiled on its own (syntax only), for x86-64 and for arm64.
+# game is also compiled on its own (syntax only) for arm64, and those whose code
+# depends on the machine for x86-64 too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -106,9 +107,9 @@ keep_costs() {
 # and shift tapped all over, every level's posts checked where they stand, the golden pictures of hotels 2 to 5 and the later
 # hotels' openings. The sanitizer tree runs each path once, on
 # hotel 1 and on each hotel's last level (its busiest: every post, guest kind and
-# disaster of the hotel); the optimised gcc tree runs the repeats, and hotel 1's
-# whole campaign (its levels one by one are in the sanitizer tree's runs).
-repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|CampaignAutoplay\..*)$'
+# disaster of the hotel); the optimised gcc tree runs the repeats, and the
+# campaigns (each hotel's levels played in order, with the upgrades their scores buy).
+repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|CampaignAutoplay\..*|CampaignLimits/.*)$'
 
 # The whole-program runs (the real program driven through its menus and levels)
 # and the loops over every level's data spend most of their time in the engine
@@ -138,19 +139,21 @@ gcc_log=$(mktemp)
 # (the sanitizer tree compiles every test). It builds no bundle: it plays the
 # sanitizer tree's.
 # Then every source of engine/ and game/ is compiled on its own with this tree's
-# flags (scripts/compile_each.py), syntax only, by clang (a quarter cheaper than gcc):
-# for x86-64, and for arm64 with the C and C++ libraries of Debian's cross compiler. The unity batches hide a header a source forgets to
-# include (what an IDE or a packager, building without them, meets), and x86 alone
-# hides x86-only code. A tree built without unity batches would cost more: from an
-# empty cache this tree took 1089 s of CPU in batches and 3480 s without (the
-# same load), where compiling each source of engine/ and game/ on its own, syntax
-# only, takes about 890 s a pass.
+# flags (scripts/compile_each.py), syntax only, by clang (a quarter cheaper than gcc),
+# for arm64 with the C and C++ libraries of Debian's cross compiler; and for x86-64,
+# the sources whose code depends on the machine (the others read the same project
+# code on both). The unity batches hide a header a source forgets to include (what
+# an IDE or a packager, building without them, meets), and x86 alone hides x86-only
+# code. A tree built without unity batches would cost more: from an empty cache this
+# tree took 1089 s of CPU in batches and 3480 s without (the same load), where
+# compiling each source of engine/ and game/ on its own, syntax only, takes about
+# 890 s a pass.
 setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g0" \
     -DVANTREL_UNITY=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON -DVANTREL_TEST_FOLDERS="$2" \
     -DVANTREL_TEST_COMPILE_OPTIONS=-O0 "${@:3}" >/dev/null && cmake --build build -j"$1" || exit 1
     rc=0
-    python3 scripts/compile_each.py build --clang --jobs "$1" || rc=1
     python3 scripts/compile_each.py build --clang --arm64 --jobs "$1" || rc=1
+    python3 scripts/compile_each.py build --clang --arch-dependent --jobs "$1" || rc=1
     exit $rc' \
   _ "$jobs" "$gcc_folders" "${linker[@]}" >"$gcc_log" 2>&1 &
 gcc_pid=$!; bg_pids="$gcc_pid"
