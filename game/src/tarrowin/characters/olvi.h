@@ -302,8 +302,9 @@ public:
     // queued taps after it stay).
     void awaitGroup(const std::shared_ptr<KCustomerGroup>& group);
     // The wait's step: the group at its door is served and the queue goes
-    // on; a group that went elsewhere, left, or is not there within
-    // kAwaitGroupMs ends the wait with the action shown refused.
+    // on; a group that went elsewhere, left, is held up by a blocked
+    // corridor, or is not there within kAwaitGroupMs ends the wait with the
+    // action shown refused.
     void checkAwaitedGroup();
     static constexpr int kAwaitGroupMs = 20000;
     // At the lounge: lays a carried newspaper there, else shakes her head
