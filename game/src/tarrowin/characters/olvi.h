@@ -273,6 +273,9 @@ public:
     // Turns the standing cart away from the end of the floor.
     void checkOutSCar();
     const std::list<std::shared_ptr<itemCarrying>>& getCarryingItems() const { return mCarryingItems; }
+    // What she holds in her hands, each thing at its hand's place or moved
+    // in just enough to be whole on the screen (olvi_items.cpp).
+    void keepItemsOnScreen();
     const std::vector<bool>& getFreeLocCarrying() const { return mFreeLocCarrying; }
     const std::vector<item_t>& getNotRequestedList() const { return mNotRequestedList; }
     int getHandsState() const { return mHandsState.getState(); }
