@@ -490,38 +490,96 @@ TEST(AutoplayBusyLayout, DecorStandsClearOfTheShaftsOrWhollyBehindOne)
 
 // The lady who heralds a dog or a skater peeks in at either edge of the top
 // floor: a guest's size (no taller than the floor's height), whole on the
-// screen at her furthest in, and standing within the top floor's band.
-TEST(AutoplayPeekingLady, StandsWholeOnTheTopFloorAtAGuestsSize)
+// screen at her furthest in, and standing within the top floor's band. She
+// peeks in from behind what stands there: the posts, the doors and the
+// laundry machine (the second, fourth and fifth hotels have it at an end of
+// the top floor) are drawn over her, and her head stays in sight beside them.
+namespace {
+
+// The pixels of the box that differ between two screens.
+int changedPixels(const goldentest::TImageRGBA& a, const goldentest::TImageRGBA& b, const aim::Frame& box)
+{
+    int changed = 0;
+    for (int y = std::max(box.y0, 0); y < std::min(box.y1, a.height); ++y)
+        for (int x = std::max(box.x0, 0); x < std::min(box.x1, a.width); ++x) {
+            const size_t i = ((size_t)y * (size_t)a.width + (size_t)x) * 4;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs((int)a.pixels[i + c] - (int)b.pixels[i + c]) > 8) {
+                    ++changed;
+                    break;
+                }
+        }
+    return changed;
+}
+
+} // namespace
+
+TEST(AutoplayPeekingLady, StandsWholeOnTheTopFloorAtAGuestsSizeBehindWhatStandsThere)
 {
     autoplay::LevelWorld world;
+    const bool drawn = ZI50::rendertest::Ready();
     for (int venue = 1; venue <= autoplay::kLastVenue; ++venue) {
         SCOPED_TRACE("hotel " + std::to_string(venue));
         const std::shared_ptr<KStage> stage = world.Story(venue == 1 ? 8 : venue * 10, 1);
         ASSERT_TRUE(stage && stage->getMisteriousLady());
         const auto lady = stage->getMisteriousLady();
+        const goldentest::TImageRGBA without = drawn ? screen() : goldentest::TImageRGBA();
         lady->playLeft();
         lady->playRight();
-        for (int ms = 0; ms < 1000; ms += 16)
+        // Drawn as the game draws, so that her peek plays to its furthest in.
+        for (int ms = 0; ms < 1000; ms += 16) {
             world.Step();
+            if (drawn && ms % 96 == 0)
+                screen();
+        }
+        const goldentest::TImageRGBA with = drawn ? screen() : goldentest::TImageRGBA();
         const float floorHeight = (float)kScaled(120);
         const float topFloorFeet = stage->getMap()->calculatePosition(3, 20).y + (float)kScaled(100);
         for (const auto& figure : {lady->getPeekLeft(), lady->getPeekRight()}) {
             ASSERT_TRUE(figure && figure->IsVisible());
             const ZI50::TRect r = figure->GetScreenRect(0);
-            EXPECT_GE(r.left, 0);
-            EXPECT_LE(r.right, SCREEN_WIDTH);
+            const aim::Frame ink = aim::InkOf(figure);
+            EXPECT_GE(ink.x0, 0) << ink.show();
+            EXPECT_LE(ink.x1, SCREEN_WIDTH) << ink.show();
             EXPECT_GE(r.top, 0);
             EXPECT_LE(r.bottom - r.top, floorHeight) << "taller than a floor";
             EXPECT_LE(std::abs((float)r.bottom - topFloorFeet), (float)kScaled(12))
                 << "her feet at " << r.bottom << ", the top floor's at " << topFloorFeet;
-            // She peeks in from behind the posts: one at the screen's edge
-            // stays in sight.
             const aim::Frame her = aim::PictureOf(figure);
             const bool behind = readable::PostsDrawnOver(*stage, lady);
             for (const auto& post : posts(*stage)) {
                 const aim::Frame picture = aim::PostPicture(*post);
                 EXPECT_FALSE(!behind && !picture.empty() && her.overlaps(picture))
                     << "the lady " << her.show() << " over " << typeid(*post).name() << " " << picture.show();
+            }
+            if (!drawn)
+                continue;
+            // Her head (the middle third of her figure at her furthest in)
+            // shows; where a door or the laundry machine stands over her
+            // body, the picture there is the board's own.
+            const int third = (ink.x1 - ink.x0) / 3;
+            const aim::Frame head{ink.x0 + third, ink.y0 + (ink.y1 - ink.y0) / 8, ink.x1 - third,
+                                  ink.y0 + (ink.y1 - ink.y0) * 3 / 8};
+            EXPECT_GT(changedPixels(without, with, head), (head.x1 - head.x0) * (head.y1 - head.y0) / 4)
+                << "her head " << head.show() << " is hidden";
+            for (const auto& room : stage->getMap()->getListRooms(3)) {
+                // The columns the picture paints (a door's frame has clear
+                // margins, where she shows as she should).
+                aim::Frame door = aim::DoorPicture(*room);
+                if (!door.empty()) {
+                    const aim::Frame painted = aim::InkOf(room->getRoomState() == KRoom::kStateLaundry
+                                                              ? room->getLaundryMachine()
+                                                              : room->getDoor());
+                    door.x0 = painted.x0, door.x1 = painted.x1;
+                }
+                const aim::Frame under{std::max(door.x0, ink.x0), std::max(door.y0, ink.y0),
+                                       std::min(door.x1, ink.x1), std::min(door.y1, ink.y1)};
+                if (under.empty())
+                    continue;
+                const int area = (under.x1 - under.x0) * (under.y1 - under.y0);
+                EXPECT_LE(changedPixels(without, with, under), area / 10)
+                    << "the lady " << ink.show() << " drawn over room " << room->getNumber() << "'s "
+                    << door.show();
             }
         }
     }

@@ -2,6 +2,7 @@
 // registries, the decor levels kept on the board, and its drawing.
 #include "tarrowin/board/map.h"
 #include "cv/dbg.h"
+#include "cv/sprite.h"
 #include "tarrowin/board/boardhost.h"
 #include "tarrowin/board/elevator.h"
 #include "toskel/media/gamesprite.h"
@@ -297,6 +298,8 @@ void KMap::drawLiveLayers(const std::shared_ptr<KGameEntity>& overlay)
         drawIf(mTopLayer);
     if (overlay)
         drawIf(overlay);
+    if (mUnderRooms)
+        mUnderRooms->Draw(ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), -1);
     for (const auto& room : mRooms)
         room->draw();
     if (mVenue != 4)

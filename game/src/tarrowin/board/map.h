@@ -30,6 +30,7 @@ class KGameAnimatedSprite;
 class KGameSprite;
 class TFxSprite;
 namespace ZI50 {
+class TSprite;
 class TTexture;
 }
 
@@ -83,6 +84,9 @@ public:
     std::shared_ptr<KGameAnimatedSprite> getDoorFxColorMathText(room_type_t type, angles_t angle, color_t colour);
     // Whether the last bake drew into its texture (false: the board draws live).
     bool isBackgroundBaked() const { return mBackgroundBaked; }
+    // A picture drawn over the shafts and under the doors and the laundry
+    // machine (the peeking lady's), never baked; empty draws nothing.
+    void setUnderRooms(const std::shared_ptr<ZI50::TSprite>& sprite) { mUnderRooms = sprite; }
 
     // --- decor by venue and level (map_decor.cpp) ---
     void setLevelOrgan(int level);
@@ -253,6 +257,7 @@ public:
     std::shared_ptr<KGameEntity> mRootEntity;
     std::shared_ptr<KGameEntity> mBackLayer;
     std::shared_ptr<KGameEntity> mFrontLayer;
+    std::shared_ptr<ZI50::TSprite> mUnderRooms;
     std::shared_ptr<KGameSprite> mFloorSprite;
     std::shared_ptr<KGameSprite> mWallSprite;
     std::shared_ptr<KGameSprite> mOrganSprite;
@@ -300,7 +305,8 @@ private:
     // The layers in play's order: shafts and doors over the decor.
     void drawLayered();
     // What both draws put over the still layers: the lounge, the shafts,
-    // the overlay (when given), the rooms and the top and front layers.
+    // the overlay (when given), the picture under the rooms, the rooms and
+    // the top and front layers.
     void drawLiveLayers(const std::shared_ptr<KGameEntity>& overlay);
     // Building helpers (map_building.cpp).
     void createLayers();

@@ -1,8 +1,11 @@
 // KMisteriousLady: the two peek figures, their sounds and timers.
-// Depends on misteriouslady.h, specialhelpers.h, level/stageservices.h, toskel.
+// Depends on misteriouslady.h, specialhelpers.h, level/stageservices.h,
+// board/map.h, rooms/room.h, toskel.
 #include "tarrowin/characters/misteriouslady.h"
+#include "tarrowin/board/map.h"
 #include "tarrowin/characters/specialhelpers.h"
 #include "tarrowin/level/stageservices.h"
+#include "tarrowin/rooms/room.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
@@ -12,6 +15,42 @@ const char* const kStraight = "hotel/characters/misterious/misterious_lady.xml";
 const char* const kOblique = "hotel/characters/misterious/misterious_lady_obl.xml";
 // The top floor's corridor, where a walker's feet stand (design units).
 const float kFeetY = 100.0f;
+const int kTopFloor = 3;
+// Her head, at her furthest in, is the middle of her frame; its width is
+// this share of the frame's, and a few pixels more stay clear around it.
+const float kHeadShare = 26.0f / 80.0f;
+const float kHeadClear = 4.0f;
+
+// The picture a room shows in front of the corridor: its door, or the
+// laundry's machine.
+std::shared_ptr<KGameAnimatedSprite> frontPicture(const KRoom& room)
+{
+    return room.getRoomState() == KRoom::kStateLaundry ? room.getLaundryMachine() : room.getDoor();
+}
+
+// How far to move a figure whose frame spans [left, right) so that her head
+// stands clear of every top-floor door and machine: she stays behind them,
+// and where one stands at her edge she peeks out beside it. Positive moves
+// her right.
+float headClearance(const KMap& map, float left, float right)
+{
+    const float half = (right - left) * kHeadShare / 2.0f + kHeadClear;
+    const float middle = (left + right) / 2.0f;
+    float shift = 0.0f;
+    for (const std::shared_ptr<KRoom>& room : map.getListRooms(kTopFloor)) {
+        const std::shared_ptr<KGameAnimatedSprite> picture = room ? frontPicture(*room) : nullptr;
+        if (!picture)
+            continue;
+        const ZI50::TRect r = picture->GetScreenRect(0);
+        const float head0 = middle + shift - half, head1 = middle + shift + half;
+        if (r.IsEmpty() || (float)r.right <= head0 || (float)r.left >= head1)
+            continue;
+        // Out past the picture's nearer side.
+        const float toRight = (float)r.right - head0, toLeft = head1 - (float)r.left;
+        shift += toRight <= toLeft ? toRight : -toLeft;
+    }
+    return shift;
+}
 
 std::shared_ptr<KGameAnimatedSprite> figure(const char* file, bool mirrored, float x, float y)
 {
@@ -42,14 +81,37 @@ void KMisteriousLady::init()
         mPeekLeft = figure(kStraight, false, 0, kFeetY);
         mPeekRight = figure(kOblique, false, 750, kFeetY);
     }
-    getSprite()->AddChild(mPeekLeft, false);
-    getSprite()->AddChild(mPeekRight, false);
+    mLeftAt = mPeekLeft->getLocation();
+    mRightAt = mPeekRight->getLocation();
+    // She peeks in from behind the doors and the laundry machine that stand
+    // at the top floor's ends: the board draws her under its rooms.
+    std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
+    std::shared_ptr<ZI50::TSprite> holder = getSprite();
+    if (map) {
+        holder = KFactory::createSprite(ZI50::str());
+        map->setUnderRooms(holder);
+    }
+    holder->AddChild(mPeekLeft, false);
+    holder->AddChild(mPeekRight, false);
+}
+
+void KMisteriousLady::place(const std::shared_ptr<KGameAnimatedSprite>& f, const ZI50::TVec2& at)
+{
+    f->setLocation(at);
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
+    const ZI50::TRect r = f->GetScreenRect(0);
+    if (!map || r.IsEmpty())
+        return;
+    const float shift = headClearance(*map, (float)r.left, (float)r.right);
+    f->setLocation(at + ZI50::TVec2(shift, 0));
 }
 
 void KMisteriousLady::peek(const std::shared_ptr<KGameAnimatedSprite>& f, bool left)
 {
     if (!f)
         return;
+    place(f, left ? mLeftAt : mRightAt);
     f->SetVisible(true);
     f->Play("main");
     std::weak_ptr<KMisteriousLady> self = mSelf;

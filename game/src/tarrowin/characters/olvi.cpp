@@ -138,6 +138,7 @@ void KOlvi::onUpdate(int dt)
     checkAwaitedGroup();
     followCart();
     guardPushedCart();
+    keepItemsOnScreen();
 }
 
 // --- actions ---

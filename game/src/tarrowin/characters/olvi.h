@@ -273,6 +273,9 @@ public:
     // Turns the standing cart away from the end of the floor.
     void checkOutSCar();
     const std::list<std::shared_ptr<itemCarrying>>& getCarryingItems() const { return mCarryingItems; }
+    // What she holds in her hands, each thing at its hand's place or moved
+    // in just enough to be whole on the screen (olvi_items.cpp).
+    void keepItemsOnScreen();
     const std::vector<bool>& getFreeLocCarrying() const { return mFreeLocCarrying; }
     const std::vector<item_t>& getNotRequestedList() const { return mNotRequestedList; }
     int getHandsState() const { return mHandsState.getState(); }
@@ -302,8 +305,9 @@ public:
     // queued taps after it stay).
     void awaitGroup(const std::shared_ptr<KCustomerGroup>& group);
     // The wait's step: the group at its door is served and the queue goes
-    // on; a group that went elsewhere, left, or is not there within
-    // kAwaitGroupMs ends the wait with the action shown refused.
+    // on; a group that went elsewhere, left, is held up by a blocked
+    // corridor, or is not there within kAwaitGroupMs ends the wait with the
+    // action shown refused.
     void checkAwaitedGroup();
     static constexpr int kAwaitGroupMs = 20000;
     // At the lounge: lays a carried newspaper there, else shakes her head

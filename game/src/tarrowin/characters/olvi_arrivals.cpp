@@ -117,7 +117,10 @@ void KOlvi::checkAwaitedGroup()
         return;
     std::shared_ptr<KCustomerGroup> group = mAwaitedGroup.lock();
     const int state = group ? group->getGroupState().getState() : -1;
-    if (state == kGroupWalkingToRoom && getElapsedTime() - mAwaitedSince < kAwaitGroupMs)
+    // A group held up by a puddle or a fallen vase comes only once the way
+    // is cleared, often by her own next action: she stops waiting at once.
+    const bool blocked = group && group->isWaitingUnBlock();
+    if (state == kGroupWalkingToRoom && !blocked && getElapsedTime() - mAwaitedSince < kAwaitGroupMs)
         return;
     mAwaiting = false;
     mAwaitedGroup.reset();
@@ -125,6 +128,10 @@ void KOlvi::checkAwaitedGroup()
     if (state == kGroupWaitingLuggage) {
         // As if she arrived now; the arrival may hold the queue again.
         onCustomerDestiny(group);
+    } else if (blocked) {
+        ZI50::cvWriteDbg("The heroine stops waiting for the guests of room %d: their way is blocked",
+                         group->getRoomNum());
+        refuseRunningAction();
     } else {
         ZI50::cvWriteDbg("The heroine stops waiting for the guests of a room: they did not come");
         refuseRunningAction();

@@ -225,8 +225,36 @@ ZI50::TVec2 KOlvi::getPosLocCarrying(int slot, item_t kind, int sub)
 void KOlvi::updateItemsLoc()
 {
     const ZI50::TVec2 body = mBodySprite->getLocation();
-    for (const auto& item : mCarryingItems)
-        item->sprite->setLocation(body + getPosLocCarrying(item->slot, item->kind, item->subKind));
+    for (const auto& item : mCarryingItems) {
+        item->handAt = body + getPosLocCarrying(item->slot, item->kind, item->subKind);
+        item->sprite->setLocation(item->handAt);
+    }
+    keepItemsOnScreen();
+}
+
+void KOlvi::keepItemsOnScreen()
+{
+    if (mHasCart && mCartSprite)
+        return;
+    // By a lift or a floor's end at the screen's edge the outer hand's
+    // thing would be cut: it moves in by what it lacks.
+    for (const auto& item : mCarryingItems) {
+        if (!item->sprite || !item->sprite->GetParent())
+            continue;
+        item->sprite->setLocation(item->handAt);
+        const ZI50::TRect r = item->sprite->GetScreenRect(-1);
+        if (r.IsEmpty())
+            continue;
+        ZI50::TVec2 in(0, 0);
+        if (r.left < 0)
+            in.x = (float)-r.left;
+        else if (r.right > SCREEN_WIDTH)
+            in.x = (float)(SCREEN_WIDTH - r.right);
+        if (r.top < 0)
+            in.y = (float)-r.top;
+        if (in.x != 0 || in.y != 0)
+            item->sprite->setLocation(item->handAt + in);
+    }
 }
 
 void KOlvi::setVisibleCarryingItem(item_t kind, bool visible)
@@ -254,7 +282,9 @@ void KOlvi::showCarryingItem(const std::shared_ptr<itemCarrying>& item, bool sho
         item->sprite->SetLayer(kHandsLayer, true);
         if (getSprite())
             getSprite()->AddChild(item->sprite);
+        item->handAt = p;
         item->sprite->setLocation(p);
+        keepItemsOnScreen();
     } else {
         if (mCartMask)
             mCartSprite->RemoveChild(mCartMask);
