@@ -26,6 +26,7 @@ import shlex
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 # Options of the tree's own commands that name outputs or the precompiled header:
@@ -161,8 +162,16 @@ def main():
         marked = machine_dependent(root, folders)
         jobs = {src: job for src, job in jobs.items() if os.path.realpath(src) in marked or src in marked}
 
+    # Each compile writes the headers it read to a file of its own: with ccache in
+    # depend mode (CCACHE_DEPEND) a miss then costs one run of the compiler, not a run
+    # of the preprocessor first.
+    deps = tempfile.mkdtemp(prefix="compile_each-") if launcher else None
+    number = {src: n for n, src in enumerate(sorted(jobs))}
+
     def run(src):
         directory, cmd = jobs[src]
+        if deps:
+            cmd = cmd[:-1] + ["-MD", "-MF", os.path.join(deps, f"{number[src]}.d"), cmd[-1]]
         r = subprocess.run(cmd, cwd=directory, capture_output=True, text=True)
         return src, r.returncode, r.stdout + r.stderr
 
@@ -175,6 +184,8 @@ def main():
                 print(f"FAILED: {os.path.relpath(src, root)}\n{output}", flush=True)
             elif output.strip():
                 print(output, end="", flush=True)  # warnings
+    if deps:
+        shutil.rmtree(deps, ignore_errors=True)
     name = (opts.compiler or "the tree's compiler") + (" for arm64" if opts.arm64 else "")
     what = "sources of engine/ and game/ whose code depends on the machine" if opts.arch_dependent \
         else "sources of engine/ and game/"
