@@ -237,10 +237,14 @@ void KOlvi::keepItemsOnScreen()
     if (mHasCart && mCartSprite)
         return;
     // By a lift or a floor's end at the screen's edge the outer hand's
-    // thing would be cut: it moves in by what it lacks.
+    // thing would be cut: it moves in by what it lacks. Her hands are where
+    // her body is now: she may have walked or left a lift since they were
+    // last placed.
+    const ZI50::TVec2 body = mBodySprite->getLocation();
     for (const auto& item : mCarryingItems) {
         if (!item->sprite || !item->sprite->GetParent())
             continue;
+        item->handAt = body + getPosLocCarrying(item->slot, item->kind, item->subKind);
         item->sprite->setLocation(item->handAt);
         const ZI50::TRect r = item->sprite->GetScreenRect(-1);
         if (r.IsEmpty())
