@@ -246,16 +246,7 @@ void KOlvi::keepItemsOnScreen()
             continue;
         item->handAt = body + getPosLocCarrying(item->slot, item->kind, item->subKind);
         item->sprite->setLocation(item->handAt);
-        const ZI50::TRect r = item->sprite->GetScreenRect(-1);
-        if (r.IsEmpty())
-            continue;
-        ZI50::TVec2 in(0, 0);
-        if (r.left < 0)
-            in.x = (float)-r.left;
-        else if (r.right > SCREEN_WIDTH)
-            in.x = (float)(SCREEN_WIDTH - r.right);
-        if (r.top < 0)
-            in.y = (float)-r.top;
+        const ZI50::TVec2 in = moveOntoScreen(item->sprite->GetScreenRect(-1));
         if (in.x != 0 || in.y != 0)
             item->sprite->setLocation(item->handAt + in);
     }
