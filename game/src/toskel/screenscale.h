@@ -24,3 +24,20 @@ inline ZI50::TVec2 scaled(float x, float y)
 {
     return ZI50::TVec2((float)kScaled(x), (float)kScaled(y));
 }
+
+// How far a drawn box must move to lie whole on the screen: in from the
+// left or right edge and down from the top (nothing on the board reaches
+// the bottom edge, where the HUD stands). An empty box stays.
+inline ZI50::TVec2 moveOntoScreen(const ZI50::TRect& r)
+{
+    ZI50::TVec2 in(0, 0);
+    if (r.IsEmpty())
+        return in;
+    if (r.left < 0)
+        in.x = (float)-r.left;
+    else if (r.right > SCREEN_WIDTH)
+        in.x = (float)(SCREEN_WIDTH - r.right);
+    if (r.top < 0)
+        in.y = (float)-r.top;
+    return in;
+}

@@ -130,6 +130,7 @@ public:
     const std::list<std::shared_ptr<KGameAnimatedSprite>>& getRiders() const { return mRiders; }
     std::shared_ptr<KGameSprite> getCabin() const { return mCabin; }
     std::shared_ptr<KGameSprite> getDoor() const { return mDoor; }
+    std::shared_ptr<KGameSprite> getInside() const { return mInside; }
     const std::vector<std::shared_ptr<KGameSprite>>& getHoles() const { return mHoles; }
     const std::vector<std::shared_ptr<KGameSprite>>& getDoorFrames() const { return mDoorFrames; }
     // The shaft's opening on the screen: where the cabin runs (the width of its
@@ -161,8 +162,9 @@ protected:
     void placeRider(const std::shared_ptr<KGameAnimatedSprite>& rider, bool flip);
     // Where riders stand in the cabin (their feet), on the screen.
     ZI50::TVec2 riderPlace() const;
-    // The riders in the cabin, drawn as themselves (elevator_riders.cpp).
-    void drawRiders(const ZI50::TDrawSpec& cabinSpec);
+    // The riders in the cabin, drawn as themselves, moved with the cabin's
+    // pictures by shift (elevator_riders.cpp).
+    void drawRiders(const ZI50::TDrawSpec& cabinSpec, const ZI50::TVec2& shift);
     // Sprites (elevator_sprites.cpp).
     std::shared_ptr<KGameSprite> createSpriteElevator(const ZI50::str& name);
     void setElevatorHoles();
@@ -187,6 +189,8 @@ protected:
     std::shared_ptr<KGameSprite> mInside;
     std::shared_ptr<KGameSprite> mObliquePatch;
     ZI50::TVec2 mPosition;
+    // How far the last drawing moved the cabin's pictures onto the screen.
+    ZI50::TVec2 mDrawShift;
     int mCurrentFloor;
     int mDestinationFloor;
     std::list<elevator_request_t> mRequests;

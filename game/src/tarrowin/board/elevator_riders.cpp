@@ -36,7 +36,7 @@ void drawShown(ZI50::TSprite& sprite, const ZI50::TDrawSpec& parent)
 
 } // namespace
 
-void KElevator::drawRiders(const ZI50::TDrawSpec& cabinSpec)
+void KElevator::drawRiders(const ZI50::TDrawSpec& cabinSpec, const ZI50::TVec2& shift)
 {
     const int count = (int)mRiders.size();
     if (count == 0)
@@ -45,7 +45,7 @@ void KElevator::drawRiders(const ZI50::TDrawSpec& cabinSpec)
         count > 1 ? std::min((float)kScaled(kRiderStep), (float)kScaled(kRidersSpan) / (float)(count - 1)) : 0.0f;
     // They stand around the middle of the cabin's inside picture (its
     // place and side differ by venue and wall), on its floor.
-    ZI50::TVec2 place = riderPlace();
+    ZI50::TVec2 place = riderPlace() + shift;
     if (mInside && mInside->GetTexture()) {
         const ZI50::TRect inside = mInside->GetRect(cabinSpec, 0);
         place.x = (float)(inside.left + inside.right) / 2.0f;

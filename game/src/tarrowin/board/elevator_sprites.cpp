@@ -183,7 +183,10 @@ ZI50::TRect KElevator::getShaftOpening(bool lobby) const
     ZI50::TRect opening;
     if (!mInside || !mInside->GetTexture())
         return opening;
-    const ZI50::TRect cabin = mInside->GetScreenRect(0);
+    // The shaft's opening, not where the last drawing moved the cabin to.
+    ZI50::TRect cabin = mInside->GetScreenRect(0);
+    cabin.left -= (int)mDrawShift.x;
+    cabin.right -= (int)mDrawShift.x;
     bool any = false;
     size_t i = 0;
     for (int floor : mFloors) {
@@ -222,19 +225,27 @@ void KElevator::draw()
     const float Y = (float)kScaled((float)o.y);
     const float offset = (float)mCabinOffset;
 
-    const ZI50::TVec2 inside = mPosition - ZI50::TVec2(X, Y + offset);
+    const ZI50::TDrawSpec& cabinSpec = mCabin->mDrawSpec;
+    ZI50::TVec2 inside = mPosition - ZI50::TVec2(X, Y + offset);
+    mInside->setLocation(inside);
+    // The cabin is taller than the room the screen leaves above the top
+    // floor, and a shaft at the board's right end reaches past the edge:
+    // there the cabin, its door and riders move in by what they lack.
+    const ZI50::TVec2 shift = mInside->GetTexture() ? moveOntoScreen(mInside->GetRect(cabinSpec, 0))
+                                                    : ZI50::TVec2(0, 0);
+    mDrawShift = shift;
+    inside += shift;
     mInside->setLocation(inside);
     mDoor->setLocation(inside);
     if (mObliquePatch) {
         if (venue == 5 && mAngle == ANGLE_RISING)
-            mObliquePatch->setLocation(mPosition - ZI50::TVec2(X + (float)kScaled(15), Y + offset));
+            mObliquePatch->setLocation(mPosition + shift - ZI50::TVec2(X + (float)kScaled(15), Y + offset));
         else
             mObliquePatch->setLocation(inside);
     }
-    const ZI50::TDrawSpec& cabinSpec = mCabin->mDrawSpec;
     drawWith(mInside, cabinSpec);
 
-    drawRiders(cabinSpec);
+    drawRiders(cabinSpec, shift);
     drawWith(mObliquePatch, cabinSpec);
     drawWith(mDoor, cabinSpec);
     for (const auto& frame : mDoorFrames)

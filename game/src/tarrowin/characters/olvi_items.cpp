@@ -237,21 +237,16 @@ void KOlvi::keepItemsOnScreen()
     if (mHasCart && mCartSprite)
         return;
     // By a lift or a floor's end at the screen's edge the outer hand's
-    // thing would be cut: it moves in by what it lacks.
+    // thing would be cut: it moves in by what it lacks. Her hands are where
+    // her body is now: she may have walked or left a lift since they were
+    // last placed.
+    const ZI50::TVec2 body = mBodySprite->getLocation();
     for (const auto& item : mCarryingItems) {
         if (!item->sprite || !item->sprite->GetParent())
             continue;
+        item->handAt = body + getPosLocCarrying(item->slot, item->kind, item->subKind);
         item->sprite->setLocation(item->handAt);
-        const ZI50::TRect r = item->sprite->GetScreenRect(-1);
-        if (r.IsEmpty())
-            continue;
-        ZI50::TVec2 in(0, 0);
-        if (r.left < 0)
-            in.x = (float)-r.left;
-        else if (r.right > SCREEN_WIDTH)
-            in.x = (float)(SCREEN_WIDTH - r.right);
-        if (r.top < 0)
-            in.y = (float)-r.top;
+        const ZI50::TVec2 in = moveOntoScreen(item->sprite->GetScreenRect(-1));
         if (in.x != 0 || in.y != 0)
             item->sprite->setLocation(item->handAt + in);
     }
