@@ -39,7 +39,7 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # Depend mode: ccache learns a source's headers from the compiler's own dependency
 # file, so a miss runs the compiler once instead of the preprocessor first (from an
-# empty cache a tenth less CPU to build a tree, a sixth less for the per-source passes).
+# empty cache on two cores this whole script took 4944 s of CPU with it, 6025 s without).
 export CCACHE_DEPEND=1
 export CTEST_OUTPUT_ON_FAILURE=1
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
