@@ -5,6 +5,7 @@
 // Depends on cv/math.h (the point type).
 #pragma once
 #include "cv/math.h"
+#include <algorithm>
 #include <cmath>
 
 constexpr float kGameScreenScale = 1.28f;
@@ -40,4 +41,12 @@ inline ZI50::TVec2 moveOntoScreen(const ZI50::TRect& r)
     if (r.top < 0)
         in.y = (float)-r.top;
     return in;
+}
+
+// A point moved so that a w x h box drawn centred on it lies on the screen.
+inline ZI50::TVec2 centredOnScreen(ZI50::TVec2 p, float w, float h)
+{
+    p.x = std::max(w / 2, std::min(p.x, (float)SCREEN_WIDTH - w / 2));
+    p.y = std::max(h / 2, std::min(p.y, (float)SCREEN_HEIGHT - h / 2));
+    return p;
 }

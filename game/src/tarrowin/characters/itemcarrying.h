@@ -5,7 +5,6 @@
 // Held by shared pointers in the heroine's list of carried items.
 // Depends on guests/kindtable.h (the kinds and their rows).
 #pragma once
-#include "cv/math.h"
 #include "tarrowin/guests/kindtable.h"
 #include <memory>
 
@@ -26,7 +25,4 @@ struct itemCarrying
     std::shared_ptr<KGameTextSprite> numberSprite;     // luggage only, child of sprite
     std::shared_ptr<KGameTextSprite> numberSpriteObl;  // luggage only, child of spriteObl
     int slot = -1;
-    // In the hands: where the hand holds it, in the heroine's picture; it is
-    // drawn moved from there as far as it takes to stay on the screen.
-    ZI50::TVec2 handAt;
 };

@@ -225,31 +225,25 @@ ZI50::TVec2 KOlvi::getPosLocCarrying(int slot, item_t kind, int sub)
 void KOlvi::updateItemsLoc()
 {
     const ZI50::TVec2 body = mBodySprite->getLocation();
+    // In her hands (no cart), by a lift or a floor's end at the screen's edge
+    // the outer hand's thing would be cut: it moves in by what it lacks.
+    const bool inHands = !mHasCart || !mCartSprite;
     for (const auto& item : mCarryingItems) {
-        item->handAt = body + getPosLocCarrying(item->slot, item->kind, item->subKind);
-        item->sprite->setLocation(item->handAt);
+        if (!item->sprite)
+            continue;
+        const ZI50::TVec2 hand = body + getPosLocCarrying(item->slot, item->kind, item->subKind);
+        item->sprite->setLocation(hand);
+        if (inHands && item->sprite->GetParent())
+            item->sprite->setLocation(hand + moveOntoScreen(item->sprite->GetScreenRect(-1)));
     }
-    keepItemsOnScreen();
 }
 
 void KOlvi::keepItemsOnScreen()
 {
-    if (mHasCart && mCartSprite)
-        return;
-    // By a lift or a floor's end at the screen's edge the outer hand's
-    // thing would be cut: it moves in by what it lacks. Her hands are where
-    // her body is now: she may have walked or left a lift since they were
-    // last placed.
-    const ZI50::TVec2 body = mBodySprite->getLocation();
-    for (const auto& item : mCarryingItems) {
-        if (!item->sprite || !item->sprite->GetParent())
-            continue;
-        item->handAt = body + getPosLocCarrying(item->slot, item->kind, item->subKind);
-        item->sprite->setLocation(item->handAt);
-        const ZI50::TVec2 in = moveOntoScreen(item->sprite->GetScreenRect(-1));
-        if (in.x != 0 || in.y != 0)
-            item->sprite->setLocation(item->handAt + in);
-    }
+    // Her hands are where her body is now: she may have walked or left a
+    // lift since they were last placed.
+    if (!mHasCart || !mCartSprite)
+        updateItemsLoc();
 }
 
 void KOlvi::setVisibleCarryingItem(item_t kind, bool visible)
@@ -277,7 +271,6 @@ void KOlvi::showCarryingItem(const std::shared_ptr<itemCarrying>& item, bool sho
         item->sprite->SetLayer(kHandsLayer, true);
         if (getSprite())
             getSprite()->AddChild(item->sprite);
-        item->handAt = p;
         item->sprite->setLocation(p);
         keepItemsOnScreen();
     } else {

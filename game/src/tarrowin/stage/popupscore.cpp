@@ -57,10 +57,7 @@ void KPopUpScore::makeText(int size)
     ZI50::TVec2 at = mSprite->getLocation();
     at.x -= (float)(width - before);
     // Whole on the screen: the text's box is drawn centred on the point.
-    const float halfWidth = (float)width / 2, halfHeight = (float)kScaled(50) / 2;
-    at.x = std::max(halfWidth, std::min(at.x, (float)SCREEN_WIDTH - halfWidth));
-    at.y = std::max(halfHeight, std::min(at.y, (float)SCREEN_HEIGHT - halfHeight));
-    mSprite->setLocation(at);
+    mSprite->setLocation(centredOnScreen(at, (float)width, (float)kScaled(50)));
 }
 
 KPopUpScore::~KPopUpScore() {}

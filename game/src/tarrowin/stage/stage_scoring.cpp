@@ -309,10 +309,7 @@ namespace {
 // right-aligned in it) stands on the screen.
 ZI50::TVec2 onScreen(ZI50::TVec2 p)
 {
-    const float w = (float)kScaled(190), h = (float)kScaled(50);
-    p.x = std::max(w / 2, std::min(p.x, (float)SCREEN_WIDTH - w / 2));
-    p.y = std::max(h / 2, std::min(p.y, (float)SCREEN_HEIGHT - h / 2));
-    return p;
+    return centredOnScreen(p, (float)kScaled(190), (float)kScaled(50));
 }
 } // namespace
 
