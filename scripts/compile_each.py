@@ -36,8 +36,8 @@ DROP_ALONE = {"-c", "-MD", "-MMD", "-Winvalid-pch"}
 UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
 QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 # What code that depends on the machine mentions: its macros and intrinsics.
-MACHINE_MARKERS = re.compile(r"__x86_64__|__i386__|_M_X64|_M_IX86|__SSE|__AVX|__aarch64__|__ARM_NEON|__arm__"
-                             r"|\b_mm_|intrin\.h|arm_neon\.h")
+MACHINE_MARKERS = re.compile(r"__x86_64|__amd64|__i386|_M_X64|_M_IX86|__SSE|__AVX|__aarch64__|__ARM_NEON|__arm__"
+                             r"|\b_mm_|__builtin_ia32_|__rdtsc|cpuid\.h|intrin\.h|arm_neon\.h|\b__asm__\b|\basm\s*\(|vector_size")
 
 # arm64 with Debian's cross compiler (g++-aarch64-linux-gnu). Debian's arm64 -dev
 # packages are not installed beside the x86-64 ones, so the libraries' headers are the

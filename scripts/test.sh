@@ -4,9 +4,9 @@
 # (when clang is present) each fuzz target for a short smoke run; gcc compiles the
 # whole project (benchmarks and tools too) optimised and runs the per-level
 # whole-game runs the sanitizer tree samples; the threaded tests run under
-# ThreadSanitizer. Each tree is a unity build; every source of the engine and the
-# game is also compiled on its own (syntax only) for arm64, and those whose code
-# depends on the machine for x86-64 too.
+# ThreadSanitizer. Each tree is a unity build, but the gcc tree compiles every
+# source of the engine and the game on its own; those whose code depends on the
+# machine are compiled for arm64 too (syntax only).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -142,23 +142,21 @@ gcc_log=$(mktemp)
 # the sanitizer tree leaves out; it builds only the test folders those are in
 # (the sanitizer tree compiles every test). It builds no bundle: it plays the
 # sanitizer tree's.
-# Then every source of engine/ and game/ is compiled on its own with this tree's
-# flags (scripts/compile_each.py), syntax only, by clang (a quarter cheaper than gcc),
-# for arm64 with the C and C++ libraries of Debian's cross compiler; and for x86-64,
-# the sources whose code depends on the machine (the others read the same project
-# code on both). The unity batches hide a header a source forgets to include (what
-# an IDE or a packager, building without them, meets), and x86 alone hides x86-only
-# code. A tree built without unity batches would cost more: from an empty cache this
-# tree took 1089 s of CPU in batches and 3480 s without (the same load), where
-# compiling each source of engine/ and game/ on its own, syntax only, takes about
-# 890 s a pass.
+# The engine's and the game's sources are compiled each on its own here
+# (VANTREL_UNITY_ENGINE_GAME=OFF), the rest in batches: unity batches hide a header a
+# source forgets to include, which an IDE or a packager, building without them, meets.
+# Then the sources whose code depends on the machine (an x86 or Arm macro, an
+# intrinsics header, vector types, in their own text or a project header they
+# include) are compiled for arm64, syntax only, by clang with the C and C++ libraries
+# of Debian's cross compiler (scripts/compile_each.py): x86 alone hides x86-only code.
+# Every other source reads the same project code on both machines. From an empty
+# cache on two cores, the engine and the game took 169 s of CPU in batches and
+# about 530 s each source on its own, where the syntax-only pass over each of their
+# sources for arm64, which this replaces, took 623 s.
 setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g0" \
-    -DVANTREL_UNITY=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON -DVANTREL_TEST_FOLDERS="$2" \
+    -DVANTREL_UNITY=ON -DVANTREL_UNITY_ENGINE_GAME=OFF -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON -DVANTREL_TEST_FOLDERS="$2" \
     -DVANTREL_TEST_COMPILE_OPTIONS=-O0 "${@:3}" >/dev/null && cmake --build build -j"$1" || exit 1
-    rc=0
-    python3 scripts/compile_each.py build --clang --arm64 --jobs "$1" || rc=1
-    python3 scripts/compile_each.py build --clang --arch-dependent --jobs "$1" || rc=1
-    exit $rc' \
+    python3 scripts/compile_each.py build --clang --arm64 --arch-dependent --jobs "$1"' \
   _ "$jobs" "$gcc_folders" "${linker[@]}" >"$gcc_log" 2>&1 &
 gcc_pid=$!; bg_pids="$gcc_pid"
 tsan=OFF
