@@ -177,6 +177,9 @@ def main():
 
     failed = 0
     start = time.monotonic()
+    # The CPU of the compilers run from here on (a shell that ends by running this script
+    # hands it the times of the children it ran before).
+    before = os.times()
     with concurrent.futures.ThreadPoolExecutor(max_workers=opts.jobs) as pool:
         for src, rc, output in pool.map(run, sorted(jobs)):
             if rc != 0:
@@ -190,8 +193,9 @@ def main():
     what = "sources of engine/ and game/ whose code depends on the machine" if opts.arch_dependent \
         else "sources of engine/ and game/"
     t = os.times()
+    cpu = t.children_user + t.children_system - before.children_user - before.children_system
     print(f"compile_each: {len(jobs) - failed} of {len(jobs)} {what} compile on their own "
-          f"with {name} ({time.monotonic() - start:.0f} s wall, {t.children_user + t.children_system:.0f} s CPU)")
+          f"with {name} ({time.monotonic() - start:.0f} s wall, {cpu:.0f} s CPU)")
     return 1 if failed else 0
 
 

@@ -108,12 +108,14 @@ keep_costs() {
 # Whole-game runs that repeat one path over each hotel's data: each story level
 # played to its end by the autoplayer (and by its player's limits), the real program played on each level's
 # files, the endless shifts of hotels 2 to 5, the busiest moment of each level
-# and shift tapped all over, every level's posts checked where they stand, the golden pictures of hotels 2 to 5 and the later
-# hotels' openings. The sanitizer tree runs each path once, on
+# and shift tapped all over, every level's posts checked where they stand, the cart
+# placed at every door of the endless shifts, every lift of every level called to each
+# floor, the lobby's posts, luggage and staff member checked in ten levels each, the golden pictures of hotels 2 to 5 and the later hotels' openings. The
+# sanitizer tree runs each path once, on
 # hotel 1 and on each hotel's last level (its busiest: every post, guest kind and
 # disaster of the hotel); the optimised gcc tree runs the repeats, and the
 # campaigns (each hotel's levels played in order, with the upgrades their scores buy).
-repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|CampaignAutoplay\..*|CampaignLimits/.*)$'
+repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|Hotels/AutoplayCartStands\..*/endless[0-9]*|AutoplayLiftCars\..*|AutoplayLobbyLayout\..*|CampaignAutoplay\..*|CampaignLimits/.*)$'
 
 # The whole-program runs (the real program driven through its menus and levels)
 # and the loops over every level's data spend most of their time in the engine
@@ -145,16 +147,18 @@ gcc_log=$(mktemp)
 # The engine's and the game's sources are compiled each on its own here
 # (VANTREL_UNITY_ENGINE_GAME=OFF), the rest in batches: unity batches hide a header a
 # source forgets to include, which an IDE or a packager, building without them, meets.
+# The C++ library headers that a source's own includes reach anyway come precompiled
+# (VANTREL_LIBRARY_PCH: 550 s of CPU for the engine and the game, 659 s without).
 # Then the sources whose code depends on the machine (an x86 or Arm macro, an
 # intrinsics header, vector types, in their own text or a project header they
 # include) are compiled for arm64, syntax only, by clang with the C and C++ libraries
 # of Debian's cross compiler (scripts/compile_each.py): x86 alone hides x86-only code.
 # Every other source reads the same project code on both machines. From an empty
 # cache on two cores, the engine and the game took 169 s of CPU in batches and
-# about 530 s each source on its own, where the syntax-only pass over each of their
+# 550 s each source on its own, where the syntax-only pass over each of their
 # sources for arm64, which this replaces, took 623 s.
 setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g0" \
-    -DVANTREL_UNITY=ON -DVANTREL_UNITY_ENGINE_GAME=OFF -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON -DVANTREL_TEST_FOLDERS="$2" \
+    -DVANTREL_UNITY=ON -DVANTREL_UNITY_ENGINE_GAME=OFF -DVANTREL_LIBRARY_PCH=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON -DVANTREL_TEST_FOLDERS="$2" \
     -DVANTREL_TEST_COMPILE_OPTIONS=-O0 "${@:3}" >/dev/null && cmake --build build -j"$1" || exit 1
     python3 scripts/compile_each.py build --clang --arm64 --arch-dependent --jobs "$1"' \
   _ "$jobs" "$gcc_folders" "${linker[@]}" >"$gcc_log" 2>&1 &
