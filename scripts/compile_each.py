@@ -8,10 +8,11 @@ never includes) or only on x86 (an intrinsic without a portable path) fails here
     compile_each.py TREE [--arm64] [--arch-dependent] [--clang | --compiler CXX] [--jobs N] [-- EXTRA FLAGS...]
 
 With --arch-dependent only the sources whose own text, or a header of the project they
-include (at any depth), tests the machine (an x86 or Arm macro, an intrinsics header)
-are compiled: every other source reads the same project code on every machine, so one
-pass over all of them (for arm64) finds a header a source forgets, and the pass for
-another machine need only add the code that is that machine's own.
+include (at any depth), depends on the machine (an x86 or Arm macro, an intrinsics
+header, vector types, inline assembly) are compiled: every other source reads the same
+project code on every machine, so a tree that compiles each source on its own for one
+machine finds a header a source forgets, and the pass for another machine need only add
+the code that is that machine's own (CI: the gcc tree, then this for arm64).
 
 The headers the tree generates (protobuf's messages) are made first, in a Ninja tree
 (another must be built first). Exits non-zero after printing each source that failed and
