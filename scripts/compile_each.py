@@ -30,12 +30,14 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from include_closure import Scanner  # noqa: E402
+
 # Options of the tree's own commands that name outputs or the precompiled header:
 # the option and, where it takes one, its value are dropped.
 DROP_WITH_VALUE = {"-o", "-MF", "-MT", "-MQ", "-include"}
 DROP_ALONE = {"-c", "-MD", "-MMD", "-Winvalid-pch"}
 UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
-QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 # What code that depends on the machine mentions: its macros and intrinsics.
 MACHINE_MARKERS = re.compile(r"__x86_64|__amd64|__i386|_M_X64|_M_IX86|__SSE|__AVX|__aarch64__|__ARM_NEON|__arm__"
                              r"|\b_mm_|__builtin_ia32_|__rdtsc|cpuid\.h|intrin\.h|arm_neon\.h|\b__asm__\b|\basm\s*\(|vector_size")
@@ -95,27 +97,12 @@ def flags_of(entry):
     return args[0], out
 
 
-def machine_dependent(root, folders):
-    """The files of the folders whose text, or a project header they include at any
-    depth, mentions the machine."""
-    texts = {}
-    for folder in folders:
-        for dirpath, _, names in os.walk(folder):
-            for name in names:
-                if name.endswith((".h", ".hpp", ".inl", ".inc", ".c", ".cc", ".cpp")):
-                    path = os.path.join(dirpath, name)
-                    with open(path, encoding="utf-8", errors="replace") as f:
-                        texts[path] = f.read()
-    marked = {p for p, t in texts.items() if MACHINE_MARKERS.search(t)}
-    includes = {p: QUOTED_INCLUDE.findall(t) for p, t in texts.items()}
-    grew = True
-    while grew:  # a file that includes a marked header is marked too, until nothing changes
-        grew = False
-        for path, names in includes.items():
-            if path not in marked and any(m.endswith(os.sep + n) for n in names for m in marked):
-                marked.add(path)
-                grew = True
-    return marked
+def machine_dependent(root, sources):
+    """The sources whose text, or a project header they include at any depth, mentions
+    the machine."""
+    scanner = Scanner([os.path.join(root, d) for d in ("engine/include", "engine/src", "game/src")])
+    return {src for src in sources
+            if any(MACHINE_MARKERS.search(scanner.text(f)) for f in scanner.reach(src)[1])}
 
 
 def main():
@@ -160,8 +147,8 @@ def main():
         print(f"compile_each: no source of engine/ or game/ in {opts.tree}", file=sys.stderr)
         return 1
     if opts.arch_dependent:
-        marked = machine_dependent(root, folders)
-        jobs = {src: job for src, job in jobs.items() if os.path.realpath(src) in marked or src in marked}
+        marked = machine_dependent(root, jobs)
+        jobs = {src: job for src, job in jobs.items() if src in marked}
 
     # Each compile writes the headers it read to a file of its own: with ccache in
     # depend mode (CCACHE_DEPEND) a miss then costs one run of the compiler, not a run

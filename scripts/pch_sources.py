@@ -12,40 +12,10 @@ one to a line: the list is made again when any of them changes.
 """
 import argparse
 import os
-import re
+import sys
 
-QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
-ANGLED = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)
-
-
-class Scanner:
-    def __init__(self, include_dirs):
-        self.include_dirs = include_dirs
-        self.reached = {}   # file -> the angle-bracket headers its includes reach
-        self.read = set()
-
-    def resolve(self, name, including):
-        for folder in [os.path.dirname(including)] + self.include_dirs:
-            path = os.path.normpath(os.path.join(folder, name))
-            if os.path.isfile(path):
-                return path
-        return None
-
-    def reach(self, path, open_files=()):
-        if path in self.reached:
-            return self.reached[path]
-        if path in open_files:   # an include cycle: its headers are counted where it began
-            return set()
-        self.read.add(path)
-        with open(path, encoding="utf-8", errors="replace") as f:
-            text = f.read()
-        out = set(ANGLED.findall(text))
-        for name in QUOTED.findall(text):
-            found = self.resolve(name, path)
-            if found:
-                out |= self.reach(found, open_files + (path,))
-        self.reached[path] = out
-        return out
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from include_closure import Scanner  # noqa: E402
 
 
 def main():
@@ -58,11 +28,11 @@ def main():
     wanted = {h for h in opts.headers.split(";") if h}
     scanner = Scanner([d for d in opts.include_dirs.split(";") if d])
     for source in opts.sources:
-        if wanted <= scanner.reach(os.path.normpath(source)):
+        if wanted <= scanner.reach(source)[0]:
             print(source)
     if opts.depends:
         with open(opts.depends, "w", encoding="utf-8") as f:
-            f.write("\n".join(sorted(scanner.read)) + "\n")
+            f.write("\n".join(sorted(scanner.texts)) + "\n")
     return 0
 
 

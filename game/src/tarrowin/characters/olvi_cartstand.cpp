@@ -205,24 +205,24 @@ void KOlvi::leaveCartNearBy(const std::shared_ptr<KRoom>& served, cartDir_t* dir
     // near ones that spare the room and the screen, the one that hides least;
     // else the nearest that spares them; else beside her as placed.
     std::vector<Spot> spots;
-    spots.reserve(kParkSearch * 8);   // chosen points into it: no reallocation
-    const Spot* chosen = nullptr;
-    for (int k = 1; k <= kParkSearch && !chosen; ++k)
-        for (const int c : {column - k, column + k}) {
-            if (chosen || c < lowest || c > highest || map->getAngleForColumn(c) != angle)
-                continue;
-            const ZI50::TVec2 at = feet + (feetAt(floor, c) - feetAt(floor, column));
-            for (const cartDir_t d : {*dir, mirroredCartDir(*dir)}) {
-                const ZI50::TRect box = cartBoxFor(d, at);
-                for (const int dx : {0, centringShift(box, at.x)}) {
-                    if (chosen)
-                        break;
-                    spots.push_back({k, d, dx, at, cartCoverAt(movedBy(box, dx), served)});
-                    if (spots.back().cover.must == 0 && spots.back().cover.hard == 0)
-                        chosen = &spots.back();
+    const auto nearestClear = [&]() -> const Spot* {
+        for (int k = 1; k <= kParkSearch; ++k)
+            for (const int c : {column - k, column + k}) {
+                if (c < lowest || c > highest || map->getAngleForColumn(c) != angle)
+                    continue;
+                const ZI50::TVec2 at = feet + (feetAt(floor, c) - feetAt(floor, column));
+                for (const cartDir_t d : {*dir, mirroredCartDir(*dir)}) {
+                    const ZI50::TRect box = cartBoxFor(d, at);
+                    for (const int dx : {0, centringShift(box, at.x)}) {
+                        spots.push_back({k, d, dx, at, cartCoverAt(movedBy(box, dx), served)});
+                        if (spots.back().cover.must == 0 && spots.back().cover.hard == 0)
+                            return &spots.back();
+                    }
                 }
             }
-        }
+        return nullptr;
+    };
+    const Spot* chosen = nearestClear();
     if (!chosen)
         for (const Spot& s : spots)
             if (s.cover.must == 0 && s.round <= kParkNear && (!chosen || s.cover < chosen->cover))
