@@ -34,11 +34,19 @@ struct SoundDataSourceCallbackInfo {
     uint32_t time = 0;
 };
 
+class TSoundManager;
+
 class TSoundThread : public TThread {
 public:
+    // Serves its own manager: another made meanwhile (and the global instance then)
+    // may be going while this thread still runs.
+    explicit TSoundThread(TSoundManager* manager) : mManager(manager) {}
     // Joins the thread while this object is still whole.
     ~TSoundThread() override { KillThreadAndWait(); }
     void Task(TExitFlag* exitFlag) override;
+
+private:
+    TSoundManager* mManager;
 };
 
 class TSoundManager {

@@ -24,8 +24,7 @@ void TSoundThread::Task(TExitFlag* exitFlag)
             TPlatform::Sleep(step);
         if (*exitFlag)
             break;
-        if (TSoundManager* manager = TSoundManager::GetInstance())
-            manager->UpdateSoundInstances();
+        mManager->UpdateSoundInstances();
     }
 }
 
@@ -34,7 +33,7 @@ TSoundManager::TSoundManager()
     sSoundManager = this;
     mMutex = new TMutex();
     mData = new TSoundManagerData();
-    mThread = new TSoundThread();
+    mThread = new TSoundThread(this);
     mThread->StartTask(TThread::EPriority(0));
 }
 
