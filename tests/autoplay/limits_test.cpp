@@ -18,6 +18,7 @@
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stage.h"
 #include "tarrowin/stage/stageendless.h"
+#include "tarrowin/upgrades/upgradesmanager.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,8 +31,9 @@ using autoplay::Outcome;
 using autoplay::CurveRow;
 using autoplay::rowOf;
 
-// Every level is won by at least this margin (percent).
-const int kLeastMargin = 3;
+// Every level is won by at least this margin (percent): a player slower
+// than these limits still wins it.
+const int kLeastMargin = 15;
 // One step of the curve: a level's margin lies at most this much below the
 // one before it (percent points).
 const int kStep = 5;
@@ -43,6 +45,22 @@ const int kLimitsEndlessMs = 8 * 60 * 1000;
 int marginOf(const KStage& stage)
 {
     return stage.mGoal > 0 ? (int)std::lround(100.0 * (stage.mScore - stage.mGoal) / stage.mGoal) : 0;
+}
+
+// The catalogue ids of the hotel's upgrades the player owns, "" for none.
+std::string ownedIn(int venue)
+{
+    std::string out;
+    for (const upgrade_info_t& row : KUpgradesManager::GetInstance()->getListUpgradesPurchased(venue))
+        out += std::string(out.empty() ? "" : ", ") + row.mId.c_str();
+    return out;
+}
+
+// A hotel's first level past the lesson: the player comes to it with
+// nothing of that hotel bought (its money is its own levels' scores).
+bool firstOfItsHotel(int level)
+{
+    return level > 1 && level == autoplay::VenueOf(level) * 10 - 9;
 }
 
 std::string limitsLevelName(const ::testing::TestParamInfo<int>& info)
@@ -89,6 +107,8 @@ TEST_P(PlayersLimits, WinsWithinItsBand)
         const CurveRow* won = rowOf(k);
         return won ? won->score : autoplay::LevelGoal(k);
     });
+    if (firstOfItsHotel(level))
+        EXPECT_EQ("", ownedIn(autoplay::VenueOf(level))) << "level " << level << " is met with the hotel's upgrades";
     // A player new to the game follows the first level's lesson.
     const std::shared_ptr<KStage> stage = world.Story(level, 1, false);
     ASSERT_TRUE(stage);
@@ -119,6 +139,8 @@ TEST_P(PlayersLimitsHotel, PlaysItsLevelsInOrder)
         const autoplay::ShopVisit shop = level >= 2 && autoplay::VenueOf(level) == venue
                                              ? autoplay::VisitShop(world, level)
                                              : autoplay::ShopVisit();
+        if (firstOfItsHotel(level))
+            EXPECT_EQ("", ownedIn(venue)) << "level " << level << " is met with the hotel's upgrades";
         const std::shared_ptr<KStage> stage = world.Story(level, 1, false);
         ASSERT_TRUE(stage) << "level " << level;
         autoplay::Autoplayer player(world, autoplay::PlayersLimits());

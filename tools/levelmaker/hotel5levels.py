@@ -47,18 +47,20 @@ BENT_RUNS = ['OBLIQUE_LEFT,0,11', 'HORIZONTAL,12,79', '-,-,-']
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    41: ((2, 1, 2), 13, 1200, {'ghost': 1}),
-    42: ((2, 2, 2), 14, 1540, {'ghost': 1, 'noisy': 2}),
+    41: ((2, 1, 2), 13, 1170, {'ghost': 1}),
+    42: ((2, 2, 2), 14, 1450, {'ghost': 1, 'noisy': 2}),
     # The first ghost in the colour only floor 1 has: in red it lodged on
     # floor 2 while floor 1's red room was taken, with nobody to haunt there.
-    43: ((3, 2, 2), 15, 2040, {'ghost': 2, 'dog': 1, 'ghost_colours': ['YELLOW', 'GREEN']}),
-    44: ((3, 2, 3), 15, 1820, {'ghost': 2, 'skater': 1, 'vases': 2, 'lift': True}),
-    45: ((3, 2, 3), 16, 2730, {'ghost': 2, 'blackout': True, 'noisy': 1, 'ghost_colours': ['GREEN', 'RED']}),
-    46: ((3, 2, 3), 16, 2230, {'ghost': 2, 'sleepwalker': 1, 'dog': 1, 'lift': True}),
-    47: ((3, 2, 3), 17, 3120, {'ghost': 2, 'firealarm': True, 'skater': 1, 'vases': 1, 'lift': True}),
-    48: ((3, 2, 3), 17, 3910, {'ghost': 3, 'noisy': 1, 'blackout': True, 'lift': True}),
-    49: ((3, 2, 3), 18, 4413, {'ghost': 3, 'dog': 2, 'sleepwalker': 1, 'firealarm': True, 'lift': True}),
-    50: ((3, 2, 3), 19, 3050, {'ghost': 4, 'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True,
+    43: ((3, 2, 2), 15, 1910, {'ghost': 2, 'dog': 1, 'ghost_colours': ['YELLOW', 'GREEN']}),
+    # Its ghosts come in the second half, when a quick player's hotel is full
+    # enough for them to find neighbours.
+    44: ((3, 2, 3), 15, 1780, {'ghost': 2, 'skater': 1, 'vases': 2, 'lift': True, 'first_special': 7}),
+    45: ((3, 2, 3), 16, 2700, {'ghost': 2, 'blackout': True, 'noisy': 1, 'ghost_colours': ['GREEN', 'RED']}),
+    46: ((3, 2, 3), 16, 1870, {'ghost': 2, 'sleepwalker': 1, 'dog': 1, 'lift': True}),
+    47: ((3, 2, 3), 17, 2900, {'ghost': 2, 'firealarm': True, 'skater': 1, 'vases': 1, 'lift': True}),
+    48: ((3, 2, 3), 17, 3570, {'ghost': 3, 'noisy': 1, 'blackout': True, 'lift': True}),
+    49: ((3, 2, 3), 18, 3950, {'ghost': 3, 'dog': 2, 'sleepwalker': 1, 'firealarm': True, 'lift': True}),
+    50: ((3, 2, 3), 19, 2770, {'ghost': 4, 'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True,
                                 'firealarm': True, 'sleepwalker': 1, 'noisy': 1, 'lift': True}),
 }
 
@@ -85,8 +87,11 @@ def groups(rng, level, count, extras, free_colours, ghost_colours):
                 ['SLEEPWALKER'] * extras.get('sleepwalker', 0))
     # Specials arrive from the first quarter of the level on, one apart.
     rows = levelrows.group_rows(rng, KINDS, count,
-                                level - 41, 21 - (level - 41) // 3, specials, count // 5, free_colours,
-                                lambda kind: requests(rng, level, kind == 'GHOST'))
+                                level - 41, 21 - (level - 41) // 3, specials, extras.get('first_special', count // 5), free_colours,
+                                lambda kind: requests(rng, level, kind == 'GHOST'),
+                                # From the third night the hotel must stay full enough for
+                                # a ghost to find neighbours.
+                                eased=2)
     # The ghosts come in the colours of floor 1's rooms in turn, where they
     # find the most neighbours to haunt (the colours are written over the
     # drawn ones: the other rows stay as they were).

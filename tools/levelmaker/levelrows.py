@@ -62,13 +62,20 @@ def room_rows(rooms, per_floor):
     return out, colours
 
 
-def group_rows(rng, kinds, count, day, heart, specials, first_slot, free_colours, ask, pause_first=True):
+def arrival_seconds(day, eased=3):
+    """The seconds a hotel's day spreads its arrivals over: 100 + 4 * day, but
+    the first eased days of a hotel longer (160, 144 and 128 s), as the player
+    comes with nothing of the hotel bought yet (no cart, no radio)."""
+    return max(100 + 4 * day, 160 - 16 * day) if day < eased else 100 + 4 * day
+
+
+def group_rows(rng, kinds, count, day, heart, specials, first_slot, free_colours, ask, pause_first=True, eased=3):
     """The "Customers Group" rows of a level: count groups spread evenly over
-    100 + 4 * day seconds, heart seconds per heart, of the hotel's kinds (its
+    the day's arrival_seconds, heart seconds per heart, of the hotel's kinds (its
     KINDS: the common kinds drawn, and the kinds that come alone); the
     specials replace every other group from first_slot on. ask(kind) draws a
     group's requests, after its pause (before it when not pause_first)."""
-    step = (100 + day * 4) / count
+    step = arrival_seconds(day, eased) / count
     rows = []
     slots = list(range(first_slot, first_slot + 2 * len(specials), 2))
     for i in range(count):
