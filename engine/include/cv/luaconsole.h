@@ -19,11 +19,12 @@ struct TLuaConsoleData {
     bool mShown = false;
     str mHistory;                    // not used by the event logic
     TScript* mScript = nullptr;      // runs the typed lines
-    TWindow* mSavedFocus = nullptr;  // focus before the console opened
+    TWindow* mSavedFocus = nullptr;  // focus before the console opened; null once that window goes
     str mPending;                    // not used by the event logic
     TWindow* mEditLine = nullptr;    // one-line input
     TWindow* mFrame = nullptr;       // overlay window holding both (made by CreateWindows)
     int mCheatMode = -1;             // -1 not read yet, else 0 / 1
+    bool mHadFocus = false;          // a window had the focus when the console opened
 };
 
 class TLuaConsole {
@@ -55,6 +56,8 @@ public:
 private:
     void Toggle();
     void RunLine();
+    // Stops the window manager watching the saved focus, and clears it.
+    void ForgetSavedFocus();
 
     TLuaConsoleData* mData;
 };

@@ -55,6 +55,11 @@ public:
     void AdoptOverlayWindow(TWindow* window);
     bool SetFocus(TWindow* window);
     TWindow* GetFocus() const { return mFocus; }
+    // A place outside the windows that keeps a window pointer (a focus
+    // saved to give back later): set to null when that window is
+    // destroyed. The holder removes the place before the place goes.
+    void WatchWindowPointer(TWindow** place);
+    void UnwatchWindowPointer(TWindow** place);
     void SetTopModalOnly(bool on) { mTopModalOnly = on; }
     void InvalidateScreen() { mScreenInvalid = true; }
     bool IsScreenInvalid() const { return mScreenInvalid; }
@@ -123,6 +128,7 @@ private:
     bool mTopModalOnly = false;
     bool mScreenInvalid = true;
     TWindow* mFocus = nullptr;
+    std::set<TWindow**> mWatchedPointers;
     TWindowScript* mScript = nullptr;
     std::deque<TMessage*> mMessages;
     std::list<TMessageListener*> mMessageListeners;

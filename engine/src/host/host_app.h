@@ -50,6 +50,9 @@ public:
     void SendTouches(const std::vector<TEvent::TTouchInfo>& touches);
     // Sends key down, character and key up with the code.
     void SendKeyTriple(uint32_t code);
+    // A key of the keyboard that is not a character (Enter, F4): its
+    // events, and Enter puts the on-screen keyboard away.
+    void PressKey(uint32_t code);
 
 private:
     void HandleEvent(const SDL_Event& e);

@@ -65,6 +65,11 @@ void THostApp::HandleKey(const SDL_Event& e)
     }
     if (code == 0)
         return; // characters arrive as text input
+    PressKey(code);
+}
+
+void THostApp::PressKey(uint32_t code)
+{
     SendKeyTriple(code);
     if (code == TEvent::kEnter) {
         if (TPlatformData* data = TPlatformData::GetInstance())
@@ -182,6 +187,12 @@ void THostApp::FeedScriptedTouches()
     for (const TScriptedTouch& s : mTouchScript.TakeFrame(mFrameCount)) {
         if (s.mPhase == kScriptedTextPhase) {
             HandleText(s.mText.c_str());
+            if (mDone)
+                return;
+            continue;
+        }
+        if (s.mPhase == kScriptedKeyPhase) {
+            PressKey(s.mKey);
             if (mDone)
                 return;
             continue;

@@ -1,7 +1,9 @@
 // Reader of the scripted-touch CSV. Phases may be written as numbers (0 to 3)
 // or as words (began, moved, ended, cancelled); coordinates are integers.
-// The phase "text" takes the characters to type in place of the coordinates.
+// The phase "text" takes the characters to type in place of the coordinates,
+// the phase "key" the name of a key.
 #include "host/touch_script.h"
+#include "cv/event.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -55,6 +57,26 @@ bool ToPhase(const std::string& s, int* out)
 
 } // namespace
 
+bool ScriptedKeyCode(const std::string& name, uint32_t* code)
+{
+    static const struct { const char* name; uint32_t code; } kKeys[] = {
+        {"Enter", TEvent::kEnter},   {"Escape", TEvent::kEscape}, {"Backspace", TEvent::kBackspace},
+        {"Tab", TEvent::kTab},       {"Delete", TEvent::kDelete}, {"Up", TEvent::kUp},
+        {"Down", TEvent::kDown},     {"Left", TEvent::kLeft},     {"Right", TEvent::kRight},
+        {"PageUp", TEvent::kPageUp}, {"PageDown", TEvent::kPageDown}};
+    for (const auto& key : kKeys)
+        if (name == key.name) {
+            *code = key.code;
+            return true;
+        }
+    long n = 0;
+    if (name.size() >= 2 && name[0] == 'F' && ToLong(name.substr(1), &n) && n >= 1 && n <= 12) {
+        *code = TEvent::kFnBase + static_cast<uint32_t>(n - 1);
+        return true;
+    }
+    return false;
+}
+
 bool TTouchScript::Parse(const std::string& text, std::vector<std::string>* errors)
 {
     mTouches.clear();
@@ -80,6 +102,14 @@ bool TTouchScript::Parse(const std::string& text, std::vector<std::string>* erro
         if (f.size() == 3 && f[1] == "text" && ToLong(f[0], &frame) && frame >= 0 && !f[2].empty()) {
             touch.mFrame = frame;
             touch.mPhase = kScriptedTextPhase;
+            touch.mText = f[2];
+            mTouches.push_back(touch);
+            continue;
+        }
+        if (f.size() == 3 && f[1] == "key" && ToLong(f[0], &frame) && frame >= 0 &&
+            ScriptedKeyCode(f[2], &touch.mKey)) {
+            touch.mFrame = frame;
+            touch.mPhase = kScriptedKeyPhase;
             touch.mText = f[2];
             mTouches.push_back(touch);
             continue;

@@ -3,8 +3,10 @@
 // number. The host feeds them through the same path as real touches. A line
 // "frame, text, characters" types the characters instead (as a keyboard
 // would: key down, character, key up for each), so that scripted runs can
-// fill text fields. The phase "hover" moves the pointer with no button held
-// (a mouse over the window), which touches cannot do.
+// fill text fields; "frame, key, NAME" presses one named key (Enter, Escape,
+// Backspace, Tab, Delete, Up, Down, Left, Right, PageUp, PageDown, F1 to F12)
+// as the keyboard does. The phase "hover" moves the pointer with no button
+// held (a mouse over the window), which touches cannot do.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,12 +22,19 @@ struct TScriptedTouch
     int mY = 0;
     uint32_t mFinger = 1; // touches of one finger share this number
     std::string mText;    // phase 4: the characters typed (UTF-8)
+    uint32_t mKey = 0;    // phase 6: the key's event code
 };
 
 // The phase of a typed-text line.
 const int kScriptedTextPhase = 4;
 // The phase of a pointer move with no button held.
 const int kScriptedHoverPhase = 5;
+// The phase of a named key pressed.
+const int kScriptedKeyPhase = 6;
+
+// The event code of a key named in a script (as TEvent has them); false
+// for a name it does not know.
+bool ScriptedKeyCode(const std::string& name, uint32_t* code);
 
 class TTouchScript
 {

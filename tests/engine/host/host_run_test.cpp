@@ -305,6 +305,26 @@ TEST_F(HostRun, ScriptedTouchesBecomeMouseEvents)
     EXPECT_EQ(Rec().events[firstTouch + 1].mType, TEvent::kMouseDownEvent);
 }
 
+// Named keys and typed text of a script arrive as the keyboard sends them:
+// key down, character and key up for each, in the script's order.
+TEST_F(HostRun, ScriptedKeysAndTextBecomeKeyEvents)
+{
+    std::string file = hosttest::MakeTempDir() + "/touches.csv";
+    hosttest::WriteFile(file, "1,key,F4\n2,text,ab\n3,key,Enter\n4,key,Escape\n");
+    EXPECT_EQ(RunHost({"--headless", "--frames=6", "--touches=" + file}), 0);
+    std::vector<uint32_t> downs, chars;
+    for (const TEvent& e : Rec().events) {
+        if (e.mType == TEvent::kKeyDownEvent)
+            downs.push_back(e.mValue);
+        else if (e.mType == TEvent::kCharEvent)
+            chars.push_back(e.mValue);
+    }
+    const std::vector<uint32_t> want = {TEvent::kFnBase + 3, 'a', 'b', TEvent::kEnter, TEvent::kEscape};
+    EXPECT_EQ(want, downs);
+    EXPECT_EQ(want, chars);
+    EXPECT_EQ(want.size(), hosttest::EventsOf(TEvent::kKeyUpEvent).size());
+}
+
 TEST_F(HostRun, InitFailureEndsAtOnceWithoutShutdown)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -170,6 +170,41 @@ TEST_F(ConsoleTest, F4TogglesAndEnterRunsTheTypedLine)
     EXPECT_FALSE(console.HandleEvent(Key(TEvent::kKeyDownEvent, TEvent::kFnBase + 3)));
 }
 
+// Closed, the console gives the focus back to the window that had it; when
+// a typed line destroyed that window (a screen reloaded), the focus goes to
+// the top modal window and nothing touches the window that went.
+TEST_F(ConsoleTest, ClosingGivesTheFocusBackOrToTheTopModalWhenItsWindowWent)
+{
+    TPlatform::SetConfig(TPlatform::kCheatMode, "1");
+    console.SetWindows(output, edit, world.script);
+    TWindowManager& manager = world.manager();
+    TWindow* map = new TWindow;
+    world.windows.screen->AdoptChild(map, true);
+    const TEvent f4 = Key(TEvent::kKeyDownEvent, TEvent::kFnBase + 3);
+
+    manager.SetFocus(map);
+    EXPECT_TRUE(console.HandleEvent(f4));
+    EXPECT_EQ(edit, manager.GetFocus());
+    EXPECT_TRUE(console.HandleEvent(f4));
+    EXPECT_EQ(map, manager.GetFocus()) << "given back";
+
+    manager.SetFocus(map);
+    EXPECT_TRUE(console.HandleEvent(f4));
+    world.windows.screen->OrphanChild(map);
+    manager.SafeDestroyWindow(map);
+    manager.ClearDestroyedWindows();
+    EXPECT_EQ(nullptr, console.GetData().mSavedFocus);
+    EXPECT_TRUE(console.HandleEvent(f4));
+    EXPECT_FALSE(console.IsShown());
+    EXPECT_EQ(manager.GetTopModalWindow(), manager.GetFocus());
+
+    // Shut down while shown, the console leaves no place watched.
+    manager.SetFocus(edit);
+    EXPECT_TRUE(console.HandleEvent(f4));
+    console.ShutDown();
+    EXPECT_EQ(nullptr, console.GetData().mSavedFocus);
+}
+
 TEST_F(ConsoleTest, OwnWindowsAreAHiddenOverlayWithTextAndInput)
 {
     TPlatform::SetConfig(TPlatform::kCheatMode, "1");

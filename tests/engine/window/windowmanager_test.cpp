@@ -132,6 +132,34 @@ TEST(WindowManager, QueuedAndScriptHeldMessagesForgetDestroyedWindows)
     world.manager.DispatchMessages();
 }
 
+// A pointer kept outside the windows (a focus saved to give back later) is
+// cleared when its window goes, also a child that goes with its parent; a
+// place no longer watched is left alone.
+TEST(WindowManager, WatchedWindowPointersForgetDestroyedWindows)
+{
+    WindowWorld world;
+    CountingWindow* parent = world.Add(world.screen, 0, 0, 5, 5);
+    CountingWindow* child = world.Add(parent, 0, 0, 1, 1);
+    CountingWindow* other = world.Add(world.screen, 0, 0, 5, 5);
+    TWindow* savedChild = child;
+    TWindow* savedOther = other;
+    TWindow* unwatched = parent;
+    world.manager.WatchWindowPointer(&savedChild);
+    world.manager.WatchWindowPointer(&savedOther);
+    world.manager.WatchWindowPointer(&unwatched);
+    world.manager.UnwatchWindowPointer(&unwatched);
+
+    world.screen->OrphanChild(parent);
+    world.manager.SafeDestroyWindow(parent);
+    EXPECT_EQ(child, savedChild) << "still usable for the rest of the frame";
+    world.manager.Update(0.016f);
+    EXPECT_EQ(nullptr, savedChild);
+    EXPECT_EQ(other, savedOther);
+    EXPECT_EQ(static_cast<TWindow*>(parent), unwatched) << "not watched: left as it was";
+    world.manager.UnwatchWindowPointer(&savedChild);
+    world.manager.UnwatchWindowPointer(&savedOther);
+}
+
 TEST(WindowManager, UnhandledInputBecomesPressAnyKeyMessages)
 {
     WindowWorld world;

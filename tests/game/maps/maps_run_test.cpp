@@ -3,7 +3,10 @@
 // starts the one open level; a player with progress picks an earlier level of
 // an earlier hotel, closed hotels and levels refusing the taps; on the
 // endless map a hotel and a difficulty are chosen, the hard one refusing
-// while the hotel's VIP room is not complete. Frames of the comic, the story
+// while the hotel's VIP room is not complete. A developer opens the Lua
+// console on the story map (F4), types DoCheat() (which reloads the map with
+// every hotel open) and closes it (F4): the focus comes back to the new map,
+// which takes the taps that start a level of the last hotel. Frames of the comic, the story
 // map (fresh and with progress), the endless map and its difficulty panel
 // are compared with golden images (VANTREL_UPDATE_GOLDEN=1 rewrites them).
 #include "cv/prefsdb.h"
@@ -126,6 +129,27 @@ TEST_F(MapsRun, AnEarlierLevelOfAnEarlierHotel)
     Tap(pick, 380, kIntroStart[0], kIntroStart[1]);
     gamerun::TRun run = Run(pick, 470);
     EXPECT_EQ(1, CountLines(run.log, "TGame: venue 1, level 4:")) << run.log;
+}
+
+TEST_F(MapsRun, TheConsoleClosedAfterACheatThatReloadsTheMapLeavesTheNewMapWorking)
+{
+    SeedPlayer(14);
+    std::ostringstream keys;
+    Tap(keys, 120, kStorySign[0], kStorySign[1]);
+    keys << "200,key,F4\n205,text,DoCheat()\n210,key,Enter\n260,key,F4\n";
+    Tap(keys, 290, HotelX(5), HotelY(5));
+    Tap(keys, 320, LevelX(1), kLevelRowY);
+    Tap(keys, 350, kPlay[0], kPlay[1]);
+    Tap(keys, 440, kIntroStart[0], kIntroStart[1]);
+    gamerun::TRunSpec spec;
+    spec.home = home;
+    spec.options = {"--frames=530", "--touches=" + WriteTouches(dir, keys), gamerun::CheatOption()};
+    const TRun run = gamerun::RunGame(spec);
+    EXPECT_EQ(0, run.status) << run.log;
+    EXPECT_EQ(0, CountLines(run.log, "Lua error")) << run.log;
+    EXPECT_EQ(0, CountLines(run.log, "DoCheat ignored")) << run.log;
+    EXPECT_EQ("", gamerun::OwnLeaks(run.log));
+    EXPECT_EQ(1, CountLines(run.log, "TGame: venue 5, level 41:")) << run.log;
 }
 
 TEST_F(MapsRun, TheEndlessMapChoosesAHotelAndADifficulty)

@@ -17,6 +17,7 @@
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/olvi.h"
 #include "tarrowin/level/stats.h"
 #include "toskel/media/gamesprite.h"
 #include "cv/event.h"
@@ -323,7 +324,8 @@ TEST(DialogUpgrade, TheScreensButtonsBuyACartAndAStarAndCloseWithoutBuying)
     world.menus.Lua("SkipTutorial()");
     ASSERT_EQ(0, shop->getTutorialStep());
 
-    // The cart's button opens the pop-up; its confirm button buys.
+    // The cart's button opens the pop-up; its Buy asks the purchase
+    // question in the pop-up's place, and "yes" buys.
     KGameUpgrades::ButtonPtr cart = buttonOf(*shop, kUpgradeCart);
     ASSERT_TRUE(cart && cart->mIcon);
     const ZI50::TVec2 coin = cart->mIcon->getLocation();
@@ -331,6 +333,11 @@ TEST(DialogUpgrade, TheScreensButtonsBuyACartAndAStarAndCloseWithoutBuying)
     tap(world, (int)coin.x, (int)coin.y);
     ASSERT_TRUE(world.Visible("confirmupgrade"));
     tapWindow(world, "confirmupgrade");
+    EXPECT_EQ(1500, shop->getCash()) << "asked first";
+    ASSERT_TRUE(world.Visible("message"));
+    EXPECT_FALSE(world.Visible("confirmupgrade")) << "the question takes the pop-up's place";
+    EXPECT_FALSE(world.Visible("upgradeName"));
+    tapWindow(world, "messageYes");
     EXPECT_EQ(1460, shop->getCash());
     EXPECT_TRUE(KUpgradesManager::GetInstance()->isUpgradePurchased("OLVI_CART1_V1", ""));
     // The SOLD badge takes the coin's place, on the thing bought.
@@ -342,6 +349,7 @@ TEST(DialogUpgrade, TheScreensButtonsBuyACartAndAStarAndCloseWithoutBuying)
     EXPECT_NEAR((coinBox.left + coinBox.right) / 2, (badge.left + badge.right) / 2, 2);
     EXPECT_FALSE(shop->isConfirmation());
     EXPECT_FALSE(world.Visible("message")) << "the tap that bought asks nothing more";
+    EXPECT_FALSE(world.Visible("confirmupgrade"));
 
     // A room star: the buy-stars button, a room, then "yes".
     const ZI50::TVec2 stars = shop->getBuyStarsButton()->getLocation();
@@ -381,6 +389,125 @@ TEST(DialogUpgrade, TheScreensButtonsBuyACartAndAStarAndCloseWithoutBuying)
     EXPECT_FALSE(KUpgradesManager::GetInstance()->isUpgradePurchased("OLVI_FAST_WALK_V1", ""));
 }
 
+// Between story levels every purchase is asked for by one question, the
+// pop-up's upgrades (the cart, the shoes) as the room star: each names what
+// it sells and tells when it is the player's for good, and that a level
+// lost or left gives the cash back. "No" buys nothing and lets taps in.
+TEST(DialogUpgrade, EveryStoryPurchaseIsAskedWithTheSameRefundRule)
+{
+    DialogUpgradeWorld world;
+    KGameGlobal::GetInstance()->setScoreLevel(1500, 1, false);
+    ASSERT_TRUE(world.Open(2));
+    std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+    world.menus.Lua("SkipTutorial()");
+    // (This world has no string table: a text is its key.)
+    world.menus.Lua("gRule = GetString('purchupgrade_kept', '2')");
+    const std::string rule = world.menus.Str("gRule");
+    ASSERT_FALSE(rule.empty());
+    const auto viaPopUp = [&](upgrade_t kind) {
+        return std::function<void()>([&world, &shop, kind] {
+            KGameUpgrades::ButtonPtr b = buttonOf(*shop, kind);
+            ASSERT_TRUE(b && b->mIcon);
+            tap(world, (int)b->mIcon->getLocation().x, (int)b->mIcon->getLocation().y);
+            ASSERT_TRUE(world.Visible("confirmupgrade"));
+            tapWindow(world, "confirmupgrade");
+        });
+    };
+    struct Case {
+        const char* what;
+        int price;
+        std::function<void()> ask;
+    } cases[] = {
+        {"the cart", 40, viaPopUp(kUpgradeCart)},
+        {"the shoes", 800, viaPopUp(kUpgradeFastWalk)},
+        {"a room star", 300,
+         [&] {
+             const ZI50::TVec2 stars = shop->getBuyStarsButton()->getLocation();
+             tap(world, (int)stars.x + 20, (int)stars.y + 20);
+             ASSERT_TRUE(tapRoom(world, *shop, shop->mMap->getRoom(101)));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.ask();
+        runQueued(world);
+        ASSERT_TRUE(world.Visible("message"));
+        EXPECT_TRUE(world.Visible("messageYes"));
+        EXPECT_FALSE(world.Visible("upgradeName")) << "no pop-up under the question";
+        auto* question = ZI50::TWindow::GetCast<ZI50::TText>(world.menus.Child("msgConfirm"));
+        ASSERT_TRUE(question);
+        const std::string text = question->GetText().std_str();
+        EXPECT_NE(std::string::npos, text.find(rule)) << text;
+        // It asks for what the shop offers, by name in its title.
+        world.menus.Lua("gOfferName, gOfferPrice = GetUpgradeOffer()");
+        EXPECT_EQ(c.price, world.menus.Num("gOfferPrice"));
+        auto* title = ZI50::TWindow::GetCast<ZI50::TText>(world.menus.Child("messageTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(world.menus.Str("gOfferName"), title->GetText().std_str());
+        tapWindow(world, "messageNo");
+        runQueued(world);
+        EXPECT_FALSE(world.Visible("message"));
+        EXPECT_FALSE(shop->isConfirmation()) << "the shop takes taps again";
+        EXPECT_FALSE(shop->isChoosingRoom());
+        EXPECT_EQ(1500, shop->getCash()) << "nothing bought";
+    }
+    EXPECT_EQ(0, shop->mMap->getRoom(101)->getLevel());
+}
+
+// A cart not bought stands dimmed beside the heroine; its preview under the
+// pop-up is in colour and closing the pop-up dims it again; a room choice,
+// whether it ends by a purchase or by a "No" to a question that began none,
+// leaves it as it was; once bought it stands in colour.
+TEST(DialogUpgrade, TheCartNotBoughtStandsDimmedWhateverTheShopDoes)
+{
+    DialogUpgradeWorld world;
+    KGameGlobal::GetInstance()->setScoreLevel(1500, 1, false);
+    ASSERT_TRUE(world.Open(2));
+    std::shared_ptr<KGameUpgrades> shop = world.dialog->getShop();
+    world.menus.Lua("SkipTutorial()");
+    ASSERT_TRUE(shop->mOlvi);
+    const auto cartAlpha = [&] {
+        std::shared_ptr<KGameAnimatedSprite> cart = shop->mOlvi->getCartAnim();
+        return cart ? cart->getOpaque() : -1.0f;
+    };
+    EXPECT_FLOAT_EQ(0.8f, cartAlpha()) << "not bought";
+    const auto tapCart = [&] {
+        const ZI50::TVec2 coin = buttonOf(*shop, kUpgradeCart)->mIcon->getLocation();
+        tap(world, (int)coin.x, (int)coin.y);
+    };
+
+    tapCart();
+    ASSERT_TRUE(world.Visible("cancelupgrade"));
+    EXPECT_FLOAT_EQ(0.0f, cartAlpha()) << "previewed";
+    tapWindow(world, "cancelupgrade");
+    EXPECT_FLOAT_EQ(0.8f, cartAlpha()) << "the preview ends";
+
+    tapCart();
+    tapWindow(world, "confirmupgrade");
+    tapWindow(world, "messageNo");
+    runQueued(world);
+    EXPECT_FALSE(world.Visible("message"));
+    EXPECT_FLOAT_EQ(0.8f, cartAlpha()) << "no to the question";
+    EXPECT_FLOAT_EQ(0.0f, shop->mOlvi->getSprite()->getOpaque());
+
+    const ZI50::TVec2 stars = shop->getBuyStarsButton()->getLocation();
+    tap(world, (int)stars.x + 20, (int)stars.y + 20);
+    ASSERT_TRUE(shop->isChoosingRoom());
+    EXPECT_FLOAT_EQ(0.8f, shop->mOlvi->getSprite()->getOpaque()) << "the mask";
+    ASSERT_TRUE(tapRoom(world, *shop, shop->mMap->getRoom(101)));
+    tapWindow(world, "messageYes");
+    EXPECT_EQ(1, shop->mMap->getRoom(101)->getLevel());
+    EXPECT_FALSE(shop->isChoosingRoom());
+    EXPECT_FLOAT_EQ(0.0f, shop->mOlvi->getSprite()->getOpaque()) << "the mask is off";
+    EXPECT_FLOAT_EQ(0.8f, cartAlpha()) << "the cart as it was before the room choice";
+
+    tapCart();
+    tapWindow(world, "confirmupgrade");
+    tapWindow(world, "messageYes");
+    EXPECT_TRUE(KUpgradesManager::GetInstance()->isUpgradePurchased("OLVI_CART1_V1", ""));
+    EXPECT_FLOAT_EQ(0.0f, cartAlpha()) << "bought";
+}
+
 TEST(DialogUpgrade, EscapeClosesTheTopPopUpAsItsCancelWouldAndThenLeavesTheShopAlone)
 {
     DialogUpgradeWorld world;
@@ -405,6 +532,13 @@ TEST(DialogUpgrade, EscapeClosesTheTopPopUpAsItsCancelWouldAndThenLeavesTheShopA
              tap(world, (int)coin.x, (int)coin.y);
          },
          "cancelupgrade"},
+        {"an upgrade's purchase question", 1500,
+         [&] {
+             const ZI50::TVec2 coin = buttonOf(*shop, kUpgradeCart)->mIcon->getLocation();
+             tap(world, (int)coin.x, (int)coin.y);
+             tapWindow(world, "confirmupgrade");
+         },
+         "messageNo"},
         {"the room choice", 1500, starsTap, "backUp"},
         {"the room star's question", 1500,
          [&] {

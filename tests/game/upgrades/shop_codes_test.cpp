@@ -154,6 +154,10 @@ TEST(UpgradeShopTutorial, StepsGateTapsAndSkippingDuringTheRoomChoiceUndims)
     EXPECT_FALSE(shop->isChoosingRoom());
     EXPECT_EQ(0, shop->getTutorialStep());
     EXPECT_FLOAT_EQ(0.0f, shop->mOlvi->getSprite()->getOpaque());
+    // The cart she has not bought keeps its own dimming through the mask.
+    ASSERT_TRUE(shop->mOlvi->getCartAnim() && shop->mOlvi->getCartMask());
+    EXPECT_FLOAT_EQ(0.8f, shop->mOlvi->getCartAnim()->getOpaque());
+    EXPECT_FLOAT_EQ(0.8f, shop->mOlvi->getCartMask()->getOpaque());
     for (const KGameUpgrades::ButtonPtr& b : shop->getButtons())
         EXPECT_TRUE(b->mIcon && b->mIcon->IsVisible());
     shop->nextButtonTutorial();  // no tutorial: nothing happens

@@ -1,8 +1,9 @@
 // The upgrade shop between two story levels, played by the built game with
 // scripted touches on a bundle whose levels 3 and 4 are our own: Ann, with
 // 1200 earned in the first two levels of the first hotel, wins level 3, goes
-// through the VIP suite to the shop, buys the first cart and a star for room
-// 101 and starts level 4, where the heroine pushes the cart and the room
+// through the VIP suite to the shop, buys the first cart (its pop-up's Buy,
+// then Yes to the purchase question) and a star for room 101 and starts
+// level 4, where the heroine pushes the cart and the room
 // shows its star (a golden image; VANTREL_UPDATE_GOLDEN=1 rewrites it). The
 // purchases are read from her saved records while the level runs. Losing
 // level 4 and retrying it takes them back: a notice over the lost level's
@@ -192,6 +193,7 @@ protected:
         Tap(csv, 680, kVipNext);
         Tap(csv, 800, kCart);
         Tap(csv, 830, kConfirm);
+        Tap(csv, 845, kYes);
         Tap(csv, 860, kBuyStars);
         Tap(csv, 890, kRoom101);
         Tap(csv, 920, kYes);

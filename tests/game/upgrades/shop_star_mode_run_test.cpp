@@ -4,10 +4,13 @@
 // question that names the room star and its price, and says that the star
 // is kept once level 2 is won (a golden image of that frame;
 // VANTREL_UPDATE_GOLDEN=1 rewrites it). Saying yes ends
-// the room choice: the hotel's plants and the heroine's cart look the same,
-// in colour, as before the choice. Before level 12 the second hotel's radio,
+// the room choice: the hotel's plants look the same, in colour, as before
+// the choice, and the heroine's cart, not bought yet, stands dimmed as
+// before. Before level 12 the second hotel's radio,
 // not bought yet, draws in colour too, dims with the hotel while a room is
-// picked, and looks the same after.
+// picked, and looks the same after. Before level 42 the manor's cart, not
+// bought, stands dimmed before, during and after a room choice, and no SOLD
+// badge stands at the heroine's feet for the fast walk the manor never sells.
 #include "cv/prefsdb.h"
 #include "files_fixture.h"
 #include "gamerun.h"
@@ -33,9 +36,12 @@ using shopscreen::kRoom101;
 using shopscreen::kYes;
 
 // Screen boxes of the first hotel's plants (the decor the shop previews) and
-// of the cart beside the heroine; x, y, w, h.
+// of the cart's body beside the heroine, clear of the coins; x, y, w, h.
 const int kDecor[][4] = {{200, 230, 45, 55}, {200, 385, 45, 55}, {872, 80, 45, 50},
-                         {872, 388, 45, 50}, {500, 535, 45, 50}, {123, 540, 40, 25}};
+                         {872, 388, 45, 50}, {500, 535, 45, 50}};
+const int kCartBody[4] = {124, 500, 44, 42};
+// The cart's light blue, drawn in colour.
+const int kCartBlue[3] = {143, 180, 212};
 
 void Tap(std::ostringstream& csv, long frame, const int* p)
 {
@@ -155,6 +161,18 @@ TEST_F(ShopStarModeRun, TheQuestionNamesTheStarAndTheDecorKeepsItsColours)
         EXPECT_LT(Differences(first, after, box), 30) << "decor at " << box[0] << "," << box[1]
                                                       << " looks the same after the room choice";
     }
+    // The blue at a fifth of its brightness: the cart drawn again in black
+    // at 0.8 over its colours.
+    const auto count = [&](const goldentest::TImageRGBA& frame, int dim) {
+        return goldentest::CountColour(frame, kCartBlue[0] / dim, kCartBlue[1] / dim, kCartBlue[2] / dim,
+                                       kCartBody[0], kCartBody[1], kCartBody[0] + kCartBody[2],
+                                       kCartBody[1] + kCartBody[3], 8);
+    };
+    for (const goldentest::TImageRGBA* frame : {&first, &after}) {
+        EXPECT_EQ(0, count(*frame, 1)) << (frame == &first ? "before" : "after") << " the room choice, in colour";
+        EXPECT_GT(count(*frame, 5), 500) << (frame == &first ? "before" : "after") << " the room choice, dimmed";
+    }
+    EXPECT_LT(Differences(first, after, kCartBody), 30) << "the cart looks the same after the room choice";
 }
 
 // The second hotel's radio, not bought yet, draws in colour in the shop like
@@ -181,4 +199,38 @@ TEST_F(ShopStarModeRun, TheRadioNotBoughtYetDrawsInColourBeforeAndAfterTheRoomCh
     EXPECT_GT(ColourfulPixels(first, kRadio), 600) << "the radio in colour";
     EXPECT_LT(ColourfulPixels(masked, kRadio), 100) << "the radio dims with the hotel while a room is picked";
     EXPECT_LT(Differences(first, after, kRadio), 60) << "the radio looks the same after the room choice";
+}
+
+TEST_F(ShopStarModeRun, TheManorsCartNotBoughtStaysDimmedAndNothingShowsSold)
+{
+    ShopBefore(5, 42);
+    const int kCart[4] = {470, 582, 60, 36};     // x, y, w, h: the cart's body, clear of its coin
+    const int kFeet[4] = {400, 540, 120, 110};   // around the heroine's feet
+    const int kRoom101InManor[2] = {193, 380};
+    const int kSoldGreen[3] = {79, 163, 90};
+    std::ostringstream before;
+    const goldentest::TImageRGBA first = Run(before, 60, "manor_before", 41, 1000);
+
+    std::ostringstream picking;
+    Tap(picking, 40, kBuyStars);
+    const goldentest::TImageRGBA masked = Run(picking, 70, "manor_masked", 41, 1000);
+
+    std::ostringstream bought = std::ostringstream(picking.str(), std::ios::ate);
+    Tap(bought, 70, kRoom101InManor);
+    Tap(bought, 100, kYes);
+    const goldentest::TImageRGBA after = Run(bought, 140, "manor_after", 41, 1000);
+    ASSERT_FALSE(first.pixels.empty() || masked.pixels.empty() || after.pixels.empty());
+
+    const auto cart = [&](const goldentest::TImageRGBA& frame, int dim) {
+        return goldentest::CountColour(frame, kCartBlue[0] / dim, kCartBlue[1] / dim, kCartBlue[2] / dim, kCart[0],
+                                       kCart[1], kCart[0] + kCart[2], kCart[1] + kCart[3], 8);
+    };
+    for (const goldentest::TImageRGBA* frame : {&first, &masked, &after})
+        EXPECT_EQ(0, cart(*frame, 1)) << (frame == &first ? "before" : frame == &masked ? "during" : "after")
+                                      << " the room choice, the cart in colour";
+    EXPECT_GT(cart(first, 5), kCart[2] * kCart[3] / 2) << "the cart not bought drawn dimmed";
+    EXPECT_GT(cart(after, 5), kCart[2] * kCart[3] / 2) << "and so once the room choice ends";
+    EXPECT_EQ(0, goldentest::CountColour(first, kSoldGreen[0], kSoldGreen[1], kSoldGreen[2], kFeet[0], kFeet[1],
+                                         kFeet[0] + kFeet[2], kFeet[1] + kFeet[3], 10))
+        << "a SOLD badge at her feet";
 }

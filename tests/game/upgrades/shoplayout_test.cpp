@@ -521,6 +521,30 @@ TEST(ShopLayout, NoCoinStandsOnAPostItDoesNotBuy)
     }
 }
 
+// A coin or a SOLD badge stands only for what the hotel sells: the fast walk
+// is the first hotel's alone, and the last hotel's shop shows no badge of it
+// at the heroine's feet.
+TEST(ShopLayout, EveryButtonOffersWhatItsHotelSells)
+{
+    for (int level : {2, 42}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ShopLayoutWorld world;
+        const std::shared_ptr<KGameUpgrades> shop = openWithEverythingAffordable(world, level);
+        ASSERT_TRUE(shop);
+        const int venue = KUpgradesManager::getVenue(level);
+        std::set<int> sold;  // the kinds the hotel's catalogue has a row of
+        for (const upgrade_info_t& row : KUpgradesManager::GetInstance()->getUpgradesList(venue))
+            if (std::shared_ptr<sUpgrade> kind = KGameUpgrades::transformUpgradeCode(row.mId))
+                sold.insert((int)kind->mType);
+        bool fastWalk = false;
+        for (const KGameUpgrades::ButtonPtr& b : shop->getButtons()) {
+            EXPECT_TRUE(sold.count((int)b->mType)) << "a button of kind " << (int)b->mType;
+            fastWalk = fastWalk || b->mType == kUpgradeFastWalk;
+        }
+        EXPECT_EQ(venue == 1, fastWalk) << "the fast walk's button";
+    }
+}
+
 namespace {
 
 // The hotel's art a player reads on the shop's board, each with its name:

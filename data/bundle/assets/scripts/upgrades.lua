@@ -6,9 +6,10 @@
 -- tapping the buy-stars button, then a room, and saying yes. The HUD
 -- bar at the bottom holds the cash and the buy-stars button's price. The
 -- top window is named "dialogupgrade" so that the shop gets the taps.
--- Its question before a story purchase says that the purchase is kept once
--- the coming level is won. Refunds not told yet are named over the shop as
--- it opens.
+-- Between story levels every purchase is asked for by one question (the
+-- pop-up's Buy leads to it, as the room choice does), which says that the
+-- purchase is kept once the coming level is won. Refunds not told yet are
+-- named over the shop as it opens.
 -- Every message the shop opens ends with setConfirmationOff(), which lets
 -- the shop take taps again. Escape presses the Cancel, No, OK or Back of
 -- the pop-up that is open, as a tap on it would; with none open it goes on
@@ -93,6 +94,18 @@ function HideGoBackButton() SetWindowVisible('backUp', false) end
 function showNotify() SetWindowVisible('gBitmap0001', true) end
 function hideNotify() SetWindowVisible('gBitmap0001', false) end
 
+-- The pop-up's Buy: in endless mode it buys at once; between story levels
+-- the question takes the pop-up's place.
+local function Buy()
+    if Endless() then
+        ClickUpgrade('')
+        Off()
+        return
+    end
+    if hidePopUp then hidePopUp() end
+    ShowConfirmation('', '', 'purchupgrade_conf')
+end
+
 local function Yes()
     local id = gPendingUpgrade
     gPendingUpgrade = nil
@@ -163,7 +176,7 @@ MakeDialog{
         RoundButton{ name = 'cancelupgrade', x = 364, y = 405, image = 'hotel/upgrades_gui/btn_no',
                      label = 'upgrades_cancel', command = No, cancel = true },
         RoundButton{ name = 'confirmupgrade', x = 518, y = 405, image = 'hotel/upgrades_gui/btn_yes',
-                     label = 'upgrades_buy', command = function() ClickUpgrade('') Off() end },
+                     label = 'upgrades_buy', command = Buy },
         Bitmap{ name = 'gBitmap0001', x = 100, y = 100, image = 'hotel/upgrades_gui/notifier',
             Text{ name = 'gTextWnd0001', x = 12, y = 8, w = 276, h = 44, label = '#',
                   font = { kFontTitle, 22, kInk }, flags = kCentered },

@@ -65,11 +65,21 @@ TLuaConsole::~TLuaConsole()
 {
     if (gPrintConsole == this)
         gPrintConsole = nullptr;
+    ForgetSavedFocus();
     delete mData;
+}
+
+void TLuaConsole::ForgetSavedFocus()
+{
+    if (mData->mShown)
+        if (TWindowManager* m = TWindowManager::GetInstance())
+            m->UnwatchWindowPointer(&mData->mSavedFocus);
+    mData->mSavedFocus = nullptr;
 }
 
 void TLuaConsole::ShutDown()
 {
+    ForgetSavedFocus();
     if (mData->mScript && gPrintConsole == this) {
         lua_State* L = mData->mScript->GetMainState();
         lua_pushnil(L);
@@ -142,15 +152,25 @@ void TLuaConsole::AppendOutput(const str& line)
 void TLuaConsole::Toggle()
 {
     TWindowManager* m = TWindowManager::GetInstance();
-    mData->mShown = !mData->mShown;
-    if (mData->mShown) {
+    if (!mData->mShown) {
+        // A line typed here may replace the screen (a map's reload): the
+        // window manager forgets the saved focus if its window goes.
         mData->mSavedFocus = m ? m->GetFocus() : nullptr;
-        if (m)
+        mData->mHadFocus = mData->mSavedFocus != nullptr;
+        if (m) {
+            m->WatchWindowPointer(&mData->mSavedFocus);
             m->SetFocus(mData->mEditLine);
+        }
+        mData->mShown = true;
     } else {
+        TWindow* back = mData->mSavedFocus;
+        const bool gone = mData->mHadFocus && !back;
+        ForgetSavedFocus();
+        mData->mShown = false;
+        // With the saved window gone, the focus goes where a new screen
+        // puts it: to the top modal window.
         if (m)
-            m->SetFocus(mData->mSavedFocus);
-        mData->mSavedFocus = nullptr;
+            m->SetFocus(gone ? m->GetTopModalWindow() : back);
     }
     TWindow* shown = mData->mFrame ? mData->mFrame : mData->mOutput;
     shown->SetFlag(TWindow::kVisible, mData->mShown);

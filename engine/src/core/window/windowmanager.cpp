@@ -282,10 +282,24 @@ void TWindowManager::OnDestroyModalWindow(TModalWindow* modal)
     mModalStack.remove(modal);
 }
 
+void TWindowManager::WatchWindowPointer(TWindow** place)
+{
+    if (place)
+        mWatchedPointers.insert(place);
+}
+
+void TWindowManager::UnwatchWindowPointer(TWindow** place)
+{
+    mWatchedPointers.erase(place);
+}
+
 void TWindowManager::OnDestroyWindow(TWindow* window)
 {
     if (mFocus == window)
         SetFocus(nullptr);
+    for (TWindow** place : mWatchedPointers)
+        if (*place == window)
+            *place = nullptr;
     PurgeWindowListener(window);
     for (TModalWindow* m : mModalStack)
         if (m->GetDefaultFocus() == window)

@@ -11,7 +11,8 @@
 // gameupgrades_purchase.cpp (purchases, room choice, new rooms and
 // elevators), gameupgrades_buttons.cpp (buttons, looks, buy-stars button),
 // gameupgrades_input.cpp (touches, pop-ups, notifier, debug keys),
-// gameupgrades_tutorial.cpp (the two shop tutorials, the room-choice mask),
+// gameupgrades_tutorial.cpp (the two shop tutorials),
+// gameupgrades_mask.cpp (the room-choice mask),
 // gameupgrades_lua.cpp (the Lua functions, bound weakly).
 // Main thread only. Depends on stage/stage.h, upgrades/upgradesmanager.h.
 #pragma once
@@ -150,6 +151,9 @@ public:
     ZI50::str getUpgradeKey(const std::shared_ptr<sUpgrade>& upgrade) const;
     ZI50::str getUpgradeIdOnVenue(const ZI50::str& baseId) const;
     void takeUnboughtUpgrades();
+    // Whether the hotel's catalogue has a row of the kind at all (bought
+    // or not): a kind it never sells gets no button.
+    bool sellsKind(upgrade_t kind) const;
     void removeBoughtUpgrade(const ZI50::str& id);
     void showDecorInColour();
     void changeItemLevel(upgrade_t kind, int level);
@@ -181,6 +185,8 @@ public:
 
     // --- buttons (gameupgrades_buttons.cpp) ---
     void setBuyButtons();
+    // A button of a kind the hotel never sells stays out of the scene: its
+    // record has no icon and is not listed.
     ButtonPtr createButton(upgrade_t kind, const std::shared_ptr<KGameEntity>& owner, bool useGivenSold,
                            bool givenSold);
     void initButton(const ButtonPtr& button, bool useGivenSold, bool givenSold);
@@ -230,14 +236,25 @@ public:
     bool selectedOffer(ZI50::str* name, int* price) const;
     void activeHighlighting() {}
 
-    // --- tutorial and mask (gameupgrades_tutorial.cpp) ---
+    // --- tutorial (gameupgrades_tutorial.cpp) ---
     void dondeDialogInit();
     void showTutorialBubbleBuyStart(int step);
     void nextButtonTutorial();
     void onSkipButton();
     void doneTutorialBuyStarts();
     void removeTutorialBubble();
+
+    // --- the room-choice mask (gameupgrades_mask.cpp) ---
+    // Dims the scene but the rooms that can take a star; off, the scene's
+    // own dimming (an unbought cart's) is as it was before.
     void setMaskBuyStart(bool on);
+    // A sprite's own dimming, kept while the mask is on.
+    struct OwnDimming
+    {
+        std::weak_ptr<ZI50::TSprite> sprite;
+        float alpha;
+        bool onBoard;  // drawn in the board's baked picture
+    };
 
     // --- state, for the dialog and the tests ---
     void setDialog(KDialogUpgrade* dialog) { mDialog = dialog; }
@@ -293,6 +310,10 @@ private:
     void pointNotifierAt(ZI50::TVec2 p);
     // The venue's room-star row.
     upgrade_info_t roomStarsRow() const;
+    // The scene's objects the mask dims one by one (the posts, the heroine).
+    std::vector<std::shared_ptr<KGameEntity>> maskedPosts() const;
+    void keepOwnDimming();
+    void restoreOwnDimming();
     // The level the shop's ids are made for: mLevel, or the venue's last in endless.
     int idLevel() const;
     std::shared_ptr<KGameEntity> olvi() const;
@@ -330,6 +351,8 @@ private:
     std::shared_ptr<KGameSprite> mBuyStarsButton;
     bool mBuyStarsEnabled;
     bool mPressGated = false;
+    bool mMaskOn = false;
+    std::vector<OwnDimming> mOwnDimming;
     bool mInitialised;
     KDialogUpgrade* mDialog;  // not owned; set by the dialog, cleared when it goes
     std::shared_ptr<KGameUpgrades*> mSelf;  // the Lua functions' weak handle

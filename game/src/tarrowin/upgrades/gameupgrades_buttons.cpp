@@ -199,6 +199,9 @@ KGameUpgrades::ButtonPtr KGameUpgrades::createButton(upgrade_t kind, const std::
     auto button = std::make_shared<sUpgradeButton>();
     button->mType = kind;
     button->mEntity = owner;
+    // A "sold" badge would claim she owns what this hotel has never offered.
+    if (!sellsKind(kind))
+        return button;
     mButtons.push_back(button);
     initButton(button, useGivenSold, givenSold);
     return button;

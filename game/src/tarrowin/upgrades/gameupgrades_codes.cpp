@@ -100,6 +100,16 @@ void KGameUpgrades::takeUnboughtUpgrades()
             mUnboughtUpgrades.push_back(row);
 }
 
+bool KGameUpgrades::sellsKind(upgrade_t kind) const
+{
+    for (const upgrade_info_t& row : KUpgradesManager::GetInstance()->getUpgradesList(mVenue)) {
+        std::shared_ptr<sUpgrade> upgrade = transformUpgradeCode(row.mId);
+        if (row.mVenue == mVenue && upgrade && upgrade->mType == kind)
+            return true;
+    }
+    return false;
+}
+
 void KGameUpgrades::removeBoughtUpgrade(const ZI50::str& id)
 {
     std::vector<upgrade_info_t> kept;
@@ -167,8 +177,7 @@ ZI50::str KGameUpgrades::getUpgradeKey(const std::shared_ptr<sUpgrade>& upgrade)
 
 // The board previews unbought plants and art as dark shapes, and a radio not
 // bought draws dimmed; the shop shows them in colour, as they look once
-// bought, and so the same before and after the room-star mask (which takes
-// every dimming off when it ends).
+// bought.
 void KGameUpgrades::showDecorInColour()
 {
     if (mMap)
@@ -239,11 +248,14 @@ void KGameUpgrades::changeItemLevel(upgrade_t kind, int level)
     case kUpgradeCart:
         if (!mOlvi)
             break;
-        // In colour whether bought or not, like the decor: the room-star
-        // mask would take a dark cart's dimming off when it ends.
-        if (level > 0)
+        // A cart not bought yet stands dimmed beside her; a bought or
+        // previewed one in colour.
+        if (level == 0) {
+            mOlvi->setOpaqueCart(0.8f);
+        } else {
             mOlvi->setCart(level + 2);
-        mOlvi->setOpaqueCart(0);
+            mOlvi->setOpaqueCart(0);
+        }
         break;
     case kUpgradeMop:
         if (mMopPost)

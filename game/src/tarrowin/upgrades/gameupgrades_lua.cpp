@@ -32,6 +32,8 @@ void KGameUpgrades::bindLuaFunctions()
     bindAction(L, "SkipTutorial", self, &KGameUpgrades::onSkipButton);
     bindAction(L, "hideNotifier", self, &KGameUpgrades::hideNotifier);
     bindAction(L, "TrackingUpgradesExit", self, &KGameUpgrades::trackingUpgradesExit);
+    // The pop-up steps aside for the purchase question; the choice stays.
+    bindAction(L, "hidePopUp", self, &KGameUpgrades::hidePopUp);
     // The buy question names what it sells: name and price, or nothing.
     kLuaSetWeakGlobal<KGameUpgrades*>(L, "GetUpgradeOffer", self, [](KGameUpgrades*& shop, lua_State* state) {
         ZI50::str name;

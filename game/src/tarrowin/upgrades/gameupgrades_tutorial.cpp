@@ -1,24 +1,12 @@
 // KGameUpgrades: the two shop tutorials (buying a room star at level 2,
-// the shop explained at level 3), the hook that runs when the upgrade
-// dialog is ready, and the mask that dims the scene while the player
-// chooses the room that gets a star.
-// Depends on gameupgrades.h, dialogupgrade.h, board/map.h, the posts,
-// characters/olvi.h, the string table and the window manager.
+// the shop explained at level 3) and the hook that runs when the upgrade
+// dialog is ready.
+// Depends on gameupgrades.h, dialogupgrade.h, the string table and the
+// window manager.
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "cv/windowmanager.h"
-#include "tarrowin/board/map.h"
-#include "tarrowin/characters/olvi.h"
 #include "tarrowin/dialogs/dialogcommon.h"
 #include "tarrowin/dialogs/dialogupgrade.h"
-#include "tarrowin/posts/beveragedispenser.h"
-#include "tarrowin/posts/buffettable.h"
-#include "tarrowin/posts/closet.h"
-#include "tarrowin/posts/fruitpost.h"
-#include "tarrowin/posts/moppost.h"
-#include "tarrowin/posts/pillowpost.h"
-#include "tarrowin/posts/radio.h"
-#include "tarrowin/posts/towelpost.h"
-#include "tarrowin/posts/trash.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
@@ -181,36 +169,4 @@ void KGameUpgrades::removeTutorialBubble()
 {
     if (mTutorialEntity)
         removeEntity(mTutorialEntity);
-}
-
-void KGameUpgrades::setMaskBuyStart(bool on)
-{
-    const float a = on ? 0.8f : 0.0f;
-    if (mMap)
-        mMap->setOpaque(a);
-    for (const ButtonPtr& button : mButtons) {
-        if (button->mIcon)
-            button->mIcon->setOpaque(a);
-        if (!button->mRecommended)
-            continue;
-        if (on) {
-            fadeRecommendedLabel(false, button);
-            button->mRecommended->SetVisible(false);
-        } else if (!button->mSold) {
-            fadeRecommendedLabel(false, button);
-            button->mRecommended->mDrawSpec.mAlpha = kRecommendedAlpha;
-            button->mRecommended->SetVisible(true);
-        }
-    }
-    std::shared_ptr<KGameEntity> dispenser = mBeverageDispensers.empty() ? nullptr : mBeverageDispensers.front();
-    std::shared_ptr<KGameEntity> rest = mMap ? mMap->mRestArea : nullptr;
-    std::shared_ptr<KGameEntity> towels = mCloset ? mCloset->getTowelPost() : nullptr;
-    std::shared_ptr<KGameEntity> pillows = mCloset ? mCloset->getPillowPost() : nullptr;
-    for (const std::shared_ptr<KGameEntity>& e : std::initializer_list<std::shared_ptr<KGameEntity>>{
-             mBuffetTable, mOlvi, mFruitPost, dispenser, mLobbyCounter, rest, mTrash, mMopPost, towels, pillows})
-        if (e && e->getSprite())
-            e->getSprite()->setOpaque(a);
-    // The radio draws on its own sprite, under its entity's.
-    if (std::shared_ptr<KGameSprite> radio = mRadio ? mRadio->getMainSprite() : nullptr)
-        radio->setOpaque(a);
 }
