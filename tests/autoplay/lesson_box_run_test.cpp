@@ -1,16 +1,21 @@
 // The towel lesson box opening in the real program while a player taps the
 // board, each tap at the middle of a picture of the fourth level's board,
 // played as level 2, the level whose first towel request opens the lesson
-// (the points found on that board loaded in process): a first run finds the frame the
-// box opens at (the first tap it passes on); in a second, the doors tapped
+// (the points found on that board loaded in process): a first run finds the
+// frame the box opens at (the first tap it passes on). Then: the doors tapped
 // just before and as the box opens are all queued, and two taps on the spot
-// where the box's OK button appears leave the box open, unread.
+// where the box's OK button appears leave the box open, unread; and a drag
+// begun before it opens lands, taps made once it stands are kept, shown
+// beside the box and played after its OK.
 #include "autoplay_world.h"
 #include "picture_taps.h"
 #include "gamerun.h"
 #include "golden.h"
 #include "levelbundle.h"
+#include "playeraim.h"
+#include "lobbytaps.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/posts/closet.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
@@ -20,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -43,7 +49,7 @@ std::string TowelLevel()
 // lobby, its luggage at the counter once it is given room 102, and the
 // doors, by room number.
 struct Board {
-    Point guest, luggage;
+    Point guest, luggage, towels, laundry;
     std::map<int, Point> doors;
 };
 
@@ -54,9 +60,15 @@ Board TapPoints()
     const std::shared_ptr<KStage> stage = world.Story(4);
     if (!stage)
         return board;
-    for (const auto& room : stage->getMap()->getRooms())
+    for (const auto& room : stage->getMap()->getRooms()) {
         if (room->getDoor())
             board.doors[room->getNumber()] = middle(room->getDoor());
+        if (room->getLaundryMachine())
+            board.laundry = middle(room->getLaundryMachine());
+    }
+    if (stage->getCloset() && stage->getCloset()->getTowelPost())
+        if (const aim::Frame shelf = aim::PostPicture(*stage->getCloset()->getTowelPost()); !shelf.empty())
+            board.towels = {shelf.midX(), shelf.midY()};
     const std::shared_ptr<KCustomerGroup> group = stage->getCustomerGroups().front();
     picturetaps::Finger(world).until([&] { return group->getGroupState().getState() == KCustomerGroup::kStateLobby; },
                                      15000);
@@ -136,3 +148,127 @@ TEST(LessonBoxRun, TapsMadeAsTheTowelBoxOpensReachTheBoardAndLeaveTheBoxOpen)
     fs::remove_all(dir);
 
 }
+
+namespace {
+
+// The towel level with a second group, a tourist who comes to the lobby
+// while the first group settles in and waits there patiently.
+std::string TowelLevelWithAWaitingGroup()
+{
+    return TowelLevel().substr(0, TowelLevel().rfind("-\n")) + ",2,60,TOURIST,BLUE,1,1,,,20,photo,0\n-\n";
+}
+
+// The frame at which the towel box opens: taps every 4 frames on the spot
+// of its OK button (empty board before), the first one it passes to the
+// board while it opens tells.
+int OpeningFrame(const std::string& bundle, const std::string& dir, const std::string& setup)
+{
+    const Point ok{228, 430};
+    const int firstProbe = 200, probes = 300;
+    std::ostringstream probing;
+    probing << setup;
+    for (int i = 0; i < probes; ++i)
+        Tap(probing, firstProbe + 4 * i, ok);
+    gamerun::TShot probe =
+        gamerun::ShotAtFrame(bundle, dir, firstProbe + 4 * probes, gamerun::WriteTouches(dir, probing, "probe.csv"));
+    const size_t first = probe.run.log.find("Lesson box: a tap made while it opens goes to the level");
+    if (first == std::string::npos)
+        return -1;
+    return firstProbe + 4 * gamerun::CountLines(probe.run.log.substr(0, first), "Tap at (228, 430) on nothing");
+}
+
+// Where the log says the last line showing text was put (its text box's
+// top-left corner), or (-1, -1).
+Point LineShownAt(const std::string& log, const std::string& text)
+{
+    const std::string mark = "\"" + text + "\" shown at (";
+    const size_t at = log.rfind(mark);
+    Point p{-1, -1};
+    if (at != std::string::npos)
+        std::sscanf(log.c_str() + at + mark.size(), "%d, %d", &p.x, &p.y);
+    return p;
+}
+
+// The red of those lines (with their black outline around).
+int LineRed(const goldentest::TImageRGBA& frame, int x0, int y0, int x1, int y1)
+{
+    return goldentest::CountColour(frame, 255, 89, 64, x0, y0, x1, y1, 40);
+}
+
+} // namespace
+
+// The towel box opens as a player drags the waiting tourist to room 201 and
+// taps on: the drag begun before it lands in 201; the closet and a door
+// tapped while it opens are queued; the laundry, the closet and a door tapped
+// once it stands are kept, each shown with a dimmed mark, with one line
+// beside the box (never over its text), and a tap on the box's text shows
+// what to do; once OK is pressed the kept taps are played, in order, and
+// queued.
+TEST(LessonBoxRun, InputAroundTheTowelBoxIsQueuedOrKeptAndPlayedAfterItsOk)
+{
+    const Board board = TapPoints();
+    ASSERT_GT(board.luggage.x, 0) << "the luggage of room 102 at the counter";
+    ASSERT_GT(board.towels.x, 0) << "the closet's towels";
+    ASSERT_GT(board.laundry.x, 0) << "the laundry";
+    const std::string dir = gamerun::TempDir("lessonkept");
+    const std::string bundle = levelbundle::Make(dir, 1, 2);
+    std::ofstream(bundle + "/assets/levels/level2.csv", std::ios::binary) << TowelLevelWithAWaitingGroup();
+    std::ostringstream setup;
+    Drag(setup, 40, board.guest, board.doors.at(102));
+    Tap(setup, 80, board.luggage);
+    Tap(setup, 100, board.doors.at(102));
+    const int opened = OpeningFrame(bundle, dir, setup.str());
+    ASSERT_GT(opened, 0) << "the towel box never opened";
+
+    // The tourist waits at the front of the lobby now. The box's panel
+    // covers rooms 201 and 202; its text stands around (228, 320).
+    const lobbytaps::TPoint front = lobbytaps::Queue(1);
+    const Point tourist{front.x, front.y}, onText{228, 320};
+    std::ostringstream csv;
+    csv << setup.str();
+    csv << opened - 6 << ",began," << tourist.x << "," << tourist.y << "\n";
+    for (int i = 1; i <= 20; ++i)
+        csv << opened - 6 + i << ",moved," << tourist.x + (board.doors.at(201).x - tourist.x) * i / 20 << ","
+            << tourist.y + (board.doors.at(201).y - tourist.y) * i / 20 << "\n";
+    csv << opened + 16 << ",ended," << board.doors.at(201).x << "," << board.doors.at(201).y << "\n";
+    Tap(csv, opened + 30, board.towels);
+    Tap(csv, opened + 45, board.doors.at(103));
+    Tap(csv, opened + 80, board.laundry);
+    Tap(csv, opened + 95, board.towels);
+    Tap(csv, opened + 110, board.doors.at(104));
+    const std::string held = csv.str();
+    Tap(csv, opened + 125, onText);
+    gamerun::TShot open = gamerun::ShotAtFrame(bundle, dir, opened + 140, gamerun::WriteTouches(dir, csv, "open.csv"));
+    ASSERT_EQ(open.frame.width, 1024) << open.run.log;
+    const std::string& log = open.run.log;
+    EXPECT_EQ(gamerun::CountLines(log, "Guests: a group of 1 is placed in room 201"), 1) << log;
+    EXPECT_EQ(gamerun::CountLines(log, "Lesson box: a tap made while it opens goes to the level"), 2) << log;
+    EXPECT_EQ(gamerun::CountLines(log, "Actions: tap queued as"), 2 + 2) << log;
+    EXPECT_EQ(gamerun::CountLines(log, "is kept until the box is closed"), 3) << log;
+    EXPECT_EQ(gamerun::CountLines(log, "on the box, away from its button"), 1) << log;
+    // The line is up, out of the box's panel (the panel's text never has
+    // the line's red on it).
+    const Point line = LineShownAt(log, "Read the note, then press OK.");
+    ASSERT_GE(line.x, 0) << log;
+    EXPECT_GT(LineRed(open.frame, 0, line.y, 1024, line.y + 38), 300) << "the line is drawn";
+    EXPECT_EQ(LineRed(open.frame, 8, 200, 448, 490), 0) << "nothing red over the box";
+    EXPECT_GT(BoxPaper(open.frame), 20000) << "the box is open";
+
+    // OK: the kept taps are played, in order, and queued.
+    std::ostringstream closing;
+    closing << held;
+    Tap(closing, opened + 150, {228, 430});
+    gamerun::TShot after =
+        gamerun::ShotAtFrame(bundle, dir, opened + 260, gamerun::WriteTouches(dir, closing, "closing.csv"));
+    ASSERT_EQ(after.frame.width, 1024) << after.run.log;
+    const std::string& played = after.run.log;
+    EXPECT_EQ(gamerun::CountLines(played, "Lesson box closed: a kept tap is played"), 3) << played;
+    const size_t laundry = played.find("Lesson box closed: a kept tap is played at (" + std::to_string(board.laundry.x));
+    const size_t door = played.find("Lesson box closed: a kept tap is played at (" +
+                                    std::to_string(board.doors.at(104).x));
+    EXPECT_LT(laundry, door) << "in the order they were made";
+    EXPECT_EQ(gamerun::CountLines(played, "Actions: tap queued as"), 2 + 2 + 3) << played;
+    EXPECT_LT(BoxPaper(after.frame), 20000) << "the box is closed";
+    fs::remove_all(dir);
+}
+
