@@ -6,7 +6,10 @@
 // just before and as the box opens are all queued, and two taps on the spot
 // where the box's OK button appears leave the box open, unread; and a drag
 // begun before it opens lands, taps made once it stands are kept, shown
-// beside the box and played after its OK.
+// beside the box and played after its OK. The game's other lesson boxes met
+// in a level (the star bucks', the endless shift's, the troublemaker's) as a
+// player taps one spot of the board again and again: every tap reaches the
+// board once.
 #include "autoplay_world.h"
 #include "picture_taps.h"
 #include "gamerun.h"
@@ -272,3 +275,109 @@ TEST(LessonBoxRun, InputAroundTheTowelBoxIsQueuedOrKeptAndPlayedAfterItsOk)
     fs::remove_all(dir);
 }
 
+
+namespace {
+
+// A lesson box of the game as a player meets it in the real program: how
+// the bundle opens it, the taps that bring it, a spot of the board where a
+// tap finds nothing (outside the box) and the box's OK.
+struct LessonCase {
+    const char* name;
+    std::string (*bundle)(const std::string& dir);
+    bool cheat;             // the developer's keys are on
+    Point trigger;          // tapped at frame 97 (x < 0: none)
+    Point spot, ok;
+    int from, to;           // the spot is tapped every 6 frames from..to
+    int frames;             // the run's length
+};
+
+// The level screen gets a button that gives a star buck (the developer's
+// key "M"): the first one opens the star-bucks lesson.
+std::string StarBuckBundle(const std::string& dir)
+{
+    const std::string bundle = levelbundle::Make(dir, 1, 2);
+    const std::string game = bundle + "/assets/scripts/game.lua";
+    std::string script = levelbundle::Slurp(game);
+    const std::string window = "GameWindow{ name = 'gamewindow', x = 0, y = 0, w = kScreenW, h = kScreenH },";
+    if (script.find(window) != std::string::npos)
+        script.insert(script.find(window) + window.size(),
+                      "\n Button{ name = 'starbuck', x = 0, y = 0, w = 40, h = 40, type = kPush,"
+                      " command = function() CheatKey('M') end },");
+    std::ofstream(game, std::ios::binary) << script;
+    return bundle;
+}
+
+// The first hotel's endless shift, whose lesson opens with its first guests.
+std::string EndlessBundle(const std::string& dir)
+{
+    return levelbundle::MakeEndless(dir, 1);
+}
+
+// The troublemaker's first blackout (the eighth level's board and row, her
+// lesson shown), a second into the level; the one guest comes a minute in.
+std::string TroublemakerBundle(const std::string& dir)
+{
+    const std::string bundle = levelbundle::Make(dir, 1, 2);
+    std::string level = levelbundle::Slurp(bundle + "/assets/levels/level8.csv");
+    const size_t row = level.find(",BLACKOUT,");
+    if (row != std::string::npos)
+        level.replace(row, level.find(',', row + 10) - row, ",BLACKOUT,1");
+    if (level.find("Customers Group") != std::string::npos)
+        level.erase(level.find("Customers Group"));
+    level += "Customers Group\n,60,30,TOURIST,BLUE,1,1,,,5,photo,0\n-\n";
+    std::ofstream(bundle + "/assets/levels/level2.csv", std::ios::binary) << level;
+    return bundle;
+}
+
+const LessonCase kLessons[] = {
+    {"StarBucks", StarBuckBundle, true, {20, 20}, {880, 330}, {512, 478}, 70, 250, 420},
+    {"Endless", EndlessBundle, false, {-1, -1}, {880, 330}, {512, 474}, 20, 200, 380},
+    {"Troublemaker", TroublemakerBundle, false, {-1, -1}, {260, 300}, {512, 477}, 200, 480, 700},
+};
+
+void PrintTo(const LessonCase& lesson, std::ostream* out)
+{
+    *out << lesson.name;
+}
+
+class LessonBoxesRun : public ::testing::TestWithParam<LessonCase>
+{
+};
+
+} // namespace
+
+// Every other lesson box of the game, met while a player taps one spot of
+// the board again and again: each tap finds the board (nothing there) once,
+// at once or after OK: before the box, while it opens, or kept while it is
+// read and played once OK closes it. OK is tapped every 20 frames after the
+// spot's taps (before the box it too finds the board).
+TEST_P(LessonBoxesRun, EveryTapAroundItReachesTheBoardOnce)
+{
+    const LessonCase& lesson = GetParam();
+    const std::string dir = gamerun::TempDir("lessonboxes");
+    const std::string bundle = lesson.bundle(dir);
+    std::ostringstream csv;
+    if (lesson.trigger.x >= 0)
+        Tap(csv, 97, lesson.trigger);  // between two taps on the spot
+    int taps = 0;
+    for (int frame = lesson.from; frame < lesson.to; frame += 6, ++taps)
+        Tap(csv, frame, lesson.spot);
+    for (int frame = lesson.to + 4; frame < lesson.frames - 100; frame += 20)
+        Tap(csv, frame, lesson.ok);
+    std::vector<std::string> options;
+    if (lesson.cheat)
+        options.push_back(gamerun::CheatOption());
+    gamerun::TShot shot = gamerun::ShotAtFrame(bundle, dir, lesson.frames, gamerun::WriteTouches(dir, csv), options);
+    ASSERT_EQ(shot.frame.width, 1024) << shot.run.log;
+    const std::string& log = shot.run.log;
+    const std::string spot = "(" + std::to_string(lesson.spot.x) + ", " + std::to_string(lesson.spot.y) + ")";
+    const int kept = gamerun::CountLines(log, "Lesson box: a tap at " + spot + " is kept until the box is closed");
+    EXPECT_GT(kept, 0) << "taps made while the box was read\n" << log;
+    EXPECT_GT(gamerun::CountLines(log, "Lesson box: a tap made while it opens goes to the level"), 0) << log;
+    EXPECT_EQ(gamerun::CountLines(log, "Lesson box closed: a kept tap is played at " + spot), kept) << log;
+    EXPECT_EQ(gamerun::CountLines(log, "Tap at " + spot + " on nothing"), taps) << "every tap, once\n" << log;
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lessons, LessonBoxesRun, ::testing::ValuesIn(kLessons),
+                         [](const ::testing::TestParamInfo<LessonCase>& info) { return std::string(info.param.name); });

@@ -10,6 +10,7 @@
 #include "cv/task.h"
 #include "cv/windowmanager.h"
 #include "toskel/input/gameinput.h"
+#include "toskel/screenscale.h"
 #include <algorithm>
 
 namespace lessonbox {
@@ -116,9 +117,16 @@ std::vector<ZI50::TRect> boxRects(bool withArrows)
     ZI50::TModalWindow* top = topWindow();
     if (!isLessonBox(top))
         return rects;
-    for (const ZI50::TWindow* child : top->GetChildren())
-        if (child && (withArrows || !isArrow(*child)))
-            rects.push_back(child->GetWindowRect());
+    for (const ZI50::TWindow* child : top->GetChildren()) {
+        if (!child || (!withArrows && isArrow(*child)))
+            continue;
+        // A veil over the whole screen (a box that dims the level) is not
+        // the box: the board shows through it.
+        const ZI50::TRect rect = child->GetWindowRect();
+        if (rect.Width() >= kScaled(800) && rect.Height() >= kScaled(600))
+            continue;
+        rects.push_back(rect);
+    }
     return rects;
 }
 

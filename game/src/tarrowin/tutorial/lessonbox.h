@@ -60,7 +60,8 @@ bool boxOnTop();
 bool opening();
 
 // The screen rectangles of the lesson box on top: its own windows (the
-// box, without the arrows that point at the board) or all it draws.
+// box, without the arrows that point at the board) or all it draws; a veil
+// over the whole screen is neither.
 std::vector<ZI50::TRect> boxRects(bool withArrows);
 
 // How many taps are kept now.
