@@ -7,9 +7,9 @@
 // where the box's OK button appears leave the box open, unread; and a drag
 // begun before it opens lands, taps made once it stands are kept, shown
 // beside the box and played after its OK. The game's other lesson boxes met
-// in a level (the star bucks', the endless shift's, the troublemaker's) as a
-// player taps one spot of the board again and again: every tap reaches the
-// board once.
+// in a level (the star bucks', the endless shift's, the troublemaker's, the
+// dog food's) as a player taps one spot of the board again and again: every
+// tap reaches the board once.
 #include "autoplay_world.h"
 #include "picture_taps.h"
 #include "gamerun.h"
@@ -286,6 +286,7 @@ struct LessonCase {
     std::string (*bundle)(const std::string& dir);
     bool cheat;             // the developer's keys are on
     Point trigger;          // tapped at frame 97 (x < 0: none)
+    void (*setup)(std::ostringstream& csv);  // taps before the spot's (or null)
     Point spot, ok;
     int from, to;           // the spot is tapped every 6 frames from..to
     int frames;             // the run's length
@@ -329,10 +330,52 @@ std::string TroublemakerBundle(const std::string& dir)
     return bundle;
 }
 
+// The dog lovers' level of the fourth hotel with one group of them, who
+// nap once their luggage is in: their dog goes out hungry and opens the
+// dog-food lesson.
+const int kDogLevel = 32;
+
+std::string DogLevel()
+{
+    std::string level = levelbundle::Slurp(autoplay::BundleAssets() + "/levels/level32.csv");
+    level.erase(level.find("Customers Group"));
+    return level + "Customers Group\n,0,60,DOGLOVER,BLUE,2,3,,,1,sleep,10\n-\n";
+}
+
+std::string DogBundle(const std::string& dir)
+{
+    const std::string bundle = levelbundle::Make(dir, autoplay::VenueOf(kDogLevel), kDogLevel);
+    std::ofstream(bundle + "/assets/levels/level32.csv", std::ios::binary) << DogLevel();
+    return bundle;
+}
+
+// The group to the first room of the board that takes it, its luggage, the
+// room (the points found on that board loaded in process).
+void DogSetup(std::ostringstream& csv)
+{
+    autoplay::LevelWorld world;
+    const std::shared_ptr<KStage> stage = world.Story(kDogLevel);
+    if (!stage)
+        return;
+    std::shared_ptr<KRoom> room;
+    for (const auto& r : stage->getMap()->getRooms())
+        if (r->getDoor() && r->getType() != ROOM_SINGLE && !room)
+            room = r;
+    const lobbytaps::TPoint front = lobbytaps::Queue(autoplay::VenueOf(kDogLevel)),
+                            bag = lobbytaps::Luggage(autoplay::VenueOf(kDogLevel));
+    if (!room)
+        return;
+    const Point door = middle(room->getDoor());
+    Drag(csv, 40, {front.x, front.y}, door);
+    Tap(csv, 80, {bag.x, bag.y});
+    Tap(csv, 100, door);
+}
+
 const LessonCase kLessons[] = {
-    {"StarBucks", StarBuckBundle, true, {20, 20}, {880, 330}, {512, 478}, 70, 250, 420},
-    {"Endless", EndlessBundle, false, {-1, -1}, {880, 330}, {512, 474}, 20, 200, 380},
-    {"Troublemaker", TroublemakerBundle, false, {-1, -1}, {260, 300}, {512, 477}, 200, 480, 700},
+    {"StarBucks", StarBuckBundle, true, {20, 20}, nullptr, {880, 330}, {512, 478}, 70, 250, 420},
+    {"Endless", EndlessBundle, false, {-1, -1}, nullptr, {880, 330}, {512, 474}, 20, 200, 380},
+    {"Troublemaker", TroublemakerBundle, false, {-1, -1}, nullptr, {260, 300}, {512, 477}, 200, 480, 700},
+    {"DogFood", DogBundle, false, {-1, -1}, DogSetup, {260, 300}, {512, 477}, 200, 700, 1000},
 };
 
 void PrintTo(const LessonCase& lesson, std::ostream* out)
@@ -359,6 +402,8 @@ TEST_P(LessonBoxesRun, EveryTapAroundItReachesTheBoardOnce)
     std::ostringstream csv;
     if (lesson.trigger.x >= 0)
         Tap(csv, 97, lesson.trigger);  // between two taps on the spot
+    if (lesson.setup)
+        lesson.setup(csv);
     int taps = 0;
     for (int frame = lesson.from; frame < lesson.to; frame += 6, ++taps)
         Tap(csv, frame, lesson.spot);
