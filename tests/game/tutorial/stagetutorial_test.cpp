@@ -1,7 +1,8 @@
 // The tutorial level on a small first level and the lesson's own event file:
 // the start, the whole chain in order with its entry actions, the end block
-// lifted when the tutorial ends, Skip, the end conditions, and taps on the
-// board as the closing box opens.
+// lifted when the tutorial ends, Skip, the end conditions, taps on the
+// board as the closing box opens, and, for every box and note of the event
+// file, a drag and taps made as it opens and once it stands.
 #include "cv/dbg.h"
 #include "cv/gamestate.h"
 #include "cv/texture.h"
