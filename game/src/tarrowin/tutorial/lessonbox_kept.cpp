@@ -81,12 +81,10 @@ void takeOff(std::weak_ptr<ZI50::TSprite>& weak)
 class PlayTask : public ZI50::TTask
 {
 public:
+    // The list deletes it when it is done, or with the list itself.
+    ~PlayTask() override { gTaskLive = false; }
     bool Ready(ETaskContext context) override { return context == kUpdate; }
-    bool DoTask() override
-    {
-        gTaskLive = playKept();
-        return gTaskLive;
-    }
+    bool DoTask() override { return playKept(); }
 };
 
 void startPlayTask()
