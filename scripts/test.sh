@@ -124,8 +124,10 @@ repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersL
 # main path (main menu, level two, win dialog) and the intro's loading screen,
 # the tutorial, the level, shop, haunted-floor, tired-group, endless-map and
 # engine host runs, and the per-level repeats' own sample above. The tutorial's
-# whole lesson, skipped under the sanitizers as too long there, runs here only.
-moved='^((Pause|NewPlayer|Golden|Maps|LoungeVisit|Night|Dialogs|Menus|GuestsLevel|ShopFlow|ShopStarMode|OutingBubble|Bundle|PostsLevel|LevelEnd|Vip|LessonBox|DrawEvery|Lounge|TapMarks|Specials|DisplayWindow)Run\..*|StoryRun\.A.*|DamagedData\..*|AutoplayLevelAreas\..*|AutoplayDogBubble\..*|TutorialRun\.TheWholeLessonEndsInTheWin.*)$'
+# whole lesson, skipped under the sanitizers as too long there, runs here only,
+# and so does the input made as each of its boxes opens, but for the boxes whose
+# names begin with W (the welcome boxes and the rest's), kept as the sample.
+moved='^((Pause|NewPlayer|Golden|Maps|LoungeVisit|Night|Dialogs|Menus|GuestsLevel|ShopFlow|ShopStarMode|OutingBubble|Bundle|PostsLevel|LevelEnd|Vip|LessonBox|DrawEvery|Lounge|TapMarks|Specials|DisplayWindow)Run\..*|StoryRun\.A.*|DamagedData\..*|AutoplayLevelAreas\..*|AutoplayDogBubble\..*|TutorialRun\.TheWholeLessonEndsInTheWin.*|Lesson/EveryLessonBox\..*/[A-VX-Z].*|Lessons/LessonBoxesRun\..*)$'
 gcc_tests="$repeats|$moved"
 # The test folders those are in (the autoplayer's tests are always built).
 gcc_folders='^(app|bundle|dialogs|guests|lounge|maps|menus|posts|requests|specials|stage|story|tutorial|upgrades|vip)$'

@@ -115,8 +115,9 @@ bool isMouseEvent(uint32_t type)
 }
 
 // A lesson box still opening, or a press the level took, sends the pointer
-// event to the level under the box and not to the box (lessonbox.h). True
-// when it went there.
+// event to the level under the box and not to the box; a tap on the board
+// around a box being read is kept for later (lessonbox.h). True when the
+// event went either way.
 bool toLevelUnderLessonBox(const TEvent& event)
 {
     lessonbox::Pointer kind;
@@ -127,9 +128,13 @@ bool toLevelUnderLessonBox(const TEvent& event)
     case TEvent::kMouseUpEvent: kind = lessonbox::Pointer::kUp; input = kEventMouseUp; break;
     default: return false;
     }
-    if (!lessonbox::toBoard(kind) || IgnoreInputEvents())
+    const lessonbox::Route route = lessonbox::route(kind, event.mPoint.x, event.mPoint.y);
+    if (route == lessonbox::Route::kWindows || IgnoreInputEvents())
         return false;
-    KGameInput::GetInstance()->MouseEventUnder(input, event.mPoint.x, event.mPoint.y);
+    if (route == lessonbox::Route::kKept)
+        lessonbox::keep(kind, event.mPoint.x, event.mPoint.y);
+    else
+        KGameInput::GetInstance()->MouseEventUnder(input, event.mPoint.x, event.mPoint.y);
     KGameCursor::CommitChangeCursor();
     KGameLogic::getInstance()->setSwallowedEvent(KGameEntity::kNoSwallowedEvent);
     return true;

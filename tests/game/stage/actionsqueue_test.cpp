@@ -15,6 +15,7 @@
 #include "toskel/screenscale.h"
 #include "mem_texture.h"
 #include <gtest/gtest.h>
+#include <vector>
 
 using stagetest::LevelWorld;
 
@@ -183,6 +184,34 @@ TEST_F(QueueTest, ARunningActionThatCannotBeDoneShowsRefusedAtItsMark)
     wait(KActionsQueue::kRefusedShownMs + 32);
     EXPECT_EQ(picturesAtFirst(), 0);
     EXPECT_EQ(shown(), 2u) << "the next action's mark and number";
+}
+
+// A held tap's line keeps clear of the lesson's box: where its ink goes for
+// a tap away from the box, on it, on a box at the top of the screen, and
+// where nothing is clear.
+TEST(HeldTapLine, StaysClearOfTheBoxOnTheScreen)
+{
+    const ZI50::TVec2 box(kScaled(520), kScaled(30)), ink(400, kScaled(30));
+    const ZI50::TRect middle(300, 250, 720, 540), top(300, 0, 720, 100), all(0, 0, 1024, 768);
+    struct Case {
+        const char* what;
+        ZI50::TVec2 point;
+        std::vector<ZI50::TRect> clear;
+        ZI50::TVec2 corner;  // expected top-left corner of the text box
+    };
+    const float left = 512 - box.x / 2, gap = kScaled(6);
+    const Case cases[] = {
+        {"no box: centred on the point", {512, 400}, {}, {left, 400 - box.y / 2}},
+        {"away from the box: at the point", {512, 650}, {middle}, {left, 650 - box.y / 2}},
+        {"on the box: just above it", {512, 400}, {middle}, {left, 250 - gap - ink.y / 2 - box.y / 2}},
+        {"on a box at the top: just below it", {512, 50}, {top}, {left, 100 + gap + ink.y / 2 - box.y / 2}},
+        {"nothing clear: at the point", {512, 400}, {all}, {left, 400 - box.y / 2}},
+    };
+    for (const Case& c : cases) {
+        const ZI50::TVec2 at = KActionsQueue::placeLine(c.point, box, ink, c.clear);
+        EXPECT_NEAR(at.x, c.corner.x, 0.5f) << c.what;
+        EXPECT_NEAR(at.y, c.corner.y, 0.5f) << c.what;
+    }
 }
 
 // --- pop-ups ---

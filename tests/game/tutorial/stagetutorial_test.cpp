@@ -1,7 +1,9 @@
 // The tutorial level on a small first level and the lesson's own event file:
 // the start, the whole chain in order with its entry actions, the end block
-// lifted when the tutorial ends, Skip, the end conditions, and taps on the
-// board as the closing box opens.
+// lifted when the tutorial ends, Skip, the end conditions, taps on the
+// board as the closing box opens, and, for every box and note of the event
+// file, a drag and taps made as it opens and once it stands.
+#include "cv/dbg.h"
 #include "cv/gamestate.h"
 #include "cv/texture.h"
 #include "gamerun.h"
@@ -19,7 +21,10 @@
 #include "tutorial_world.h"
 #include <gtest/gtest.h>
 #include <vector>
+#include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <sstream>
 
 namespace {
 
@@ -321,9 +326,12 @@ TEST_F(StageTutorialDrawn, TapsOnTheBoardAsTheClosingBoxOpensAreQueuedAndLaterOn
     EXPECT_EQ(queued, (std::vector<int>{1, 2, 3, 3})) << "the fourth tap came once the box stood";
     EXPECT_EQ(stage->getCurrentEventId(), FINAL_LAUNDRY) << "no tap closed the box";
 
-    // The held tap: a forbidden sign at the door's middle, and a line.
+    // The held tap: a forbidden sign at the door's middle (none when the
+    // box covers the door: the tap was on the box), and a line.
     tapDoor(doors[3]);
     const aim::Frame last = aim::DoorPicture(*doors[3]);
+    const aim::Frame box = aim::PictureOf(stage->getEvent(FINAL_LAUNDRY)->textBox);
+    const bool onBox = last.midX() >= box.x0 && last.midX() < box.x1 && last.midY() >= box.y0 && last.midY() < box.y1;
     bool sign = false, line = false;
     // Over the box: in the lesson's own sprite.
     for (const auto& child : stage->getMessageContainer()->mChildren) {
@@ -335,7 +343,197 @@ TEST_F(StageTutorialDrawn, TapsOnTheBoardAsTheClosingBoxOpensAreQueuedAndLaterOn
             line = line || text->getText().std_str().find(kHeldKey) != std::string::npos ||
                    text->getText().std_str().find("Next") != std::string::npos;
     }
-    EXPECT_TRUE(sign);
+    EXPECT_EQ(sign, !onBox);
     EXPECT_TRUE(line);
     EXPECT_EQ(queue->getActionCount(), 3);
 }
+
+namespace {
+
+// The events of the lesson's own event file that show a box or a note.
+std::vector<std::string> BoxEvents()
+{
+    std::vector<std::string> names;
+    const std::list<std::vector<ZI50::str>> rows = tutorialtest::Rows(
+        [] {
+            std::vector<std::string> lines;
+            std::istringstream in(levelbundle::Slurp(VANTREL_SOURCE_DIR "/data/bundle/assets/tutorial.csv"));
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            return lines;
+        }());
+    for (const auto& row : rows)
+        if (row.size() > 5 && !row[0].empty() && !row[5].empty())
+            names.push_back(row[0].std_str());
+    return names;
+}
+
+class EveryLessonBox : public StageTutorialDrawn, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    // The debug log's lines (the loader thread writes some too).
+    struct Log {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+        static void Add(const ZI50::str& line, void* self)
+        {
+            Log& log = *static_cast<Log*>(self);
+            std::lock_guard<std::mutex> lock(log.mutex);
+            log.lines.push_back(line.std_str());
+        }
+        size_t size()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            return lines.size();
+        }
+        bool since(size_t from, const std::string& start)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (size_t i = from; i < lines.size(); ++i)
+                if (lines[i].rfind(start, 0) == 0)
+                    return true;
+            return false;
+        }
+    } log;
+
+    void SetUp() override
+    {
+        ZI50::TFile::ScanFolderForResources(ZI50::str(VANTREL_BINARY_DIR "/bundle/assets"), ZI50::str("."));
+        // The guests' touch areas, as the level screen reads them.
+        world.flow.Lua("ReadFile('scripts/guests.lua')");
+        ZI50::cvSetDbgListener(&Log::Add, &log);
+        StageTutorial::SetUp();
+    }
+    void TearDown() override
+    {
+        StageTutorial::TearDown();
+        ZI50::cvSetDbgListener(nullptr, nullptr);
+    }
+    void send(eInputEventType kind, int x, int y)
+    {
+        KGameMouseEvent(x, y, kind, KGameLogic::getInstance()->getElapsedTime()).InvokeEvent();
+        KGameLogic::getInstance()->update(KGameLogic::kStepTime);
+    }
+    void tap(const aim::Frame& at)
+    {
+        for (eInputEventType kind : {kEventMouseMove, kEventMouseDown, kEventMouseUp})
+            send(kind, at.midX(), at.midY());
+    }
+    // The sprites the lesson shows over its box: forbidden signs and lines.
+    std::vector<std::shared_ptr<ZI50::TSprite>> shownOverBox(bool lines) const
+    {
+        std::vector<std::shared_ptr<ZI50::TSprite>> found;
+        for (const auto& child : stage->getMessageContainer()->mChildren) {
+            const bool line = std::dynamic_pointer_cast<KGameTextSprite>(child) != nullptr;
+            const bool sign = child->GetTexture() == ZI50::TTexture::Get("hotel/misc/forbiddensign");
+            if (lines ? line : sign)
+                found.push_back(child);
+        }
+        return found;
+    }
+};
+
+} // namespace
+
+// Each box and note of the lesson, opened the way the game opens them
+// (unasked, while the player is busy on the board): a guest dragged from
+// the lobby as it opens lands in her room; a door tapped while it opens is
+// queued; a door tapped a second later, once it holds the board, is queued
+// by the note's own step or shows held (a forbidden sign there, a line, a
+// line in the log); a tap on the box's text shows the line only, and the
+// line is written clear of the box's text.
+TEST_P(EveryLessonBox, InputMadeAsItOpensReachesTheBoardOrShowsHeldClearOfItsText)
+{
+    step();
+    const int id = stage->getEventPos(GetParam().c_str());
+    ASSERT_NE(id, (int)IDLE);
+    stage->doneTutorial();
+    const std::shared_ptr<KCustomerGroup> guest = stage->getFirstGroup();
+    ASSERT_TRUE(guest);
+    for (int i = 0; i < 1000 && guest->getGroupState().getState() != KCustomerGroup::kStateLobby; ++i)
+        KGameLogic::getInstance()->update(KGameLogic::kStepTime);
+    const aim::Frame lobby = aim::LobbyGroupPicture(*guest);
+    ASSERT_FALSE(lobby.empty());
+    std::shared_ptr<KRoom> room102 = stage->mMap->getRoom(102), room201 = stage->mMap->getRoom(201),
+                           room202 = stage->mMap->getRoom(202);
+    room201->setToClean();
+    room202->setToClean();
+    const aim::Frame door102 = aim::DoorPicture(*room102);
+
+    // The drag: begun on the board, the box opens half way.
+    send(kEventMouseMove, lobby.midX(), lobby.midY());
+    send(kEventMouseDown, lobby.midX(), lobby.midY());
+    for (int i = 1; i <= 6; ++i)
+        send(kEventMouseMove, lobby.midX() + (door102.midX() - lobby.midX()) * i / 12,
+             lobby.midY() + (door102.midY() - lobby.midY()) * i / 12);
+    ASSERT_TRUE(guest->isDragging());
+    // (The lesson's first note has shown already: it comes again.)
+    stage->getEvent(id)->done = false;
+    stage->startTutorialEvent(id, ZI50::TVec2(-1, -1));
+    // An event whose entry action ends the lesson shows nothing.
+    const bool shows = stage->getCurrentEventId() == id;
+    for (int i = 7; i <= 12; ++i)
+        send(kEventMouseMove, lobby.midX() + (door102.midX() - lobby.midX()) * i / 12,
+             lobby.midY() + (door102.midY() - lobby.midY()) * i / 12);
+    send(kEventMouseUp, door102.midX(), door102.midY());
+    EXPECT_FALSE(guest->isDragging()) << "the release reached the guest";
+    EXPECT_EQ(guest->getGroupState().getState(), (int)KCustomerGroup::kStateWalkingToRoom) << "she lands in 102";
+    if (!shows)
+        return;
+    // The drop may have ended it (a step of the lesson done): the box on
+    // show is then its next event's, which came as unasked.
+    const int current = stage->getCurrentEventId();
+    const std::shared_ptr<KGameSprite> box = stage->getEvent(current)->textBox;
+    if (current != id && !(box && box->GetParent()))
+        return;
+    ASSERT_TRUE(box && box->GetParent()) << "the event shows its box";
+
+    // A tap while it opens reaches the door.
+    const std::shared_ptr<KActionsQueue> queue = stage->mActionsQueue;
+    const int before = queue->getActionCount();
+    tap(aim::DoorPicture(*room201));
+    EXPECT_EQ(queue->getActionCount(), before + 1) << "queued while the box opened";
+
+    // A second later it holds the board, unless its own step takes the tap.
+    for (int t = 0; t < KTutorial::kBoxOpeningMs; t += KGameLogic::kStepTime)
+        KGameLogic::getInstance()->update(KGameLogic::kStepTime);
+    if (stage->getCurrentEventId() != current)
+        return;  // its end condition ended it in that second
+    const aim::Frame door202 = aim::DoorPicture(*room202);
+    const size_t logged = log.size();
+    tap(door202);
+    const bool queued = queue->getActionCount() == before + 2;
+    const bool held = log.since(logged, "Tutorial: a tap at");
+    EXPECT_TRUE(queued != held) << "queued or shown held, and not both";
+    if (held) {
+        const auto signs = shownOverBox(false);
+        const auto at = [&](const std::shared_ptr<ZI50::TSprite>& s) {
+            const ZI50::TVec2 p = std::static_pointer_cast<KGameSprite>(s)->getLocation();
+            return std::abs(p.x - door202.midX()) < 2 && std::abs(p.y - door202.midY()) < 2;
+        };
+        const aim::Frame boxFrame = aim::PictureOf(box);
+        const bool onBox = door202.midX() >= boxFrame.x0 && door202.midX() < boxFrame.x1 &&
+                           door202.midY() >= boxFrame.y0 && door202.midY() < boxFrame.y1;
+        EXPECT_EQ(std::any_of(signs.begin(), signs.end(), at), !onBox) << "a sign where it was made, off the box";
+    }
+
+    // A tap on the box's own text: the line only, clear of that text.
+    std::shared_ptr<ZI50::TSprite> text;
+    for (const auto& child : box->mChildren)
+        if (std::dynamic_pointer_cast<KGameTextSprite>(child))
+            text = child;
+    ASSERT_TRUE(text);
+    const aim::Frame words = aim::InkOf(text);
+    const size_t signsBefore = shownOverBox(false).size();
+    tap(words);
+    EXPECT_EQ(stage->getCurrentEventId(), current) << "the tap did not close the box";
+    EXPECT_EQ(shownOverBox(false).size(), signsBefore) << "no sign over the text";
+    const auto lines = shownOverBox(true);
+    ASSERT_EQ(lines.size(), 1u) << "one line, the last tap's";
+    const aim::Frame written = aim::InkOf(lines.front());
+    EXPECT_FALSE(written.empty());
+    EXPECT_FALSE(written.overlaps(words)) << "line " << written.show() << " over the text " << words.show();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lesson, EveryLessonBox, ::testing::ValuesIn(BoxEvents()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });

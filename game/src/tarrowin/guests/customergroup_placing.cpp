@@ -233,6 +233,7 @@ void KCustomerGroup::endDrag()
 
 void KCustomerGroup::acceptDrop(const std::shared_ptr<KRoom>& room)
 {
+    ZI50::cvWriteDbg("Guests: a group of %d is placed in room %d", (int)mCustomers.size(), room->getNumber());
     std::shared_ptr<KStageServices> stage = mStage.lock();
     if (mBubble) {
         if (mPrefStarsSprite)

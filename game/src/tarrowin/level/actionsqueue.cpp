@@ -246,31 +246,109 @@ void KActionsQueue::showDroppedLine(ZI50::TVec2 point, KRefusal why)
     showLine(point, tableText(kDroppedLineKey, tableText(refusalKey(why))));
 }
 
-void KActionsQueue::showHeldTap(ZI50::TVec2 point, const char* lineKey, const std::shared_ptr<ZI50::TSprite>& over)
+void KActionsQueue::showHeldTap(ZI50::TVec2 point, const char* lineKey, const std::shared_ptr<ZI50::TSprite>& over,
+                                const std::vector<ZI50::TRect>& clear)
 {
+    const ZI50::TPoint at((int)point.x, (int)point.y);
+    const bool onBox = std::any_of(clear.begin(), clear.end(), [&](const ZI50::TRect& r) { return r.Contains(at); });
+    // One line at a time: the last tap's says it all, and two would cover
+    // each other.
+    if (std::shared_ptr<ZI50::TSprite> last = mHeldLine.lock())
+        if (ZI50::TSprite* parent = last->GetParent())
+            parent->RemoveChild(last);
+    std::shared_ptr<ZI50::TSprite> line =
+        showLine(point - ZI50::TVec2(0, (float)kScaled(30)), tableText(lineKey), over, clear);
+    mHeldLine = line;
     // Above the lesson's box and its text (layer 1).
-    for (const std::shared_ptr<ZI50::TSprite>& shown :
-         {showRefused(point, kDroppedShownMs, over),
-          showLine(point - ZI50::TVec2(0, (float)kScaled(30)), tableText(lineKey), over)})
+    for (const std::shared_ptr<ZI50::TSprite>& shown : {onBox ? nullptr : showRefused(point, kDroppedShownMs, over), line})
         if (shown)
             shown->SetLayer(2, false);
 }
 
-std::shared_ptr<ZI50::TSprite> KActionsQueue::showLine(ZI50::TVec2 point, const ZI50::str& text,
-                                                      const std::shared_ptr<ZI50::TSprite>& parent)
+std::shared_ptr<ZI50::TSprite> KActionsQueue::showKeptTap(ZI50::TVec2 point)
 {
-    const int width = kScaled(520), height = kScaled(30);
+    auto check = KFactory::createSprite("hotel/misc/check");
+    if (!check)
+        return nullptr;
+    check->SetLayer(0);
+    drawFromTopLeft(*check);
+    check->setLocation(point);
+    // Dimmed: it is no action yet.
+    check->mDrawSpec.mAlpha = 0.5f;
+    showFor(check, 0);
+    return check;
+}
+
+std::shared_ptr<ZI50::TSprite> KActionsQueue::showKeptLine(ZI50::TVec2 point, const char* lineKey,
+                                                          const std::vector<ZI50::TRect>& clear)
+{
+    return showLine(point - ZI50::TVec2(0, (float)kScaled(30)), tableText(lineKey), nullptr, clear, 0);
+}
+
+namespace {
+
+// How much of the ink, its top-left corner at corner, lies over the rectangles.
+int64_t covered(ZI50::TVec2 corner, ZI50::TVec2 box, ZI50::TVec2 ink, const std::vector<ZI50::TRect>& clear)
+{
+    const int left = (int)(corner.x + (box.x - ink.x) / 2), top = (int)(corner.y + (box.y - ink.y) / 2);
+    const ZI50::TRect inked(left, top, left + (int)ink.x, top + (int)ink.y);
+    int64_t area = 0;
+    for (const ZI50::TRect& r : clear)
+        area += ZI50::OverlapArea(inked, r);
+    return area;
+}
+
+} // namespace
+
+ZI50::TVec2 KActionsQueue::placeLine(ZI50::TVec2 point, ZI50::TVec2 box, ZI50::TVec2 ink,
+                                     const std::vector<ZI50::TRect>& clear)
+{
+    // Wholly on the 800 x 600 design screen.
+    auto onScreen = [&](ZI50::TVec2 centre) {
+        return ZI50::TVec2(std::clamp(centre.x - box.x / 2, 0.0f, (float)kScaled(800) - box.x),
+                           std::clamp(centre.y - box.y / 2, 0.0f, (float)kScaled(600) - box.y));
+    };
+    std::vector<ZI50::TVec2> tries = {onScreen(point)};
+    if (!clear.empty()) {
+        ZI50::TRect all = clear.front();
+        for (const ZI50::TRect& r : clear)
+            all.Union(all, r);
+        const float gap = (float)kScaled(6);
+        tries.push_back(onScreen(ZI50::TVec2(point.x, all.top - gap - ink.y / 2)));
+        tries.push_back(onScreen(ZI50::TVec2(point.x, all.bottom + gap + ink.y / 2)));
+    }
+    ZI50::TVec2 best = tries.front();
+    int64_t least = -1;
+    for (const ZI50::TVec2& corner : tries) {
+        const int64_t area = covered(corner, box, ink, clear);
+        if (least < 0 || area < least) {
+            best = corner;
+            least = area;
+        }
+        if (area == 0)
+            break;
+    }
+    return best;
+}
+
+std::shared_ptr<ZI50::TSprite> KActionsQueue::showLine(ZI50::TVec2 point, const ZI50::str& text,
+                                                      const std::shared_ptr<ZI50::TSprite>& parent,
+                                                      const std::vector<ZI50::TRect>& clear, int ms)
+{
+    const int width = kScaled(520), height = kScaled(30), size = kScaled(20);
     auto line = KFactory::createTextSprite(ZI50::str("<outline color='000000' size='1'>") + text + "</outline>",
-                                           "fonts/barmeno.mvec", kScaled(20), ZI50::TURect(0, 0, width, height),
+                                           "fonts/barmeno.mvec", size, ZI50::TURect(0, 0, width, height),
                                            kCentred, ZI50::TColor(1.0f, 0.35f, 0.25f, 1));
     drawFromTopLeft(*line);
-    // Wholly on the 800 x 600 design screen.
-    const float left = std::clamp(point.x - width / 2.0f, 0.0f, (float)(kScaled(800) - width));
-    const float top = std::clamp(point.y - height / 2.0f, 0.0f, (float)(kScaled(600) - height));
-    line->setLocation(ZI50::TVec2(left, top));
-    ZI50::cvWriteDbg("Actions: \"%s\" shown at (%d, %d), %d ms into the level", text, (int)left, (int)top,
+    // The text's own width, from its length (wide letters at that): what
+    // must keep clear of the rectangles, in the middle of its box.
+    const float inkWidth = std::min((float)width, (float)text.length_u() * size * 0.55f + kScaled(12));
+    const ZI50::TVec2 at = placeLine(point, ZI50::TVec2((float)width, (float)height),
+                                     ZI50::TVec2(inkWidth, (float)height), clear);
+    line->setLocation(at);
+    ZI50::cvWriteDbg("Actions: \"%s\" shown at (%d, %d), %d ms into the level", text, (int)at.x, (int)at.y,
                      rootTime());
-    showFor(line, kDroppedShownMs, parent);
+    showFor(line, ms, parent);
     return line;
 }
 
@@ -308,6 +386,8 @@ void KActionsQueue::showFor(const std::shared_ptr<ZI50::TSprite>& sprite, int ms
     if (!sprite || !parent)
         return;
     parent->AddChild(sprite);
+    if (ms <= 0)
+        return;
     std::weak_ptr<ZI50::TSprite> weakSprite = sprite;
     std::weak_ptr<ZI50::TSprite> weakParent = parent;
     KGameLogic::getInstance()->notify(

@@ -81,9 +81,27 @@ public:
     static const char* refusalKey(KRefusal why);
     // A tap the level did not take (a lesson holds the board): the
     // forbidden sign where it was made and the line of the string-table key
-    // above it, both shown as long as a dropped tap's, under the sprite
-    // given (the lesson's, drawn over its box; placed as the queue's own).
-    void showHeldTap(ZI50::TVec2 point, const char* lineKey, const std::shared_ptr<ZI50::TSprite>& over);
+    // near it, both shown as long as a dropped tap's, under the sprite given
+    // (the lesson's, drawn over its box; placed as the queue's own). The
+    // line keeps clear of the rectangles given (the lesson's box and its
+    // button, whose text it must not cover); a tap made on one of them shows
+    // no sign there, only the line.
+    void showHeldTap(ZI50::TVec2 point, const char* lineKey, const std::shared_ptr<ZI50::TSprite>& over,
+                     const std::vector<ZI50::TRect>& clear);
+    // A tap a lesson box keeps, to be played once the box is closed: a
+    // dimmed check mark where it was made, up until the caller takes it off.
+    std::shared_ptr<ZI50::TSprite> showKeptTap(ZI50::TVec2 point);
+    // The line of the string-table key for the taps a box keeps, near the
+    // point and clear of the rectangles, up until the caller takes it off.
+    std::shared_ptr<ZI50::TSprite> showKeptLine(ZI50::TVec2 point, const char* lineKey,
+                                                const std::vector<ZI50::TRect>& clear);
+    // Where a line's text box of the given size goes (its top-left corner),
+    // wholly on the screen: centred on the point, else just above or just
+    // below the rectangles to keep clear, else where it covers them least.
+    // Only the ink (the text, of the size given, centred in its box) has to
+    // keep clear.
+    static ZI50::TVec2 placeLine(ZI50::TVec2 point, ZI50::TVec2 box, ZI50::TVec2 ink,
+                                 const std::vector<ZI50::TRect>& clear);
     // Where a new mark goes so that it covers no other mark: up to three
     // steps of 30 design pixels sideways (leftwards near the right edge).
     ZI50::TVec2 checkLocation(ZI50::TVec2 point) const;
@@ -110,16 +128,19 @@ public:
 private:
     void runHook();
     // Shows the sprite under the parent (the queue's sprite when none) for
-    // ms, then takes it off.
+    // ms, then takes it off (ms 0: the caller does).
     void showFor(const std::shared_ptr<ZI50::TSprite>& sprite, int ms,
                  std::shared_ptr<ZI50::TSprite> parent = nullptr);
     // The forbidden sign at the point for ms; the sign, or null.
     std::shared_ptr<ZI50::TSprite> showRefused(ZI50::TVec2 point, int ms = kRefusedShownMs,
                                                const std::shared_ptr<ZI50::TSprite>& parent = nullptr);
-    // A short red line centred on the point, wholly on the screen, shown
-    // for kDroppedShownMs; the line.
+    // A short red line centred on the point (or near it, clear of the
+    // rectangles), wholly on the screen, shown for ms (0: until taken off);
+    // the line.
     std::shared_ptr<ZI50::TSprite> showLine(ZI50::TVec2 point, const ZI50::str& text,
-                                            const std::shared_ptr<ZI50::TSprite>& parent = nullptr);
+                                            const std::shared_ptr<ZI50::TSprite>& parent = nullptr,
+                                            const std::vector<ZI50::TRect>& clear = {},
+                                            int ms = kDroppedShownMs);
     // Takes a finished action's mark off, or leaves it up for what is left
     // of its least time.
     void retireMark(const std::shared_ptr<KGameSprite>& check, int shownAt);
@@ -131,4 +152,5 @@ private:
     std::vector<std::shared_ptr<KGameTextSprite>> mNumberSprites;
     std::vector<int> mShownAt;  // root time each mark came up
     std::vector<std::function<bool()>> mWanted;  // empty: always wanted
+    std::weak_ptr<ZI50::TSprite> mHeldLine;  // the line of the last held tap
 };

@@ -77,6 +77,8 @@ public:
     void showNextBt() override;
     void hideNextBt() override;
     void setLocationNextBt(int x, int y) override;
+    // "btNextTutorial" of the level screen, while it stands on the screen.
+    std::optional<ZI50::TRect> nextButtonRect() override;
     bool isTutorialStage() const override { return true; }
 
     // The Lua functions "NextEventTutorial" and "SkipTutorial".

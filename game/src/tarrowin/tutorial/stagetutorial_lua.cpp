@@ -72,6 +72,20 @@ void KStageTutorial::setLocationNextBt(int x, int y)
         button->SetWindowPos(x + kScaled(-55), y + kScaled(75));
 }
 
+std::optional<ZI50::TRect> KStageTutorial::nextButtonRect()
+{
+    ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
+    ZI50::TWindow* top = manager ? manager->GetTopModalWindow() : nullptr;
+    ZI50::TWindow* button = top ? top->GetChildWindow("btNextTutorial", -1) : nullptr;
+    if (!button)
+        return std::nullopt;
+    const ZI50::TRect rect = button->GetWindowRect();
+    // Hidden, it stands off the screen.
+    if (rect.right <= 0 || rect.bottom <= 0)
+        return std::nullopt;
+    return rect;
+}
+
 void KStageTutorial::nextEventTutorial()
 {
     nextEvent();

@@ -14,6 +14,7 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <cmath>
+#include <optional>
 
 KTutorial::KTutorial() : mHideTextBoxes(false) {}
 
@@ -180,8 +181,11 @@ void KTutorial::startTutorialEvent(int id, ZI50::TVec2 position)
 void KTutorial::doneTutorialEvent(int id)
 {
     std::shared_ptr<sEventData> event = getEvent(id);
-    if (event && id == getCurrentEventId() && !event->done)
+    if (event && id == getCurrentEventId() && !event->done) {
         nextEvent();
+        // Game code reported the step: the player did not ask for the box.
+        markBoxUnasked();
+    }
 }
 
 void KTutorial::nextEvent()
@@ -271,6 +275,17 @@ bool KTutorial::boxOpening() const
     return mUnaskedBoxAt >= 0 && rootTime() - mUnaskedBoxAt < kBoxOpeningMs;
 }
 
+std::vector<ZI50::TRect> KTutorial::boxRects()
+{
+    std::vector<ZI50::TRect> rects;
+    std::shared_ptr<sEventData> event = getEvent(getCurrentEventId());
+    if (event && event->textBox && event->textBox->GetParent() == mMessageContainer.get())
+        rects.push_back(event->textBox->GetScreenRect(1));  // the box with its text
+    if (std::optional<ZI50::TRect> next = nextButtonRect())
+        rects.push_back(*next);
+    return rects;
+}
+
 bool KTutorial::heldPress(int x, int y)
 {
     const bool taken = onMouseDownNoHit(x, y);
@@ -278,22 +293,28 @@ bool KTutorial::heldPress(int x, int y)
     if (!taken && event && event->textBox && mActionsQueue) {
         // A box with Next waits for it; a task note for its task.
         const char* line = event->pauseEntities.empty() ? "TUT_HELD_TASK" : "TUT_HELD";
-        mActionsQueue->showHeldTap(ZI50::TVec2((float)x, (float)y), line, mMessageContainer);
+        ZI50::cvWriteDbg("Tutorial: a tap at (%d, %d) is held by event %d (%s)", x, y, getCurrentEventId(), line);
+        mActionsQueue->showHeldTap(ZI50::TVec2((float)x, (float)y), line, mMessageContainer, boxRects());
     }
     return taken;
 }
 
 bool KTutorial::mouseDown(int x, int y)
 {
-    mBoardPress = false;
-    if (!hasCurrentEvent())
-        return KGameEntity::mouseDown(x, y);
+    mPress = Press::kNone;
+    if (!hasCurrentEvent()) {
+        const bool taken = KGameEntity::mouseDown(x, y);
+        mPress = taken ? Press::kTaken : Press::kNone;
+        mPressEvent = getEventIdlePos();
+        return taken;
+    }
     std::shared_ptr<sEventData> event = getEvent(getCurrentEventId());
     if (!event)
         return onMouseDownNoHit(x, y);
+    mPressEvent = getCurrentEventId();
     if (boxOpening()) {
         ZI50::cvWriteDbg("Tutorial: a tap made as the box opens goes to the level");
-        mBoardPress = true;
+        mPress = Press::kBoard;
         return offerToBoard(*this, &KGameEntity::mouseDown, x, y);
     }
     if (event->endOnAnyClick) {
@@ -304,17 +325,27 @@ bool KTutorial::mouseDown(int x, int y)
     const std::list<std::weak_ptr<KGameEntity>> inputs = event->inputEntities;
     for (const std::weak_ptr<KGameEntity>& weak : inputs)
         if (std::shared_ptr<KGameEntity> entity = weak.lock())
-            if (entity->mouseDown(x, y))
+            if (entity->mouseDown(x, y)) {
+                mPress = Press::kTaken;
                 return true;
+            }
     return heldPress(x, y);
+}
+
+bool KTutorial::pressOutlivedItsEvent() const
+{
+    // A press taken under one event (or none) whose event has changed since:
+    // a box came while the finger was down.
+    return mPress == Press::kBoard || (mPress == Press::kTaken && mPressEvent != getCurrentEventId());
 }
 
 bool KTutorial::mouseMove(int x, int y)
 {
+    // The moves of a press taken before a box came go where the press went.
+    if (pressOutlivedItsEvent())
+        return offerToBoard(*this, &KGameEntity::mouseMove, x, y);
     if (!hasCurrentEvent())
         return KGameEntity::mouseMove(x, y);
-    if (mBoardPress)
-        return offerToBoard(*this, &KGameEntity::mouseMove, x, y);
     std::shared_ptr<sEventData> event = getEvent(getCurrentEventId());
     if (event) {
         const std::list<std::weak_ptr<KGameEntity>> inputs = event->inputEntities;
@@ -329,9 +360,9 @@ bool KTutorial::mouseMove(int x, int y)
 bool KTutorial::mouseUp(int x, int y)
 {
     // Releases are not filtered: a drag begun on the board ends there, also
-    // under a box that pauses the stage.
-    const bool boardPress = mBoardPress;
-    mBoardPress = false;
+    // under a box that pauses the stage (whose own dispatch then stands).
+    const bool boardPress = mPress == Press::kBoard || (mPress == Press::kTaken && !isRunning());
+    mPress = Press::kNone;
     if (boardPress)
         return offerToBoard(*this, &KGameEntity::mouseUp, x, y);
     return KGameEntity::mouseUp(x, y);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class KGameSprite;
@@ -171,9 +172,23 @@ protected:
     // The current event's box came unasked: it starts opening now.
     void markBoxUnasked();
     // A press the filter did not pass on: the subclass's no-hit feedback,
-    // and, while the lesson holds the board, the tap shown held.
+    // and, while the lesson holds the board, the tap shown held (with a
+    // line in the log).
     bool heldPress(int x, int y);
+    // What a held tap's line keeps clear of: the box on show with its text,
+    // and the Next button.
+    std::vector<ZI50::TRect> boxRects();
+    // The Next button's screen rectangle, when the subclass has one.
+    virtual std::optional<ZI50::TRect> nextButtonRect() { return std::nullopt; }
+    // Whether the press under way was taken before the current event came
+    // (its moves and release then go to the board, whatever the filter).
+    bool pressOutlivedItsEvent() const;
 
 private:
-    bool mBoardPress = false;  // a press that went to the board: its moves follow
+    // The press under way: none (or held), taken by the board through the
+    // filter (or with no event current), or passed to the board as a box
+    // opened.
+    enum class Press { kNone, kTaken, kBoard };
+    Press mPress = Press::kNone;
+    int mPressEvent = 0;  // the event current when it was made
 };
