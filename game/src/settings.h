@@ -12,6 +12,7 @@
 #include "cv/prefsdb.h"
 #include "cv/str.h"
 #include <memory>
+#include <vector>
 
 class TCustomCursor;
 namespace ZI50 {
@@ -89,6 +90,13 @@ public:
     void SetCurrentGameMode(int mode);
     int GetCurrentGameMode() const { return mGameMode; }
     void LogHighScore(int score, bool firstMedal, bool secondMedal, bool venueMedal, int venue);
+    // Brings the story's table (game mode 0, each player's best) and the
+    // medals up to what the current player's saved progress holds: a stop
+    // between a won level's commit and the saved scores' write leaves them
+    // behind. score is the saved total; the medals are those LogHighScore
+    // keeps (the story's end, every level at expert, the hotels in venues,
+    // 1 to 5). Nothing is written when nothing is missing.
+    void CatchUpHighScore(int score, bool storyEnd, bool allExpert, const std::vector<int>& venues);
     int NumEarnedMedals();
     int NumMedalsToSubmit();
     ZI50::str GetMedalName(int i);
@@ -110,9 +118,10 @@ public:
     ZI50::TPrefsDB* GetPrefs() { return mPrefs.get(); }
     // The high-score client (scores and medals in "user:hiscore.dat").
     ZI50::TCvHiscores* GetHiscores() { return mHiscores.get(); }
-    // Tells the player once, in a message box, when changes cannot be saved
-    // or when a damaged database lost some progress (settings_notice.cpp);
-    // the database logs every failure itself.
+    // Tells the player once, in a message box, when changes cannot be saved,
+    // when a damaged database lost some progress or when damaged saved
+    // scores lost some high scores (settings_notice.cpp); the database and
+    // the high-score client log every failure themselves.
     void CheckSaving();
     // Commits and closes the preferences database at shut-down, so that it is
     // one file again; later changes stay in memory.
@@ -135,6 +144,9 @@ private:
     // The high-score side of a change of player (settings_scores.cpp).
     void ApplyScorePlayer();
     void ClearPlayerScores(const ZI50::str& name);
+    // Keeps the medal of LogHighScore's index (5 the story's end, 6 every
+    // level at expert, 0 to 4 a hotel); a medal without a name is skipped.
+    void KeepMedalByIndex(int index);
     void ApplyStartDisplay();
     // At start: a profile whose name could not be read back (a damaged save)
     // is removed, and a current player that is no profile is none; the
@@ -147,5 +159,6 @@ private:
     int mGameMode = 0;
     bool mToldSaveFailure = false;
     bool mToldProgressLost = false;
+    bool mToldScoresLost = false;
     bool mPlayersDropped = false;  // DropNamelessPlayers removed something
 };

@@ -1,10 +1,12 @@
-// TSettings: telling the player that progress cannot be saved or was partly
-// lost to a damaged file (each once per run, in the bundle's message box),
+// TSettings: telling the player that progress cannot be saved or that progress
+// or high scores were partly lost to a damaged file (each once per run, in the
+// bundle's message box),
 // removing the players a damaged file left without a name, and closing the
 // preferences database at shut-down. Depends on cv/prefsdb.h, the window
 // manager's script and the string table.
 #include "settings.h"
 
+#include "cv/cvhiscores.h"
 #include "cv/dbg.h"
 #include "cv/platform.h"
 #include "cv/richtext.h"
@@ -36,7 +38,8 @@ void TSettings::CheckSaving()
     str why = mPrefs ? mPrefs->GetSaveFailure() : str();
     bool tellFailure = !why.empty() && !mToldSaveFailure;
     bool tellLost = mPrefs && (mPrefs->WasProgressLost() || mPlayersDropped) && !mToldProgressLost;
-    if (!tellFailure && !tellLost)
+    bool tellScores = mHiscores && mHiscores->WasDataLost() && !mToldScoresLost;
+    if (!tellFailure && !tellLost && !tellScores)
         return;
     // Before the first screen shows there is nothing to put a message box on
     // (and the screen flow starts with an empty command queue): the main
@@ -45,13 +48,17 @@ void TSettings::CheckSaving()
     TWindowScript* script = manager ? manager->GetScript() : nullptr;
     if (!script || !manager->GetTopModalWindow())
         return;
-    // One message box at a time: a lost-progress notice first, a failing
-    // save at the next check.
+    // One message box at a time: a lost-progress notice first, then lost
+    // high scores, a failing save at the next checks.
     str text;
     if (tellLost) {
         mToldProgressLost = true;
         text = NoticeText("progresslost", str(),
                           str("Your saved progress was damaged; some of it could not be read back."));
+    } else if (tellScores) {
+        mToldScoresLost = true;
+        text = NoticeText("scoreslost", str(),
+                          str("Your saved high scores were damaged; some of them could not be read back."));
     } else {
         mToldSaveFailure = true;
         text = NoticeText("savefailed", why, str("Your progress cannot be saved (") + why + str(")."));

@@ -68,18 +68,49 @@ void TSettings::LogHighScore(int score, bool firstMedal, bool secondMedal, bool 
         int index;
     } medals[3] = {{firstMedal, 5}, {secondMedal, 6}, {venueMedal, venue - 1}};
     for (const auto& medal : medals) {
-        if (!medal.set)
-            continue;
-        str name = GetCVMedalName(medal.index);
-        if (name.empty()) {
-            cvWriteDbg("Warning: no medal name for medal index %d; medal not kept", medal.index);
-            continue;
-        }
-        if (mHiscores)
-            mHiscores->KeepMedal(name, TCvHiscores::kPerGame, kMedalData);
+        if (medal.set)
+            KeepMedalByIndex(medal.index);
     }
     if (TGameState* bus = TGameState::GetInstance())
         bus->SetState("LastGameHiScore", score);
+}
+
+void TSettings::KeepMedalByIndex(int index)
+{
+    str name = GetCVMedalName(index);
+    if (name.empty()) {
+        cvWriteDbg("Warning: no medal name for medal index %d; medal not kept", index);
+        return;
+    }
+    if (mHiscores)
+        mHiscores->KeepMedal(name, TCvHiscores::kPerGame, kMedalData);
+}
+
+void TSettings::CatchUpHighScore(int score, bool storyEnd, bool allExpert, const std::vector<int>& venues)
+{
+    if (!mHiscores || GetCurrentUser() < 0 || score <= 0)
+        return;
+    const str player = GetCurrentUserName();
+    const int mode = mGameMode;
+    SetCurrentGameMode(0);
+    int best = 0;
+    if (!mHiscores->GetUserScore(false, &best, nullptr, nullptr) || best < score) {
+        cvWriteDbg("Warning: the high scores lack %s's saved total of %d (the game stopped before they were "
+                   "saved); kept now", player, score);
+        mHiscores->KeepScore(score, true, str());
+    }
+    // A held medal is kept again without a write.
+    const int held = mHiscores->GetNumMedalsEarned();
+    if (storyEnd)
+        KeepMedalByIndex(kStoryEndMedalIndex);
+    if (allExpert)
+        KeepMedalByIndex(kAllExpertMedalIndex);
+    for (int venue : venues)
+        KeepMedalByIndex(venue - 1);
+    if (mHiscores->GetNumMedalsEarned() > held)
+        cvWriteDbg("Warning: %d of %s's medals were missing from the high scores; kept now",
+                   mHiscores->GetNumMedalsEarned() - held, player);
+    SetCurrentGameMode(mode);
 }
 
 int TSettings::NumEarnedMedals()

@@ -172,6 +172,9 @@ void VantrelEnter(ZI50::TPlatform* platform, const char* commandLine)
         renderer->SetOption("texture_rectangle", "1");
     VantrelDeclareMetrics();
     TSettings::CreateSettings()->InitGameToSettings();
+    // A game stopped between a won level's commit and the high scores' write
+    // left them behind the saved progress: they catch up now.
+    KGameGlobal::catchUpHighScore();
     VantrelRegisterWindowTypes(manager);
     VantrelPublishCursors();
 

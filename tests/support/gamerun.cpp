@@ -1,6 +1,7 @@
 // Runs of the built game program (see gamerun.h).
 #include "gamerun.h"
 #include "scratch.h"
+#include "cv/cvhiscores.h"
 #include "cv/dbg.h"
 #include "cv/encrypt.h"
 #include "cv/file.h"
@@ -250,9 +251,9 @@ void ForgetUserFiles()
         TFile::AddMemoryFile(name, nullptr, 0);
 }
 
-// Opens the player folder's database and puts the process's user folders,
-// encryption and install keys back afterwards.
-void VisitPlayerPrefs(const std::string& home, bool commit, const std::function<void(ZI50::TPrefsDB&)>& use)
+// Visits the player folder and puts the process's user folders, encryption
+// and install keys back afterwards.
+void VisitPlayerFolder(const std::string& home, const std::function<void()>& use)
 {
     using namespace ZI50;
     const str oldKey = TPlatform::GetConfig(TPlatform::kEncryptionKey, str());
@@ -263,16 +264,22 @@ void VisitPlayerPrefs(const std::string& home, bool commit, const std::function<
     TFile::SetUserDataDirs(str((home + "/tarrowin").c_str()), str(), str());
     TPlatform::SetConfig(TPlatform::kEncryptionKey, kDefaultEncryptionKey);
     TPlatform::SetConfig(TPlatform::kInstallKey, str());
-    {
-        TPrefsDB db(commit);
-        use(db);
-        if (commit)
-            db.Commit();
-    }
+    use();
     ForgetUserFiles();
     TFile::SetUserDataDirs(oldUser, oldCommon, oldDesktop);
     TPlatform::SetConfig(TPlatform::kEncryptionKey, oldKey);
     TPlatform::SetConfig(TPlatform::kInstallKey, oldInstall);
+}
+
+// Opens the player folder's database.
+void VisitPlayerPrefs(const std::string& home, bool commit, const std::function<void(ZI50::TPrefsDB&)>& use)
+{
+    VisitPlayerFolder(home, [&] {
+        ZI50::TPrefsDB db(commit);
+        use(db);
+        if (commit)
+            db.Commit();
+    });
 }
 
 } // namespace
@@ -285,6 +292,14 @@ void WithPlayerPrefs(const std::string& home, const std::function<void(ZI50::TPr
 void ReadPlayerPrefs(const std::string& home, const std::function<void(ZI50::TPrefsDB&)>& read)
 {
     VisitPlayerPrefs(home, false, read);
+}
+
+void WithPlayerScores(const std::string& home, bool save, const std::function<void(ZI50::TCvHiscores&)>& use)
+{
+    VisitPlayerFolder(home, [&] {
+        ZI50::TCvHiscores scores(save);
+        use(scores);
+    });
 }
 
 } // namespace gamerun

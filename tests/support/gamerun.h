@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace ZI50 {
+class TCvHiscores;
 class TPrefsDB;
 }
 
@@ -103,5 +104,8 @@ std::string CheatOption();
 void WithPlayerPrefs(const std::string& home, const std::function<void(ZI50::TPrefsDB&)>& change);
 // The same for reading only: nothing is written back.
 void ReadPlayerPrefs(const std::string& home, const std::function<void(ZI50::TPrefsDB&)>& read);
+// The saved high scores of the player folder home as the game keeps them
+// (its key), read at the call; with save, every change is written back.
+void WithPlayerScores(const std::string& home, bool save, const std::function<void(ZI50::TCvHiscores&)>& use);
 
 } // namespace gamerun

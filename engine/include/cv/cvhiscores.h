@@ -153,6 +153,10 @@ public:
     bool GetEarnedMedalInfo(int index, str* name, EMedalType* type, str* mode, str* data) const;
     int GetNumMedalsEarned() const;
     int GetNumMedalsToSubmit() const;
+    // True when the saved scores read at construction were damaged and some
+    // of their entries could not be read back from the file or its copy
+    // (what could be read is kept, the damaged file set aside).
+    bool WasDataLost() const;
 
     // The text "game" or "type".
     static str MedalTypeToStr(EMedalType type);

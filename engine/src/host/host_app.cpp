@@ -15,6 +15,7 @@
 #include "host/host_display.h"
 #include "host/screenshot.h"
 #include "host/x11_query.h"
+#include "posix/end_signals.h"
 #include "posix/openal_output.h"
 
 namespace ZI50 {
@@ -56,6 +57,11 @@ int THostApp::Run()
         cvWriteDbg("Warning: %s", err.c_str());
     if (mOptions.mCheckDisplay)
         return CheckDisplay();
+    // SIGTERM, SIGINT and SIGHUP end the program as a quit does, with a line
+    // naming the signal; one that comes while the program starts is acted on
+    // as soon as the loop runs. SDL is kept from taking them for itself.
+    cvTakeEndSignals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
     // "nowindow" = "1" (from "settings.xml") is a program run without a window.
     mHeadless = mOptions.mHeadless || !HasDisplayServer()
@@ -97,10 +103,12 @@ int THostApp::Run()
             Finish(0);
     }
     while (!mDone) {
+        if (EndOnSignal())
+            break;
         SDL_Event e;
         while (!mDone && SDL_PollEvent(&e))
             HandleEvent(e);
-        if (mDone)
+        if (mDone || EndOnSignal())
             break;
         if (mActive) {
             Tick();
@@ -122,8 +130,19 @@ int THostApp::Run()
     if (mSdlStarted)
         SDL_Quit();
     mSdlStarted = false;
+    cvReleaseEndSignals();
     msInstance = nullptr;
     return mStatus;
+}
+
+bool THostApp::EndOnSignal()
+{
+    const int number = cvNextEndSignal();
+    if (number == 0 || mDone)
+        return mDone;
+    cvWriteDbg("The program was asked to end by %s; it ends as a quit does", cvEndSignalName(number));
+    Finish(0);
+    return true;
 }
 
 int THostApp::CheckDisplay()
@@ -327,7 +346,7 @@ void THostApp::PaceFrame()
         mNextFrameTime = now;
     mNextFrameTime += kFramePeriod;
     double remaining = mNextFrameTime - now;
-    while (!mDone && mActive && remaining > 0.0) {
+    while (!mDone && mActive && remaining > 0.0 && !EndOnSignal()) {
         SDL_Event e;
         // Rounded up: one wait a frame (a rounded-down wait woke the thread, and the X
         // connection was read, once more for the last fraction of a millisecond).
@@ -347,7 +366,7 @@ void THostApp::HandleEvent(const SDL_Event& e)
     switch (e.type) {
     case SDL_QUIT:
         // A window close brings its own SDL quit just after it (one request);
-        // a quit alone comes from a termination signal and ends the program.
+        // a quit alone (the system's, the session's) ends the program.
         if (mQuitRequestTime > 0.0 && NowSeconds() - mQuitRequestTime < 0.25)
             break;
         Finish(0);

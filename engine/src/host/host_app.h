@@ -1,8 +1,8 @@
 // THostApp: the Linux host's application object, in place of the system's
 // application, its delegate and the GL view controller. It runs launch,
 // activation and deactivation (window focus and minimising), the frame tick,
-// the event pump and termination (closing the window, SIGINT, SIGTERM, an exit
-// request, --frames), and ends with an orderly shut-down.
+// the event pump and termination (closing the window, SIGINT, SIGTERM, SIGHUP,
+// an exit request, --frames), and ends with an orderly shut-down.
 // Depends on SDL2 and the host's display, options and touch script.
 #pragma once
 #include <cstdint>
@@ -64,6 +64,9 @@ private:
     void DisplayChangedOutside();
     void FeedScriptedTouches();
     void Finish(int status);
+    // Ends the program as a quit does when an ending signal (SIGTERM, SIGINT,
+    // SIGHUP) came, with a line naming it; true when the program is ending.
+    bool EndOnSignal();
     void RequestQuit();
     void PaceFrame();
     // A mouse move with no button held (engine event 4).

@@ -88,13 +88,14 @@ void KDataParser::parseOpenFile(ZI50::TFile* file)
     if (!file)
         return;
     std::string line;
-    bool first = true;
+    int number = 0;
     CellCache cache;
+    // Rows read earlier into the list without their lines leave them unknown.
+    const bool numbered = mList->lines.size() == mList->size();
     while (readLine(file, line)) {
         // A UTF-8 byte-order mark written by an editor is not data.
-        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        if (++number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
             line.erase(0, 3);
-        first = false;
         // Bytes after a NUL are not text.
         size_t nul = line.find('\0');
         if (nul != std::string::npos)
@@ -104,8 +105,11 @@ void KDataParser::parseOpenFile(ZI50::TFile* file)
         if (!line.empty() && line[0] == '*')
             continue;
         Row row = splitLine(line.data(), line.size(), &cache);
-        if (acceptRow(row))
+        if (acceptRow(row)) {
             mList->push_back(std::move(row));
+            if (numbered)
+                mList->lines.push_back(number);
+        }
     }
 }
 

@@ -20,7 +20,16 @@ class KDataParser
 {
 public:
     typedef std::vector<ZI50::str> Row;
-    typedef std::list<Row> RowList;
+    // The rows in file order. Rows read from a file also have, in lines, the
+    // file's line number of each (from 1, comment and empty lines counted),
+    // for debug lines that name where a row stands; rows made otherwise, or
+    // changed since, have lines of another size.
+    struct RowList : std::list<Row> {
+        using std::list<Row>::list;
+        std::vector<int> lines;
+        // The file line of the row at place index (from 0); 0 when unknown.
+        int lineAt(size_t index) const { return lines.size() == size() && index < lines.size() ? lines[index] : 0; }
+    };
 
     KDataParser();
     ~KDataParser();

@@ -70,6 +70,8 @@ void Update(float seconds)
 void Shutdown()
 {
     sRecord.shutdowns++;
+    if (sRecord.onShutdown)
+        sRecord.onShutdown();
 }
 
 } // namespace

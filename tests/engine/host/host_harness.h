@@ -26,6 +26,7 @@ struct TRecord
     // which also updates and draws each frame; onInit runs in the init callback.
     bool windows = false;
     std::function<void()> onInit;
+    std::function<void()> onShutdown;   // called by the shutdown callback
     // Draws the frame instead of the clear (and the window manager's stack).
     std::function<void()> onDraw;
 };

@@ -1,5 +1,6 @@
 // The host running a small game headless: frame count, screenshot, the fixed
-// clock, exit requests, "nowindow", settings, init failure and scripted touches.
+// clock, exit requests, ending signals, "nowindow", settings, init failure and
+// scripted touches.
 #include <gtest/gtest.h>
 #include <csignal>
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include "cv/assetmanager.h"
 #include "cv/bootstrap.h"
@@ -144,15 +146,77 @@ TEST_F(HostRun, ExitDuringFrameKeepsThatFrameForScreenshot)
     EXPECT_EQ(px[1], 0);
 }
 
-TEST_F(HostRun, TerminationSignalRunsShutdownOnce)
+// SIGTERM, SIGINT and SIGHUP end the run as a quit does (the shut-down once,
+// status 0) with a line naming the signal: one raised in a frame after that
+// frame, one raised while the game starts before any frame. Afterwards each
+// signal has its own action back.
+TEST_F(HostRun, EndingSignalsRunTheShutDownOnceNamingThemselves)
 {
-    Rec().onUpdate = [](int n) {
-        if (n == 4)
-            raise(SIGTERM);
+    struct Case {
+        int number;
+        const char* line;
+        bool starting;  // raised in the init callback
+    } cases[] = {
+        {SIGTERM, "asked to end by SIGTERM (a termination request)", false},
+        {SIGINT, "asked to end by SIGINT", false},
+        {SIGHUP, "asked to end by SIGHUP (its terminal was closed)", false},
+        {SIGTERM, "asked to end by SIGTERM", true},
     };
-    EXPECT_EQ(RunHost({"--headless", "--frames=1000"}), 0);
-    EXPECT_EQ(Rec().updates, 4);
-    EXPECT_EQ(Rec().shutdowns, 1);
+    for (const Case& c : cases) {
+        Rec() = hosttest::TRecord();
+        struct sigaction before {};
+        sigaction(c.number, nullptr, &before);
+        const int number = c.number;
+        if (c.starting)
+            Rec().onInit = [number] { raise(number); };
+        else
+            Rec().onUpdate = [number](int n) {
+                if (n == 4)
+                    raise(number);
+            };
+        std::string log;
+        cvSetDbgListener([](const str& line, void* user) { *static_cast<std::string*>(user) += line.std_str() + "\n"; },
+                         &log);
+        EXPECT_EQ(RunHost({"--headless", "--frames=1000"}), 0) << c.line;
+        cvSetDbgListener(nullptr, nullptr);
+        EXPECT_EQ(Rec().updates, c.starting ? 0 : 4) << c.line;
+        EXPECT_EQ(Rec().shutdowns, 1) << c.line;
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        struct sigaction after {};
+        sigaction(c.number, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before.sa_handler) << c.line << ": its action is back";
+    }
+}
+
+// A signal that comes again while the program ends (a shut-down that hangs)
+// ends it at once, as the signal does; an ignored SIGHUP (nohup) stays ignored.
+TEST_F(HostRun, ASignalAgainWhileEndingEndsAtOnceAndAnIgnoredOneStaysIgnored)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGTERM, SIG_DFL);
+        Rec().onUpdate = [](int n) {
+            if (n == 2)
+                raise(SIGTERM);
+        };
+        Rec().onShutdown = [] { raise(SIGTERM); };
+        RunHost({"--headless", "--frames=1000"});
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+
+    struct sigaction before {};
+    sigaction(SIGHUP, nullptr, &before);
+    signal(SIGHUP, SIG_IGN);
+    Rec().onUpdate = [](int n) {
+        if (n == 2)
+            raise(SIGHUP);
+    };
+    EXPECT_EQ(RunHost({"--headless", "--frames=5"}), 0);
+    EXPECT_EQ(Rec().updates, 5) << "the ignored signal ended nothing";
+    sigaction(SIGHUP, &before, nullptr);
 }
 
 // Counts its runs; ends itself after three.

@@ -224,8 +224,8 @@ TEST_F(HiscoresLocal, ADamagedOrForeignFileIsReportedAndReadAsFarAsItCan)
         const char* line;  // expected debug line ("" for none)
     } cases[] = {
         {"intact", good, kKey, true, ""},
-        // The damaged spots lose only what they touch: here the declaration and nothing.
-        {"a body byte changed", good, kKey, true, "HiScores: Checksum did not match! Ignoring saved score data."},
+        // One changed block is put right: nothing is ignored.
+        {"a body byte changed", good, kKey, true, "had one changed block, put right by its checksum; nothing is ignored"},
         {"a checksum byte changed", good, kKey, true, "HiScores: Checksum did not match!"},
         // Cut within its checksum block: every block of the body is whole.
         {"cut short", good.substr(0, good.size() - 3), kKey, true, "HiScores: Checksum did not match!"},
@@ -244,6 +244,11 @@ TEST_F(HiscoresLocal, ADamagedOrForeignFileIsReportedAndReadAsFarAsItCan)
             EXPECT_TRUE(log.Has(k.line)) << k.what << "\n" << log.All();
         else
             EXPECT_TRUE(log.Empty()) << k.what << "\n" << log.All();
+        // Only data left out is said to be ignored, and told as lost (a file
+        // too short to hold an entry is passed over without a word).
+        const bool lost = !k.loads && k.bytes.size() > 8;
+        EXPECT_EQ(log.Has("Ignoring saved score data."), lost) << k.what << "\n" << log.All();
+        EXPECT_EQ(c->WasDataLost(), lost) << k.what;
         EXPECT_EQ(FileBytes(), k.bytes) << "read only: " << k.what;
     }
     // Saving moves a damaged file aside and writes what could be read of it

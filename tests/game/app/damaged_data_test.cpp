@@ -96,7 +96,7 @@ std::vector<DamageCase> Cases()
          "metamap"},
         {"no guest groups", "game", "levels/level2.csv", LevelWithout("Customers Group"), "levels/level2.csv",
          "metamap"},
-        {"a goal of 0", "game", "levels/level2.csv", GoalZero(level), "levels/level2.csv row", "metamap"},
+        {"a goal of 0", "game", "levels/level2.csv", GoalZero(level), "levels/level2.csv line", "metamap"},
         {"no usable shift", "gameendless", "levels/levelendlessshift1.csv", shifts, "levels/levelendlessshift1.csv",
          "metamapendless"},
         {"no usable shift, seen from its intro", "introendless", "levels/levelendlessshift1.csv", shifts,

@@ -1,10 +1,14 @@
 // The player settings' high scores: a logged score and its medals kept by the
 // high-score client of the current player and game mode, the medal queries
-// (also from Lua), a deleted player's data, and the bus's "LastGameHiScore".
+// (also from Lua), a deleted player's data, the bus's "LastGameHiScore", and
+// the scores catching up at start with the saved progress.
+#include "cv/file.h"
 #include "cv/gamestate.h"
 #include "hiscore_fixture.h"
+#include "tarrowin/stage/gameglobal.h"
 #include <set>
 #include <string>
+#include <sys/stat.h>
 
 using namespace ZI50;
 using hiscoretest::HiscoreWorld;
@@ -100,5 +104,56 @@ TEST_F(SettingsScores, EachPlayerHasOwnScoresAndDeletingOneDropsThem)
     // The scores are saved: a new settings object reads them back.
     settings = TSettings::CreateSettings();
     EXPECT_EQ(settings->GetCurrentUserName(), str("Bob"));
+    EXPECT_EQ(Rows(), 1);
+}
+
+// At start the story's table and the medals catch up with the current
+// player's saved progress (a game stopped between a won level's commit and
+// the scores' write kept the level, not its score); a table that is not
+// behind is left as it is, unwritten.
+TEST_F(SettingsScores, AtStartTheScoresCatchUpWithTheSavedProgress)
+{
+    TPrefsDB* prefs = settings->GetPrefs();
+    auto pref = [prefs](const char* key, int value) { prefs->SetInt(key, value, TPrefsDB::kCurrentUser, true); };
+    settings->LogHighScore(1200, false, false, false, 0);
+    // Level 10 won after that, its score and hotel medal not kept; level 50
+    // won too (the last hotel's medal and the story's), not every level at
+    // expert.
+    pref("key_global_score", 2000);
+    pref("level_result-10", 2);
+    pref("level_result-50", 3);
+    settings->SetCurrentGameMode(1);  // left so on the High Scores screen
+    KGameGlobal::catchUpHighScore();
+    EXPECT_EQ(settings->GetCurrentGameMode(), 1);
+    settings->SetCurrentGameMode(0);
+    int best = 0;
+    ASSERT_TRUE(Client().GetUserScore(false, &best, nullptr, nullptr));
+    EXPECT_EQ(best, 2000);
+    EXPECT_EQ(Rows(), 1);
+    std::set<std::string> names;
+    for (int i = 0; i < settings->NumEarnedMedals(); ++i)
+        names.insert(settings->GetMedalName(i).c_str());
+    EXPECT_EQ(names, (std::set<std::string>{"vantrel-skeleton_medal1", "vantrel-skeleton_medal5",
+                                            "vantrel-skeleton_medalstory"}));
+
+    // Nothing missing, or a best above the saved total: no write.
+    struct stat before {};
+    const std::string file = TFile::TranslateResource("user:hiscore.dat", false).std_str();
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    KGameGlobal::catchUpHighScore();
+    settings->LogHighScore(2500, false, false, false, 0);
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    KGameGlobal::catchUpHighScore();
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
+    ASSERT_TRUE(Client().GetUserScore(false, &best, nullptr, nullptr));
+    EXPECT_EQ(best, 2500);
+
+    // Without a current player nothing is kept for anyone.
+    settings->SetCurrentUser(-1);
+    pref("key_global_score", 9000);
+    KGameGlobal::catchUpHighScore();
+    settings->SetCurrentUser(0);
     EXPECT_EQ(Rows(), 1);
 }

@@ -88,11 +88,11 @@ TEST(RequestBubbles, ARequestWithoutAnIconIsRefusedAtLoad)
         const char* refusal;  // "" when nothing is refused
     } cases[] = {
         {",0,30,TOURIST,BLUE,1,1,,,5,food,0,6,towel,", "6000:11=0",
-         "Warning: level file levels/level3.csv, row 3: a request for a dish outside 1 to 4"},
+         "Warning: level file levels/level3.csv, line 3: a request for a dish outside 1 to 4"},
         {",0,30,TOURIST,BLUE,1,1,,,5,food,\"2,5\"", "",
-         "Warning: level file levels/level3.csv, row 3: a request for a dish outside 1 to 4"},
+         "Warning: level file levels/level3.csv, line 3: a request for a dish outside 1 to 4"},
         {",0,30,TOURIST,BLUE,1,1,,,5,fruit,0", "",
-         "Warning: level file levels/level3.csv, row 3: a request for an unknown word"},
+         "Warning: level file levels/level3.csv, line 3: a request for an unknown word"},
         {",0,30,TOURIST,BLUE,1,1,,,5,food,\"1,4\",7,pillow,", "5000:0=0,0=3;7000:12=0", ""},
     };
     for (const Case& c : cases) {

@@ -32,11 +32,11 @@ TEST(LevelRows, PatternsEndRowsAndBadRows)
         {"a section row with text reads the row after it, whatever it holds",
          "Mop,9,9\n,0,1\n,0,2\n-\nMop\n-,0,3\n-\n", {"mop 0,1", "mop 0,2", "mop 0,3"}},
         {"short rows and floors outside the board are skipped",
-         "Rooms\n,DOUBLE,2\n,SINGLE,4,10,BLUE\n,SINGLE,-1,10,BLUE\n,SINGLE,3,10,GREEN\n-\n"
+         "Rooms\n,DOUBLE,2\n,SINGLE,4,10,BLUE\n,SINGLE,-1,10,BLUE\n,SINGLE,3,20,GREEN\n-\n"
          "Elevators\n,\"0,4\",5,FAST\n,\"0,1\",5\n,\"2,3\",6,x\n-\n"
          "Dog\n,1,left,1,9\n-\nMusic\n-\nSkateKid\n,1,2,3,4\n-\n"
          "RecreationAreas\n,spa,7,right\n,pool,0,left\n-\n",
-         {"room 0 2 3 10", "elevator 2,3 6 x", "area pool 0 left"}},
+         {"room 0 2 3 20", "elevator 2,3 6 x", "area pool 0 left"}},
         {"a disaster row is read two rows after the section row",
          "Drimsa\n,BLACKOUT,10,1,2,3\n,FIREALARM,20,1,2,3\n,BLACKOUT,30,9,2,3\n,FIREALARM,40,,2,3,true\n-\n",
          {"drimsa 1 20 1 1,2 1,3", "drimsa 1 40 0 -1,-1 -1,-1 tutorial"}},

@@ -24,7 +24,7 @@ const char* const kEverySection =
     "OBLIQUE_RIGHT,60,79\n"
     "-,-,-\n"
     "Rooms\n"
-    ",SINGLE,1,10,BLUE\n"
+    ",SINGLE,1,20,BLUE\n"
     ",DOUBLE,2,40,RED,no,,yes\n"
     ",SUITE,3,20,PINK,yes,3\n"
     "-\n"
@@ -113,7 +113,7 @@ TEST(LevelLoader, EverySectionBecomesItsCallsInFileOrder)
 
     const CallLog expected = {
         "topology 0 39 0", "topology 40 59 1", "topology 60 79 2",
-        "room 0 0 1 10", "room 1 1 2 40", "room.construction", "room 2 4 3 20 laundry", "room.stand 3",
+        "room 0 0 1 20", "room 1 1 2 40", "room.construction", "room 2 4 3 20 laundry", "room.stand 3",
         "elevator 0,1,3 12 FAST", "elevator.construction", "elevator.olvi -2", "elevator 0,1,2,3 70 SLOW",
         "area spa 1 right", "area lounge 2 left", "area gym 3 55",
         "buffet 0,53 1 -1 4", "trash 0,50",

@@ -5,7 +5,7 @@
 // wrapped) with a debug line naming the file and the row; a level left with
 // no guest group or without a goal above 0 cannot be played. A room row whose
 // columns lie across another room's on its floor (a repeated row among them)
-// is skipped the same way.
+// is skipped the same way, and so is one across an elevator's shaft.
 #include "cv/dbg.h"
 #include "level_world.h"
 #include "tarrowin/guests/customergroup.h"
@@ -74,12 +74,12 @@ TEST(RangeChecks, LevelNumbersOutOfRangeAreRefusedNamingFileAndRow)
         int goal;
         std::string group;    // the first group's spawn delay and seconds per heart, "" for none
     } cases[] = {
-        {"a huge goal", "Goal,2147483648\n-\nCustomers Group\n,1,10,TOURIST,BLUE,1,1,,\n-\n", " row 6:", 0, "1000 10"},
+        {"a huge goal", "Goal,2147483648\n-\nCustomers Group\n,1,10,TOURIST,BLUE,1,1,,\n-\n", " line 6:", 0, "1000 10"},
         {"a spawn time past int", "Goal,100\n-\nCustomers Group\n,99999999999,10,TOURIST,BLUE,1,1,,\n-\n",
-         " row 9:", 100, "0 10"},
+         " line 9:", 100, "0 10"},
         {"seconds per heart far below zero", "Goal,100\n-\nCustomers Group\n,1,-5000000,TOURIST,BLUE,1,1,,\n-\n",
-         " row 9:", 100, "1000 0"},
-        {"a wall run past the board", "Goal,100\n-\nRanges for visualization\nHORIZONTAL,0,99999999999\n-\n", " row 9:", 100, ""},
+         " line 9:", 100, "1000 0"},
+        {"a wall run past the board", "Goal,100\n-\nRanges for visualization\nHORIZONTAL,0,99999999999\n-\n", " line 9:", 100, ""},
     };
     LevelWorld world;
     int level = 300;
@@ -106,8 +106,8 @@ TEST(RangeChecks, ALevelWithoutAGoalAboveZeroIsRefusedNamingFileAndRow)
         std::string rows;    // after the board (rows 1 to 5)
         const char* logged;  // why, after the file's name
     } cases[] = {
-        {"a goal of 0", "Goal,0\n-\n" + group, " row 6) is 0, not above 0"},
-        {"a goal below 0", "Goal,-40\n-\n" + group, " row 6) is -40, not above 0"},
+        {"a goal of 0", "Goal,0\n-\n" + group, " line 6) is 0, not above 0"},
+        {"a goal below 0", "Goal,-40\n-\n" + group, " line 6) is -40, not above 0"},
         {"a goal row without its number", "Goal\n-\n" + group, ") cannot be played: it has no \"Goal\" row"},
         {"no goal row", group, ") cannot be played: it has no \"Goal\" row"},
     };
@@ -138,12 +138,13 @@ std::string PlacedRooms(const CallLog& log)
     return out;
 }
 
-TEST(RangeChecks, RoomsLyingAcrossEachOtherAreRefusedNamingFileAndRows)
+TEST(RangeChecks, RoomsLyingAcrossEachOtherAreRefusedNamingFileAndLines)
 {
-    // The board, goal and group are rows 1 to 10; "Rooms" is row 11, the
-    // case's rooms rows 12 and on, then the laundry.
+    // The board, goal and group are lines 1 to 10; "Rooms" is line 11, the
+    // case's rooms lines 12 and on, then the laundry (the elevator's shaft
+    // at the left wall takes none of their columns).
     const std::string head = std::string(kBoard) + "Goal,100\n-\nCustomers Group\n,1,10,TOURIST,BLUE,1,1,,\n-\nRooms\n";
-    const std::string tail = ",SINGLE,3,60,WHITE,yes\n-\nElevators\n,\"0,1,2,3\",10,NORMAL\n-\n";
+    const std::string tail = ",SINGLE,3,60,WHITE,yes\n-\nElevators\n,\"0,1,2,3\",2,NORMAL\n-\n";
     struct Case {
         const char* name;
         const char* rooms;
@@ -152,12 +153,12 @@ TEST(RangeChecks, RoomsLyingAcrossEachOtherAreRefusedNamingFileAndRows)
         bool refused = false;  // the level cannot be played without the room skipped
     } cases[] = {
         {"a single four columns into room 101", ",SINGLE,1,26,BLUE\n,SINGLE,1,30,RED\n", "1,26 3,60",
-         ", row 13: its room (floor 1, columns 30 to 35) lies across the room of row 12 (columns 26 to 31)"},
+         ", line 13: its room (floor 1, columns 30 to 35) lies across the room of line 12 (columns 26 to 31)"},
         {"a repeated row", ",DOUBLE,2,40,RED\n,DOUBLE,2,40,RED\n", "2,40 3,60",
-         ", row 13: its room (floor 2, columns 40 to 50) lies across the room of row 12 (columns 40 to 50)"},
+         ", line 13: its room (floor 2, columns 40 to 50) lies across the room of line 12 (columns 40 to 50)"},
         {"a single inside a double, the double first", ",DOUBLE,2,20,RED\n,SINGLE,2,28,BLUE\n,SINGLE,2,31,BLUE\n",
-         "2,20 2,31 3,60", ", row 13: its room (floor 2, columns 28 to 33)"},
-        {"the laundry across a room", ",SINGLE,3,57,BLUE\n", "3,57", ", row 13: its room (floor 3, columns 60 to 65)",
+         "2,20 2,31 3,60", ", line 13: its room (floor 2, columns 28 to 33)"},
+        {"the laundry across a room", ",SINGLE,3,57,BLUE\n", "3,57", ", line 13: its room (floor 3, columns 60 to 65)",
          true},
         {"neighbours side by side", ",SINGLE,1,10,BLUE\n,DOUBLE,1,16,RED\n,SINGLE,1,27,BLUE\n", "1,10 1,16 1,27 3,60", ""},
         {"neighbours sharing a column, as at a turn of the wall", ",SINGLE,2,61,BLUE\n,SINGLE,2,66,RED\n",
@@ -178,6 +179,58 @@ TEST(RangeChecks, RoomsLyingAcrossEachOtherAreRefusedNamingFileAndRows)
         else
             EXPECT_FALSE(Logged("lies across")) << c.name;
         EXPECT_EQ(stage->isRefused(), c.refused) << c.name;
+    }
+}
+
+// A room lying across the shaft of an elevator that stops at its floor is
+// refused as a room across another is, wherever the file has the elevator's
+// row; the lines named are the file's own, its comment lines counted. The
+// shaft takes six columns from its own, the other way on a rising wall in
+// the hotels whose oblique pictures are not moved right (2 and 4).
+TEST(RangeChecks, RoomsAcrossAnElevatorsShaftAreRefusedNamingFileAndLines)
+{
+    const std::string head = "* a level of the test\nVersion,2\nRanges for visualization\nHORIZONTAL,0,65\n"
+                             "OBLIQUE_LEFT,66,79\n-,-,-\n* its goal and a group\nGoal,100\n-\n"
+                             "Customers Group\n,1,10,TOURIST,BLUE,1,1,,\n-\n";
+    // Lines 13 and on: the rooms (the laundry last), then the elevators.
+    const std::string laundry = ",SINGLE,3,40,WHITE,yes\n-\n";
+    const std::string lifts = "Elevators\n* the lift of every floor\n,\"0,1,2,3\",10,NORMAL\n,\"0,2\",50,NORMAL\n"
+                              ",\"0,1,2,3\",79,NORMAL\n-\n";
+    struct Case {
+        const char* name;
+        int venue;
+        std::string file;
+        const char* placed;  // "floor,column" of the rooms made (the laundry last)
+        const char* logged;  // after the file's name; "" when nothing is refused
+    } cases[] = {
+        {"across the shaft, the lifts after the rooms", 1, head + "Rooms\n* the first floor\n,SINGLE,1,8,RED\n" + laundry + lifts,
+         "3,40", ", line 15: its room (floor 1, columns 8 to 13) lies across the shaft of the elevator of line 20 "
+                 "(columns 10 to 15); row skipped"},
+        {"across the shaft, the lifts before the rooms", 1, head + lifts + "Rooms\n,DOUBLE,1,13,RED\n" + laundry, "3,40",
+         ", line 20: its room (floor 1, columns 13 to 23) lies across the shaft of the elevator of line 15"},
+        {"beside the shaft on either side", 1, head + "Rooms\n,SINGLE,1,4,RED\n,SINGLE,1,16,BLUE\n" + laundry + lifts,
+         "1,4 1,16 3,40", ""},
+        {"across a shaft that passes the floor by", 1, head + "Rooms\n,SINGLE,1,50,RED\n" + laundry + lifts,
+         "1,50 3,40", ""},
+        {"left of a shaft on a rising wall", 2, head + "Rooms\n,SINGLE,1,70,RED\n" + laundry + lifts, "3,40",
+         ", line 14: its room (floor 1, columns 70 to 75) lies across the shaft of the elevator of line 21 "
+         "(columns 74 to 79)"},
+        {"left of a shaft drawn right of its column", 3, head + "Rooms\n,SINGLE,1,70,RED\n" + laundry + lifts,
+         "1,70 3,40", ""},
+    };
+    LevelWorld world;
+    int level = 600;
+    for (const Case& c : cases) {
+        const std::string path = "levels/level" + std::to_string(++level) + ".csv";
+        world.Add(path, c.file);
+        RangeCapture capture;
+        auto stage = world.Stage(c.venue, level);
+        stage->loadLevelFile(true);
+        EXPECT_EQ(PlacedRooms(*stage->log), c.placed) << c.name;
+        if (*c.logged)
+            EXPECT_TRUE(Logged("ERROR: level file " + path + c.logged)) << c.name;
+        else
+            EXPECT_FALSE(Logged("lies across")) << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 // KDataParser: the cell rules of the game's CSV dialect, the row skip rules,
-// line ends, long lines, the last line without a line end, and the writer.
+// line ends, long lines, the last line without a line end, each row's line
+// in its file, and the writer.
 #include "cv/file.h"
 #include "files_fixture.h"
 #include "toskel/dataparser.h"
@@ -111,6 +112,8 @@ TEST_F(CsvFiles, SkipsCommentsAndEmptyRowsWithAnyLineEnd)
         KDataParser p;
         p.parseFile(write("t.csv", text).c_str());
         EXPECT_EQ(rowsOf(p), expect) << "line end " << (eol[0] == '\n' ? "LF" : eol[1] ? "CRLF" : "CR");
+        // Each row knows its line in the file, the skipped lines counted.
+        EXPECT_EQ(p.getParsedList()->lines, (std::vector<int>{2, 5, 6, 7}));
     }
 }
 
@@ -127,6 +130,7 @@ TEST_F(CsvFiles, LongLinesStayWholeRows)
         EXPECT_EQ(rows->front().size(), 2u);
         EXPECT_EQ((size_t)rows->front()[1].bytes(), len - 2) << len;
         EXPECT_EQ(std::string(rows->back()[0].c_str()), "next");
+        EXPECT_EQ(rows->lineAt(1), 2) << len << ": a long line is one line";
     }
 }
 
@@ -177,6 +181,7 @@ TEST_F(CsvFiles, ByteOrderMarkAndAppendingAndMissingFiles)
     EXPECT_EQ(rowsOf(p), (std::vector<std::string>{"A|1", "B|2"}));
     auto held = p.getParsedList();
     EXPECT_EQ(held->size(), 2u);
+    EXPECT_EQ(held->lines, (std::vector<int>{2, 1})) << "each row's line in its own file";
 }
 
 TEST_F(CsvFiles, WriterRoundTrip)
@@ -184,6 +189,7 @@ TEST_F(CsvFiles, WriterRoundTrip)
     auto rows = std::make_shared<KDataParser::RowList>();
     rows->push_back({"a", "b"});
     rows->push_back({"c"});
+    EXPECT_EQ(rows->lineAt(0), 0) << "rows made in memory have no line";
     EXPECT_TRUE(KDataParser::SaveFile(rows, "user:out.csv"));
     EXPECT_EQ(read("out.csv"), "a,b\nc\n");
     KDataParser p;

@@ -130,14 +130,17 @@ public:
     void SavePreferences();
     std::string BuildSavedText() const;
     // What a saved file holds: 0 none, 1 read whole, 2 damaged (the
-    // readable part is in out).
-    int ReadSavedFile(const char* name, TCvSavedScores* out);
+    // readable part is in out); complete tells whether out holds every entry
+    // it was written with (read whole, or put right by the checksum).
+    int ReadSavedFile(const char* name, TCvSavedScores* out, bool* complete);
     // What the file and its copy held (the copy is read only when the file
-    // does not read whole), and in out what could be read of them.
+    // does not read whole), and in out what could be read of them; lost when
+    // a damaged one held entries that neither could give back.
     struct TSavedFound
     {
         int mFile = 0;
         int mCopy = 0;
+        bool mLost = false;
     };
     TSavedFound ReadSaved(TCvSavedScores* out);
     // The file, then its copy; false when the file could not be replaced.
@@ -152,6 +155,8 @@ public:
     void RememberSeen();
     // Entries this copy has read or written ("row|table|name|score|guid"...).
     std::set<std::string> mSeen;
+    // The saved scores read at construction had lost entries (see TSavedFound).
+    bool mDataLost = false;
 };
 
 // XML helpers of the payloads, replies and the saved file: a node printed by

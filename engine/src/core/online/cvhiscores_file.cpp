@@ -244,8 +244,9 @@ void TCvHiscoresData::SavePreferences()
         RememberSeen();
 }
 
-int TCvHiscoresData::ReadSavedFile(const char* name, TCvSavedScores* out)
+int TCvHiscoresData::ReadSavedFile(const char* name, TCvSavedScores* out, bool* complete)
 {
+    *complete = false;
     TFile file;
     if (!file.Open(name, kFileRead))
         return 0;
@@ -258,23 +259,36 @@ int TCvHiscoresData::ReadSavedFile(const char* name, TCvSavedScores* out)
         return 0;
     // Too short to hold an entry: set aside without a word.
     if (size <= kChecksumBlock)
+    {
+        *complete = true;
         return 2;
+    }
     TSavedText saved = cvHiscoreOpenSaved(mEncrypt, bytes);
-    if (!saved.intact)
-        cvWriteDbg("HiScores: Checksum did not match! Ignoring saved score data.");
-    if (saved.repaired)
-        cvWriteDbg("Warning: HiScores: %s had one changed block, put right by its checksum", name);
-    else if (saved.damagedBlocks > 0)
-        cvWriteDbg("Warning: HiScores: %s has %d damaged block(s); the entries they touch are dropped", name,
-                   saved.damagedBlocks);
     if (saved.text.empty())
     {
+        cvWriteDbg("HiScores: Checksum did not match! Ignoring saved score data.");
         cvWriteDbg("Warning: HiScores: %s could not be decrypted; ignoring it", name);
         return 2;
     }
     // Checked as written unless the checksum vouches for the text.
-    bool whole = cvHiscoreParseSaved(saved.text, out, !saved.intact && !saved.repaired);
-    if (!saved.intact && !saved.repaired)
+    const bool vouched = saved.intact || saved.repaired;
+    const bool whole = cvHiscoreParseSaved(saved.text, out, !vouched);
+    // Entries are lost when a damaged block or a cut took some text with it,
+    // or when text does not parse; a text unchecked but whole (its checksum
+    // block itself damaged or cut off) still holds every entry.
+    *complete = whole && (vouched || saved.damagedBlocks == 0);
+    if (!saved.intact && !*complete)
+        cvWriteDbg("HiScores: Checksum did not match! Ignoring saved score data.");
+    else if (saved.repaired)
+        cvWriteDbg("HiScores: Checksum did not match! %s had one changed block, put right by its checksum; "
+                   "nothing is ignored", name);
+    else if (!saved.intact)
+        cvWriteDbg("HiScores: Checksum did not match! Every entry of %s still reads as written; nothing is ignored",
+                   name);
+    if (saved.damagedBlocks > 0)
+        cvWriteDbg("Warning: HiScores: %s has %d damaged block(s); the entries they touch are dropped", name,
+                   saved.damagedBlocks);
+    if (!vouched && !*complete)
         cvWriteDbg("Warning: HiScores: %s is damaged; %u table(s), %u medal list(s) and %u account(s)"
                    " could still be read",
                    name, unsigned(out->mTables.size()), unsigned(out->mMedals.size()), unsigned(out->mAccounts.size()));
@@ -287,13 +301,14 @@ int TCvHiscoresData::ReadSavedFile(const char* name, TCvSavedScores* out)
 TCvHiscoresData::TSavedFound TCvHiscoresData::ReadSaved(TCvSavedScores* out)
 {
     TSavedFound found;
-    found.mFile = ReadSavedFile(kFileName, out);
+    bool fileComplete = false, copyComplete = false;
+    found.mFile = ReadSavedFile(kFileName, out, &fileComplete);
     if (found.mFile == 1)
         return found;
     // The file is missing or damaged: its copy, and every record of either
     // that still parses.
     TCvSavedScores copy;
-    found.mCopy = ReadSavedFile(kCopyName, &copy);
+    found.mCopy = ReadSavedFile(kCopyName, &copy, &copyComplete);
     if (found.mCopy == 1)
     {
         cvHiscoreUnionSaved(copy, *out);
@@ -303,6 +318,12 @@ TCvHiscoresData::TSavedFound TCvHiscoresData::ReadSaved(TCvSavedScores* out)
     }
     else if (found.mCopy == 2)
         cvHiscoreUnionSaved(*out, copy);
+    // The two hold the same entries: one of them whole (or put right) gives
+    // back everything.
+    found.mLost = (found.mFile == 2 || found.mCopy == 2) && !fileComplete && !copyComplete;
+    if (found.mLost)
+        cvWriteDbg("Warning: HiScores: some saved scores or medals could not be read back from %s or its copy",
+                   kFileName);
     return found;
 }
 
@@ -316,6 +337,7 @@ void TCvHiscoresData::LoadPreferences()
         if (mPersist)
             KeepDamagedFiles(found);
     }
+    mDataLost = found.mLost;
     TakeSaved(saved);
     // What could be read of a damaged file, or of the copy alone, is saved
     // whole at once.

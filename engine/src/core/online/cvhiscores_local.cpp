@@ -173,4 +173,9 @@ int TCvHiscores::GetNumMedalsToSubmit() const
     return count;
 }
 
+bool TCvHiscores::WasDataLost() const
+{
+    return mData->mDataLost;
+}
+
 } // namespace ZI50

@@ -12,6 +12,7 @@
 #include "tarrowin/upgrades/upgradesmanager.h"
 
 #include <climits>
+#include <vector>
 
 namespace {
 std::shared_ptr<KGameGlobal>& instance()
@@ -164,6 +165,22 @@ void KGameGlobal::saveLevelWin(int score, int level, bool expert, int bucks)
     // The high score follows the saved progress, never the other way round.
     if (improved)
         logScoreLevel(level);
+}
+
+void KGameGlobal::catchUpHighScore()
+{
+    TSettings* settings = TSettings::GetInstance();
+    if (!settings || kCurrentPlayer() < 0)
+        return;
+    // The medals logScoreLevel keeps with a won level's score.
+    bool allExpert = true;
+    for (int k = 1; k <= 50 && allExpert; ++k)
+        allExpert = getPref(kLevelResult, k) == 3;
+    std::vector<int> venues;
+    for (int venue = 1; venue <= 5; ++venue)
+        if (getPref(kLevelResult, 10 * venue) >= 2)
+            venues.push_back(venue);
+    settings->CatchUpHighScore(getPref(kGlobalScore), getPref(kLevelResult, 50) >= 2, allExpert, venues);
 }
 
 int KGameGlobal::getScoreBeforeLevel(int level) const

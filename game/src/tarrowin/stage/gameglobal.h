@@ -69,6 +69,10 @@ public:
     // and result, its statistics, its star-bucks and the last level played;
     // then the high score is logged.
     void saveLevelWin(int score, int level, bool expert, int bucks);
+    // At start: the high scores catch up with the current player's saved
+    // progress (its total and the medals its won levels earn), which a stop
+    // between saveLevelWin's commit and the high-score write left behind.
+    static void catchUpHighScore();
     // The best scores of the venue's levels before this one.
     int getScoreBeforeLevel(int level) const;
     // The venue's ten best scores less what the player's bought upgrades of

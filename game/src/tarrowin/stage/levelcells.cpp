@@ -10,7 +10,7 @@
 
 namespace {
 
-// The file being read, its rows and the last row read. A row's number is
+// The file being read, its rows and the last row read. A row's place is
 // looked for only when a debug line names it: the first such line numbers
 // every row once, so that a file of many refused rows is still read in time
 // linear in its rows.
@@ -18,7 +18,8 @@ struct KCellFile {
     ZI50::str path;
     const KDataParser::RowList* rows = nullptr;
     const LevelRow* lastRow = nullptr;
-    std::unordered_map<const LevelRow*, int> numbers;
+    std::unordered_map<const LevelRow*, size_t> places;  // from 0
+    int quiet = 0;  // KCellQuiet guards alive
 };
 
 KCellFile& kCellFile()
@@ -31,8 +32,9 @@ bool kCellInLimit(double value, const ZI50::str& cell)
 {
     if (value >= -kLevelNumberLimit && value <= kLevelNumberLimit)
         return true;
-    ZI50::cvWriteDbg("ERROR: %s: the number \"%s\" is out of range (%d to %d); not used", kCellPlace(), cell,
-                     -kLevelNumberLimit, kLevelNumberLimit);
+    if (kCellFile().quiet == 0)
+        ZI50::cvWriteDbg("ERROR: %s: the number \"%s\" is out of range (%d to %d); not used", kCellPlace(), cell,
+                         -kLevelNumberLimit, kLevelNumberLimit);
     return false;
 }
 
@@ -44,7 +46,7 @@ void kCellBeginFile(const ZI50::str& path, const KDataParser::RowList* rows)
     file.path = path;
     file.rows = rows;
     file.lastRow = nullptr;
-    file.numbers.clear();
+    file.places.clear();
 }
 
 void kCellEndFile()
@@ -52,26 +54,40 @@ void kCellEndFile()
     kCellBeginFile(ZI50::str(), nullptr);
 }
 
-int kCellRowNumber(const LevelRow* row)
+KCellQuiet::KCellQuiet()
+{
+    ++kCellFile().quiet;
+}
+
+KCellQuiet::~KCellQuiet()
+{
+    --kCellFile().quiet;
+}
+
+ZI50::str kCellRowName(const LevelRow* row)
 {
     KCellFile& file = kCellFile();
     if (!file.rows || !row)
-        return 0;
-    if (file.numbers.empty()) {
-        int n = 0;
+        return ZI50::str();
+    if (file.places.empty()) {
+        size_t n = 0;
         for (const LevelRow& r : *file.rows)
-            file.numbers[&r] = ++n;
+            file.places[&r] = n++;
     }
-    auto it = file.numbers.find(row);
-    return it == file.numbers.end() ? 0 : it->second;
+    auto it = file.places.find(row);
+    if (it == file.places.end())
+        return ZI50::str();
+    const int line = file.rows->lineAt(it->second);
+    return line > 0 ? ZI50::str::getFormattedUnsafe("line %d", line)
+                    : ZI50::str::getFormattedUnsafe("row %d", (int)it->second + 1);
 }
 
 ZI50::str kCellPlace()
 {
     const KCellFile& file = kCellFile();
     ZI50::str name = file.path.empty() ? ZI50::str("level file") : file.path;
-    const int n = kCellRowNumber(file.lastRow);
-    return n > 0 ? name + ZI50::str::getFormattedUnsafe(" row %d", n) : name;
+    const ZI50::str where = kCellRowName(file.lastRow);
+    return where.empty() ? name : name + " " + where;
 }
 
 int kClampToInt(double value)

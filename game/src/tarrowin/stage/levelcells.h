@@ -4,7 +4,7 @@
 // empty cell, so no reader looks beyond the row. A number beyond
 // kLevelNumberLimit either way (no position, time, count or score of a level
 // is that large) is refused: it reads as 0, with a debug line naming the file
-// and the row, so that no sum or product of level numbers can overflow.
+// and the line, so that no sum or product of level numbers can overflow.
 // Depends on cv/str.h, cv/math.h, toskel/dataparser.h.
 #pragma once
 #include "cv/math.h"
@@ -18,15 +18,24 @@ typedef KDataParser::Row LevelRow;
 constexpr int kLevelNumberLimit = 1000000;
 
 // The file being read, for the debug lines of refused numbers: its name and
-// its rows (a row's number is its place in the list, from 1). Until the end,
-// the rows must stay as they are.
+// its rows. Until the end, the rows must stay as they are.
 void kCellBeginFile(const ZI50::str& path, const KDataParser::RowList* rows);
 void kCellEndFile();
-// "file row N" of the row a reader last looked at ("file" alone when unknown).
+// "file line N" of the row a reader last looked at ("file" alone when unknown).
 ZI50::str kCellPlace();
-// The number of a row of the file being read (from 1; 0 when it is none of
-// its rows). The first call numbers every row; later ones look it up.
-int kCellRowNumber(const LevelRow* row);
+// Where a row of the file being read stands: "line N" (the file's line, from
+// 1, comment and empty lines counted) or, for rows not read from a file,
+// "row N" (its place among the rows, from 1); "" when it is none of its rows.
+// The first call finds every row's place; later ones look it up.
+ZI50::str kCellRowName(const LevelRow* row);
+// While one lives, refused numbers write no debug line (a look ahead at rows
+// whose own reading will name them).
+struct KCellQuiet {
+    KCellQuiet();
+    ~KCellQuiet();
+    KCellQuiet(const KCellQuiet&) = delete;
+    KCellQuiet& operator=(const KCellQuiet&) = delete;
+};
 
 // A double truncated toward zero into the int range (NaN reads 0).
 int kClampToInt(double value);

@@ -76,10 +76,12 @@ void KLoadLevel::loadLevelFile(const std::shared_ptr<KStage>& stage)
     mWallRuns = 0;
     mGuestRows = mGuestRowsPastLimit = 0;
     mMade = TMade();
+    mShafts.clear();
     if (!mLevelRows || mLevelRows->empty())
         return;
     kCellBeginFile(mPath, mLevelRows.get());
     setCommands(getVersion(mLevelRows->front()));
+    scanShafts();
     Section current = nullptr;
     for (RowPos pos = mLevelRows->begin(); pos != mLevelRows->end(); ++pos) {
         auto command = mCommands->find(kCell(*pos, 0));

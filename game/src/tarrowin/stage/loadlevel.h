@@ -138,12 +138,24 @@ private:
     static bool isFloor(int floor, const char* section);
     // False (with a line naming the file and both rows) when the row's room
     // would lie across a room already placed on its floor, a repeated row
-    // among them: its door would be drawn over the other's.
+    // among them, or across the shaft of an elevator that stops there
+    // (wherever the file has that elevator's row): its door would be drawn
+    // over the other's.
     bool roomFits(RowPos row, room_type_t type) const;
+    // The elevators' rows of the file, found the way the walk finds them,
+    // into mShafts (no debug line: their own reading writes those).
+    void scanShafts();
+    // The columns first to end - 1 a shaft at the column takes on the board:
+    // its cabin and the frame's edges beside it.
+    void shaftColumns(int column, int* first, int* end) const;
     // Neighbours may share one column: a room's picture leaves a margin of
     // wall at its sides (hotel 2's rooms at the turn of its wall, columns 61
     // and 66, show both doors whole).
     static constexpr int kRoomColumnsShared = 1;
+    // The columns a shaft's pictures take (its cabin and the frame's edges
+    // beside it, 80 of the 1024 pixels): a room may stand in the column
+    // beside it, not in one of them.
+    static constexpr int kShaftColumns = 6;
     static ZI50::TVec2 plainPosition(const LevelRow& row, size_t floorCell);
     static ZI50::TVec2 sidePosition(const LevelRow& row, size_t floorCell);
     std::shared_ptr<KMap> board(const char* section);
@@ -206,8 +218,17 @@ private:
     // of the posts it placed.
     struct TRoomPlace {
         int floor, first, end;  // the columns first to end - 1
-        int row;                // the file's row that placed it
+        const LevelRow* row;    // the file's row that placed it
     };
+    // An elevator of the file, read ahead of the walk (rooms come before
+    // the elevators in most files): its column, the floors it serves and
+    // its row.
+    struct TShaftPlace {
+        std::list<int> floors;
+        int column;
+        const LevelRow* row;
+    };
+    std::vector<TShaftPlace> mShafts;
     struct TMade {
         std::vector<int> roomFloors, laundryFloors;
         std::vector<TRoomPlace> roomPlaces;

@@ -67,11 +67,11 @@ RequestList KLoadLevel::keepShownRequests(const RequestList& requests, RowPos ro
     RequestList kept;
     for (const auto& r : requests) {
         if (const char* why = r ? llgEmptyBubbleReason(*r) : "no request") {
-            // The row's number is found only for the line that names it: a
-            // count along the rows for every guest row made a load of many
+            // The row's line is found only for the debug line that names it:
+            // a count along the rows for every guest row made a load of many
             // rows quadratic.
-            ZI50::cvWriteDbg("Warning: level file %s, row %d: a request for %s would show an empty bubble; refused",
-                             mPath.empty() ? "(rows)" : mPath.c_str(), kCellRowNumber(&*row), why);
+            ZI50::cvWriteDbg("Warning: level file %s, %s: a request for %s would show an empty bubble; refused",
+                             mPath.empty() ? "(rows)" : mPath.c_str(), kCellRowName(&*row), why);
             continue;
         }
         kept.push_back(r);

@@ -77,7 +77,7 @@ KLoadLevel::RowPos KLoadLevel::loadRoom(RowPos p)
     if (!room)
         return pick.pos;
     mMade.roomPlaces.push_back({kCellInt(row, 2), kCellInt(row, 3), kCellInt(row, 3) + KRoom::widthUnits(type) / 10,
-                                kCellRowNumber(&row)});
+                                &row});
     (laundry ? mMade.laundryFloors : mMade.roomFloors).push_back(kCellInt(row, 2));
     if (row.size() > 6 && !kCellEmpty(row, 6))
         room->setColumnStandOlvi(kCellInt(row, 6));
@@ -90,17 +90,73 @@ bool KLoadLevel::roomFits(RowPos row, room_type_t type) const
 {
     const int floor = kCellInt(*row, 2), first = kCellInt(*row, 3);
     const int end = first + KRoom::widthUnits(type) / 10;
+    const char* path = mPath.empty() ? "(rows)" : mPath.c_str();
     for (const TRoomPlace& other : mMade.roomPlaces) {
         const int shared = std::min(end, other.end) - std::max(first, other.first);
         if (other.floor != floor || shared <= kRoomColumnsShared)
             continue;
-        ZI50::cvWriteDbg("ERROR: level file %s, row %d: its room (floor %d, columns %d to %d) lies across the room "
-                         "of row %d (columns %d to %d); row skipped",
-                         mPath.empty() ? "(rows)" : mPath.c_str(), kCellRowNumber(&*row), floor, first, end - 1,
-                         other.row, other.first, other.end - 1);
+        ZI50::cvWriteDbg("ERROR: level file %s, %s: its room (floor %d, columns %d to %d) lies across the room "
+                         "of %s (columns %d to %d); row skipped",
+                         path, kCellRowName(&*row), floor, first, end - 1, kCellRowName(other.row), other.first,
+                         other.end - 1);
+        return false;
+    }
+    for (const TShaftPlace& shaft : mShafts) {
+        if (std::find(shaft.floors.begin(), shaft.floors.end(), floor) == shaft.floors.end())
+            continue;
+        int shaftFirst = 0, shaftEnd = 0;
+        shaftColumns(shaft.column, &shaftFirst, &shaftEnd);
+        if (std::min(end, shaftEnd) - std::max(first, shaftFirst) <= 0)
+            continue;
+        ZI50::cvWriteDbg("ERROR: level file %s, %s: its room (floor %d, columns %d to %d) lies across the shaft of "
+                         "the elevator of %s (columns %d to %d); row skipped",
+                         path, kCellRowName(&*row), floor, first, end - 1, kCellRowName(shaft.row), shaftFirst,
+                         shaftEnd - 1);
         return false;
     }
     return true;
+}
+
+void KLoadLevel::shaftColumns(int column, int* first, int* end) const
+{
+    // On a flat or falling wall the shaft is drawn from its column rightwards.
+    // On a rising wall its pictures are mirrored: left of the column in the
+    // hotels whose oblique pictures have no offset, one column right of it
+    // in the two whose pictures are moved right (elevator_sprites.cpp).
+    *first = column;
+    std::shared_ptr<KStage> stage = mStage.lock();
+    std::shared_ptr<KMap> map = stage ? stage->getMap() : std::shared_ptr<KMap>();
+    if (map && map->getAngleForColumn(column) == ANGLE_RISING)
+        *first = (stage->mVenue == 3 || stage->mVenue == 5) ? column + 1 : column - kShaftColumns + 1;
+    *end = *first + kShaftColumns;
+}
+
+void KLoadLevel::scanShafts()
+{
+    mShafts.clear();
+    // Numbers out of range are named when the walk reads the row itself.
+    KCellQuiet quiet;
+    bool inSection = false;
+    for (RowPos pos = mLevelRows->begin(); pos != mLevelRows->end(); ++pos) {
+        const ZI50::str& head = kCell(*pos, 0);
+        if (mCommands->count(head))
+            inSection = head == "Elevators";
+        else if (isEmptyLine(*pos))
+            inSection = false;
+        if (!inSection)
+            continue;
+        // The row loadElevator reads when offered this one.
+        if (!head.empty() && std::next(pos) == mLevelRows->end())
+            break;
+        if (!head.empty())
+            ++pos;
+        const LevelRow& row = *pos;
+        if (row.size() < 4)
+            continue;
+        std::list<int> floors = processList(kCell(row, 1));
+        if (std::all_of(floors.begin(), floors.end(), [](int f) { return f >= 0 && f < KMap::FLOOR_COUNT; }))
+            mShafts.push_back({floors, kCellInt(row, 2), &row});
+    }
 }
 
 KLoadLevel::RowPos KLoadLevel::loadRecreationArea(RowPos p)
