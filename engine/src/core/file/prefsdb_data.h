@@ -17,6 +17,7 @@
 #pragma once
 
 #include "core/file/prefsdb_pages.h"
+#include "core/file/prefsdb_rebuild.h"
 #include "core/file/prefsdb_sql.h"
 #include "cv/encrypt.h"
 #include "cv/str.h"
@@ -27,6 +28,14 @@
 #include <vector>
 
 namespace ZI50 {
+
+// What a damaged file lost, kept in the file until the player was told: the
+// values a profile lost (one of its own values, enciphered), and file-wide
+// the profiles removed with their values and whether other values were lost
+// (plain decimal text).
+extern const char* const kLostValuesKey;   // "prefsdb.lostvalues"
+extern const char* const kLostPlayersKey;  // "lostplayers"
+extern const char* const kLostOtherKey;    // "lostother"
 
 class TPrefsDBData
 {
@@ -49,6 +58,12 @@ public:
     void SetGlobalStr(const str& key, const str& value);
     str GetUserStr(int user, const str& key, const str& def, bool* found = nullptr);
     void SetUserStr(int user, const str& key, const str& value);
+    // Removes a value of a profile.
+    void UnsetUserStr(int user, const str& key);
+    // File-wide values, kept as raw bytes ("" when absent).
+    std::string GetMetaBytes(const char* key);
+    void SetMetaBytes(const char* key, const std::string& bytes);
+    void UnsetMeta(const char* key);
     // Appends empty profiles until there are count of them.
     void EnsureUsers(int count);
     int GetNumUsers();
@@ -59,8 +74,9 @@ public:
     const str& GetFailure() const { return mFailure; }
     // Changes not yet written to the file.
     size_t GetPendingCount() const { return mOps.size(); }
-    // True when the file was damaged: values may have been lost.
-    bool WasProgressLost() const { return mProgressLost; }
+    // True when a damaged file could not be salvaged this run: values may
+    // have been lost that no mark in the file tells of.
+    bool SalvageFailed() const { return mProgressLost; }
     // Counts the times another process's commits were read in.
     unsigned GetGeneration() const { return mGeneration; }
 
@@ -68,7 +84,7 @@ private:
     // One change, replayed on the memory and written at the next commit.
     struct TOp
     {
-        enum EKind { kMeta, kGlobal, kUser, kEnsure, kDelete } kind;
+        enum EKind { kMeta, kGlobal, kUser, kEnsure, kDelete, kUnsetUser, kUnsetMeta } kind;
         int user;  // profile (kUser), count (kEnsure), index (kDelete)
         str key;
         std::string bytes;  // kMeta: the raw value; otherwise the plain text
@@ -122,6 +138,11 @@ private:
     bool OpenEmptyMemory();
     // Writes the rows into a new file at path; the rows written, -1 on failure.
     int WriteSalvage(const std::string& path, std::map<std::string, TPrefsRows>& rows);
+    // The install key a file's rows name as the last run's ("" when lost).
+    static std::string LastKeyOf(const TPrefsRows& meta);
+    // Marks what was lost in the rows of the fresh file, added to what an
+    // earlier salvage marked and the player was not told yet.
+    void MarkLoss(const TPrefsLoss& loss, std::map<std::string, TPrefsRows>* rows);
     // Writes a database image made in memory to path as a file in
     // write-ahead-log mode, synced; false when it could not be written whole.
     bool WriteImage(const std::string& path, unsigned char* image, long long size);
@@ -158,6 +179,7 @@ private:
     unsigned mGeneration;
     str mInstallKey;
     str mFailure;
+    std::map<std::string, std::string> mMeta;  // file-wide values
     TValues mGlobals;
     std::vector<TValues> mUsers;  // profiles in row order
     std::vector<TOp> mOps;        // changes since the last commit

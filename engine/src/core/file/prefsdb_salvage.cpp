@@ -7,10 +7,12 @@
 // Depends on: core/file/prefsdb_data.h, cv/dbg.h, SQLite, the POSIX file calls.
 #include "core/file/prefsdb_data.h"
 #include "core/file/prefsdb_pages.h"
+#include "core/file/prefsdb_rebuild.h"
 #include "core/file/prefsdb_sql.h"
 #include "cv/dbg.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -30,11 +32,11 @@ typedef TPrefsRows TRows;
 // The tables as the salvage carries them (see TPrefsTable), with the root
 // pages a file made by our schema has.
 const std::vector<TPrefsTable> kTables = {
-    {"metaglobals", "key, value", 2, 0, "TB", 2},
-    {"install", "key", 1, 1, "T", 4},
-    {"globals", "install, key, value", 3, 0, "ITB", 6},
-    {"users", "install, pos", 2, 1, "II", 8},
-    {"uservalues", "user, key, value", 3, 0, "ITB", 10},
+    {"metaglobals", "key, value", 2, 0, "TB", 2, "sqlite_autoindex_metaglobals_1", "T", 3},
+    {"install", "key", 1, 1, "T", 4, "sqlite_autoindex_install_1", "T", 5},
+    {"globals", "install, key, value", 3, 0, "ITB", 6, "sqlite_autoindex_globals_1", "IT", 7},
+    {"users", "install, pos", 2, 1, "II", 8, "users_by_pos", "II", 9},
+    {"uservalues", "user, key, value", 3, 0, "ITB", 10, "sqlite_autoindex_uservalues_1", "IT", 11},
 };
 
 // The image of an empty database with our tables, made by the first salvage
@@ -58,8 +60,10 @@ bool NoRows(const std::map<std::string, TRows>& rows)
 // scanned (never an index, which may be what is damaged). False when the
 // schema itself cannot be read: then no other table's statement can be
 // prepared either (each would read the damaged schema again in vain).
-bool ReadRows(sqlite3* db, const TPrefsTable& t, TRows* rows)
+// whole: every row of the table was read.
+bool ReadRows(sqlite3* db, const TPrefsTable& t, TRows* rows, bool* whole)
 {
+    *whole = false;
     for (const char* order : {"", " ORDER BY rowid DESC"})
     {
         std::string sql = std::string("SELECT rowid, ") + t.columns + " FROM " + t.name + " NOT INDEXED" + order;
@@ -82,7 +86,10 @@ bool ReadRows(sqlite3* db, const TPrefsTable& t, TRows* rows)
             (*rows)[s.Int(0)] = row;
         }
         if (rc == SQLITE_DONE)
+        {
+            *whole = *order == '\0';
             break;  // every row was read
+        }
     }
     return true;
 }
@@ -203,14 +210,22 @@ bool TPrefsDBData::CreateWhole()
 bool TPrefsDBData::Salvage(const char* why)
 {
     std::map<std::string, TRows> rows;
+    std::map<std::string, bool> readWhole;
     if (mDb)
         for (const TPrefsTable& t : kTables)
-            if (!ReadRows(mDb, t, &rows[t.name]))
+            if (!ReadRows(mDb, t, &rows[t.name], &readWhole[t.name]))
                 break;
+    const std::string lastKey = LastKeyOf(rows["metaglobals"]);
     CloseFile();
     // What SQLite could not reach is read page by page.
-    cvPrefsReadPages(mPath, kTables, &rows);
-    mProgressLost = true;
+    TPrefsReads reads;
+    cvPrefsReadPages(mPath, kTables, &rows, &reads);
+    for (const auto& table : readWhole)
+        reads[table.first].whole = reads[table.first].whole || table.second;
+    // Sections and profiles whose own rows were lost come back; what was
+    // lost is told to the player from the fresh file, in the same write.
+    const TPrefsLoss loss = cvPrefsRebuild(&rows, reads, lastKey.empty() ? ComputeInstallKey().std_str() : lastKey);
+    MarkLoss(loss, &rows);
     cvPrefsStep("salvage-read");
 
     // The fresh file is made whole under another name first: until it is
@@ -223,6 +238,7 @@ bool TPrefsDBData::Salvage(const char* why)
         SalvageRemove(fresh);
         cvWriteDbg("ERROR: preferences database '%s' is damaged (%s); no fresh file can be made (%s)",
                    mPath.c_str(), why, sqlite3_errstr(mLastError));
+        mProgressLost = true;
         return false;
     }
     cvPrefsStep("salvage-written");
@@ -233,15 +249,87 @@ bool TPrefsDBData::Salvage(const char* why)
         cvWriteDbg("ERROR: preferences database '%s' is damaged (%s) and cannot be moved aside",
                    mPath.c_str(), why);
         SalvageRemove(fresh);
+        mProgressLost = true;
         return false;
     }
     cvPrefsStep("salvage-moved");
     if (!FinishSalvage())
+    {
+        mProgressLost = true;
         return false;
-    cvWriteDbg("Warning: preferences database '%s' is damaged (%s): %d readable row(s) carried into a fresh file;"
+    }
+    cvWriteDbg("Warning: preferences database '%s' is damaged (%s): %d readable row(s) carried into a fresh file"
+               " (%d profile(s) or section(s) rebuilt, %d row(s) with nothing to belong to left out);"
                " the damaged file is kept as '%s'",
-               mPath.c_str(), why, carried, bad.c_str());
+               mPath.c_str(), why, carried, loss.rebuilt, loss.dropped, bad.c_str());
     return OpenFile(false, true);
+}
+
+std::string TPrefsDBData::LastKeyOf(const TPrefsRows& meta)
+{
+    for (const auto& row : meta)
+        if (row.second[0].bytes == "lastkey")
+            return std::string(row.second[1].bytes.c_str());  // up to the NUL
+    return std::string();
+}
+
+void TPrefsDBData::MarkLoss(const TPrefsLoss& loss, std::map<std::string, TPrefsRows>* rows)
+{
+    if (!loss.Any())
+        return;
+    // Added to what an earlier salvage marked and the player was not told yet.
+    TRows& values = (*rows)["uservalues"];
+    for (const auto& lost : loss.values)
+    {
+        long long at = values.empty() ? 1 : values.rbegin()->first + 1;
+        int before = 0;
+        for (const auto& row : values)
+            if (row.second[0].i == lost.first && row.second[1].bytes == kLostValuesKey)
+            {
+                at = row.first;
+                before = atoi(Decrypt(row.second[2].bytes).get_utf8());
+            }
+        TCell user, key, value;
+        user.type = SQLITE_INTEGER;
+        user.i = lost.first;
+        key.type = SQLITE_TEXT;
+        key.bytes = kLostValuesKey;
+        value.type = SQLITE_BLOB;
+        value.bytes = Encrypt(str(std::to_string(before + lost.second).c_str()));
+        values[at] = TRow{user, key, value};
+        cvWriteDbg("Warning: preferences database '%s': profile %lld lost %d value(s)", mPath.c_str(), lost.first,
+                   lost.second);
+    }
+    TRows& meta = (*rows)["metaglobals"];
+    auto setMeta = [&meta](const char* name, const std::string& text) {
+        long long at = meta.empty() ? 1 : meta.rbegin()->first + 1;
+        for (const auto& row : meta)
+            if (row.second[0].bytes == name)
+                at = row.first;
+        TCell key, value;
+        key.type = SQLITE_TEXT;
+        key.bytes = name;
+        value.type = SQLITE_BLOB;
+        value.bytes = text;
+        meta[at] = TRow{key, value};
+    };
+    auto metaInt = [&meta](const char* name) {
+        for (const auto& row : meta)
+            if (row.second[0].bytes == name)
+                return atoi(row.second[1].bytes.c_str());
+        return 0;
+    };
+    if (!loss.players.empty())
+    {
+        setMeta(kLostPlayersKey, std::to_string(metaInt(kLostPlayersKey) + int(loss.players.size())));
+        cvWriteDbg("Warning: preferences database '%s': %d profile(s) with values had no section left and are"
+                   " removed", mPath.c_str(), int(loss.players.size()));
+    }
+    if (loss.other)
+    {
+        setMeta(kLostOtherKey, "1");
+        cvWriteDbg("Warning: preferences database '%s': values were lost whose owner cannot be told", mPath.c_str());
+    }
 }
 
 bool TPrefsDBData::OpenEmptyMemory()
@@ -375,8 +463,8 @@ bool TPrefsDBData::ResumeSalvage()
         SalvageRemove(fresh + "-shm");
         return true;
     }
+    // What was lost is marked in the fresh file itself.
     cvWriteDbg("Warning: preferences database '%s': finishing the salvage stopped at the last run", mPath.c_str());
-    mProgressLost = true;
     return FinishSalvage();
 }
 
