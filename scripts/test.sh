@@ -125,7 +125,7 @@ repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersL
 # the tutorial, the level, shop, haunted-floor, tired-group, endless-map and
 # engine host runs, and the per-level repeats' own sample above. The tutorial's
 # whole lesson, skipped under the sanitizers as too long there, runs here only.
-moved='^((Pause|NewPlayer|Golden|Maps|LoungeVisit|Night|Dialogs|Menus|GuestsLevel|ShopFlow|ShopStarMode|OutingBubble|Bundle|PostsLevel|LevelEnd|Vip|LessonBox|DrawEvery|Lounge|TapMarks|Specials|DisplayWindow)Run\..*|StoryRun\.A.*|DamagedData\..*|AutoplayLevelAreas\..*|AutoplayDogBubble\..*|TutorialRun\.TheWholeLessonEndsInTheWin.*)$'
+moved='^((Pause|NewPlayer|Golden|Maps|LoungeVisit|Night|Dialogs|Menus|GuestsLevel|ShopFlow|ShopStarMode|OutingBubble|Bundle|PostsLevel|LevelEnd|Vip|LessonBox|DrawEvery|Lounge|TapMarks|Specials|DisplayWindow)Run\..*|StoryRun\.A.*|DamagedData\..*|SavedDataRun\.EachDamagedPage.*|AutoplayLevelAreas\..*|AutoplayDogBubble\..*|TutorialRun\.TheWholeLessonEndsInTheWin.*)$'
 gcc_tests="$repeats|$moved"
 # The test folders those are in (the autoplayer's tests are always built).
 gcc_folders='^(app|bundle|dialogs|guests|lounge|maps|menus|posts|requests|specials|stage|story|tutorial|upgrades|vip)$'

@@ -29,7 +29,8 @@ public:
 
     // Opens (or creates) the database. A damaged file is kept aside (as
     // "prefsdb.dat.bad", or ".bad.2"... when that name is taken) and what
-    // can still be read of it goes into a fresh one.
+    // can still be read of it goes into a fresh one, with what was lost
+    // (WasProgressLost).
     explicit TPrefsDB(bool commit);
     // Commits when the commit flag is set, then closes.
     ~TPrefsDB();

@@ -347,6 +347,40 @@ TEST_F(PrefsSalvage, TwoDamagedPagesKeepEveryPlayerWhoseValuesCanBePlaced)
     }
 }
 
+// A file an earlier salvage left with players' values but no profile rows
+// (and no install row for them): a new player and a new install section get
+// ids above every id those values name, and read none of them.
+TEST_F(PrefsSalvage, ANewPlayerNeverTakesValuesLeftWithoutTheirProfile)
+{
+    MakePlayers();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(Path().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "DELETE FROM users; UPDATE globals SET install = 2 WHERE key <> 'curuser';", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    for (int run = 0; run < 2; ++run)
+    {
+        TPrefsDB db(true);
+        if (run == 0)
+        {
+            ASSERT_EQ(db.GetNumUsers(), 0);
+            db.SetStr(K("name"), K("newcomer"), 0);
+        }
+        ASSERT_EQ(db.GetNumUsers(), 1) << "run " << run;
+        for (int l = 1; l <= kLevels; ++l)
+            EXPECT_EQ(db.GetInt(K(Key(l)), -1, 0), -1) << "run " << run << ": " << Key(l);
+    }
+    // Another install's section (a new key) gets none of the install-wide
+    // values left under the id that would have come next.
+    TPlatform::SetConfig(str("installkey"), str("second"));
+    for (int run = 0; run < 2; ++run)
+    {
+        TPrefsDB other(true);  // the section is made by the first run
+        EXPECT_EQ(other.GetStr(K("fullscreen"), str(), TPrefsDB::kGlobals).std_str(), "") << "run " << run;
+    }
+}
+
 const char* gKillAt = "";
 
 void KillAtStep(const char* step)

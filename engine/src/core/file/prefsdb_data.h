@@ -10,9 +10,11 @@
 // written keeps its changes for the next one and is reported. A damaged file
 // is found at opening (a quick integrity check) or on any corruption error:
 // the rows that can still be read (through SQLite, then page by page) go into
-// a fresh file, which is complete before the damaged one is moved beside it
+// a fresh file, with the profiles and sections whose own rows were lost
+// rebuilt and what could not be read back marked (for the player to be told),
+// which is complete before the damaged one is moved beside it
 // ("prefsdb.dat.bad", then ".bad.2", ".bad.3"...): a stop at any step leaves
-// every row on disk for the next start to finish the salvage.
+// every row and the marks on disk for the next start to finish the salvage.
 // Depends on: cv/str.h, cv/encrypt.h, SQLite.
 #pragma once
 

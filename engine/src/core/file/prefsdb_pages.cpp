@@ -450,9 +450,22 @@ std::map<std::string, unsigned> PgRoots(const TPgFile& f, const std::vector<TPre
     return roots;
 }
 
+// True when the index names the row: its id, with the columns the index
+// keys on (a table's first columns) as they are in the row.
+bool PgIndexed(const TPrefsRows& index, long long rowid, const TPrefsRow& row)
+{
+    auto it = index.find(rowid);
+    if (it == index.end() || it->second.size() > row.size())
+        return false;
+    for (size_t c = 0; c < it->second.size(); ++c)
+        if (it->second[c].type != row[c].type || it->second[c].i != row[c].i || it->second[c].bytes != row[c].bytes)
+            return false;
+    return true;
+}
+
 // The rows of a leaf page that have the table's shape; whole turns false
 // when a cell does not decode or has another shape. keep (when given) takes
-// only the rows it names.
+// only the rows that index names.
 void PgTakeLeaf(const TPgFile& f, unsigned n, const TPrefsTable& t, TPrefsRows* rows, bool* whole = nullptr,
                 const TPrefsRows* keep = nullptr)
 {
@@ -466,7 +479,7 @@ void PgTakeLeaf(const TPgFile& f, unsigned n, const TPrefsTable& t, TPrefsRows* 
             if (whole)
                 *whole = false;
         }
-        else if (!keep || keep->count(c.rowid))
+        else if (!keep || PgIndexed(*keep, c.rowid, row))
             rows->insert(std::make_pair(c.rowid, row));
     }
 }

@@ -29,8 +29,9 @@ typedef std::map<long long, TPrefsRow> TPrefsRows;  // by row id
 // their count, the record column the first of them sits in (1 when the row
 // id is the first column), the column types ('I' integer, 'T' text, 'B'
 // bytes) and the root page of a file made by our schema; then its index: the
-// name the schema gives it, the types of the columns it keys on (the row id
-// follows them) and its root page in a file made by our schema.
+// name the schema gives it, the types of the columns it keys on (the
+// table's first columns; the row id follows them) and its root page in a
+// file made by our schema.
 struct TPrefsTable
 {
     const char* name;
