@@ -237,12 +237,17 @@ TEST_F(PrefsSalvage, EachDamagedPageLosesOnlyTheValuesItHeld)
     const std::string whole = ReadFile(Path());
     const prefstest::TPageMap map = prefstest::MapPages(Path());
     ASSERT_GT(map.pages, 10);
-    for (int page = 1; page <= map.pages; ++page)
+    // Page 0 stands for the first page again, its random bytes saying that
+    // each page keeps 20 bytes for itself (a header's byte 20): a damaged
+    // header says nothing of the other pages.
+    for (int page = 0; page <= map.pages; ++page)
     {
         RemoveTree(mRoot);
         WriteFile(Path(), whole);
-        prefstest::DamagePage(Path(), map, page, unsigned(page));
-        const auto owner = map.owner.find(page);
+        prefstest::DamagePage(Path(), map, page > 0 ? page : 1, unsigned(page));
+        if (page == 0)
+            Overwrite(20, "\x14");
+        const auto owner = map.owner.find(page > 0 ? page : 1);
         const std::string what = "page " + std::to_string(page) + " (" +
                                  (owner == map.owner.end() ? std::string("free") : owner->second) + ")";
         // The values the page held, by profile id (the players were made in
