@@ -352,37 +352,53 @@ TEST_F(PrefsSalvage, TwoDamagedPagesKeepEveryPlayerWhoseValuesCanBePlaced)
     }
 }
 
-// A file an earlier salvage left with players' values but no profile rows
-// (and no install row for them): a new player and a new install section get
-// ids above every id those values name, and read none of them.
-TEST_F(PrefsSalvage, ANewPlayerNeverTakesValuesLeftWithoutTheirProfile)
+// A file an earlier salvage left with the players' values but no profile
+// rows: with one install section, the players come back with their names and
+// values; with two (whose they are cannot be told) they stay out, and a new
+// player and a new section get ids above every id those values and the
+// install-wide values name, and read none of them.
+TEST_F(PrefsSalvage, ValuesLeftWithoutTheirProfileComeBackOrStayOutButAreNeverTakenOver)
 {
-    MakePlayers();
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(Path().c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "DELETE FROM users; UPDATE globals SET install = 2 WHERE key <> 'curuser';", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
-    for (int run = 0; run < 2; ++run)
+    for (int sections = 1; sections <= 2; ++sections)
     {
-        TPrefsDB db(true);
-        if (run == 0)
+        const std::string what = std::to_string(sections) + " section(s)";
+        RemoveTree(mRoot);
+        MakePlayers();
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(Path().c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, sections == 1 ? "DELETE FROM users"
+                                                  : "DELETE FROM users; INSERT INTO install(key) VALUES('another');"
+                                                    " UPDATE globals SET install = 3 WHERE key <> 'curuser';",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+        const int back = sections == 1 ? kPlayers : 0;
+        for (int run = 0; run < 2; ++run)
         {
-            ASSERT_EQ(db.GetNumUsers(), 0);
-            db.SetStr(K("name"), K("newcomer"), 0);
+            TPrefsDB db(true);
+            if (run == 0)
+            {
+                ASSERT_EQ(db.GetNumUsers(), back) << what;
+                EXPECT_EQ(Readable(db), back ? kAllValues : 0) << what;
+                db.SetStr(K("name"), K("newcomer"), back);
+            }
+            ASSERT_EQ(db.GetNumUsers(), back + 1) << what << ", run " << run;
+            EXPECT_FALSE(db.WasProgressLost()) << what;
+            for (int l = 1; l <= kLevels; ++l)
+                EXPECT_EQ(db.GetInt(K(Key(l)), -1, back), -1) << what << ", run " << run << ": " << Key(l);
         }
-        ASSERT_EQ(db.GetNumUsers(), 1) << "run " << run;
-        for (int l = 1; l <= kLevels; ++l)
-            EXPECT_EQ(db.GetInt(K(Key(l)), -1, 0), -1) << "run " << run << ": " << Key(l);
-    }
-    // Another install's section (a new key) gets none of the install-wide
-    // values left under the id that would have come next.
-    TPlatform::SetConfig(str("installkey"), str("second"));
-    for (int run = 0; run < 2; ++run)
-    {
-        TPrefsDB other(true);  // the section is made by the first run
-        EXPECT_EQ(other.GetStr(K("fullscreen"), str(), TPrefsDB::kGlobals).std_str(), "") << "run " << run;
+        EXPECT_EQ(OrphanValues(Path()), sections == 1 ? 0 : kAllValues) << what;
+        if (sections == 1)
+            continue;
+        // Another install's section (a new key) gets none of the install-wide
+        // values left under the id that would have come next.
+        TPlatform::SetConfig(str("installkey"), str("second"));
+        for (int run = 0; run < 2; ++run)
+        {
+            TPrefsDB other(true);  // the section is made by the first run
+            EXPECT_EQ(other.GetStr(K("fullscreen"), str(), TPrefsDB::kGlobals).std_str(), "") << "run " << run;
+        }
+        TPlatform::SetConfig(str("installkey"), str());
     }
 }
 

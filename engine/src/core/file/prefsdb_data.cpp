@@ -260,6 +260,7 @@ bool TPrefsDBData::Open(const str& logicalPath)
         Salvage("a header that refuses writes");
     if (mDb && sqlite3_db_readonly(mDb, "main") == 1)
         Fail("the file is read-only");
+    AdoptOrphans();
 
     // The install key of the last run is kept file-wide, as text with a NUL.
     mInstallKey = ComputeInstallKey();

@@ -163,6 +163,10 @@ private:
     bool FinishSalvage();
     // Completes (or drops) a salvage an earlier run was stopped in.
     bool ResumeSalvage();
+    // Gives back their profile rows to values an earlier version's salvage
+    // kept without them (a profile's values and row go in one transaction
+    // otherwise), in a file of one install section; true when it did.
+    bool AdoptOrphans();
 
     std::string Encrypt(const str& text);
     str Decrypt(const std::string& bytes);

@@ -2,8 +2,9 @@
 // the salvage that carries every row still readable (through SQLite, then
 // page by page) into a fresh file, built in memory and written at once, while
 // the damaged one is kept beside it under a name no earlier copy uses; and
-// finishing a salvage a stopped run left half done; a new file made whole at
-// once, so that an empty file always means a lost one.
+// finishing a salvage a stopped run left half done; profile rows given back
+// to values an earlier version's salvage kept without them; a new file made
+// whole at once, so that an empty file always means a lost one.
 // Depends on: core/file/prefsdb_data.h, cv/dbg.h, SQLite, the POSIX file calls.
 #include "core/file/prefsdb_data.h"
 #include "core/file/prefsdb_pages.h"
@@ -20,6 +21,7 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace ZI50 {
 
@@ -447,6 +449,55 @@ bool TPrefsDBData::FinishSalvage()
     }
     cvPrefsStep("salvage-done");
     return true;
+}
+
+bool TPrefsDBData::AdoptOrphans()
+{
+    if (!mDb || !mCommit || sqlite3_db_readonly(mDb, "main") == 1)
+        return false;
+    std::vector<long long> ids;
+    {
+        TSqlStatement s(mDb, "SELECT DISTINCT user FROM uservalues WHERE user NOT IN (SELECT id FROM users)"
+                             " ORDER BY user");
+        while (Step(s.Get()) == SQLITE_ROW)
+            ids.push_back(s.Int(0));
+    }
+    if (ids.empty())
+        return false;
+    std::vector<long long> sections;
+    {
+        TSqlStatement s(mDb, "SELECT id FROM install");
+        while (Step(s.Get()) == SQLITE_ROW)
+            sections.push_back(s.Int(0));
+    }
+    if (sections.size() != 1)
+    {
+        // Whose they are cannot be told; a new profile's id stays above them.
+        cvWriteDbg("Warning: preferences database '%s': values of %d profile(s) have no profile row and no single"
+                   " section to go back to", mPath.c_str(), int(ids.size()));
+        return false;
+    }
+    if (!Exec("BEGIN IMMEDIATE"))
+        return false;
+    // After the profiles there are, in the order they were made.
+    TSqlStatement add(mDb, "INSERT INTO users(id, install, pos) VALUES(?1, ?2,"
+                           " (SELECT IFNULL(MAX(pos), -1) + 1 FROM users WHERE install = ?2))");
+    bool ok = add.Ok();
+    for (size_t i = 0; ok && i < ids.size(); ++i)
+    {
+        add.Reset();
+        add.Bind(1, ids[i]);
+        add.Bind(2, sections[0]);
+        ok = Step(add.Get()) == SQLITE_DONE;
+    }
+    if (ok && Exec("COMMIT"))
+    {
+        cvWriteDbg("Warning: preferences database '%s': %d profile(s) whose row an earlier salvage lost are back",
+                   mPath.c_str(), int(ids.size()));
+        return true;
+    }
+    sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 bool TPrefsDBData::ResumeSalvage()
