@@ -7,6 +7,8 @@
 #include "cv/file.h"
 #include "cv/platform.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -244,7 +246,8 @@ bool TPrefsDB::OtherValuesLost()
 void TPrefsDB::AddLostPlayers(int count)
 {
     if (count > 0)
-        mData->SetMetaBytes(kLostPlayersKey, std::to_string(GetLostPlayers() + count));
+        mData->SetMetaBytes(kLostPlayersKey,
+                            std::to_string(std::min<long long>(std::max(GetLostPlayers(), 0) + (long long)count, INT_MAX)));
 }
 
 void TPrefsDB::ClearLossNotice()

@@ -12,7 +12,8 @@ namespace ZI50 {
 namespace {
 
 // A rebuilt profile with no known place goes after the known ones, in the
-// order of the ids (the order the profiles were made in).
+// order of the ids (the order the profiles were made in): the places are
+// closed up by place, then id, when the rows are written.
 const long long kUnknownPos = 1LL << 40;
 
 TPrefsCell IntCell(long long v)
@@ -99,7 +100,7 @@ void RebuildProfiles(TPrefsTables* rows, const TPrefsReads& reads, TPrefsLoss* l
     for (const auto& row : (*rows)["uservalues"])
     {
         const long long id = row.second[0].i;
-        if (users.insert(std::make_pair(id, TPrefsRow{IntCell(section), IntCell(kUnknownPos + id)})).second)
+        if (users.insert(std::make_pair(id, TPrefsRow{IntCell(section), IntCell(kUnknownPos)})).second)
             ++loss->rebuilt;
     }
 }

@@ -12,7 +12,9 @@
 #include "core/file/prefsdb_sql.h"
 #include "cv/dbg.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -135,6 +137,26 @@ void SalvageRemove(const std::string& path)
 {
     if (remove(path.c_str()) != 0 && errno != ENOENT)
         cvWriteDbg("Warning: preferences database: '%s' cannot be removed", path.c_str());
+}
+
+// A row id no row of the table has (the one after the last, unless a
+// damaged row took the largest there is).
+long long FreeRowId(const TRows& rows)
+{
+    if (rows.empty())
+        return 1;
+    if (rows.rbegin()->first < LLONG_MAX)
+        return rows.rbegin()->first + 1;
+    long long id = 1;
+    while (rows.count(id))
+        ++id;
+    return id;
+}
+
+// A count read back from a file, plus more, kept within an int.
+int AddCount(long long stored, long long more)
+{
+    return int(std::min<long long>(std::max<long long>(stored, 0) + more, INT_MAX));
 }
 
 // "prefsdb.dat.bad", then "prefsdb.dat.bad.2", ".bad.3"...: an earlier
@@ -283,13 +305,13 @@ void TPrefsDBData::MarkLoss(const TPrefsLoss& loss, std::map<std::string, TPrefs
     TRows& values = (*rows)["uservalues"];
     for (const auto& lost : loss.values)
     {
-        long long at = values.empty() ? 1 : values.rbegin()->first + 1;
-        int before = 0;
+        long long at = FreeRowId(values);
+        long long before = 0;
         for (const auto& row : values)
             if (row.second[0].i == lost.first && row.second[1].bytes == kLostValuesKey)
             {
                 at = row.first;
-                before = atoi(Decrypt(row.second[2].bytes).get_utf8());
+                before = atoll(Decrypt(row.second[2].bytes).get_utf8());
             }
         TCell user, key, value;
         user.type = SQLITE_INTEGER;
@@ -297,14 +319,14 @@ void TPrefsDBData::MarkLoss(const TPrefsLoss& loss, std::map<std::string, TPrefs
         key.type = SQLITE_TEXT;
         key.bytes = kLostValuesKey;
         value.type = SQLITE_BLOB;
-        value.bytes = Encrypt(str(std::to_string(before + lost.second).c_str()));
+        value.bytes = Encrypt(str(std::to_string(AddCount(before, lost.second)).c_str()));
         values[at] = TRow{user, key, value};
         cvWriteDbg("Warning: preferences database '%s': profile %lld lost %d value(s)", mPath.c_str(), lost.first,
                    lost.second);
     }
     TRows& meta = (*rows)["metaglobals"];
     auto setMeta = [&meta](const char* name, const std::string& text) {
-        long long at = meta.empty() ? 1 : meta.rbegin()->first + 1;
+        long long at = FreeRowId(meta);
         for (const auto& row : meta)
             if (row.second[0].bytes == name)
                 at = row.first;
@@ -318,12 +340,12 @@ void TPrefsDBData::MarkLoss(const TPrefsLoss& loss, std::map<std::string, TPrefs
     auto metaInt = [&meta](const char* name) {
         for (const auto& row : meta)
             if (row.second[0].bytes == name)
-                return atoi(row.second[1].bytes.c_str());
-        return 0;
+                return atoll(row.second[1].bytes.c_str());
+        return 0LL;
     };
     if (!loss.players.empty())
     {
-        setMeta(kLostPlayersKey, std::to_string(metaInt(kLostPlayersKey) + int(loss.players.size())));
+        setMeta(kLostPlayersKey, std::to_string(AddCount(metaInt(kLostPlayersKey), (long long)loss.players.size())));
         cvWriteDbg("Warning: preferences database '%s': %d profile(s) with values had no section left and are"
                    " removed", mPath.c_str(), int(loss.players.size()));
     }
