@@ -136,6 +136,9 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
         // A write version of a later format: SQLite reads the file but never
         // writes it, and no change would ever be saved again.
         {"write version of a later format", kAllValues, kPlayers, true, kNotLost},
+        // The same over a file without our tables (found by the fuzz target):
+        // making them fails as a read-only file at opening.
+        {"write version of a later format without tables", 0, 0, false, kLost},
         // At most a page of rows (an index's page loses none).
         {"damaged last page", kAllValues - kAllValues / 3, kPlayers, true, kWhenValuesLost},
         // The profile values sit past the half of a small file; the profiles
@@ -160,6 +163,9 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
         }
         else if (what == "record size beyond memory")
             WriteFile(Path(), ReadFile(std::string(VANTREL_SOURCE_DIR) + "/tests/fuzz/corpus/prefs_file/record_size_beyond_memory"));
+        else if (what == "write version of a later format without tables")
+            WriteFile(Path(), ReadFile(std::string(VANTREL_SOURCE_DIR) +
+                                       "/tests/fuzz/corpus/prefs_file/write_version_of_a_later_format_without_tables"));
         else if (what == "write version of a later format")
             Overwrite(18, "\x3e");
         else if (what == "unknown file format")

@@ -240,7 +240,9 @@ bool TPrefsDBData::Open(const str& logicalPath)
     else if (foreign || !CreateAndOpen(true))
     {
         int rc = foreign ? SQLITE_NOTADB : mLastError & 0xFF;
-        if (SalvageCode(rc))
+        // A header refusing writes is met as a read-only file where the
+        // schema's tables are still to be made.
+        if (SalvageCode(rc) || (rc == SQLITE_READONLY && HeaderRefusesWrites(false)))
         {
             // Not a database SQLite can open: what the pages hold is carried over.
             if (!foreign && !mDb && sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)

@@ -130,9 +130,10 @@ private:
 
     // prefsdb_salvage.cpp
     bool QuickCheck();
-    // True when the open file is read-only by its header's own say (a write
+    // True when the file is read-only by its header's own say (a write
     // version of a later format), not by the file system: then it is damage.
-    bool HeaderRefusesWrites() const;
+    // open: only when the open connection found it read-only.
+    bool HeaderRefusesWrites(bool open = true) const;
     // Carries the readable rows of the open (damaged) file into a fresh one
     // and keeps the damaged file beside it.
     bool Salvage(const char* why);

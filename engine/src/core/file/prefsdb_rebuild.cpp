@@ -188,10 +188,23 @@ void CountLost(TPrefsTables* rows, const TPrefsReads& reads, TPrefsLoss* loss)
 
 } // namespace
 
+// A section's id is 1 or more in every file of ours (the database finds a
+// section by it); one below is damage, and its rows go with it.
+void DropBadSections(TPrefsTables* rows, TPrefsLoss* loss)
+{
+    TPrefsRows& sections = (*rows)["install"];
+    while (!sections.empty() && sections.begin()->first <= 0)
+    {
+        sections.erase(sections.begin());
+        ++loss->dropped;
+    }
+}
+
 TPrefsLoss cvPrefsRebuild(TPrefsTables* rows, const TPrefsReads& reads, const std::string& lastKey)
 {
     TPrefsLoss loss;
     RebuildSections(rows, reads, lastKey, &loss);
+    DropBadSections(rows, &loss);
     RebuildProfiles(rows, reads, &loss);
     DropOrphans(rows, reads, &loss);
     CountLost(rows, reads, &loss);

@@ -183,9 +183,9 @@ bool TPrefsDBData::QuickCheck()
     return code != SQLITE_CORRUPT && code != SQLITE_NOTADB;
 }
 
-bool TPrefsDBData::HeaderRefusesWrites() const
+bool TPrefsDBData::HeaderRefusesWrites(bool open) const
 {
-    if (!mDb || sqlite3_db_readonly(mDb, "main") != 1)
+    if (open && (!mDb || sqlite3_db_readonly(mDb, "main") != 1))
         return false;
     // Byte 18 of the header: the write version (1 rollback journal, 2 WAL).
     // SQLite opens a file with a higher one read-only; our files never have
