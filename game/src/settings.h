@@ -118,11 +118,16 @@ public:
     ZI50::TPrefsDB* GetPrefs() { return mPrefs.get(); }
     // The high-score client (scores and medals in "user:hiscore.dat").
     ZI50::TCvHiscores* GetHiscores() { return mHiscores.get(); }
-    // Tells the player once, in a message box, when changes cannot be saved,
-    // when a damaged database lost some progress or when damaged saved
-    // scores lost some high scores (settings_notice.cpp); the database and
-    // the high-score client log every failure themselves.
+    // Tells the player, in a message box, when changes cannot be saved (once
+    // per run), when damaged saved scores lost some high scores (once), or
+    // what a damaged database lost (settings_notice.cpp); the database and the
+    // high-score client log every failure themselves.
     void CheckSaving();
+    // What a damaged database lost, as the player is told it: the players
+    // who lost part of their progress by name, and how many could not be kept.
+    ZI50::str LossNoticeText();
+    // The player closed the notice of what was lost: it is not shown again.
+    void LossNoticeSeen();
     // Commits and closes the preferences database at shut-down, so that it is
     // one file again; later changes stay in memory.
     void ClosePrefs();
@@ -149,8 +154,8 @@ private:
     void KeepMedalByIndex(int index);
     void ApplyStartDisplay();
     // At start: a profile whose name could not be read back (a damaged save)
-    // is removed, and a current player that is no profile is none; the
-    // player is then told progress was lost (settings_notice.cpp).
+    // is removed (and counted for the notice), and a current player that is
+    // no profile is none (settings_notice.cpp).
     void DropNamelessPlayers();
 
     TCustomCursor* mCustomCursor = nullptr;  // owned by the window manager
@@ -160,5 +165,4 @@ private:
     bool mToldSaveFailure = false;
     bool mToldProgressLost = false;
     bool mToldScoresLost = false;
-    bool mPlayersDropped = false;  // DropNamelessPlayers removed something
 };

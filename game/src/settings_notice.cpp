@@ -1,9 +1,10 @@
-// TSettings: telling the player that progress cannot be saved or that progress
-// or high scores were partly lost to a damaged file (each once per run, in the
-// bundle's message box),
-// removing the players a damaged file left without a name, and closing the
-// preferences database at shut-down. Depends on cv/prefsdb.h, the window
-// manager's script and the string table.
+// TSettings: telling the player that progress cannot be saved (once per
+// run), that damaged saved scores lost some high scores (once), or what a
+// damaged file lost (until the player has closed the notice: it is kept in
+// the file), in the bundle's message box; removing the players
+// a damaged file left without a name; and closing the preferences database
+// at shut-down. Depends on cv/prefsdb.h, the window manager's script and the
+// string table.
 #include "settings.h"
 
 #include "cv/cvhiscores.h"
@@ -14,30 +15,104 @@
 #include "cv/stringtable.h"
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
+#include <lua.hpp>
 
 using namespace ZI50;
 
 namespace {
 
-const char* const kMessageScript = "scripts/message.lua";
+// Shows the text in the message box once the commands queued before it are
+// done; seen (when not null) runs when the player has closed it. The text
+// reaches Lua as a value, never as source.
+const char kNoticeChunk[] =
+    "local text, seen = ... "
+    "table.insert(gCommandQueue, function() "
+    "  gMessageText = text DoModal('scripts/message.lua') "
+    "  if seen then seen() end "
+    "end)";
 
-str NoticeText(const char* id, const str& why, const str& fallback)
+// The text of id from the string table (with p1 for its "%1%"), or fallback
+// where the table has none.
+str NoticeText(const char* id, const str& p1, const str& fallback)
 {
     TPlatform* platform = TPlatform::GetInstance();
     TStringTable* table = platform ? platform->GetStringTable() : nullptr;
-    str text = table ? table->GetString(id, why) : str();
+    str text = table ? table->GetString(id, p1) : str();
     if (text.empty() || text.find("#####") >= 0)
         text = fallback;
     return text;
 }
 
+int OnLossNoticeSeen(lua_State*)
+{
+    if (TSettings* settings = TSettings::GetInstance())
+        settings->LossNoticeSeen();
+    return 0;
+}
+
+bool QueueNotice(TWindowScript* script, const str& text, lua_CFunction seen)
+{
+    lua_State* L = script->GetMainState();
+    const int top = lua_gettop(L);
+    bool ok = luaL_loadbuffer(L, kNoticeChunk, sizeof(kNoticeChunk) - 1, "=notice") == 0;
+    if (ok) {
+        const str shown = cvEscapeMarkup(text);  // shown as written
+        lua_pushlstring(L, shown.c_str(), (size_t)shown.bytes());
+        if (seen)
+            lua_pushcfunction(L, seen);
+        else
+            lua_pushnil(L);
+        ok = TScript::CallProtected(L, 2, 0) == 0;
+    }
+    lua_settop(L, top);
+    return ok;
+}
+
 } // namespace
+
+str TSettings::LossNoticeText()
+{
+    // The players who lost part of their values, by name.
+    str names;
+    for (int i = 0; i < GetNumUsers(); ++i) {
+        if (mPrefs->GetLostValues(i) <= 0)
+            continue;
+        if (!names.empty())
+            names += str(", ");
+        names += GetUserName(i);
+    }
+    const int removed = mPrefs->GetLostPlayers();
+    // With details to follow, the opening is short.
+    str text = names.empty() && removed <= 0
+                   ? NoticeText("progresslost", str(),
+                                str("Your saved progress was damaged. Everything that could still be read was kept, "
+                                    "but some of it is lost."))
+                   : NoticeText("progresslost_short", str(),
+                                str("Your saved progress was damaged, and some of it is lost."));
+    if (!names.empty())
+        text += str(" ") + NoticeText("progresslost_part", names, str("Progress partly lost: ") + names + str("."));
+    if (removed == 1)
+        text += str(" ") + NoticeText("progresslost_player", str(),
+                                      str("A player whose name was lost could not be kept."));
+    else if (removed > 1) {
+        const str count = str::getFormatted("%d", removed);
+        text += str(" ") + NoticeText("progresslost_players", count,
+                                      count + str(" players whose names were lost could not be kept."));
+    }
+    return text;
+}
+
+void TSettings::LossNoticeSeen()
+{
+    if (mPrefs)
+        mPrefs->ClearLossNotice();
+}
 
 void TSettings::CheckSaving()
 {
     str why = mPrefs ? mPrefs->GetSaveFailure() : str();
     bool tellFailure = !why.empty() && !mToldSaveFailure;
-    bool tellLost = mPrefs && (mPrefs->WasProgressLost() || mPlayersDropped) && !mToldProgressLost;
+    bool tellLost = mPrefs && !mToldProgressLost && mPrefs->WasProgressLost();
     bool tellScores = mHiscores && mHiscores->WasDataLost() && !mToldScoresLost;
     if (!tellFailure && !tellLost && !tellScores)
         return;
@@ -48,26 +123,25 @@ void TSettings::CheckSaving()
     TWindowScript* script = manager ? manager->GetScript() : nullptr;
     if (!script || !manager->GetTopModalWindow())
         return;
-    // One message box at a time: a lost-progress notice first, then lost
-    // high scores, a failing save at the next checks.
-    str text;
+    // One message box at a time: what was lost first, then lost high
+    // scores, a failing save at the next checks. What was lost stays in the
+    // file until the box is closed.
     if (tellLost) {
         mToldProgressLost = true;
-        text = NoticeText("progresslost", str(),
-                          str("Your saved progress was damaged; some of it could not be read back."));
+        const str text = LossNoticeText();
+        cvWriteDbg("The player is told: %s", text.c_str());
+        QueueNotice(script, text, OnLossNoticeSeen);
     } else if (tellScores) {
         mToldScoresLost = true;
-        text = NoticeText("scoreslost", str(),
-                          str("Your saved high scores were damaged; some of them could not be read back."));
+        QueueNotice(script,
+                    NoticeText("scoreslost", str(),
+                               str("Your saved high scores were damaged; some of them could not be read back.")),
+                    nullptr);
     } else {
         mToldSaveFailure = true;
-        text = NoticeText("savefailed", why, str("Your progress cannot be saved (") + why + str(")."));
+        QueueNotice(script, NoticeText("savefailed", why, str("Your progress cannot be saved (") + why + str(").")),
+                    nullptr);
     }
-    // The text goes in as a Lua value (never as Lua source); the message box
-    // shows it as written.
-    script->SetGlobalString("gMessageText", cvEscapeMarkup(text));
-    script->DoLuaString(str::getFormatted(
-        "table.insert(gCommandQueue, function() DoModal('%s') end)", kMessageScript));
 }
 
 void TSettings::DropNamelessPlayers()
@@ -76,22 +150,26 @@ void TSettings::DropNamelessPlayers()
     // the chooser show a blank row, and the story start without asking for
     // a name. Only a damaged save holds one (a new player is made with its
     // name in one commit); what else of it could be read is in the damaged
-    // file kept beside the database.
+    // file kept beside the database. The players removed are counted in the
+    // same commit, for the player to be told.
     TPrefsBatch batch(mPrefs.get());
+    int dropped = 0;
     for (int i = mPrefs->GetNumUsers() - 1; i >= 0; --i) {
         if (!mPrefs->GetStr(kName, str(), i).empty())
             continue;
         cvWriteDbg("Warning: player profile %d has no name (a damaged save); it is removed", i);
         mPrefs->DeleteUser(unsigned(i));
-        mPlayersDropped = true;
+        ++dropped;
     }
+    mPrefs->AddLostPlayers(dropped);
+    bool changed = dropped > 0;
     const int current = mPrefs->GetCurrentUser();
     if (current < -1 || current >= mPrefs->GetNumUsers()) {
         cvWriteDbg("Warning: the current player (%d) is no profile (a damaged save); no player is current", current);
         mPrefs->SetCurrentUser(-1);
-        mPlayersDropped = true;
+        changed = true;
     }
-    if (mPlayersDropped)
+    if (changed)
         batch.Commit();
 }
 

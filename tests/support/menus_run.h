@@ -25,6 +25,7 @@ inline constexpr int kMoreGames[2] = {716, 710};      // main menu: More Games
 inline constexpr int kQuitButton[2] = {920, 710};     // main menu: Quit
 inline constexpr int kNewPlayerOk[2] = {382, 468};    // name dialog: OK
 inline constexpr int kChooseOk[2] = {372, 618};       // choose player: OK
+inline constexpr int kChooseNew[2] = {372, 540};      // choose player: New
 inline constexpr int kChooseDelete[2] = {652, 538};   // choose player: Delete
 inline constexpr int kMuteMusic[2] = {320, 470};      // options: mute music
 inline constexpr int kOptionsDone[2] = {512, 560};    // options: Done

@@ -29,7 +29,8 @@ public:
 
     // Opens (or creates) the database. A damaged file is kept aside (as
     // "prefsdb.dat.bad", or ".bad.2"... when that name is taken) and what
-    // can still be read of it goes into a fresh one.
+    // can still be read of it goes into a fresh one, with what was lost
+    // (WasProgressLost).
     explicit TPrefsDB(bool commit);
     // Commits when the commit flag is set, then closes.
     ~TPrefsDB();
@@ -68,9 +69,21 @@ public:
     str GetSaveFailure() const;
     // The install key of this run (the section in the file).
     str GetInstallKey() const;
-    // True when the file was damaged and some saved values could not be read
-    // back (the player should be told once).
-    bool WasProgressLost() const;
+    // What a damaged file lost, kept in the file (from the salvage's own
+    // write) until ClearLossNotice, so that a stop before the player was
+    // told leaves it for the next start. True while there is any.
+    bool WasProgressLost();
+    // The values of a profile that could not be read back.
+    int GetLostValues(int user);
+    // Players removed with their values (no section or no name was left
+    // for them).
+    int GetLostPlayers();
+    // Values were lost whose owner cannot be told, or install-wide ones.
+    bool OtherValuesLost();
+    // Adds players removed by the caller; written with the next commit.
+    void AddLostPlayers(int count);
+    // Forgets what was lost once the player was told; committed.
+    void ClearLossNotice();
     // Test seam: a function called after each commit and each step of a
     // salvage, with the step's name (tests stop the process there).
     static void SetStepHook(void (*hook)(const char* step));

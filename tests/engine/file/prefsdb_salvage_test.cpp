@@ -1,6 +1,8 @@
 // The preferences database's salvage of a damaged file: a damaged header, a
 // lost schema page, a damaged last page, a file cut in half and a text file
-// keep every row still readable and say that progress was lost; a process
+// keep every row still readable and say when progress was lost (until the
+// player has seen it); each page of a three-player file damaged in turn
+// loses only the values it held; a process
 // killed after any step of the salvage loses no row; batches commit once; a
 // running copy keeps its own current player; a file-size limit makes a commit
 // fail (reported, nothing saved before is lost) instead of ending the process.
@@ -8,12 +10,15 @@
 #include "cv/platform.h"
 #include "cv/prefsdb.h"
 #include "files_fixture.h"
+#include "prefs_pages.h"
 
 #include <csignal>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <gtest/gtest.h>
+#include <set>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,34 +111,40 @@ const int kAllValues = kPlayers * (3 * kLevels + 1);
 
 TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
 {
+    // Whether the player is told: only when values could not be read back.
+    enum ETold { kNotLost, kLost, kWhenValuesLost };
     struct Case
     {
         const char* what;
         int atLeast;  // player values that must still read back
         int players;  // profiles kept
         bool globals; // install-wide values kept
-        bool told = true;  // the player is told at opening (a renamed column is met at the first commit)
+        ETold told;
     } cases[] = {
-        {"damaged header", kAllValues, kPlayers, true},
-        {"damaged schema page", kAllValues, kPlayers, true},
-        {"unknown file format", kAllValues, kPlayers, true},
+        {"damaged header", kAllValues, kPlayers, true, kNotLost},
+        {"damaged schema page", kAllValues, kPlayers, true, kNotLost},
+        {"unknown file format", kAllValues, kPlayers, true, kNotLost},
         // A column name of our own table changed: statements on it no longer
         // prepare, which is damage, not a reason to refuse every commit.
-        {"renamed column", kAllValues, kPlayers, true, false},
+        {"renamed column", kAllValues, kPlayers, true, kNotLost},
         // A keyword of our schema damaged into one that still parses: the
         // install's id is no longer the row id, and reads back empty.
-        {"primary key lost", kAllValues, kPlayers, true},
+        {"primary key lost", kAllValues, kPlayers, true, kNotLost},
         // A file (found by the fuzz target) where a damaged size makes SQLite
         // refuse every statement as out of memory.
-        {"record size beyond memory", 0, 0, false},
+        {"record size beyond memory", 0, 0, false, kLost},
         // A write version of a later format: SQLite reads the file but never
         // writes it, and no change would ever be saved again.
-        {"write version of a later format", kAllValues, kPlayers, true},
-        {"damaged last page", kAllValues - kAllValues / 3, kPlayers, true},  // at most a page of rows
+        {"write version of a later format", kAllValues, kPlayers, true, kNotLost},
+        // The same over a file without our tables (found by the fuzz target):
+        // making them fails as a read-only file at opening.
+        {"write version of a later format without tables", 0, 0, false, kLost},
+        // At most a page of rows (an index's page loses none).
+        {"damaged last page", kAllValues - kAllValues / 3, kPlayers, true, kWhenValuesLost},
         // The profile values sit past the half of a small file; the profiles
         // and the install-wide values before it.
-        {"cut in half", 0, kPlayers, true},
-        {"text file", 0, 0, false},
+        {"cut in half", 0, kPlayers, true, kLost},
+        {"text file", 0, 0, false, kLost},
     };
     for (const Case& c : cases)
     {
@@ -152,6 +163,9 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
         }
         else if (what == "record size beyond memory")
             WriteFile(Path(), ReadFile(std::string(VANTREL_SOURCE_DIR) + "/tests/fuzz/corpus/prefs_file/record_size_beyond_memory"));
+        else if (what == "write version of a later format without tables")
+            WriteFile(Path(), ReadFile(std::string(VANTREL_SOURCE_DIR) +
+                                       "/tests/fuzz/corpus/prefs_file/write_version_of_a_later_format_without_tables"));
         else if (what == "write version of a later format")
             Overwrite(18, "\x3e");
         else if (what == "unknown file format")
@@ -172,10 +186,13 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
         else
             WriteFile(Path(), "name,score\nAnn,10\n");
         const std::string damaged = ReadFile(Path());
+        bool told = c.told == kLost;
         {
             TPrefsDB db(true);
-            EXPECT_EQ(db.WasProgressLost(), c.told) << what;
-            EXPECT_GE(Readable(db), c.atLeast) << what;
+            const int readable = Readable(db);
+            told = told || (c.told == kWhenValuesLost && readable < kAllValues);
+            EXPECT_EQ(db.WasProgressLost(), told) << what;
+            EXPECT_GE(readable, c.atLeast) << what;
             EXPECT_EQ(db.GetNumUsers(), c.players) << what;
             EXPECT_EQ(db.GetStr(K("fullscreen"), str(), TPrefsDB::kGlobals).std_str(), c.globals ? "1" : "") << what;
             db.SetStr(K("after"), K("saved"), TPrefsDB::kGlobals);
@@ -185,10 +202,209 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
         // Bytes 18 and 19 of the header: the fresh file is in write-ahead-log
         // mode like every file of ours (the reopening does not switch it).
         EXPECT_EQ(ReadFile(Path()).substr(18, 2), std::string("\2\2")) << what;
+        {
+            // What was lost is told until the player has seen it.
+            TPrefsDB db(true);
+            EXPECT_EQ(db.WasProgressLost(), told) << what;
+            EXPECT_EQ(db.GetStr(K("after"), str(), TPrefsDB::kGlobals).std_str(), "saved") << what;
+            EXPECT_GE(Readable(db), c.atLeast) << what;
+            db.ClearLossNotice();
+        }
         TPrefsDB db(true);
-        EXPECT_FALSE(db.WasProgressLost()) << what << ": the fresh file is whole";
-        EXPECT_EQ(db.GetStr(K("after"), str(), TPrefsDB::kGlobals).std_str(), "saved") << what;
-        EXPECT_GE(Readable(db), c.atLeast) << what;
+        EXPECT_FALSE(db.WasProgressLost()) << what << ": seen";
+    }
+}
+
+// Rows of the players' values whose profile is gone, in the file at path.
+int OrphanValues(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    int orphans = -1;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM uservalues WHERE user NOT IN (SELECT id FROM users)", -1, &s,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        orphans = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return orphans;
+}
+
+// Each page of a file of three players overwritten in turn with random bytes:
+// every value not on that page reads back with its player, whichever page it
+// is (the schema, the profiles' own rows, an index, a tree's inner page);
+// the values the page held are counted against their player; a player whose
+// name was on it is left nameless but keeps the rest; and a new player reads
+// nothing of anyone's, then or after a restart.
+TEST_F(PrefsSalvage, EachDamagedPageLosesOnlyTheValuesItHeld)
+{
+    MakePlayers();
+    const std::string whole = ReadFile(Path());
+    const prefstest::TPageMap map = prefstest::MapPages(Path());
+    ASSERT_GT(map.pages, 10);
+    // Page 0 stands for the first page again, its random bytes saying that
+    // each page keeps 20 bytes for itself (a header's byte 20): a damaged
+    // header says nothing of the other pages.
+    for (int page = 0; page <= map.pages; ++page)
+    {
+        RemoveTree(mRoot);
+        WriteFile(Path(), whole);
+        prefstest::DamagePage(Path(), map, page > 0 ? page : 1, unsigned(page));
+        if (page == 0)
+            Overwrite(20, "\x14");
+        const auto owner = map.owner.find(page > 0 ? page : 1);
+        const std::string what = "page " + std::to_string(page) + " (" +
+                                 (owner == map.owner.end() ? std::string("free") : owner->second) + ")";
+        // The values the page held, by profile id (the players were made in
+        // order: ids 1 to 3).
+        std::set<std::pair<long long, std::string>> lost;
+        const auto held = map.values.find(page);
+        if (held != map.values.end())
+            for (const prefstest::TValueRow& row : held->second)
+                lost.insert({row.user, row.key});
+        const bool globalsLost = owner != map.owner.end() && owner->second == "globals";
+        {
+            TPrefsDB db(true);
+            ASSERT_EQ(db.GetNumUsers(), kPlayers) << what;
+            for (int p = 0; p < kPlayers; ++p)
+            {
+                const long long id = p + 1;
+                const std::string name = db.GetStr(K("name"), str(), p).std_str();
+                EXPECT_EQ(name, lost.count({id, "name"}) ? "" : "player" + std::to_string(p)) << what;
+                int lostValues = int(lost.count({id, "name"}));
+                for (int l = 1; l <= kLevels; ++l)
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        const bool gone = lost.count({id, Key(l, k)}) > 0;
+                        lostValues += gone;
+                        EXPECT_EQ(db.GetInt(K(Key(l, k)), -1, p), gone ? -1 : Value(p, l, k))
+                            << what << ": player " << p << " " << Key(l, k);
+                    }
+                EXPECT_EQ(db.GetLostValues(p), lostValues) << what << ": player " << p;
+            }
+            EXPECT_EQ(db.OtherValuesLost(), globalsLost) << what;
+            EXPECT_EQ(db.GetLostPlayers(), 0) << what;
+            EXPECT_EQ(db.WasProgressLost(), globalsLost || !lost.empty()) << what;
+            EXPECT_EQ(db.GetCurrentUser(), globalsLost ? -1 : 1) << what;
+            db.SetStr(K("name"), K("newcomer"), kPlayers);
+        }
+        EXPECT_EQ(OrphanValues(Path()), 0) << what;
+        TPrefsDB db(true);
+        ASSERT_EQ(db.GetNumUsers(), kPlayers + 1) << what;
+        EXPECT_EQ(db.GetStr(K("name"), str(), kPlayers).std_str(), "newcomer") << what;
+        EXPECT_EQ(db.GetLostValues(kPlayers), 0) << what;
+        for (int l = 1; l <= kLevels; ++l)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(db.GetInt(K(Key(l, k)), -1, kPlayers), -1) << what << ": the new player " << Key(l, k);
+    }
+}
+
+// Two pages damaged at once, each the last trace of what the other names:
+// the profiles' rows and their index come back from the ids their values
+// name, the install's row and its index from the key the file names as the
+// last run's; a page of values with the index that names them loses values
+// whose owner cannot be told, and the player whose name was on it is left
+// nameless.
+TEST_F(PrefsSalvage, TwoDamagedPagesKeepEveryPlayerWhoseValuesCanBePlaced)
+{
+    MakePlayers();
+    const std::string whole = ReadFile(Path());
+    const prefstest::TPageMap map = prefstest::MapPages(Path());
+    int nameLeaf = 0;  // the leaf of values holding the second player's name
+    for (const auto& leaf : map.values)
+        for (const prefstest::TValueRow& row : leaf.second)
+            if (row.user == 2 && row.key == "name")
+                nameLeaf = leaf.first;
+    ASSERT_GT(nameLeaf, 0);
+    // What reads back when that leaf is lost: the named players' values less
+    // theirs on the leaf (the nameless player's values are not counted).
+    int readableWithoutLeaf = kAllValues - (3 * kLevels + 1);
+    for (const prefstest::TValueRow& row : map.values.at(nameLeaf))
+        readableWithoutLeaf -= row.user != 2;
+    struct Case
+    {
+        const char* what;
+        int first, second;
+        bool told;
+    } cases[] = {
+        {"the profiles and their index", map.root.at("users"), map.root.at("users_by_pos"), false},
+        {"the install and its index", map.root.at("install"), map.root.at("sqlite_autoindex_install_1"), false},
+        {"values and their index", nameLeaf, map.root.at("sqlite_autoindex_uservalues_1"), true},
+    };
+    for (const Case& c : cases)
+    {
+        RemoveTree(mRoot);
+        WriteFile(Path(), whole);
+        prefstest::DamagePage(Path(), map, c.first, 1);
+        prefstest::DamagePage(Path(), map, c.second, 2);
+        {
+            TPrefsDB db(true);
+            ASSERT_EQ(db.GetNumUsers(), kPlayers) << c.what;
+            EXPECT_EQ(db.WasProgressLost(), c.told) << c.what;
+            EXPECT_EQ(db.OtherValuesLost(), c.told) << c.what;
+            EXPECT_EQ(db.GetCurrentUser(), 1) << c.what;
+            for (int p = 0; p < kPlayers; ++p)
+                EXPECT_EQ(db.GetStr(K("name"), str(), p).std_str(),
+                          c.told && p == 1 ? "" : "player" + std::to_string(p)) << c.what;
+            EXPECT_EQ(Readable(db), c.told ? readableWithoutLeaf : kAllValues)
+                << c.what;
+            db.SetStr(K("name"), K("newcomer"), kPlayers);
+        }
+        EXPECT_EQ(OrphanValues(Path()), 0) << c.what;
+        TPrefsDB db(true);
+        for (int l = 1; l <= kLevels; ++l)
+            EXPECT_EQ(db.GetInt(K(Key(l)), -1, kPlayers), -1) << c.what << ": the new player " << Key(l);
+    }
+}
+
+// A file an earlier salvage left with the players' values but no profile
+// rows: with one install section, the players come back with their names and
+// values; with two (whose they are cannot be told) they stay out, and a new
+// player and a new section get ids above every id those values and the
+// install-wide values name, and read none of them.
+TEST_F(PrefsSalvage, ValuesLeftWithoutTheirProfileComeBackOrStayOutButAreNeverTakenOver)
+{
+    for (int sections = 1; sections <= 2; ++sections)
+    {
+        const std::string what = std::to_string(sections) + " section(s)";
+        RemoveTree(mRoot);
+        MakePlayers();
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(Path().c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, sections == 1 ? "DELETE FROM users"
+                                                  : "DELETE FROM users; INSERT INTO install(key) VALUES('another');"
+                                                    " UPDATE globals SET install = 3 WHERE key <> 'curuser';",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+        const int back = sections == 1 ? kPlayers : 0;
+        for (int run = 0; run < 2; ++run)
+        {
+            TPrefsDB db(true);
+            if (run == 0)
+            {
+                ASSERT_EQ(db.GetNumUsers(), back) << what;
+                EXPECT_EQ(Readable(db), back ? kAllValues : 0) << what;
+                db.SetStr(K("name"), K("newcomer"), back);
+            }
+            ASSERT_EQ(db.GetNumUsers(), back + 1) << what << ", run " << run;
+            EXPECT_FALSE(db.WasProgressLost()) << what;
+            for (int l = 1; l <= kLevels; ++l)
+                EXPECT_EQ(db.GetInt(K(Key(l)), -1, back), -1) << what << ", run " << run << ": " << Key(l);
+        }
+        EXPECT_EQ(OrphanValues(Path()), sections == 1 ? 0 : kAllValues) << what;
+        if (sections == 1)
+            continue;
+        // Another install's section (a new key) gets none of the install-wide
+        // values left under the id that would have come next.
+        TPlatform::SetConfig(str("installkey"), str("second"));
+        for (int run = 0; run < 2; ++run)
+        {
+            TPrefsDB other(true);  // the section is made by the first run
+            EXPECT_EQ(other.GetStr(K("fullscreen"), str(), TPrefsDB::kGlobals).std_str(), "") << "run " << run;
+        }
+        TPlatform::SetConfig(str("installkey"), str());
     }
 }
 

@@ -2,8 +2,11 @@
 // winning a level and buying in the shop (the real save code, run in a child process) leaves
 // saved progress a player can go on with: no score counted twice, no won
 // level with the next one locked, no half-made player or half-bought upgrade.
+// A start on a damaged save killed after each step of its salvage and each
+// commit after it still tells the player what was lost at the next start.
 #include "cv/prefsdb.h"
 #include "files_fixture.h"
+#include "prefs_pages.h"
 #include "progress_world.h"
 #include "settings.h"
 #include "tarrowin/stage/gameglobal.h"
@@ -13,8 +16,11 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using stagetest::ProgressWorld;
 
@@ -160,6 +166,87 @@ TEST(SaveKill, BuyingInTheShop)
             EXPECT_TRUE(m->isUpgradePurchased("CART_V2", "")) << when;
             EXPECT_EQ(m->getLevelUpgradePurchased("CART_V2"), 12) << when << ": bought with its level";
         });
+}
+
+int gStepsLeft = 0;
+
+void KillAfterSteps(const char* /*step*/)
+{
+    if (--gStepsLeft == 0)
+        kill(getpid(), SIGKILL);
+}
+
+TEST(SaveKill, TheNoticeOfADamagedSaveOutlivesAKillAfterEachStepOfTheStart)
+{
+    ProgressWorld world;
+    world.sound.reset();  // no sound thread to be caught holding a lock at the fork
+    const char* const names[] = {"Ann", "Bob", "Cat"};
+    for (const char* name : names) {
+        world.AddPlayer(name);
+        ZI50::TPrefsDB* prefs = TSettings::GetInstance()->GetPrefs();
+        ZI50::TPrefsBatch batch(prefs);
+        for (int level = 1; level <= 30; ++level)
+            for (const char* key : {"key_level_score-%d", "level_result-%d", "star_bucks-%d"})
+                prefs->SetInt(ZI50::str::getFormatted(key, level), level, ZI50::TPrefsDB::kCurrentUser, true);
+    }
+    const std::string path = world.root + "/prefsdb.dat";
+    TSettings::GetInstance()->ClosePrefs();  // one file, no log
+    // The page that holds the last player's name, the players whose names it
+    // holds, and those who lose only values with it.
+    const prefstest::TPageMap map = prefstest::MapPages(path);
+    int page = 0;
+    for (const auto& leaf : map.values)
+        for (const prefstest::TValueRow& row : leaf.second)
+            if (row.user == 3 && row.key == "name")
+                page = leaf.first;
+    ASSERT_GT(page, 0);
+    std::set<std::string> nameless, partly;
+    for (const prefstest::TValueRow& row : map.values.at(page))
+        (row.key == "name" ? nameless : partly).insert(names[row.user - 1]);
+    std::vector<std::string> kept;
+    for (const char* name : names)
+        if (!nameless.count(name))
+            kept.push_back(name);
+    prefstest::DamagePage(path, map, page, 88);
+    const std::string damaged = filestest::ReadFile(path);
+
+    bool ended = false;
+    for (int n = 1; n < 20 && !ended; ++n) {
+        for (const char* stale : {"-wal", "-shm", ".bad", ".salvage"})
+            std::remove((path + stale).c_str());
+        filestest::WriteFile(path, damaged);
+        pid_t pid = fork();
+        if (pid == 0) {
+            gStepsLeft = n;
+            ZI50::TPrefsDB::SetStepHook(KillAfterSteps);
+            world.Restart();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const bool killed = WIFSIGNALED(status);
+        const std::string when = killed ? "killed after step " + std::to_string(n) : std::string("not killed");
+        world.Restart();
+        TSettings* settings = TSettings::GetInstance();
+        ASSERT_EQ(size_t(settings->GetNumUsers()), kept.size()) << when;
+        for (size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(settings->GetUserName(int(i)).std_str(), kept[i]) << when;
+        EXPECT_TRUE(settings->GetPrefs()->WasProgressLost()) << when;
+        const std::string notice = settings->LossNoticeText().std_str();
+        EXPECT_EQ(settings->GetPrefs()->GetLostPlayers(), int(nameless.size())) << when << ": " << notice;
+        for (const char* name : names)
+            EXPECT_EQ(notice.find(name) != std::string::npos, partly.count(name) > 0 && !nameless.count(name))
+                << when << ": " << notice;
+        TSettings::GetInstance()->ClosePrefs();
+        ended = !killed;
+    }
+    ASSERT_TRUE(ended) << "the start never ended";
+    // Once the player has closed the notice, it is not shown again.
+    world.Restart();
+    TSettings::GetInstance()->LossNoticeSeen();
+    world.Restart();
+    EXPECT_FALSE(TSettings::GetInstance()->GetPrefs()->WasProgressLost());
+    EXPECT_EQ(size_t(TSettings::GetInstance()->GetNumUsers()), kept.size());
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include "cv/file.h"
 #include "cv/platform.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace ZI50 {
 
@@ -215,9 +218,47 @@ bool TPrefsDB::CommitOrHold()
     return mData->Commit();
 }
 
-bool TPrefsDB::WasProgressLost() const
+bool TPrefsDB::WasProgressLost()
 {
-    return mData->WasProgressLost();
+    if (mData->SalvageFailed() || GetLostPlayers() > 0 || OtherValuesLost())
+        return true;
+    for (int user = 0; user < GetNumUsers(); ++user)
+        if (GetLostValues(user) > 0)
+            return true;
+    return false;
+}
+
+int TPrefsDB::GetLostValues(int user)
+{
+    return user < 0 ? 0 : atoi(mData->GetUserStr(user, str(kLostValuesKey), str()).get_utf8());
+}
+
+int TPrefsDB::GetLostPlayers()
+{
+    return atoi(mData->GetMetaBytes(kLostPlayersKey).c_str());
+}
+
+bool TPrefsDB::OtherValuesLost()
+{
+    return atoi(mData->GetMetaBytes(kLostOtherKey).c_str()) != 0;
+}
+
+void TPrefsDB::AddLostPlayers(int count)
+{
+    if (count > 0)
+        mData->SetMetaBytes(kLostPlayersKey,
+                            std::to_string(std::min<long long>(std::max(GetLostPlayers(), 0) + (long long)count, INT_MAX)));
+}
+
+void TPrefsDB::ClearLossNotice()
+{
+    for (int user = 0; user < GetNumUsers(); ++user)
+        mData->UnsetUserStr(user, str(kLostValuesKey));
+    mCache.erase(str(kLostValuesKey));
+    mData->UnsetMeta(kLostPlayersKey);
+    mData->UnsetMeta(kLostOtherKey);
+    if (mCommit)
+        CommitOrHold();
 }
 
 TPrefsBatch::TPrefsBatch(TPrefsDB* db) : mDb(db)

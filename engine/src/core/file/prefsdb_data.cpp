@@ -43,6 +43,10 @@ namespace {
 void (*gPrefsStepHook)(const char*) = nullptr;
 } // namespace
 
+const char* const kLostValuesKey = "prefsdb.lostvalues";
+const char* const kLostPlayersKey = "lostplayers";
+const char* const kLostOtherKey = "lostother";
+
 void cvPrefsStep(const char* step)
 {
     if (gPrefsStepHook)
@@ -236,7 +240,9 @@ bool TPrefsDBData::Open(const str& logicalPath)
     else if (foreign || !CreateAndOpen(true))
     {
         int rc = foreign ? SQLITE_NOTADB : mLastError & 0xFF;
-        if (SalvageCode(rc))
+        // A header refusing writes is met as a read-only file where the
+        // schema's tables are still to be made.
+        if (SalvageCode(rc) || (rc == SQLITE_READONLY && HeaderRefusesWrites(false)))
         {
             // Not a database SQLite can open: what the pages hold is carried over.
             if (!foreign && !mDb && sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -256,6 +262,7 @@ bool TPrefsDBData::Open(const str& logicalPath)
         Salvage("a header that refuses writes");
     if (mDb && sqlite3_db_readonly(mDb, "main") == 1)
         Fail("the file is read-only");
+    AdoptOrphans();
 
     // The install key of the last run is kept file-wide, as text with a NUL.
     mInstallKey = ComputeInstallKey();
@@ -284,7 +291,13 @@ long long TPrefsDBData::InstallRow(bool create)
     }
     if (rc != SQLITE_DONE || !create)
         return 0;
-    TSqlStatement add = Kept("INSERT INTO install(key) VALUES(?1)");
+    // A new section's id is above every id a row names, not only the
+    // sections': rows a damaged file left without their section (an earlier
+    // version kept them) never become the new section's.
+    TSqlStatement add = Kept("INSERT INTO install(id, key) VALUES((SELECT MAX(m) + 1 FROM ("
+                             "SELECT IFNULL(MAX(id), 0) AS m FROM install UNION ALL "
+                             "SELECT IFNULL(MAX(install), 0) FROM globals UNION ALL "
+                             "SELECT IFNULL(MAX(install), 0) FROM users)), ?1)");
     add.Bind(1, mInstallKey);
     return Step(add.Get()) == SQLITE_DONE ? sqlite3_last_insert_rowid(mDb) : 0;
 }
@@ -302,6 +315,7 @@ bool TPrefsDBData::UserRows(long long install, std::vector<long long>* ids)
 
 bool TPrefsDBData::LoadMemory()
 {
+    mMeta.clear();
     mGlobals.clear();
     mUsers.clear();
     bool ok = true;
@@ -310,6 +324,11 @@ bool TPrefsDBData::LoadMemory()
         long long version;
         if (DataVersion(&version))
             mDataVersion = version;
+        TSqlStatement m = Kept("SELECT key, value FROM metaglobals");
+        int mrc;
+        while ((mrc = Step(m.Get())) == SQLITE_ROW)
+            mMeta[m.Text(0).std_str()] = m.Bytes(1);
+        ok = mrc == SQLITE_DONE;
         long long install = InstallRow(false);
         if (install)
         {
@@ -318,7 +337,7 @@ bool TPrefsDBData::LoadMemory()
             int rc;
             while ((rc = Step(g.Get())) == SQLITE_ROW)
                 mGlobals[g.Text(0)] = Decrypt(g.Bytes(1));
-            ok = rc == SQLITE_DONE;
+            ok = rc == SQLITE_DONE && ok;
             std::vector<long long> ids;
             ok = UserRows(install, &ids) && ok;
             for (long long id : ids)
@@ -332,7 +351,7 @@ bool TPrefsDBData::LoadMemory()
             }
         }
         else
-            ok = !Corrupt();
+            ok = ok && !Corrupt();
     }
     for (const TOp& op : mOps)
         Replay(op);
@@ -359,7 +378,15 @@ void TPrefsDBData::Replay(const TOp& op)
         if (size_t(op.user) < mUsers.size())
             mUsers.erase(mUsers.begin() + op.user);
         break;
+    case TOp::kUnsetUser:
+        if (size_t(op.user) < mUsers.size())
+            mUsers[size_t(op.user)].erase(op.key);
+        break;
     case TOp::kMeta:
+        mMeta[op.key.std_str()] = op.bytes;
+        break;
+    case TOp::kUnsetMeta:
+        mMeta.erase(op.key.std_str());
         break;
     }
 }
@@ -424,7 +451,12 @@ bool TPrefsDBData::WriteOp(const TOp& op, long long install)
             return false;
         while (int(ids.size()) < count)
         {
-            TSqlStatement add = Kept("INSERT INTO users(install, pos) VALUES(?1,"
+            // A new profile's id is above every id a value names: values a
+            // damaged file left without their profile (an earlier version
+            // kept them) never become the new player's.
+            TSqlStatement add = Kept("INSERT INTO users(id, install, pos) VALUES((SELECT MAX(m) + 1 FROM ("
+                                   "SELECT IFNULL(MAX(id), 0) AS m FROM users UNION ALL "
+                                   "SELECT IFNULL(MAX(user), 0) FROM uservalues)), ?1,"
                                    " (SELECT IFNULL(MAX(pos), -1) + 1 FROM users WHERE install = ?1))");
             add.Bind(1, install);
             if (Step(add.Get()) != SQLITE_DONE)
@@ -456,6 +488,23 @@ bool TPrefsDBData::WriteOp(const TOp& op, long long install)
         row.Bind(1, id);
         return Step(shift.Get()) == SQLITE_DONE && Step(values.Get()) == SQLITE_DONE &&
                Step(row.Get()) == SQLITE_DONE;
+    }
+    case TOp::kUnsetUser:
+    {
+        if (!UserRows(install, &ids))
+            return false;
+        if (size_t(op.user) >= ids.size())
+            return true;
+        TSqlStatement s = Kept("DELETE FROM uservalues WHERE user = ?1 AND key = ?2");
+        s.Bind(1, ids[size_t(op.user)]);
+        s.Bind(2, op.key);
+        return Step(s.Get()) == SQLITE_DONE;
+    }
+    case TOp::kUnsetMeta:
+    {
+        TSqlStatement s = Kept("DELETE FROM metaglobals WHERE key = ?1");
+        s.Bind(1, op.key);
+        return Step(s.Get()) == SQLITE_DONE;
     }
     }
     return false;
@@ -501,6 +550,9 @@ bool TPrefsDBData::Commit()
         {
             if (!Salvage(sqlite3_errstr(mLastError)))
                 break;
+            // The memory follows the fresh file (with what it marks as
+            // lost); the changes not yet written are laid over it again.
+            LoadMemory();
         }
         else if (!Busy())
             break;
@@ -599,6 +651,30 @@ str TPrefsDBData::GetUserStr(int user, const str& key, const str& def, bool* fou
     if (found)
         *found = true;
     return it->second;
+}
+
+void TPrefsDBData::UnsetUserStr(int user, const str& key)
+{
+    if (user >= 0 && user < int(mUsers.size()) && mUsers[size_t(user)].count(key))
+        Push(TOp{TOp::kUnsetUser, user, key, std::string()});
+}
+
+std::string TPrefsDBData::GetMetaBytes(const char* key)
+{
+    Refresh();
+    auto it = mMeta.find(key);
+    return it == mMeta.end() ? std::string() : it->second;
+}
+
+void TPrefsDBData::SetMetaBytes(const char* key, const std::string& bytes)
+{
+    Push(TOp{TOp::kMeta, 0, str(key), bytes});
+}
+
+void TPrefsDBData::UnsetMeta(const char* key)
+{
+    if (mMeta.count(key))
+        Push(TOp{TOp::kUnsetMeta, 0, str(key), std::string()});
 }
 
 void TPrefsDBData::EnsureUsers(int count)

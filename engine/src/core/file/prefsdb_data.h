@@ -10,13 +10,16 @@
 // written keeps its changes for the next one and is reported. A damaged file
 // is found at opening (a quick integrity check) or on any corruption error:
 // the rows that can still be read (through SQLite, then page by page) go into
-// a fresh file, which is complete before the damaged one is moved beside it
+// a fresh file, with the profiles and sections whose own rows were lost
+// rebuilt and what could not be read back marked (for the player to be told),
+// which is complete before the damaged one is moved beside it
 // ("prefsdb.dat.bad", then ".bad.2", ".bad.3"...): a stop at any step leaves
-// every row on disk for the next start to finish the salvage.
+// every row and the marks on disk for the next start to finish the salvage.
 // Depends on: cv/str.h, cv/encrypt.h, SQLite.
 #pragma once
 
 #include "core/file/prefsdb_pages.h"
+#include "core/file/prefsdb_rebuild.h"
 #include "core/file/prefsdb_sql.h"
 #include "cv/encrypt.h"
 #include "cv/str.h"
@@ -27,6 +30,14 @@
 #include <vector>
 
 namespace ZI50 {
+
+// What a damaged file lost, kept in the file until the player was told: the
+// values a profile lost (one of its own values, enciphered), and file-wide
+// the profiles removed with their values and whether other values were lost
+// (plain decimal text).
+extern const char* const kLostValuesKey;   // "prefsdb.lostvalues"
+extern const char* const kLostPlayersKey;  // "lostplayers"
+extern const char* const kLostOtherKey;    // "lostother"
 
 class TPrefsDBData
 {
@@ -49,6 +60,12 @@ public:
     void SetGlobalStr(const str& key, const str& value);
     str GetUserStr(int user, const str& key, const str& def, bool* found = nullptr);
     void SetUserStr(int user, const str& key, const str& value);
+    // Removes a value of a profile.
+    void UnsetUserStr(int user, const str& key);
+    // File-wide values, kept as raw bytes ("" when absent).
+    std::string GetMetaBytes(const char* key);
+    void SetMetaBytes(const char* key, const std::string& bytes);
+    void UnsetMeta(const char* key);
     // Appends empty profiles until there are count of them.
     void EnsureUsers(int count);
     int GetNumUsers();
@@ -59,8 +76,9 @@ public:
     const str& GetFailure() const { return mFailure; }
     // Changes not yet written to the file.
     size_t GetPendingCount() const { return mOps.size(); }
-    // True when the file was damaged: values may have been lost.
-    bool WasProgressLost() const { return mProgressLost; }
+    // True when a damaged file could not be salvaged this run: values may
+    // have been lost that no mark in the file tells of.
+    bool SalvageFailed() const { return mProgressLost; }
     // Counts the times another process's commits were read in.
     unsigned GetGeneration() const { return mGeneration; }
 
@@ -68,7 +86,7 @@ private:
     // One change, replayed on the memory and written at the next commit.
     struct TOp
     {
-        enum EKind { kMeta, kGlobal, kUser, kEnsure, kDelete } kind;
+        enum EKind { kMeta, kGlobal, kUser, kEnsure, kDelete, kUnsetUser, kUnsetMeta } kind;
         int user;  // profile (kUser), count (kEnsure), index (kDelete)
         str key;
         std::string bytes;  // kMeta: the raw value; otherwise the plain text
@@ -112,9 +130,10 @@ private:
 
     // prefsdb_salvage.cpp
     bool QuickCheck();
-    // True when the open file is read-only by its header's own say (a write
+    // True when the file is read-only by its header's own say (a write
     // version of a later format), not by the file system: then it is damage.
-    bool HeaderRefusesWrites() const;
+    // open: only when the open connection found it read-only.
+    bool HeaderRefusesWrites(bool open = true) const;
     // Carries the readable rows of the open (damaged) file into a fresh one
     // and keeps the damaged file beside it.
     bool Salvage(const char* why);
@@ -122,6 +141,11 @@ private:
     bool OpenEmptyMemory();
     // Writes the rows into a new file at path; the rows written, -1 on failure.
     int WriteSalvage(const std::string& path, std::map<std::string, TPrefsRows>& rows);
+    // The install key a file's rows name as the last run's ("" when lost).
+    static std::string LastKeyOf(const TPrefsRows& meta);
+    // Marks what was lost in the rows of the fresh file, added to what an
+    // earlier salvage marked and the player was not told yet.
+    void MarkLoss(const TPrefsLoss& loss, std::map<std::string, TPrefsRows>* rows);
     // Writes a database image made in memory to path as a file in
     // write-ahead-log mode, synced; false when it could not be written whole.
     bool WriteImage(const std::string& path, unsigned char* image, long long size);
@@ -140,6 +164,10 @@ private:
     bool FinishSalvage();
     // Completes (or drops) a salvage an earlier run was stopped in.
     bool ResumeSalvage();
+    // Gives back their profile rows to values an earlier version's salvage
+    // kept without them (a profile's values and row go in one transaction
+    // otherwise), in a file of one install section; true when it did.
+    bool AdoptOrphans();
 
     std::string Encrypt(const str& text);
     str Decrypt(const std::string& bytes);
@@ -158,6 +186,7 @@ private:
     unsigned mGeneration;
     str mInstallKey;
     str mFailure;
+    std::map<std::string, std::string> mMeta;  // file-wide values
     TValues mGlobals;
     std::vector<TValues> mUsers;  // profiles in row order
     std::vector<TOp> mOps;        // changes since the last commit

@@ -19,7 +19,7 @@ typedef std::vector<unsigned char> TPgBytes;
 
 const size_t kPgMaxFile = 64u << 20;  // a preferences file is a few hundred KB
 const int kPgMaxDepth = 20;
-const unsigned char kPgLeaf = 0x0D, kPgInterior = 0x05;
+const unsigned char kPgLeaf = 0x0D, kPgInterior = 0x05, kPgIndexLeaf = 0x0A, kPgIndexInterior = 0x02;
 
 bool PgReadFile(const std::string& path, TPgBytes* out)
 {
@@ -158,7 +158,12 @@ bool PgOpen(const std::string& path, TPgFile* f)
     if (f->main.empty() && f->wal.empty())
         return false;
     f->size = PgChooseSize(f->main, f->wal);
-    unsigned reserved = f->main.size() >= 100 ? f->main[20] : 0;
+    // The bytes reserved at the end of each page, as the header says; a
+    // header that is not SQLite's says nothing (our files reserve none), and
+    // its damaged byte would cut the last cells off every page.
+    static const unsigned char kMagic[] = "SQLite format 3";
+    const bool header = f->main.size() >= 100 && memcmp(f->main.data(), kMagic, 16) == 0;
+    unsigned reserved = header ? f->main[20] : 0;
     f->usable = f->size - (reserved < 32 ? reserved : 0);
     for (size_t off = 0; off + f->size <= f->main.size(); off += f->size)
         f->pages[unsigned(off / f->size) + 1] = &f->main[off];
@@ -173,11 +178,18 @@ struct TPgCell
     std::string payload;
 };
 
+// The most payload a cell keeps on its page: a table leaf's cell, or an
+// index's.
+unsigned PgMaxLocal(const TPgFile& f, bool index)
+{
+    return index ? (f.usable - 12) * 64 / 255 - 23 : f.usable - 35;
+}
+
 // The payload of a cell, following its overflow pages; false when damaged.
 bool PgPayload(const TPgFile& f, const unsigned char* cell, const unsigned char* end, unsigned long long length,
-               std::string* out)
+               std::string* out, bool index = false)
 {
-    const unsigned U = f.usable, X = U - 35;
+    const unsigned U = f.usable, X = PgMaxLocal(f, index);
     if (length > kPgMaxFile)
         return false;
     unsigned long long local = length;
@@ -208,19 +220,26 @@ bool PgPayload(const TPgFile& f, const unsigned char* cell, const unsigned char*
     return true;
 }
 
-void PgLeafCells(const TPgFile& f, unsigned n, std::vector<TPgCell>* cells)
+// The cells of a table leaf page: row id and payload. whole turns false
+// when a cell does not decode.
+void PgLeafCells(const TPgFile& f, unsigned n, std::vector<TPgCell>* cells, bool* whole = nullptr)
 {
+    bool all = true;
     const unsigned char* p = f.Page(n);
     unsigned h = n == 1 ? 100 : 0;
     if (!p || p[h] != kPgLeaf)
         return;
     const unsigned char* end = p + f.usable;
     unsigned count = PgGet(p + h + 3, 2);
+    all = h + 8 + 2 * count <= f.usable;
     for (unsigned i = 0; i < count && h + 8 + 2 * i + 2 <= f.usable; ++i)
     {
         unsigned at = PgGet(p + h + 8 + 2 * i, 2);
         if (at < h + 8 || at >= f.usable)
+        {
+            all = false;
             continue;
+        }
         const unsigned char* c = p + at;
         unsigned long long length = 0, rowid = 0;
         int a = PgVarint(c, end, &length);
@@ -229,31 +248,47 @@ void PgLeafCells(const TPgFile& f, unsigned n, std::vector<TPgCell>* cells)
         cell.rowid = (long long)rowid;
         if (b && PgPayload(f, c + a + b, end, length, &cell.payload))
             cells->push_back(cell);
+        else
+            all = false;
     }
+    if (whole && !all)
+        *whole = false;
 }
 
-// Walks a table tree; leaves go to *leaves. False when the root is unreadable.
-bool PgWalk(const TPgFile& f, unsigned n, int depth, std::set<unsigned>* seen, std::vector<unsigned>* leaves)
+// Walks a table tree; leaves go to *leaves. False when the root is
+// unreadable; whole (when given) turns false when any page below it is.
+bool PgWalk(const TPgFile& f, unsigned n, int depth, std::set<unsigned>* seen, std::vector<unsigned>* leaves,
+            bool* whole = nullptr)
 {
+    bool dummy = true;
+    bool& all = whole ? *whole : dummy;
     const unsigned char* p = f.Page(n);
     unsigned h = n == 1 ? 100 : 0;
     if (!p || depth > kPgMaxDepth || !seen->insert(n).second)
-        return false;
+        return all = false;
     if (p[h] == kPgLeaf)
     {
         leaves->push_back(n);
         return true;
     }
     if (p[h] != kPgInterior)
-        return false;
+        return all = false;
     unsigned count = PgGet(p + h + 3, 2);
+    if (h + 12 + 2 * count > f.usable)
+        all = false;
     for (unsigned i = 0; i < count && h + 12 + 2 * i + 2 <= f.usable; ++i)
     {
         unsigned at = PgGet(p + h + 12 + 2 * i, 2);
         if (at >= h + 12 && at + 4 <= f.usable)
-            PgWalk(f, PgGet(p + at, 4), depth + 1, seen, leaves);
+        {
+            if (!PgWalk(f, PgGet(p + at, 4), depth + 1, seen, leaves, whole))
+                all = false;
+        }
+        else
+            all = false;
     }
-    PgWalk(f, PgGet(p + h + 8, 4), depth + 1, seen, leaves);
+    if (!PgWalk(f, PgGet(p + h + 8, 4), depth + 1, seen, leaves, whole))
+        all = false;
     return true;
 }
 
@@ -325,16 +360,81 @@ bool PgRow(const TPrefsTable& t, const std::string& payload, TPrefsRow* row)
     return true;
 }
 
-// The root pages named by the schema page; the fixed layout where it is lost.
+// The index entry a record gives for a table: the columns it keys on, then
+// the row id; false when it has not that shape.
+bool PgIndexEntry(const TPrefsTable& t, const std::string& payload, long long* rowid, TPrefsRow* row)
+{
+    std::vector<TPrefsCell> cols;
+    const size_t keyed = strlen(t.indexTypes);
+    if (!PgRecord(payload, &cols) || cols.size() != keyed + 1 || cols.back().type != 1)
+        return false;
+    for (size_t c = 0; c < keyed; ++c)
+        if (cols[c].type != (t.indexTypes[c] == 'I' ? 1 : t.indexTypes[c] == 'T' ? 3 : 4))
+            return false;
+    *rowid = cols.back().i;
+    row->assign(cols.begin(), cols.end() - 1);
+    return true;
+}
+
+// Walks an index tree (its entries sit in interior cells as well as leaves);
+// false when any page of it, or any entry, could not be read.
+bool PgWalkIndex(const TPgFile& f, unsigned n, int depth, std::set<unsigned>* seen, const TPrefsTable& t,
+                 TPrefsRows* entries)
+{
+    const unsigned char* p = f.Page(n);
+    unsigned h = n == 1 ? 100 : 0;
+    if (!p || depth > kPgMaxDepth || !seen->insert(n).second)
+        return false;
+    const bool leaf = p[h] == kPgIndexLeaf;
+    if (!leaf && p[h] != kPgIndexInterior)
+        return false;
+    const unsigned head = leaf ? 8 : 12;
+    const unsigned char* end = p + f.usable;
+    unsigned count = PgGet(p + h + 3, 2);
+    bool all = h + head + 2 * count <= f.usable;
+    for (unsigned i = 0; i < count && h + head + 2 * i + 2 <= f.usable; ++i)
+    {
+        unsigned at = PgGet(p + h + head + 2 * i, 2);
+        if (at < h + head || at + (leaf ? 1 : 5) > f.usable)
+        {
+            all = false;
+            continue;
+        }
+        const unsigned char* c = p + at;
+        if (!leaf)
+        {
+            all = PgWalkIndex(f, PgGet(c, 4), depth + 1, seen, t, entries) && all;
+            c += 4;
+        }
+        unsigned long long length = 0;
+        int a = PgVarint(c, end, &length);
+        std::string payload;
+        long long rowid = 0;
+        TPrefsRow row;
+        if (a && PgPayload(f, c + a, end, length, &payload, true) && PgIndexEntry(t, payload, &rowid, &row))
+            (*entries)[rowid] = row;
+        else
+            all = false;
+    }
+    if (!leaf)
+        all = PgWalkIndex(f, PgGet(p + h + 8, 4), depth + 1, seen, t, entries) && all;
+    return all;
+}
+
+// The root pages named by the schema page, of the tables and of their
+// indexes (by name); the fixed layout where it is lost.
 std::map<std::string, unsigned> PgRoots(const TPgFile& f, const std::vector<TPrefsTable>& tables)
 {
     std::map<std::string, unsigned> roots;
     for (const TPrefsTable& t : tables)
+    {
         roots[t.name] = t.root;
+        roots[t.index] = t.indexRoot;
+    }
     std::set<unsigned> seen;
     std::vector<unsigned> leaves;
     PgWalk(f, 1, 0, &seen, &leaves);
-    static const TPrefsTable kSchema = {"sqlite_schema", "", 5, 0, "TTTIT", 1};
+    static const TPrefsTable kSchema = {"sqlite_schema", "", 5, 0, "TTTIT", 1, "", "", 0};
     for (unsigned n : leaves)
     {
         std::vector<TPgCell> cells;
@@ -342,21 +442,44 @@ std::map<std::string, unsigned> PgRoots(const TPgFile& f, const std::vector<TPre
         for (const TPgCell& c : cells)
         {
             TPrefsRow row;
-            if (PgRow(kSchema, c.payload, &row) && row[0].bytes == "table" && roots.count(row[1].bytes))
+            if (PgRow(kSchema, c.payload, &row) && (row[0].bytes == "table" || row[0].bytes == "index") &&
+                roots.count(row[1].bytes))
                 roots[row[1].bytes] = unsigned(row[3].i);
         }
     }
     return roots;
 }
 
-void PgTakeLeaf(const TPgFile& f, unsigned n, const TPrefsTable& t, TPrefsRows* rows)
+// True when the index names the row: its id, with the columns the index
+// keys on (a table's first columns) as they are in the row.
+bool PgIndexed(const TPrefsRows& index, long long rowid, const TPrefsRow& row)
+{
+    auto it = index.find(rowid);
+    if (it == index.end() || it->second.size() > row.size())
+        return false;
+    for (size_t c = 0; c < it->second.size(); ++c)
+        if (it->second[c].type != row[c].type || it->second[c].i != row[c].i || it->second[c].bytes != row[c].bytes)
+            return false;
+    return true;
+}
+
+// The rows of a leaf page that have the table's shape; whole turns false
+// when a cell does not decode or has another shape. keep (when given) takes
+// only the rows that index names.
+void PgTakeLeaf(const TPgFile& f, unsigned n, const TPrefsTable& t, TPrefsRows* rows, bool* whole = nullptr,
+                const TPrefsRows* keep = nullptr)
 {
     std::vector<TPgCell> cells;
-    PgLeafCells(f, n, &cells);
+    PgLeafCells(f, n, &cells, whole);
     for (const TPgCell& c : cells)
     {
         TPrefsRow row;
-        if (PgRow(t, c.payload, &row))
+        if (!PgRow(t, c.payload, &row))
+        {
+            if (whole)
+                *whole = false;
+        }
+        else if (!keep || PgIndexed(*keep, c.rowid, row))
             rows->insert(std::make_pair(c.rowid, row));
     }
 }
@@ -364,25 +487,34 @@ void PgTakeLeaf(const TPgFile& f, unsigned n, const TPrefsTable& t, TPrefsRows* 
 } // namespace
 
 bool cvPrefsReadPages(const std::string& path, const std::vector<TPrefsTable>& tables,
-                      std::map<std::string, TPrefsRows>* rows)
+                      std::map<std::string, TPrefsRows>* rows, std::map<std::string, TPrefsTableRead>* reads)
 {
     TPgFile f;
     if (!PgOpen(path, &f))
         return false;
     std::map<std::string, unsigned> roots = PgRoots(f, tables);
+    std::map<std::string, TPrefsTableRead> own;
+    std::map<std::string, TPrefsTableRead>& read = reads ? *reads : own;
     std::set<unsigned> claimed;
     std::vector<const TPrefsTable*> lost;
     for (const TPrefsTable& t : tables)
     {
+        TPrefsTableRead& r = read[t.name];
+        std::set<unsigned> indexPages;
+        r.indexWhole = PgWalkIndex(f, roots[t.index], 0, &indexPages, t, &r.indexed);
+        claimed.insert(indexPages.begin(), indexPages.end());
         std::vector<unsigned> leaves;
-        if (!PgWalk(f, roots[t.name], 0, &claimed, &leaves))
+        r.whole = true;
+        if (!PgWalk(f, roots[t.name], 0, &claimed, &leaves, &r.whole))
             lost.push_back(&t);
         for (unsigned n : leaves)
-            PgTakeLeaf(f, n, t, &(*rows)[t.name]);
+            PgTakeLeaf(f, n, t, &(*rows)[t.name], &r.whole);
     }
     // Tables whose root is gone: the leaves no tree claimed, by their rows'
-    // shape. (Pages of deleted rows may come back this way: better than
-    // losing every row of the table.)
+    // shape. Where the table's index was read whole, only the rows it names
+    // come back (a page freed when rows were deleted may still hold them);
+    // otherwise pages of deleted rows may come back: better than losing
+    // every row of the table.
     for (size_t k = 0; k < lost.size(); ++k)
     {
         const TPrefsTable* t = lost[k];
@@ -391,9 +523,10 @@ bool cvPrefsReadPages(const std::string& path, const std::vector<TPrefsTable>& t
             later = later || strcmp(lost[m]->types, t->types) == 0;
         if (later)
             continue;
+        const TPrefsTableRead& r = read[t->name];
         for (const auto& page : f.pages)
             if (!claimed.count(page.first))
-                PgTakeLeaf(f, page.first, *t, &(*rows)[t->name]);
+                PgTakeLeaf(f, page.first, *t, &(*rows)[t->name], nullptr, r.indexWhole ? &r.indexed : nullptr);
     }
     return true;
 }

@@ -2,15 +2,20 @@
 // the salvage that carries every row still readable (through SQLite, then
 // page by page) into a fresh file, built in memory and written at once, while
 // the damaged one is kept beside it under a name no earlier copy uses; and
-// finishing a salvage a stopped run left half done; a new file made whole at
-// once, so that an empty file always means a lost one.
+// finishing a salvage a stopped run left half done; profile rows given back
+// to values an earlier version's salvage kept without them; a new file made
+// whole at once, so that an empty file always means a lost one.
 // Depends on: core/file/prefsdb_data.h, cv/dbg.h, SQLite, the POSIX file calls.
 #include "core/file/prefsdb_data.h"
 #include "core/file/prefsdb_pages.h"
+#include "core/file/prefsdb_rebuild.h"
 #include "core/file/prefsdb_sql.h"
 #include "cv/dbg.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -18,6 +23,7 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace ZI50 {
 
@@ -30,11 +36,11 @@ typedef TPrefsRows TRows;
 // The tables as the salvage carries them (see TPrefsTable), with the root
 // pages a file made by our schema has.
 const std::vector<TPrefsTable> kTables = {
-    {"metaglobals", "key, value", 2, 0, "TB", 2},
-    {"install", "key", 1, 1, "T", 4},
-    {"globals", "install, key, value", 3, 0, "ITB", 6},
-    {"users", "install, pos", 2, 1, "II", 8},
-    {"uservalues", "user, key, value", 3, 0, "ITB", 10},
+    {"metaglobals", "key, value", 2, 0, "TB", 2, "sqlite_autoindex_metaglobals_1", "T", 3},
+    {"install", "key", 1, 1, "T", 4, "sqlite_autoindex_install_1", "T", 5},
+    {"globals", "install, key, value", 3, 0, "ITB", 6, "sqlite_autoindex_globals_1", "IT", 7},
+    {"users", "install, pos", 2, 1, "II", 8, "users_by_pos", "II", 9},
+    {"uservalues", "user, key, value", 3, 0, "ITB", 10, "sqlite_autoindex_uservalues_1", "IT", 11},
 };
 
 // The image of an empty database with our tables, made by the first salvage
@@ -58,8 +64,10 @@ bool NoRows(const std::map<std::string, TRows>& rows)
 // scanned (never an index, which may be what is damaged). False when the
 // schema itself cannot be read: then no other table's statement can be
 // prepared either (each would read the damaged schema again in vain).
-bool ReadRows(sqlite3* db, const TPrefsTable& t, TRows* rows)
+// whole: every row of the table was read.
+bool ReadRows(sqlite3* db, const TPrefsTable& t, TRows* rows, bool* whole)
 {
+    *whole = false;
     for (const char* order : {"", " ORDER BY rowid DESC"})
     {
         std::string sql = std::string("SELECT rowid, ") + t.columns + " FROM " + t.name + " NOT INDEXED" + order;
@@ -82,7 +90,10 @@ bool ReadRows(sqlite3* db, const TPrefsTable& t, TRows* rows)
             (*rows)[s.Int(0)] = row;
         }
         if (rc == SQLITE_DONE)
+        {
+            *whole = *order == '\0';
             break;  // every row was read
+        }
     }
     return true;
 }
@@ -128,6 +139,26 @@ void SalvageRemove(const std::string& path)
         cvWriteDbg("Warning: preferences database: '%s' cannot be removed", path.c_str());
 }
 
+// A row id no row of the table has (the one after the last, unless a
+// damaged row took the largest there is).
+long long FreeRowId(const TRows& rows)
+{
+    if (rows.empty())
+        return 1;
+    if (rows.rbegin()->first < LLONG_MAX)
+        return rows.rbegin()->first + 1;
+    long long id = 1;
+    while (rows.count(id))
+        ++id;
+    return id;
+}
+
+// A count read back from a file, plus more, kept within an int.
+int AddCount(long long stored, long long more)
+{
+    return int(std::min<long long>(std::max<long long>(stored, 0) + more, INT_MAX));
+}
+
 // "prefsdb.dat.bad", then "prefsdb.dat.bad.2", ".bad.3"...: an earlier
 // damaged copy is never overwritten.
 std::string FreeBadName(const std::string& path)
@@ -152,9 +183,9 @@ bool TPrefsDBData::QuickCheck()
     return code != SQLITE_CORRUPT && code != SQLITE_NOTADB;
 }
 
-bool TPrefsDBData::HeaderRefusesWrites() const
+bool TPrefsDBData::HeaderRefusesWrites(bool open) const
 {
-    if (!mDb || sqlite3_db_readonly(mDb, "main") != 1)
+    if (open && (!mDb || sqlite3_db_readonly(mDb, "main") != 1))
         return false;
     // Byte 18 of the header: the write version (1 rollback journal, 2 WAL).
     // SQLite opens a file with a higher one read-only; our files never have
@@ -203,14 +234,22 @@ bool TPrefsDBData::CreateWhole()
 bool TPrefsDBData::Salvage(const char* why)
 {
     std::map<std::string, TRows> rows;
+    std::map<std::string, bool> readWhole;
     if (mDb)
         for (const TPrefsTable& t : kTables)
-            if (!ReadRows(mDb, t, &rows[t.name]))
+            if (!ReadRows(mDb, t, &rows[t.name], &readWhole[t.name]))
                 break;
+    const std::string lastKey = LastKeyOf(rows["metaglobals"]);
     CloseFile();
     // What SQLite could not reach is read page by page.
-    cvPrefsReadPages(mPath, kTables, &rows);
-    mProgressLost = true;
+    TPrefsReads reads;
+    cvPrefsReadPages(mPath, kTables, &rows, &reads);
+    for (const auto& table : readWhole)
+        reads[table.first].whole = reads[table.first].whole || table.second;
+    // Sections and profiles whose own rows were lost come back; what was
+    // lost is told to the player from the fresh file, in the same write.
+    const TPrefsLoss loss = cvPrefsRebuild(&rows, reads, lastKey.empty() ? ComputeInstallKey().std_str() : lastKey);
+    MarkLoss(loss, &rows);
     cvPrefsStep("salvage-read");
 
     // The fresh file is made whole under another name first: until it is
@@ -223,6 +262,7 @@ bool TPrefsDBData::Salvage(const char* why)
         SalvageRemove(fresh);
         cvWriteDbg("ERROR: preferences database '%s' is damaged (%s); no fresh file can be made (%s)",
                    mPath.c_str(), why, sqlite3_errstr(mLastError));
+        mProgressLost = true;
         return false;
     }
     cvPrefsStep("salvage-written");
@@ -233,15 +273,87 @@ bool TPrefsDBData::Salvage(const char* why)
         cvWriteDbg("ERROR: preferences database '%s' is damaged (%s) and cannot be moved aside",
                    mPath.c_str(), why);
         SalvageRemove(fresh);
+        mProgressLost = true;
         return false;
     }
     cvPrefsStep("salvage-moved");
     if (!FinishSalvage())
+    {
+        mProgressLost = true;
         return false;
-    cvWriteDbg("Warning: preferences database '%s' is damaged (%s): %d readable row(s) carried into a fresh file;"
+    }
+    cvWriteDbg("Warning: preferences database '%s' is damaged (%s): %d readable row(s) carried into a fresh file"
+               " (%d profile(s) or section(s) rebuilt, %d row(s) with nothing to belong to left out);"
                " the damaged file is kept as '%s'",
-               mPath.c_str(), why, carried, bad.c_str());
+               mPath.c_str(), why, carried, loss.rebuilt, loss.dropped, bad.c_str());
     return OpenFile(false, true);
+}
+
+std::string TPrefsDBData::LastKeyOf(const TPrefsRows& meta)
+{
+    for (const auto& row : meta)
+        if (row.second[0].bytes == "lastkey")
+            return std::string(row.second[1].bytes.c_str());  // up to the NUL
+    return std::string();
+}
+
+void TPrefsDBData::MarkLoss(const TPrefsLoss& loss, std::map<std::string, TPrefsRows>* rows)
+{
+    if (!loss.Any())
+        return;
+    // Added to what an earlier salvage marked and the player was not told yet.
+    TRows& values = (*rows)["uservalues"];
+    for (const auto& lost : loss.values)
+    {
+        long long at = FreeRowId(values);
+        long long before = 0;
+        for (const auto& row : values)
+            if (row.second[0].i == lost.first && row.second[1].bytes == kLostValuesKey)
+            {
+                at = row.first;
+                before = atoll(Decrypt(row.second[2].bytes).get_utf8());
+            }
+        TCell user, key, value;
+        user.type = SQLITE_INTEGER;
+        user.i = lost.first;
+        key.type = SQLITE_TEXT;
+        key.bytes = kLostValuesKey;
+        value.type = SQLITE_BLOB;
+        value.bytes = Encrypt(str(std::to_string(AddCount(before, lost.second)).c_str()));
+        values[at] = TRow{user, key, value};
+        cvWriteDbg("Warning: preferences database '%s': profile %lld lost %d value(s)", mPath.c_str(), lost.first,
+                   lost.second);
+    }
+    TRows& meta = (*rows)["metaglobals"];
+    auto setMeta = [&meta](const char* name, const std::string& text) {
+        long long at = FreeRowId(meta);
+        for (const auto& row : meta)
+            if (row.second[0].bytes == name)
+                at = row.first;
+        TCell key, value;
+        key.type = SQLITE_TEXT;
+        key.bytes = name;
+        value.type = SQLITE_BLOB;
+        value.bytes = text;
+        meta[at] = TRow{key, value};
+    };
+    auto metaInt = [&meta](const char* name) {
+        for (const auto& row : meta)
+            if (row.second[0].bytes == name)
+                return atoll(row.second[1].bytes.c_str());
+        return 0LL;
+    };
+    if (!loss.players.empty())
+    {
+        setMeta(kLostPlayersKey, std::to_string(AddCount(metaInt(kLostPlayersKey), (long long)loss.players.size())));
+        cvWriteDbg("Warning: preferences database '%s': %d profile(s) with values had no section left and are"
+                   " removed", mPath.c_str(), int(loss.players.size()));
+    }
+    if (loss.other)
+    {
+        setMeta(kLostOtherKey, "1");
+        cvWriteDbg("Warning: preferences database '%s': values were lost whose owner cannot be told", mPath.c_str());
+    }
 }
 
 bool TPrefsDBData::OpenEmptyMemory()
@@ -361,6 +473,55 @@ bool TPrefsDBData::FinishSalvage()
     return true;
 }
 
+bool TPrefsDBData::AdoptOrphans()
+{
+    if (!mDb || !mCommit || sqlite3_db_readonly(mDb, "main") == 1)
+        return false;
+    std::vector<long long> ids;
+    {
+        TSqlStatement s(mDb, "SELECT DISTINCT user FROM uservalues WHERE user NOT IN (SELECT id FROM users)"
+                             " ORDER BY user");
+        while (Step(s.Get()) == SQLITE_ROW)
+            ids.push_back(s.Int(0));
+    }
+    if (ids.empty())
+        return false;
+    std::vector<long long> sections;
+    {
+        TSqlStatement s(mDb, "SELECT id FROM install");
+        while (Step(s.Get()) == SQLITE_ROW)
+            sections.push_back(s.Int(0));
+    }
+    if (sections.size() != 1)
+    {
+        // Whose they are cannot be told; a new profile's id stays above them.
+        cvWriteDbg("Warning: preferences database '%s': values of %d profile(s) have no profile row and no single"
+                   " section to go back to", mPath.c_str(), int(ids.size()));
+        return false;
+    }
+    if (!Exec("BEGIN IMMEDIATE"))
+        return false;
+    // After the profiles there are, in the order they were made.
+    TSqlStatement add(mDb, "INSERT INTO users(id, install, pos) VALUES(?1, ?2,"
+                           " (SELECT IFNULL(MAX(pos), -1) + 1 FROM users WHERE install = ?2))");
+    bool ok = add.Ok();
+    for (size_t i = 0; ok && i < ids.size(); ++i)
+    {
+        add.Reset();
+        add.Bind(1, ids[i]);
+        add.Bind(2, sections[0]);
+        ok = Step(add.Get()) == SQLITE_DONE;
+    }
+    if (ok && Exec("COMMIT"))
+    {
+        cvWriteDbg("Warning: preferences database '%s': %d profile(s) whose row an earlier salvage lost are back",
+                   mPath.c_str(), int(ids.size()));
+        return true;
+    }
+    sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
 bool TPrefsDBData::ResumeSalvage()
 {
     std::string fresh = mPath + ".salvage";
@@ -375,8 +536,8 @@ bool TPrefsDBData::ResumeSalvage()
         SalvageRemove(fresh + "-shm");
         return true;
     }
+    // What was lost is marked in the fresh file itself.
     cvWriteDbg("Warning: preferences database '%s': finishing the salvage stopped at the last run", mPath.c_str());
-    mProgressLost = true;
     return FinishSalvage();
 }
 
