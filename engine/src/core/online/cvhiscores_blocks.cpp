@@ -155,6 +155,19 @@ bool HsPickRepair(std::vector<std::string> texts, std::string* picked)
     return true;
 }
 
+// The checksum a checksum block holds, "" when the block is not one as this
+// program writes it: four checksum bytes, then four pad bytes of value 4.
+// The cipher's own unpadding reads the last byte alone, so one damaged
+// checksum block in 256 would pass it as a (wrong) checksum, and the repair
+// would then change a block that was never damaged.
+std::string HsCheck(TEncrypt& cipher, const std::string& block)
+{
+    const std::string plain = cvHiscoreDecryptBlocks(cipher, block, 1);
+    if (plain.size() != kBlock || plain.compare(4, 4, std::string(4, '\x04')) != 0)
+        return std::string();
+    return plain.substr(0, 4);
+}
+
 bool HsRepairQuiet(TEncrypt& cipher, const std::string& body, const std::string& raw, uint32_t sum,
                    const std::string& check, std::string* repaired)
 {
@@ -229,7 +242,7 @@ TSavedText cvHiscoreOpenSaved(TEncrypt& cipher, const std::string& bytes)
     // A file of whole blocks ends in its checksum block.
     const bool laidOut = bytes.size() % kBlock == 0;
     std::string body = bytes.substr(0, (laidOut ? blocks - 1 : blocks) * kBlock);
-    const std::string check = laidOut ? cvHiscoreDecrypt(cipher, bytes.data() + body.size(), kBlock) : std::string();
+    const std::string check = laidOut ? HsCheck(cipher, bytes.substr(body.size(), kBlock)) : std::string();
     const uint32_t sum = ComputeChecksum((const unsigned char*)body.data(), body.size());
     out.intact = check.size() == 4 && std::memcmp(check.data(), &sum, 4) == 0;
     std::string raw = cvHiscoreDecryptBlocks(cipher, body, body.size() / kBlock);
