@@ -241,6 +241,7 @@ void KElevator::getOutRiders(elevator_request_t& request)
         if (!rider)
             continue;
         mRiders.remove(rider);
+        mRiderLoads.erase(rider.get());
         if (mCabin)
             mCabin->RemoveChild(rider);
         if (flipped)

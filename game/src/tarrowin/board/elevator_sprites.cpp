@@ -12,6 +12,7 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
+#include <cmath>
 
 namespace {
 struct Offset { int x, y; };
@@ -202,6 +203,35 @@ ZI50::TRect KElevator::getShaftOpening(bool lobby) const
         any = true;
     }
     return opening;
+}
+
+ZI50::TRect KElevator::cabinInsideBox() const
+{
+    if (!mInside || !mInside->GetTexture())
+        return ZI50::TRect();
+    const CabinOffsets o = cabinOffsets(getVenue(), mAngle);
+    const ZI50::TVec2 at =
+        mPosition - ZI50::TVec2((float)kScaled((float)o.x), (float)kScaled((float)o.y) + (float)mCabinOffset);
+    // The picture where it stands now, moved to where the drawing puts it.
+    const ZI50::TRect now = mInside->GetScreenRect(0);
+    const ZI50::TVec2 d = at - mInside->getLocation();
+    ZI50::TRect r(now.left + (int)d.x, now.top + (int)d.y, now.right + (int)d.x, now.bottom + (int)d.y);
+    const ZI50::TVec2 shift = moveOntoScreen(r);
+    return ZI50::TRect(r.left + (int)shift.x, r.top + (int)shift.y, r.right + (int)shift.x, r.bottom + (int)shift.y);
+}
+
+int KElevator::getDoorColumn(int floor) const
+{
+    // On a flat wall the cabin's picture starts at the column; on a slope
+    // (and at the screen's edge) the venue's pictures stand aside from it.
+    const ZI50::TRect box = cabinInsideBox();
+    const std::shared_ptr<KMap> map = getMap();
+    if (mAngle == ANGLE_HORIZONTAL || box.IsEmpty() || !map)
+        return mColumn;
+    // Every column is as wide, whatever the slope.
+    const float middle = (float)(box.left + box.right) / 2.0f;
+    const float here = map->calculatePosition(floor, mColumn).x;
+    return mColumn + (int)std::lround((middle - here) / KMap::TOPOLOGY_SIZE_COLUMN);
 }
 
 void KElevator::setOpaque(float alpha)
