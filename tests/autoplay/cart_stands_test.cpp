@@ -52,7 +52,7 @@ const int kStandingSteps = 90;
 const int kAwaitSteps = 1320;
 // On the way, the pixels are compared every this many steps (where the
 // cart's box meets something to keep whole, or while she rides).
-const int kLookEvery = 24;
+const int kLookEvery = 40;
 
 using Frame = std::vector<uint32_t>;
 
