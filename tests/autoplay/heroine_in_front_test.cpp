@@ -4,8 +4,9 @@
 // desk, she stands there drawn in front of them (at least four fifths of
 // what she draws shows in the scene; a guest or the luggage may stand over
 // a little of her). On the manor's sloping floors (level 44) the cart's
-// wheels stay on the floor's line beside her, and she waits for the lift
-// and leaves it in front of its cabin, not on the wall beside it.
+// wheels stay on the floor's line beside her, on either side, and getting
+// into the lift on the slope she stands on its cabin's floor at the height
+// she waited at on the corridor's.
 #include "autoplay_world.h"
 #include "render_gl.h"
 #include "tarrowin/board/elevator.h"
@@ -118,14 +119,13 @@ TEST_P(HeroineInFront, OfTheIceMachineShelvesCounterAndDesk)
 INSTANTIATE_TEST_SUITE_P(Hotels, HeroineInFront, ::testing::Values(10, 20, 25, 30, 40, 50),
                          [](const ::testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });
 
-TEST(ManorSlopes, TheCartStandsOnTheFloorAndSheWaitsInFrontOfTheLift)
+TEST(ManorSlopes, TheCartStandsOnTheFloorOfTheRisingWing)
 {
     autoplay::LevelWorld world;
     const std::shared_ptr<KStage> stage = world.Story(44, 1);
     ASSERT_TRUE(stage);
     const std::shared_ptr<KOlvi> olvi = stage->getOlvi();
     olvi->setCart(4);
-    const std::shared_ptr<KMap> map = stage->getMap();
     // The cart on either side of her, standing along the rising run (columns
     // 0 to 11) of the upper floors: its wheels (the bottom of its pictures)
     // on her floor's line under its lower end.
@@ -153,31 +153,33 @@ TEST(ManorSlopes, TheCartStandsOnTheFloorAndSheWaitsInFrontOfTheLift)
                     << line;
             }
         }
-    // From the lobby up to the second floor by the lift on the slope: she
-    // waits for it and leaves it in front of its cabin.
-    walkTo(world, *stage, *olvi, ZI50::TVec2(0, 20));
-    olvi->setWalkByClick(2, 20, [] {}, ZI50::TVec2(-100, -100), false);
-    int waited = 0, left = 0;
-    bool rode = false;
-    for (int i = 0; i < kWalkLimit && stage->getActionsQueue()->getActionCount() > 0; ++i) {
-        world.Step();
-        const std::shared_ptr<KElevator> lift = olvi->getRoute().empty() ? nullptr : olvi->getRoute().front().elevator.lock();
-        rode = rode || olvi->isBodyInCabin();
-        const float x = olvi->getLocationSprite().x;
-        if (lift && olvi->getDirection() == KCharacter::kDirElevator && !olvi->isBodyInCabin()) {
-            const ZI50::TRect cabin = lift->cabinInsideBox();
-            ++waited;
-            EXPECT_TRUE(x >= cabin.left && x <= cabin.right)
-                << "she waits at x " << x << ", beside the cabin " << cabin.left << "-" << cabin.right;
-        }
-        if (rode && !olvi->isBodyInCabin() && left++ == 0)
-            for (const auto& l : map->getElevators())
-                if (l->getColumn() == 3) {
-                    const ZI50::TRect cabin = l->cabinInsideBox();
-                    EXPECT_TRUE(x >= cabin.left && x <= cabin.right)
-                        << "she leaves the lift at x " << x << ", beside the cabin " << cabin.left << "-" << cabin.right;
+    // By the lift on the slope, up from the first floor and down from the
+    // top: getting in, she stands on the cabin's floor at about the height
+    // she waited at on the corridor's (as in the lifts of the flat walls).
+    if (!ZI50::rendertest::Ready())
+        return;
+    const std::pair<ZI50::TVec2, ZI50::TVec2> rides[] = {{ZI50::TVec2(1, 5), ZI50::TVec2(3, 5)},
+                                                         {ZI50::TVec2(3, 5), ZI50::TVec2(2, 5)}};
+    for (const auto& ride : rides) {
+        const ZI50::TVec2 from = ride.first;
+        walkTo(world, *stage, *olvi, from);
+        olvi->setWalkByClick((int)ride.second.x, (int)ride.second.y, [] {}, ZI50::TVec2(-100, -100), false);
+        bool checked = false;
+        for (int i = 0; i < kWalkLimit && !checked && stage->getActionsQueue()->getActionCount() > 0; ++i) {
+            world.Step();
+            if (!olvi->isBodyInCabin())
+                continue;
+            for (const auto& lift : stage->getMap()->getElevators())
+                if (lift->getColumn() == 3 && lift->getMotionState() == KElevator::kMotionStopped) {
+                    shot([&] { lift->draw(); });
+                    EXPECT_LE(std::fabs(olvi->rideShift().y), 12.0f)
+                        << "from floor " << (int)from.x << " the lift draws her " << olvi->rideShift().y
+                        << " pixels from where she waited";
+                    checked = true;
                 }
+        }
+        EXPECT_TRUE(checked) << "she never stood in the lift on the slope from floor " << (int)from.x;
+        for (int i = 0; i < kWalkLimit && stage->getActionsQueue()->getActionCount() > 0; ++i)
+            world.Step();
     }
-    EXPECT_GT(waited, 0);
-    EXPECT_TRUE(rode);
 }

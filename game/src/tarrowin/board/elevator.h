@@ -99,11 +99,6 @@ public:
     // rider's feet are drawn; dropped when the rider gets out.
     void setRiderLoad(const std::shared_ptr<KGameAnimatedSprite>& rider,
                       std::function<void(const ZI50::TVec2&)> draw);
-    // Where characters stand at the shaft on floor: its own column on a flat
-    // wall (the cabin's picture starts there); on a sloping wall, where the
-    // venue's pictures stand aside from it (and at the screen's edge, moved
-    // onto the screen), the column in front of the middle of the cabin.
-    int getDoorColumn(int floor) const;
     // Velocity 0, motion stopped, cabin parked at the current floor.
     void stop();
 
@@ -176,6 +171,12 @@ protected:
     void placeRider(const std::shared_ptr<KGameAnimatedSprite>& rider, bool flip);
     // Where riders stand in the cabin (their feet), on the screen.
     ZI50::TVec2 riderPlace() const;
+    // How far the shaft's and the cabin's pictures (or, riders, the riders
+    // in the cabin) are drawn lower than the venue's tables put them: on the
+    // manor's rising wall those tables stand the cabin above the corridor's
+    // floor at the shaft, and whoever waited there seemed to stand on the
+    // wall under it.
+    float slopeDrop(bool riders = false) const;
     // The riders in the cabin, drawn as themselves, moved with the cabin's
     // pictures by shift (elevator_riders.cpp).
     void drawRiders(const ZI50::TDrawSpec& cabinSpec, const ZI50::TVec2& shift);

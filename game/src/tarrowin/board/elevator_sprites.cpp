@@ -12,7 +12,6 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
-#include <cmath>
 
 namespace {
 struct Offset { int x, y; };
@@ -28,6 +27,14 @@ const Offset kFrameOffset[3][5] = {
     {{0, 0}, {0, 0}, {60, -37}, {0, 0}, {60, -39}},
     {{0, -4}, {0, 0}, {0, -35}, {0, 0}, {0, -19}},
 };
+
+// Design units the manor's rising-wall shaft is drawn lower than its table
+// offsets: its cabin's floor then meets the corridor's floor line at the
+// shaft, where characters wait and get out.
+const int kManorRisingDrop = 19;
+// And its riders: their feet a little above the cabin's lower edge, as in
+// the other shafts.
+const int kManorRisingRiderDrop = 31;
 
 // The cabin's drawing offsets (Y, X, OY, OX) by venue and angle.
 struct CabinOffsets { int y, x, oy, ox; };
@@ -173,8 +180,9 @@ void KElevator::setPosition(const ZI50::TVec2& lobbyPosition)
         const ZI50::TVec2 base = lobbyPosition + ZI50::TVec2(0, (float)(k - floor * kScaled(120)));
         const Offset& h = kHoleOffset[a][v];
         const Offset& f = kFrameOffset[a][v];
-        mHoles[i]->setLocation(base + ZI50::TVec2((float)kScaled((float)h.x), (float)kScaled((float)h.y)));
-        mDoorFrames[i]->setLocation(base + ZI50::TVec2((float)kScaled((float)f.x), (float)kScaled((float)f.y)));
+        mHoles[i]->setLocation(base + ZI50::TVec2((float)kScaled((float)h.x), (float)kScaled((float)h.y) + slopeDrop()));
+        mDoorFrames[i]->setLocation(base +
+                                    ZI50::TVec2((float)kScaled((float)f.x), (float)kScaled((float)f.y) + slopeDrop()));
         ++i;
     }
 }
@@ -205,33 +213,26 @@ ZI50::TRect KElevator::getShaftOpening(bool lobby) const
     return opening;
 }
 
+float KElevator::slopeDrop(bool riders) const
+{
+    if (getVenue() != 5 || mAngle != ANGLE_RISING)
+        return 0.0f;
+    return (float)kScaled(riders ? kManorRisingRiderDrop : kManorRisingDrop);
+}
+
 ZI50::TRect KElevator::cabinInsideBox() const
 {
     if (!mInside || !mInside->GetTexture())
         return ZI50::TRect();
     const CabinOffsets o = cabinOffsets(getVenue(), mAngle);
-    const ZI50::TVec2 at =
-        mPosition - ZI50::TVec2((float)kScaled((float)o.x), (float)kScaled((float)o.y) + (float)mCabinOffset);
+    const ZI50::TVec2 at = mPosition - ZI50::TVec2((float)kScaled((float)o.x),
+                                                   (float)kScaled((float)o.y) + (float)mCabinOffset - slopeDrop());
     // The picture where it stands now, moved to where the drawing puts it.
     const ZI50::TRect now = mInside->GetScreenRect(0);
     const ZI50::TVec2 d = at - mInside->getLocation();
     ZI50::TRect r(now.left + (int)d.x, now.top + (int)d.y, now.right + (int)d.x, now.bottom + (int)d.y);
     const ZI50::TVec2 shift = moveOntoScreen(r);
     return ZI50::TRect(r.left + (int)shift.x, r.top + (int)shift.y, r.right + (int)shift.x, r.bottom + (int)shift.y);
-}
-
-int KElevator::getDoorColumn(int floor) const
-{
-    // On a flat wall the cabin's picture starts at the column; on a slope
-    // (and at the screen's edge) the venue's pictures stand aside from it.
-    const ZI50::TRect box = cabinInsideBox();
-    const std::shared_ptr<KMap> map = getMap();
-    if (mAngle == ANGLE_HORIZONTAL || box.IsEmpty() || !map)
-        return mColumn;
-    // Every column is as wide, whatever the slope.
-    const float middle = (float)(box.left + box.right) / 2.0f;
-    const float here = map->calculatePosition(floor, mColumn).x;
-    return mColumn + (int)std::lround((middle - here) / KMap::TOPOLOGY_SIZE_COLUMN);
 }
 
 void KElevator::setOpaque(float alpha)
@@ -252,7 +253,7 @@ void KElevator::draw()
     const int venue = getVenue();
     const CabinOffsets o = cabinOffsets(venue, mAngle);
     const float X = (float)kScaled((float)o.x);
-    const float Y = (float)kScaled((float)o.y);
+    const float Y = (float)kScaled((float)o.y) - slopeDrop();
     const float offset = (float)mCabinOffset;
 
     const ZI50::TDrawSpec& cabinSpec = mCabin->mDrawSpec;

@@ -110,9 +110,6 @@ public:
     // no ride to take (no route, or its elevator is gone). The character
     // stands idle where it is; subclasses may give up their task.
     virtual void onWalkBroken();
-    // The column where the elevator lets the character out on floor: its
-    // own column.
-    virtual int getColumnLeaveElevator(const std::shared_ptr<KElevator>& elevator, int floor);
 
     // --- positions ---
     const ZI50::TVec2& getLocationGrid() const { return mLocationGrid; }

@@ -68,11 +68,6 @@ int KCharacter::getColumnWaitElevator(const std::shared_ptr<KElevator>& elevator
     return elevator->getColumn() + getOffsetWaitElevator();
 }
 
-int KCharacter::getColumnLeaveElevator(const std::shared_ptr<KElevator>& elevator, int)
-{
-    return elevator->getColumn();
-}
-
 bool KCharacter::arriveFromRight(ZI50::TVec2 destination, bool ignoreBlocks)
 {
     std::shared_ptr<KMap> map = getMap();
@@ -249,7 +244,7 @@ void KCharacter::arriveElevator(int floor)
         const elevator_pathnode_t ride = mRoute.front();
         mRoute.pop_front();
         std::shared_ptr<KElevator> elevator = ride.elevator.lock();
-        const int column = elevator ? getColumnLeaveElevator(elevator, floor) : (int)mLocationGrid.y;
+        const int column = elevator ? elevator->getColumn() : (int)mLocationGrid.y;
         setLocationGridSprite(ZI50::TVec2((float)floor, (float)column));
     }
     // The body comes back under its container, at the root sprite's place.

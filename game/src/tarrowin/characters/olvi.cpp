@@ -257,15 +257,7 @@ void KOlvi::stopWalk()
 
 int KOlvi::getColumnWaitElevator(const std::shared_ptr<KElevator>& elevator)
 {
-    // In front of the opening where the lift's pictures stand aside from
-    // its column: not on the wall beside it.
-    const int aside = elevator->getDoorColumn((int)mLocationGrid.x) - elevator->getColumn();
-    return elevator->getColumnGoOlvi() + aside + getOffsetWaitElevator();
-}
-
-int KOlvi::getColumnLeaveElevator(const std::shared_ptr<KElevator>& elevator, int floor)
-{
-    return elevator->getDoorColumn(floor);
+    return elevator->getColumnGoOlvi() + getOffsetWaitElevator();
 }
 
 void KOlvi::onDestinyWalkColum()

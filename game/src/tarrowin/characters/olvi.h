@@ -78,8 +78,6 @@ public:
     void walkTo(ZI50::TVec2 destination, bool ignoreBlocks, ZI50::TVec2 from, bool considerBlocks) override;
     void stopWalk() override;
     int getColumnWaitElevator(const std::shared_ptr<KElevator>& elevator) override;
-    // She waits and gets out in front of the lift's opening as drawn.
-    int getColumnLeaveElevator(const std::shared_ptr<KElevator>& elevator, int floor) override;
     void onDestinyWalkColum() override;
     void onDestinyWalk() override;
     void arriveElevator(int floor) override;
