@@ -15,7 +15,7 @@
 //   player must read is covered or cut (readable.h). No bubble, heart row or
 //   clock over another room's door, number or stars, another group's bubble
 //   or hearts, or a post; no guest over another room's number; the standing
-//   cart hides nothing of what the board draws; no post or vase before a
+//   cart (drawn under all of it) stays on the screen; no post or vase before a
 //   door or on a post; nothing of these off the screen; no request picture
 //   out of its bubble. A fault must still be there a second later (a bubble
 //   that just appeared may still move aside).

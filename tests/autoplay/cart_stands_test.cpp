@@ -2,34 +2,40 @@
 // its endless shift at the busiest moment (busystage.h: the hotel's biggest
 // cart bought, a group at every door). Door after door, a tap at the middle
 // of the door's picture sends her there, walking and riding as play does:
-// - standing there, the cart's drawn box keeps clear of that room's door,
-//   its numbers, its group's guests and bubble, and lies whole on the
-//   screen;
-// - on the way it never leaves the screen, and while she rides a lift it
-//   stays in sight, beside the lift's opening, not in it;
+// - at every step the cart stands beside her at one of its six placements
+//   (its point and picture those of the placement for where her feet are),
+//   and while she rides a lift it is drawn beside her in the cabin, as far
+//   from her drawn body as on the floor, and what she holds with it;
+// - wherever it stands, the doors, their numbers, the bubbles and the posts
+//   are drawn whole over it: no pixel they draw opaque changes with the
+//   cart (checked standing at each door, and on the way where its box meets
+//   one of them);
 // - it is drawn in one piece: nothing of its pictures (a neighbouring
 //   frame of its sheet) shows apart from it.
 #include "autoplay_world.h"
 #include "busystage.h"
-#include "readable.h"
 #include "render_gl.h"
 #include "screenrects.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
-#include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
-#include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/level/actionsqueue.h"
+#include "tarrowin/posts/beveragedispenser.h"
+#include "tarrowin/posts/buffettable.h"
+#include "tarrowin/posts/closet.h"
+#include "tarrowin/posts/pillowpost.h"
+#include "tarrowin/posts/switchpost.h"
+#include "tarrowin/posts/towelpost.h"
 #include "tarrowin/rooms/room.h"
+#include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
-#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace cartstands {
@@ -44,76 +50,170 @@ const int kWalkSteps = 2000;
 const int kStandingSteps = 90;
 // Steps she may wait at a door for a group still on its way (21 s).
 const int kAwaitSteps = 1320;
+// On the way, the pixels are compared every this many steps (where the
+// cart's box meets something to keep whole, or while she rides).
+const int kLookEvery = 40;
 
-bool onScreen(const ZI50::TRect& r)
+using Frame = std::vector<uint32_t>;
+
+Frame render(const std::function<void()>& draw, uint32_t clear)
 {
-    return r.left >= 0 && r.top >= 0 && r.right <= 1024 && r.bottom <= 768;
+    ZI50::rendertest::BeginFrame(clear);
+    draw();
+    ZI50::rendertest::EndFrame();
+    return ZI50::rendertest::ScreenRect(0, 0, 1024, 768);
 }
 
-std::vector<ZI50::TRect> openings(const KStage& stage)
+// What must stay whole: the rooms (doors, numbers on the doors, laundry and
+// its bag), the number plates and stars, the bubbles and every post.
+std::vector<std::shared_ptr<KGameEntity>> keptWhole(const KStage& stage)
+{
+    std::vector<std::shared_ptr<KGameEntity>> out;
+    for (const auto& room : stage.getMap()->getRooms())
+        out.push_back(room);
+    for (const auto& e : {stage.mDoorLabelLayer, stage.mBubbleLayer, stage.mTrashContainer,
+                          std::shared_ptr<KGameEntity>(stage.mMopPost), std::shared_ptr<KGameEntity>(stage.mFruitPost),
+                          std::shared_ptr<KGameEntity>(stage.mNewspaperPost), stage.mDogFoodContainer,
+                          std::shared_ptr<KGameEntity>(stage.mWakeUpPhone), stage.mRadioContainer,
+                          std::shared_ptr<KGameEntity>(stage.mBuffetTable)})
+        out.push_back(e);
+    if (stage.mCloset) {
+        out.push_back(stage.mCloset);
+        out.push_back(stage.mCloset->getTowelPost());
+        out.push_back(stage.mCloset->getPillowPost());
+    }
+    for (const auto& d : stage.mBeverageDispensers)
+        out.push_back(d);
+    for (const auto& s : stage.mBlackOutSwitches)
+        out.push_back(s);
+    for (const auto& s : stage.mFireAlarmSwitches)
+        out.push_back(s);
+    return out;
+}
+
+// Their boxes on the screen, for telling where the cart meets them.
+std::vector<ZI50::TRect> keptBoxes(const KStage& stage)
 {
     std::vector<ZI50::TRect> out;
-    for (const auto& lift : stage.getMap()->getElevators())
-        out.push_back(lift->getShaftOpening());
+    for (const auto& e : keptWhole(stage))
+        if (e && e->getSprite() && e->getSprite()->IsShownOnScreen()) {
+            const ZI50::TRect r = e->getSprite()->GetScreenRect(-1);
+            if (!r.IsEmpty())
+                out.push_back(r);
+        }
     return out;
 }
 
-ZI50::TRect cartBox(const KOlvi& olvi)
+// The pixels of what must stay whole that the cart changes: drawn opaque
+// (the same over black and over white), and not the same with the cart
+// shown and hidden. One line, or "" when none.
+std::string hiddenByCart(const KStage& stage, const KOlvi& olvi, const std::string& where)
 {
-    return olvi.getCartSprite()->GetScreenRect(-1);
-}
-
-// One step of the walk: the cart stays on the screen, and in sight beside
-// the lift while she rides.
-void checkOnTheWay(const KStage& stage, const KOlvi& olvi, const std::string& where, std::set<std::string>* seen)
-{
-    const ZI50::TRect box = cartBox(olvi);
-    if (olvi.getCartSprite()->IsShownOnScreen() && !onScreen(box))
-        seen->insert("on the way to " + where + " the cart " + describe(box) + " leaves the screen");
-    if (!olvi.isOlviOnElevator())
-        return;
-    if (!olvi.getCartSprite()->IsShownOnScreen())
-        seen->insert("while she rides to " + where + " the cart is not drawn");
-    for (const ZI50::TRect& opening : openings(stage))
-        if (overlap(box, opening))
-            seen->insert("while she rides to " + where + " the cart " + describe(box) + " stands in a lift's opening " +
-                         describe(opening));
-}
-
-// What of the room she serves the standing cart covers, one line each.
-std::vector<std::string> coveredAtDoor(const KRoom& room, const KOlvi& olvi)
-{
-    std::vector<std::string> out;
-    const std::string name = "room " + std::to_string(room.getNumber());
-    const ZI50::TRect box = cartBox(olvi);
-    const std::string cart = "served at " + name + ", the cart " + describe(box);
-    if (overlap(box, room.getRoomAreaBox()))
-        out.push_back(cart + " covers its door " + describe(room.getRoomAreaBox()));
-    for (const ZI50::TRect& number : readable::NumberBoxes(room))
-        if (overlap(box, number))
-            out.push_back(cart + " covers its number " + describe(number));
-    if (const auto group = room.getCurrentCustomer()) {
-        const aim::Frame b = aim::BubblePicture(*group);
-        if (!b.empty() && overlap(box, ZI50::TRect(b.x0, b.y0, b.x1, b.y1)))
-            out.push_back(cart + " covers its bubble " + b.show());
-        for (const auto& guest : group->getCustomers())
-            if (guest->getSprite() && guest->getSprite()->IsShownOnScreen() &&
-                overlap(box, grouplayout::guestFigure(guest->getLocationSprite())))
-                out.push_back(cart + " covers its guest " + describe(grouplayout::guestFigure(guest->getLocationSprite())));
+    const auto things = keptWhole(stage);
+    const auto drawThings = [&] {
+        for (const auto& e : things)
+            if (e)
+                e->draw();
+    };
+    const Frame onBlack = render(drawThings, 0xFF000000u);
+    const Frame onWhite = render(drawThings, 0xFFFFFFFFu);
+    const auto scene = [] { KGameLogic::getInstance()->draw(); };
+    const Frame with = render(scene, 0xFF000000u);
+    const std::shared_ptr<KGameSprite> cart = olvi.getCartSprite();
+    // Drawn fully transparent (riding, the lift draws it whatever its own
+    // visibility says).
+    const auto bareScene = [&] {
+        cart->mDrawSpec.mAlpha = 0.0f;
+        KGameLogic::getInstance()->draw();
+        cart->mDrawSpec.mAlpha = 1.0f;
+    };
+    const Frame without = render(bareScene, 0xFF000000u);
+    int changed = 0, x0 = 1024, y0 = 768, x1 = 0, y1 = 0;
+    for (size_t i = 0; i < with.size(); ++i) {
+        if (ZI50::rendertest::ColourDistance(onBlack[i], onWhite[i]) > 2)
+            continue;
+        if (ZI50::rendertest::ColourDistance(with[i], without[i]) <= 8)
+            continue;
+        ++changed;
+        const int x = (int)(i % 1024), y = (int)(i / 1024);
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
     }
-    if (!onScreen(box))
-        out.push_back(cart + " is cut by the screen's edge");
-    return out;
+    if (changed == 0)
+        return "";
+    return where + ": the cart " + describe(cart->GetScreenRect(-1)) + " changes " + std::to_string(changed) +
+           " opaque pixels of a door, number, bubble or post in " + describe(ZI50::TRect(x0, y0, x1, y1));
+}
+
+// The cart stands beside her at the placement it has: its point and frame
+// those of that placement for her feet. "" when so.
+std::string besideHer(const KOlvi& olvi)
+{
+    const KOlvi::cartDir_t dir = olvi.getCartDir();
+    if ((int)dir < 0 || (int)dir > 5)
+        return "the cart has no placement (" + std::to_string((int)dir) + ")";
+    const ZI50::TVec2 want = olvi.cartPointFor(dir, olvi.getLocationSprite());
+    const ZI50::TVec2 at = olvi.getCartSprite()->getLocation();
+    if (std::fabs(at.x - want.x) > 1.0f || std::fabs(at.y - want.y) > 1.0f)
+        return "the cart stands at (" + std::to_string((int)at.x) + "," + std::to_string((int)at.y) +
+               "), not beside her at (" + std::to_string((int)want.x) + "," + std::to_string((int)want.y) +
+               ") in placement " + std::to_string((int)dir);
+    if (olvi.getCartAnim()->GetCurrentFrame() != KOlvi::cartFrameFor(dir))
+        return "the cart shows frame " + std::to_string(olvi.getCartAnim()->GetCurrentFrame()) + " in placement " +
+               std::to_string((int)dir);
+    return "";
+}
+
+// Where a frame differs from another (over a black ground): the box of the
+// differing pixels, empty when none.
+ZI50::TRect drawnBox(const Frame& a, const Frame& b)
+{
+    int x0 = 1024, y0 = 768, x1 = 0, y1 = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (ZI50::rendertest::ColourDistance(a[i], b[i]) > 24) {
+            const int x = (int)(i % 1024), y = (int)(i / 1024);
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+        }
+    return x1 > x0 ? ZI50::TRect(x0, y0, x1, y1) : ZI50::TRect();
+}
+
+// Riding: the lift draws her body and, as far from it as on the floor, the
+// cart: what the cart draws in the lift (the lift drawn with and without
+// it) lies where its pictures stand beside her on the floor, moved as far
+// as her body was, and fills most of it. "" when so.
+std::string ridesBesideHer(const KOlvi& olvi, const std::shared_ptr<KElevator>& lift)
+{
+    const std::shared_ptr<KGameSprite> cart = olvi.getCartSprite();
+    const auto drawLift = [&] { lift->draw(); };
+    const Frame all = render(drawLift, 0xFF000000u);
+    cart->mDrawSpec.mAlpha = 0.0f;
+    const Frame noCart = render(drawLift, 0xFF000000u);
+    cart->mDrawSpec.mAlpha = 1.0f;
+    const ZI50::TRect box = drawnBox(all, noCart);
+    if (box.IsEmpty())
+        return "while she rides, the cart is not drawn";
+    // The cart drawn by itself where it stands beside her on the floor,
+    // moved as far as the lift moved her body.
+    const bool shown = cart->IsVisible();
+    cart->SetVisible(true);
+    const ZI50::TRect floorBox =
+        drawnBox(render([&] { cart->Draw(ZI50::TDrawSpec(), -1); }, 0xFF000000u), render([] {}, 0xFF000000u));
+    cart->SetVisible(shown);
+    const ZI50::TVec2 moved = olvi.rideShift();
+    const ZI50::TRect want((int)std::lround(floorBox.left + moved.x), (int)std::lround(floorBox.top + moved.y),
+                           (int)std::lround(floorBox.right + moved.x), (int)std::lround(floorBox.bottom + moved.y));
+    // The shaft's frames, drawn over it, may hide an edge of it.
+    const auto area = [](const ZI50::TRect& r) { return (long)r.Width() * r.Height(); };
+    if (box.left < want.left - 2 || box.top < want.top - 2 || box.right > want.right + 2 ||
+        box.bottom > want.bottom + 2 || area(box) * 10 < area(want) * 6)
+        return "while she rides, the cart is drawn at " + describe(box) + ", not beside her at " + describe(want);
+    return "";
 }
 
 // The pieces the cart draws, drawn by itself on a clear screen: its
 // pixels grouped by touching neighbours (a piece of a few pixels counts).
 int cartPieces(const KOlvi& olvi)
 {
-    ZI50::rendertest::BeginFrame(0xFF000000u);
-    olvi.getCartSprite()->Draw(ZI50::TDrawSpec(), -1);
-    ZI50::rendertest::EndFrame();
-    const std::vector<uint32_t> pixels = ZI50::rendertest::ScreenRect(0, 0, 1024, 768);
+    const Frame pixels = render([&] { olvi.getCartSprite()->Draw(ZI50::TDrawSpec(), -1); }, 0xFF000000u);
     const int w = 1024, h = 768;
     std::vector<char> drawn(pixels.size(), 0);
     for (size_t i = 0; i < pixels.size(); ++i)
@@ -144,6 +244,16 @@ int cartPieces(const KOlvi& olvi)
     return pieces;
 }
 
+// The lift whose cabin holds her body now.
+std::shared_ptr<KElevator> liftRidden(const KStage& stage, const KOlvi& olvi)
+{
+    for (const auto& lift : stage.getMap()->getElevators())
+        for (const auto& rider : lift->getRiders())
+            if (rider == olvi.getAnim())
+                return lift;
+    return nullptr;
+}
+
 } // namespace cartstands
 
 using namespace cartstands;
@@ -152,7 +262,7 @@ class AutoplayCartStands : public ::testing::TestWithParam<autoplay::LevelCase>
 {
 };
 
-TEST_P(AutoplayCartStands, ClearOfTheDoorItServesOnTheScreenAndInSightWhileSheRides)
+TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
 {
     const autoplay::LevelCase& c = GetParam();
     autoplay::LevelWorld world;
@@ -163,8 +273,10 @@ TEST_P(AutoplayCartStands, ClearOfTheDoorItServesOnTheScreenAndInSightWhileSheRi
     ASSERT_FALSE(busy.atDoors.empty());
     const std::shared_ptr<KOlvi> olvi = stage->getOlvi();
     ASSERT_TRUE(olvi->hasCart());
+    const bool drawn = ZI50::rendertest::Ready();
     std::set<std::string> faults;
     bool lookedAtPieces = false;
+    int rides = 0;
     for (const auto& group : busy.atDoors) {
         const std::shared_ptr<KRoom> room = group->getRoom();
         const std::string name = "room " + std::to_string(room->getNumber());
@@ -184,15 +296,41 @@ TEST_P(AutoplayCartStands, ClearOfTheDoorItServesOnTheScreenAndInSightWhileSheRi
         };
         do {
             step();
-            checkOnTheWay(*stage, *olvi, name, &faults);
             still = olvi->getDirection() == KCharacter::kDirIdle ? still + 1 : 0;
+            const std::string where = "on the way to " + name;
+            const std::shared_ptr<KElevator> lift = olvi->isBodyInCabin() ? liftRidden(*stage, *olvi) : nullptr;
+            if (!olvi->isBodyInCabin()) {
+                const std::string f = besideHer(*olvi);
+                if (!f.empty())
+                    faults.insert(where + ": " + f);
+            }
+            if (!drawn || steps % kLookEvery != 0)
+                continue;
+            if (lift) {
+                ++rides;
+                const std::string f = ridesBesideHer(*olvi, lift);
+                if (!f.empty())
+                    faults.insert(where + ": " + f);
+            }
+            bool meets = lift != nullptr;
+            for (const ZI50::TRect& r : keptBoxes(*stage))
+                meets = meets || overlap(r, olvi->getCartSprite()->GetScreenRect(-1));
+            if (meets) {
+                const std::string f = hiddenByCart(*stage, *olvi, where);
+                if (!f.empty())
+                    faults.insert(f);
+            }
         } while (++steps < kWalkSteps && !standing());
         ASSERT_LT(steps, kWalkSteps) << "she never stood still at " << name;
-        for (const std::string& f : coveredAtDoor(*room, *olvi))
-            faults.insert(f);
-        if (!lookedAtPieces && ZI50::rendertest::Ready()) {
+        if (drawn) {
+            const std::string f = hiddenByCart(*stage, *olvi, "served at " + name);
+            if (!f.empty())
+                faults.insert(f);
+        }
+        if (!lookedAtPieces && drawn) {
             lookedAtPieces = true;
-            EXPECT_EQ(cartPieces(*olvi), 1) << "served at " << name << ", the cart " << describe(cartBox(*olvi))
+            EXPECT_EQ(cartPieces(*olvi), 1) << "served at " << name << ", the cart "
+                                            << describe(olvi->getCartSprite()->GetScreenRect(-1))
                                             << " is drawn in more than one piece";
         }
         // Her action there ends (a wait for a group gives up in its time)
@@ -204,6 +342,8 @@ TEST_P(AutoplayCartStands, ClearOfTheDoorItServesOnTheScreenAndInSightWhileSheRi
     for (const std::string& f : faults)
         lines += "\n  " + f;
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << lines;
+    if (drawn && c.level)
+        EXPECT_GT(rides, 0) << "she never rode a lift to a door";
 }
 
 namespace cartstands {

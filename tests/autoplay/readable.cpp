@@ -302,38 +302,12 @@ std::set<std::string> Faults(KStage& stage)
                     if (overlap(g.rect, n))
                         found.insert(g.what + " " + describe(g.rect) + " stands over the number of " + d.name);
     }
-    // The cart: drawn under the stage's posts, the guests, their bubbles and
-    // hearts and the door labels, it may only hide what the board draws.
-    const bool cartUnder = stage.mCartLayer && PostsDrawnOver(stage, stage.mCartLayer);
-    for (const Reads& c : carts) {
-        for (const Room& d : doors) {
-            if (d.overGuests)
-                continue;
-            for (const ZI50::TRect& n : d.numbers)
-                if (overlap(c.rect, n))
-                    found.insert("the cart " + describe(c.rect) + " covers the number of " + d.name);
-        }
-        for (const TShown& p : cartUnder ? onBoard : postBoxes)
-            if (overlap(c.rect, p.rect))
-                found.insert("the cart " + describe(c.rect) + " covers " + p.what + " " + describe(p.rect));
-        if (!cartUnder) {
-            for (const Reads& o : marks)
-                if (overlap(c.rect, o.rect))
-                    found.insert("the cart " + describe(c.rect) + " covers " + o.what);
-            for (const Reads& g : guests)
-                if (overlap(c.rect, g.rect))
-                    found.insert("the cart " + describe(c.rect) + " covers " + g.what);
-        }
-        // Beside a shaft it stands before the wall, in the lobby before a
-        // lift's door; in its opening above, in the lift.
-        if (const auto map = stage.getMap())
-            for (const auto& lift : map->getElevators())
-                if (overlap(c.rect, lift->getShaftOpening(false)))
-                    found.insert("the cart " + describe(c.rect) + " stands in a lift's opening " +
-                                 describe(lift->getShaftOpening(false)));
+    // The cart: the board draws it under its doors, and so under everything
+    // a player reads (the cart test compares their pixels with and without
+    // it); standing, it only keeps on the screen.
+    for (const Reads& c : carts)
         if (outside(c.rect))
             found.insert("the cart " + describe(c.rect) + " is cut by the screen's edge");
-    }
     // The scene's own pieces: no post nor vase stands before a door, and no
     // vase behind (or before) a post.
     std::vector<TShown> pieces = postBoxes, vases;

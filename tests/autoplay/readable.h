@@ -4,9 +4,8 @@
 // carries on her cart. Faults lists, one line each, every request bubble,
 // heart row or clock that covers another room's door, number or stars,
 // another group's bubble or hearts or a post, every request bubble over the
-// middle of another group's guest, every guest over another room's number, the standing cart over what is drawn under it (the board's
-// dishes, switches and laundry, a lift's opening; everything when it is not
-// drawn under the posts and guests), every post or vase before a door, and
+// middle of another group's guest, every guest over another room's number, the standing cart cut by the
+// screen's edge (it is drawn under all the rest), every post or vase before a door, and
 // everything of these cut by the screen's edges. A group on its way (to or from its room, an outing, the
 // lounge, out of the hotel) only passes what it walks by; a lobby group is
 // the lobby layout's. The boxes are what the sprites draw on the screen.

@@ -220,15 +220,18 @@ TEST_F(CarryTest, CartPlacementsByVenue)
         int side;
         int frame;
     } cases[] = {
+        // Across by placement and venue; the height is the floor's: here,
+        // on a flat floor, 13 units above her feet whatever the placement.
         {1, KOlvi::CART_RIGHT, ZI50::TVec2(u(65), -u(13)), 1, 1},
         {1, KOlvi::CART_LEFT, ZI50::TVec2(-(u(65) - u(10)), -u(13)), -1, 1},
-        {3, KOlvi::CART_LEFT, ZI50::TVec2(-(u(65) - u(10)), -u(13) - u(3) - u(3)), -1, 1},
-        {1, KOlvi::CART_RIGHT_UP, ZI50::TVec2(u(65) + u(8), -u(13) - u(18)), 1, 2},
-        {5, KOlvi::CART_RIGHT_UP, ZI50::TVec2(u(65) + u(3), -u(13) - u(30)), 1, 2},
+        {3, KOlvi::CART_LEFT, ZI50::TVec2(-(u(65) - u(10)), -u(13)), -1, 1},
+        {3, KOlvi::CART_RIGHT, ZI50::TVec2(u(65) - u(6), -u(13)), 1, 1},
+        {1, KOlvi::CART_RIGHT_UP, ZI50::TVec2(u(65) + u(8), -u(13)), 1, 2},
+        {5, KOlvi::CART_RIGHT_UP, ZI50::TVec2(u(65) + u(3), -u(13)), 1, 2},
         {2, KOlvi::CART_RIGHT_DOWN, ZI50::TVec2(u(65) - u(7), -u(13)), 1, 0},
-        {3, KOlvi::CART_LEFT_UP, ZI50::TVec2(-(u(65) - u(10)) - u(9), -u(13) - u(33)), -1, 2},
+        {3, KOlvi::CART_LEFT_UP, ZI50::TVec2(-(u(65) - u(10)) - u(9), -u(13)), -1, 2},
         {2, KOlvi::CART_LEFT_UP, ZI50::TVec2(-(u(65) - u(10)), -u(13)), -1, 2},
-        {2, KOlvi::CART_LEFT_DOWN, ZI50::TVec2(-(u(65) - u(10)) + u(5), -u(13) - u(7) + u(14)), -1, 0},
+        {2, KOlvi::CART_LEFT_DOWN, ZI50::TVec2(-(u(65) - u(10)) + u(5), -u(13)), -1, 0},
     };
     olvi->setCart(3);
     for (const Case& c : cases) {
@@ -242,6 +245,9 @@ TEST_F(CarryTest, CartPlacementsByVenue)
         const bool mirrored = (olvi->getCartAnim()->mDrawSpec.mFlags & ZI50::TDrawSpec::kFlipHorizontal) != 0;
         EXPECT_EQ(mirrored, c.side < 0);
     }
+    // On the rising run a cart on her left stands down the slope, and
+    // stays so turned there and back.
+    olvi->setLocationGridSprite(ZI50::TVec2(0, 30));
     olvi->setPostionCart(KOlvi::CART_LEFT_DOWN);
     olvi->resetDirCart();
     EXPECT_EQ(olvi->getCartDir(), KOlvi::CART_LEFT_DOWN);
@@ -254,18 +260,31 @@ TEST_F(CarryTest, TheCartFollowsTheWalkAndTurnsAwayFromTheFloorsEnds)
     {
         void (KCharacter::*turn)();
         KOlvi::cartDir_t dir;
-    } walks[] = {{&KCharacter::setWalkLeft, KOlvi::CART_LEFT},        {&KCharacter::setWalkRight, KOlvi::CART_RIGHT},
-                 {&KCharacter::setWalkRightDown, KOlvi::CART_RIGHT_DOWN}, {&KCharacter::setWalkLeftDown, KOlvi::CART_LEFT_DOWN},
-                 {&KCharacter::setWalkLeftUp, KOlvi::CART_LEFT_UP},   {&KCharacter::setWalkRightUp, KOlvi::CART_RIGHT_UP}};
+        int column;  // on the test board's flat (0-19, 40-59), rising (20-39) or falling (60-79) run
+    } walks[] = {{&KCharacter::setWalkLeft, KOlvi::CART_LEFT, 10},
+                 {&KCharacter::setWalkRight, KOlvi::CART_RIGHT, 50},
+                 {&KCharacter::setWalkRightDown, KOlvi::CART_RIGHT_DOWN, 68},
+                 {&KCharacter::setWalkLeftDown, KOlvi::CART_LEFT_DOWN, 30},
+                 {&KCharacter::setWalkLeftUp, KOlvi::CART_LEFT_UP, 70},
+                 {&KCharacter::setWalkRightUp, KOlvi::CART_RIGHT_UP, 28}};
     for (const auto& w : walks) {
+        olvi->setLocationGridSprite(ZI50::TVec2(0, (float)w.column));
         (olvi.get()->*w.turn)();
-        EXPECT_EQ(olvi->getCartDir(), w.dir);
+        EXPECT_EQ(olvi->getCartDir(), w.dir) << "column " << w.column;
     }
-    // Standing near the last column of the floor (80 here): cart to her left.
+    // The side follows the walk, the pictures the floor under the cart:
+    // walking right from the top of the rise, the cart ahead is already on
+    // the flat.
+    olvi->setLocationGridSprite(ZI50::TVec2(0, 37));
+    olvi->setWalkIdle();
+    olvi->setWalkRightUp();
+    EXPECT_EQ(olvi->getCartDir(), KOlvi::CART_RIGHT);
+    // Standing near the last column of the floor (80 here): cart to her
+    // left, up the falling run there.
     olvi->setPostionCart(KOlvi::CART_RIGHT);
     olvi->setLocationGridSprite(ZI50::TVec2(0, 68));
     olvi->setWalkIdle();
-    EXPECT_EQ(olvi->getCartDir(), KOlvi::CART_LEFT);
+    EXPECT_EQ(olvi->getCartDir(), KOlvi::CART_LEFT_UP);
     // Near the first: to her right.
     olvi->setLocationGridSprite(ZI50::TVec2(0, 8));
     olvi->updateCartLocStand();

@@ -5,6 +5,7 @@
 // leave with their time or the level's end, giving their papers back.
 #include "level_world.h"
 #include "addons/fxsprite/fxfactory.h"
+#include "tarrowin/characters/olvi.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/torvek.h"
 #include "tarrowin/guests/customersqueue.h"
@@ -45,7 +46,8 @@ std::vector<std::string> childNames(KStage& s)
         {s.mHud, "hud"}, {s.mCustomerQueue, "lobbyqueue"}, {s.mEmptyLayer, "empty"},
         {s.mLobbyCounter, "counter"}, {s.mTorvekContainer, "torvek"}, {s.mLuggageLayer, "luggage"},
         {s.mWakeUpPhone, "phone"}, {s.mBatsLayer, "bats"}, {s.mMap, "map"}, {s.mBackground, "background"},
-        {s.mEffectsLayer, "effects"}, {s.mCustomerContainer, "guests"}, {s.mTrashContainer, "trash"}};
+        {s.mEffectsLayer, "effects"}, {s.mCustomerContainer, "guests"}, {s.mTrashContainer, "trash"},
+        {std::shared_ptr<KGameEntity>(s.mOlvi), "heroine"}};
     std::vector<std::string> out;
     for (const auto& child : s.getChildren()) {
         std::string name = "?";
@@ -73,7 +75,8 @@ TEST(StageScene, ChildOrderAfterLoadingFollowsTheVenue)
 {
     struct Case { int venue; std::vector<std::string> last; } cases[] = {
         {1, {"effects", "luggage", "queue", "blackout", "toppest", "hud", "lobbyqueue", "empty"}},
-        {3, {"counter", "torvek", "luggage", "queue", "blackout", "toppest", "hud", "lobbyqueue", "empty"}},
+        // The heroine over the reception desk, under the luggage on it.
+        {3, {"counter", "heroine", "torvek", "luggage", "queue", "blackout", "toppest", "hud", "lobbyqueue", "empty"}},
         {5, {"luggage", "queue", "blackout", "toppest", "hud", "lobbyqueue", "empty", "bats"}},
     };
     for (const Case& c : cases) {

@@ -171,7 +171,7 @@ ZI50::TVec2 KElevator::riderPlace() const
     else if (mAngle == ANGLE_RISING)
         k = kScaled(35);
     const ZI50::TVec2 cabin = mCabin ? mCabin->getLocation() : mPosition;
-    return cabin + ZI50::TVec2((float)(kScaled(20) + kScaled(15)), (float)(kScaled(80) + k));
+    return cabin + ZI50::TVec2((float)(kScaled(20) + kScaled(15)), (float)(kScaled(80) + k) + slopeDrop(true));
 }
 
 void KElevator::placeRider(const std::shared_ptr<KGameAnimatedSprite>& rider, bool flip)
@@ -241,6 +241,7 @@ void KElevator::getOutRiders(elevator_request_t& request)
         if (!rider)
             continue;
         mRiders.remove(rider);
+        mRiderLoads.erase(rider.get());
         if (mCabin)
             mCabin->RemoveChild(rider);
         if (flipped)

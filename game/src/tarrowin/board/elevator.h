@@ -19,6 +19,7 @@
 #include "toskel/logic/gameentity.h"
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -93,6 +94,11 @@ public:
                          bool flip, std::function<void()> onGetIn, std::function<void()> onGetOut,
                          const std::weak_ptr<KGameEntity>& owner, bool priority, int delay);
     bool hasRequest() const { return !mRequests.empty(); }
+    // What a rider takes along (the heroine's cart and what she holds): drawn
+    // right after the rider while it rides, given the screen point where the
+    // rider's feet are drawn; dropped when the rider gets out.
+    void setRiderLoad(const std::shared_ptr<KGameAnimatedSprite>& rider,
+                      std::function<void(const ZI50::TVec2&)> draw);
     // Velocity 0, motion stopped, cabin parked at the current floor.
     void stop();
 
@@ -137,6 +143,9 @@ public:
     // inside), from the highest served floor's hole to the lowest's, the
     // lobby's or the first floor's. Empty without the cabin's picture or holes.
     ZI50::TRect getShaftOpening(bool lobby = true) const;
+    // The cabin's inside picture as the drawing places it (moved onto the
+    // screen by what it lacks there), whatever the last drawing did.
+    ZI50::TRect cabinInsideBox() const;
 
     // Dims the shaft, the cabin and the door frames (0 undims).
     void setOpaque(float alpha);
@@ -162,6 +171,12 @@ protected:
     void placeRider(const std::shared_ptr<KGameAnimatedSprite>& rider, bool flip);
     // Where riders stand in the cabin (their feet), on the screen.
     ZI50::TVec2 riderPlace() const;
+    // How far the shaft's and the cabin's pictures (or, riders, the riders
+    // in the cabin) are drawn lower than the venue's tables put them: on the
+    // manor's rising wall those tables stand the cabin above the corridor's
+    // floor at the shaft, and whoever waited there seemed to stand on the
+    // wall under it.
+    float slopeDrop(bool riders = false) const;
     // The riders in the cabin, drawn as themselves, moved with the cabin's
     // pictures by shift (elevator_riders.cpp).
     void drawRiders(const ZI50::TDrawSpec& cabinSpec, const ZI50::TVec2& shift);
@@ -194,6 +209,7 @@ protected:
     int mCurrentFloor;
     int mDestinationFloor;
     std::list<elevator_request_t> mRequests;
+    std::map<const KGameAnimatedSprite*, std::function<void(const ZI50::TVec2&)>> mRiderLoads;
     float mMaxSpeed;
     float mIdleSpeed;
     ZI50::TVec2 mVelocity;

@@ -2,12 +2,14 @@
 // (the heroine standing still in her own look, guests in their own kinds
 // and colours), between the cabin's inside and its door, side by side
 // around the middle of the cabin when several ride together. A rider is hidden while it rides, so that it
-// leaves the scene; the cabin shows it just for its own drawing.
+// leaves the scene; the cabin shows it just for its own drawing, and what it
+// takes along (the heroine's cart and what she holds) right after it.
 // Depends on elevator.h, toskel/media/gamesprite.h, toskel/screenscale.h.
 #include "tarrowin/board/elevator.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,6 +37,13 @@ void drawShown(ZI50::TSprite& sprite, const ZI50::TDrawSpec& parent)
 }
 
 } // namespace
+
+void KElevator::setRiderLoad(const std::shared_ptr<KGameAnimatedSprite>& rider,
+                             std::function<void(const ZI50::TVec2&)> draw)
+{
+    if (rider)
+        mRiderLoads[rider.get()] = std::move(draw);
+}
 
 void KElevator::drawRiders(const ZI50::TDrawSpec& cabinSpec, const ZI50::TVec2& shift)
 {
@@ -65,5 +74,8 @@ void KElevator::drawRiders(const ZI50::TDrawSpec& cabinSpec, const ZI50::TVec2& 
         rider->mDrawSpec.mMatrix.SetTranslation(feet.x, feet.y);
         drawShown(*rider, cabinSpec);
         rider->mDrawSpec.mMatrix.SetTranslation(at.x, at.y);
+        const auto load = mRiderLoads.find(rider.get());
+        if (load != mRiderLoads.end() && load->second)
+            load->second(cabin + feet);
     }
 }

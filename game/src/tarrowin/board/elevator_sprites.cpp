@@ -28,6 +28,14 @@ const Offset kFrameOffset[3][5] = {
     {{0, -4}, {0, 0}, {0, -35}, {0, 0}, {0, -19}},
 };
 
+// Design units the manor's rising-wall shaft is drawn lower than its table
+// offsets: its cabin's floor then meets the corridor's floor line at the
+// shaft, where characters wait and get out.
+const int kManorRisingDrop = 19;
+// And its riders: their feet a little above the cabin's lower edge, as in
+// the other shafts.
+const int kManorRisingRiderDrop = 31;
+
 // The cabin's drawing offsets (Y, X, OY, OX) by venue and angle.
 struct CabinOffsets { int y, x, oy, ox; };
 CabinOffsets cabinOffsets(int venue, angles_t angle)
@@ -172,8 +180,9 @@ void KElevator::setPosition(const ZI50::TVec2& lobbyPosition)
         const ZI50::TVec2 base = lobbyPosition + ZI50::TVec2(0, (float)(k - floor * kScaled(120)));
         const Offset& h = kHoleOffset[a][v];
         const Offset& f = kFrameOffset[a][v];
-        mHoles[i]->setLocation(base + ZI50::TVec2((float)kScaled((float)h.x), (float)kScaled((float)h.y)));
-        mDoorFrames[i]->setLocation(base + ZI50::TVec2((float)kScaled((float)f.x), (float)kScaled((float)f.y)));
+        mHoles[i]->setLocation(base + ZI50::TVec2((float)kScaled((float)h.x), (float)kScaled((float)h.y) + slopeDrop()));
+        mDoorFrames[i]->setLocation(base +
+                                    ZI50::TVec2((float)kScaled((float)f.x), (float)kScaled((float)f.y) + slopeDrop()));
         ++i;
     }
 }
@@ -204,6 +213,28 @@ ZI50::TRect KElevator::getShaftOpening(bool lobby) const
     return opening;
 }
 
+float KElevator::slopeDrop(bool riders) const
+{
+    if (getVenue() != 5 || mAngle != ANGLE_RISING)
+        return 0.0f;
+    return (float)kScaled(riders ? kManorRisingRiderDrop : kManorRisingDrop);
+}
+
+ZI50::TRect KElevator::cabinInsideBox() const
+{
+    if (!mInside || !mInside->GetTexture())
+        return ZI50::TRect();
+    const CabinOffsets o = cabinOffsets(getVenue(), mAngle);
+    const ZI50::TVec2 at = mPosition - ZI50::TVec2((float)kScaled((float)o.x),
+                                                   (float)kScaled((float)o.y) + (float)mCabinOffset - slopeDrop());
+    // The picture where it stands now, moved to where the drawing puts it.
+    const ZI50::TRect now = mInside->GetScreenRect(0);
+    const ZI50::TVec2 d = at - mInside->getLocation();
+    ZI50::TRect r(now.left + (int)d.x, now.top + (int)d.y, now.right + (int)d.x, now.bottom + (int)d.y);
+    const ZI50::TVec2 shift = moveOntoScreen(r);
+    return ZI50::TRect(r.left + (int)shift.x, r.top + (int)shift.y, r.right + (int)shift.x, r.bottom + (int)shift.y);
+}
+
 void KElevator::setOpaque(float alpha)
 {
     if (getSprite())
@@ -222,7 +253,7 @@ void KElevator::draw()
     const int venue = getVenue();
     const CabinOffsets o = cabinOffsets(venue, mAngle);
     const float X = (float)kScaled((float)o.x);
-    const float Y = (float)kScaled((float)o.y);
+    const float Y = (float)kScaled((float)o.y) - slopeDrop();
     const float offset = (float)mCabinOffset;
 
     const ZI50::TDrawSpec& cabinSpec = mCabin->mDrawSpec;

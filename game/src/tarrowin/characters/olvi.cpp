@@ -305,7 +305,39 @@ void KOlvi::onDestinyWalk()
 void KOlvi::takeElevator()
 {
     KCharacter::takeElevator();
-    parkCartAtLift();
+    // The cart and what she holds ride with her: the lift draws them where
+    // it draws her.
+    std::shared_ptr<KElevator> lift = mRoute.empty() ? nullptr : mRoute.front().elevator.lock();
+    if (!lift || !mBodySprite)
+        return;
+    mRideFrom = mBodySprite->getLocation();
+    std::weak_ptr<KOlvi> weak = selfAs<KOlvi>();
+    lift->setRiderLoad(mBodySprite, [weak](const ZI50::TVec2& feet) {
+        if (std::shared_ptr<KOlvi> self = weak.lock())
+            self->drawRidingLoad(feet);
+    });
+}
+
+bool KOlvi::isBodyInCabin() const
+{
+    return mBodySprite && mBodyContainer && mBodySprite->GetParent() != mBodyContainer.get();
+}
+
+void KOlvi::drawRidingLoad(const ZI50::TVec2& feet)
+{
+    // Her sprite holds what is in her hands (her body rides apart); the
+    // cart hangs in its layer. Both are hidden while she rides and drawn
+    // here, moved as far as her body was.
+    mRideShift = feet - mRideFrom;
+    const ZI50::TDrawSpec spec(mRideShift, 1.0f, 1.0f, 0);
+    for (const std::shared_ptr<KGameSprite>& sprite : {getSprite(), mHasCart ? mCartSprite : nullptr}) {
+        if (!sprite || (sprite != getSprite() && !sprite->GetParent()))
+            continue;
+        const bool visible = sprite->IsVisible();
+        sprite->SetVisible(true);
+        sprite->Draw(spec, -1);
+        sprite->SetVisible(visible);
+    }
 }
 
 void KOlvi::onElevator()
@@ -320,8 +352,8 @@ void KOlvi::onElevator()
 void KOlvi::arriveElevator(int floor)
 {
     mOnElevator = false;
-    mCartParked = false;
     KCharacter::arriveElevator(floor);
+    followCart();
 }
 
 // --- sleepwalking guests ---

@@ -162,9 +162,15 @@ public:
     void setOpaqueCart(float alpha);
     void setLocationCart(const ZI50::TVec2& p);
     void setPostionCart(cartDir_t dir);
-    // The cart's point in placement dir with her feet at feet, and the
-    // frame of its pictures there (0 down a slope, 1 flat, 2 up).
+    // The cart's point in placement dir with her feet at feet: beside her,
+    // its wheels on her floor's line there (sloping or not), and the frame
+    // of its pictures (0 down a slope, 1 flat, 2 up).
     ZI50::TVec2 cartPointFor(cartDir_t dir, ZI50::TVec2 feet) const;
+    // The placement on dir's side that fits the slope of the floor under
+    // the cart there (flat, up or down).
+    cartDir_t fitCartToFloor(cartDir_t dir, ZI50::TVec2 feet) const;
+    // Her floor's feet line at screen x (between two columns' points).
+    float floorLineAt(float x) const;
     static int cartFrameFor(cartDir_t dir);
     static bool isCartLeft(cartDir_t dir);
     // The placement on her other side (the cart turned round).
@@ -176,18 +182,19 @@ public:
     // The cart follows the walking direction.
     void updateCartLoc();
 
-    // --- where the cart stands (olvi_cartstand.cpp) ---
+    // --- which side the cart stands on (olvi_cartstand.cpp) ---
     // The standing cart turns away from a floor end and fits the slope, then
-    // takes the placement that hides least (placeStandingCart).
+    // takes the side that hides least (placeStandingCart).
     void updateCartLocStand();
-    // Her side as placed, her other side or her back, whichever hides least:
-    // first nothing of the room she serves (its door, number, plate and
-    // stars, guests, bubble and hearts) and nothing off the screen, then no
-    // post, shaft opening or room's laundry bag or dish, then as little as it
-    // can of the other doors, bubbles and hearts.
+    // Her side as placed or her other side, whichever hides least: first
+    // nothing of the room she serves (its door, number, plate and stars,
+    // guests, bubble and hearts) and nothing off the screen, then no post,
+    // shaft opening or room's laundry bag or dish, then as little as it can
+    // of the other doors, bubbles and hearts.
     void placeStandingCart();
-    // The cart hangs in the stage's cart layer (under the guests) and
-    // follows her there every update; parked by a lift while she rides.
+    // The cart hangs in the stage's cart layer, which the board draws under
+    // its doors, and stands beside her there every update; riding, it is
+    // drawn with her in the cabin instead.
     void followCart();
     // What the cart would hide standing at box, in square pixels, by how
     // much it matters: what it must not hide, what it should not, the rest.
@@ -209,18 +216,17 @@ public:
     ZI50::TRect cartBoxAt(cartDir_t dir, ZI50::TVec2 p) const;
     // Where she stands to serve a room: its own stand point.
     ZI50::TVec2 standAt(const std::shared_ptr<KRoom>& room) const override;
-    // Where no placement beside her spares the room served and the screen
-    // (and the posts and shafts), the nearest column of her floor and slope
-    // where the cart does: its placement, shift and move from her feet
-    // (left as they are where there is none).
-    void leaveCartNearBy(const std::shared_ptr<KRoom>& served, cartDir_t* dir, int* shift, ZI50::TVec2* moved) const;
     // Walking, the cart she pushes goes behind her where in front it would
     // leave the screen or run into the opening of the lift she walks to.
     void guardPushedCart();
-    // Waiting for a lift, she leaves the cart beside its opening; it stays
-    // there in sight while she rides and comes along when she gets out.
-    void parkCartAtLift();
-    bool isCartParked() const { return mCartParked; }
+    // While she rides, the lift draws her body in the cabin with her feet at
+    // feet (screen), then this: what she holds and her cart, moved with her.
+    void drawRidingLoad(const ZI50::TVec2& feet);
+    // Her body is in a lift's cabin (from getting in until getting out).
+    bool isBodyInCabin() const;
+    // How far the lift last drew her body from where it stood when she
+    // asked for the ride (what drawRidingLoad moved her load by).
+    ZI50::TVec2 rideShift() const { return mRideShift; }
     bool hasCart() const { return mHasCart; }
     int getCartSlots() const { return mCartSlots; }
     cartDir_t getCartDir() const { return mCartDir; }
@@ -364,12 +370,11 @@ protected:
     std::shared_ptr<KGameAnimatedSprite> mCartAnim;
     std::shared_ptr<KGameAnimatedSprite> mCartMask;
     std::shared_ptr<KGameSprite> mCartSprite;
-    // Where the cart stands from her sprite's point, while it hangs apart.
-    ZI50::TVec2 mCartOffset;
     // The cart went behind her on this stretch of her walk (guardPushedCart).
     bool mCartTrailing = false;
-    // The cart stands by the lift she rides (parkCartAtLift).
-    bool mCartParked = false;
+    // Where her body stood when she asked for a lift (drawRidingLoad).
+    ZI50::TVec2 mRideFrom;
+    ZI50::TVec2 mRideShift;
     // The room she serves now: the last arrival at a room or its group,
     // until her next action starts.
     std::weak_ptr<KRoom> mServedRoom;

@@ -1,10 +1,11 @@
 // KOlvi: the cart. Its body and mask animations ("cartanim<slots>.xml",
 // "cartanimmask<slots>.xml", the mask mirrored by a file of its own) sit in
-// a container sprite under the heroine's sprite, at one of six placements:
-// left or right of her on the flat, up or down a slope on either side. The
-// placement follows her walking direction, turns away from the ends of a
-// floor and fits the slope beside her when she stands (where it stands then,
-// and where she stands with it: olvi_cartstand.cpp).
+// a container sprite that stands at her side, at one of six placements:
+// left or right of her, flat, up or down a slope. The side follows her
+// walking direction and turns away from the ends of a floor; the slope
+// pictures and the height follow the floor under the cart, so that its
+// wheels stay on the corridor's line wherever it bends (which side it takes
+// standing: olvi_cartstand.cpp).
 // Depends on olvi.h, level/stageservices.h, board/map.h, toskel factory and media.
 #include "cv/animatedtexture.h"
 #include "tarrowin/board/map.h"
@@ -14,6 +15,7 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
+#include <cmath>
 
 namespace {
 ZI50::str cartAsset(const char* base, int slots, const char* tail)
@@ -21,32 +23,28 @@ ZI50::str cartAsset(const char* base, int slots, const char* tail)
     return ZI50::str::getFormattedUnsafe("hotel/misc/cart/%s%d%s", base, slots, tail);
 }
 
-// Extra placement of the cart by placement and venue, in units.
-ZI50::TVec2 venueAdjustment(KOlvi::cartDir_t dir, int venue)
+// Extra placement of the cart by placement and venue, in units: across
+// only; its height is the floor's under it (cartPointFor).
+float venueShift(KOlvi::cartDir_t dir, int venue)
 {
     auto u = [](int n) { return (float)kScaled((float)n); };
     switch (dir) {
-    case KOlvi::CART_LEFT: return venue == 3 ? ZI50::TVec2(0, -u(3) - u(3)) : ZI50::TVec2(0, 0);
-    case KOlvi::CART_RIGHT: return venue == 3 ? ZI50::TVec2(-u(6), 0) : ZI50::TVec2(0, 0);
+    case KOlvi::CART_LEFT: return 0;
+    case KOlvi::CART_RIGHT: return venue == 3 ? -u(6) : 0;
     case KOlvi::CART_RIGHT_UP:
         if (venue == 3)
-            return ZI50::TVec2(-u(2), -u(32));
-        if (venue == 5)
-            return ZI50::TVec2(u(3), -u(30));
-        return ZI50::TVec2(u(8), -u(18));
-    case KOlvi::CART_RIGHT_DOWN: return ZI50::TVec2(-u(7), 0);
+            return -u(2);
+        return venue == 5 ? u(3) : u(8);
+    case KOlvi::CART_RIGHT_DOWN: return -u(7);
     case KOlvi::CART_LEFT_UP:
         if (venue == 1)
-            return ZI50::TVec2(u(2), -u(23));
+            return u(2);
         if (venue == 3)
-            return ZI50::TVec2(-u(9), -u(33));
-        if (venue == 5)
-            return ZI50::TVec2(-u(10), -u(18));
-        return ZI50::TVec2(0, 0);
-    case KOlvi::CART_LEFT_DOWN:
-        return venue == 2 ? ZI50::TVec2(u(5), -u(7) + u(14)) : ZI50::TVec2(u(5), -u(7));
+            return -u(9);
+        return venue == 5 ? -u(10) : 0;
+    case KOlvi::CART_LEFT_DOWN: return u(5);
     }
-    return ZI50::TVec2(0, 0);
+    return 0;
 }
 } // namespace
 
@@ -142,14 +140,50 @@ int KOlvi::cartFrameFor(cartDir_t dir)
     return dir == CART_RIGHT_UP || dir == CART_LEFT_UP ? 2 : 0;
 }
 
+float KOlvi::floorLineAt(float x) const
+{
+    std::shared_ptr<KMap> map = getMap();
+    if (!map)
+        return 0;
+    // Every column is as wide, whatever the slope: the column under x, and
+    // the feet line between its two neighbours.
+    const int floor = (int)mLocationGrid.x;
+    const float x0 = feetAt(floor, 0).x;
+    const float at = (x - x0) / KMap::TOPOLOGY_SIZE_COLUMN;
+    const int c = (int)std::floor(at);
+    const float t = at - (float)c;
+    return feetAt(floor, c).y * (1.0f - t) + feetAt(floor, c + 1).y * t;
+}
+
 ZI50::TVec2 KOlvi::cartPointFor(cartDir_t dir, ZI50::TVec2 feet) const
 {
+    ZI50::TVec2 p = feet;
     if (isCartLeft(dir))
-        feet.x -= offsetCart.y - (float)kScaled(10);
+        p.x -= offsetCart.y - (float)kScaled(10);
     else
-        feet.x += offsetCart.x;
-    feet.y += offsetCart.z;
-    return feet + venueAdjustment(dir, getVenue());
+        p.x += offsetCart.x;
+    p.x += venueShift(dir, getVenue());
+    // Its wheels on the floor's line where it stands, the height above
+    // them as beside her on the flat.
+    p.y += offsetCart.z + floorLineAt(p.x) - floorLineAt(feet.x);
+    return p;
+}
+
+KOlvi::cartDir_t KOlvi::fitCartToFloor(cartDir_t dir, ZI50::TVec2 feet) const
+{
+    const bool left = isCartLeft(dir);
+    std::shared_ptr<KMap> map = getMap();
+    if (!map)
+        return dir;
+    // The slope under the middle of the cart on that side.
+    const float x = cartPointFor(left ? CART_LEFT : CART_RIGHT, feet).x;
+    const float x0 = feetAt((int)mLocationGrid.x, 0).x;
+    const int column = (int)std::lround((x - x0) / KMap::TOPOLOGY_SIZE_COLUMN);
+    switch (map->getAngleForColumn(column)) {
+    case ANGLE_RISING: return left ? CART_LEFT_DOWN : CART_RIGHT_UP;
+    case ANGLE_FALLING: return left ? CART_LEFT_UP : CART_RIGHT_DOWN;
+    default: return left ? CART_LEFT : CART_RIGHT;
+    }
 }
 
 void KOlvi::setPostionCart(cartDir_t dir)
@@ -159,7 +193,6 @@ void KOlvi::setPostionCart(cartDir_t dir)
     mCartSide = isCartLeft(dir) ? -1 : 1;
     flipAnimCart(isCartLeft(dir));
     const ZI50::TVec2 p = cartPointFor(dir, getLocationSprite());
-    mCartOffset = p - getLocationSprite();
     setLocationCart(p);
 
     const int frame = cartFrameFor(dir);
@@ -177,8 +210,10 @@ void KOlvi::changeCartDirection(bool toLeft)
 {
     if (!mHasCart || !mCartAnim)
         return;
-    // A cart already on the side asked for stays as it is placed.
-    setPostionCart(isCartLeft(mCartDir) == toLeft ? mCartDir : mirroredCartDir(mCartDir));
+    // A cart already on the side asked for stays on it; either way it
+    // takes the floor's slope there.
+    const cartDir_t side = isCartLeft(mCartDir) == toLeft ? mCartDir : mirroredCartDir(mCartDir);
+    setPostionCart(fitCartToFloor(side, getLocationSprite()));
 }
 
 void KOlvi::setCartLeft()
@@ -206,18 +241,19 @@ void KOlvi::updateCartLoc()
         return;
     // A new stretch of the walk: she pushes the cart again.
     mCartTrailing = false;
-    mCartParked = false;
+    cartDir_t side;
     switch (getDirection()) {
-    case kDirLeft: setPostionCart(CART_LEFT); break;
-    case kDirRight: setPostionCart(CART_RIGHT); break;
-    case kDirDown:
-    case kDirRightDown: setPostionCart(CART_RIGHT_DOWN); break;
-    case kDirLeftDown: setPostionCart(CART_LEFT_DOWN); break;
+    case kDirLeft:
+    case kDirLeftDown:
     case kDirUp:
-    case kDirLeftUp: setPostionCart(CART_LEFT_UP); break;
-    case kDirRightUp: setPostionCart(CART_RIGHT_UP); break;
-    default: break;
+    case kDirLeftUp: side = CART_LEFT; break;
+    case kDirRight:
+    case kDirDown:
+    case kDirRightDown:
+    case kDirRightUp: side = CART_RIGHT; break;
+    default: return;
     }
+    setPostionCart(fitCartToFloor(side, getLocationSprite()));
 }
 
 void KOlvi::flipAnimCart(bool flip)

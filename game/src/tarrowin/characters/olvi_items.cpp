@@ -241,8 +241,9 @@ void KOlvi::updateItemsLoc()
 void KOlvi::keepItemsOnScreen()
 {
     // Her hands are where her body is now: she may have walked or left a
-    // lift since they were last placed.
-    if (!mHasCart || !mCartSprite)
+    // lift since they were last placed. Riding, they stay as she got in:
+    // the lift draws them moved with her body (drawRidingLoad).
+    if ((!mHasCart || !mCartSprite) && !isBodyInCabin())
         updateItemsLoc();
 }
 

@@ -124,7 +124,8 @@ public:
     virtual std::shared_ptr<KGameEntity> getEffectsLayer() const = 0;
     // Drawn over the guests: the door's number plates and stars.
     virtual std::shared_ptr<KGameEntity> getDoorLabelLayer() const = 0;
-    // Drawn under the posts and the guests: the heroine's cart.
+    // Drawn under the doors, numbers, posts, guests and bubbles (the board
+    // draws it): the heroine's cart.
     virtual std::shared_ptr<KGameEntity> getCartLayer() const = 0;
     // How much of box (square pixels) covers what a player reads: the doors
     // of the rooms other than own, the posts, the bubbles and hearts of the

@@ -553,6 +553,11 @@ protected:
     // buffet only when withBuffet) into the board's still background and
     // lets their pictures go; reload loads the posts' pictures first.
     void bakeStillPosts(bool withBuffet, bool reload);
+    // loadGame's very last step: the heroine is drawn over every post she
+    // stands at or walks past and over the reception desk (not over the
+    // buffet table of the hotels where she stands behind it), still under
+    // the luggage on the counter, the tap marks and the HUD.
+    void keepHeroineOverFurniture();
 
 private:
     // loadGame's venue effects (stage_scene.cpp).

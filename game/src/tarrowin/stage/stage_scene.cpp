@@ -37,8 +37,10 @@
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -103,9 +105,12 @@ void KStage::loadGame()
     // The peeking lady stands on the board's floor behind what stands on
     // it: a post at the screen's edge stays in sight while she peeks.
     loadMisteriousLady();
-    // The heroine's cart stands over the board (its walls, doors and
-    // shafts) but under every post, guest and bubble of the level.
-    mCartLayer = newContainer();
+    // The heroine's cart: the board draws it over its walls and shafts and
+    // under its doors, so that it stands under every door, number, post,
+    // guest and bubble of the level (it is no child of the stage).
+    mCartLayer = KFactory::addGenericEntity(nullptr);
+    if (mMap)
+        mMap->setCartHolder(mCartLayer->getSprite());
     loadObstacleContainer();
     loadDogFoodContainer();
     loadSwitchContainer();
@@ -172,6 +177,35 @@ void KStage::loadGame()
     checkHighLightFruitPost();
     resetVenuePostLocations();
     loadAmbientEffects();
+    keepHeroineOverFurniture();
+}
+
+void KStage::keepHeroineOverFurniture()
+{
+    const std::shared_ptr<KGameEntity> olvi = olviEntity();
+    if (!olvi || olvi->getEntityParent().get() != this)
+        return;
+    std::vector<std::shared_ptr<KGameEntity>> furniture = {mLobbyCounter,  mCloset,        mTrashContainer,
+                                                           mMopPost,       mFruitPost,     mNewspaperPost,
+                                                           mDogFoodContainer, mRadioContainer, mWakeUpPhone};
+    if (mCloset) {
+        furniture.push_back(mCloset->getTowelPost());
+        furniture.push_back(mCloset->getPillowPost());
+    }
+    for (const auto& dispenser : mBeverageDispensers)
+        furniture.push_back(dispenser);
+    // Those drawn after her go just under her, in the order they had.
+    bool after = false;
+    for (const std::shared_ptr<KGameEntity>& child : getChildren()) {
+        if (child == olvi) {
+            after = true;
+            continue;
+        }
+        if (!after || std::find(furniture.begin(), furniture.end(), child) == furniture.end())
+            continue;
+        removeEntity(child);
+        addBeforeEntity(child, olvi);
+    }
 }
 
 void KStage::resetVenuePostLocations()
