@@ -6,7 +6,8 @@
 //   first frame to their last as they rise, none drawn over another;
 // - the groups at the top floor's doors ask for wake-up calls: every frame
 //   of each ringing clock (its burst included) is drawn whole on the screen,
-//   and the pop-ups of the calls she answers at the doors too.
+//   its points clear of the top edge, and the pop-ups of the calls she
+//   answers at the doors too.
 #include "autoplay_world.h"
 #include "busystage.h"
 #include "playeraim.h"
@@ -211,9 +212,11 @@ TEST(AutoplayTopFloor, RingingClocksAndTheirScoresStayWholeOnTheScreen)
                 ASSERT_TRUE(group->isWakeUpRinging()) << "room " << group->getRoom()->getNumber();
                 const aim::Frame clock = aim::PictureOf(group->getWakeUpClock());
                 ASSERT_FALSE(clock.empty()) << "the clock of room " << group->getRoom()->getNumber() << " is drawn";
-                if (!topfloor::OnScreen(clock))
+                // Its burst's points clear of the top edge, where they would
+                // read as cut off.
+                if (!topfloor::OnScreen(clock) || clock.y0 < kScaled(4))
                     watch.Fault("the ringing clock of room " + std::to_string(group->getRoom()->getNumber()) + " " +
-                                clock.show() + " leaves the screen");
+                                clock.show() + " reaches the screen's edge");
             }
         }
         // She answers the calls at their doors.
