@@ -13,6 +13,8 @@
 #include "autoplay_world.h"
 #include "playeraim.h"
 #include "busystage.h"
+#include "cv/sprite.h"
+#include "toskel/media/gamesprite.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"

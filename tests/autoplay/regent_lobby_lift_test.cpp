@@ -9,6 +9,7 @@
 #include "tarrowin/board/map.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/screenscale.h"
 #include <gtest/gtest.h>
 
 TEST(RegentLobbyLift, NoMarbleShowsUnderTheCarAtTheLobby)

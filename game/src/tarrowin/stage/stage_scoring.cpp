@@ -21,6 +21,7 @@
 #include "toskel/dataparser.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/logic/gamescript.h"
+#include "toskel/media/gamesprite.h"
 #include "cv/script.h"
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
