@@ -115,7 +115,7 @@ keep_costs() {
 # hotel 1 and on each hotel's last level (its busiest: every post, guest kind and
 # disaster of the hotel); the optimised gcc tree runs the repeats, and the
 # campaigns (each hotel's levels played in order, with the upgrades their scores buy).
-repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|Hotels/AutoplayCartStands\..*/endless[0-9]*|AutoplayLiftCars\..*|AutoplayLobbyLayout\..*|CampaignAutoplay\..*|CampaignLimits/.*)$'
+repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|Hotels/AutoplayCartStands\..*/endless[0-9]*|AutoplayLiftCars\..*|AutoplayLobbyLayout\..*|AutoplayTopFloor\..*|CampaignAutoplay\..*|CampaignLimits/.*)$'
 
 # The whole-program runs (the real program driven through its menus and levels)
 # and the loops over every level's data spend most of their time in the engine

@@ -7,6 +7,7 @@
 // four waiting groups; in every hotel the first row of luggage places stands
 // clear of four waiting groups and of the heroine at the start.
 #include "autoplay_world.h"
+#include "playeraim.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/characters/torvek.h"
@@ -304,10 +305,12 @@ TEST(AutoplayLobbyLayout, LuggagePlacesStandClearOfTheWaitingGroupsAndTheHeroine
     }
 }
 
-// The CLOSED sign, once it has slid in, stands clear of the luggage places'
-// first row (a suitcase there stays whole to the eye and to the finger) and,
-// where it is drawn in front of the guests, of a full queue.
-TEST(AutoplayLobbyLayout, TheClosedSignStandsClearOfTheLuggage)
+// The CLOSED sign is drawn whole on the screen at every step of its slide;
+// once it has slid in, its foot stands on the lobby floor (not on the wall
+// above it, where nothing holds it), and it stands clear of the luggage
+// places' first row (a suitcase there stays whole to the eye and to the
+// finger) and, where it is drawn in front of the guests, of a full queue.
+TEST(AutoplayLobbyLayout, TheClosedSignSlidesInWholeAndStandsOnTheFloorClearOfTheLuggage)
 {
     autoplay::LevelWorld world;
     for (int level : {2, 12, 23, 35, 45}) {
@@ -317,11 +320,23 @@ TEST(AutoplayLobbyLayout, TheClosedSignStandsClearOfTheLuggage)
         std::vector<std::pair<std::string, Box>> pieces;
         ASSERT_EQ(layFirstRow(*stage, &pieces), 4) << "the level brings four groups with luggage";
         stage->setCloseSign();
-        for (int ms = 0; ms < 2500; ms += 16)
-            world.Step();
         ASSERT_TRUE(stage->mCloseSign && stage->mCloseSign->getSprite());
-        const ZI50::TRect drawn = stage->mCloseSign->getSprite()->GetScreenRect(-1);
+        const std::shared_ptr<KGameSprite> picture = stage->mCloseSign->getSprite();
+        for (int ms = 0; ms < 2500; ms += 16) {
+            // What the picture draws: its ink's columns, all its rows.
+            const aim::Frame ink = aim::InkOf(picture);
+            ASSERT_FALSE(ink.empty()) << "the sign is drawn at " << ms << " ms";
+            EXPECT_TRUE(ink.x0 >= 0 && ink.x1 <= SCREEN_WIDTH && ink.y0 >= 0 && ink.y1 <= SCREEN_HEIGHT)
+                << "at " << ms << " ms of its slide the sign " << ink.show() << " leaves the screen";
+            world.Step();
+        }
+        const ZI50::TRect drawn = picture->GetScreenRect(-1);
         const Box sign{(float)drawn.left, (float)drawn.top, (float)drawn.right, (float)drawn.bottom};
+        // In every hotel's art the lobby's wall meets its floor 110 to 118
+        // pixels below the lobby's top.
+        const float floorLine = stage->getMap()->calculatePosition(0, 0).y + 110.0f;
+        EXPECT_GE(sign.y1, floorLine) << "the sign's foot " << show(sign) << " stands on the wall above the floor ("
+                                      << floorLine << ")";
         for (const auto& piece : pieces)
             EXPECT_FALSE(sign.overlaps(piece.second))
                 << "the CLOSED sign " << show(sign) << " stands over " << piece.first << " " << show(piece.second);

@@ -13,6 +13,8 @@
 #include "autoplay_world.h"
 #include "playeraim.h"
 #include "busystage.h"
+#include "cv/sprite.h"
+#include "toskel/media/gamesprite.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
@@ -296,9 +298,16 @@ TEST_P(PostsStand, ClearOfDoorsLiftsLoungeAndEachOtherWithTheHeroineStoppingUnde
     for (const StandShown& x : fixtures)
         if (x.what.rfind("the shaft", 0) == 0)
             behindDoors.push_back(x);
+    // A window is its view and the frame and sill the wall draws round it,
+    // up to 10 pixels out.
     if (map->mWindowsLayer && map->mWindowsLayer->getSprite())
-        for (const auto& pane : map->mWindowsLayer->getSprite()->mChildren)
-            behindDoors.push_back({"a window", aim::PictureOf(pane), nullptr});
+        for (const auto& pane : map->mWindowsLayer->getSprite()->mChildren) {
+            aim::Frame window = aim::PictureOf(pane);
+            if (window.empty())
+                continue;
+            window.x0 -= 10, window.x1 += 10, window.y0 -= 10, window.y1 += 10;
+            behindDoors.push_back({"a window", window, nullptr});
+        }
     for (const auto& room : map->getRooms()) {
         // What the door's picture draws (a door's frame has clear margins
         // where it swings open).

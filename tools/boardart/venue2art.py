@@ -21,10 +21,13 @@ W = 1024
 # Wall bands of floors 3, 2, 1: (top, floor line, strip end).
 FLOORS = [(0, 118, 154), (154, 272, 308), (308, 426, 462)]
 LOBBY_TOP, LOBBY_FLOOR = 462, 580
-# Holes: the three windows of floor 3 and the fireplace of the lobby. The
-# narrow one stands between the laundry and room 303, clear of every door:
-# right of the middle lift room 304 (levels 19 and 20) takes the wall.
-WINDOWS = [(616, 22, 66, 78), (68, 22, 38, 78), (796, 22, 66, 78)]
+# Holes: the three windows of floor 3 and the fireplace of the lobby. Each
+# is drawn with a frame 9 pixels wide around it and a sill 10 pixels out on
+# each side. The narrow one stands between the laundry and room 303, its
+# frame and sill clear of both; the first stands behind the middle lift's
+# shaft (levels 13 to 20) whole, so that no part of it peeks out beside room
+# 304 (levels 19 and 20), and on the bare wall where there is no such lift.
+WINDOWS = [(610, 22, 56, 78), (70, 22, 30, 78), (796, 22, 66, 78)]
 FIRE = (646, 468, 108, 112)
 FIRE_OPEN = (668, 490, 64, 90)
 

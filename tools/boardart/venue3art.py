@@ -212,14 +212,15 @@ def items():
                    '<ellipse cx="680" cy="%d" rx="18" ry="5" fill="#5a3423"/>' % (FLOORS[0][1] - 26) +
                    rect(677, FLOORS[0][1] - 26, 6, 24, GOLD) + rect(670, FLOORS[0][1] - 4, 20, 3, GOLD) +
                    '<circle cx="684" cy="%d" r="5" fill="#ffffff"/>' % (FLOORS[0][1] - 32)))
+    # The atrium's column by the right wall. None stands at the atrium's
+    # left edge: the right lift's shaft (column 50 in every level) covers
+    # that place down to its car, and the marble's foot showed under the
+    # car as a grey striped block.
     col = ''
-    for x in (ATRIUM + 2, W - 24):
+    for x in (W - 24,):
         col += rect(x, top1, 22, LOBBY_FLOOR - top1, MARBLE) + rect(x + 5, top1, 3, LOBBY_FLOOR - top1, VEIN)
         col += rect(x + 14, top1, 3, LOBBY_FLOOR - top1, VEIN)
-        # The left column stands behind the right lift: its cap and grey
-        # base, wider than the column, showed under the lift's car.
-        if x != ATRIUM + 2:
-            col += rect(x - 4, top1, 30, 12, GOLD, 'rx="2"') + rect(x - 4, LOBBY_FLOOR - 14, 30, 14, '#b8aca0')
+        col += rect(x - 4, top1, 30, 12, GOLD, 'rx="2"') + rect(x - 4, LOBBY_FLOOR - 14, 30, 14, '#b8aca0')
     frames.append(('column', ATRIUM - 2, top1, W - ATRIUM + 2, LOBBY_FLOOR - top1, col))
     # The chairs stand apart: the dog-food bag waits between them, under the
     # mirror, clear of the queue's places and of the luggage's rug.

@@ -210,9 +210,12 @@ TEST_F(ScoringTest, PopUpsStayWholeOnTheScreenWhereTheyWereEarned)
 {
     // A pop-up's box is 190 x 50 units, drawn centred on its point (the text
     // right-aligned in it), wider for a longer line: a top-floor room's points
-    // rise on the top floor, and no text leaves the screen or breaks over two
-    // lines, the lost guests' label and a fast luggage's included.
+    // rise on the top floor, and no text leaves the screen as it rises or
+    // breaks over two lines, the lost guests' label and a fast luggage's
+    // included. The points, the label over them and the tip under them move
+    // together at an edge: one is never pushed onto another.
     const float w = (float)kScaled(190), h = (float)kScaled(50);
+    const float rise = KPopUpScore::rise(1000), top = h / 2 + rise;
     struct Case {
         const char* what;
         ZI50::TVec2 at;
@@ -220,14 +223,15 @@ TEST_F(ScoringTest, PopUpsStayWholeOnTheScreenWhereTheyWereEarned)
         ZI50::TVec2 expected;  // the points' box
     } cases[] = {
         {"a top-floor room", ZI50::TVec2(300, (float)kScaled(50)), "", ZI50::TVec2(300, (float)kScaled(50))},
-        {"above the screen", ZI50::TVec2(300, -40), "", ZI50::TVec2(300, h / 2)},
+        {"above the screen", ZI50::TVec2(300, -40), "", ZI50::TVec2(300, top)},
+        {"a label above the screen", ZI50::TVec2(300, -40), "Clean room x3", ZI50::TVec2(300, top + kScaled(15))},
         {"past the left edge", ZI50::TVec2(-90, 300), "Customers lost!!", ZI50::TVec2(w / 2, 300)},
         {"a long label at the left edge", ZI50::TVec2(0, 300), "Luggage x2 Fast Service", ZI50::TVec2(w / 2, 300)},
         {"a clean room's label at the left edge", ZI50::TVec2(10, 300), "Clean room x2", ZI50::TVec2(w / 2, 300)},
         {"a long label at the right edge", ZI50::TVec2(1000, 300), "Luggage x2 Fast Service",
          ZI50::TVec2(SCREEN_WIDTH - w / 2, 300)},
         {"past the right edge", ZI50::TVec2(1000, 300), "", ZI50::TVec2(SCREEN_WIDTH - w / 2, 300)},
-        {"below the screen", ZI50::TVec2(300, 760), "", ZI50::TVec2(300, SCREEN_HEIGHT - h / 2)},
+        {"below the screen", ZI50::TVec2(300, 760), "", ZI50::TVec2(300, SCREEN_HEIGHT - h / 2 - kScaled(30))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -243,14 +247,19 @@ TEST_F(ScoringTest, PopUpsStayWholeOnTheScreenWhereTheyWereEarned)
         ASSERT_EQ(shown.size(), *c.label ? 3u : 2u) << "the points, the tip and the label";
         EXPECT_FLOAT_EQ(shown[0]->mSprite->getLocation().x, c.expected.x);
         EXPECT_FLOAT_EQ(shown[0]->mSprite->getLocation().y, c.expected.y);
+        // The tip stands under the points, a label over them (the lost
+        // guests' under them).
+        EXPECT_GT(shown[1]->mSprite->getLocation().y, shown[0]->mSprite->getLocation().y) << "the tip";
+        if (*c.label)
+            EXPECT_NE(shown[2]->mSprite->getLocation().y, shown[0]->mSprite->getLocation().y) << "the label";
         for (const auto& popUp : shown) {
-            // The text's box is drawn centred on the pop-up's point.
+            // The text's box is drawn centred on the pop-up's point, and rises.
             const ZI50::TVec2 b = popUp->mSprite->getLocation();
             const float half = (float)popUp->boxWidth() / 2;
             const auto text = popUp->getTextSprite();
             SCOPED_TRACE(text->getText().std_str());
             EXPECT_GE(b.x - half, 0.0f);
-            EXPECT_GE(b.y - h / 2, 0.0f);
+            EXPECT_GE(b.y - h / 2 - rise, 0.0f) << "its top leaves the screen as it rises";
             EXPECT_LE(b.x + half, (float)SCREEN_WIDTH);
             EXPECT_LE(b.y + h / 2, (float)SCREEN_HEIGHT);
             // The text's line fits its box, room left for the outline.

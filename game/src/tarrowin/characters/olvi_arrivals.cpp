@@ -46,9 +46,12 @@ const float kPopUpDrop = 100.0f;
 const float kPopUpDepth = 35.0f;
 
 // Where the first of `bags` stacked laundry pop-ups starts so that the
-// lowest stays on the laundry's own floor: the venues' offsets would show a
-// top-floor laundry's scores over the floor below.
-ZI50::TVec2 popUpsOnLaundryFloor(ZI50::TVec2 p, ZI50::TVec2 step, int bags, const ZI50::TRect& laundry)
+// lowest stays on the laundry's own floor (the venues' offsets would show a
+// top-floor laundry's scores over the floor below), and the highest stands
+// no higher than `highest` (a stack rising from a top-floor laundry would
+// leave the screen, its pop-ups pushed down onto one another).
+ZI50::TVec2 popUpsOnLaundryFloor(ZI50::TVec2 p, ZI50::TVec2 step, int bags, const ZI50::TRect& laundry,
+                                 float highest)
 {
     if (laundry.bottom <= laundry.top || bags < 1)
         return p;
@@ -56,6 +59,9 @@ ZI50::TVec2 popUpsOnLaundryFloor(ZI50::TVec2 p, ZI50::TVec2 step, int bags, cons
     const float limit = (float)laundry.bottom - (float)kScaled(kPopUpDrop + kPopUpDepth);
     if (lowest > limit)
         p.y -= lowest - limit;
+    const float top = p.y + (float)(bags - 1) * std::min(0.0f, step.y);
+    if (top < highest)
+        p.y += highest - top;
     return p;
 }
 } // namespace
@@ -165,7 +171,7 @@ void KOlvi::onLaundryRoom(const std::shared_ptr<KRoom>& room)
     int bags = 0;
     for (const auto& item : mCarryingItems)
         bags += item->kind == ITEM_LAUNDRY ? 1 : 0;
-    p = popUpsOnLaundryFloor(p, step, bags, room->getRoomAreaBox());
+    p = popUpsOnLaundryFloor(p, step, bags, room->getRoomAreaBox(), stage ? stage->highestScorePoint() : -1.0e9f);
     // Every bag she carries, each scored, the pop-ups stacked.
     int delivered = 0;
     const size_t slots = mFreeLocCarrying.size();

@@ -19,6 +19,7 @@
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/screenscale.h"
 #include <algorithm>
 
 namespace {
@@ -29,6 +30,8 @@ const int kEventAnswered = 1;
 const int kSleepMs = 6000;
 const int kRedPhaseMs = 3000;
 const int kSleepWalkStep = 100;
+// Room left between a ringing clock's burst and the screen's top edge.
+const int kClockEdgeRoom = 4;
 const char* const kEndSleepTag = "requestSleep";
 const char* const kBlinkTag = "Blink";
 const char* const kWaitingBar = "hotel/request/wakeup/wakeupcallbar1";
@@ -197,7 +200,8 @@ void KCustomerGroup::startWakeUpWait(const std::shared_ptr<requestItem>& item)
     mWakeUpBar->setBarSprite(KFactory::createSprite(kWaitingBar));
     if (mWakeUpClock) {
         // Right of the bar, but on its own door (not the next one) and whole
-        // on the screen (a top-floor door's top is the screen's), ringing too.
+        // on the screen, ringing too: a top-floor door's top is the screen's,
+        // and a burst whose points touch the edge reads as cut off there.
         ZI50::TVec2 clock = at + ZI50::TVec2(100, 0);
         mWakeUpClock->setLocation(clock);
         const ZI50::TRect drawn = framesBox(*mWakeUpClock);
@@ -205,8 +209,8 @@ void KCustomerGroup::startWakeUpWait(const std::shared_ptr<requestItem>& item)
             const ZI50::TRect door = mRoom->getRoomAreaBox();
             if (drawn.right > door.right)
                 clock.x -= (float)(drawn.right - door.right);
-            if (drawn.top < 0)
-                clock.y -= (float)drawn.top;
+            if (drawn.top < kScaled(kClockEdgeRoom))
+                clock.y += (float)(kScaled(kClockEdgeRoom) - drawn.top);
             mWakeUpClock->setLocation(clock);
         }
         mWakeUpClock->Play("ring");

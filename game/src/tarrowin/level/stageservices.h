@@ -96,6 +96,10 @@ public:
     virtual void scoreAction(actionScores_t action, ZI50::TVec2 position, int value, int count,
                              customersGroup_t type, ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group,
                              int handed = -1) = 0;
+    // The highest screen point (least y) an action may be scored at, its
+    // pop-ups then shown as given: higher, they are moved down to stay
+    // whole on the screen as they rise, a label over the points included.
+    virtual float highestScorePoint() const = 0;
 
     // --- the entities of the level ---
     virtual std::shared_ptr<KMap> getMap() const = 0;

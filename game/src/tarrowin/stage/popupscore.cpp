@@ -38,6 +38,19 @@ KPopUpScore::KPopUpScore(const ZI50::str& text, ZI50::TVec2 location, const ZI50
     makeText(kScaled(30));
 }
 
+int KPopUpScore::boxHeight()
+{
+    return kScaled(50);
+}
+
+ZI50::TVec2 KPopUpScore::keepOnScreen(ZI50::TVec2 p, float width, int lifetime)
+{
+    const float h = (float)boxHeight();
+    p.x = std::max(width / 2, std::min(p.x, (float)SCREEN_WIDTH - width / 2));
+    p.y = std::max(h / 2 + rise(lifetime), std::min(p.y, (float)SCREEN_HEIGHT - h / 2));
+    return p;
+}
+
 int KPopUpScore::boxWidth() const
 {
     return mTextSprite ? (int)(mTextSprite->getRect().right - mTextSprite->getRect().left) : kScaled(190);
@@ -51,13 +64,14 @@ void KPopUpScore::makeText(int size)
     const int width = std::max(kScaled(190), lineWidth(mMarkup, size, mColour) + kScaled(kSideRoom));
     if (mTextSprite)
         mSprite->RemoveChild(mTextSprite);
-    mTextSprite = KFactory::createTextSprite(mMarkup, kFont, size, ZI50::TURect(0, 0, width, kScaled(50)),
+    mTextSprite = KFactory::createTextSprite(mMarkup, kFont, size, ZI50::TURect(0, 0, width, boxHeight()),
                                              kHAlignRight, mColour);
     mSprite->AddChild(mTextSprite);
     ZI50::TVec2 at = mSprite->getLocation();
     at.x -= (float)(width - before);
-    // Whole on the screen: the text's box is drawn centred on the point.
-    mSprite->setLocation(centredOnScreen(at, (float)width, (float)kScaled(50)));
+    // Whole on the screen as it rises: the text's box is drawn centred on
+    // the point.
+    mSprite->setLocation(keepOnScreen(at, (float)width, mLifetime));
 }
 
 KPopUpScore::~KPopUpScore() {}

@@ -21,7 +21,7 @@ public:
 
     // The text outlined in black, right-aligned in its box at the location:
     // 190 x 50 units, wider to the left for a longer line; the box stands
-    // whole on the screen.
+    // whole on the screen from its first frame to its last.
     KPopUpScore(const ZI50::str& text, ZI50::TVec2 location, const ZI50::TColor& colour, int lifetime);
     ~KPopUpScore() override;
 
@@ -38,6 +38,14 @@ public:
     int getLifetime() const { return mLifetime; }
     // The box's width in pixels.
     int boxWidth() const;
+    // The box's height in pixels.
+    static int boxHeight();
+    // How far a pop-up rises over a lifetime, in pixels.
+    static float rise(int lifetime) { return (float)lifetime * kDriftPerMs; }
+    // A point moved so that a box of the width, drawn centred on it, stays
+    // whole on the screen for the lifetime: its top as far below the
+    // screen's top edge as the pop-up will rise.
+    static ZI50::TVec2 keepOnScreen(ZI50::TVec2 p, float width, int lifetime);
 
 private:
     void makeText(int size);

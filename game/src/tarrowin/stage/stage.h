@@ -146,6 +146,7 @@ public:
     void scoreAction(actionScores_t action, ZI50::TVec2 position, int value, int count,
                              customersGroup_t type, ZI50::TColor colour, std::shared_ptr<KCustomerGroup> group,
                              int handed = -1) override;
+    float highestScorePoint() const override;
     // Adds points and tip (a total that would reach 0 or below is dropped),
     // shows them and checks the goal.
     virtual void setScore(ZI50::TVec2 position, int points, int tip, const ZI50::str& label, ZI50::TColor colour);

@@ -13,6 +13,7 @@
 #include "cv/gamestate.h"
 #include "cv/platform.h"
 #include "cv/stringtable.h"
+#include "cv/texture.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/characters/torvek.h"
@@ -33,6 +34,7 @@
 #include "toskel/media/multianimsprite.h"
 #include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
+#include <algorithm>
 
 namespace {
 const int kCheckDoneMs = 1000;
@@ -56,6 +58,48 @@ ZI50::str stringOf(const char* key)
     ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
     ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
     return table ? table->GetString(key) : ZI50::str(key);
+}
+
+// The clear margins of a picture (left, top, right, bottom in pixels), what
+// it draws lying between them; none where its pixels cannot be read.
+ZI50::TRect clearMargins(const std::shared_ptr<ZI50::TTexture>& texture)
+{
+    const int w = texture ? (int)texture->GetWidth() : 0, h = texture ? (int)texture->GetHeight() : 0;
+    ZI50::TColor32* px = nullptr;
+    uint32_t pitch = 0;
+    if (w <= 0 || h <= 0 || !texture->Lock(&px, &pitch, ZI50::TTexture::kLockReadOnly))
+        return ZI50::TRect(0, 0, 0, 0);
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px[(size_t)y * pitch + x].Alpha() > 0)
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                bottom = std::max(bottom, y);
+    texture->Unlock();
+    if (right < left)
+        return ZI50::TRect(0, 0, 0, 0);
+    return ZI50::TRect(left, top, w - 1 - right, h - 1 - bottom);
+}
+
+// The point moved so that what the sprite's picture draws, with the sprite
+// there, lies whole on the screen.
+ZI50::TVec2 drawnOnScreen(KGameSprite& sprite, ZI50::TVec2 at, const ZI50::TRect& margins)
+{
+    sprite.setLocation(at);
+    const ZI50::TRect r = sprite.GetScreenRect(0);
+    if (r.IsEmpty())
+        return at;
+    const ZI50::TRect drawn(r.left + margins.left, r.top + margins.top, r.right - margins.right,
+                            r.bottom - margins.bottom);
+    if (drawn.left < 0)
+        at.x -= (float)drawn.left;
+    else if (drawn.right > SCREEN_WIDTH)
+        at.x -= (float)(drawn.right - SCREEN_WIDTH);
+    if (drawn.top < 0)
+        at.y -= (float)drawn.top;
+    else if (drawn.bottom > SCREEN_HEIGHT)
+        at.y -= (float)(drawn.bottom - SCREEN_HEIGHT);
+    return at;
 }
 } // namespace
 
@@ -204,12 +248,13 @@ void KStage::setCloseSign()
     text->setLocation(text->getLocation() + ZI50::TVec2((float)kScaled(35), (float)kScaled(3)));
     mCloseSign->getSprite()->AddChild(text, false);
 
-    // The sign slides in from the left edge and stops wholly on screen,
-    // clear of the hotel's door frame. Its picture has a foot: at y 430 it
-    // stands on the lobby floor (in the manor before the great door).
+    // The sign slides in from the edge and stops wholly on screen, clear of
+    // the hotel's door frame. Its picture has a foot: at y 430 it stands on
+    // the lobby floor (in the manor before the great door, in the lodge
+    // before its glass door: its log wall has nothing to hang a sign on).
     ZI50::TVec2 from(-50, 430), to(45, 430);
     switch (mVenue) {
-    case 2: from = ZI50::TVec2(30, 360); to = ZI50::TVec2(35, 360); break;
+    case 2: from = ZI50::TVec2(30, 430); to = ZI50::TVec2(35, 430); break;
     // The Regent's queue waits right of the lobby's middle and the luggage
     // lies on the carpet left of it: the sign slides from the door past both
     // to the lobby's left end, clear of them.
@@ -217,8 +262,12 @@ void KStage::setCloseSign()
     case 5: from = ZI50::TVec2(790, 430); to = ZI50::TVec2(750, 430); break;
     default: break;
     }
-    from = ZI50::TVec2((float)kScaled(from.x), (float)kScaled(from.y));
-    to = ZI50::TVec2((float)kScaled(to.x), (float)kScaled(to.y));
+    // Whole on the screen at every point of its way: it starts where what
+    // its picture draws meets the screen's edge, not past it.
+    KGameSprite& sign = *mCloseSign->getSprite();
+    const ZI50::TRect margins = clearMargins(sign.GetTexture());
+    from = drawnOnScreen(sign, scaled(from.x, from.y), margins);
+    to = drawnOnScreen(sign, scaled(to.x, to.y), margins);
     // Below the guests, but in the third hotel, where it stands in front.
     if (mCustomerContainer && mCustomerContainer->getEntityParent().get() == this) {
         addBeforeEntity(mCloseSign, mCustomerContainer);

@@ -21,6 +21,7 @@
 #include "toskel/dataparser.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/logic/gamescript.h"
+#include "toskel/media/gamesprite.h"
 #include "cv/script.h"
 #include "cv/windowmanager.h"
 #include "cv/windowscript.h"
@@ -30,6 +31,7 @@
 #include <lua.hpp>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 const int kUnknownAction = 23;
@@ -40,6 +42,12 @@ const int kFastServiceMs = 5000;
 const int kMaxActionPoints = 100000;
 const int kDisasterFixPoints = 200;
 const int kPopUpLife = 1000;
+// A scored action's points show this far below its point, a label this far
+// above the points (a fast service's further), a tip at this offset.
+const int kScoreDrop = 100;
+const int kLabelRise = 15;
+const int kFastLabelRise = 45;
+const ZI50::TVec2 kTipOffset(25, 30);
 const char* const kLostLabel = "Customers lost!!";
 
 // The keys of "scores.csv" (actions 16, 17, 18, 20 and 21 have none).
@@ -287,7 +295,7 @@ void KStage::scoreAction(actionScores_t action, ZI50::TVec2 position, int value,
             points += bonus;
             label = label + " " + scoringText("SCOREFASTSERVICE");
         }
-        setScore(position + ZI50::TVec2(0.0f, (float)kScaled(100)), points, tip, label, colour);
+        setScore(position + ZI50::TVec2(0.0f, (float)kScaled(kScoreDrop)), points, tip, label, colour);
         if (mHud)
             mHud->updateScore();
     }
@@ -306,12 +314,70 @@ void KStage::setScore(ZI50::TVec2 position, int points, int tip, const ZI50::str
 
 namespace {
 // A pop-up's point moved so that its box (drawn centred on it, its text
-// right-aligned in it) stands on the screen.
+// right-aligned in it) stands on the screen while it rises.
 ZI50::TVec2 onScreen(ZI50::TVec2 p)
 {
-    return centredOnScreen(p, (float)kScaled(190), (float)kScaled(50));
+    return KPopUpScore::keepOnScreen(p, (float)kScaled(190), kPopUpLife);
+}
+// The least y of the points' pop-up whose box stays on the screen as it
+// rises.
+float highestPopUpPoint()
+{
+    return (float)KPopUpScore::boxHeight() / 2 + KPopUpScore::rise(kPopUpLife);
+}
+
+// Where a pop-up's text stands now: the upper half of its box (the text
+// sits at the box's top).
+ZI50::TRect textBand(const KPopUpScore& popUp)
+{
+    const ZI50::TVec2 at = popUp.mSprite->getLocation();
+    const float half = (float)popUp.boxWidth() / 2;
+    return ZI50::TRect((int)(at.x - half), (int)(at.y - (float)KPopUpScore::boxHeight() / 2), (int)(at.x + half),
+                       (int)at.y);
+}
+
+bool overlap(const ZI50::TRect& a, const ZI50::TRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// How far a new group of pop-ups must move (down, else up) for its texts to
+// stand clear of the pop-ups already shown and on the screen as they rise;
+// 0 when they are clear or no such place is found.
+float clearOfShown(const std::vector<std::shared_ptr<KPopUpScore>>& group,
+                   const std::vector<ZI50::TRect>& shown)
+{
+    const float h = (float)KPopUpScore::boxHeight(), gap = 2.0f;
+    for (const float way : {1.0f, -1.0f}) {
+        float dy = 0;
+        for (int tries = 0; tries < 8; ++tries) {
+            float need = 0;
+            float top = (float)SCREEN_HEIGHT, bottom = 0;
+            for (const auto& popUp : group) {
+                ZI50::TRect r = textBand(*popUp);
+                r.top += (int)dy, r.bottom += (int)dy;
+                top = std::min(top, (float)r.top);
+                bottom = std::max(bottom, (float)r.bottom + h / 2);
+                for (const ZI50::TRect& other : shown)
+                    if (overlap(r, other))
+                        need = way > 0 ? std::max(need, (float)(other.bottom - r.top) + gap)
+                                       : std::min(need, (float)(other.top - r.bottom) - gap);
+            }
+            if (top < KPopUpScore::rise(kPopUpLife) || bottom > (float)SCREEN_HEIGHT)
+                break;
+            if (need == 0)
+                return dy;
+            dy += need;
+        }
+    }
+    return 0;
 }
 } // namespace
+
+float KStage::highestScorePoint() const
+{
+    return highestPopUpPoint() + (float)kScaled(kLabelRise) - (float)kScaled(kScoreDrop);
+}
 
 void KStage::showScorePopUp(int points, ZI50::TVec2 position, int tip, const ZI50::str& label, ZI50::TColor colour)
 {
@@ -321,25 +387,43 @@ void KStage::showScorePopUp(int points, ZI50::TVec2 position, int tip, const ZI5
         colour = ZI50::TColor(1, 0, 0, 1);
     } else {
         const bool fast = label.find(" Fast Service") >= 0;
-        offset = ZI50::TVec2((float)-kScaled(5), (float)-(fast ? kScaled(45) : kScaled(15)));
+        offset = ZI50::TVec2((float)-kScaled(5), (float)-kScaled(fast ? kFastLabelRise : kLabelRise));
     }
+    const ZI50::TVec2 tipOffset = scaled(kTipOffset.x, kTipOffset.y);
     // Every text stays whole on the screen where it was earned (a top-floor
-    // room's on the top floor): its box, and the label's under it.
+    // room's on the top floor) as it rises: the points, the label and the
+    // tip move together, so that none is pushed onto another at an edge,
+    // and below (else above) the texts of earlier scores still shown.
     position = onScreen(position);
+    const float above = label.empty() ? 0.0f : std::min(0.0f, offset.y);
+    const float below = std::max(label.empty() ? 0.0f : offset.y, tip != 0 ? tipOffset.y : 0.0f);
+    const float top = highestPopUpPoint() - above;
+    const float bottom = (float)SCREEN_HEIGHT - (float)KPopUpScore::boxHeight() / 2 - below;
+    position.y = std::max(top, std::min(position.y, bottom));
     offset = onScreen(position + offset) - position;
+    // The texts still shown of earlier scores (the bags of the laundry's
+    // last delivery rising there).
+    std::vector<ZI50::TRect> shown;
+    for (const auto& child : getChildren())
+        if (const auto popUp = std::dynamic_pointer_cast<KPopUpScore>(child))
+            if (popUp->mSprite->GetParent())
+                shown.push_back(textBand(*popUp));
+    std::vector<std::shared_ptr<KPopUpScore>> group;
     const ZI50::str text = (points > 0 ? ZI50::str("+") : ZI50::str()) + ZI50::str::getFormatted(" %d", points);
-    showScorePopUp(text, position, colour, kPopUpLife);
+    group.push_back(showScorePopUp(text, position, colour, kPopUpLife));
     if (tip != 0) {
-        std::shared_ptr<KPopUpScore> popUp =
-            showScorePopUp(scoringText("TIP") + ZI50::str::getFormatted("%d", tip),
-                           onScreen(position + ZI50::TVec2((float)kScaled(25), (float)kScaled(30))), ZI50::TColor(0, 1, 0, 1),
-                           kPopUpLife);
-        popUp->setSize(kScaled(20));
+        group.push_back(showScorePopUp(scoringText("TIP") + ZI50::str::getFormatted("%d", tip),
+                                       onScreen(position + tipOffset), ZI50::TColor(0, 1, 0, 1), kPopUpLife));
+        group.back()->setSize(kScaled(20));
     }
     if (!label.empty()) {
-        std::shared_ptr<KPopUpScore> popUp = showScorePopUp(label, position + offset, colour, kPopUpLife);
-        popUp->setSize(kScaled(20));
+        group.push_back(showScorePopUp(label, position + offset, colour, kPopUpLife));
+        group.back()->setSize(kScaled(20));
     }
+    // None is drawn over an earlier score's: the new ones move together.
+    const float dy = shown.empty() ? 0.0f : clearOfShown(group, shown);
+    for (const auto& popUp : group)
+        popUp->mSprite->setLocation(popUp->mSprite->getLocation() + ZI50::TVec2(0.0f, dy));
 }
 
 // --- star-bucks ---
