@@ -2,8 +2,10 @@
 // winning a level and buying in the shop (the real save code, run in a child process) leaves
 // saved progress a player can go on with: no score counted twice, no won
 // level with the next one locked, no half-made player or half-bought upgrade.
+// Its worlds run no sound thread: the child is forked from a lone thread.
 #include "cv/prefsdb.h"
 #include "files_fixture.h"
+#include "fork_alone.h"
 #include "progress_world.h"
 #include "settings.h"
 #include "tarrowin/stage/gameglobal.h"
@@ -28,11 +30,15 @@ void KillAfterCommits(const char* step)
         kill(getpid(), SIGKILL);
 }
 
-// Runs the save in a child killed after its n-th commit; true when it was
-// killed (false: the save made fewer commits and ended on its own).
-bool KilledAfter(int n, const std::function<void()>& save)
+enum class Child { kKilled, kEnded, kNone };
+
+// Runs the save in a child killed after its n-th commit; kEnded when the
+// save made fewer commits and ended on its own.
+Child KilledAfter(int n, const std::function<void()>& save)
 {
-    pid_t pid = fork();
+    pid_t pid = forktest::ForkAlone();
+    if (pid < 0)
+        return Child::kNone;
     if (pid == 0) {
         gCommitsLeft = n;
         ZI50::TPrefsDB::SetStepHook(KillAfterCommits);
@@ -42,7 +48,7 @@ bool KilledAfter(int n, const std::function<void()>& save)
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
-    return WIFSIGNALED(status);
+    return WIFSIGNALED(status) ? Child::kKilled : Child::kEnded;
 }
 
 // Runs the save from the same saved start again and again, killed after its
@@ -62,7 +68,9 @@ void KillAfterEachCommit(ProgressWorld& world, const std::function<void()>& prep
         filestest::WriteFile(path, start);
         world.Restart();
         prepare();
-        bool killed = KilledAfter(n, save);
+        const Child child = KilledAfter(n, save);
+        ASSERT_NE(child, Child::kNone);
+        const bool killed = child == Child::kKilled;
         world.Restart();
         prepare();
         check(killed ? "killed after commit " + std::to_string(n) : std::string("not killed"));
@@ -79,7 +87,7 @@ int Pref(const char* key)
 
 TEST(SaveKill, CreatingAPlayer)
 {
-    ProgressWorld world;
+    ProgressWorld world(ProgressWorld::kNoSound);
     world.AddPlayer("Ann");
     KillAfterEachCommit(
         world, [] {}, [] { TSettings::GetInstance()->CreateNewUser("Bo"); },
@@ -94,7 +102,7 @@ TEST(SaveKill, CreatingAPlayer)
 
 TEST(SaveKill, DeletingAPlayer)
 {
-    ProgressWorld world;
+    ProgressWorld world(ProgressWorld::kNoSound);
     for (const char* name : {"Ann", "Bo", "Cy"})
         world.AddPlayer(name);
     ZI50::TPrefsDB* prefs = TSettings::GetInstance()->GetPrefs();
@@ -116,7 +124,7 @@ TEST(SaveKill, DeletingAPlayer)
 
 TEST(SaveKill, WinningALevel)
 {
-    ProgressWorld world;
+    ProgressWorld world(ProgressWorld::kNoSound);
     world.AddPlayer("Ann");
     std::shared_ptr<KGameGlobal> global = KGameGlobal::GetInstance();
     for (int level = 1; level <= 4; ++level)
@@ -148,7 +156,7 @@ TEST(SaveKill, WinningALevel)
 
 TEST(SaveKill, BuyingInTheShop)
 {
-    ProgressWorld world;
+    ProgressWorld world(ProgressWorld::kNoSound);
     world.AddPlayer("Ann");
     auto catalogue = [] {
         KUpgradesManager::GetInstance()->initFromRows({{"header"}, {"CART_V2", "2", "50"}});
