@@ -23,6 +23,13 @@ namespace {
 class HiscoresFile : public HiscoresTest
 {
 protected:
+    // The file's tests use no network: no server thread runs, so that a test
+    // may fork (fork_alone.h).
+    void SetUp() override
+    {
+        HiscoresTest::SetUp();
+        mServer.reset();
+    }
     // "name score:rank" of every row of the first mode's table, as saved.
     std::string Saved()
     {
