@@ -1,5 +1,6 @@
 // LevelWorld: the in-process level of the autoplayer (see autoplay_world.h).
 #include "autoplay_world.h"
+#include "autoplay_shop.h"
 #include "cv/dbg.h"
 #include "cv/file.h"
 #include "cv/task.h"
@@ -191,6 +192,7 @@ LevelWorld::LevelWorld()
     // The shop's catalogue, read once as the game reads it at start-up.
     KUpgradesManager::DeleteInstance();
     KUpgradesManager::GetInstance()->init();
+    ResetProfile();
     // The end dialogs and screens the flow asks for are only recorded.
     mFlow.RecordScreens();
     // The game's screen flow: a level's end asks it for the win dialog or

@@ -50,6 +50,8 @@ const int kLastVenue = 5;
 class LevelWorld
 {
 public:
+    // Each world's player is a fresh one (no scores, results or purchases):
+    // what an earlier world's test bought or won never plays in the next.
     LevelWorld();
     ~LevelWorld();
     LevelWorld(const LevelWorld&) = delete;

@@ -11,7 +11,8 @@
 
 namespace flowtest {
 
-FlowWorld::FlowWorld() : script(new ZI50::TWindowScript)
+FlowWorld::FlowWorld(Sound withSound)
+    : sound(withSound == kWithSound ? new ZI50::TSoundManager : nullptr), script(new ZI50::TWindowScript)
 {
     VantrelInit();  // the game's configuration (the preferences need the cipher key)
     ZI50::TOggDataSource::Register();  // the engine's services do this in the program

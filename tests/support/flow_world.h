@@ -1,7 +1,9 @@
 // Fixtures of the screen-flow and application tests: a window manager with
 // an attached window script (screen library included), an asset registry,
-// a sound manager on the null driver, a fake clock, and helpers that record
-// which screen scripts the flow queued instead of running them.
+// a sound manager on the null driver (none in a world whose tests fork: its
+// threads would keep the process from forking, fork_alone.h), a fake clock,
+// and helpers that record which screen scripts the flow queued instead of
+// running them.
 #pragma once
 #include "cv/assetmanager.h"
 #include "cv/soundmanager.h"
@@ -18,12 +20,13 @@ namespace flowtest {
 struct FlowWorld {
     luatest::FakeTime time{1000};
     ZI50::TAssetManager assets;
-    ZI50::TSoundManager sound;
+    std::unique_ptr<ZI50::TSoundManager> sound;
     luatest::WindowWorld windows;
     ZI50::TWindowScript* script;  // owned by the manager once attached
     TSndTestEnv files;
 
-    FlowWorld();
+    enum Sound { kWithSound, kNoSound };
+    explicit FlowWorld(Sound withSound = kWithSound);
     ~FlowWorld();
     ZI50::TWindowManager& manager() { return windows.manager; }
     void Lua(const std::string& text);

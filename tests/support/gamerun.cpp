@@ -12,15 +12,20 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <spawn.h>
 #include <signal.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -44,8 +49,32 @@ std::string LogPath(const TRunSpec& spec)
     return spec.logPath.empty() ? spec.home + "/stderr.txt" : spec.logPath;
 }
 
+// The program's environment: this process's, with the run's own values.
+std::vector<std::string> RunEnvironment(const TRunSpec& spec)
+{
+    std::map<std::string, std::string> values;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const size_t eq = entry.find('=');
+        if (eq != std::string::npos)
+            values[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    values["XDG_DATA_HOME"] = spec.home;
+    for (const auto& e : spec.env)
+        values[e.first] = e.second;
+    std::string& lsan = values["LSAN_OPTIONS"];
+    lsan += std::string(lsan.empty() ? "" : ":") + "exitcode=0";
+    std::vector<std::string> out;
+    for (const auto& v : values)
+        out.push_back(v.first + "=" + v.second);
+    return out;
+}
+
 } // namespace
 
+// Spawned, not forked: a forked child runs a copy of this thread alone, and a
+// lock another thread of the test held at the fork (the environment's, a
+// pool's) would never be released in it.
 pid_t StartGame(const TRunSpec& spec)
 {
     fs::create_directories(spec.home);
@@ -59,27 +88,31 @@ pid_t StartGame(const TRunSpec& spec)
         args.push_back("--headless");
     args.push_back("--frame-ms=16");
     args.insert(args.end(), spec.options.begin(), spec.options.end());
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 2);
-            close(fd);
-        }
-        setenv("XDG_DATA_HOME", spec.home.c_str(), 1);
-        for (const auto& e : spec.env)
-            setenv(e.first.c_str(), e.second.c_str(), 1);
-        std::string lsan = getenv("LSAN_OPTIONS") ? getenv("LSAN_OPTIONS") : "";
-        lsan += std::string(lsan.empty() ? "" : ":") + "exitcode=0";
-        setenv("LSAN_OPTIONS", lsan.c_str(), 1);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+    std::vector<std::string> env = RunEnvironment(spec);
+    std::vector<char*> argv, envp;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    for (std::string& e : env)
+        envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (log >= 0)
+        posix_spawn_file_actions_adddup2(&actions, log, 2);
+    pid_t pid = -1;
+    const int err = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0) {
+        const std::string line = "could not start " + program + ": " + strerror(err) + "\n";
+        if (log >= 0)
+            (void)!write(log, line.data(), line.size());
+        pid = -1;
     }
-    return pid < 0 ? -1 : pid;
+    if (log >= 0)
+        close(log);
+    return pid;
 }
 
 // How much longer than its own limit a run may take: sanitized programs are
@@ -100,8 +133,10 @@ static int TimeScale()
 TRun WaitGame(pid_t pid, const TRunSpec& spec)
 {
     TRun run;
-    if (pid < 0)
+    if (pid < 0) {
+        run.log = Slurp(LogPath(spec));
         return run;
+    }
     int wstatus = 0;
     const int limit = spec.timeoutSeconds * TimeScale();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);

@@ -95,8 +95,8 @@ TEST(DecodedPictureMemory, PicturesFreedOnAnotherThreadLeaveTheResidentSet)
 
 // A freed picture's buffer serves the next picture it can hold (its pages are already
 // written: fresh ones cost the decoder more than decoding), stays while pictures keep
-// coming, however long the load, and leaves the process within a second and a half once
-// none comes.
+// coming (a load with pictures still to decode), however long the load, and leaves the
+// process within a second and a half once none comes.
 TEST(DecodedPictureMemory, AFreedBufferServesTheNextPicturesThenLeaves)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(VANTREL_SANITIZED)
@@ -105,6 +105,12 @@ TEST(DecodedPictureMemory, AFreedBufferServesTheNextPicturesThenLeaves)
     GTEST_SKIP() << "reads the resident set from /proc";
 #else
     const size_t kBytes = 3u << 20;
+    // Four pictures wait to be decoded until the test ends, as the loader's decoding
+    // threads would say; then none, as after a load.
+    struct TLoadGoesOn {
+        TLoadGoesOn() { cvSetPicturesAhead(4); }
+        ~TLoadGoesOn() { cvSetPicturesAhead(0); }
+    } load;
     cvWaitFreedPixels();
     const long before = assettest::ResidentKbNow();
     unsigned char* first = static_cast<unsigned char*>(cvAllocPixels(kBytes));

@@ -10,6 +10,7 @@
 #include "cv/platform.h"
 #include "cv/prefsdb.h"
 #include "files_fixture.h"
+#include "fork_alone.h"
 #include "prefs_pages.h"
 
 #include <csignal>
@@ -416,11 +417,14 @@ void KillAtStep(const char* step)
         kill(getpid(), SIGKILL);
 }
 
-// Runs body in a child process; returns its exit status (or -signal).
+// Runs body in a child process; returns its exit status (or -signal; -1000
+// when no child could be made).
 template <class F>
 int RunChild(F body)
 {
-    pid_t pid = fork();
+    pid_t pid = forktest::ForkAlone();
+    if (pid < 0)
+        return -1000;
     if (pid == 0)
         _exit(body());
     int status = 0;

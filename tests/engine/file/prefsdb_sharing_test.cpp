@@ -7,6 +7,7 @@
 #include "cv/platform.h"
 #include "cv/prefsdb.h"
 #include "files_fixture.h"
+#include "fork_alone.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -66,7 +67,8 @@ TEST_F(PrefsSharing, TwoProcessesCommittingInTurnKeepEveryValue)
     int toChild[2], toParent[2];
     ASSERT_EQ(pipe(toChild), 0);
     ASSERT_EQ(pipe(toParent), 0);
-    pid_t pid = fork();
+    pid_t pid = forktest::ForkAlone();
+    ASSERT_GE(pid, 0);
     if (pid == 0)
     {
         TPrefsDB db(true);

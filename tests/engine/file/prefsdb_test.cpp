@@ -6,6 +6,7 @@
 #include "cv/platform.h"
 #include "cv/prefsdb.h"
 #include "files_fixture.h"
+#include "fork_alone.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -206,11 +207,14 @@ TEST_F(Prefs, BrokenFileIsMovedAside)
     EXPECT_EQ(S(db.GetStr(str("a"), str(), -1)), "fresh");
 }
 
-// Runs body in a child process; returns its exit status (or -signal).
+// Runs body in a child process; returns its exit status (or -signal; -1000
+// when no child could be made).
 template <class F>
 int InChild(F body)
 {
-    pid_t pid = fork();
+    pid_t pid = forktest::ForkAlone();
+    if (pid < 0)
+        return -1000;
     if (pid == 0)
         _exit(body());
     int status = 0;
@@ -244,7 +248,8 @@ TEST_F(Prefs, KilledDuringCommitsKeepsEveryCommittedValue)
 {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
+    pid_t pid = forktest::ForkAlone();
+    ASSERT_GE(pid, 0);
     if (pid == 0)
     {
         close(fds[0]);

@@ -21,6 +21,7 @@
 #include "cv/host.h"
 #include "cv/renderer.h"
 #include "cv/platform.h"
+#include "fork_alone.h"
 #include "cv/platformdata.h"
 #include "cv/task.h"
 #include "files_fixture.h"
@@ -192,7 +193,8 @@ TEST_F(HostRun, EndingSignalsRunTheShutDownOnceNamingThemselves)
 // ends it at once, as the signal does; an ignored SIGHUP (nohup) stays ignored.
 TEST_F(HostRun, ASignalAgainWhileEndingEndsAtOnceAndAnIgnoredOneStaysIgnored)
 {
-    const pid_t child = fork();
+    const pid_t child = forktest::ForkAlone();
+    ASSERT_GE(child, 0);
     if (child == 0) {
         signal(SIGTERM, SIG_DFL);
         Rec().onUpdate = [](int n) {

@@ -5,6 +5,7 @@
 // processes saving into one file keep each other's scores; a name the file
 // cannot hold is stored in a form read back the same; a write that fails
 // (file-size limit) leaves the saved file as it was.
+#include "fork_alone.h"
 #include "hiscores_fixture.h"
 
 #include <algorithm>
@@ -22,6 +23,13 @@ namespace {
 class HiscoresFile : public HiscoresTest
 {
 protected:
+    // The file's tests use no network: no server thread runs, so that a test
+    // may fork (fork_alone.h).
+    void SetUp() override
+    {
+        HiscoresTest::SetUp();
+        mServer.reset();
+    }
     // "name score:rank" of every row of the first mode's table, as saved.
     std::string Saved()
     {
@@ -48,11 +56,14 @@ protected:
     }
 };
 
-// Runs body in a child process; returns its exit status (or -signal).
+// Runs body in a child process; returns its exit status (or -signal; -1000
+// when no child could be made).
 template <class F>
 int Child(F body)
 {
-    pid_t pid = fork();
+    pid_t pid = forktest::ForkAlone();
+    if (pid < 0)
+        return -1000;
     if (pid == 0)
         _exit(body());
     int status = 0;

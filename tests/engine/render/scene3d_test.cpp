@@ -1,7 +1,7 @@
 // Models drawn under the default backend choice ("render" "auto", which draws in main memory
-// on software GL) look as GL draws them: lit, depth-tested, culled and toon-shaded, with the
-// 2D drawn before and after them in the same frame, in a render target as on the display,
-// and the frames after the last 3D one drawn in main memory again over GL's picture.
+// on software GL) look as GL draws them: lit, depth-tested, culled, toon-shaded and inked,
+// with the 2D drawn before and after them in the same frame, in a render target as on the
+// display, and the frames after the last 3D one drawn in main memory again over GL's picture.
 #include "render_gl.h"
 #include "golden.h"
 
@@ -137,6 +137,62 @@ void Quad(std::shared_ptr<TTexture> tex, float x, float y, float w, float h, uin
     Renderer()->DrawVertices(TRenderer::kTriangleFan, TVertexSet(v, 4));
 }
 
+// A ball of radius 1.2 about the origin whose vertices are shared by the triangles around
+// them, each with its normal pointing outwards, so that its outline runs through the
+// triangles it crosses (a cube's faces, each with its own vertices, have none), wound
+// clockwise seen from outside.
+std::shared_ptr<TMesh> Ball(const char* name)
+{
+    const int stacks = 16, slices = 24;
+    const float pi = 3.14159265f;
+    TVert* verts = new TVert[(stacks + 1) * (slices + 1)];
+    for (int i = 0; i <= stacks; ++i)
+        for (int j = 0; j <= slices; ++j) {
+            const float lat = pi * i / stacks - pi / 2, lon = 2 * pi * j / slices;
+            const float x = std::cos(lat) * std::cos(lon), y = std::sin(lat), z = std::cos(lat) * std::sin(lon);
+            verts[i * (slices + 1) + j] =
+                TVert{1.2f * x, 1.2f * y, 1.2f * z, x, y, z, float(j) / slices * 2, float(i) / stacks};
+        }
+    std::vector<uint16_t> indices;
+    auto triangle = [&](int a, int b, int c) {
+        // Clockwise from outside: the normal of the winding points inwards.
+        const TVert &p = verts[a], &q = verts[b], &r = verts[c];
+        const float ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z, vx = r.x - p.x, vy = r.y - p.y, vz = r.z - p.z;
+        const float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        const bool inwards = nx * (p.x + q.x + r.x) + ny * (p.y + q.y + r.y) + nz * (p.z + q.z + r.z) < 0;
+        indices.push_back(uint16_t(a));
+        indices.push_back(uint16_t(inwards ? b : c));
+        indices.push_back(uint16_t(inwards ? c : b));
+    };
+    for (int i = 0; i < stacks; ++i)
+        for (int j = 0; j < slices; ++j) {
+            const int a = i * (slices + 1) + j, b = a + 1, c = a + slices + 2, d = a + slices + 1;
+            if (i > 0)
+                triangle(a, b, c);
+            if (i < stacks - 1)
+                triangle(a, c, d);
+        }
+    return std::make_shared<TMeshImpl>(str(name), verts, (stacks + 1) * (slices + 1), indices,
+                                       TRenderer::kTriangleList);
+}
+
+// A model of one mesh drawn twice: shaded, then its outline in ink of that colour and width.
+std::shared_ptr<TModel> InkedModel(std::shared_ptr<TMesh> mesh, std::shared_ptr<TEffect> shading,
+                                   const TColor& ink, float width)
+{
+    auto outline = TInkingEffect::Create();
+    outline->SetOutlineColor(ink);
+    outline->SetOutlineWidth(width);
+    TCvLinkList<TModel::TModelMeshData> parts;
+    TModel::TModelMeshData shaded(mesh);
+    shaded.effect = shading;
+    parts.PushBack(shaded);
+    TModel::TModelMeshData inked(mesh);
+    inked.effect = outline;
+    parts.PushBack(inked);
+    return std::make_shared<TSkinnedModel>(str("inked"), std::shared_ptr<TSkeleton>(), parts, TMat4::IDENTITY);
+}
+
 const TCvLinkList<std::shared_ptr<T3dAnimationInstance>> kStill;
 
 struct Scene {
@@ -187,6 +243,12 @@ struct Scene {
     // One frame: a 2D backdrop, the models, a 2D badge half over the front cube.
     void DrawFrame() const
     {
+        DrawFrameOf([this] { DrawModels(); });
+    }
+
+    template <class F>
+    void DrawFrameOf(F models) const
+    {
         TRenderer* r = Renderer();
         r->BeginDraw();
         r->ClearZBuffer(1.0f);
@@ -195,11 +257,52 @@ struct Scene {
         r->FillRect(TURect(0, kH / 2, kW - 1, kH - 1), TColor(TColor32(0xFF404830u)));
         Quad(checker, 300, 200, 64, 64, 0xFFFFFFFFu);
         r->End2d();
-        DrawModels();
+        models();
         r->Begin2d();
         Quad(badge, 380, 300, 96, 96, 0xFFFFFFFFu);
         r->End2d();
         r->EndDraw(false);
+    }
+};
+
+// Cartoon models: toon-shaded balls outlined in black (the default 3 pixels) and in a
+// 2-pixel red, a lit ball in a thick 6-pixel outline whose edge the front one's crosses,
+// and a ball far enough to be small.
+struct InkedScene {
+    std::shared_ptr<TModel> toon, red, lit, far;
+
+    explicit InkedScene(const Scene& scene)
+    {
+        auto toonEffect = [&scene]() {
+            auto effect = TToonShadingEffect::Create();
+            effect->SetColorTexture(scene.checker);
+            effect->SetLuminanceTexture(scene.ramp);
+            TMaterial material;
+            material.mDiffuse = material.mAmbient = TColor(1, 1, 1, 1);
+            effect->SetMaterial(material);
+            effect->SetAmbientEnabled(true);
+            effect->SetAmbientColor(TColor(0.3f, 0.3f, 0.3f, 1));
+            effect->GetLight(0) = KeyLight();
+            return effect;
+        };
+        auto outline = TInkingEffect::Create();
+        toon = InkedModel(Ball("toon"), toonEffect(), outline->GetOutlineColor(), outline->GetOutlineWidth());
+        red = InkedModel(Ball("red"), toonEffect(), TColor(0.8f, 0.1f, 0.1f, 1), 2.0f);
+        lit = InkedModel(Ball("lit"), Lit(TColor(0.3f, 0.7f, 0.4f, 1)), TColor(0.1f, 0.1f, 0.3f, 1), 6.0f);
+        far = InkedModel(Ball("far"), Lit(TColor(0.9f, 0.8f, 0.2f, 1)), TColor(0, 0, 0, 1), 3.0f);
+    }
+
+    void DrawModels() const
+    {
+        TRenderer* r = Renderer();
+        r->SetProjectionMatrix(Perspective(1, 40));
+        r->SetViewMatrix(TMat4::IDENTITY);
+        r->Begin3d();
+        toon->Draw(toon->GetMeshDataList(), kStill, Place(-1.2f, 0.2f, 10, 0.6f, 0.4f));
+        red->Draw(red->GetMeshDataList(), kStill, Place(3.2f, -1.3f, 12, 0.9f, -0.3f));
+        lit->Draw(lit->GetMeshDataList(), kStill, Place(0.6f, 1.0f, 12, -0.3f, 0.7f));
+        far->Draw(far->GetMeshDataList(), kStill, Place(-8.5f, -3.5f, 30, 0.4f, 0.5f));
+        r->End3d();
     }
 };
 
@@ -284,6 +387,23 @@ TEST_F(Scene3d, ALitOverlappingSceneUnderTheDefaultChoiceLooksAsGLDrawsIt)
     EXPECT_TRUE(goldentest::MatchesGolden("lit_scene", frame, 8, 0.002, &why)) << why;
 }
 
+TEST_F(Scene3d, AnInkedSceneUnderTheDefaultChoiceLooksAsGLDrawsIt)
+{
+    const InkedScene inked(*mScene);
+    mScene->DrawFrameOf([&] { inked.DrawModels(); });
+    const std::vector<uint32_t> chosen = ScreenRect(0, 0, kW, kH);
+    ASSERT_TRUE(UseBackend("gl"));
+    mScene->DrawFrameOf([&] { inked.DrawModels(); });
+    const std::vector<uint32_t> gl = ScreenRect(0, 0, kW, kH);
+    int worst = 0;
+    const std::string where = Compare(chosen, gl, kW, &worst);
+    EXPECT_LE(worst, kTolerance) << "the default choice then GL " << where;
+    // The picture itself: each ball inside its outline, the badge over the front one.
+    const goldentest::TImageRGBA frame = goldentest::Crop(goldentest::FromArgb(gl, kW, kH), 192, 144, 640, 480);
+    std::string why;
+    EXPECT_TRUE(goldentest::MatchesGolden("inked_scene", frame, 8, 0.002, &why)) << why;
+}
+
 // After the frames that draw 3D, 2D frames go back to main memory, over GL's last picture:
 // what they leave untouched stays as GL drew it, and a gradient after a flat-shaded model
 // is flat as GL draws it.
@@ -319,10 +439,11 @@ TEST_F(Scene3d, FramesAfterTheLastThreeDOneDrawOverGLsPictureInMemory)
     EXPECT_LE(worst, kTolerance) << where;
 }
 
-// A render target drawn between frames with 2D, models and 2D again, then shown as a
-// sprite: GL draws the models into it, over what was drawn in memory before them.
+// A render target drawn between frames with 2D, models (lit and inked) and 2D again, then
+// shown as a sprite: GL draws the models into it, over what was drawn in memory before them.
 TEST_F(Scene3d, ModelsDrawnIntoARenderTargetLookAsGLDrawsThem)
 {
+    const InkedScene inked(*mScene);
     auto run = [&]() {
         auto target = TTestTexture::Blank(kW, kH, true);
         TRenderer* r = Renderer();
@@ -332,6 +453,7 @@ TEST_F(Scene3d, ModelsDrawnIntoARenderTargetLookAsGLDrawsThem)
         Quad(mScene->checker, 300, 200, 64, 64, 0xFFFFFFFFu);
         r->End2d();
         mScene->DrawModels();
+        inked.DrawModels();
         r->Begin2d();
         Quad(mScene->badge, 380, 300, 96, 96, 0xFFFFFFFFu);
         r->End2d();

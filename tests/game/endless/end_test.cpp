@@ -4,6 +4,7 @@
 // after any of those save steps never has the second without the first); the venue-1 tutorial opens
 // once per player; the upgrade button follows the shop's money.
 #include "endless_world.h"
+#include "fork_alone.h"
 #include "cv/cvhiscores.h"
 #include "cv/prefsdb.h"
 #include "settings.h"
@@ -125,19 +126,21 @@ void KillAfterSteps(const char* step)
 // the same start each time, then read back as the next run of the game reads
 // it: when the high-score table holds the shift's score, the shift's best
 // score (the endless map's best and its stars) holds it too; the run that
-// ends on its own keeps both.
+// ends on its own keeps both. The world runs no sound: the child is forked
+// from a lone thread.
 TEST(EndlessEnd, AKillAfterAnySaveStepOfTheEndNeverKeepsTheHighScoreWithoutTheBest)
 {
     const int score = 2500, difficulty = 1;
     for (int n = 1; n < 20; ++n) {
-        EndlessWorld world;
+        EndlessWorld world(1, kShiftFile, flowtest::FlowWorld::kNoSound);
         loadFlow(world);
         auto stage = world.Stage(difficulty);
         const ZI50::str player = TSettings::GetInstance()->GetCurrentUserName();
         stage->setScore(ZI50::TVec2(100, 300), score, 0, ZI50::str(), ZI50::TColor(1, 1, 1, 1));
         for (int lost = 1; lost < stage->getLives(); ++lost)
             leave(*stage, 0);
-        const pid_t pid = fork();
+        const pid_t pid = forktest::ForkAlone();
+        ASSERT_GE(pid, 0);
         if (pid == 0) {
             gStepsLeft = n;
             ZI50::TPrefsDB::SetStepHook(KillAfterSteps);

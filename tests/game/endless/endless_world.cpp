@@ -42,7 +42,8 @@ void LoggingEndless::spawnCustomer()
                       g->getNumCustomers()});
 }
 
-EndlessWorld::EndlessWorld(int venue, const char* shiftFile) : root(filestest::MakeTempDir("endless"))
+EndlessWorld::EndlessWorld(int venue, const char* shiftFile, flowtest::FlowWorld::Sound sound)
+    : flow(sound), root(filestest::MakeTempDir("endless"))
 {
     KGameGlobal::DeleteInstance();
     KStats::DeleteInstance();

@@ -36,8 +36,9 @@ struct EndlessWorld {
     std::string root;
 
     // venue: "vSelected"; a new player is current; shiftFile: the text of
-    // the venue's shift file (none when null).
-    explicit EndlessWorld(int venue = 1, const char* shiftFile = kShiftFile);
+    // the venue's shift file (none when null); sound: the flow world's.
+    explicit EndlessWorld(int venue = 1, const char* shiftFile = kShiftFile,
+                          flowtest::FlowWorld::Sound sound = flowtest::FlowWorld::kWithSound);
     ~EndlessWorld();
     // Writes the file under the root and registers it by its relative name.
     void Add(const std::string& name, const std::string& text);

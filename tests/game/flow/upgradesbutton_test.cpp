@@ -74,15 +74,15 @@ TEST_F(ButtonTest, HandledPressAndMoveAreHiddenFromTheEntityTree)
 TEST_F(ButtonTest, RolloverSoundPlaysOncePerHover)
 {
     KUpgradesButton* button = Button("play");
-    size_t before = world.sound.GetInstanceCount();
+    size_t before = world.sound->GetInstanceCount();
     button->OnMouseMove(ZI50::TPoint(5, 5));
     button->OnMouseMove(ZI50::TPoint(6, 6));
     EXPECT_TRUE(button->IsHovering());
-    EXPECT_EQ(world.sound.GetInstanceCount(), before + 1);
+    EXPECT_EQ(world.sound->GetInstanceCount(), before + 1);
     button->OnMouseMove(ZI50::TPoint(500, 5));  // outside: the hover ends
     EXPECT_FALSE(button->IsHovering());
     button->OnMouseMove(ZI50::TPoint(5, 5));
-    EXPECT_EQ(world.sound.GetInstanceCount(), before + 2);
+    EXPECT_EQ(world.sound->GetInstanceCount(), before + 2);
 }
 
 TEST_F(ButtonTest, TooltipMessagesOfVButtons)

@@ -3,8 +3,9 @@
 // outlined text is moved in from the edges for right and left alignment, a
 // new text renders again while the same text does not; and the rebuild
 // registry: ascending address order, unregistering on destruction; kept texts
-// serving the next board.
+// serving the next board, never one made while no renderer drew.
 #include "render_gl.h"
+#include "cv/renderer.h"
 #include "toskel/factory.h"
 #include "toskel/media/textsprite.h"
 #include <gtest/gtest.h>
@@ -254,4 +255,25 @@ TEST_F(TextSpriteGLTest, KeptTextsServeTheNextBoardOnly)
         if (c.taken)
             EXPECT_GT(drawAndMeasure(*again).count, 10) << c.text;
     }
+}
+
+// A text made while no renderer draws (a board built before the program draws, as a test's
+// is) holds no text: a plate kept from it never serves a sprite once a renderer draws.
+TEST_F(TextSpriteGLTest, ATextMadeWithNoRendererIsRenderedAgainOnceOneDraws)
+{
+    const ZI50::TURect box(0, 0, 64, 32);
+    KGameTextSprite::beginKeptGeneration();
+    ZI50::TRenderer::ShutDown();
+    std::weak_ptr<ZI50::TTexture> made;
+    {
+        auto plate = KFactory::createTextSprite("105", "", 20, box, 0, kBlack);
+        plate->keepTexture();
+        made = plate->getTexture();
+    }
+    ASSERT_TRUE(rt::Ready());
+    auto again = KFactory::createTextSprite("105", "", 20, box, 0, kBlack);
+    ASSERT_TRUE(again->getTexture());
+    EXPECT_NE(again->getTexture(), made.lock());
+    again->setLocation(TVec2(100, 100));
+    EXPECT_GT(drawAndMeasure(*again).count, 10);
 }

@@ -12,11 +12,12 @@ using namespace ZI50;
 
 namespace stagetest {
 
-ProgressWorld::ProgressWorld() : root(filestest::MakeTempDir("progress"))
+ProgressWorld::ProgressWorld(Sound withSound) : root(filestest::MakeTempDir("progress"))
 {
     TPlatform::SetConfig(str("encryptionkey"), str("QWERTYUIOPAS"));
     TPlatform::SetConfig(str("installkey"), str());
-    sound.reset(new TSoundManager());
+    if (withSound == kWithSound)
+        sound.reset(new TSoundManager());
     script = new TWindowScript;
     windows.manager.AttachWindowScript(script);
     Open();

@@ -2,7 +2,8 @@
 // real preferences database, the player settings over it, a window manager
 // with a script (the Lua functions), and Restart(), which drops every
 // singleton and the file layer and opens the same folder again, as a new
-// run of the program would.
+// run of the program would. A world whose tests fork makes no sound
+// manager: its thread would keep the process from forking (fork_alone.h).
 #pragma once
 #include "cv/assetmanager.h"
 #include "cv/soundmanager.h"
@@ -20,7 +21,8 @@ struct ProgressWorld {
     luatest::WindowWorld windows;
     ZI50::TWindowScript* script;  // owned by the manager
 
-    ProgressWorld();
+    enum Sound { kWithSound, kNoSound };
+    explicit ProgressWorld(Sound withSound = kWithSound);
     ~ProgressWorld();
     // Ends the run's singletons and reopens the folder with fresh ones.
     void Restart();

@@ -4,8 +4,10 @@
 // level with the next one locked, no half-made player or half-bought upgrade.
 // A start on a damaged save killed after each step of its salvage and each
 // commit after it still tells the player what was lost at the next start.
+// Its worlds run no sound thread: the child is forked from a lone thread.
 #include "cv/prefsdb.h"
 #include "files_fixture.h"
+#include "fork_alone.h"
 #include "prefs_pages.h"
 #include "progress_world.h"
 #include "settings.h"
@@ -34,11 +36,15 @@ void KillAfterCommits(const char* step)
         kill(getpid(), SIGKILL);
 }
 
-// Runs the save in a child killed after its n-th commit; true when it was
-// killed (false: the save made fewer commits and ended on its own).
-bool KilledAfter(int n, const std::function<void()>& save)
+enum class Child { kKilled, kEnded, kNone };
+
+// Runs the save in a child killed after its n-th commit; kEnded when the
+// save made fewer commits and ended on its own.
+Child KilledAfter(int n, const std::function<void()>& save)
 {
-    pid_t pid = fork();
+    pid_t pid = forktest::ForkAlone();
+    if (pid < 0)
+        return Child::kNone;
     if (pid == 0) {
         gCommitsLeft = n;
         ZI50::TPrefsDB::SetStepHook(KillAfterCommits);
@@ -48,7 +54,7 @@ bool KilledAfter(int n, const std::function<void()>& save)
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
-    return WIFSIGNALED(status);
+    return WIFSIGNALED(status) ? Child::kKilled : Child::kEnded;
 }
 
 // Runs the save from the same saved start again and again, killed after its
@@ -68,7 +74,9 @@ void KillAfterEachCommit(ProgressWorld& world, const std::function<void()>& prep
         filestest::WriteFile(path, start);
         world.Restart();
         prepare();
-        bool killed = KilledAfter(n, save);
+        const Child child = KilledAfter(n, save);
+        ASSERT_NE(child, Child::kNone);
+        const bool killed = child == Child::kKilled;
         world.Restart();
         prepare();
         check(killed ? "killed after commit " + std::to_string(n) : std::string("not killed"));
@@ -85,7 +93,7 @@ int Pref(const char* key)
 
 TEST(SaveKill, CreatingAPlayer)
 {
-    ProgressWorld world;
+    ProgressWorld world(ProgressWorld::kNoSound);
     world.AddPlayer("Ann");
     KillAfterEachCommit(
         world, [] {}, [] { TSettings::GetInstance()->CreateNewUser("Bo"); },
@@ -100,7 +108,7 @@ TEST(SaveKill, CreatingAPlayer)
 
 TEST(SaveKill, DeletingAPlayer)
 {
-    ProgressWorld world;
+    ProgressWorld world(ProgressWorld::kNoSound);
     for (const char* name : {"Ann", "Bo", "Cy"})
         world.AddPlayer(name);
     ZI50::TPrefsDB* prefs = TSettings::GetInstance()->GetPrefs();
@@ -122,7 +130,7 @@ TEST(SaveKill, DeletingAPlayer)
 
 TEST(SaveKill, WinningALevel)
 {
-    ProgressWorld world;
+    ProgressWorld world(ProgressWorld::kNoSound);
     world.AddPlayer("Ann");
     std::shared_ptr<KGameGlobal> global = KGameGlobal::GetInstance();
     for (int level = 1; level <= 4; ++level)
@@ -154,7 +162,7 @@ TEST(SaveKill, WinningALevel)
 
 TEST(SaveKill, BuyingInTheShop)
 {
-    ProgressWorld world;
+    ProgressWorld world(ProgressWorld::kNoSound);
     world.AddPlayer("Ann");
     auto catalogue = [] {
         KUpgradesManager::GetInstance()->initFromRows({{"header"}, {"CART_V2", "2", "50"}});
@@ -178,8 +186,7 @@ void KillAfterSteps(const char* /*step*/)
 
 TEST(SaveKill, TheNoticeOfADamagedSaveOutlivesAKillAfterEachStepOfTheStart)
 {
-    ProgressWorld world;
-    world.sound.reset();  // no sound thread to be caught holding a lock at the fork
+    ProgressWorld world(ProgressWorld::kNoSound);
     const char* const names[] = {"Ann", "Bob", "Cat"};
     for (const char* name : names) {
         world.AddPlayer(name);
@@ -215,7 +222,8 @@ TEST(SaveKill, TheNoticeOfADamagedSaveOutlivesAKillAfterEachStepOfTheStart)
         for (const char* stale : {"-wal", "-shm", ".bad", ".salvage"})
             std::remove((path + stale).c_str());
         filestest::WriteFile(path, damaged);
-        pid_t pid = fork();
+        pid_t pid = forktest::ForkAlone();
+        ASSERT_GE(pid, 0);
         if (pid == 0) {
             gStepsLeft = n;
             ZI50::TPrefsDB::SetStepHook(KillAfterSteps);

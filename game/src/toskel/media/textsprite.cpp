@@ -187,7 +187,8 @@ void KGameTextSprite::createTexture(bool fresh)
         ZI50::cvWriteDbg("Warning: no %u x %u texture for a text sprite; it shows nothing", w, h);
         return;
     }
-    if (ZI50::TRenderer* renderer = ZI50::TRenderer::PeekInstance())
+    ZI50::TRenderer* renderer = ZI50::TRenderer::PeekInstance();
+    if (renderer)
         renderer->FillRect(mRect, ZI50::TColor(1, 1, 1, 0), texture);
 
     ZI50::TTextGraphic layout(mText, w, h, mFlags, mFont, mSize > 0 ? (uint32_t)mSize : 0u, mColour);
@@ -209,5 +210,9 @@ void KGameTextSprite::createTexture(bool fresh)
     }
     layout.Draw(at, height > 0 ? (uint32_t)height : 0u, 1.0f, 1.0f, texture);
     mTexture = texture;
-    rememberText(key, texture);
+    // Made while no renderer was there, the texture holds no text (nor storage
+    // a later renderer draws): it serves this sprite alone, never another
+    // showing the text once a renderer draws.
+    if (renderer)
+        rememberText(key, texture);
 }
