@@ -56,16 +56,23 @@ int stateOf(const std::shared_ptr<KCustomerGroup>& group)
     return group->getGroupState().getState();
 }
 
+// A haunted group is free again: its ghost icon goes (whichever of the two
+// groups she reached) and, idle, it goes back in.
+void freeHaunted(const std::shared_ptr<KCustomerGroup>& haunted)
+{
+    haunted->setAffectedByGhost(false);
+    haunted->setSelectedByGhost(false);
+    haunted->removeRequestGhost();
+    if (stateOf(haunted) == kIdleInRoom)
+        haunted->enterRoom();
+}
+
 // The ghost goes back to its room and the group it haunted is free again.
 void endHaunting(const std::shared_ptr<KCustomerGroup>& ghost, const std::shared_ptr<KCustomerGroup>& haunted)
 {
     ghost->goToRoom(ghost->getRoom());
-    if (haunted) {
-        haunted->setAffectedByGhost(false);
-        haunted->setSelectedByGhost(false);
-        if (stateOf(haunted) == kIdleInRoom)
-            haunted->enterRoom();
-    }
+    if (haunted)
+        freeHaunted(haunted);
     ghost->getGroupState().setState(kGhostWalking);
     ghost->dirtyGhost();
 }
@@ -123,9 +130,11 @@ void KOlvi::onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group)
                     endHaunting(other, group);
                     found = true;
                 }
-                group->removeRequestGhost();
             }
         }
+        // Its ghost gone already, the haunting is over all the same.
+        if (!found)
+            freeHaunted(group);
         waterCheck = !found;
     } else if (std::shared_ptr<KCustomerGroup> haunted = group->getGhostDisturbingGuest()) {
         endHaunting(group, haunted);
