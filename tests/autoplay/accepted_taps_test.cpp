@@ -7,7 +7,9 @@
 // above the heroine saying why (no laundry bag to bring) for long enough to
 // be read; the staff face beside a switch that is on,
 // wholly on the screen, sends the staff member in every hotel, and a face
-// tapped while he is busy calls him there next.
+// tapped while he is busy calls him there next; a pillow brought to a room
+// whose guests a ghost haunts is handed over as the ghost is sent home,
+// in the one visit the tap asked for.
 #include "autoplay_world.h"
 #include "picture_taps.h"
 #include "tarrowin/board/map.h"
@@ -15,6 +17,10 @@
 #include "tarrowin/characters/torvek.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/customersqueue.h"
+#include "playeraim.h"
+#include "tarrowin/posts/closet.h"
+#include "tarrowin/posts/pillowpost.h"
 #include "tarrowin/posts/switchpost.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/level/actionsqueue.h"
@@ -181,4 +187,56 @@ TEST(AcceptedTaps, TheStaffFacesSendTheStaffMemberOneSwitchAfterTheOther)
         EXPECT_TRUE(finger.until([&] { return staff->isAvailable(); }, 40000)) << "and comes back";
         world.Close();
     }
+}
+
+TEST(AcceptedTaps, APillowBroughtToAHauntedRoomIsHandedOverAsTheGhostGoesHome)
+{
+    // The manor's first night: the party of three that comes first takes
+    // room 102 and asks for pillows; the ghost that comes next takes room
+    // 101 and haunts its nearest neighbours, room 102's.
+    autoplay::LevelWorld world;
+    const std::shared_ptr<KStage> stage = world.Story(41);
+    ASSERT_TRUE(stage);
+    Finger finger(world);
+    const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
+    const auto idle = [&] { return queue->getActionCount() == 0; };
+    const auto place = [&](customersGroup_t kind, int number) {
+        std::shared_ptr<KCustomerGroup> group;
+        EXPECT_TRUE(finger.until(
+            [&] {
+                for (const auto& g : stage->getCustomerGroups())
+                    if (g->getType() == kind && state(g) == G::kStateLobby)
+                        group = g;
+                return group && stage->getCustomerQueue()->isSettled();
+            },
+            40000));
+        if (!group)
+            return group;
+        const std::shared_ptr<KRoom> room = roomNumbered(*stage, number);
+        finger.drag(middle(group->getCustomers().front()->getAnim()), middle(room->getDoor()));
+        EXPECT_EQ(group->getRoom(), room) << "dropped on room " << number;
+        finger.tap(middle(group->getLuggageSprites().front()));
+        finger.tap(middle(room->getDoor()));
+        EXPECT_TRUE(finger.until([&] { return state(group) == G::kStateInRoom; }, 30000)) << "its luggage brought";
+        return group;
+    };
+    const std::shared_ptr<KCustomerGroup> party = place(CUSTOMER_FITFAN, 102);
+    const std::shared_ptr<KCustomerGroup> ghost = place(CUSTOMER_GHOST, 101);
+    ASSERT_TRUE(party && ghost);
+    const aim::Frame pillows = aim::PostPicture(*stage->mCloset->getPillowPost());
+    finger.tap({pillows.midX(), pillows.midY()});
+    ASSERT_TRUE(finger.until([&] { return idle() && stage->mOlvi->isCarryingItem(ITEM_PILLOW, -1); }, 20000));
+    ASSERT_TRUE(finger.until([&] { return party->isAffectedByGhost(); }, 40000)) << "the ghost haunts room 102";
+    ASSERT_TRUE(party->getActualRequest());
+    ASSERT_EQ(party->getActualRequest()->items.front()->kind, ITEM_PILLOW);
+
+    finger.tap(middle(roomNumbered(*stage, 102)->getDoor()));
+    ASSERT_EQ(queue->getActionCount(), 1) << "the tap is taken";
+    ASSERT_TRUE(finger.until(idle, 20000));
+    EXPECT_FALSE(party->isAffectedByGhost()) << "the ghost is sent home";
+    EXPECT_EQ(state(ghost), G::kStateWalkingToRoom);
+    EXPECT_FALSE(stage->mOlvi->isCarryingItem(ITEM_PILLOW, -1)) << "the pillow is handed over";
+    EXPECT_NE(state(party), G::kStateWaitingRequest) << "its request is done";
+    EXPECT_EQ(signsShown(*queue), 0) << "nothing refused";
+    world.Close();
 }

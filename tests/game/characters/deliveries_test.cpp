@@ -1,8 +1,9 @@
 // The heroine's arrivals at guests, dogs and rooms: only the very dish
 // asked for, towels and pillows scored together and named as they are, every piece of a room's
 // luggage at once, beverages only to groups that can drink, the photo that
-// holds the queue for 1000 ms, a haunting ghost sent back, dogs fed with
-// dog food, rooms cleaned and bags delivered to the laundry.
+// holds the queue for 1000 ms, a haunting ghost sent back (and the group
+// served in the same visit), a tap on guests who ask nothing shown refused,
+// dogs fed with dog food, rooms cleaned and bags delivered to the laundry.
 #include "olvi_fixture.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/guests/customer.h"
@@ -146,6 +147,31 @@ TEST_F(DeliveriesTest, NothingToGiveShakesTheHeadUnlessABeverageServes)
     }
 }
 
+TEST_F(DeliveriesTest, GuestsWhoAskNothingNowShowTheTapRefused)
+{
+    // Resting or drinking guests take nothing she brings but a drink to
+    // resting ones: the tap shows refused where it was made, with no head
+    // shake (the queued taps stay).
+    struct Case {
+        int state;
+        bool beverage;
+        int refusals;
+    } cases[] = {{4, false, 1}, {8, true, 1}, {4, true, 0}};
+    int column = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state));
+        auto group = groupInRoom(column, c.state);
+        column += 10;
+        if (c.beverage)
+            olvi->setCarry(ITEM_BEVERAGE, 0, true);
+        olvi->setCarry(ITEM_PILLOW, 0, true);
+        EXPECT_EQ(refusalsServing(group), c.refusals);
+        EXPECT_EQ(carried(ITEM_PILLOW), 1) << "nobody asked for it";
+        while (!olvi->getCarryingItems().empty())
+            olvi->removeCarryingItem(olvi->getCarryingItems().front());
+    }
+}
+
 TEST_F(DeliveriesTest, AllOfARoomsLuggageAtOnceFromTheCart)
 {
     olvi->setCart(4);
@@ -195,17 +221,40 @@ TEST_F(DeliveriesTest, APhotoHoldsTheQueueForASecond)
     EXPECT_EQ(olvi->getLocationGrid(), ZI50::TVec2(0, 12));
 }
 
-TEST_F(DeliveriesTest, AHauntingGhostIsSentBack)
+TEST_F(DeliveriesTest, AHauntingGhostIsSentBackAndTheGroupServedInTheSameVisit)
 {
-    auto victim = groupInRoom(20, 4);
-    auto ghost = groupInRoom(50, 6);
-    ghost->mGhostDisturbingGuest = victim;
-    victim->setAffectedByGhost(true);
-    olvi->setCarry(ITEM_TOWEL, 0, true);
-    serve(victim);
-    EXPECT_FALSE(victim->isAffectedByGhost());
-    EXPECT_EQ(ghost->getGroupState().getState(), 2) << "the ghost walks back";
-    EXPECT_EQ(olvi->countCarryingItems(), 1) << "nothing handed over";
+    // What the haunted group waits for, what she brings, what is left in
+    // her hands once the ghost walks back; never a head shake or a refusal.
+    struct Case {
+        const char* what;
+        int state;
+        std::vector<requestItem> asks;
+        item_t brings;
+        int leftCarried;
+    } cases[] = {
+        {"idle in its room", 4, {}, ITEM_TOWEL, 1},
+        {"a pillow, brought", 5, {requestItem(ITEM_PILLOW, 0)}, ITEM_PILLOW, 0},
+        {"a towel, a pillow brought", 5, {requestItem(ITEM_TOWEL, 0)}, ITEM_PILLOW, 1},
+        {"a wake-up call not ringing yet", 5, {requestItem(ITEM_WAKEUP, 60000)}, ITEM_TOWEL, 1},
+    };
+    int column = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto victim = groupInRoom(column, c.state, c.asks);
+        auto ghost = groupInRoom(column + 30, 6);
+        column += 10;
+        ghost->mGhostDisturbingGuest = victim;
+        victim->setAffectedByGhost(true);
+        olvi->setCarry(c.brings, 0, true);
+        EXPECT_EQ(refusalsServing(victim), 0);
+        EXPECT_FALSE(victim->isAffectedByGhost());
+        EXPECT_EQ(ghost->getGroupState().getState(), 2) << "the ghost walks back";
+        EXPECT_EQ(olvi->countCarryingItems(), c.leftCarried);
+        EXPECT_EQ(victim->getGroupState().getState(), c.asks.size() && !c.leftCarried ? 4 : c.state)
+            << "a request handed over is done";
+        while (!olvi->getCarryingItems().empty())
+            olvi->removeCarryingItem(olvi->getCarryingItems().front());
+    }
 }
 
 TEST_F(DeliveriesTest, CheckOutWakeUpAndCleanRoomRequests)

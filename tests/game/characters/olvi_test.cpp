@@ -2,8 +2,12 @@
 // time, each arrival runs its callback and the stage starts the next; the
 // queue's limit; arrivals that hold the queue; head shakes; targets that
 // cannot be reached or are gone on the way; actions that outlive their
-// heroine; elevator rides; wake-up walks to sleepwalking guests.
+// heroine; elevator rides; wake-up walks to sleepwalking guests (only the
+// running one wakes a guest she meets); an action ended on her way shows
+// refused.
 #include "olvi_fixture.h"
+#include "cv/dbg.h"
+#include <algorithm>
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/level/actionsqueue.h"
 
@@ -219,6 +223,51 @@ TEST_F(OlviActionsTest, MeetingTheSleepwalkerWakesItAndGoesOn)
     EXPECT_FALSE(guest->mIgnoreBlocks) << "an awake guest respects blocks again";
     EXPECT_FALSE(olvi->hasActionWakeSleepWalker(guest));
     ASSERT_TRUE(runUntil([&] { return arrivals.size() == 1; }));
+}
+
+TEST_F(OlviActionsTest, MeetingASleepwalkerWhoseWakeUpWaitsBehindOtherWorkCutsNothingShort)
+{
+    auto guest = sleepwalker(0, 30);
+    tap(0, 60, "delivery");
+    olvi->addActionGoToWalkingCustomer(guest);
+    steps(30);
+    ASSERT_EQ(queue->getActionCount(), 2);
+    EXPECT_FALSE(olvi->isNextActionWakeSleepWalker(guest)) << "her running action is the delivery";
+    // The guest's side calls this as she passes him on her way.
+    olvi->wakeUpCustomerSleepWalk(guest);
+    EXPECT_TRUE(guest->mSleepWalking) << "not woken in passing";
+    EXPECT_EQ(queue->getActionCount(), 2) << "the delivery goes on";
+    ASSERT_TRUE(runUntil([&] { return arrivals.size() == 1; }));
+    EXPECT_EQ(order(), "delivery@0:60");
+    // Then her wake-up walk runs, and meeting him ends it.
+    ASSERT_TRUE(runUntil([&] { return olvi->isNextActionWakeSleepWalker(guest); }));
+    olvi->wakeUpCustomerSleepWalk(guest);
+    EXPECT_FALSE(guest->mSleepWalking);
+    EXPECT_TRUE(runUntil([&] { return queue->getActionCount() == 0; }));
+}
+
+TEST_F(OlviActionsTest, AnActionEndedOnTheWayShowsRefusedAndSaysSo)
+{
+    static std::vector<std::string> lines;
+    lines.clear();
+    ZI50::cvSetDbgListener([](const ZI50::str& line, void*) { lines.push_back(line.std_str()); }, nullptr);
+    tap(0, 60, "far");
+    tap(0, 10, "next");
+    steps(20);
+    ASSERT_EQ(queue->getActionCount(), 2);
+    ASSERT_NE(olvi->getDirection(), KCharacter::kDirIdle) << "on her way";
+    // Whatever ends her running action before she arrives.
+    olvi->advanceQueue();
+    ZI50::cvSetDbgListener(nullptr, nullptr);
+    const auto said = [&](const char* words) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(words) != std::string::npos; });
+    };
+    EXPECT_TRUE(said("ended on her way")) << "a line in the log";
+    EXPECT_TRUE(said("running tap is refused")) << "its mark gives way to the forbidden sign";
+    EXPECT_EQ(queue->getActionCount(), 1) << "the next one starts";
+    ASSERT_TRUE(runUntil([&] { return arrivals.size() == 1; }));
+    EXPECT_EQ(order(), "next@0:10");
 }
 
 TEST_F(OlviActionsTest, ATapOnARoomSendsHerToServeIt)

@@ -146,6 +146,12 @@ void KOlvi::onUpdate(int dt)
 void KOlvi::setWalkByClick(int floor, int column, std::function<void()> onArrive, ZI50::TVec2 iconPos,
                            bool noAdvance)
 {
+    queueWalk(floor, column, std::move(onArrive), iconPos, noAdvance, std::weak_ptr<KCustomer>());
+}
+
+void KOlvi::queueWalk(int floor, int column, std::function<void()> onArrive, ZI50::TVec2 iconPos, bool noAdvance,
+                      const std::weak_ptr<KCustomer>& wakes)
+{
     column = std::max(column, kMinColumn);
     std::shared_ptr<KStageServices> stage = getStage();
     std::shared_ptr<KActionsQueue> queue = stage ? stage->getActionsQueue() : nullptr;
@@ -157,8 +163,9 @@ void KOlvi::setWalkByClick(int floor, int column, std::function<void()> onArrive
     // replaced or destroyed, it ends at once and the queue goes on.
     std::weak_ptr<KOlvi> weak = selfAs<KOlvi>();
     std::weak_ptr<KStageServices> weakStage = stage;
-    auto action = [weak, weakStage, floor, column, onArrive, noAdvance] {
+    auto action = [weak, weakStage, floor, column, onArrive, noAdvance, wakes] {
         if (std::shared_ptr<KOlvi> self = weak.lock()) {
+            self->mWakeTarget = wakes;
             self->walkToColumnIfValid(floor, column, onArrive, noAdvance);
         } else if (std::shared_ptr<KStageServices> stage = weakStage.lock()) {
             ZI50::cvWriteDbg("Warning: a queued action found no heroine; it is skipped");
@@ -186,6 +193,7 @@ void KOlvi::walkToColumnIfValid(int floor, int column, std::function<void()> onA
         return;
     }
     const ZI50::TVec2 target((float)floor, (float)column);
+    mActionUnderWay = true;
     if (!mRouteWalking) {
         mDestination = target;
         setLocationGridSprite(target);
@@ -208,6 +216,7 @@ void KOlvi::onWalkBroken()
 
 void KOlvi::refuseRunningAction()
 {
+    mActionUnderWay = false;
     std::shared_ptr<KStageServices> stage = getStage();
     if (std::shared_ptr<KActionsQueue> queue = stage ? stage->getActionsQueue() : nullptr)
         queue->refuseRunningAction();
@@ -236,6 +245,13 @@ void KOlvi::stopRollingSound()
 
 void KOlvi::advanceQueue()
 {
+    if (mActionUnderWay) {
+        ZI50::cvWriteDbg("Warning: the heroine's running action ended on her way to floor %d column %d, before she "
+                         "arrived; it is shown refused",
+                         (int)mDestination.x, (int)mDestination.y);
+        refuseRunningAction();
+    }
+    mWakeTarget.reset();
     if (std::shared_ptr<KStageServices> stage = getStage())
         stage->olviOnDestiny();
 }
@@ -287,6 +303,7 @@ void KOlvi::onDestinyWalkColum()
 
 void KOlvi::onDestinyWalk()
 {
+    mActionUnderWay = false;
     // A copy: the callback may queue or start another action.
     std::function<void()> arrive = mNotyOnDestiny;
     if (arrive)
@@ -368,7 +385,7 @@ bool KOlvi::hasActionWakeSleepWalker(const std::shared_ptr<KCustomer>& guest) co
 
 bool KOlvi::isNextActionWakeSleepWalker(const std::shared_ptr<KCustomer>& guest) const
 {
-    return !mSleepWalkerActions.empty() && mSleepWalkerActions.front().lock() == guest;
+    return guest && mWakeTarget.lock() == guest && hasActionWakeSleepWalker(guest);
 }
 
 void KOlvi::actionRemoveWakeSleepWalker(const std::shared_ptr<KCustomer>& guest)
@@ -397,18 +414,22 @@ void KOlvi::addActionGoToWalkingCustomer(const std::shared_ptr<KCustomer>& guest
     }
     std::weak_ptr<KOlvi> weak = selfAs<KOlvi>();
     std::weak_ptr<KCustomer> weakGuest = guest;
-    setWalkByClick(
+    queueWalk(
         (int)target.x, (int)target.y,
         [weak, weakGuest] {
             std::shared_ptr<KOlvi> self = weak.lock();
             if (!self)
                 return;
-            if (std::shared_ptr<KCustomer> guest = weakGuest.lock())
+            if (std::shared_ptr<KCustomer> guest = weakGuest.lock()) {
                 self->onWalkingSleepCustomerDestinyFloor(guest);
-            else
-                self->mNoAdvance = false;  // the guest is gone: the action ends here
+            } else {
+                // The guest is gone: the action ends here, shown not done.
+                ZI50::cvWriteDbg("The sleepwalker the heroine went to wake has left the hotel");
+                self->refuseRunningAction();
+                self->mNoAdvance = false;
+            }
         },
-        guest->getLocationSprite(), true);
+        guest->getLocationSprite(), true, guest);
 }
 
 void KOlvi::onWalkingSleepCustomerDestinyFloor(const std::shared_ptr<KCustomer>& guest)
@@ -426,8 +447,11 @@ void KOlvi::onWalkingSleepCustomerDestinyFloor(const std::shared_ptr<KCustomer>&
 
 void KOlvi::wakeUpCustomerSleepWalk(const std::shared_ptr<KCustomer>& guest)
 {
-    if (!hasActionWakeSleepWalker(guest))
+    // Only the running action, the one that goes to wake him, ends here.
+    if (!isNextActionWakeSleepWalker(guest))
         return;
+    mActionUnderWay = false;
+    mWakeTarget.reset();
     actionRemoveWakeSleepWalker(guest);
     KCharacter::stopWalk();
     guest->wakeWalkSleep();
@@ -443,11 +467,14 @@ void KOlvi::checkQueuDeadLock()
     if (!mHasSleepWalkerTarget)
         return;
     std::shared_ptr<KCustomer> target = mSleepWalkerTarget.lock();
-    // A guest that woke on its own, or that left the hotel, releases the queue.
+    // A guest that woke on its own, or that left the hotel, releases the
+    // queue; the action shows it was not done.
     if (target && target->mSleepWalking)
         return;
+    ZI50::cvWriteDbg("The sleepwalker the heroine went to wake is awake or gone; her action ends");
     mSleepWalkerTarget.reset();
     mHasSleepWalkerTarget = false;
     mNoAdvance = false;
+    refuseRunningAction();
     advanceQueue();
 }

@@ -95,9 +95,13 @@ public:
 
     // --- actions ---
     // Queues a walk to (floor, max(column, 3)) followed by onArrive. With
-    // noAdvance the arrival leaves the queue waiting. A full queue drops the
-    // tap silently.
+    // noAdvance the arrival leaves the queue waiting. A full queue refuses
+    // the tap (shown refused where it was made).
     void setWalkByClick(int floor, int column, std::function<void()> onArrive, ZI50::TVec2 iconPos, bool noAdvance) override;
+    // setWalkByClick for an action that goes to wake the sleepwalker: while
+    // it runs, she wakes him where she meets him.
+    void queueWalk(int floor, int column, std::function<void()> onArrive, ZI50::TVec2 iconPos, bool noAdvance,
+                   const std::weak_ptr<KCustomer>& wakes);
     // Starts an action: the walk and its arrival callback. A target on
     // another floor that no route reaches ends the action at once.
     void walkToColumnIfValid(int floor, int column, std::function<void()> onArrive, bool noAdvance);
@@ -112,6 +116,8 @@ public:
     bool isNoAdvance() const { return mNoAdvance; }
     void setNoAdvance(bool noAdvance) { mNoAdvance = noAdvance; }
     // Ends the running action and starts the next one (the stage's queue).
+    // An action ended on the way, before she arrived, shows refused and
+    // says so in the log: a tap never vanishes unseen.
     void advanceQueue();
     // The running action could not be done: its mark shows refused (the
     // caller then advances the queue).
@@ -120,6 +126,8 @@ public:
     // --- sleepwalking guests ---
     void addActionGoToWalkingCustomer(const std::shared_ptr<KCustomer>& guest);
     bool hasActionWakeSleepWalker(const std::shared_ptr<KCustomer>& guest) const;
+    // Whether her running action goes to wake that guest: one still queued
+    // behind other work does not cut that work short when she meets him.
     bool isNextActionWakeSleepWalker(const std::shared_ptr<KCustomer>& guest) const;
     void actionRemoveWakeSleepWalker(const std::shared_ptr<KCustomer>& guest);
     void clearActionWakeSleepWalker() { mSleepWalkerActions.clear(); }
@@ -292,8 +300,17 @@ public:
     // Where the check mark of a tap on a group stands: on its own door.
     static ZI50::TVec2 groupMarkPoint(KMap& map, const KCustomerGroup& group);
     void onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group);
-    bool giveRequest(const std::shared_ptr<KCustomerGroup>& group);
+    // Hands over what the group's request shown asks and she brings; quiet
+    // (she came to send its ghost home), what she cannot do now is left
+    // for later without a refusal: a call not yet ringing, a bag with her
+    // hands full.
+    bool giveRequest(const std::shared_ptr<KCustomerGroup>& group, bool quiet = false);
     bool giveLuggage(const std::shared_ptr<KCustomerGroup>& group);
+    // Serves a group she reached by what it waits for (its luggage, its
+    // request, its check-out); quiet: no head shake when she brings nothing
+    // it asks for (she came to send its ghost home). Whether spilled water
+    // at its room is hers to mop now.
+    bool serveAtDoor(const std::shared_ptr<KCustomerGroup>& group, bool quiet);
     void takeLuggage(const std::shared_ptr<KCustomerGroup>& group);
     bool checkGiveCup(const std::shared_ptr<KCustomerGroup>& group);
     void giveHappyItem(const std::shared_ptr<KCustomerGroup>& group, item_t kind);
@@ -403,4 +420,9 @@ protected:
     int mAwaitedSince = 0;
     bool mOnElevator;
     bool mRouteWalking;
+    // The running action's walk has started and has neither arrived nor
+    // been refused: the queue must not go on past it unseen.
+    bool mActionUnderWay = false;
+    // The sleepwalker the running action goes to wake (empty for any other).
+    std::weak_ptr<KCustomer> mWakeTarget;
 };

@@ -56,16 +56,23 @@ int stateOf(const std::shared_ptr<KCustomerGroup>& group)
     return group->getGroupState().getState();
 }
 
+// A haunted group is free again: its ghost icon goes (whichever of the two
+// groups she reached) and, idle, it goes back in.
+void freeHaunted(const std::shared_ptr<KCustomerGroup>& haunted)
+{
+    haunted->setAffectedByGhost(false);
+    haunted->setSelectedByGhost(false);
+    haunted->removeRequestGhost();
+    if (stateOf(haunted) == kIdleInRoom)
+        haunted->enterRoom();
+}
+
 // The ghost goes back to its room and the group it haunted is free again.
 void endHaunting(const std::shared_ptr<KCustomerGroup>& ghost, const std::shared_ptr<KCustomerGroup>& haunted)
 {
     ghost->goToRoom(ghost->getRoom());
-    if (haunted) {
-        haunted->setAffectedByGhost(false);
-        haunted->setSelectedByGhost(false);
-        if (stateOf(haunted) == kIdleInRoom)
-            haunted->enterRoom();
-    }
+    if (haunted)
+        freeHaunted(haunted);
     ghost->getGroupState().setState(kGhostWalking);
     ghost->dirtyGhost();
 }
@@ -123,34 +130,29 @@ void KOlvi::onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group)
                     endHaunting(other, group);
                     found = true;
                 }
-                group->removeRequestGhost();
             }
         }
-        waterCheck = !found;
+        // Its ghost gone already, the haunting is over all the same.
+        if (!found)
+            freeHaunted(group);
+        // The ghost sent home, she serves the group as she came to: what she
+        // brings for it is handed over, not carried away again.
+        waterCheck = serveAtDoor(group, true);
     } else if (std::shared_ptr<KCustomerGroup> haunted = group->getGhostDisturbingGuest()) {
         endHaunting(group, haunted);
     } else {
-        switch (stateOf(group)) {
-        case kWaitingLuggage:
-            waterCheck = !giveLuggage(group);
-            break;
-        case kWaitingRequest:
-            if (!giveRequest(group) && !checkGiveCup(group))
-                playAnimShakeHead(KRefusal::kNotAsked);
-            waterCheck = true;
-            break;
-        case kWaitingCheckOut:
-            group->animateCheckOut();
-            break;
-        case kLeaving:
-            if (group->getRoom() && group->getRoom()->getRoomState() == KRoom::kStateToClean)
-                onRoomDestiny(group->getRoom());
-            else
-                waterCheck = true;
-            break;
-        default:
-            waterCheck = true;
-            break;
+        const int state = stateOf(group);
+        const bool asking = state == kWaitingLuggage || state == kWaitingRequest || state == kWaitingCheckOut ||
+                            state == kLeaving;
+        waterCheck = serveAtDoor(group, false);
+        const bool wet = waterCheck && group->getRoom() && group->getRoom()->needCleanWaterJacuzzi();
+        if (!asking && !wet && !checkGiveCup(group)) {
+            // Guests who ask nothing now (resting, drinking, out on their
+            // way): what she came for is not done, and the tap says so.
+            ZI50::cvWriteDbg("The heroine reached the guests of room %d, who ask nothing now (state %d); the tap "
+                             "is shown refused",
+                             group->getRoomNum(), state);
+            refuseRunningAction();
         }
     }
     if (waterCheck && group->getRoom() && group->getRoom()->needCleanWaterJacuzzi())
@@ -160,7 +162,32 @@ void KOlvi::onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group)
         changeCartDirection(group->getLocationGrid().y > mLocationGrid.y);
 }
 
-bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
+bool KOlvi::serveAtDoor(const std::shared_ptr<KCustomerGroup>& group, bool quiet)
+{
+    switch (stateOf(group)) {
+    case kWaitingLuggage:
+        if (quiet && !isCarryingItem(ITEM_LUGGAGE, group->getRoomNum()))
+            return true;
+        return !giveLuggage(group);
+    case kWaitingRequest:
+        if (!giveRequest(group, quiet) && !checkGiveCup(group) && !quiet)
+            playAnimShakeHead(KRefusal::kNotAsked);
+        return true;
+    case kWaitingCheckOut:
+        group->animateCheckOut();
+        return false;
+    case kLeaving:
+        if (group->getRoom() && group->getRoom()->getRoomState() == KRoom::kStateToClean) {
+            onRoomDestiny(group->getRoom());
+            return false;
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group, bool quiet)
 {
     group->highlightBuble(false);
     std::shared_ptr<request> shown = group->getActualRequest();
@@ -183,6 +210,9 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group)
         const item_t kind = item->kind;
         const KRequestKindRow* row = requestKindRow(kind);
         const KHandedAs how = row ? row->handedAs : kHandedCarried;
+        if (quiet && ((how == kHandedCleaning && !hasFreeLocCarrying()) ||
+                      (how == kHandedWakeUp && !group->isWakeUpRinging())))
+            continue;
         if (how == kHandedCleaning) {
             if (setCarry(ITEM_LAUNDRY, 1, true)) {
                 group->getCleanRoom();

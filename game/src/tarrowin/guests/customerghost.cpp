@@ -217,11 +217,12 @@ void KCustomerGroup::disturbGuests()
 
 void KCustomerGroup::makeRequestGhost()
 {
-    const int n = mNumBubbles;
-    setBubblesShape(n + 1);
-    setLocationBubble();
     if (mGhostBubble && mBubbleContent)
         mBubbleContent->RemoveChild(mGhostBubble);
+    // Placed after the icons drawn in the bubble.
+    const int n = iconsInBubble();
+    setBubblesShape(n + 1);
+    setLocationBubble();
     mGhostBubble = KFactory::createSprite("hotel/request/ghostrequest");
     mGhostBubble->mDrawSpec.mCenter = ZI50::TVec2((float)kScaled(2), (float)kScaled(3));
     mGhostBubble->mDrawSpec.mFlags |= ZI50::TDrawSpec::kUseCenter;
@@ -229,7 +230,7 @@ void KCustomerGroup::makeRequestGhost()
         mBubbleContent->AddChild(mGhostBubble, false);
     if (mBubble)
         mGhostBubble->setLocation(mBubble->getLocation() + ZI50::TVec2(0, (float)kScaled(22.0f * n)));
-    mNumBubbles = n + 1;
+    mNumBubbles += 1;
 }
 
 void KCustomerGroup::removeRequestGhost()
@@ -237,13 +238,11 @@ void KCustomerGroup::removeRequestGhost()
     if (!mGhostBubble)
         return;
     mNumBubbles = std::max(0, mNumBubbles - 1);
-    setBubblesShape(std::max(1, mNumBubbles));
-    if (mNumBubbles == 0 && mBubble)
-        mBubble->SetVisible(false);
     mGhostBubble->SetVisible(false);
     if (mBubbleContent)
         mBubbleContent->RemoveChild(mGhostBubble);
     mGhostBubble.reset();
+    fitBubbleAfterIcon(iconsInBubble());
 }
 
 void KCustomerGroup::pinkGhost()

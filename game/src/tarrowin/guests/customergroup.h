@@ -253,6 +253,8 @@ public:
     void customersLost();
     // Takes the group out of the level (after a loss or a check-out).
     void customerDone();
+    // The ghost that haunts the group, or flies to it, goes back to its room.
+    void sendHauntingGhostHome();
 
     // --- disturbances (customergroup_disturb.cpp) ---
     // A noisy neighbour disturbs the group now (when its kind minds noise);
@@ -286,6 +288,12 @@ public:
     void endEatingCustomerDog();
     // The bubble's shape for n icons (1 to 3), shown.
     void setBubblesShape(int n);
+    // The icons drawn in the bubble now (a request's, a disturbance's, the
+    // pay icon).
+    int iconsInBubble() const;
+    // After an icon left the bubble: the shape for n icons, or, with no
+    // icon left in it, the bubble hidden.
+    void fitBubbleAfterIcon(int n);
     std::shared_ptr<KGameSprite> getDogBubble() const { return mDogBubble; }
     std::shared_ptr<KGameSprite> getDisasterBubble() const { return mDisasterBubble; }
 

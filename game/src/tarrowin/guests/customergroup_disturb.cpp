@@ -16,6 +16,7 @@
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
+#include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
 #include <cstdlib>
 
@@ -103,6 +104,29 @@ void KCustomerGroup::setBubblesShape(int n)
     mBubble->SetVisible(true);
 }
 
+int KCustomerGroup::iconsInBubble() const
+{
+    // The icon count (mNumBubbles) also counts what a request shows no icon
+    // for (a nap, a wake-up call): the bubble's shape follows what is drawn.
+    // A number on the luggage's icon is no icon of its own.
+    int icons = 0;
+    if (mBubbleContent)
+        for (const auto& icon : mBubbleContent->mChildren)
+            icons += icon && icon->IsVisible() && !std::dynamic_pointer_cast<KGameTextSprite>(icon) ? 1 : 0;
+    return icons;
+}
+
+void KCustomerGroup::fitBubbleAfterIcon(int shape)
+{
+    // A bubble left with nothing in it goes: it would ask for nothing.
+    if (iconsInBubble() == 0) {
+        if (mBubble)
+            mBubble->SetVisible(false);
+        return;
+    }
+    setBubblesShape(shape);
+}
+
 // An icon of the disturbance, centred at (0, 0), placed by the icon count.
 static std::shared_ptr<KGameSprite> disturbIcon(const std::shared_ptr<KGameSprite>& content,
                                                 const std::shared_ptr<KGameSprite>& bubble, const char* name,
@@ -142,7 +166,7 @@ void KCustomerGroup::setAngryDogBark()
     } else if (waitsOutside(state)) {
         mDisturbed = true;
         mNumBubbles += 1;
-        showBubbleDogDisturb(mNumBubbles);
+        showBubbleDogDisturb(iconsInBubble() + 1);
     }
 }
 
@@ -162,9 +186,7 @@ void KCustomerGroup::setEndDogBark()
     dropIcon(mBubbleContent, mDogBubble);
     mNumBubbles = std::max(0, mNumBubbles - 1);
     // The one-item shape, also when other icons remain.
-    setBubblesShape(1);
-    if (mNumBubbles == 0 && mBubble)
-        mBubble->SetVisible(false);
+    fitBubbleAfterIcon(1);
     if (mState.getState() == kStateInRoom || isSleeping())
         enterRoom();
 }
@@ -183,7 +205,9 @@ void KCustomerGroup::startDisaster(int kind)
         mDogBubble.reset();
         mDisasterBubble.reset();
     }
-    showBubbleDisaster(mNumBubbles, kind);
+    // Placed by the icons drawn besides it (a kind replaced takes its place).
+    dropIcon(mBubbleContent, mDisasterBubble);
+    showBubbleDisaster(iconsInBubble() + 1, kind);
 }
 
 void KCustomerGroup::showBubbleDisaster(int n, int kind)
@@ -203,9 +227,7 @@ void KCustomerGroup::endDisaster(int kind)
     mDisaster = DRIMSA_NONE;
     mNumBubbles = std::max(0, mNumBubbles - 1);
     dropIcon(mBubbleContent, mDisasterBubble);
-    setBubblesShape(std::max(1, mNumBubbles));
-    if (mNumBubbles == 0 && mBubble)
-        mBubble->SetVisible(false);
+    fitBubbleAfterIcon(iconsInBubble());
     if (mState.getState() == kStateInRoom || isSleeping())
         enterRoom();
 }

@@ -66,22 +66,31 @@ void KCustomerGroup::customersLost()
     KStats::GetInstance()->addCutomersLost(0);
     if (stage)
         KStats::GetInstance()->addCutomersLostScore(stage->getScore() - scoreBefore, 0);
-    // A ghost haunting this group goes back to its own room.
-    std::shared_ptr<KCustomerGroup> self = mSelf.lock();
-    if (stage && self && (mAffectedByGhost || mSelectedByGhost)) {
-        for (const auto& ghost : stage->getActiveCustomers()) {
-            if (!guestKindHas(ghost->getType(), &KGuestKindRow::haunts) || ghost->getGhostDisturbingGuest() != self)
-                continue;
-            ghost->goToRoom(ghost->getRoom());
-            ghost->getGroupState().setState(kStateWalkingToRoom);
-            ghost->dirtyGhost();
-        }
-    }
     customerDone();
+}
+
+void KCustomerGroup::sendHauntingGhostHome()
+{
+    std::shared_ptr<KStageServices> stage = mStage.lock();
+    std::shared_ptr<KCustomerGroup> self = mSelf.lock();
+    if (!stage || !self || !(mAffectedByGhost || mSelectedByGhost))
+        return;
+    for (const auto& ghost : stage->getActiveCustomers()) {
+        if (!guestKindHas(ghost->getType(), &KGuestKindRow::haunts) || ghost->getGhostDisturbingGuest() != self)
+            continue;
+        ghost->goToRoom(ghost->getRoom());
+        ghost->getGroupState().setState(kStateWalkingToRoom);
+        ghost->dirtyGhost();
+    }
+    mAffectedByGhost = false;
+    mSelectedByGhost = false;
 }
 
 void KCustomerGroup::customerDone()
 {
+    // A ghost haunting the group, or flying to it, goes back to its own
+    // room: lost or checked out, the group is no one's to haunt.
+    sendHauntingGhostHome();
     show(false);
     // Dishes never delivered stop counting at the buffet.
     releaseDishRequests();

@@ -1,0 +1,325 @@
+// A bubble shows what is asked, or goes: in each hotel's busiest level (its
+// last) and in its endless shift, played by the autoplayer through the
+// pointer, no bubble is drawn empty at any step. Every sprite of the
+// level's scene drawn with a bubble's picture (a group's request bubble, a
+// dog's, a recreation bubble) must have an icon drawn inside it; the
+// moments that took icons out of bubbles (a dog fed and gone, a ghost sent
+// home, a disturbance over, a request handed over) are played, not faked,
+// and the levels that have dogs and haunting ghosts must have fed a dog and
+// sent a ghost home. A group whose patience runs for nothing fails too: out
+// at its door with no request, or disturbed with no cause in its bubble.
+#include "autoplay_world.h"
+#include "autoplayer.h"
+#include "cv/sprite.h"
+#include "cv/texture.h"
+#include "screenrects.h"
+#include "tarrowin/characters/dog.h"
+#include "tarrowin/guests/customerdog.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
+#include "tarrowin/rooms/room.h"
+#include "toskel/media/gamesprite.h"
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace bubblecontent {
+
+using screenrects::describe;
+using screenrects::overlap;
+
+// An endless shift is played this long (game time), and on until a minute
+// after a ghost was first sent home where ghosts haunt (the manor's first
+// haunting comes some nine minutes in), at most the longest; a story level
+// to its end.
+const int kEndlessMs = 6 * 60 * 1000;
+const int kAfterHomeMs = 60 * 1000;
+const int kLongestMs = 20 * 60 * 1000;
+const int kLevelLimitMs = 15 * 60 * 1000;
+// A group waiting with nothing asked for longer than this is a fault.
+const int kNothingMs = 2000;
+
+// The last word of a texture's name, without its folder and extension.
+std::string word(const std::shared_ptr<ZI50::TTexture>& texture)
+{
+    if (!texture)
+        return std::string();
+    std::string name = texture->GetName().std_str();
+    const size_t slash = name.find_last_of("/\\:");
+    if (slash != std::string::npos)
+        name = name.substr(slash + 1);
+    const size_t dot = name.find('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+bool bubbleShape(const std::string& w)
+{
+    return w == "bubble" || w == "doublebubble" || w == "triplebubble";
+}
+
+bool drawnItself(const ZI50::TSprite& sprite)
+{
+    return sprite.IsVisible() && sprite.mDrawSpec.mAlpha > 0.01f;
+}
+
+// An icon drawn inside the bubble: a visible descendant with a picture over
+// the bubble's own (the highlight round a bubble is not an icon).
+bool holdsIcon(const ZI50::TSprite& sprite, const ZI50::TRect& bubble)
+{
+    for (const auto& child : sprite.mChildren) {
+        if (!child || !drawnItself(*child))
+            continue;
+        const std::shared_ptr<ZI50::TTexture> texture = child->GetTexture();
+        const std::string w = word(texture);
+        if (w.find("bubbleselect") != std::string::npos)
+            continue;
+        if (texture && texture->GetWidth() > 0 && overlap(child->GetScreenRect(0), bubble))
+            return true;
+        if (holdsIcon(*child, bubble))
+            return true;
+    }
+    return false;
+}
+
+// The bubbles drawn now, and those of them with nothing in them.
+struct Drawn {
+    int bubbles = 0;
+    std::vector<ZI50::TSprite*> empty;
+};
+
+void drawnBubbles(const std::shared_ptr<ZI50::TSprite>& sprite, Drawn& out)
+{
+    if (!sprite || !drawnItself(*sprite))
+        return;
+    if (bubbleShape(word(sprite->GetTexture()))) {
+        ++out.bubbles;
+        if (!holdsIcon(*sprite, sprite->GetScreenRect(0)))
+            out.empty.push_back(sprite.get());
+    }
+    for (const auto& child : sprite->mChildren)
+        drawnBubbles(child, out);
+}
+
+void drawnBubbles(const KGameEntity& entity, Drawn& out)
+{
+    drawnBubbles(entity.getSprite(), out);
+    for (const auto& child : entity.getChildren())
+        if (child)
+            drawnBubbles(*child, out);
+}
+
+std::string roomOf(const KCustomerGroup& group)
+{
+    return group.getRoom() ? "room " + std::to_string(group.getRoom()->getNumber()) : "the lobby";
+}
+
+// What a group waits for and what is on it, for the failure lines.
+std::string groupLine(const KCustomerGroup& group)
+{
+    std::string asked;
+    if (const std::shared_ptr<request> shown = group.getActualRequest())
+        for (const auto& item : shown->items)
+            if (item)
+                asked += (asked.empty() ? "" : "+") + std::to_string((int)item->kind);
+    return "the group of " + roomOf(group) + " (kind " + std::to_string((int)group.getType()) + ", state " +
+           std::to_string(group.getGroupState().getState()) + ", asks " + (asked.empty() ? "nothing" : asked) +
+           ", icons counted " + std::to_string(group.mNumBubbles) + (group.mDisturbed ? ", dog" : "") +
+           (group.mDisaster != 2 ? ", disaster " + std::to_string(group.mDisaster) : "") +
+           (group.isAffectedByGhost() ? ", haunted" : "") + ")";
+}
+
+// Whose bubble a sprite is.
+std::string owner(const KStage& stage, ZI50::TSprite* bubble)
+{
+    for (const auto& group : stage.getCustomerGroups()) {
+        if (group->getBubble().get() == bubble)
+            return "the bubble of " + groupLine(*group);
+        if (group->getDog() && group->getDog()->getFoodBubble().get() == bubble)
+            return "the bubble of the dog of " + roomOf(*group);
+        for (const auto& guest : group->getCustomers())
+            for (ZI50::TSprite* s = bubble; s; s = s->GetParent())
+                if (s == guest->getSprite().get())
+                    return "a bubble over a guest of " + groupLine(*group);
+    }
+    int n = 0;
+    for (const auto& dog : stage.mDogs) {
+        ++n;
+        if (dog->getBubble().get() == bubble)
+            return "the bubble of hotel dog " + std::to_string(n);
+    }
+    return "a bubble";
+}
+
+// What the level sends that takes icons out of bubbles.
+struct Sends {
+    bool dogs = false;
+    bool ghosts = false;
+};
+
+Sends sendsOf(int level, int venue)
+{
+    const std::string file = autoplay::BundleAssets() + "/levels/" +
+                             (level ? "level" + std::to_string(level) : "levelendlessshift" + std::to_string(venue)) +
+                             ".csv";
+    std::ifstream in(file);
+    Sends sends;
+    std::string line;
+    while (std::getline(in, line)) {
+        sends.dogs = sends.dogs || line.rfind("Dog", 0) == 0 || line.find(",DOGLOVER,") != std::string::npos;
+        // A ghost haunts its neighbours when its row asks to.
+        sends.ghosts = sends.ghosts ||
+                       (line.find(",GHOST,") != std::string::npos && line.find(",disturb,") != std::string::npos);
+    }
+    return sends;
+}
+
+// What the watch saw over a level: each empty bubble (its first line: when
+// first seen, for how many steps), the groups kept waiting for nothing, the
+// dogs fed and the ghosts sent home.
+class Watch
+{
+public:
+    // Looks at the board after a step.
+    void Look(const KStage& stage, int elapsed)
+    {
+        Drawn drawn;
+        drawnBubbles(stage, drawn);
+        mBubbles += drawn.bubbles;
+        for (ZI50::TSprite* bubble : drawn.empty) {
+            const std::string line = owner(stage, bubble) + " at " + describe(bubble->GetScreenRect(0));
+            if (!mEmpty.count(line))
+                mFirstAt[line] = elapsed;
+            ++mEmpty[line];
+        }
+        for (const auto& dog : stage.mDogs)
+            if (dog->getDogState() == KDog::kEating)
+                mFed.insert(dog.get());
+        for (const auto& group : stage.getCustomerGroups())
+            LookAt(*group, elapsed);
+    }
+    std::string EmptyLines() const
+    {
+        std::string lines;
+        for (const auto& entry : mEmpty)
+            lines += "\n  " + entry.first + ", first at " + std::to_string(mFirstAt.at(entry.first)) + " ms, for " +
+                     std::to_string(entry.second) + " steps";
+        return lines;
+    }
+    std::string WaitingLines() const
+    {
+        std::string lines;
+        for (const std::string& line : mForNothing)
+            lines += "\n  " + line;
+        return lines;
+    }
+    bool AnyEmpty() const { return !mEmpty.empty(); }
+    bool AnyForNothing() const { return !mForNothing.empty(); }
+    size_t Fed() const { return mFed.size(); }
+    size_t SentHome() const { return mSentHome.size(); }
+    // Bubbles seen over all the steps (one a step each).
+    long Bubbles() const { return mBubbles; }
+
+private:
+    void LookAt(const KCustomerGroup& group, int elapsed)
+    {
+        if (group.getDog() && group.getDog()->isEating())
+            mFed.insert(group.getDog().get());
+        if (guestKindHas(group.getType(), &KGuestKindRow::haunts) && group.mGhostWalk &&
+            group.getGroupState().getState() == KCustomerGroup::kStateWalkingToRoom)
+            if (mSentHome.insert(&group).second && mFirstHomeAt < 0)
+                mFirstHomeAt = elapsed;
+        // A group's patience runs while it waits for what it asked (its
+        // luggage, a request shown, its check-out) or while something
+        // disturbs it (a haunting, a barking dog, a disaster), which its
+        // bubble then shows; with neither it waits for nothing.
+        const int state = group.getGroupState().getState();
+        const bool asks = state == KCustomerGroup::kStateLobby || state == KCustomerGroup::kStateWaitingLuggage ||
+                          state == KCustomerGroup::kStateWaitingCheckOut ||
+                          (state == KCustomerGroup::kStateWaitingRequest && group.getActualRequest());
+        const bool disturbed = group.isDisturbed() || group.isAffectedByGhost();
+        const std::shared_ptr<KGameSprite> bubble = group.getBubble();
+        const bool shown = bubble && bubble->IsShownOnScreen() && holdsIcon(*bubble, bubble->GetScreenRect(0));
+        const bool forNothing = !asks && !group.isWaitingUnBlock() &&
+                                (disturbed ? !shown : state == KCustomerGroup::kStateWaitingRequest);
+        if (!forNothing)
+            mAsked[&group] = elapsed;
+        else if (elapsed - mAsked[&group] > kNothingMs)
+            mForNothing.insert(groupLine(group) + " waits with nothing asked since " +
+                               std::to_string(mAsked[&group]) + " ms");
+    }
+
+    std::map<std::string, int> mEmpty;  // an empty bubble's first line: the steps it stayed
+    std::map<std::string, int> mFirstAt;
+    std::set<const void*> mFed, mSentHome;
+    std::set<std::string> mForNothing;
+    std::map<const KCustomerGroup*, int> mAsked;  // the last time each group waited for something
+    long mBubbles = 0;
+
+public:
+    int mFirstHomeAt = -1;  // game time a ghost was first sent home
+};
+
+// Each hotel's last level (its busiest) and its endless shift.
+std::vector<autoplay::LevelCase> busiest()
+{
+    std::vector<autoplay::LevelCase> cases;
+    for (int venue = 1; venue <= autoplay::kLastVenue; ++venue)
+        cases.push_back({"level" + std::to_string(venue * 10), venue * 10, venue});
+    for (int venue = 1; venue <= autoplay::kLastVenue; ++venue)
+        cases.push_back({"endless" + std::to_string(venue), 0, venue});
+    return cases;
+}
+
+} // namespace bubblecontent
+
+class AutoplayBubbleContent : public ::testing::TestWithParam<autoplay::LevelCase>
+{
+};
+
+TEST_P(AutoplayBubbleContent, NoBubbleIsDrawnEmptyAndNoGroupWaitsForNothing)
+{
+    const autoplay::LevelCase& c = GetParam();
+    std::fprintf(stderr, "bubble content: %s\n", c.name.c_str()); // a crash's report then names it
+    autoplay::LevelWorld world;
+    const std::shared_ptr<KStage> stage = c.level ? world.Story(c.level, 1) : world.Endless(c.venue, 0);
+    ASSERT_TRUE(stage && stage->getMap());
+    autoplay::Autoplayer player(world);
+    bubblecontent::Watch watch;
+    const bubblecontent::Sends sends = bubblecontent::sendsOf(c.level, c.venue);
+    const auto playing = [&] {
+        const int t = world.elapsed();
+        if (world.outcome() != autoplay::Outcome::kRunning || t >= bubblecontent::kLongestMs)
+            return false;
+        if (c.level)
+            return t < bubblecontent::kLevelLimitMs;
+        const bool homeSeen = !sends.ghosts || (watch.mFirstHomeAt >= 0 &&
+                                                t - watch.mFirstHomeAt >= bubblecontent::kAfterHomeMs);
+        return t < bubblecontent::kEndlessMs || !homeSeen;
+    };
+    while (playing()) {
+        player.Step();
+        watch.Look(*stage, world.elapsed());
+    }
+    if (c.level) {
+        EXPECT_NE(autoplay::Outcome::kRunning, world.outcome()) << c.name << " did not end";
+    }
+    EXPECT_FALSE(watch.AnyEmpty()) << "bubbles drawn empty:" << watch.EmptyLines();
+    EXPECT_FALSE(watch.AnyForNothing()) << "groups kept waiting for nothing:" << watch.WaitingLines();
+    if (sends.dogs) {
+        EXPECT_GT(watch.Fed(), 0u) << "no dog was fed";
+    }
+    if (sends.ghosts) {
+        EXPECT_GT(watch.SentHome(), 0u) << "no ghost was sent home";
+    }
+    EXPECT_EQ(world.TakeErrors(), "");
+    std::printf("[ bubbles ] %s: %d s played, %ld bubbles seen, %zu dogs fed, %zu ghosts sent home\n",
+                c.name.c_str(), world.elapsed() / 1000, watch.Bubbles(), watch.Fed(), watch.SentHome());
+}
+
+INSTANTIATE_TEST_SUITE_P(Busiest, AutoplayBubbleContent, ::testing::ValuesIn(bubblecontent::busiest()),
+                         [](const ::testing::TestParamInfo<autoplay::LevelCase>& info) { return info.param.name; });
+
