@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     script.Parse(std::string(reinterpret_cast<const char*>(data), size), &errors);
     const std::vector<TScriptedTouch>& all = script.GetAll();
     for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].mFrame < 0 || all[i].mPhase < 0 || all[i].mPhase > kScriptedHoverPhase)
+        if (all[i].mFrame < 0 || all[i].mPhase < 0 || all[i].mPhase > kScriptedKeyPhase)
             __builtin_trap();
         if (i > 0 && all[i].mFrame < all[i - 1].mFrame)
             __builtin_trap();
