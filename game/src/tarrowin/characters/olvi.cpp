@@ -130,7 +130,9 @@ void KOlvi::draw()
 void KOlvi::onUpdate(int dt)
 {
     KCharacter::onUpdate(dt);
-    if (mShakingHead && !mBodySprite->IsPlaying(-1))
+    // A head shake ends with its strip; a strip played over it (a carried
+    // item leaving her hands) ends it too, or she would wait for it forever.
+    if (mShakingHead && (!mBodySprite->IsPlaying(-1) || mBodySprite->getCurrentStrip().find("shakeHead") != 0))
         doneShakeHead();
     if (mMopping && !mBodySprite->IsPlaying(-1))
         doneMopping();
