@@ -3,6 +3,7 @@
 // autoplayer_heroine.cpp.
 #include "autoplayer.h"
 #include "cv/dbg.h"
+#include "cv/drawspec.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/dog.h"
@@ -53,6 +54,19 @@ const int kLobbyPatience = 2;
 bool fits(const KRoom& room, int guests)
 {
     return room.getType() == ROOM_DOUBLE || guests <= 2;
+}
+
+// These runs draw nothing of the board but the heroine (autoplay_world.cpp),
+// and an animation moves on only as it is drawn: a look sees each wake-up
+// clock as the level's window draws it now, the calm clock of a call waiting
+// to ring, or a frame of a ringing one's burst. Drawn off the screen.
+void drawClocks(const KStage& stage)
+{
+    for (const auto& group : stage.getCustomerGroups()) {
+        const std::shared_ptr<KGameAnimatedSprite> clock = group ? group->getWakeUpClock() : nullptr;
+        if (clock && clock->IsShownOnScreen())
+            clock->Draw(ZI50::TDrawSpec(ZI50::TVec2(-4000.0f, 0.0f), 1.0f, 1.0f, 0), -1);
+    }
 }
 
 } // namespace
@@ -301,6 +315,7 @@ void Autoplayer::decide()
     }
     if (!stage->isRunning())
         return;
+    drawClocks(*stage);
     const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
     const int queued = queue ? queue->getActionCount() : 0;
     if (traceOn() && mWorld.elapsed() >= mNextSummary) {

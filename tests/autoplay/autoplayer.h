@@ -107,6 +107,8 @@ private:
     bool planDisasters();
     bool planLeftovers();
     bool planFruitBaskets();
+    // A free room with nobody in it and no fruit basket yet; null when none.
+    std::shared_ptr<KRoom> bareRoom() const;
     // Queues a tap at the middle of the picture, as a player aims (or, where
     // a figure or a bubble stands over the middle, at the middle of what is
     // left in sight; own is the thing aimed at, or its group, whose figures

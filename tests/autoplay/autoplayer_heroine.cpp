@@ -137,10 +137,7 @@ bool Autoplayer::planFruitBaskets()
     const std::shared_ptr<KFruitPost> post = stage->mFruitPost;
     if (!post || !post->getMainSprite())
         return false;
-    std::shared_ptr<KRoom> bare;
-    for (const auto& room : stage->getMap()->getRooms())
-        if (room && room->getRoomState() == KRoom::kStateFree && !room->hasFruitBasket() && room->isVacated())
-            bare = bare ? bare : room;
+    const std::shared_ptr<KRoom> bare = bareRoom();
     if (!bare)
         return false;
     if (carried(*olvi, ITEM_FRUIT, -1) > 0)
@@ -148,6 +145,14 @@ bool Autoplayer::planFruitBaskets()
     if (!olvi->hasFreeLocCarrying() || coolingDown("fruit"))
         return false;
     return tapAim(aim::PostPicture(*post), "fruit post");
+}
+
+std::shared_ptr<KRoom> Autoplayer::bareRoom() const
+{
+    for (const auto& room : mWorld.stage()->getMap()->getRooms())
+        if (room && room->getRoomState() == KRoom::kStateFree && !room->hasFruitBasket() && room->isVacated())
+            return room;
+    return nullptr;
 }
 
 bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group, Trip trip)
@@ -169,9 +174,11 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group, Trip
         ZI50::cvWriteDbg("autoplay: group of room %d in state %d asks%s", number, state, items.c_str());
     }
     const bool serve = trip == Trip::kServe;
-    // A player knows a request or a check-out by its bubble.
+    // A player knows a request or a check-out by its bubble, a wake-up call
+    // by its clock ringing over the door (no bubble shows it).
     const bool asks = state == G::kStateWaitingRequest || state == G::kStateWaitingCheckOut;
-    if (asks && mLimits.bubblesOnly && aim::BubblePicture(*group).empty())
+    const bool ringing = !aim::RingingClockPicture(*group).empty();
+    if (asks && mLimits.bubblesOnly && aim::BubblePicture(*group).empty() && !ringing)
         return false;
     // A player answers a check-out at the pay bubble it sees over the group.
     if (state == G::kStateWaitingCheckOut)
@@ -194,25 +201,43 @@ bool Autoplayer::planForGroup(const std::shared_ptr<KCustomerGroup>& group, Trip
     const std::shared_ptr<request> shown = group->getActualRequest();
     if (!shown)
         return false;
-    // A wake-up call is answered at the phone, where there is one.
+    // A wake-up call is answered at the phone, where there is one, else at
+    // the door; a player answers it once the clock rings.
     const std::shared_ptr<requestItem> first = shown->items.empty() ? nullptr : shown->items.front();
+    if (first && first->kind == ITEM_WAKEUP && mLimits.bubblesOnly) {
+        if (!serve || !ringing || coolingDown(key + " call"))
+            return false;
+        if (stage->mWakeUpPhone)
+            return tapAim(aim::PostPicture(*stage->mWakeUpPhone), "phone");
+        return tapRoom(room, group.get());
+    }
     if (first && first->kind == ITEM_WAKEUP && stage->mWakeUpPhone) {
         if (!serve || coolingDown(key + " phone"))
             return false;
         return tapAim(aim::PostPicture(*stage->mWakeUpPhone), "phone");
     }
-    // The first item she still lacks, counting repeats of a kind.
+    // The first item she still lacks, counting repeats of a kind, and
+    // whether she holds any of what is asked.
     std::map<std::pair<int, int>, int> wanted;
+    std::shared_ptr<requestItem> lacking;
+    bool holdsSome = false;
     for (const auto& item : shown->items) {
         if (!item || !fetched(item->kind))
             continue;
         const int sub = item->kind == ITEM_FOOD ? item->value : -1;
         const int need = ++wanted[std::make_pair((int)item->kind, sub)];
         if (carried(*olvi, item->kind, sub) >= need)
-            continue;
-        if (serve || !olvi->hasFreeLocCarrying() || coolingDown(key + " fetch " + std::to_string(item->kind)))
+            holdsSome = true;
+        else if (!lacking)
+            lacking = item;
+    }
+    // With no hand free to fetch the rest, she hands over what she holds of
+    // it (the group takes part of a request): that frees a hand.
+    if (lacking && !(serve && holdsSome && !olvi->hasFreeLocCarrying())) {
+        const int sub = lacking->kind == ITEM_FOOD ? lacking->value : -1;
+        if (serve || !olvi->hasFreeLocCarrying() || coolingDown(key + " fetch " + std::to_string(lacking->kind)))
             return false;
-        return tapPostFor(item->kind, sub);
+        return tapPostFor(lacking->kind, sub);
     }
     // Cleaning the room (a laundry request) takes a free hand for the bag.
     if (!serve || (first && first->kind == ITEM_LAUNDRY && !olvi->hasFreeLocCarrying()))
@@ -301,10 +326,17 @@ bool Autoplayer::planLeftovers()
     const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
     if (olvi->countCarryingItems() == 0 || !stage->mTrash)
         return false;
-    // Items no shown request asks for and no group's luggage: into the bin.
+    // What she holds that nobody can take now keeps a hand busy: an item no
+    // shown request asks for, a fruit basket no bare room is left for. The
+    // bin takes all she holds but the bags for the laundry, so it waits
+    // while she holds something a group or a room can take: she hands that
+    // over first.
+    bool unwanted = false;
     for (const auto& item : olvi->getCarryingItems()) {
-        if (!item || item->kind == ITEM_LAUNDRY || item->kind == ITEM_LUGGAGE || item->kind == ITEM_FRUIT)
+        if (!item || item->kind == ITEM_LAUNDRY || item->kind == ITEM_DISHOUT)
             continue;
+        if (item->kind == ITEM_LUGGAGE || (item->kind == ITEM_FRUIT && bareRoom()))
+            return false;
         bool asked = false;
         for (const auto& g : stage->getActiveCustomers()) {
             const std::shared_ptr<request> shown = g->getActualRequest();
@@ -314,11 +346,13 @@ bool Autoplayer::planLeftovers()
                 asked = asked || (want && want->kind == item->kind &&
                                   (item->kind != ITEM_FOOD || want->value < 0 || want->value == item->subKind));
         }
-        if (asked || coolingDown("trash"))
-            continue;
-        return tapAim(aim::PostPicture(*stage->mTrash), "bin");
+        if (asked)
+            return false;
+        unwanted = true;
     }
-    return false;
+    if (!unwanted || coolingDown("trash"))
+        return false;
+    return tapAim(aim::PostPicture(*stage->mTrash), "bin");
 }
 
 } // namespace autoplay

@@ -4,8 +4,8 @@
 // of the door's picture sends her there, walking and riding as play does:
 // - at every step the cart stands beside her at one of its six placements
 //   (its point and picture those of the placement for where her feet are),
-//   and while she rides a lift it is drawn beside her in the cabin, as far
-//   from her drawn body as on the floor, and what she holds with it;
+//   and while she rides a lift it is drawn behind her in the cabin, kept
+//   within the cabin's inside, and what she holds with her;
 // - wherever it stands, the doors, their numbers, the bubbles and the posts
 //   are drawn whole over it: no pixel they draw opaque changes with the
 //   cart (checked standing at each door, and on the way where its box meets
@@ -176,10 +176,10 @@ ZI50::TRect drawnBox(const Frame& a, const Frame& b)
     return x1 > x0 ? ZI50::TRect(x0, y0, x1, y1) : ZI50::TRect();
 }
 
-// Riding: the lift draws her body and, as far from it as on the floor, the
-// cart: what the cart draws in the lift (the lift drawn with and without
-// it) lies where its pictures stand beside her on the floor, moved as far
-// as her body was, and fills most of it. "" when so.
+// Riding: the lift draws the cart behind her in the cabin, as a cart she
+// stands in front of: what the cart draws in the lift (the lift drawn with
+// and without it) lies within the cabin's inside picture, centred on her
+// feet, at most of its own height. "" when so.
 std::string ridesBesideHer(const KOlvi& olvi, const std::shared_ptr<KElevator>& lift)
 {
     const std::shared_ptr<KGameSprite> cart = olvi.getCartSprite();
@@ -191,21 +191,20 @@ std::string ridesBesideHer(const KOlvi& olvi, const std::shared_ptr<KElevator>& 
     const ZI50::TRect box = drawnBox(all, noCart);
     if (box.IsEmpty())
         return "while she rides, the cart is not drawn";
-    // The cart drawn by itself where it stands beside her on the floor,
-    // moved as far as the lift moved her body.
     const bool shown = cart->IsVisible();
     cart->SetVisible(true);
-    const ZI50::TRect floorBox =
+    const ZI50::TRect own =
         drawnBox(render([&] { cart->Draw(ZI50::TDrawSpec(), -1); }, 0xFF000000u), render([] {}, 0xFF000000u));
     cart->SetVisible(shown);
-    const ZI50::TVec2 moved = olvi.rideShift();
-    const ZI50::TRect want((int)std::lround(floorBox.left + moved.x), (int)std::lround(floorBox.top + moved.y),
-                           (int)std::lround(floorBox.right + moved.x), (int)std::lround(floorBox.bottom + moved.y));
-    // The shaft's frames, drawn over it, may hide an edge of it.
-    const auto area = [](const ZI50::TRect& r) { return (long)r.Width() * r.Height(); };
-    if (box.left < want.left - 2 || box.top < want.top - 2 || box.right > want.right + 2 ||
-        box.bottom > want.bottom + 2 || area(box) * 10 < area(want) * 6)
-        return "while she rides, the cart is drawn at " + describe(box) + ", not beside her at " + describe(want);
+    const ZI50::TRect inside = lift->cabinInsideBox();
+    if (box.left < inside.left - 2 || box.right > inside.right + 2 || box.top < inside.top - 2 ||
+        box.bottom > inside.bottom + 2)
+        return "while she rides, the cart is drawn at " + describe(box) + ", out of the cabin at " + describe(inside);
+    // The shaft's frames, drawn over the cabin, may hide a side of it.
+    const float feet = olvi.rideFeet().x, half = own.Width() / 2.0f;
+    if (box.left < feet - half - 2 || box.right > feet + half + 2 || box.Height() * 10 < own.Height() * 6)
+        return "while she rides, the cart is drawn at " + describe(box) + ", not behind her feet at x " +
+               std::to_string((int)feet);
     return "";
 }
 

@@ -144,6 +144,14 @@ Frame BubblePicture(const KCustomerGroup& group)
     return PictureOf(group.getBubble());
 }
 
+Frame RingingClockPicture(const KCustomerGroup& group)
+{
+    const std::shared_ptr<KGameAnimatedSprite> clock = group.getWakeUpClock();
+    if (!clock || clock->GetCurrentFrame() <= 0)
+        return Frame();
+    return PictureOf(clock);
+}
+
 Frame DoorPicture(const KRoom& room)
 {
     if (room.getRoomState() == KRoom::kStateLaundry)

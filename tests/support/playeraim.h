@@ -65,6 +65,11 @@ Frame BodyPicture(const KCharacter& character);
 Frame LobbyGroupPicture(const KCustomerGroup& group);
 // The request bubble a group shows (empty when hidden).
 Frame BubblePicture(const KCustomerGroup& group);
+// The clock over a group's door while its wake-up call rings: the burst that
+// shakes and flashes round it (any frame but the first, the calm clock with
+// its z's that a call waiting to ring shows); empty while the call sleeps or
+// no clock is drawn. The clock shows the frame it was last drawn with.
+Frame RingingClockPicture(const KCustomerGroup& group);
 // A room's door (the laundry's machine).
 Frame DoorPicture(const KRoom& room);
 // A vase standing in a corridor, or its puddle once fallen.

@@ -68,4 +68,19 @@ void DamagePage(const std::string& path, const TPageMap& map, int n, unsigned se
     f.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
+int OrphanValues(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    int orphans = -1;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM uservalues WHERE user NOT IN (SELECT id FROM users)", -1, &s,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        orphans = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return orphans;
+}
+
 } // namespace prefstest

@@ -1,7 +1,7 @@
 // The pages of a preferences database file as SQLite lays them out (read
 // through its dbstat table): the table or index each page belongs to, and the
 // rows of the players' values each leaf page holds; and a page overwritten
-// with random bytes. The file must be one file (closed: no log beside it).
+// with random bytes; the values left without a profile. The file must be one file (closed: no log beside it).
 #pragma once
 #include <map>
 #include <string>
@@ -29,5 +29,7 @@ struct TPageMap
 TPageMap MapPages(const std::string& path);
 // Overwrites page n (from 1) with bytes from a generator seeded with seed.
 void DamagePage(const std::string& path, const TPageMap& map, int n, unsigned seed);
+// Rows of the players' values whose profile is gone; -1 when unreadable.
+int OrphanValues(const std::string& path);
 
 } // namespace prefstest

@@ -41,16 +41,16 @@ BENT_ROOMS = {
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    11: ((3, 3, 2), 13, 1800, {}),
-    12: ((3, 3, 3), 14, 1790, {'noisy': 2}),
-    13: ((3, 4, 3), 15, 1700, {}),
-    14: ((3, 4, 3), 15, 1810, {'dog': 1}),
-    15: ((3, 4, 3), 16, 1710, {'skater': 1, 'vases': 2}),
-    16: ((3, 4, 3), 16, 2120, {'blackout': True, 'noisy': 2}),
-    17: ((3, 4, 3), 17, 2210, {'sleepwalker': 1, 'dog': 1}),
-    18: ((3, 4, 3), 17, 2620, {'firealarm': True, 'skater': 1, 'vases': 1}),
-    19: ((3, 4, 4), 18, 2800, {'ghost': 1, 'noisy': 2, 'blackout': True}),
-    20: ((3, 4, 4), 19, 3390, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
+    11: ((3, 3, 2), 13, 2070, {}),
+    12: ((3, 3, 3), 14, 2270, {'noisy': 2}),
+    13: ((3, 4, 3), 15, 2850, {}),
+    14: ((3, 4, 3), 15, 2790, {'dog': 1}),
+    15: ((3, 4, 3), 16, 3160, {'skater': 1, 'vases': 2}),
+    16: ((3, 4, 3), 16, 3170, {'blackout': True, 'noisy': 2}),
+    17: ((3, 4, 3), 17, 3800, {'sleepwalker': 1, 'dog': 1}),
+    18: ((3, 4, 3), 17, 3970, {'firealarm': True, 'skater': 1, 'vases': 1}),
+    19: ((3, 4, 4), 18, 4290, {'ghost': 1, 'noisy': 2, 'blackout': True}),
+    20: ((3, 4, 4), 19, 4580, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
                                 'sleepwalker': 1, 'ghost': 1, 'noisy': 2}),
 }
 

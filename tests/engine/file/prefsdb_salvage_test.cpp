@@ -216,22 +216,6 @@ TEST_F(PrefsSalvage, DamagedFilesKeepEveryReadableRow)
     }
 }
 
-// Rows of the players' values whose profile is gone, in the file at path.
-int OrphanValues(const std::string& path)
-{
-    sqlite3* db = nullptr;
-    int orphans = -1;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM uservalues WHERE user NOT IN (SELECT id FROM users)", -1, &s,
-                           nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW)
-        orphans = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return orphans;
-}
-
 // Each page of a file of three players overwritten in turn with random bytes:
 // every value not on that page reads back with its player, whichever page it
 // is (the schema, the profiles' own rows, an index, a tree's inner page);
@@ -290,7 +274,7 @@ TEST_F(PrefsSalvage, EachDamagedPageLosesOnlyTheValuesItHeld)
             EXPECT_EQ(db.GetCurrentUser(), globalsLost ? -1 : 1) << what;
             db.SetStr(K("name"), K("newcomer"), kPlayers);
         }
-        EXPECT_EQ(OrphanValues(Path()), 0) << what;
+        EXPECT_EQ(prefstest::OrphanValues(Path()), 0) << what;
         TPrefsDB db(true);
         ASSERT_EQ(db.GetNumUsers(), kPlayers + 1) << what;
         EXPECT_EQ(db.GetStr(K("name"), str(), kPlayers).std_str(), "newcomer") << what;
@@ -352,7 +336,7 @@ TEST_F(PrefsSalvage, TwoDamagedPagesKeepEveryPlayerWhoseValuesCanBePlaced)
                 << c.what;
             db.SetStr(K("name"), K("newcomer"), kPlayers);
         }
-        EXPECT_EQ(OrphanValues(Path()), 0) << c.what;
+        EXPECT_EQ(prefstest::OrphanValues(Path()), 0) << c.what;
         TPrefsDB db(true);
         for (int l = 1; l <= kLevels; ++l)
             EXPECT_EQ(db.GetInt(K(Key(l)), -1, kPlayers), -1) << c.what << ": the new player " << Key(l);
@@ -394,7 +378,7 @@ TEST_F(PrefsSalvage, ValuesLeftWithoutTheirProfileComeBackOrStayOutButAreNeverTa
             for (int l = 1; l <= kLevels; ++l)
                 EXPECT_EQ(db.GetInt(K(Key(l)), -1, back), -1) << what << ", run " << run << ": " << Key(l);
         }
-        EXPECT_EQ(OrphanValues(Path()), sections == 1 ? 0 : kAllValues) << what;
+        EXPECT_EQ(prefstest::OrphanValues(Path()), sections == 1 ? 0 : kAllValues) << what;
         if (sections == 1)
             continue;
         // Another install's section (a new key) gets none of the install-wide

@@ -125,22 +125,6 @@ std::vector<std::pair<std::string, std::string>> SavedValues(const std::string& 
     return values;
 }
 
-// Rows of the players' values whose profile is gone, in the file at path.
-int OrphanValues(const std::string& path)
-{
-    sqlite3* db = nullptr;
-    int orphans = -1;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM uservalues WHERE user NOT IN (SELECT id FROM users)", -1, &s,
-                           nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW)
-        orphans = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return orphans;
-}
-
 // What one damaged page is expected to cost: the values it held, by player.
 struct PageLoss {
     std::map<std::string, std::set<std::string>> keys;  // player -> keys lost
@@ -206,7 +190,7 @@ void CheckDamagedPageRun(int page, const PageLoss& loss, pid_t pid, const gameru
                     EXPECT_EQ(db.GetStr(value.first.c_str(), "", profiles["Dan"]).std_str(), "")
                         << what << ": Dan has " << value.first;
     });
-    EXPECT_EQ(OrphanValues(spec.home + "/tarrowin/prefsdb.dat"), 0) << what;
+    EXPECT_EQ(prefstest::OrphanValues(spec.home + "/tarrowin/prefsdb.dat"), 0) << what;
 }
 
 TEST_F(SavedDataRun, EachDamagedPageOfAThreePlayerSaveKeepsEveryPlayerWhoseNameSurvives)

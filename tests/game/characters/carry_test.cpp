@@ -75,6 +75,8 @@ TEST_F(CarryTest, TwoHandsThenAHeadShake)
     EXPECT_TRUE(olvi->removeCarryingItem(ITEM_TOWEL, -1));
     EXPECT_EQ(item(0)->slot, 0);
     EXPECT_EQ(olvi->getFreeLocCarrying(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(strip(), "shakeHeadTwoHand") << "the shake plays to its end";
+    ASSERT_TRUE(runUntil([&] { return !olvi->isShakingHead(); }, 200));
     EXPECT_EQ(strip(), "StandOneHand");
     EXPECT_EQ(item(0)->sprite->GetParent(), olvi->getSprite().get());
     EXPECT_TRUE(olvi->setCarry(ITEM_NEWSPAPER, 0, true));

@@ -109,8 +109,16 @@ protected:
             {"anim_olvi_mopping.xml", {"mopping", "mopping1", "mopping2"}},
         };
         for (const auto& f : files)
-            mFiles.Add("hotel/characters/olvi/" + f.first, mediatest::AnimXml("olvi_sheet.png", 3, f.second));
-        mFiles.Add("hotel/characters/olvi/anim_olvi_idle.xml", mediatest::AnimXml("olvi_sheet.png", 16, {"Stand"}));
+            mFiles.Add("hotel/characters/olvi/" + f.first, standing(mediatest::AnimXml("olvi_sheet.png", 3, f.second)));
+        mFiles.Add("hotel/characters/olvi/anim_olvi_idle.xml", standing(mediatest::AnimXml("olvi_sheet.png", 16, {"Stand"})));
+    }
+
+    // A standing strip loops, as the game's do; the others play once.
+    static std::string standing(std::string xml)
+    {
+        if (xml.find("timeline name=\"Stand") != std::string::npos)
+            xml.replace(xml.rfind("</timeline>"), 0, "<keyframe jumpto=\"0\"/>");
+        return xml;
     }
 
     // Logic steps with the fake time and the heroine's sprites drawn, so

@@ -4,7 +4,7 @@
 // cannot be reached or are gone on the way; actions that outlive their
 // heroine; elevator rides; wake-up walks to sleepwalking guests (only the
 // running one wakes a guest she meets); an action ended on her way shows
-// refused.
+// refused; a head shake another strip cut short ends.
 #include "olvi_fixture.h"
 #include "cv/dbg.h"
 #include <algorithm>
@@ -117,6 +117,25 @@ TEST_F(OlviActionsTest, AHeadShakeDropsWaitingActionsAndEndsWithItsStrip)
     EXPECT_EQ(strip(), "Stand");
     steps(100);
     EXPECT_EQ(order(), "shake@0:20");
+}
+
+// Another strip played over a head shake (her hands change as she shakes
+// it) ends the shake: a tap made meanwhile still runs.
+TEST_F(OlviActionsTest, AStripPlayedOverAHeadShakeEndsItAndTheNextTapRuns)
+{
+    olvi->setWalkByClick(
+        0, 20,
+        [this] {
+            arrivals.push_back(Arrival{0, 20, "refused"});
+            olvi->playAnimShakeHead(KRefusal::kNotAsked);
+        },
+        ZI50::TVec2(0, 0), false);
+    ASSERT_TRUE(runUntil([&] { return olvi->isShakingHead(); }));
+    tap(0, 30, "after");
+    olvi->playAnimIdle();
+    ASSERT_TRUE(runUntil([&] { return arrivals.size() == 2; }, 2000)) << "she waits for a shake no longer drawn";
+    EXPECT_FALSE(olvi->isShakingHead());
+    EXPECT_EQ(order(), "refused@0:20 after@0:30");
 }
 
 TEST_F(OlviActionsTest, ATargetNoElevatorReachesIsSkipped)

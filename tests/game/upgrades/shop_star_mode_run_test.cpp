@@ -123,6 +123,27 @@ protected:
         return shot.frame;
     }
 
+    // The shop as it opens, while the player picks a room for a star, and
+    // once the star is bought for room: the frames of three runs.
+    struct TStarFrames
+    {
+        goldentest::TImageRGBA first, masked, after;
+    };
+    TStarFrames StarBought(const std::string& name, const int room[2], int wonLevel)
+    {
+        TStarFrames frames;
+        std::ostringstream before;
+        frames.first = Run(before, 60, name + "_before", wonLevel, 1000);
+        std::ostringstream picking;
+        Tap(picking, 40, kBuyStars);
+        frames.masked = Run(picking, 70, name + "_masked", wonLevel, 1000);
+        std::ostringstream bought = std::ostringstream(picking.str(), std::ios::ate);
+        Tap(bought, 70, room);
+        Tap(bought, 100, kYes);
+        frames.after = Run(bought, 140, name + "_after", wonLevel, 1000);
+        return frames;
+    }
+
     std::string dir, bundle;
 };
 
@@ -183,17 +204,8 @@ TEST_F(ShopStarModeRun, TheRadioNotBoughtYetDrawsInColourBeforeAndAfterTheRoomCh
     ShopBefore(2, 12);
     const int kRadio[4] = {850, 478, 60, 36};  // x, y, w, h: clear of its ribbon and coins
     const int kRoom101InLodge[2] = {507, 380};
-    std::ostringstream before;
-    const goldentest::TImageRGBA first = Run(before, 60, "radio_before", 11, 1000);
-
-    std::ostringstream picking;
-    Tap(picking, 40, kBuyStars);
-    const goldentest::TImageRGBA masked = Run(picking, 70, "radio_masked", 11, 1000);
-
-    std::ostringstream bought = std::ostringstream(picking.str(), std::ios::ate);
-    Tap(bought, 70, kRoom101InLodge);
-    Tap(bought, 100, kYes);
-    const goldentest::TImageRGBA after = Run(bought, 140, "radio_after", 11, 1000);
+    const TStarFrames frames = StarBought("radio", kRoom101InLodge, 11);
+    const goldentest::TImageRGBA &first = frames.first, &masked = frames.masked, &after = frames.after;
     ASSERT_FALSE(first.pixels.empty() || masked.pixels.empty() || after.pixels.empty());
 
     EXPECT_GT(ColourfulPixels(first, kRadio), 600) << "the radio in colour";
@@ -208,17 +220,8 @@ TEST_F(ShopStarModeRun, TheManorsCartNotBoughtStaysDimmedAndNothingShowsSold)
     const int kFeet[4] = {400, 540, 120, 110};   // around the heroine's feet
     const int kRoom101InManor[2] = {193, 380};
     const int kSoldGreen[3] = {79, 163, 90};
-    std::ostringstream before;
-    const goldentest::TImageRGBA first = Run(before, 60, "manor_before", 41, 1000);
-
-    std::ostringstream picking;
-    Tap(picking, 40, kBuyStars);
-    const goldentest::TImageRGBA masked = Run(picking, 70, "manor_masked", 41, 1000);
-
-    std::ostringstream bought = std::ostringstream(picking.str(), std::ios::ate);
-    Tap(bought, 70, kRoom101InManor);
-    Tap(bought, 100, kYes);
-    const goldentest::TImageRGBA after = Run(bought, 140, "manor_after", 41, 1000);
+    const TStarFrames frames = StarBought("manor", kRoom101InManor, 41);
+    const goldentest::TImageRGBA &first = frames.first, &masked = frames.masked, &after = frames.after;
     ASSERT_FALSE(first.pixels.empty() || masked.pixels.empty() || after.pixels.empty());
 
     const auto cart = [&](const goldentest::TImageRGBA& frame, int dim) {

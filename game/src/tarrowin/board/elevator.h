@@ -94,11 +94,12 @@ public:
                          bool flip, std::function<void()> onGetIn, std::function<void()> onGetOut,
                          const std::weak_ptr<KGameEntity>& owner, bool priority, int delay);
     bool hasRequest() const { return !mRequests.empty(); }
-    // What a rider takes along (the heroine's cart and what she holds): drawn
-    // right after the rider while it rides, given the screen point where the
-    // rider's feet are drawn; dropped when the rider gets out.
-    void setRiderLoad(const std::shared_ptr<KGameAnimatedSprite>& rider,
-                      std::function<void(const ZI50::TVec2&)> draw);
+    // What a rider takes along (the heroine's cart and what she holds),
+    // given the screen point where the rider's feet are drawn: drawn once
+    // before the rider (behind: kept inside the cabin's inside picture) and
+    // once after it, while it rides; dropped when the rider gets out.
+    using RiderLoad = std::function<void(const ZI50::TVec2& feet, bool behind)>;
+    void setRiderLoad(const std::shared_ptr<KGameAnimatedSprite>& rider, RiderLoad draw);
     // Velocity 0, motion stopped, cabin parked at the current floor.
     void stop();
 
@@ -209,7 +210,7 @@ protected:
     int mCurrentFloor;
     int mDestinationFloor;
     std::list<elevator_request_t> mRequests;
-    std::map<const KGameAnimatedSprite*, std::function<void(const ZI50::TVec2&)>> mRiderLoads;
+    std::map<const KGameAnimatedSprite*, RiderLoad> mRiderLoads;
     float mMaxSpeed;
     float mIdleSpeed;
     ZI50::TVec2 mVelocity;

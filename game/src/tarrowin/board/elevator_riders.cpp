@@ -3,8 +3,10 @@
 // and colours), between the cabin's inside and its door, side by side
 // around the middle of the cabin when several ride together. A rider is hidden while it rides, so that it
 // leaves the scene; the cabin shows it just for its own drawing, and what it
-// takes along (the heroine's cart and what she holds) right after it.
+// takes along: her cart behind her, kept within the cabin's inside picture,
+// and what she holds right after her.
 // Depends on elevator.h, toskel/media/gamesprite.h, toskel/screenscale.h.
+#include "cv/renderer.h"
 #include "tarrowin/board/elevator.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
@@ -36,10 +38,29 @@ void drawShown(ZI50::TSprite& sprite, const ZI50::TDrawSpec& parent)
         s->SetVisible(false);
 }
 
+// Draws with the renderer's clip narrowed to box (screen pixels: the board
+// fills the window); without a renderer, draws as is.
+template <typename Draw>
+void drawWithin(const ZI50::TRect& box, Draw draw)
+{
+    ZI50::TRenderer* renderer = ZI50::TRenderer::PeekInstance();
+    if (!renderer || box.IsEmpty()) {
+        draw();
+        return;
+    }
+    const ZI50::TURect base = renderer->GetClippingRectangle();
+    const ZI50::TURect clip(std::max(base.left, box.left), std::max(base.top, box.top),
+                            std::min(base.right, box.right), std::min(base.bottom, box.bottom));
+    if (clip.left >= clip.right || clip.top >= clip.bottom)
+        return;
+    renderer->PushClippingRectangle(clip);
+    draw();
+    renderer->PopClippingRectangle();
+}
+
 } // namespace
 
-void KElevator::setRiderLoad(const std::shared_ptr<KGameAnimatedSprite>& rider,
-                             std::function<void(const ZI50::TVec2&)> draw)
+void KElevator::setRiderLoad(const std::shared_ptr<KGameAnimatedSprite>& rider, RiderLoad draw)
 {
     if (rider)
         mRiderLoads[rider.get()] = std::move(draw);
@@ -55,8 +76,9 @@ void KElevator::drawRiders(const ZI50::TDrawSpec& cabinSpec, const ZI50::TVec2& 
     // They stand around the middle of the cabin's inside picture (its
     // place and side differ by venue and wall), on its floor.
     ZI50::TVec2 place = riderPlace() + shift;
+    ZI50::TRect inside;
     if (mInside && mInside->GetTexture()) {
-        const ZI50::TRect inside = mInside->GetRect(cabinSpec, 0);
+        inside = mInside->GetRect(cabinSpec, 0);
         place.x = (float)(inside.left + inside.right) / 2.0f;
     }
     const ZI50::TVec2 cabin = cabinSpec.mMatrix.GetTranslation();
@@ -71,11 +93,14 @@ void KElevator::drawRiders(const ZI50::TDrawSpec& cabinSpec, const ZI50::TVec2& 
         // flipping); its own place is left as it was.
         const ZI50::TVec2 at = rider->mDrawSpec.mMatrix.GetTranslation();
         const ZI50::TVec2 feet = place - cabin + ZI50::TVec2(dx, 0);
+        const auto found = mRiderLoads.find(rider.get());
+        const RiderLoad load = found != mRiderLoads.end() ? found->second : RiderLoad();
+        if (load)
+            drawWithin(inside, [&] { load(cabin + feet, true); });
         rider->mDrawSpec.mMatrix.SetTranslation(feet.x, feet.y);
         drawShown(*rider, cabinSpec);
         rider->mDrawSpec.mMatrix.SetTranslation(at.x, at.y);
-        const auto load = mRiderLoads.find(rider.get());
-        if (load != mRiderLoads.end() && load->second)
-            load->second(cabin + feet);
+        if (load)
+            load(cabin + feet, false);
     }
 }

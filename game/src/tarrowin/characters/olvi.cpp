@@ -130,7 +130,9 @@ void KOlvi::draw()
 void KOlvi::onUpdate(int dt)
 {
     KCharacter::onUpdate(dt);
-    if (mShakingHead && !mBodySprite->IsPlaying(-1))
+    // A head shake ends with its strip; a strip played over it (a carried
+    // item leaving her hands) ends it too, or she would wait for it forever.
+    if (mShakingHead && (!mBodySprite->IsPlaying(-1) || mBodySprite->getCurrentStrip().find("shakeHead") != 0))
         doneShakeHead();
     if (mMopping && !mBodySprite->IsPlaying(-1))
         doneMopping();
@@ -329,9 +331,9 @@ void KOlvi::takeElevator()
         return;
     mRideFrom = mBodySprite->getLocation();
     std::weak_ptr<KOlvi> weak = selfAs<KOlvi>();
-    lift->setRiderLoad(mBodySprite, [weak](const ZI50::TVec2& feet) {
+    lift->setRiderLoad(mBodySprite, [weak](const ZI50::TVec2& feet, bool behind) {
         if (std::shared_ptr<KOlvi> self = weak.lock())
-            self->drawRidingLoad(feet);
+            self->drawRidingLoad(feet, behind);
     });
 }
 
@@ -340,21 +342,26 @@ bool KOlvi::isBodyInCabin() const
     return mBodySprite && mBodyContainer && mBodySprite->GetParent() != mBodyContainer.get();
 }
 
-void KOlvi::drawRidingLoad(const ZI50::TVec2& feet)
+void KOlvi::drawRidingLoad(const ZI50::TVec2& feet, bool behind)
 {
     // Her sprite holds what is in her hands (her body rides apart); the
     // cart hangs in its layer. Both are hidden while she rides and drawn
-    // here, moved as far as her body was.
+    // here: the cart centred behind her in the cabin (it is wider than the
+    // cabin; the lift keeps it within), what she holds moved as far as her
+    // body was.
     mRideShift = feet - mRideFrom;
-    const ZI50::TDrawSpec spec(mRideShift, 1.0f, 1.0f, 0);
-    for (const std::shared_ptr<KGameSprite>& sprite : {getSprite(), mHasCart ? mCartSprite : nullptr}) {
-        if (!sprite || (sprite != getSprite() && !sprite->GetParent()))
-            continue;
-        const bool visible = sprite->IsVisible();
-        sprite->SetVisible(true);
-        sprite->Draw(spec, -1);
-        sprite->SetVisible(visible);
+    const std::shared_ptr<KGameSprite> sprite = behind ? (mHasCart ? mCartSprite : nullptr) : getSprite();
+    if (!sprite || (behind && !sprite->GetParent()))
+        return;
+    const bool visible = sprite->IsVisible();
+    sprite->SetVisible(true);
+    ZI50::TVec2 shift = mRideShift;
+    if (behind) {
+        const ZI50::TRect box = mCartAnim ? mCartAnim->GetScreenRect(0) : sprite->GetScreenRect(-1);
+        shift.x = feet.x - (float)(box.left + box.right) / 2.0f;
     }
+    sprite->Draw(ZI50::TDrawSpec(shift, 1.0f, 1.0f, 0), -1);
+    sprite->SetVisible(visible);
 }
 
 void KOlvi::onElevator()

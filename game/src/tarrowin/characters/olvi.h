@@ -228,13 +228,16 @@ public:
     // leave the screen or run into the opening of the lift she walks to.
     void guardPushedCart();
     // While she rides, the lift draws her body in the cabin with her feet at
-    // feet (screen), then this: what she holds and her cart, moved with her.
-    void drawRidingLoad(const ZI50::TVec2& feet);
+    // feet (screen), and this: behind her body, her cart, in the cabin with
+    // her; after it, what she holds, moved with her.
+    void drawRidingLoad(const ZI50::TVec2& feet, bool behind);
     // Her body is in a lift's cabin (from getting in until getting out).
     bool isBodyInCabin() const;
     // How far the lift last drew her body from where it stood when she
     // asked for the ride (what drawRidingLoad moved her load by).
     ZI50::TVec2 rideShift() const { return mRideShift; }
+    // Where the lift last drew her feet.
+    ZI50::TVec2 rideFeet() const { return mRideFrom + mRideShift; }
     bool hasCart() const { return mHasCart; }
     int getCartSlots() const { return mCartSlots; }
     cartDir_t getCartDir() const { return mCartDir; }

@@ -113,7 +113,7 @@ void KOlvi::removeCarryingItem(const std::shared_ptr<itemCarrying>& carried)
     detachItemSprites(*item);
     mCarryingItems.remove(item);
     if (!mHasCart) {
-        if (!mMopping)
+        if (!mMopping && !mShakingHead)
             playAnimIdle();
         resetHandCarryingItemsLocation();
     }

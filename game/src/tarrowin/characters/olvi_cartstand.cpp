@@ -157,7 +157,7 @@ void KOlvi::followCart()
 {
     if (!mCartSprite || !getSprite() || mCartSprite->GetParent() == getSprite().get())
         return;
-    // Riding, the lift draws it beside her in the cabin (drawRidingLoad).
+    // Riding, the lift draws it behind her in the cabin (drawRidingLoad).
     mCartSprite->SetVisible(getSprite()->IsVisible() && !isBodyInCabin());
     if (isBodyInCabin())
         return;
