@@ -109,7 +109,8 @@ keep_costs() {
 # played to its end by the autoplayer (and by its player's limits), the real program played on each level's
 # files, the endless shifts of hotels 2 to 5, the busiest moment of each level
 # and shift tapped all over, every level's posts checked where they stand, the cart
-# placed at every door of the endless shifts, every lift of every level called to each
+# placed at every door of each hotel's last level and endless shift (the sanitizer tree keeps
+# the last hotel's last level), every lift of every level called to each
 # floor, the lobby's posts, luggage and staff member checked in ten levels each, the golden pictures of hotels 2 to 5 and the later hotels' openings,
 # every bubble's icons watched through each hotel's last level and endless shift (the
 # sanitizer tree keeps the last hotel's last level, with its dogs and haunting ghosts). The
@@ -117,7 +118,7 @@ keep_costs() {
 # hotel 1 and on each hotel's last level (its busiest: every post, guest kind and
 # disaster of the hotel); the optimised gcc tree runs the repeats, and the
 # campaigns (each hotel's levels played in order, with the upgrades their scores buy).
-repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|Hotels/AutoplayCartStands\..*/endless[0-9]*|AutoplayLiftCars\..*|AutoplayLobbyLayout\..*|AutoplayTopFloor\..*|Busiest/AutoplayBubbleContent\..*/(level[1-4]0|endless[0-9]*)|CampaignAutoplay\..*|CampaignLimits/.*)$'
+repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|Hotels/AutoplayCartStands\..*/(level[1-4]0|endless[0-9]*)|AutoplayLiftCars\..*|AutoplayLobbyLayout\..*|AutoplayTopFloor\..*|Busiest/AutoplayBubbleContent\..*/(level[1-4]0|endless[0-9]*)|CampaignAutoplay\..*|CampaignLimits/.*)$'
 
 # The whole-program runs (the real program driven through its menus and levels)
 # and the loops over every level's data spend most of their time in the engine
