@@ -118,7 +118,7 @@ keep_costs() {
 # hotel 1 and on each hotel's last level (its busiest: every post, guest kind and
 # disaster of the hotel); the optimised gcc tree runs the repeats, and the
 # campaigns (each hotel's levels played in order, with the upgrades their scores buy).
-repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|Hotels/AutoplayCartStands\..*/(level[1-4]0|endless[0-9]*)|AutoplayLiftCars\..*|AutoplayLobbyLayout\..*|AutoplayTopFloor\..*|Busiest/AutoplayBubbleContent\..*/(level[1-4]0|endless[0-9]*)|CampaignAutoplay\..*|CampaignLimits/.*)$'
+repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|AutoplayLiftCars\..*|AutoplayLobbyLayout\..*|AutoplayTopFloor\..*|Hotels/AutoplayCartStands\..*/level[1-4]0|Hotels/AutoplayCartStands\..*/endless[0-9]*|Busiest/AutoplayBubbleContent\..*/level[1-4]0|Busiest/AutoplayBubbleContent\..*/endless[0-9]*|CampaignAutoplay\..*|CampaignLimits/.*)$'
 
 # The whole-program runs (the real program driven through its menus and levels)
 # and the loops over every level's data spend most of their time in the engine
@@ -209,6 +209,12 @@ cmake -S . -B build-san -G Ninja "${compilers[@]}" -DCMAKE_BUILD_TYPE=Debug -DCM
 cmake --build build-san -j"$jobs"
 phase "the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 seed_costs build-san
+# CTest's regular expressions hold at most nine groups; one it cannot read
+# matches nothing, and -E would then run every test here.
+if ! ctest --test-dir build-san -N -R "$gcc_tests" | grep -q '^Total Tests: [1-9]'; then
+  echo "scripts/test.sh: CTest reads no test name from the gcc tree's expression (at most nine groups)" >&2
+  exit 1
+fi
 run_ctest --test-dir build-san -j"$test_jobs" --timeout 900 -E "$gcc_tests"
 keep_costs build-san
 
