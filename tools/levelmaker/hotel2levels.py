@@ -41,16 +41,16 @@ BENT_ROOMS = {
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    11: ((3, 3, 2), 13, 2070, {}),
-    12: ((3, 3, 3), 14, 2270, {'noisy': 2}),
-    13: ((3, 4, 3), 15, 2850, {}),
-    14: ((3, 4, 3), 15, 2790, {'dog': 1}),
-    15: ((3, 4, 3), 16, 3160, {'skater': 1, 'vases': 2}),
-    16: ((3, 4, 3), 16, 3170, {'blackout': True, 'noisy': 2}),
-    17: ((3, 4, 3), 17, 3800, {'sleepwalker': 1, 'dog': 1}),
-    18: ((3, 4, 3), 17, 3970, {'firealarm': True, 'skater': 1, 'vases': 1}),
-    19: ((3, 4, 4), 18, 4290, {'ghost': 1, 'noisy': 2, 'blackout': True}),
-    20: ((3, 4, 4), 19, 4580, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
+    11: ((3, 3, 2), 13, 1500, {}),
+    12: ((3, 3, 3), 14, 1650, {'noisy': 2}),
+    13: ((3, 4, 3), 15, 2060, {}),
+    14: ((3, 4, 3), 15, 2010, {'dog': 1}),
+    15: ((3, 4, 3), 16, 2270, {'skater': 1, 'vases': 2}),
+    16: ((3, 4, 3), 16, 2260, {'blackout': True, 'noisy': 2}),
+    17: ((3, 4, 3), 17, 2710, {'sleepwalker': 1, 'dog': 1}),
+    18: ((3, 4, 3), 17, 2830, {'firealarm': True, 'skater': 1, 'vases': 1}),
+    19: ((3, 4, 4), 18, 3040, {'ghost': 1, 'noisy': 2, 'blackout': True}),
+    20: ((3, 4, 4), 19, 3240, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
                                 'sleepwalker': 1, 'ghost': 1, 'noisy': 2}),
 }
 
