@@ -6,7 +6,8 @@
 //   sees from across the board (the clock shaking in its burst, the bold
 //   bar), not a few pixels;
 // - tapped before it rings, the heroine goes there and the door says why she
-//   cannot answer yet; tapped once it rings, she answers it.
+//   cannot answer yet; tapped once it rings, she answers it, whether the tap
+//   lands on the door or on the ringing clock over it.
 #include "autoplay_world.h"
 #include "busystage.h"
 #include "render_gl.h"
@@ -79,10 +80,16 @@ struct Call {
                                             std::min(1024, door.right + 20), door.bottom);
     }
     // A tap at the middle of the door's picture, and her walk there.
-    void TapDoor()
+    void TapDoor() { TapAt(aim::DoorPicture(*group->getRoom())); }
+    // A tap at the middle of the clock as it is drawn over the door.
+    void TapClock()
     {
-        const aim::Frame door = aim::DoorPicture(*group->getRoom());
-        busystage::PressAt(*stage, door.midX(), door.midY());
+        const ZI50::TRect clock = group->getWakeUpClock()->GetScreenRect(0);
+        TapAt(aim::Frame{clock.left, clock.top, clock.right, clock.bottom});
+    }
+    void TapAt(const aim::Frame& picture)
+    {
+        busystage::PressAt(*stage, picture.midX(), picture.midY());
         for (int i = 0; i < 20 * kStepsPerSecond && stage->getActionsQueue()->getActionCount() > 0; ++i)
             step();
     }
@@ -146,4 +153,18 @@ TEST(AutoplayWakeUpCall, TappedBeforeItRingsTheDoorSaysWhyAndOnceItRingsSheAnswe
     ASSERT_TRUE(call.group->isWakeUpRinging());
     call.TapDoor();
     EXPECT_FALSE(call.group->isWakeUpRinging()) << "she answered the call at the door";
+}
+
+TEST(AutoplayWakeUpCall, ATapOnTheRingingClockIsATapOnItsDoor)
+{
+    Call call;
+    ASSERT_TRUE(call.Make()) << "no group took the wake-up call";
+    for (int i = 0; i < (kCallMs + 1000) * kStepsPerSecond / 1000 && !call.group->isWakeUpRinging(); ++i)
+        call.step();
+    ASSERT_TRUE(call.group->isWakeUpRinging());
+    const ZI50::TRect door = call.group->getRoom()->getRoomAreaBox();
+    const ZI50::TRect clock = call.group->getWakeUpClock()->GetScreenRect(0);
+    ASSERT_LT((clock.top + clock.bottom) / 2, door.top) << "the clock's middle stands over the door";
+    call.TapClock();
+    EXPECT_FALSE(call.group->isWakeUpRinging()) << "she answered the call tapped at its clock";
 }

@@ -338,6 +338,9 @@ public:
     bool isWakeUpRinging() const { return mWakeUpRinging; }
     std::shared_ptr<KProgressBar> getWakeUpBar() const { return mWakeUpBar; }
     std::shared_ptr<KGameAnimatedSprite> getWakeUpClock() const { return mWakeUpClock; }
+    // The point lies on the clock shown over the door while a call waits or
+    // rings: a tap there is a tap on the door.
+    bool hitsWakeUpClock(int x, int y) const;
     // The group leaves the level: off the phone's list, and its call, if it
     // still rings, stops counting in the alarm.
     void endWakeUpCall();

@@ -93,13 +93,22 @@ bool KCustomerGroup::onMouseDown(int x, int y)
         mRoom && mClickOnCustomer) {
         const bool inRoom = mRoom->hitTestTouchArea(x, y);
         const bool onBubble = mBubble && mBubble->IsVisible() && mBubble->hitTestTouchArea(x, y);
-        if (inRoom || onBubble) {
+        if (inRoom || onBubble || hitsWakeUpClock(x, y)) {
             if (isSleepWalking() && inRoom && !mSleepWalker.expired())
                 return true;
             return clickOnCustomer(x, y);
         }
     }
     return false;
+}
+
+bool KCustomerGroup::hitsWakeUpClock(int x, int y) const
+{
+    if (!mWakeUpClock || !mWakeUpEntity || mWakeUpEntity->getEntityParent().get() != this ||
+        !mWakeUpClock->IsShownOnScreen())
+        return false;
+    const ZI50::TRect box = mWakeUpClock->GetScreenRect(0);
+    return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
 }
 
 bool KCustomerGroup::clickOnCustomer(int x, int y)

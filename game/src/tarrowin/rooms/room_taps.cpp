@@ -55,11 +55,12 @@ bool KRoom::hitTestRoomArea(int x, int y) const
 
 bool KRoom::onMouseDown(int x, int y)
 {
-    if (!hitTestRoomArea(x, y))
+    // The wake-up clock over the door is the door's too.
+    std::shared_ptr<KCustomerGroup> group = getCurrentCustomer();
+    if (!hitTestRoomArea(x, y) && !(group && group->hitsWakeUpClock(x, y)))
         return false;
     // A group that takes no tap now (coming in, leaving, at the lounge, at
     // its drink) leaves it to the heroine: a tap on a room always answers.
-    std::shared_ptr<KCustomerGroup> group = getCurrentCustomer();
     if (group && !isAway(group->getGroupState().getState()) && group->onMouseDown(x, y))
         return true;
     std::shared_ptr<KStageServices> stage = mStage.lock();
