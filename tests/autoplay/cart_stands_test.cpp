@@ -24,12 +24,17 @@
 #include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
+#include "tarrowin/posts/fruitpost.h"
+#include "tarrowin/posts/moppost.h"
+#include "tarrowin/posts/newspaperpost.h"
 #include "tarrowin/posts/pillowpost.h"
 #include "tarrowin/posts/switchpost.h"
 #include "tarrowin/posts/towelpost.h"
+#include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -341,8 +346,9 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
     for (const std::string& f : faults)
         lines += "\n  " + f;
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << lines;
-    if (drawn && c.level)
+    if (drawn && c.level) {
         EXPECT_GT(rides, 0) << "she never rode a lift to a door";
+    }
 }
 
 namespace cartstands {
