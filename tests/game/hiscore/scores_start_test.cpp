@@ -142,16 +142,19 @@ TEST_F(ScoresStart, ADamagedScoreFileIsKeptAsideLoggedOnceAndToldUntilSeenUnless
                 Start();
                 const std::vector<std::string> boxes = Boxes(false);
                 ASSERT_EQ(boxes.size(), told ? 1u : 0u) << what;
-                if (told)
+                if (told) {
                     EXPECT_NE(boxes[0].find("high scores"), std::string::npos) << what << ": " << boxes[0];
+                }
                 EXPECT_EQ(log.Count("user:hiscore.dat is damaged"), c.file ? 1 : 0) << what;
                 EXPECT_EQ(log.Count("kept as"), c.file ? 1 : 0) << what;
                 EXPECT_EQ(log.Count("some saved scores or medals could not be read back"), told ? 1 : 0) << what;
                 EXPECT_EQ(log.Count("Ignoring saved score data."), told && c.bytes.size() > 8 ? 1 : 0) << what;
-                if (c.file)
+                if (c.file) {
                     EXPECT_EQ(filestest::ReadFile(File("hiscore.dat.bad")), c.bytes) << what << ": kept aside";
-                if (copy)
+                }
+                if (copy) {
                     EXPECT_EQ(StoryTable(), "Bo 3100 Ann 2400") << what;
+                }
             }
             // The box left open is shown at the next start, nothing else
             // said again (what could be read was saved whole); once closed

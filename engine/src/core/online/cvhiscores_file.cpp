@@ -281,16 +281,18 @@ TCvHiscoresData::TSavedRead TCvHiscoresData::ReadSavedFile(const char* name, TCv
         read.damage = "it is empty";
         return read;
     }
+    const std::string cut = str::getFormatted("it is cut to %u bytes", unsigned(size)).std_str();
     if (size <= kChecksumBlock)
     {
-        read.damage = str::getFormatted("it is cut to %u bytes", unsigned(size)).std_str();
+        read.damage = cut;
         return read;
     }
     TSavedText saved = cvHiscoreOpenSaved(mEncrypt, bytes);
     read.unmatched = !saved.intact;
     if (saved.text.empty())
     {
-        read.damage = "it could not be decrypted";
+        // Shorter than a block of text and the checksum's, or not deciphered at all.
+        read.damage = size < 2 * kChecksumBlock ? cut : std::string("it could not be decrypted");
         return read;
     }
     // Checked as written unless the checksum vouches for the text.
