@@ -160,7 +160,9 @@ public:
     int GetNumMedalsToSubmit() const;
     // True when the saved scores read at construction were damaged and some
     // of their entries could not be read back from the file or its copy
-    // (what could be read is kept, the damaged file set aside).
+    // (what could be read is kept, the damaged file set aside). An emptied
+    // file, or one too short to hold an entry, is damaged too: the client
+    // never leaves one, and what it held is not known.
     bool WasDataLost() const;
 
     // The text "game" or "type".
