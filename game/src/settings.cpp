@@ -24,6 +24,7 @@ const char* const TSettings::kSoundOff = "soundoff";
 const char* const TSettings::kMusicOff = "musicoff";
 const char* const TSettings::kFullScreen = "fullscreen";
 const char* const TSettings::kLetterbox = "letterbox";
+const char* const TSettings::kScoresLost = "scoreslost";
 const char* const TSettings::kPrivacyPolicyKey = "privacypolicyurl";
 
 namespace {
@@ -105,7 +106,7 @@ TSettings::TSettings()
 {
     RegisterLuaFunctions();
     mPrefs.reset(new TPrefsDB(true));
-    mHiscores.reset(new TCvHiscores(true));
+    mHiscores.reset(new TCvHiscores(true, [this] { KeepScoresLossNotice(); }));
     SetCurrentGameMode(0);
 }
 

@@ -30,6 +30,9 @@ public:
     static const char* const kMusicOff;    // "musicoff": 1 = music muted
     static const char* const kFullScreen;  // "fullscreen": install-wide
     static const char* const kLetterbox;   // "letterbox": install-wide
+    // "scoreslost": install-wide, 1 from the start that found saved high
+    // scores lost until the player has closed the notice that tells it.
+    static const char* const kScoresLost;
     // Configuration key of the privacy-policy address (http or https only).
     static const char* const kPrivacyPolicyKey;  // "privacypolicyurl"
     static const int kDefaultLevel = 750;
@@ -118,16 +121,21 @@ public:
     ZI50::TPrefsDB* GetPrefs() { return mPrefs.get(); }
     // The high-score client (scores and medals in "user:hiscore.dat").
     ZI50::TCvHiscores* GetHiscores() { return mHiscores.get(); }
-    // Tells the player, in a message box, when changes cannot be saved (once
-    // per run), when damaged saved scores lost some high scores (once), or
-    // what a damaged database lost (settings_notice.cpp); the database and the
-    // high-score client log every failure themselves.
+    // Tells the player, in a message box, what a damaged database lost, that
+    // damaged saved scores lost some high scores (each kept in the database
+    // until the player has closed its box), or that changes cannot be saved
+    // (once per run) (settings_notice.cpp). One box at a time: closing one
+    // shows the next. The database and the high-score client log every
+    // failure themselves.
     void CheckSaving();
     // What a damaged database lost, as the player is told it: the players
     // who lost part of their progress by name, and how many could not be kept.
     ZI50::str LossNoticeText();
-    // The player closed the notice of what was lost: it is not shown again.
-    void LossNoticeSeen();
+    // The player closed a notice: the one of what was lost (kLossNotice) or
+    // of lost high scores (kScoresNotice) is not shown again; the next
+    // notice due, if any, is shown.
+    enum ENotice { kLossNotice, kScoresNotice, kFailureNotice };
+    void NoticeSeen(ENotice notice);
     // Commits and closes the preferences database at shut-down, so that it is
     // one file again; later changes stay in memory.
     void ClosePrefs();
@@ -157,6 +165,9 @@ private:
     // is removed (and counted for the notice), and a current player that is
     // no profile is none (settings_notice.cpp).
     void DropNamelessPlayers();
+    // The high-score client found saved scores lost: kept for the notice
+    // (settings_notice.cpp).
+    void KeepScoresLossNotice();
 
     TCustomCursor* mCustomCursor = nullptr;  // owned by the window manager
     std::unique_ptr<ZI50::TPrefsDB> mPrefs;
@@ -165,4 +176,5 @@ private:
     bool mToldSaveFailure = false;
     bool mToldProgressLost = false;
     bool mToldScoresLost = false;
+    bool mNoticeShowing = false;  // a notice is queued or on screen
 };

@@ -1,9 +1,9 @@
-// TSettings: telling the player that progress cannot be saved (once per
-// run), that damaged saved scores lost some high scores (once), or what a
-// damaged file lost (until the player has closed the notice: it is kept in
-// the file), in the bundle's message box; removing the players
-// a damaged file left without a name; and closing the preferences database
-// at shut-down. Depends on cv/prefsdb.h, the window manager's script and the
+// TSettings: telling the player what a damaged file lost, that damaged
+// saved scores lost some high scores (each until the player has closed its
+// notice: it is kept in the database), or that progress cannot be saved
+// (once per run), in the bundle's message box, one after another; removing
+// the players a damaged file left without a name; and closing the
+// preferences database at shut-down. Depends on cv/prefsdb.h, the window manager's script and the
 // string table.
 #include "settings.h"
 
@@ -43,10 +43,12 @@ str NoticeText(const char* id, const str& p1, const str& fallback)
     return text;
 }
 
-int OnLossNoticeSeen(lua_State*)
+// The function the message box runs when the player has closed it.
+template <TSettings::ENotice notice>
+int OnNoticeSeen(lua_State*)
 {
     if (TSettings* settings = TSettings::GetInstance())
-        settings->LossNoticeSeen();
+        settings->NoticeSeen(notice);
     return 0;
 }
 
@@ -102,18 +104,32 @@ str TSettings::LossNoticeText()
     return text;
 }
 
-void TSettings::LossNoticeSeen()
+void TSettings::KeepScoresLossNotice()
 {
+    // Committed before the damaged scores are replaced by what could be read.
     if (mPrefs)
+        mPrefs->SetInt(kScoresLost, 1, TPrefsDB::kGlobals, true);
+}
+
+void TSettings::NoticeSeen(ENotice notice)
+{
+    if (notice == kLossNotice && mPrefs)
         mPrefs->ClearLossNotice();
+    else if (notice == kScoresNotice && mPrefs)
+        mPrefs->SetStr(kScoresLost, str(), TPrefsDB::kGlobals, true);
+    mNoticeShowing = false;
+    CheckSaving();
 }
 
 void TSettings::CheckSaving()
 {
+    // The box on screen asks again when it is closed.
+    if (mNoticeShowing)
+        return;
     str why = mPrefs ? mPrefs->GetSaveFailure() : str();
     bool tellFailure = !why.empty() && !mToldSaveFailure;
     bool tellLost = mPrefs && !mToldProgressLost && mPrefs->WasProgressLost();
-    bool tellScores = mHiscores && mHiscores->WasDataLost() && !mToldScoresLost;
+    bool tellScores = mPrefs && !mToldScoresLost && mPrefs->GetInt(kScoresLost, 0, TPrefsDB::kGlobals) != 0;
     if (!tellFailure && !tellLost && !tellScores)
         return;
     // Before the first screen shows there is nothing to put a message box on
@@ -123,24 +139,26 @@ void TSettings::CheckSaving()
     TWindowScript* script = manager ? manager->GetScript() : nullptr;
     if (!script || !manager->GetTopModalWindow())
         return;
-    // One message box at a time: what was lost first, then lost high
-    // scores, a failing save at the next checks. What was lost stays in the
-    // file until the box is closed.
+    // One message box at a time, each once the one before was closed: what
+    // was lost first, then lost high scores, then a failing save. The first
+    // two stay in the database until their box is closed, so that a stop
+    // before tells them at the next start.
     if (tellLost) {
         mToldProgressLost = true;
         const str text = LossNoticeText();
         cvWriteDbg("The player is told: %s", text.c_str());
-        QueueNotice(script, text, OnLossNoticeSeen);
+        mNoticeShowing = QueueNotice(script, text, OnNoticeSeen<kLossNotice>);
     } else if (tellScores) {
         mToldScoresLost = true;
-        QueueNotice(script,
-                    NoticeText("scoreslost", str(),
-                               str("Your saved high scores were damaged; some of them could not be read back.")),
-                    nullptr);
+        const str text = NoticeText("scoreslost", str(),
+                                    str("Your saved high scores were damaged; some of them could not be read back."));
+        cvWriteDbg("The player is told: %s", text.c_str());
+        mNoticeShowing = QueueNotice(script, text, OnNoticeSeen<kScoresNotice>);
     } else {
         mToldSaveFailure = true;
-        QueueNotice(script, NoticeText("savefailed", why, str("Your progress cannot be saved (") + why + str(").")),
-                    nullptr);
+        mNoticeShowing = QueueNotice(
+            script, NoticeText("savefailed", why, str("Your progress cannot be saved (") + why + str(").")),
+            OnNoticeSeen<kFailureNotice>);
     }
 }
 

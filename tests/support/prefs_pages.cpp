@@ -83,4 +83,18 @@ int OrphanValues(const std::string& path)
     return orphans;
 }
 
+std::vector<long long> ProfileIds(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    std::vector<long long> ids;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT id FROM users ORDER BY install, pos", -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return ids;
+}
+
 } // namespace prefstest

@@ -1,7 +1,8 @@
 // The pages of a preferences database file as SQLite lays them out (read
 // through its dbstat table): the table or index each page belongs to, and the
 // rows of the players' values each leaf page holds; and a page overwritten
-// with random bytes; the values left without a profile. The file must be one file (closed: no log beside it).
+// with random bytes; the values left without a profile; the profiles' ids.
+// The file must be one file (closed: no log beside it).
 #pragma once
 #include <map>
 #include <string>
@@ -31,5 +32,7 @@ TPageMap MapPages(const std::string& path);
 void DamagePage(const std::string& path, const TPageMap& map, int n, unsigned seed);
 // Rows of the players' values whose profile is gone; -1 when unreadable.
 int OrphanValues(const std::string& path);
+// The profiles' row ids in the order of the players (empty when unreadable).
+std::vector<long long> ProfileIds(const std::string& path);
 
 } // namespace prefstest

@@ -10,6 +10,7 @@
 
 #include "cv/str.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,8 +115,12 @@ public:
     static const char* const kDefaultError;  // "Unable to connect to server. ..."
 
     // Loads "user:hiscore.dat" (its copy where it is damaged) and the language settings of "settings.xml";
-    // with persist the file is written after every change.
-    explicit TCvHiscores(bool persist);
+    // with persist the file is written after every change. onLoss (when
+    // given) runs during the construction of a persistent client whose saved
+    // scores lost entries (WasDataLost), before the damaged files are
+    // replaced by what could be read: the owner keeps the notice for the
+    // player with its own data, so that a stop right after still tells it.
+    explicit TCvHiscores(bool persist, std::function<void()> onLoss = std::function<void()>());
     ~TCvHiscores();
     TCvHiscores(const TCvHiscores&) = delete;
     TCvHiscores& operator=(const TCvHiscores&) = delete;
@@ -155,7 +160,9 @@ public:
     int GetNumMedalsToSubmit() const;
     // True when the saved scores read at construction were damaged and some
     // of their entries could not be read back from the file or its copy
-    // (what could be read is kept, the damaged file set aside).
+    // (what could be read is kept, the damaged file set aside). An emptied
+    // file, or one too short to hold an entry, is damaged too: the client
+    // never leaves one, and what it held is not known.
     bool WasDataLost() const;
 
     // The text "game" or "type".

@@ -2,10 +2,12 @@
 // lost schema page, a damaged last page, a file cut in half and a text file
 // keep every row still readable and say when progress was lost (until the
 // player has seen it); each page of a three-player file damaged in turn
-// loses only the values it held; a process
-// killed after any step of the salvage loses no row; batches commit once; a
-// running copy keeps its own current player; a file-size limit makes a commit
-// fail (reported, nothing saved before is lost) instead of ending the process.
+// loses only the values it held, and a player made afterwards gets an id
+// never given before, even when the player the page lost had the highest; a
+// process killed after any step of the salvage loses no row; batches commit
+// once; a running copy keeps its own current player; a file-size limit makes
+// a commit fail (reported, nothing saved before is lost) instead of ending
+// the process.
 #include "cv/file.h"
 #include "cv/platform.h"
 #include "cv/prefsdb.h"
@@ -272,16 +274,30 @@ TEST_F(PrefsSalvage, EachDamagedPageLosesOnlyTheValuesItHeld)
             EXPECT_EQ(db.GetLostPlayers(), 0) << what;
             EXPECT_EQ(db.WasProgressLost(), globalsLost || !lost.empty()) << what;
             EXPECT_EQ(db.GetCurrentUser(), globalsLost ? -1 : 1) << what;
-            db.SetStr(K("name"), K("newcomer"), kPlayers);
+            // A player whose name was lost is removed, as the game does at
+            // start, before a new one is made.
+            for (int p = kPlayers - 1; p >= 0; --p)
+                if (db.GetStr(K("name"), str(), p).empty())
+                    db.DeleteUser(unsigned(p));
+            db.SetStr(K("name"), K("newcomer"), db.GetNumUsers());
         }
         EXPECT_EQ(prefstest::OrphanValues(Path()), 0) << what;
+        // Ids 1 to 3 were given to the players: the new one's was never
+        // given, not even when the lost player had the highest.
+        const std::vector<long long> ids = prefstest::ProfileIds(Path());
+        ASSERT_FALSE(ids.empty()) << what;
+        EXPECT_GT(ids.back(), kPlayers) << what;
+        int nameless = 0;
+        for (long long id = 1; id <= kPlayers; ++id)
+            nameless += int(lost.count({id, "name"}));
         TPrefsDB db(true);
-        ASSERT_EQ(db.GetNumUsers(), kPlayers + 1) << what;
-        EXPECT_EQ(db.GetStr(K("name"), str(), kPlayers).std_str(), "newcomer") << what;
-        EXPECT_EQ(db.GetLostValues(kPlayers), 0) << what;
+        const int newcomer = db.GetNumUsers() - 1;
+        ASSERT_EQ(newcomer, kPlayers - nameless) << what;
+        EXPECT_EQ(db.GetStr(K("name"), str(), newcomer).std_str(), "newcomer") << what;
+        EXPECT_EQ(db.GetLostValues(newcomer), 0) << what;
         for (int l = 1; l <= kLevels; ++l)
             for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(db.GetInt(K(Key(l, k)), -1, kPlayers), -1) << what << ": the new player " << Key(l, k);
+                EXPECT_EQ(db.GetInt(K(Key(l, k)), -1, newcomer), -1) << what << ": the new player " << Key(l, k);
     }
 }
 

@@ -230,7 +230,9 @@ TEST_F(HiscoresLocal, ADamagedOrForeignFileIsReportedAndReadAsFarAsItCan)
         // Cut within its checksum block: every block of the body is whole.
         {"cut short", good.substr(0, good.size() - 3), kKey, true, "HiScores: Checksum did not match!"},
         {"another key", good, "OtherKey4567", false, "HiScores: Checksum did not match!"},
-        {"eight bytes", good.substr(0, 8), kKey, false, ""},
+        // The game never leaves a file empty or this short: damage too.
+        {"eight bytes", good.substr(0, 8), kKey, false, "user:hiscore.dat is damaged: it is cut to 8 bytes"},
+        {"empty", "", kKey, false, "user:hiscore.dat is damaged: it is empty"},
     };
     cases[1].bytes[3] ^= 0x40;
     cases[2].bytes[good.size() - 2] ^= 0x01;
@@ -244,10 +246,10 @@ TEST_F(HiscoresLocal, ADamagedOrForeignFileIsReportedAndReadAsFarAsItCan)
             EXPECT_TRUE(log.Has(k.line)) << k.what << "\n" << log.All();
         else
             EXPECT_TRUE(log.Empty()) << k.what << "\n" << log.All();
-        // Only data left out is said to be ignored, and told as lost (a file
-        // too short to hold an entry is passed over without a word).
-        const bool lost = !k.loads && k.bytes.size() > 8;
-        EXPECT_EQ(log.Has("Ignoring saved score data."), lost) << k.what << "\n" << log.All();
+        // Only data left out is told as lost, and said to be ignored where
+        // a checksum did not match.
+        const bool lost = !k.loads;
+        EXPECT_EQ(log.Has("Ignoring saved score data."), lost && k.bytes.size() > 8) << k.what << "\n" << log.All();
         EXPECT_EQ(c->WasDataLost(), lost) << k.what;
         EXPECT_EQ(FileBytes(), k.bytes) << "read only: " << k.what;
     }
@@ -259,6 +261,20 @@ TEST_F(HiscoresLocal, ADamagedOrForeignFileIsReportedAndReadAsFarAsItCan)
     EXPECT_EQ(Rows(*Client(false, "Ann")), "Ann33:1");
     EXPECT_EQ(filestest::ReadFile(UserFile("hiscore.dat.bad")), cases[1].bytes);
     EXPECT_FALSE(filestest::PathExists(UserFile("hiscore.dat.tmp")));
+    // A saving client tells its owner of a loss while the damaged file is
+    // still in its place: a stop before the owner kept the notice finds the
+    // damage again, and one after finds the notice.
+    const std::string& cut = cases[5].bytes;
+    filestest::WriteFile(UserFile("hiscore.dat"), cut);
+    std::remove(UserFile("hiscore-copy.dat").c_str());
+    std::string atLoss = "(not told)";
+    {
+        TCvHiscores told(true, [&atLoss, this] { atLoss = filestest::ReadFile(UserFile("hiscore.dat")); });
+        EXPECT_TRUE(told.WasDataLost());
+    }
+    EXPECT_EQ(atLoss, cut);
+    EXPECT_GT(FileBytes().size(), cut.size()) << "saved whole afterwards";
+    EXPECT_EQ(filestest::ReadFile(UserFile("hiscore.dat.bad.2")), cut) << "kept aside";
 }
 
 TEST_F(HiscoresLocal, WithSavingOffTheFileIsReadButNeverWritten)

@@ -6,7 +6,7 @@
 // of three players with each of its pages damaged in turn keeps every player
 // whose name could be read, with every value that could, the notice names
 // what was lost until the player closes it, and a player made afterwards
-// starts from nothing.
+// starts from nothing, under an id never given before.
 #include "cv/prefsdb.h"
 #include "gamerun.h"
 #include "menus_run.h"
@@ -182,8 +182,13 @@ void CheckDamagedPageRun(int page, const PageLoss& loss, pid_t pid, const gameru
                     << what << ": " << name << " " << value.first;
             }
         }
-        // The new player starts from nothing.
+        // The new player starts from nothing, under an id never given
+        // before (the three players had 1 to 3), even when the player lost
+        // had the highest.
         ASSERT_TRUE(profiles.count("Dan")) << what;
+        const std::vector<long long> ids = prefstest::ProfileIds(spec.home + "/tarrowin/prefsdb.dat");
+        ASSERT_EQ(ids.size(), size_t(db.GetNumUsers())) << what;
+        EXPECT_GT(ids[size_t(profiles["Dan"])], 3) << what;
         for (const auto& player : saved)
             for (const auto& value : player.second)
                 if (value.first != "name" && !SoundSetting(value.first))

@@ -1,18 +1,21 @@
 // The saved high scores as the real program meets them: scores lost to a
-// damaged "hiscore.dat" whose copy is gone too are told once in a message
-// box (not again at the next start), and a program killed between a won
-// level's commit and the scores' write has the score in the table after
-// its next start.
+// damaged "hiscore.dat" whose copy is gone too are told in a message box
+// after the damaged save's own notice, and again at the next start until the
+// player has closed it; and a program killed between a won level's commit
+// and the scores' write has the score in the table after its next start.
 #include "cv/cvhiscores.h"
 #include "cv/prefsdb.h"
 #include "gamerun.h"
 #include "levelbundle.h"
+#include "menus_run.h"
+#include "prefs_pages.h"
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
@@ -24,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kStoryMode[] = "vantrel-skeleton_gamemode1";
+using menusrun::kNoticeOk;
 
 class ScoresRun : public ::testing::Test
 {
@@ -73,18 +77,21 @@ protected:
         });
         return out;
     }
-    int Pref(const char* key)
+    int Pref(const char* key, int user = 0)
     {
         int value = -1;
-        gamerun::ReadPlayerPrefs(home, [&](ZI50::TPrefsDB& db) { value = db.GetInt(key, -1, 0); });
+        gamerun::ReadPlayerPrefs(home, [&](ZI50::TPrefsDB& db) { value = db.GetInt(key, -1, user); });
         return value;
     }
-    // A start that shows the main menu and ends; every file looked up logged.
-    gamerun::TRun Start(const std::string& shot)
+    // A start that shows the main menu, with the touches when given, and
+    // ends; every file looked up logged.
+    gamerun::TRun Start(const std::string& shot, const std::string& touches = std::string())
     {
         gamerun::TRunSpec spec;
         spec.home = home;
         spec.options = {"--frames=240", "--screenshot=" + shot};
+        if (!touches.empty())
+            spec.options.push_back("--touches=" + touches);
         spec.env = {{"VANTREL_LOG_LOOKUPS", "1"}};
         return gamerun::RunGame(spec);
     }
@@ -111,35 +118,68 @@ bool WaitsForTheLock(pid_t pid)
     return (in >> number) && number == SYS_flock;
 }
 
-TEST_F(ScoresRun, ScoresLostToADamagedFileWithoutItsCopyAreToldOnce)
+TEST_F(ScoresRun, ScoresLostBesideADamagedSaveAreToldAfterItsNoticeAndUntilSeen)
 {
-    MakeAnn(1);
+    // Three players, Cat the last made (the highest id); the story's table
+    // holds two of them.
+    gamerun::WithPlayerPrefs(home, [](ZI50::TPrefsDB& db) {
+        const char* const names[] = {"Ann", "Bob", "Cat"};
+        for (int p = 0; p < 3; ++p) {
+            ZI50::TPrefsBatch batch(&db);
+            db.SetStr("name", names[p], p, true);
+            db.SetInt("COMICSWATCHED", 1, p, true);
+            for (int level = 1; level <= 40; ++level)
+                for (const char* key : {"key_level_score-%d", "level_result-%d", "star_bucks-%d"})
+                    db.SetInt(ZI50::str::getFormatted(key, level), 1000 + 100 * p + level, p, true);
+        }
+        db.SetCurrentUser(0);
+    });
     gamerun::WithPlayerScores(home, true, [](ZI50::TCvHiscores& scores) {
         scores.SetProperty(ZI50::TCvHiscores::kGameMode, kStoryMode);
-        for (const char* name : {"Ann", "Bo"}) {
+        for (const char* name : {"Ann", "Bob"}) {
             scores.SetProperty(ZI50::TCvHiscores::kPlayerName, name);
             scores.KeepScore(name[0] == 'A' ? 2400 : 3100, true, ZI50::str());
         }
     });
-    ASSERT_EQ(StoryTable(), "Bo 3100 Ann 2400");
-    // Two rows cut to 200 bytes, the second copy gone.
+    ASSERT_EQ(StoryTable(), "Bob 3100 Ann 2400");
+    // The save's page holding Cat's name damaged; the scores cut to 200
+    // bytes, their second copy gone.
+    const std::string prefs = home + "/tarrowin/prefsdb.dat";
+    const prefstest::TPageMap map = prefstest::MapPages(prefs);
+    int catsPage = 0;
+    for (const auto& leaf : map.values)
+        for (const prefstest::TValueRow& row : leaf.second)
+            if (row.user == 3 && row.key == "name")
+                catsPage = leaf.first;
+    ASSERT_GT(catsPage, 0);
+    prefstest::DamagePage(prefs, map, catsPage, 13);
     const std::string file = home + "/tarrowin/hiscore.dat";
     ASSERT_GT(fs::file_size(file), 200u);
     fs::resize_file(file, 200);
     fs::remove(home + "/tarrowin/hiscore-copy.dat");
 
-    const gamerun::TRun first = Start(dir + "/first.png");
+    // OK on the save's notice; the scores' box comes after it, and the
+    // program ends with it open.
+    std::ostringstream ok;
+    gamerun::Tap(ok, 100, kNoticeOk[0], kNoticeOk[1]);
+    const gamerun::TRun first = Start(dir + "/first.png", gamerun::WriteTouches(dir, ok));
     EXPECT_EQ(first.status, 0) << first.log;
     EXPECT_EQ(gamerun::CountLines(first.log, "Ignoring saved score data."), 1) << first.log;
-    EXPECT_EQ(gamerun::CountLines(first.log, "File lookup: found scripts/message.lua"), 1)
-        << "the message box on the main menu\n" << first.log;
+    EXPECT_EQ(gamerun::CountLines(first.log, "The player is told: Your saved progress"), 1) << first.log;
+    EXPECT_EQ(gamerun::CountLines(first.log, "A player whose name was lost could not be kept."), 1) << first.log;
+    EXPECT_EQ(gamerun::CountLines(first.log, "The player is told: Your saved high scores"), 1) << first.log;
+    EXPECT_EQ(gamerun::CountLines(first.log, "File lookup: found scripts/message.lua"), 2)
+        << "the two boxes on the main menu\n" << first.log;
     EXPECT_TRUE(fs::exists(file + ".bad")) << "the damaged file is kept aside";
+    EXPECT_EQ(Pref("scoreslost", ZI50::TPrefsDB::kGlobals), 1) << "kept until seen";
 
-    // What could be read was saved whole: the next start has nothing to tell.
-    const gamerun::TRun second = Start(dir + "/second.png");
+    // Not closed, the box shows at the next start; closed, it is seen.
+    const gamerun::TRun second = Start(dir + "/second.png", gamerun::WriteTouches(dir, ok));
     EXPECT_EQ(second.status, 0) << second.log;
     EXPECT_EQ(gamerun::CountLines(second.log, "Checksum did not match"), 0) << second.log;
-    EXPECT_EQ(gamerun::CountLines(second.log, "File lookup: found scripts/message.lua"), 0) << second.log;
+    EXPECT_EQ(gamerun::CountLines(second.log, "The player is told: Your saved high scores"), 1) << second.log;
+    EXPECT_EQ(gamerun::CountLines(second.log, "File lookup: found scripts/message.lua"), 1) << second.log;
+    EXPECT_EQ(Pref("scoreslost", ZI50::TPrefsDB::kGlobals), -1) << "seen: not kept any more";
 }
 
 TEST_F(ScoresRun, AKillBetweenAWinAndItsScoreBeingSavedIsMadeUpAtTheNextStart)

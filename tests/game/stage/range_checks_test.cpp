@@ -5,10 +5,12 @@
 // wrapped) with a debug line naming the file and the row; a level left with
 // no guest group or without a goal above 0 cannot be played. A room row whose
 // columns lie across another room's on its floor (a repeated row among them)
-// is skipped the same way, and so is one across an elevator's shaft.
+// is skipped the same way, and so is one across an elevator's shaft, told
+// once per reading of the file however often its rows are loaded.
 #include "cv/dbg.h"
 #include "level_world.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/loadlevel.h"
 #include "tarrowin/tutorial/tutorial.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
@@ -28,12 +30,17 @@ void RangeListen(const ZI50::str& line, void*)
     gRangeLines.push_back(line.std_str());
 }
 
+int Lines(const std::string& part)
+{
+    int n = 0;
+    for (const std::string& line : gRangeLines)
+        n += line.find(part) != std::string::npos;
+    return n;
+}
+
 bool Logged(const std::string& part)
 {
-    for (const std::string& line : gRangeLines)
-        if (line.find(part) != std::string::npos)
-            return true;
-    return false;
+    return Lines(part) > 0;
 }
 
 struct RangeCapture {
@@ -224,14 +231,24 @@ TEST(RangeChecks, RoomsAcrossAnElevatorsShaftAreRefusedNamingFileAndLines)
         const std::string path = "levels/level" + std::to_string(++level) + ".csv";
         world.Add(path, c.file);
         RangeCapture capture;
-        auto stage = world.Stage(c.venue, level);
-        stage->loadLevelFile(true);
-        EXPECT_EQ(PlacedRooms(*stage->log), c.placed) << c.name;
+        // A level's start reads its file for the intro's board, and its play
+        // loads the same rows from the level-file cache: the row is refused
+        // in both, and told once.
+        for (int load = 0; load < 2; ++load) {
+            auto stage = world.Stage(c.venue, level);
+            stage->loadLevelFile(true);
+            EXPECT_EQ(PlacedRooms(*stage->log), c.placed) << c.name << ", load " << load;
+        }
         if (*c.logged)
-            EXPECT_TRUE(Logged("ERROR: level file " + path + c.logged)) << c.name;
+            EXPECT_EQ(Lines("ERROR: level file " + path + c.logged), 1) << c.name;
         else
             EXPECT_FALSE(Logged("lies across")) << c.name;
     }
+    // The file read again (the main menu drops the cache) is told again.
+    RangeCapture capture;
+    KGameGlobal::GetInstance()->resetLoadedLevelData();
+    world.Stage(1, 601)->loadLevelFile(true);
+    EXPECT_EQ(Lines("lies across the shaft"), 1);
 }
 
 TEST(RangeChecks, DataFileNumbersOutOfRangeAreRefusedNamingFileAndRow)

@@ -251,7 +251,7 @@ TEST(SaveKill, TheNoticeOfADamagedSaveOutlivesAKillAfterEachStepOfTheStart)
     ASSERT_TRUE(ended) << "the start never ended";
     // Once the player has closed the notice, it is not shown again.
     world.Restart();
-    TSettings::GetInstance()->LossNoticeSeen();
+    TSettings::GetInstance()->NoticeSeen(TSettings::kLossNotice);
     world.Restart();
     EXPECT_FALSE(TSettings::GetInstance()->GetPrefs()->WasProgressLost());
     EXPECT_EQ(size_t(TSettings::GetInstance()->GetNumUsers()), kept.size());

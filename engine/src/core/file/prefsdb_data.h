@@ -38,6 +38,10 @@ namespace ZI50 {
 extern const char* const kLostValuesKey;   // "prefsdb.lostvalues"
 extern const char* const kLostPlayersKey;  // "lostplayers"
 extern const char* const kLostOtherKey;    // "lostother"
+// The highest profile id ever given in the file (file-wide, plain decimal
+// text): a new profile's id is above it, so that no id is given twice, not
+// even after its profile and every row naming it were lost or deleted.
+extern const char* const kLastUserIdKey;   // "lastuserid"
 
 class TPrefsDBData
 {
@@ -127,6 +131,8 @@ private:
     bool WriteOp(const TOp& op, long long install);
     long long InstallRow(bool create);
     bool UserRows(long long install, std::vector<long long>* ids);
+    // Raises the file's highest profile id given (kLastUserIdKey) to id.
+    bool KeepUserId(long long id);
 
     // prefsdb_salvage.cpp
     bool QuickCheck();

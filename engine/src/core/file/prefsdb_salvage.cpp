@@ -159,6 +159,51 @@ int AddCount(long long stored, long long more)
     return int(std::min<long long>(std::max<long long>(stored, 0) + more, INT_MAX));
 }
 
+// A file-wide value of the rows of "metaglobals" (key, value): set, and read
+// as a number (0 when absent).
+void SetMetaRow(TRows* meta, const char* name, const std::string& text)
+{
+    long long at = FreeRowId(*meta);
+    for (const auto& row : *meta)
+        if (row.second[0].bytes == name)
+            at = row.first;
+    TCell key, value;
+    key.type = SQLITE_TEXT;
+    key.bytes = name;
+    value.type = SQLITE_BLOB;
+    value.bytes = text;
+    (*meta)[at] = TRow{key, value};
+}
+
+long long MetaInt(const TRows& meta, const char* name)
+{
+    for (const auto& row : meta)
+        if (row.second[0].bytes == name)
+            return atoll(row.second[1].bytes.c_str());
+    return 0;
+}
+
+// The highest profile id the file tells of: the one it kept, and every id a
+// profile's row, a value or an index entry of either names (a profile lost
+// with its page is still named by its index or its values).
+long long HighestUserId(std::map<std::string, TRows>& rows, const TPrefsReads& reads)
+{
+    long long highest = std::max(MetaInt(rows["metaglobals"], kLastUserIdKey), 0LL);
+    for (const auto& row : rows["users"])
+        highest = std::max(highest, row.first);
+    for (const auto& row : rows["uservalues"])
+        highest = std::max(highest, row.second[0].i);
+    const auto users = reads.find("users");
+    if (users != reads.end())
+        for (const auto& entry : users->second.indexed)
+            highest = std::max(highest, entry.first);
+    const auto values = reads.find("uservalues");
+    if (values != reads.end())
+        for (const auto& entry : values->second.indexed)
+            highest = std::max(highest, entry.second[0].i);
+    return highest;
+}
+
 // "prefsdb.dat.bad", then "prefsdb.dat.bad.2", ".bad.3"...: an earlier
 // damaged copy is never overwritten.
 std::string FreeBadName(const std::string& path)
@@ -246,10 +291,15 @@ bool TPrefsDBData::Salvage(const char* why)
     cvPrefsReadPages(mPath, kTables, &rows, &reads);
     for (const auto& table : readWhole)
         reads[table.first].whole = reads[table.first].whole || table.second;
+    // No id is given twice: the highest one the file tells of is taken
+    // before rows naming a profile that is gone are left out.
+    const long long highest = HighestUserId(rows, reads);
     // Sections and profiles whose own rows were lost come back; what was
     // lost is told to the player from the fresh file, in the same write.
     const TPrefsLoss loss = cvPrefsRebuild(&rows, reads, lastKey.empty() ? ComputeInstallKey().std_str() : lastKey);
     MarkLoss(loss, &rows);
+    if (highest > 0)
+        SetMetaRow(&rows["metaglobals"], kLastUserIdKey, std::to_string(highest));
     cvPrefsStep("salvage-read");
 
     // The fresh file is made whole under another name first: until it is
@@ -325,33 +375,16 @@ void TPrefsDBData::MarkLoss(const TPrefsLoss& loss, std::map<std::string, TPrefs
                    lost.second);
     }
     TRows& meta = (*rows)["metaglobals"];
-    auto setMeta = [&meta](const char* name, const std::string& text) {
-        long long at = FreeRowId(meta);
-        for (const auto& row : meta)
-            if (row.second[0].bytes == name)
-                at = row.first;
-        TCell key, value;
-        key.type = SQLITE_TEXT;
-        key.bytes = name;
-        value.type = SQLITE_BLOB;
-        value.bytes = text;
-        meta[at] = TRow{key, value};
-    };
-    auto metaInt = [&meta](const char* name) {
-        for (const auto& row : meta)
-            if (row.second[0].bytes == name)
-                return atoll(row.second[1].bytes.c_str());
-        return 0LL;
-    };
     if (!loss.players.empty())
     {
-        setMeta(kLostPlayersKey, std::to_string(AddCount(metaInt(kLostPlayersKey), (long long)loss.players.size())));
+        SetMetaRow(&meta, kLostPlayersKey,
+                   std::to_string(AddCount(MetaInt(meta, kLostPlayersKey), (long long)loss.players.size())));
         cvWriteDbg("Warning: preferences database '%s': %d profile(s) with values had no section left and are"
                    " removed", mPath.c_str(), int(loss.players.size()));
     }
     if (loss.other)
     {
-        setMeta(kLostOtherKey, "1");
+        SetMetaRow(&meta, kLostOtherKey, "1");
         cvWriteDbg("Warning: preferences database '%s': values were lost whose owner cannot be told", mPath.c_str());
     }
 }

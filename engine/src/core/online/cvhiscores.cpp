@@ -9,6 +9,9 @@
 #include "cv/platform.h"
 #include "cv/xml.h"
 
+#include <functional>
+#include <utility>
+
 namespace ZI50 {
 
 // No maker's service exists for this build: a host that never resolves, until
@@ -89,7 +92,7 @@ void TCvHiscoresData::LoadServerFile()
     mServerUrl = str(line);
 }
 
-TCvHiscores::TCvHiscores(bool persist)
+TCvHiscores::TCvHiscores(bool persist, std::function<void()> onLoss)
 {
     str key = TPlatform::GetConfig(TPlatform::kEncryptionKey, str());
     if (key.empty())
@@ -100,6 +103,7 @@ TCvHiscores::TCvHiscores(bool persist)
     if (mData->mGameId.empty())
         mData->mGameId = TPlatform::GetConfig(TPlatform::kGameName, str());
     mData->mVersion = TPlatform::GetConfig(TPlatform::kGameVersion, str());
+    mData->mOnLoss = std::move(onLoss);
     mData->LoadPreferences();
     mData->LoadSettings();
     mData->LoadServerFile();

@@ -10,6 +10,7 @@
 #include "cv/simplehttp.h"
 #include "cv/xml.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -122,20 +123,27 @@ public:
     // The saved-score file and its second copy (cvhiscores_file.cpp).
     // Loading reads the file, or where it is missing or damaged its copy,
     // keeping every readable entry of either; when saving is on, a damaged
-    // one is moved aside (".bad") rather than written over.
+    // one is kept aside (".bad") and what could be read is saved whole over
+    // it at once, never the other way round.
     // Saving takes the file's lock, merges in what another running copy
     // saved, and writes each of the two through a temporary file checked to
     // its end (written, synced, closed) before it replaces the old one.
     void LoadPreferences();
     void SavePreferences();
     std::string BuildSavedText() const;
-    // What a saved file holds: 0 none, 1 read whole, 2 damaged (the
-    // readable part is in out); complete tells whether out holds every entry
-    // it was written with (read whole, or put right by the checksum).
-    int ReadSavedFile(const char* name, TCvSavedScores* out, bool* complete);
+    // What one saved file holds.
+    struct TSavedRead
+    {
+        int state = 0;           // 0 none, 1 read whole, 2 damaged (the readable part is in out)
+        bool complete = false;   // out holds every entry it was written with (read whole, or put right)
+        bool unmatched = false;  // it had a checksum, which did not match
+        std::string damage;      // what is wrong with it, for the log
+    };
+    TSavedRead ReadSavedFile(const char* name, TCvSavedScores* out);
     // What the file and its copy held (the copy is read only when the file
     // does not read whole), and in out what could be read of them; lost when
-    // a damaged one held entries that neither could give back.
+    // a damaged one held entries that neither could give back. Each damage
+    // is logged once, and only a loss is logged as one.
     struct TSavedFound
     {
         int mFile = 0;
@@ -145,9 +153,16 @@ public:
     TSavedFound ReadSaved(TCvSavedScores* out);
     // The file, then its copy; false when the file could not be replaced.
     bool WriteSavedFile(const std::string& bytes);
-    // Moves a damaged file aside under a name no earlier copy uses.
-    void KeepDamagedFile(const char* name);
-    void KeepDamagedFiles(const TSavedFound& found);
+    // Builds, encrypts and writes the data; false when the file was not replaced.
+    bool WriteWhole();
+    // Keeps a damaged file aside under a name no earlier copy uses: linked
+    // there, so that it stays in its place (and is read again by the next
+    // start) until it is replaced; true when it is still in its place.
+    bool KeepDamagedFile(const char* name);
+    // Keeps the damaged ones of found aside, then writes the data whole over
+    // them; one that could not be replaced goes from its place (it is kept
+    // aside), never to be read again.
+    void SaveOverDamaged(const TSavedFound& found);
     // cvhiscores_merge.cpp
     void TakeSaved(TCvSavedScores& saved);
     void MergeSaved(const TCvSavedScores& disk);
@@ -157,6 +172,8 @@ public:
     std::set<std::string> mSeen;
     // The saved scores read at construction had lost entries (see TSavedFound).
     bool mDataLost = false;
+    // Told of such a loss before the damaged files are replaced (may be empty).
+    std::function<void()> mOnLoss;
 };
 
 // XML helpers of the payloads, replies and the saved file: a node printed by

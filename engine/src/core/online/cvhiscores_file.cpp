@@ -3,13 +3,14 @@
 // Blowfish-encrypted (binary form), followed by the 8-byte encrypted XOR
 // checksum of the encrypted body. A second copy of the same bytes,
 // "user:hiscore-copy.dat", is written after it, so that a damaged file costs
-// nothing while its copy reads whole. A damaged file is reported; it is read
-// block by block (cvhiscores_blocks.cpp: one changed block is put right by
-// the checksum, other damage costs the entries it touches, a file cut short
-// keeps its whole entries), and the file itself is moved aside, never
-// written over. Writes go to a temporary file, checked to its end, that is
-// renamed over the old one under a lock, after merging in another copy's
-// scores.
+// nothing while its copy reads whole. A damaged file (an empty one too: the
+// game never leaves one) is reported once; it is read block by block
+// (cvhiscores_blocks.cpp: one changed block is put right by the checksum,
+// other damage costs the entries it touches, a file cut short keeps its
+// whole entries), and the file itself is kept aside before what could be
+// read is saved over it. Writes go to a temporary file, checked to its end,
+// that is renamed over the old one under a lock, after merging in another
+// copy's scores.
 // Depends on: cvhiscores_data.h, cv/file.h, cv/xml.h, cv/dbg.h.
 #include "core/online/cvhiscores_data.h"
 
@@ -200,24 +201,51 @@ bool TCvHiscoresData::WriteSavedFile(const std::string& bytes)
     return true;
 }
 
-void TCvHiscoresData::KeepDamagedFile(const char* name)
+bool TCvHiscoresData::KeepDamagedFile(const char* name)
 {
     std::string target = TFile::TranslateResource(name, false).std_str();
     if (target.empty())
-        return;
+        return false;
     std::string bad = target + ".bad";
     for (int n = 2; HsExists(bad) && n < 10000; ++n)
         bad = target + ".bad." + std::to_string(n);
-    if (std::rename(target.c_str(), bad.c_str()) == 0)
+    // Linked, it stays where the next start finds it until the data read
+    // from it is saved whole: a stop in between loses nothing it held.
+    const bool linked = link(target.c_str(), bad.c_str()) == 0;
+    if (linked || std::rename(target.c_str(), bad.c_str()) == 0)
         cvWriteDbg("Warning: HiScores: the damaged saved scores are kept as '%s'", bad.c_str());
+    return linked;
 }
 
-void TCvHiscoresData::KeepDamagedFiles(const TSavedFound& found)
+void TCvHiscoresData::SaveOverDamaged(const TSavedFound& found)
 {
-    if (found.mFile == 2)
-        KeepDamagedFile(kFileName);
-    if (found.mCopy == 2)
-        KeepDamagedFile(kCopyName);
+    const char* const names[2] = {kFileName, kCopyName};
+    const bool damaged[2] = {found.mFile == 2, found.mCopy == 2};
+    bool inPlace[2] = {false, false};
+    for (int i = 0; i < 2; ++i)
+        inPlace[i] = damaged[i] && KeepDamagedFile(names[i]);
+    if (WriteWhole())
+        return;
+    for (int i = 0; i < 2; ++i)
+        if (inPlace[i])
+            std::remove(TFile::TranslateResource(names[i], false).std_str().c_str());
+}
+
+bool TCvHiscoresData::WriteWhole()
+{
+    std::string text = BuildSavedText();
+    std::string body = cvHiscoreEncrypt(mEncrypt, text.c_str(), (unsigned)text.size() + 1);
+    if (body.empty())
+    {
+        cvWriteDbg("ERROR: HiScores: the saved score data could not be encrypted; not saved");
+        return false;
+    }
+    uint32_t sum = ComputeChecksum((const unsigned char*)body.data(), body.size());
+    std::string check = cvHiscoreEncrypt(mEncrypt, &sum, 4);
+    if (!WriteSavedFile(body + check))
+        return false;
+    RememberSeen();
+    return true;
 }
 
 void TCvHiscoresData::SavePreferences()
@@ -228,47 +256,44 @@ void TCvHiscoresData::SavePreferences()
     // What another running copy saved since this one last looked comes in
     // first; a file damaged meanwhile is kept aside, its readable part merged.
     TCvSavedScores disk;
-    KeepDamagedFiles(ReadSaved(&disk));
+    const TSavedFound found = ReadSaved(&disk);
     MergeSaved(disk);
-
-    std::string text = BuildSavedText();
-    std::string body = cvHiscoreEncrypt(mEncrypt, text.c_str(), (unsigned)text.size() + 1);
-    if (body.empty())
-    {
-        cvWriteDbg("ERROR: HiScores: the saved score data could not be encrypted; not saved");
-        return;
-    }
-    uint32_t sum = ComputeChecksum((const unsigned char*)body.data(), body.size());
-    std::string check = cvHiscoreEncrypt(mEncrypt, &sum, 4);
-    if (WriteSavedFile(body + check))
-        RememberSeen();
+    SaveOverDamaged(found);
 }
 
-int TCvHiscoresData::ReadSavedFile(const char* name, TCvSavedScores* out, bool* complete)
+TCvHiscoresData::TSavedRead TCvHiscoresData::ReadSavedFile(const char* name, TCvSavedScores* out)
 {
-    *complete = false;
+    TSavedRead read;
     TFile file;
     if (!file.Open(name, kFileRead))
-        return 0;
+        return read;
     unsigned long size = file.Size();
     std::string bytes(size, '\0');
     size = size ? file.Read(&bytes[0], size) : 0;
     file.Close();
     bytes.resize(size);
+    read.state = 2;
+    // The file is written whole and renamed into place: an empty one, or one
+    // too short to hold an entry, was damaged from outside, and what it held
+    // is not known.
     if (size == 0)
-        return 0;
-    // Too short to hold an entry: set aside without a word.
+    {
+        read.damage = "it is empty";
+        return read;
+    }
+    const std::string cut = str::getFormatted("it is cut to %u bytes", unsigned(size)).std_str();
     if (size <= kChecksumBlock)
     {
-        *complete = true;
-        return 2;
+        read.damage = cut;
+        return read;
     }
     TSavedText saved = cvHiscoreOpenSaved(mEncrypt, bytes);
+    read.unmatched = !saved.intact;
     if (saved.text.empty())
     {
-        cvWriteDbg("HiScores: Checksum did not match! Ignoring saved score data.");
-        cvWriteDbg("Warning: HiScores: %s could not be decrypted; ignoring it", name);
-        return 2;
+        // Shorter than a block of text and the checksum's, or not deciphered at all.
+        read.damage = size < 2 * kChecksumBlock ? cut : std::string("it could not be decrypted");
+        return read;
     }
     // Checked as written unless the checksum vouches for the text.
     const bool vouched = saved.intact || saved.repaired;
@@ -276,73 +301,98 @@ int TCvHiscoresData::ReadSavedFile(const char* name, TCvSavedScores* out, bool* 
     // Entries are lost when a damaged block or a cut took some text with it,
     // or when text does not parse; a text unchecked but whole (its checksum
     // block itself damaged or cut off) still holds every entry.
-    *complete = whole && (vouched || saved.damagedBlocks == 0);
-    if (!saved.intact && !*complete)
-        cvWriteDbg("HiScores: Checksum did not match! Ignoring saved score data.");
-    else if (saved.repaired)
-        cvWriteDbg("HiScores: Checksum did not match! %s had one changed block, put right by its checksum; "
-                   "nothing is ignored", name);
-    else if (!saved.intact)
-        cvWriteDbg("HiScores: Checksum did not match! Every entry of %s still reads as written; nothing is ignored",
-                   name);
-    if (saved.damagedBlocks > 0)
-        cvWriteDbg("Warning: HiScores: %s has %d damaged block(s); the entries they touch are dropped", name,
-                   saved.damagedBlocks);
-    if (!vouched && !*complete)
-        cvWriteDbg("Warning: HiScores: %s is damaged; %u table(s), %u medal list(s) and %u account(s)"
-                   " could still be read",
-                   name, unsigned(out->mTables.size()), unsigned(out->mMedals.size()), unsigned(out->mAccounts.size()));
-    else if (!whole)
-        cvWriteDbg("Warning: HiScores: %s holds text this program does not write; what parses is kept", name);
+    read.complete = whole && (vouched || saved.damagedBlocks == 0);
+    if (saved.intact && whole)
+    {
+        read.state = 1;
+        return read;
+    }
+    // What is wrong, as a fact about this file: whether entries are lost is
+    // known only once its copy was read too.
+    if (saved.repaired)
+        read.damage = "had one changed block, put right by its checksum";
+    else if (saved.damagedBlocks > 0)
+        read.damage = str::getFormatted("%d of its blocks are damaged", saved.damagedBlocks).std_str();
+    else if (read.complete)
+        read.damage = "still reads as written in every entry";
+    else if (!vouched)
+        read.damage = "its text is cut short or changed";
+    if (!whole && vouched)
+        read.damage += std::string(read.damage.empty() ? "" : "; ") + "it holds text this program does not write";
     // A file put right is saved again whole, its damaged self kept aside.
-    return saved.intact && whole ? 1 : 2;
+    return read;
 }
+
+namespace {
+
+// One line per damaged file: what is wrong with it.
+void HsLogDamage(const char* name, const TCvHiscoresData::TSavedRead& read)
+{
+    if (read.state != 2)
+        return;
+    if (read.complete)
+        cvWriteDbg("HiScores: Checksum did not match! %s %s; nothing is ignored", name, read.damage.c_str());
+    else
+        cvWriteDbg("Warning: HiScores: %s is damaged: %s", name, read.damage.c_str());
+}
+
+} // namespace
 
 TCvHiscoresData::TSavedFound TCvHiscoresData::ReadSaved(TCvSavedScores* out)
 {
     TSavedFound found;
-    bool fileComplete = false, copyComplete = false;
-    found.mFile = ReadSavedFile(kFileName, out, &fileComplete);
+    const TSavedRead file = ReadSavedFile(kFileName, out);
+    found.mFile = file.state;
     if (found.mFile == 1)
         return found;
     // The file is missing or damaged: its copy, and every record of either
     // that still parses.
     TCvSavedScores copy;
-    found.mCopy = ReadSavedFile(kCopyName, &copy, &copyComplete);
+    const TSavedRead second = ReadSavedFile(kCopyName, &copy);
+    found.mCopy = second.state;
     if (found.mCopy == 1)
     {
         cvHiscoreUnionSaved(copy, *out);
         std::swap(*out, copy);
-        if (found.mFile == 2)
-            cvWriteDbg("Warning: HiScores: the saved scores are read from their second copy");
     }
     else if (found.mCopy == 2)
         cvHiscoreUnionSaved(*out, copy);
     // The two hold the same entries: one of them whole (or put right) gives
     // back everything.
-    found.mLost = (found.mFile == 2 || found.mCopy == 2) && !fileComplete && !copyComplete;
+    found.mLost = (found.mFile == 2 || found.mCopy == 2) && !file.complete && !second.complete;
+    HsLogDamage(kFileName, file);
+    HsLogDamage(kCopyName, second);
     if (found.mLost)
-        cvWriteDbg("Warning: HiScores: some saved scores or medals could not be read back from %s or its copy",
-                   kFileName);
+    {
+        if (file.unmatched || second.unmatched)
+            cvWriteDbg("HiScores: Checksum did not match! Ignoring saved score data.");
+        cvWriteDbg("Warning: HiScores: some saved scores or medals could not be read back from %s or its copy;"
+                   " %u table(s), %u medal list(s) and %u account(s) could still be read",
+                   kFileName, unsigned(out->mTables.size()), unsigned(out->mMedals.size()),
+                   unsigned(out->mAccounts.size()));
+    }
+    else if (found.mFile != 0 && !file.complete && (found.mCopy == 1 || second.complete))
+        cvWriteDbg("Warning: HiScores: the saved scores are read from their second copy, which holds every entry");
     return found;
 }
 
 void TCvHiscoresData::LoadPreferences()
 {
     TCvSavedScores saved;
-    TSavedFound found;
-    {
-        THsLock lock(mPersist ? TFile::TranslateResource(kFileName, false) : str());
-        found = ReadSaved(&saved);
-        if (mPersist)
-            KeepDamagedFiles(found);
-    }
+    THsLock lock(mPersist ? TFile::TranslateResource(kFileName, false) : str());
+    const TSavedFound found = ReadSaved(&saved);
     mDataLost = found.mLost;
     TakeSaved(saved);
+    if (!mPersist)
+        return;
+    // The owner hears of a loss before anything is replaced: a stop after
+    // that still finds the notice where the owner keeps it.
+    if (mDataLost && mOnLoss)
+        mOnLoss();
     // What could be read of a damaged file, or of the copy alone, is saved
     // whole at once.
-    if (mPersist && found.mFile != 1 && (found.mFile != 0 || found.mCopy != 0))
-        SavePreferences();
+    if (found.mFile != 1 && (found.mFile != 0 || found.mCopy != 0))
+        SaveOverDamaged(found);
 }
 
 } // namespace ZI50

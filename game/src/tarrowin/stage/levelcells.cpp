@@ -6,7 +6,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -20,6 +24,9 @@ struct KCellFile {
     const LevelRow* lastRow = nullptr;
     std::unordered_map<const LevelRow*, size_t> places;  // from 0
     int quiet = 0;  // KCellQuiet guards alive
+    // The rows whose faults were told, and those faults (row, line).
+    std::weak_ptr<const KDataParser::RowList> told;
+    std::set<std::pair<const LevelRow*, std::string>> faults;
 };
 
 KCellFile& kCellFile()
@@ -33,25 +40,43 @@ bool kCellInLimit(double value, const ZI50::str& cell)
     if (value >= -kLevelNumberLimit && value <= kLevelNumberLimit)
         return true;
     if (kCellFile().quiet == 0)
-        ZI50::cvWriteDbg("ERROR: %s: the number \"%s\" is out of range (%d to %d); not used", kCellPlace(), cell,
-                         -kLevelNumberLimit, kLevelNumberLimit);
+        kCellFault("ERROR: %s: the number \"%s\" is out of range (%d to %d); not used", kCellPlace(), cell,
+                   -kLevelNumberLimit, kLevelNumberLimit);
     return false;
 }
 
 } // namespace
 
-void kCellBeginFile(const ZI50::str& path, const KDataParser::RowList* rows)
+void kCellBeginFile(const ZI50::str& path, const std::shared_ptr<const KDataParser::RowList>& rows)
 {
     KCellFile& file = kCellFile();
     file.path = path;
-    file.rows = rows;
+    file.rows = rows.get();
     file.lastRow = nullptr;
     file.places.clear();
+    // Other rows (the file read again, or another file): their faults are new.
+    const bool same = rows && !file.told.expired() && !file.told.owner_before(rows) && !rows.owner_before(file.told);
+    if (!same) {
+        file.told = rows;
+        file.faults.clear();
+    }
 }
 
 void kCellEndFile()
 {
-    kCellBeginFile(ZI50::str(), nullptr);
+    // The faults told stay with their rows for their next reading.
+    KCellFile& file = kCellFile();
+    file.path = ZI50::str();
+    file.rows = nullptr;
+    file.lastRow = nullptr;
+    file.places.clear();
+}
+
+void kCellFault(const ZI50::str& line)
+{
+    KCellFile& file = kCellFile();
+    if (!file.rows || file.faults.insert({file.lastRow, line.std_str()}).second)
+        ZI50::cvWriteDbg(line);
 }
 
 KCellQuiet::KCellQuiet()

@@ -5,12 +5,13 @@
 // kLevelNumberLimit either way (no position, time, count or score of a level
 // is that large) is refused: it reads as 0, with a debug line naming the file
 // and the line, so that no sum or product of level numbers can overflow.
-// Depends on cv/str.h, cv/math.h, toskel/dataparser.h.
+// Depends on cv/str.h, cv/math.h, toskel/dataparser.h, cv/dbg.h (in the .cpp).
 #pragma once
 #include "cv/math.h"
 #include "cv/str.h"
 #include "toskel/dataparser.h"
 #include <list>
+#include <memory>
 
 typedef KDataParser::Row LevelRow;
 
@@ -19,8 +20,19 @@ constexpr int kLevelNumberLimit = 1000000;
 
 // The file being read, for the debug lines of refused numbers: its name and
 // its rows. Until the end, the rows must stay as they are.
-void kCellBeginFile(const ZI50::str& path, const KDataParser::RowList* rows);
+void kCellBeginFile(const ZI50::str& path, const std::shared_ptr<const KDataParser::RowList>& rows);
 void kCellEndFile();
+// Writes a debug line about the row last read of the file being read,
+// unless that row had the same line written while the same rows were read
+// before: a level's intro, the level itself and the shop between levels
+// load the rows the file was read into once (the level-file cache), and
+// each fault of the file is told once per reading of it.
+void kCellFault(const ZI50::str& line);
+template <typename A1, typename... A>
+void kCellFault(const ZI50::str& format, A1 a1, A... args)
+{
+    kCellFault(ZI50::str::getFormatted(format, a1, args...));
+}
 // "file line N" of the row a reader last looked at ("file" alone when unknown).
 ZI50::str kCellPlace();
 // Where a row of the file being read stands: "line N" (the file's line, from

@@ -79,7 +79,7 @@ void KLoadLevel::loadLevelFile(const std::shared_ptr<KStage>& stage)
     mShafts.clear();
     if (!mLevelRows || mLevelRows->empty())
         return;
-    kCellBeginFile(mPath, mLevelRows.get());
+    kCellBeginFile(mPath, mLevelRows);
     setCommands(getVersion(mLevelRows->front()));
     scanShafts();
     Section current = nullptr;
@@ -143,7 +143,7 @@ int KLoadLevel::getVersion(const LevelRow& row)
     if (kCell(row, 0) != "Version")
         return 0;
     if (row.size() < 2)
-        ZI50::cvWriteDbg("Warning: level file: \"Version\" row without a number; version 0");
+        kCellFault("Warning: level file: \"Version\" row without a number; version 0");
     return kCellInt(row, 1);
 }
 
@@ -169,7 +169,7 @@ KLoadLevel::Pick KLoadLevel::pickAlwaysNext(RowPos offered)
 {
     RowPos next = std::next(offered);
     if (next == mLevelRows->end()) {
-        ZI50::cvWriteDbg("Warning: level file: the row after \"%s\" is missing (end of file)", kCell(*offered, 0));
+        kCellFault("Warning: level file: the row after \"%s\" is missing (end of file)", kCell(*offered, 0));
         return {offered, false};
     }
     return {next, true};
@@ -187,8 +187,8 @@ bool KLoadLevel::hasCells(const LevelRow& row, size_t cells, const char* section
 {
     if (row.size() >= cells)
         return true;
-    ZI50::cvWriteDbg("Warning: level file: a \"%s\" row of %d cells needs %d; row skipped", section,
-                     (int)row.size(), (int)cells);
+    kCellFault("Warning: level file: a \"%s\" row of %d cells needs %d; row skipped", section,
+               (int)row.size(), (int)cells);
     return false;
 }
 
@@ -196,8 +196,8 @@ bool KLoadLevel::isFloor(int floor, const char* section)
 {
     if (floor >= 0 && floor < KMap::FLOOR_COUNT)
         return true;
-    ZI50::cvWriteDbg("Warning: level file: a \"%s\" row names floor %d (floors run from 0 to %d); row skipped",
-                     section, floor, KMap::FLOOR_COUNT - 1);
+    kCellFault("Warning: level file: a \"%s\" row names floor %d (floors run from 0 to %d); row skipped",
+               section, floor, KMap::FLOOR_COUNT - 1);
     return false;
 }
 

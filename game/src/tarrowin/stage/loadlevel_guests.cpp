@@ -30,8 +30,8 @@ void readBounded(const LevelRow& row, size_t i, int low, int high, const char* w
         return;
     int n = kCellInt(row, i);
     if (n < low || n > high) {
-        ZI50::cvWriteDbg("Warning: level file: guest row with %s %d (allowed %d to %d); not used", what, n, low,
-                         high);
+        kCellFault("Warning: level file: guest row with %s %d (allowed %d to %d); not used", what, n, low,
+                   high);
         return;
     }
     *value = n;
@@ -70,8 +70,8 @@ RequestList KLoadLevel::keepShownRequests(const RequestList& requests, RowPos ro
             // The row's line is found only for the debug line that names it:
             // a count along the rows for every guest row made a load of many
             // rows quadratic.
-            ZI50::cvWriteDbg("Warning: level file %s, %s: a request for %s would show an empty bubble; refused",
-                             mPath.empty() ? "(rows)" : mPath.c_str(), kCellRowName(&*row), why);
+            kCellFault("Warning: level file %s, %s: a request for %s would show an empty bubble; refused",
+                       mPath.empty() ? "(rows)" : mPath.c_str(), kCellRowName(&*row), why);
             continue;
         }
         kept.push_back(r);
@@ -94,8 +94,8 @@ bool KLoadLevel::isGuestRow(const LevelRow& row, size_t cells, customersGroup_t*
     // that refuses the level (whyNotPlayable).
     if (mGuestRows >= kMaxGuestRows) {
         if (mGuestRowsPastLimit++ == 0)
-            ZI50::cvWriteDbg("ERROR: level file %s: more than %d guest rows (from %s on); the rest are not read",
-                             mPath.empty() ? "(rows)" : mPath.c_str(), kMaxGuestRows, kCellPlace());
+            kCellFault("ERROR: level file %s: more than %d guest rows (from %s on); the rest are not read",
+                       mPath.empty() ? "(rows)" : mPath.c_str(), kMaxGuestRows, kCellPlace());
         return false;
     }
     ++mGuestRows;
@@ -103,13 +103,13 @@ bool KLoadLevel::isGuestRow(const LevelRow& row, size_t cells, customersGroup_t*
         return false;
     *kind = findCustomerType(kCell(row, 3));
     if (*kind == CUSTOMER_NONE) {
-        ZI50::cvWriteDbg("Warning: level file: unknown guest kind \"%s\"; row skipped", kCell(row, 3));
+        kCellFault("Warning: level file: unknown guest kind \"%s\"; row skipped", kCell(row, 3));
         return false;
     }
     int members = kCellInt(row, 5);
     if (members < 1 || members > kMaxGroupMembers) {
-        ZI50::cvWriteDbg("Warning: level file: guest group of %d members (1 to %d); row skipped", members,
-                         kMaxGroupMembers);
+        kCellFault("Warning: level file: guest group of %d members (1 to %d); row skipped", members,
+                   kMaxGroupMembers);
         return false;
     }
     return true;
@@ -195,7 +195,7 @@ KLoadLevel::RowPos KLoadLevel::loadCustomersData(RowPos p)
     const LevelRow& row = *pick.pos;
     customersGroup_t kind = findCustomerType(kCell(row, 1));
     if (kind == CUSTOMER_NONE) {
-        ZI50::cvWriteDbg("Warning: level file: guest data of unknown kind \"%s\"; row skipped", kCell(row, 1));
+        kCellFault("Warning: level file: guest data of unknown kind \"%s\"; row skipped", kCell(row, 1));
         return pick.pos;
     }
     auto data = std::make_shared<customerDataLoad>();

@@ -95,10 +95,10 @@ bool KLoadLevel::roomFits(RowPos row, room_type_t type) const
         const int shared = std::min(end, other.end) - std::max(first, other.first);
         if (other.floor != floor || shared <= kRoomColumnsShared)
             continue;
-        ZI50::cvWriteDbg("ERROR: level file %s, %s: its room (floor %d, columns %d to %d) lies across the room "
-                         "of %s (columns %d to %d); row skipped",
-                         path, kCellRowName(&*row), floor, first, end - 1, kCellRowName(other.row), other.first,
-                         other.end - 1);
+        kCellFault("ERROR: level file %s, %s: its room (floor %d, columns %d to %d) lies across the room "
+                   "of %s (columns %d to %d); row skipped",
+                   path, kCellRowName(&*row), floor, first, end - 1, kCellRowName(other.row), other.first,
+                   other.end - 1);
         return false;
     }
     for (const TShaftPlace& shaft : mShafts) {
@@ -108,10 +108,10 @@ bool KLoadLevel::roomFits(RowPos row, room_type_t type) const
         shaftColumns(shaft.column, &shaftFirst, &shaftEnd);
         if (std::min(end, shaftEnd) - std::max(first, shaftFirst) <= 0)
             continue;
-        ZI50::cvWriteDbg("ERROR: level file %s, %s: its room (floor %d, columns %d to %d) lies across the shaft of "
-                         "the elevator of %s (columns %d to %d); row skipped",
-                         path, kCellRowName(&*row), floor, first, end - 1, kCellRowName(shaft.row), shaftFirst,
-                         shaftEnd - 1);
+        kCellFault("ERROR: level file %s, %s: its room (floor %d, columns %d to %d) lies across the shaft of "
+                   "the elevator of %s (columns %d to %d); row skipped",
+                   path, kCellRowName(&*row), floor, first, end - 1, kCellRowName(shaft.row), shaftFirst,
+                   shaftEnd - 1);
         return false;
     }
     return true;
@@ -277,8 +277,8 @@ ZI50::TVec2 onShortFloor(const std::shared_ptr<KMap>& map, ZI50::TVec2 at, const
     const int floor = (int)at.x, column = (int)at.y, last = map->getLastColumn(floor);
     if (last >= map->getLastColumn(0) || column <= last)
         return at;
-    ZI50::cvWriteDbg("Warning: level file: the troublemaker's way %s at column %d is past the end of floor %d "
-                     "(column %d); moved there", way, column, floor, last);
+    kCellFault("Warning: level file: the troublemaker's way %s at column %d is past the end of floor %d "
+               "(column %d); moved there", way, column, floor, last);
     return ZI50::TVec2(at.x, (float)last);
 }
 } // namespace
@@ -292,7 +292,7 @@ KLoadLevel::RowPos KLoadLevel::loadDrimsa(RowPos p)
     const LevelRow& row = *pick.pos;
     drimsa_disasters kind = getDisaster(kCell(row, 1));
     if (kind == DRIMSA_NONE) {
-        ZI50::cvWriteDbg("Warning: level file: unknown disaster \"%s\"; row skipped", kCell(row, 1));
+        kCellFault("Warning: level file: unknown disaster \"%s\"; row skipped", kCell(row, 1));
         return pick.pos;
     }
     int floor = kCellInt(row, 3);

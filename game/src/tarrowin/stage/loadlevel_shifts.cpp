@@ -32,7 +32,7 @@ int KLoadLevel::loadEndlessShiftFile(const std::shared_ptr<KStageEndless>& stage
         return 0;
     }
     int shifts = 0;
-    kCellBeginFile(mPath, mLevelRows.get());
+    kCellBeginFile(mPath, mLevelRows);
     for (++pos; pos != mLevelRows->end() && !kCellEmpty(*pos, 1); ++pos) {
         const LevelRow& row = *pos;
         if (!hasCells(row, 5, "Levels"))
