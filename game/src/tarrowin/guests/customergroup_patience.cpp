@@ -3,7 +3,8 @@
 // per-update step. A group drains while it waits (lobby, luggage, request,
 // check-out) or is disturbed, haunted or held up by a blocked corridor; never
 // while the player holds it, on the tutorial stage, while it sleeps
-// undisturbed or sleepwalks. At most one half-heart goes per update.
+// undisturbed (a nap, or until its wake-up call rings) or sleepwalks. At
+// most one half-heart goes per update.
 // Depends on customergroup.h, customer.h, kindtable.h, level/stageservices.h, the
 // effect pool.
 #include "addons/fxsprite/fxfactory.h"
@@ -82,7 +83,8 @@ void KCustomerGroup::onUpdate(int dt)
     const bool waiting = state == kStateLobby || state == kStateWaitingLuggage ||
                          state == kStateWaitingRequest || state == kStateWaitingCheckOut;
     const bool drains = (waiting || mAffectedByGhost || isDisturbed() || isWaitingUnBlock()) && !mIsDragging &&
-                        !isTutorialStage(mStage.lock()) && !(isSleeping() && !isDisturbed()) &&
+                        !isTutorialStage(mStage.lock()) &&
+                        !((isSleeping() || isWaitingWakeUpCall()) && !isDisturbed()) &&
                         !isSleepWalking() && mPatienceEnabled && !mGhostWalk;
     if (drains)
         updatePatience(dt);
@@ -207,11 +209,19 @@ void KCustomerGroup::setHeartsLocation()
     const float wide = std::min(1.0f, (float)(door.right - door.left - kScaled(4)) / w);
     float scale = std::min(wide, gap / h);
     float rowTop = top + std::max(0.0f, (gap - h * scale) / 2.0f);
-    // With no room between them (an open door's plate swings up) the row,
-    // as small as it gets, stands right under the stars, over the top of
-    // the plate: lower, on the guests, it would meet a dog's or a
-    // neighbour's bubble.
-    if (scale < grouplayout::minDoorHeartsScale()) {
+    // The guests inside, their door shut (a wake-up call rings in the
+    // room): the row stands on the door right under its plate, inside the
+    // door's frame. Over the plate it would hide the number, and the call's
+    // bar and clock take the strip above.
+    const float onDoor = std::min(1.0f, (float)(door.right - door.left - kScaled(12)) / w);
+    if (getSprite() && !getSprite()->IsVisible() && plate.bottom + h * onDoor < door.bottom) {
+        scale = onDoor;
+        rowTop = (float)(plate.bottom + kScaled(2));
+    } else if (scale < grouplayout::minDoorHeartsScale()) {
+        // With no room between them (an open door's plate swings up) the
+        // row, as small as it gets, stands right under the stars, over the
+        // top of the plate: lower, on the guests, it would meet a dog's or
+        // a neighbour's bubble.
         scale = std::min(wide, grouplayout::minDoorHeartsScale());
         rowTop = top;
     }

@@ -1,12 +1,14 @@
 // KCustomerGroup: the night's requests. A sleep request keeps the group
 // asleep in its room (a sleeper brought out sleeps 6000 ms more once it is
 // back in), a sleepwalker wanders from one end of his floor to the
-// other until the heroine wakes him, and a wake-up call fills its bar, then
-// rings (with the stage's shared alarm and the phone) until it is answered,
+// other until the heroine wakes him, and a wake-up call fills its bar while
+// the guests sleep (the clock calm, no patience lost), then rings (with the
+// stage's shared alarm and the phone, the hearts up) until it is answered,
 // draining patience twice as fast once its red phase has run out.
 // Main thread only. Depends on customergroup.h, kindtable.h, board/map.h, level/stageservices.h,
 // effects/progressbar.h, posts/wakeupphone.h.
 #include "cv/animatedtexture.h"
+#include "cv/animationinstance.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customer.h"
@@ -36,6 +38,7 @@ const char* const kEndSleepTag = "requestSleep";
 const char* const kBlinkTag = "Blink";
 const char* const kWaitingBar = "hotel/request/wakeup/wakeupcallbar1";
 const char* const kRingingBar = "hotel/request/wakeup/wakeupcallbar3";
+const char* const kRingTimeline = "ring";
 
 item_t firstKind(const std::shared_ptr<request>& r, bool* any)
 {
@@ -64,6 +67,22 @@ ZI50::TRect framesBox(KGameAnimatedSprite& anim)
     return all;
 }
 
+// The frame the animation's timeline starts with, shown standing still.
+// Playing the timeline and stopping it at once is not enough: a sprite's
+// frames move on only as it is drawn, and stopped it keeps the frame it was
+// drawn with last (the burst of the call before).
+void standAtStart(KGameAnimatedSprite& anim, const char* timeline)
+{
+    anim.Play(timeline);
+    int frame = 0;
+    if (const std::shared_ptr<ZI50::T2dAnimationInstance> start = anim.GetInstance()) {
+        start->Update();
+        frame = std::max(0, start->GetCurrentFrame());
+    }
+    anim.Stop();
+    anim.SetCurrentFrame(frame);
+}
+
 // The group's room number for the debug lines, 0 without a room.
 int sleepRoomNumber(const std::shared_ptr<KRoom>& room)
 {
@@ -76,6 +95,13 @@ bool KCustomerGroup::isSleeping() const
     bool any = false;
     const item_t kind = firstKind(mActualRequest, &any);
     return any && mState.getState() == kSleepStateWaitingRequest && requestKindHas(kind, &KRequestKindRow::nap);
+}
+
+bool KCustomerGroup::isWaitingWakeUpCall() const
+{
+    bool any = false;
+    const item_t kind = firstKind(mActualRequest, &any);
+    return any && mState.getState() == kSleepStateWaitingRequest && !mWakeUpRinging && kind == ITEM_WAKEUP;
 }
 
 bool KCustomerGroup::isSleepWalking() const
@@ -213,8 +239,7 @@ void KCustomerGroup::startWakeUpWait(const std::shared_ptr<requestItem>& item)
                 clock.y += (float)(kScaled(kClockEdgeRoom) - drawn.top);
             mWakeUpClock->setLocation(clock);
         }
-        mWakeUpClock->Play("ring");
-        mWakeUpClock->Stop();
+        standAtStart(*mWakeUpClock, kRingTimeline);
     }
     if (mWakeUpEntity && mWakeUpEntity->getEntityParent().get() != this)
         addEntity(mWakeUpEntity);
@@ -236,9 +261,12 @@ void KCustomerGroup::onEndTimeToWakeUp()
     if (stage && stage->getWakeUpPhone())
         stage->getWakeUpPhone()->addWakeCustomer(mSelf.lock());
     if (mWakeUpClock)
-        mWakeUpClock->Play("ring");
+        mWakeUpClock->Play(kRingTimeline);
     if (stage)
         stage->playWakeUpSound(true);
+    // The guests awake, the group waits for the heroine: its patience runs
+    // from now on, and shows.
+    showHearts(true);
 }
 
 void KCustomerGroup::setWakeUpBarRed()
