@@ -9,10 +9,11 @@
 //   cannot answer yet; tapped once it rings, she answers it, whether the tap
 //   lands on the door or on the ringing clock over it.
 // And a level's row whose group asks for three calls, one after the other
-// (the Regent's first level's board): each call's wait shows the calm clock
-// and costs no patience, each ring the clock in its burst and the hearts on
-// the door; a tap during a wait shows refused where it was made; a call left
-// ringing drains the group, its hearts in sight, until it leaves.
+// (the Regent's first level's board): each call's wait shows the calm clock,
+// each ring the clock in its burst; the group's hearts stand on its door,
+// under its number, from each call's asking to its answer, and a call left
+// ringing drains the group in their sight until it leaves; a tap during a
+// wait shows refused where it was made.
 #include "autoplay_world.h"
 #include "busystage.h"
 #include "files_fixture.h"
@@ -217,6 +218,19 @@ bool CallWaits(const KCustomerGroup& group)
            HasChild(group, group.getWakeUpBar());
 }
 
+// The group's hearts are up, on its shut door under its number (over the
+// plate they would hide it).
+void ExpectHeartsOnDoor(const KCustomerGroup& group)
+{
+    ASSERT_TRUE(group.getHeartsSprite()->IsShownOnScreen()) << "the group's hearts are up";
+    const ZI50::TRect row = group.getHeartsSprite()->GetScreenRect(-1);
+    const ZI50::TRect door = group.getRoom()->getRoomAreaBox(), plate = group.getRoom()->getPlate()->GetScreenRect(0);
+    EXPECT_TRUE(row.left >= door.left && row.right <= door.right && row.top >= plate.bottom && row.bottom <= door.bottom)
+        << "the hearts (" << row.left << ", " << row.top << ")-(" << row.right << ", " << row.bottom
+        << ") stand on door (" << door.left << ", " << door.top << ")-(" << door.right << ", " << door.bottom
+        << ") under its number, whose plate ends at " << plate.bottom;
+}
+
 // Every half-heart the group loses, and whether its hearts were up on the
 // screen as it went.
 struct HeartsWatch {
@@ -295,11 +309,11 @@ TEST(AutoplayWakeUpCall, EveryCallOfAGroupWaitsCalmRingsInItsBurstAndDrainsInSig
 {
     // The level's group placed in room 302, its luggage brought; then each
     // of its three calls in turn: while it waits the clock over the door is
-    // the calm one, a tap on the door then shows refused there, and the wait
-    // costs no patience; once it rings the clock shakes in its burst and the
-    // hearts come up on the door, under its number; she answers the first
-    // two at the door and leaves the third ringing until the group leaves.
-    // No half-heart goes unseen.
+    // the calm one and a tap on the door shows refused there; once it rings
+    // the clock shakes in its burst. Throughout, the group's hearts stand on
+    // the door, under its number. She answers the first two calls at the
+    // door and leaves the third ringing until the group leaves. No half-heart
+    // goes unseen.
     if (!ZI50::rendertest::Ready())
         GTEST_SKIP() << "no GL to draw the board";
     autoplay::LevelWorld world;
@@ -337,11 +351,11 @@ TEST(AutoplayWakeUpCall, EveryCallOfAGroupWaitsCalmRingsInItsBurstAndDrainsInSig
     for (int call = 1; call <= kCalls; ++call) {
         SCOPED_TRACE("call " + std::to_string(call));
         ASSERT_TRUE(until([&] { return CallWaits(*group); }, 5000)) << "the call is asked";
-        const int patience = group->getPatience();
         until([] { return false; }, 500);
         DrawBoard();
         EXPECT_EQ(DrawnClockFrame(*group), "animwakeclock_asleep.png") << "waiting, the clock is the calm one";
         EXPECT_LT(BurstPixels(*group), 20) << "no burst over the door while the call waits";
+        ExpectHeartsOnDoor(*group);
         if (call == 2) {
             // The player taps the door before it rings: she goes there and
             // the tap shows refused where it was made, the door saying why.
@@ -366,7 +380,6 @@ TEST(AutoplayWakeUpCall, EveryCallOfAGroupWaitsCalmRingsInItsBurstAndDrainsInSig
             EXPECT_EQ(signText(*room), "WAKEUPNOTYET");
         }
         ASSERT_TRUE(until([&] { return group->isWakeUpRinging(); }, 6000));
-        EXPECT_EQ(group->getPatience(), patience) << "the wait for the call costs no patience";
         for (int look = 0; look < 4; ++look) {
             until([] { return false; }, 150);
             DrawBoard();
@@ -374,15 +387,7 @@ TEST(AutoplayWakeUpCall, EveryCallOfAGroupWaitsCalmRingsInItsBurstAndDrainsInSig
                 << "ringing, the clock shakes: " << DrawnClockFrame(*group);
         }
         EXPECT_GT(BurstPixels(*group), 200) << "the burst over the door";
-        EXPECT_TRUE(group->getHeartsSprite()->IsShownOnScreen()) << "the ringing call costs patience, in sight";
-        // On the shut door, clear of its number.
-        const ZI50::TRect row = group->getHeartsSprite()->GetScreenRect(-1);
-        const ZI50::TRect door = room->getRoomAreaBox(), plate = room->getPlate()->GetScreenRect(0);
-        EXPECT_TRUE(row.left >= door.left && row.right <= door.right && row.top >= plate.bottom &&
-                    row.bottom <= door.bottom)
-            << "the hearts (" << row.left << ", " << row.top << ")-(" << row.right << ", " << row.bottom
-            << ") stand on door (" << door.left << ", " << door.top << ")-(" << door.right << ", " << door.bottom
-            << ") under its number, whose plate ends at " << plate.bottom;
+        ExpectHeartsOnDoor(*group);
         if (call == kCalls)
             break;
         // Answered once its red phase has run out (answered sooner, a call

@@ -313,9 +313,6 @@ public:
 
     // Waiting (state 5) with a sleep request shown (customergroup_sleep.cpp).
     bool isSleeping() const;
-    // Waiting (state 5) for a wake-up call that does not ring yet: the
-    // guests sleep until it rings (customergroup_sleep.cpp).
-    bool isWaitingWakeUpCall() const;
 
     // --- sleep, sleepwalking, wake-up calls (customergroup_sleep.cpp) ---
     // A fresh 6000 ms sleep request at the front of the list, shown at once;
@@ -330,11 +327,11 @@ public:
     // The woken sleepwalker's group walks back to its room (state 2).
     void getbackToRoomSleep();
     // A wake-up call is asked: its bar fills over the item's milliseconds at
-    // the room, beside the clock standing still, calm.
+    // the room, beside the clock standing still, calm. The group waits for
+    // it (its patience runs), its hearts on its door.
     void startWakeUpWait(const std::shared_ptr<requestItem>& item);
     // The wake-up bar is full: the call rings (red bar for 3000 ms, the
-    // phone's list, the clock, the stage's alarm) and costs patience from
-    // now on, in sight: the hearts come up on its door.
+    // phone's list, the clock, the stage's alarm).
     void onEndTimeToWakeUp();
     void setWakeUpBarRed();
     // The red phase ran out: patience drains twice as fast.

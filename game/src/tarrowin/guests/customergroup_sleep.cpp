@@ -1,10 +1,11 @@
 // KCustomerGroup: the night's requests. A sleep request keeps the group
 // asleep in its room (a sleeper brought out sleeps 6000 ms more once it is
 // back in), a sleepwalker wanders from one end of his floor to the
-// other until the heroine wakes him, and a wake-up call fills its bar while
-// the guests sleep (the clock calm, no patience lost), then rings (with the
-// stage's shared alarm and the phone, the hearts up) until it is answered,
-// draining patience twice as fast once its red phase has run out.
+// other until the heroine wakes him, and a wake-up call fills its bar (the
+// clock calm), then rings (with the stage's shared alarm and the phone) until
+// it is answered, draining patience twice as fast once its red phase has run
+// out. The group waits for its call from the moment it asks: its patience
+// runs, and its hearts show on its door, until the call is answered.
 // Main thread only. Depends on customergroup.h, kindtable.h, board/map.h, level/stageservices.h,
 // effects/progressbar.h, posts/wakeupphone.h.
 #include "cv/animatedtexture.h"
@@ -95,13 +96,6 @@ bool KCustomerGroup::isSleeping() const
     bool any = false;
     const item_t kind = firstKind(mActualRequest, &any);
     return any && mState.getState() == kSleepStateWaitingRequest && requestKindHas(kind, &KRequestKindRow::nap);
-}
-
-bool KCustomerGroup::isWaitingWakeUpCall() const
-{
-    bool any = false;
-    const item_t kind = firstKind(mActualRequest, &any);
-    return any && mState.getState() == kSleepStateWaitingRequest && !mWakeUpRinging && kind == ITEM_WAKEUP;
 }
 
 bool KCustomerGroup::isSleepWalking() const
@@ -249,6 +243,9 @@ void KCustomerGroup::startWakeUpWait(const std::shared_ptr<requestItem>& item)
         if (std::shared_ptr<KCustomerGroup> self = weak.lock())
             self->onEndTimeToWakeUp();
     };
+    // The guests wait for their call as for any request: their patience
+    // runs from now on, and shows.
+    showHearts(true);
     ZI50::cvWriteDbg("Guest group of room %d asks for a wake-up call in %d ms", sleepRoomNumber(mRoom), item->value);
 }
 
@@ -264,8 +261,8 @@ void KCustomerGroup::onEndTimeToWakeUp()
         mWakeUpClock->Play(kRingTimeline);
     if (stage)
         stage->playWakeUpSound(true);
-    // The guests awake, the group waits for the heroine: its patience runs
-    // from now on, and shows.
+    // Its hearts show while it rings, also when going back in after a
+    // disturbance hid them.
     showHearts(true);
 }
 
