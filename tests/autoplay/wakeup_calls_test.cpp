@@ -11,7 +11,7 @@
 // And a level's row whose group asks for three calls, one after the other
 // (the Regent's first level's board): each call's wait shows the calm clock,
 // each ring the clock in its burst; the group's hearts stand on its door,
-// under its number, from each call's asking to its answer, and a call left
+// clear of its number, from each call's asking to its answer, and a call left
 // ringing drains the group in their sight until it leaves; a tap during a
 // wait shows refused where it was made.
 #include "autoplay_world.h"
@@ -311,9 +311,9 @@ TEST(AutoplayWakeUpCall, EveryCallOfAGroupWaitsCalmRingsInItsBurstAndDrainsInSig
     // of its three calls in turn: while it waits the clock over the door is
     // the calm one and a tap on the door shows refused there; once it rings
     // the clock shakes in its burst. Throughout, the group's hearts stand on
-    // the door, under its number. She answers the first two calls at the
-    // door and leaves the third ringing until the group leaves. No half-heart
-    // goes unseen.
+    // the door, clear of its number and of the tap's sign. She answers the
+    // first two calls at the door and leaves the third ringing until the
+    // group leaves. No half-heart goes unseen.
     if (!ZI50::rendertest::Ready())
         GTEST_SKIP() << "no GL to draw the board";
     autoplay::LevelWorld world;
@@ -375,6 +375,8 @@ TEST(AutoplayWakeUpCall, EveryCallOfAGroupWaitsCalmRingsInItsBurstAndDrainsInSig
                                 std::abs(at.x - door.x) < 40 && std::abs(at.y - door.y) < 40)
                         << "the refused sign at (" << at.x << ", " << at.y << ") stands where the door was tapped ("
                         << door.x << ", " << door.y << ")";
+                    EXPECT_EQ(ZI50::OverlapArea(child->GetScreenRect(0), group->getHeartsSprite()->GetScreenRect(-1)), 0)
+                        << "the hearts leave the sign in sight";
                 }
             EXPECT_EQ(signs, 1) << "the refused tap shows its sign";
             EXPECT_EQ(signText(*room), "WAKEUPNOTYET");
