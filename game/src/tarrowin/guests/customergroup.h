@@ -327,7 +327,8 @@ public:
     // The woken sleepwalker's group walks back to its room (state 2).
     void getbackToRoomSleep();
     // A wake-up call is asked: its bar fills over the item's milliseconds at
-    // the room, beside the clock standing still.
+    // the room, beside the clock standing still, calm. The group waits for
+    // it (its patience runs), its hearts on its door.
     void startWakeUpWait(const std::shared_ptr<requestItem>& item);
     // The wake-up bar is full: the call rings (red bar for 3000 ms, the
     // phone's list, the clock, the stage's alarm).

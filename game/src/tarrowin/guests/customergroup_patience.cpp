@@ -207,11 +207,21 @@ void KCustomerGroup::setHeartsLocation()
     const float wide = std::min(1.0f, (float)(door.right - door.left - kScaled(4)) / w);
     float scale = std::min(wide, gap / h);
     float rowTop = top + std::max(0.0f, (gap - h * scale) / 2.0f);
-    // With no room between them (an open door's plate swings up) the row,
-    // as small as it gets, stands right under the stars, over the top of
-    // the plate: lower, on the guests, it would meet a dog's or a
-    // neighbour's bubble.
-    if (scale < grouplayout::minDoorHeartsScale()) {
+    // The guests inside, their door shut (they wait for a wake-up call): the
+    // row stands on the door's lower half, inside its frame, under the marks
+    // of taps on the door (from its middle some 20 pixels up and down). Over
+    // the plate it would hide the number, and the call's bar and clock take
+    // the strip above.
+    const float onDoor = std::min(1.0f, (float)(door.right - door.left - kScaled(12)) / w);
+    const float underMarks = (float)((door.top + door.bottom) / 2 + kScaled(20));
+    if (getSprite() && !getSprite()->IsVisible() && underMarks + h * onDoor < door.bottom) {
+        scale = onDoor;
+        rowTop = underMarks;
+    } else if (scale < grouplayout::minDoorHeartsScale()) {
+        // With no room between them (an open door's plate swings up) the
+        // row, as small as it gets, stands right under the stars, over the
+        // top of the plate: lower, on the guests, it would meet a dog's or
+        // a neighbour's bubble.
         scale = std::min(wide, grouplayout::minDoorHeartsScale());
         rowTop = top;
     }

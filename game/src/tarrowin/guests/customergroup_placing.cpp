@@ -436,8 +436,10 @@ void KCustomerGroup::outRoom()
         mBubble->SetVisible(true);
     if (mHeartsSprite)
         mHeartsSprite->SetVisible(true);
-    setHeartsLocation();
+    // Shown first: the hearts of guests out of their room stand over the
+    // door, not on it.
     show(true);
+    setHeartsLocation();
     // A sleeper brought out sleeps no more until it goes back in.
     removeEndSleepMessage();
     moveNeighbourBubbles();

@@ -1,12 +1,15 @@
 // KCustomerGroup: the night's requests. A sleep request keeps the group
 // asleep in its room (a sleeper brought out sleeps 6000 ms more once it is
 // back in), a sleepwalker wanders from one end of his floor to the
-// other until the heroine wakes him, and a wake-up call fills its bar, then
-// rings (with the stage's shared alarm and the phone) until it is answered,
-// draining patience twice as fast once its red phase has run out.
+// other until the heroine wakes him, and a wake-up call fills its bar (the
+// clock calm), then rings (with the stage's shared alarm and the phone) until
+// it is answered, draining patience twice as fast once its red phase has run
+// out. The group waits for its call from the moment it asks: its patience
+// runs, and its hearts show on its door, until the call is answered.
 // Main thread only. Depends on customergroup.h, kindtable.h, board/map.h, level/stageservices.h,
 // effects/progressbar.h, posts/wakeupphone.h.
 #include "cv/animatedtexture.h"
+#include "cv/animationinstance.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customer.h"
@@ -36,6 +39,7 @@ const char* const kEndSleepTag = "requestSleep";
 const char* const kBlinkTag = "Blink";
 const char* const kWaitingBar = "hotel/request/wakeup/wakeupcallbar1";
 const char* const kRingingBar = "hotel/request/wakeup/wakeupcallbar3";
+const char* const kRingTimeline = "ring";
 
 item_t firstKind(const std::shared_ptr<request>& r, bool* any)
 {
@@ -62,6 +66,22 @@ ZI50::TRect framesBox(KGameAnimatedSprite& anim)
     }
     anim.SetCurrentFrame(current);
     return all;
+}
+
+// The frame the animation's timeline starts with, shown standing still.
+// Playing the timeline and stopping it at once is not enough: a sprite's
+// frames move on only as it is drawn, and stopped it keeps the frame it was
+// drawn with last (the burst of the call before).
+void standAtStart(KGameAnimatedSprite& anim, const char* timeline)
+{
+    anim.Play(timeline);
+    int frame = 0;
+    if (const std::shared_ptr<ZI50::T2dAnimationInstance> start = anim.GetInstance()) {
+        start->Update();
+        frame = std::max(0, start->GetCurrentFrame());
+    }
+    anim.Stop();
+    anim.SetCurrentFrame(frame);
 }
 
 // The group's room number for the debug lines, 0 without a room.
@@ -213,8 +233,7 @@ void KCustomerGroup::startWakeUpWait(const std::shared_ptr<requestItem>& item)
                 clock.y += (float)(kScaled(kClockEdgeRoom) - drawn.top);
             mWakeUpClock->setLocation(clock);
         }
-        mWakeUpClock->Play("ring");
-        mWakeUpClock->Stop();
+        standAtStart(*mWakeUpClock, kRingTimeline);
     }
     if (mWakeUpEntity && mWakeUpEntity->getEntityParent().get() != this)
         addEntity(mWakeUpEntity);
@@ -224,6 +243,9 @@ void KCustomerGroup::startWakeUpWait(const std::shared_ptr<requestItem>& item)
         if (std::shared_ptr<KCustomerGroup> self = weak.lock())
             self->onEndTimeToWakeUp();
     };
+    // The guests wait for their call as for any request: their patience
+    // runs from now on, and shows.
+    showHearts(true);
     ZI50::cvWriteDbg("Guest group of room %d asks for a wake-up call in %d ms", sleepRoomNumber(mRoom), item->value);
 }
 
@@ -236,9 +258,12 @@ void KCustomerGroup::onEndTimeToWakeUp()
     if (stage && stage->getWakeUpPhone())
         stage->getWakeUpPhone()->addWakeCustomer(mSelf.lock());
     if (mWakeUpClock)
-        mWakeUpClock->Play("ring");
+        mWakeUpClock->Play(kRingTimeline);
     if (stage)
         stage->playWakeUpSound(true);
+    // Its hearts show while it rings, also when going back in after a
+    // disturbance hid them.
+    showHearts(true);
 }
 
 void KCustomerGroup::setWakeUpBarRed()
