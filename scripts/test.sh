@@ -130,7 +130,10 @@ repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersL
 # whole lesson, skipped under the sanitizers as too long there, runs here only,
 # and so does the input made as each of its boxes opens, but for the boxes whose
 # names begin with W (the welcome boxes and the rest's), kept as the sample.
-moved='^((Pause|NewPlayer|Golden|Maps|LoungeVisit|Night|Dialogs|Menus|GuestsLevel|ShopFlow|ShopStarMode|OutingBubble|Bundle|PostsLevel|LevelEnd|Vip|LessonBox|DrawEvery|Lounge|TapMarks|Specials|DisplayWindow)Run\..*|StoryRun\.A.*|DamagedData\..*|SavedDataRun\.EachDamagedPage.*|AutoplayLevelAreas\..*|AutoplayDogBubble\..*|TutorialRun\.TheWholeLessonEndsInTheWin.*|Lesson/EveryLessonBox\..*/[A-VX-Z].*|Lessons/LessonBoxesRun\..*)$'
+# The players' tap orders of three levels and the table of refusals, played on
+# seven levels, run here too: the sanitizer tree keeps the taps accepted and
+# refused of AcceptedTaps and the watch of every tap in its level 50.
+moved='^((Pause|NewPlayer|Golden|Maps|LoungeVisit|Night|Dialogs|Menus|GuestsLevel|ShopFlow|ShopStarMode|OutingBubble|Bundle|PostsLevel|LevelEnd|Vip|LessonBox|DrawEvery|Lounge|TapMarks|Specials|DisplayWindow)Run\..*|StoryRun\.A.*|DamagedData\..*|SavedDataRun\.EachDamagedPage.*|AutoplayLevelAreas\..*|AutoplayDogBubble\..*|TapOrders\..*|RefusalSigns\..*|TutorialRun\.TheWholeLessonEndsInTheWin.*|Lesson/EveryLessonBox\..*/[A-VX-Z].*|Lessons/LessonBoxesRun\..*)$'
 gcc_tests="$repeats|$moved"
 # The test folders those are in (the autoplayer's tests are always built).
 gcc_folders='^(app|bundle|dialogs|guests|lounge|maps|menus|posts|requests|specials|stage|story|tutorial|upgrades|vip)$'

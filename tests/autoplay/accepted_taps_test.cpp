@@ -3,8 +3,8 @@
 // and then carries out or shows refused, never drops unseen: a room tapped
 // while its guests still walk there gets their luggage as they reach the
 // door (with nothing for them the tap shows refused); a refusal that drops
-// the queued taps shows a forbidden sign on each of their marks and a line
-// above the heroine saying why (no laundry bag to bring) for long enough to
+// the queued taps shows a forbidden sign on its mark and each of theirs and
+// a line beside it saying why (no laundry bag to bring) for long enough to
 // be read; the staff face beside a switch that is on,
 // wholly on the screen, sends the staff member in every hotel, and a face
 // tapped while he is busy calls him there next; a pillow brought to a room
@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -57,17 +58,17 @@ std::shared_ptr<KRoom> roomNumbered(KStage& stage, int number)
 
 // What the queue shows besides its marks and numbers: the forbidden signs
 // and the text lines.
-int signsShown(const KActionsQueue& queue)
+int signsShown(KActionsQueue& queue)
 {
     int signs = 0;
-    for (const auto& child : queue.getSprite()->mChildren)
+    for (const auto& child : queue.refusalSprite()->mChildren)
         signs += child->GetTexture() == ZI50::TTexture::Get("hotel/misc/forbiddensign");
     return signs;
 }
-std::vector<std::string> linesShown(const KActionsQueue& queue)
+std::vector<std::string> linesShown(KActionsQueue& queue)
 {
     std::vector<std::string> lines;
-    for (const auto& child : queue.getSprite()->mChildren)
+    for (const auto& child : queue.refusalSprite()->mChildren)
         if (const auto* text = dynamic_cast<const KGameTextSprite*>(child.get()))
             if (text->getText().find("<outline") == 0)
                 lines.push_back(text->getText().std_str());
@@ -129,22 +130,24 @@ TEST(AcceptedTaps, ARefusalShowsWhyTheQueuedTapsWent)
     // tapped while she walks.
     const std::shared_ptr<KRoom> laundry = stage->getMap()->getFirstLaundry();
     ASSERT_TRUE(laundry);
-    finger.tap(middle(laundry->getLaundryMachine()));
+    const picturetaps::Point tapped = middle(laundry->getLaundryMachine());
+    finger.tap(tapped);
     for (int number : {101, 102, 201})
         finger.tap(middle(roomNumbered(*stage, number)->getDoor()));
     ASSERT_EQ(queue->getActionCount(), 4);
     ASSERT_TRUE(finger.until([&] { return stage->mOlvi->isShakingHead(); }, 20000));
     EXPECT_EQ(queue->getActionCount(), 1);
-    EXPECT_EQ(signsShown(*queue), 3) << "a forbidden sign on each dropped tap's mark";
+    EXPECT_EQ(signsShown(*queue), 4) << "a forbidden sign on the refused tap's mark and each dropped tap's";
     const std::vector<std::string> lines = linesShown(*queue);
     ASSERT_EQ(lines.size(), 1u) << "one line says why";
     std::string said = lines[0];
     std::transform(said.begin(), said.end(), said.begin(), [](unsigned char c) { return (char)std::tolower(c); });
     EXPECT_NE(said.find("laundry"), std::string::npos) << "no bag to bring: " << lines[0];
-    const ZI50::TRect line = queue->getSprite()->mChildren.back()->GetScreenRect(0);
-    const ZI50::TRect body = stage->mOlvi->getAnim()->GetScreenRect(0);
-    EXPECT_LE(line.bottom, body.top + 20) << "above her head";
-    EXPECT_TRUE(line.left >= 0 && line.right <= 1024 && line.top >= 0) << "wholly on the screen";
+    EXPECT_NE(said.find("dropped"), std::string::npos) << "and the taps went: " << lines[0];
+    const ZI50::TRect line = queue->refusalSprite()->mChildren.back()->GetScreenRect(0);
+    EXPECT_LT(std::abs((line.top + line.bottom) / 2 - tapped.y), 160) << "beside the laundry tapped";
+    EXPECT_TRUE(line.left >= 0 && line.right <= 1024 && line.top >= 0 && line.bottom <= 768)
+        << "wholly on the screen";
     // Long enough to read (two and a half seconds: a player looking once a
     // second finds it on a second look), gone in three and a half.
     finger.until([] { return false; }, 2500);

@@ -1,6 +1,6 @@
-// A bubble shows what is asked, or goes: in each hotel's busiest level (its
-// last) and in its endless shift, played by the autoplayer through the
-// pointer, no bubble is drawn empty at any step. Every sprite of the
+// A bubble shows what is asked, or goes, and no tap ends unseen: in each
+// hotel's busiest level (its last) and in its endless shift, played by the
+// autoplayer through the pointer, no bubble is drawn empty at any step. Every sprite of the
 // level's scene drawn with a bubble's picture (a group's request bubble, a
 // dog's, a recreation bubble) must have an icon drawn inside it; the
 // moments that took icons out of bubbles (a dog fed and gone, a ghost sent
@@ -8,6 +8,9 @@
 // and the levels that have dogs and haunting ghosts must have fed a dog and
 // sent a ghost home. A group whose patience runs for nothing fails too: out
 // at its door with no request, or disturbed with no cause in its bubble.
+// Every tap the heroine queued ends carried out or refused on the screen: a
+// refused one shows the forbidden sign at its mark and a line saying why,
+// and none ends with nothing done and no reason given.
 #include "autoplay_world.h"
 #include "autoplayer.h"
 #include "cv/sprite.h"
@@ -17,10 +20,13 @@
 #include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/kindtable.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/rooms/room.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/media/textsprite.h"
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -263,6 +269,69 @@ public:
     int mFirstHomeAt = -1;  // game time a ghost was first sent home
 };
 
+// How each tap the heroine queued ended: carried out, or refused with its
+// sign at its mark and a line saying why, both on the screen. A refusal
+// without a reason of its own (the heroine's last resort) is a fault: some
+// path ended a tap with nothing done and nothing said.
+class TapWatch
+{
+public:
+    explicit TapWatch(const std::shared_ptr<KActionsQueue>& queue) : mQueue(queue)
+    {
+        queue->mOnEnd = [this](const KActionsQueue::End& end) { Ended(end); };
+    }
+    ~TapWatch()
+    {
+        if (std::shared_ptr<KActionsQueue> queue = mQueue.lock())
+            queue->mOnEnd = nullptr;
+    }
+    void SetTime(int elapsed) { mElapsed = elapsed; }
+    const std::vector<std::string>& Faults() const { return mFaults; }
+    std::string FaultLines() const
+    {
+        std::string lines;
+        for (const std::string& line : mFaults)
+            lines += "\n  " + line;
+        return lines;
+    }
+    int carried = 0, refused = 0;
+
+private:
+    void Ended(const KActionsQueue::End& end)
+    {
+        if (!end.refused) {
+            ++carried;
+            return;
+        }
+        ++refused;
+        const std::string where = std::string(KActionsQueue::refusalKey(end.why)) + " at (" +
+                                  std::to_string((int)end.mark.x) + ", " + std::to_string((int)end.mark.y) + "), " +
+                                  std::to_string(mElapsed) + " ms";
+        if (end.why == KRefusal::kNothingDone)
+            mFaults.push_back("a tap ended with nothing done and no reason: " + where);
+        std::shared_ptr<KActionsQueue> queue = mQueue.lock();
+        bool sign = false, line = false;
+        for (const auto& child : queue->refusalSprite()->mChildren) {
+            const ZI50::TRect r = child->GetScreenRect(0);
+            const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            const bool onScreen = x >= 0 && x < 1024 && y >= 0 && y < 768;
+            if (child->GetTexture() == ZI50::TTexture::Get("hotel/misc/forbiddensign"))
+                sign = sign || (onScreen && std::abs(r.left - (int)end.mark.x) <= 1 &&
+                                std::abs(r.top - (int)end.mark.y) <= 1);
+            else if (const auto* text = dynamic_cast<const KGameTextSprite*>(child.get()))
+                line = line || (onScreen && r.left >= 0 && r.right <= 1024 && text->getText().find("<outline") == 0);
+        }
+        if (!sign)
+            mFaults.push_back("no sign on the screen at the refused tap: " + where);
+        if (!line)
+            mFaults.push_back("no line on the screen saying why: " + where);
+    }
+
+    std::weak_ptr<KActionsQueue> mQueue;
+    std::vector<std::string> mFaults;
+    int mElapsed = 0;
+};
+
 // Each hotel's last level (its busiest) and its endless shift.
 std::vector<autoplay::LevelCase> busiest()
 {
@@ -280,7 +349,7 @@ class AutoplayBubbleContent : public ::testing::TestWithParam<autoplay::LevelCas
 {
 };
 
-TEST_P(AutoplayBubbleContent, NoBubbleIsDrawnEmptyAndNoGroupWaitsForNothing)
+TEST_P(AutoplayBubbleContent, NoBubbleIsDrawnEmptyNoGroupWaitsForNothingAndNoTapEndsUnseen)
 {
     const autoplay::LevelCase& c = GetParam();
     std::fprintf(stderr, "bubble content: %s\n", c.name.c_str()); // a crash's report then names it
@@ -289,6 +358,7 @@ TEST_P(AutoplayBubbleContent, NoBubbleIsDrawnEmptyAndNoGroupWaitsForNothing)
     ASSERT_TRUE(stage && stage->getMap());
     autoplay::Autoplayer player(world);
     bubblecontent::Watch watch;
+    bubblecontent::TapWatch taps(stage->getActionsQueue());
     const bubblecontent::Sends sends = bubblecontent::sendsOf(c.level, c.venue);
     const auto playing = [&] {
         const int t = world.elapsed();
@@ -301,6 +371,7 @@ TEST_P(AutoplayBubbleContent, NoBubbleIsDrawnEmptyAndNoGroupWaitsForNothing)
         return t < bubblecontent::kEndlessMs || !homeSeen;
     };
     while (playing()) {
+        taps.SetTime(world.elapsed());
         player.Step();
         watch.Look(*stage, world.elapsed());
     }
@@ -315,9 +386,13 @@ TEST_P(AutoplayBubbleContent, NoBubbleIsDrawnEmptyAndNoGroupWaitsForNothing)
     if (sends.ghosts) {
         EXPECT_GT(watch.SentHome(), 0u) << "no ghost was sent home";
     }
+    EXPECT_TRUE(taps.Faults().empty()) << "taps ended unseen:" << taps.FaultLines();
+    EXPECT_GT(taps.carried, 0) << "no tap was carried out";
     EXPECT_EQ(world.TakeErrors(), "");
-    std::printf("[ bubbles ] %s: %d s played, %ld bubbles seen, %zu dogs fed, %zu ghosts sent home\n",
-                c.name.c_str(), world.elapsed() / 1000, watch.Bubbles(), watch.Fed(), watch.SentHome());
+    std::printf("[ bubbles ] %s: %d s played, %ld bubbles seen, %zu dogs fed, %zu ghosts sent home, %d taps carried "
+                "out, %d refused\n",
+                c.name.c_str(), world.elapsed() / 1000, watch.Bubbles(), watch.Fed(), watch.SentHome(), taps.carried,
+                taps.refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Busiest, AutoplayBubbleContent, ::testing::ValuesIn(bubblecontent::busiest()),

@@ -1,10 +1,17 @@
 // Taps at the middle of what a picture draws, sent through the stage's
 // touch path of an in-process level (autoplay_world.h), one logic step per
-// pointer event, as a finger does. Header only.
+// pointer event, as a finger does; and a group placed in a room that way.
+// Header only.
 #pragma once
 #include "autoplay_world.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/customersqueue.h"
+#include "tarrowin/rooms/room.h"
 #include "toskel/input/gameevent.h"
 #include "toskel/logic/gamelogic.h"
+#include "toskel/media/multianimsprite.h"
 #include "cv/sprite.h"
 #include <functional>
 #include <memory>
@@ -62,5 +69,44 @@ private:
     }
     autoplay::LevelWorld& mWorld;
 };
+
+inline std::shared_ptr<KRoom> RoomNumbered(KStage& stage, int number)
+{
+    for (const auto& room : stage.getMap()->getRooms())
+        if (room->getNumber() == number)
+            return room;
+    return nullptr;
+}
+
+// The next group of the lobby that fits the room, dragged to its door, its
+// luggage tapped and brought: it is in the room (null when that failed).
+// With asksNothing its requests are taken off as it is placed: it rests
+// there until told to check out.
+inline std::shared_ptr<KCustomerGroup> PlaceIn(KStage& stage, Finger& finger, const std::shared_ptr<KRoom>& room,
+                                               bool asksNothing = false)
+{
+    const auto stateOf = [](const std::shared_ptr<KCustomerGroup>& g) { return g->getGroupState().getState(); };
+    std::shared_ptr<KCustomerGroup> group;
+    finger.until(
+        [&] {
+            for (const auto& g : stage.getCustomerGroups())
+                if (stateOf(g) == KCustomerGroup::kStateLobby &&
+                    (room->getType() == ROOM_DOUBLE || g->getCustomers().size() <= 2))
+                    group = g;
+            return group && stage.getCustomerQueue()->isSettled();
+        },
+        60000);
+    if (!group)
+        return nullptr;
+    finger.drag(middle(group->getCustomers().front()->getAnim()), middle(room->getDoor()));
+    if (group->getRoom() != room)
+        return nullptr;
+    if (asksNothing)
+        group->setRequestList({});
+    finger.tap(middle(group->getLuggageSprites().front()));
+    finger.tap(middle(room->getDoor()));
+    finger.until([&] { return stateOf(group) == KCustomerGroup::kStateInRoom; }, 40000);
+    return stateOf(group) == KCustomerGroup::kStateInRoom ? group : nullptr;
+}
 
 } // namespace picturetaps

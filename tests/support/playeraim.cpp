@@ -68,34 +68,68 @@ Frame PictureOf(const std::shared_ptr<ZI50::TSprite>& sprite)
     return f;
 }
 
-Frame InkOf(const std::shared_ptr<ZI50::TSprite>& sprite)
+namespace {
+
+// The rectangle of a sprite's picture (an animation's frame now) that
+// something is drawn in, in the picture's own pixels: false when its pixels
+// cannot be read or nothing is drawn.
+bool inkedPixels(const std::shared_ptr<ZI50::TSprite>& sprite, int* w, int* h, ZI50::TRect* ink)
 {
-    Frame f = PictureOf(sprite);
-    const std::shared_ptr<ZI50::TTexture> texture = f.empty() ? nullptr : sprite->GetTexture();
+    const std::shared_ptr<ZI50::TTexture> texture = sprite ? sprite->GetTexture() : nullptr;
     // An animation's frame now: its rectangle in the animation's sheet.
     const auto anim = std::dynamic_pointer_cast<ZI50::TAnimatedTexture>(texture);
     ZI50::TRect area = anim ? anim->GetFrameRect(anim->GetCurrentFrame()) : ZI50::TRect();
     if (texture && !anim)
         area = ZI50::TRect(0, 0, (int)texture->GetWidth(), (int)texture->GetHeight());
-    const int w = area.right - area.left;
+    *w = area.right - area.left;
+    *h = area.bottom - area.top;
     ZI50::TColor32* px = nullptr;
     uint32_t pitch = 0;
-    if (w <= 0 || area.bottom <= area.top || !texture->Lock(&px, &pitch, ZI50::TTexture::kLockReadOnly))
-        return f;
-    int first = w, last = -1;
+    if (*w <= 0 || *h <= 0 || !texture->Lock(&px, &pitch, ZI50::TTexture::kLockReadOnly))
+        return false;
+    int first = *w, last = -1, top = *h, bottom = -1;
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x)
-            if (px[(size_t)y * pitch + x].Alpha() > 0)
+            if (px[(size_t)y * pitch + x].Alpha() > 0) {
                 first = std::min(first, x - area.left), last = std::max(last, x - area.left);
+                top = std::min(top, y - area.top), bottom = std::max(bottom, y - area.top);
+            }
     texture->Unlock();
     if (last < first)
-        return f;
+        return false;
     if (sprite->mDrawSpec.mFlags & ZI50::TDrawSpec::kFlipHorizontal)
-        std::swap(first, last), first = w - 1 - first, last = w - 1 - last;
+        std::swap(first, last), first = *w - 1 - first, last = *w - 1 - last;
+    *ink = ZI50::TRect(first, top, last + 1, bottom + 1);
+    return true;
+}
+
+} // namespace
+
+Frame InkOf(const std::shared_ptr<ZI50::TSprite>& sprite)
+{
+    Frame f = PictureOf(sprite);
+    int w = 0, h = 0;
+    ZI50::TRect ink;
+    if (f.empty() || !inkedPixels(sprite, &w, &h, &ink))
+        return f;
     const float scale = (float)(f.x1 - f.x0) / (float)w;
     const int x0 = f.x0;
-    f.x0 = x0 + (int)std::floor((float)first * scale);
-    f.x1 = x0 + (int)std::ceil((float)(last + 1) * scale);
+    f.x0 = x0 + (int)std::floor((float)ink.left * scale);
+    f.x1 = x0 + (int)std::ceil((float)ink.right * scale);
+    return f;
+}
+
+Frame InkBoxOf(const std::shared_ptr<ZI50::TSprite>& sprite)
+{
+    Frame f = InkOf(sprite);
+    int w = 0, h = 0;
+    ZI50::TRect ink;
+    const Frame whole = PictureOf(sprite);
+    if (f.empty() || !inkedPixels(sprite, &w, &h, &ink))
+        return f;
+    const float scale = (float)(whole.y1 - whole.y0) / (float)h;
+    f.y0 = whole.y0 + (int)std::floor((float)ink.top * scale);
+    f.y1 = whole.y0 + (int)std::ceil((float)ink.bottom * scale);
     return f;
 }
 

@@ -48,6 +48,8 @@ Frame PictureOf(const std::shared_ptr<ZI50::TSprite>& sprite);
 // something is drawn in, its clear margins left out (mirrored with the
 // picture); the whole picture when its pixels cannot be read.
 Frame InkOf(const std::shared_ptr<ZI50::TSprite>& sprite);
+// The same, its clear rows left out too: what a text sprite's letters cover.
+Frame InkBoxOf(const std::shared_ptr<ZI50::TSprite>& sprite);
 
 // A service post's picture: the shelf's item for the closet's posts, the
 // switch for a switch post, the machine for the ice machine, else every

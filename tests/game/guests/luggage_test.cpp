@@ -164,8 +164,8 @@ TEST_F(LuggageTest, OnlyTheLastHandedOverPieceSendsTheGroupIn)
 
 // A tap on a suitcase marks it; when its group is lost before the heroine
 // comes, the suitcase leaves with the group and so does the mark: a waiting
-// tap is dropped and shown refused, the running one's mark comes off while
-// she is still on her way.
+// tap is dropped and shown refused, the running one shows refused (its mark
+// off) while she is still on her way.
 TEST_F(LuggageTest, ATapsMarkLeavesWithTheLuggageOfALostGroup)
 {
     AddTexture("hotel/misc/luggage_onqueue", 44, 38);

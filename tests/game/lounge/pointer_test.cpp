@@ -46,7 +46,8 @@ TEST_F(LoungeTest, AnEmptyTapClicksNegativelyExceptOnTheHudButtons)
         const char* name;
         int left;
         bool enabled;
-    } buttons[] = {{"pause", 0, false}, {"skip", 100, false}, {"upgrades", 200, true}, {"btNextTutorial", 300, false}};
+    } buttons[] = {{"pause", 0, false},          {"skip", 100, false},         {"upgrades", 200, true},
+                   {"btNextTutorial", 300, false}, {"btSkipTutorial", 500, true}, {"upgradesbtn", 600, true}};
     for (const Button& b : buttons) {
         ZI50::TWindow* w = world.Add(top, b.left, 500, 50, 50);
         w->SetName(b.name);
@@ -64,6 +65,8 @@ TEST_F(LoungeTest, AnEmptyTapClicksNegativelyExceptOnTheHudButtons)
         {310, 549, true, "a disabled next button"},
         {400, 300, true, "empty floor"},
         {49 + 200, 550, true, "just below the upgrades button"},
+        {510, 510, false, "the lesson's Skip button, as the level's script names it"},
+        {610, 510, false, "the endless shift's shop button, as its script names it"},
     };
     KBackground background;
     for (const Case& c : cases) {

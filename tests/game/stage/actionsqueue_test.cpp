@@ -1,7 +1,7 @@
 // The heroine's actions queue (twenty actions at most, numbered check marks
 // that keep their places and stay up a moment, refused taps shown with a
-// forbidden sign, as is an action that cannot be done, the start hook's
-// order), score pop-ups (they rise unscaled and each goes with its own
+// forbidden sign and a line saying why, as is an action that cannot be
+// done, the start hook's order), score pop-ups (they rise unscaled and each goes with its own
 // message) and progress bars (clamped fill, callbacks at full and empty, the
 // shown part of the bar).
 #include "level_world.h"
@@ -15,6 +15,7 @@
 #include "toskel/screenscale.h"
 #include "mem_texture.h"
 #include <gtest/gtest.h>
+#include <iterator>
 #include <vector>
 
 using stagetest::LevelWorld;
@@ -55,10 +56,13 @@ TEST_F(QueueTest, TwentyTapsAreQueuedAndTheTwentyFirstIsRefused)
         EXPECT_EQ(queue->enqueueAction(action("a" + std::to_string(i)), ZI50::TVec2(40.0f * i, 100)), i);
     EXPECT_EQ(queue->enqueueAction(action("late"), ZI50::TVec2(900, 600)), -1);
     EXPECT_EQ(queue->getActionCount(), 20);
-    // A mark and a number each, and the refused tap's sign for a while.
-    EXPECT_EQ(shown(), 41u);
-    EXPECT_EQ(queue->getSprite()->mChildren.back()->GetTexture(), ZI50::TTexture::Get("hotel/misc/forbiddensign"));
-    wait(KActionsQueue::kRefusedShownMs + 32);
+    // A mark and a number each, and the refused tap's sign and the line
+    // saying why for a while.
+    EXPECT_EQ(shown(), 42u);
+    const auto& children = queue->getSprite()->mChildren;
+    EXPECT_EQ((*std::prev(children.end(), 2))->GetTexture(), ZI50::TTexture::Get("hotel/misc/forbiddensign"));
+    EXPECT_NE(dynamic_cast<const KGameTextSprite*>(children.back().get()), nullptr);
+    wait(KActionsQueue::kDroppedShownMs + 32);
     EXPECT_EQ(shown(), 40u);
     EXPECT_EQ(calls, std::vector<std::string>{"a0"});       // only the first runs
     EXPECT_EQ(numbers().back(), "20");
@@ -162,16 +166,24 @@ TEST_F(QueueTest, PurgingKeepsTheRunningActionWithoutRestartingIt)
     EXPECT_EQ(calls, std::vector<std::string>{"a0"});
 }
 
-TEST_F(QueueTest, ARunningActionThatCannotBeDoneShowsRefusedAtItsMark)
+TEST_F(QueueTest, ARunningActionThatCannotBeDoneShowsRefusedAtItsMarkAndSaysWhy)
 {
+    std::vector<KActionsQueue::End> ends;
+    queue->mOnEnd = [&](const KActionsQueue::End& e) { ends.push_back(e); };
     queue->enqueueAction(action("a0"), ZI50::TVec2(100, 100));
     queue->enqueueAction(action("a1"), ZI50::TVec2(300, 100));
     const ZI50::TVec2 first = queue->getCheckSprites()[0]->getLocation();
-    queue->refuseRunningAction();
+    queue->refuseRunningAction(KRefusal::kNothingToDo);
+    queue->refuseRunningAction(KRefusal::kHandsFull);  // once per action
     queue->nextAction();
     EXPECT_EQ(calls, (std::vector<std::string>{"a0", "a1"}));
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_TRUE(ends[0].refused);
+    EXPECT_EQ(ends[0].why, KRefusal::kNothingToDo);
+    EXPECT_EQ(ends[0].mark.x, first.x);
     // The refused mark gives way to its sign at once (one picture there, not
-    // the mark lingering beside the sign), and the sign goes in its time.
+    // the mark lingering beside the sign), a line says why, and both go in
+    // their time.
     const auto picturesAtFirst = [&] {
         int n = 0;
         for (const auto& child : queue->getSprite()->mChildren)
@@ -179,11 +191,23 @@ TEST_F(QueueTest, ARunningActionThatCannotBeDoneShowsRefusedAtItsMark)
                 n += sprite->getLocation().x == first.x;
         return n;
     };
+    const auto lines = [&] {
+        int n = 0;
+        for (const auto& child : queue->getSprite()->mChildren)
+            n += dynamic_cast<const KGameTextSprite*>(child.get()) &&
+                 static_cast<const KGameTextSprite*>(child.get())->getText().find("<outline") == 0;
+        return n;
+    };
     EXPECT_EQ(picturesAtFirst(), 1);
-    EXPECT_EQ(queue->getSprite()->mChildren.back()->GetTexture(), ZI50::TTexture::Get("hotel/misc/forbiddensign"));
-    wait(KActionsQueue::kRefusedShownMs + 32);
+    EXPECT_EQ(lines(), 1);
+    wait(KActionsQueue::kDroppedShownMs + 32);
     EXPECT_EQ(picturesAtFirst(), 0);
+    EXPECT_EQ(lines(), 0);
     EXPECT_EQ(shown(), 2u) << "the next action's mark and number";
+    // The next one ends carried out.
+    queue->nextAction();
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_FALSE(ends[1].refused);
 }
 
 // A held tap's line keeps clear of the lesson's box: where its ink goes for

@@ -168,6 +168,7 @@ void KOlvi::queueWalk(int floor, int column, std::function<void()> onArrive, ZI5
     auto action = [weak, weakStage, floor, column, onArrive, noAdvance, wakes] {
         if (std::shared_ptr<KOlvi> self = weak.lock()) {
             self->mWakeTarget = wakes;
+            self->mActionDone = false;
             self->walkToColumnIfValid(floor, column, onArrive, noAdvance);
         } else if (std::shared_ptr<KStageServices> stage = weakStage.lock()) {
             ZI50::cvWriteDbg("Warning: a queued action found no heroine; it is skipped");
@@ -212,16 +213,16 @@ void KOlvi::onWalkBroken()
     mNotyOnDestiny = nullptr;
     mNoAdvance = false;
     // The tap was taken: it shows refused rather than simply vanishing.
-    refuseRunningAction();
+    refuseRunningAction(KRefusal::kNoRoute);
     advanceQueue();
 }
 
-void KOlvi::refuseRunningAction()
+void KOlvi::refuseRunningAction(KRefusal why)
 {
     mActionUnderWay = false;
     std::shared_ptr<KStageServices> stage = getStage();
     if (std::shared_ptr<KActionsQueue> queue = stage ? stage->getActionsQueue() : nullptr)
-        queue->refuseRunningAction();
+        queue->refuseRunningAction(why);
 }
 
 void KOlvi::setNotyOnDestiny(std::function<void()> callback)
@@ -247,14 +248,22 @@ void KOlvi::stopRollingSound()
 
 void KOlvi::advanceQueue()
 {
+    std::shared_ptr<KStageServices> stage = getStage();
+    std::shared_ptr<KActionsQueue> queue = stage ? stage->getActionsQueue() : nullptr;
     if (mActionUnderWay) {
         ZI50::cvWriteDbg("Warning: the heroine's running action ended on her way to floor %d column %d, before she "
                          "arrived; it is shown refused",
                          (int)mDestination.x, (int)mDestination.y);
-        refuseRunningAction();
+        refuseRunningAction(KRefusal::kStoppedOnWay);
+    } else if (!mActionDone && queue && queue->getActionCount() > 0 && !queue->isRunningRefused()) {
+        ZI50::cvWriteDbg("Warning: the heroine's action at floor %d column %d ended with nothing done and no reason "
+                         "given; it is shown refused",
+                         (int)mLocationGrid.x, (int)mLocationGrid.y);
+        refuseRunningAction(KRefusal::kNothingDone);
     }
+    mActionDone = false;
     mWakeTarget.reset();
-    if (std::shared_ptr<KStageServices> stage = getStage())
+    if (stage)
         stage->olviOnDestiny();
 }
 
@@ -308,8 +317,12 @@ void KOlvi::onDestinyWalk()
     mActionUnderWay = false;
     // A copy: the callback may queue or start another action.
     std::function<void()> arrive = mNotyOnDestiny;
-    if (arrive)
+    if (arrive) {
+        const bool outer = mArriving;
+        mArriving = true;
         arrive();
+        mArriving = outer;
+    }
     if (!mNoAdvance)
         advanceQueue();
     // The standing cart, unless the next action has set her walking already.
@@ -432,7 +445,7 @@ void KOlvi::addActionGoToWalkingCustomer(const std::shared_ptr<KCustomer>& guest
             } else {
                 // The guest is gone: the action ends here, shown not done.
                 ZI50::cvWriteDbg("The sleepwalker the heroine went to wake has left the hotel");
-                self->refuseRunningAction();
+                self->refuseRunningAction(KRefusal::kGuestsGone);
                 self->mNoAdvance = false;
             }
         },
@@ -458,6 +471,7 @@ void KOlvi::wakeUpCustomerSleepWalk(const std::shared_ptr<KCustomer>& guest)
     if (!isNextActionWakeSleepWalker(guest))
         return;
     mActionUnderWay = false;
+    mActionDone = true;
     mWakeTarget.reset();
     actionRemoveWakeSleepWalker(guest);
     KCharacter::stopWalk();
@@ -482,6 +496,6 @@ void KOlvi::checkQueuDeadLock()
     mSleepWalkerTarget.reset();
     mHasSleepWalkerTarget = false;
     mNoAdvance = false;
-    refuseRunningAction();
+    refuseRunningAction(KRefusal::kAwake);
     advanceQueue();
 }

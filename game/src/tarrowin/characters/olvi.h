@@ -116,12 +116,18 @@ public:
     bool isNoAdvance() const { return mNoAdvance; }
     void setNoAdvance(bool noAdvance) { mNoAdvance = noAdvance; }
     // Ends the running action and starts the next one (the stage's queue).
-    // An action ended on the way, before she arrived, shows refused and
-    // says so in the log: a tap never vanishes unseen.
+    // Every action ends carried out or shown refused, never dropped unseen:
+    // one ended on the way, before she arrived, shows refused and says so
+    // in the log; one that ends with nothing done and no refusal of its own
+    // shows refused too (and warns in the log: a path without its reason).
     void advanceQueue();
-    // The running action could not be done: its mark shows refused (the
-    // caller then advances the queue).
-    void refuseRunningAction();
+    // The running action could not be done: its mark shows refused and a
+    // line says why (the caller then advances the queue).
+    void refuseRunningAction(KRefusal why);
+    // The running action did what it was for. Picking up or handing over
+    // an item during an arrival counts without it.
+    void actionDone() override { mActionDone = true; }
+    void refuseAction(KRefusal why) override { refuseRunningAction(why); }
 
     // --- sleepwalking guests ---
     void addActionGoToWalkingCustomer(const std::shared_ptr<KCustomer>& guest);
@@ -141,13 +147,14 @@ public:
     // with the cart, "OneHand"/"TwoHand" by the items in her hands.
     ZI50::str getAnimName(const ZI50::str& base) const;
     void resetAnims();
-    // Refuses: shakes her head, drops the actions that have not started and
-    // ends the running one when the strip ends.
-    // She shakes her head: the queued taps but the running one are dropped,
-    // and a line above her says why.
+    // Refuses: she shakes her head, the running action's tap shows refused
+    // with a line saying why, the taps queued behind it are dropped (each
+    // shown refused, the line saying so), and the running one ends when the
+    // strip ends.
     void playAnimShakeHead(KRefusal why);
     void doneShakeHead();
-    // A screen point just above her head (the refusal's line goes there).
+    // A screen point just above her head (the line of a refusal with no tap
+    // running goes there).
     ZI50::TVec2 overHead() const;
     // "mopping", "mopping1" or "mopping2"; the queue waits for the strip.
     void playAnimMopping(int variant);
@@ -426,6 +433,10 @@ protected:
     // The running action's walk has started and has neither arrived nor
     // been refused: the queue must not go on past it unseen.
     bool mActionUnderWay = false;
+    // The running action did something (actionDone); she is in an arrival
+    // callback now (what she takes or hands over then is the action's doing).
+    bool mActionDone = false;
+    bool mArriving = false;
     // The sleepwalker the running action goes to wake (empty for any other).
     std::weak_ptr<KCustomer> mWakeTarget;
 };

@@ -107,10 +107,14 @@ void KOlvi::playAnimShakeHead(KRefusal why)
     playStrip(getAnimName("shakeHead"));
     mShakingHead = true;
     mNoAdvance = true;
+    // The tap she came for shows refused where it was made, the taps queued
+    // behind it dropped with it, and a line there says why. With nothing
+    // running the line stands over her head.
     std::shared_ptr<KStageServices> stage = getStage();
     if (std::shared_ptr<KActionsQueue> queue = stage ? stage->getActionsQueue() : nullptr)
-        if (queue->removeAllInactiveActions() > 0)
-            queue->showDroppedLine(overHead(), why);
+        if (queue->refuseRunningAndQueued(why) < 0)
+            queue->showRefusalLine(overHead(), why);
+    mActionUnderWay = false;
     clearActionWakeSleepWalker();
 }
 
@@ -134,6 +138,7 @@ void KOlvi::playAnimMopping(int variant)
 {
     playStrip(variant > 0 ? ZI50::str::getFormattedUnsafe("mopping%d", variant) : ZI50::str("mopping"));
     mMopping = true;
+    mActionDone = true;
     mNoAdvance = true;
     if (!mHasCart)
         showAllCarryingItems(false);

@@ -98,16 +98,22 @@ void KOlvi::onRoomDestiny(const std::shared_ptr<KRoom>& room)
         giveLuggage(group);
     } else if (std::shared_ptr<KCustomerGroup> coming = groupOnItsWay(getStage().get(), room)) {
         awaitGroup(coming);
+    } else {
+        // A free room, clean, with nothing she brings for it: the tap says so.
+        ZI50::cvWriteDbg("The heroine finds nothing to do at room %d (state %d)", room->getNumber(), state);
+        refuseRunningAction(KRefusal::kNothingToDo);
     }
-    if (group && isCarryingItem(ITEM_BEVERAGE, -1))
-        checkGiveCup(group);
+    // A drink for guests who can take none now (out, sleepwalking) is the
+    // tap's refusal, unless she did something else here.
+    if (group && isCarryingItem(ITEM_BEVERAGE, -1) && !checkGiveCup(group) && !mActionDone)
+        refuseRunningAction(KRefusal::kAskNothing);
 }
 
 void KOlvi::awaitGroup(const std::shared_ptr<KCustomerGroup>& group)
 {
     if (!isCarryingItem(ITEM_LUGGAGE, group->getRoomNum()) && !isCarryingItem(ITEM_BEVERAGE, -1)) {
         // Nothing to wait with: this tap shows refused, the others stay.
-        refuseRunningAction();
+        refuseRunningAction(KRefusal::kNothingToDo);
         return;
     }
     ZI50::cvWriteDbg("The heroine waits at room %d for its guests", group->getRoomNum());
@@ -133,14 +139,17 @@ void KOlvi::checkAwaitedGroup()
     mNoAdvance = false;
     if (state == kGroupWaitingLuggage) {
         // As if she arrived now; the arrival may hold the queue again.
+        const bool outer = mArriving;
+        mArriving = true;
         onCustomerDestiny(group);
+        mArriving = outer;
     } else if (blocked) {
         ZI50::cvWriteDbg("The heroine stops waiting for the guests of room %d: their way is blocked",
                          group->getRoomNum());
-        refuseRunningAction();
+        refuseRunningAction(KRefusal::kWayBlocked);
     } else {
         ZI50::cvWriteDbg("The heroine stops waiting for the guests of a room: they did not come");
-        refuseRunningAction();
+        refuseRunningAction(group ? KRefusal::kNotComing : KRefusal::kGuestsGone);
     }
     if (!mNoAdvance)
         advanceQueue();

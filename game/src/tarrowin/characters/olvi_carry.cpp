@@ -70,6 +70,9 @@ bool KOlvi::setCarry(item_t kind, int sub, bool idle)
         playAnimShakeHead(KRefusal::kHandsFull);
         return false;
     }
+    // Taken on her arrival: the action's doing.
+    if (mArriving)
+        mActionDone = true;
     auto item = std::make_shared<itemCarrying>();
     item->kind = kind;
     item->subKind = sub;
@@ -134,6 +137,9 @@ bool KOlvi::removeCarryingItem(item_t kind, int sub)
     for (const auto& item : mCarryingItems) {
         if (item->kind == kind && (sub == -1 || item->subKind == sub)) {
             std::shared_ptr<itemCarrying> found = item;
+            // Handed over or thrown away on her arrival: the action's doing.
+            if (mArriving)
+                mActionDone = true;
             setfreeLocCarrying(found->slot);
             removeCarryingItem(found);
             return true;

@@ -85,13 +85,27 @@ void KOlvi::goToCustomer(const std::shared_ptr<KCustomerGroup>& group)
         return;
     std::weak_ptr<KOlvi> weak = selfAs<KOlvi>();
     std::weak_ptr<KCustomerGroup> weakGroup = group;
-    auto arrive = [weak, weakGroup] {
-        std::shared_ptr<KOlvi> self = weak.lock();
-        std::shared_ptr<KCustomerGroup> group = weakGroup.lock();
-        if (self && group)
-            self->onCustomerDestiny(group);
-    };
     std::shared_ptr<KRoom> room = group->getRoom();
+    std::weak_ptr<KRoom> weakRoom = room;
+    auto arrive = [weak, weakGroup, weakRoom] {
+        std::shared_ptr<KOlvi> self = weak.lock();
+        if (!self)
+            return;
+        std::shared_ptr<KRoom> room = weakRoom.lock();
+        if (std::shared_ptr<KCustomerGroup> group = weakGroup.lock()) {
+            self->onCustomerDestiny(group);
+        } else if (room && (room->getRoomState() != KRoom::kStateFree || room->getCurrentCustomer())) {
+            // The guests have gone (checked out by a tap before this one):
+            // the tap on their door is the room's now, cleaned when they
+            // left it to clean.
+            ZI50::cvWriteDbg("The guests of room %d have gone: the tap on their door serves the room",
+                             room->getNumber());
+            self->onRoomDestiny(room);
+        } else {
+            // Lost, their room left free.
+            self->refuseRunningAction(KRefusal::kGuestsGone);
+        }
+    };
     const ZI50::TVec2 stand = room ? standAt(room) : group->getLocationGrid();
     setWalkByClick((int)stand.x, (int)stand.y, arrive, groupMarkPoint(*map, *group), false);
 }
@@ -123,6 +137,8 @@ void KOlvi::onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group)
     std::shared_ptr<KStageServices> stage = getStage();
     bool waterCheck = false;
     if (group->isAffectedByGhost()) {
+        // The ghost goes home: that is done, whatever else she brings.
+        mActionDone = true;
         bool found = false;
         if (stage) {
             for (const auto& other : stage->getActiveCustomers()) {
@@ -140,6 +156,7 @@ void KOlvi::onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group)
         waterCheck = serveAtDoor(group, true);
     } else if (std::shared_ptr<KCustomerGroup> haunted = group->getGhostDisturbingGuest()) {
         endHaunting(group, haunted);
+        mActionDone = true;
     } else {
         const int state = stateOf(group);
         const bool asking = state == kWaitingLuggage || state == kWaitingRequest || state == kWaitingCheckOut ||
@@ -152,7 +169,7 @@ void KOlvi::onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group)
             ZI50::cvWriteDbg("The heroine reached the guests of room %d, who ask nothing now (state %d); the tap "
                              "is shown refused",
                              group->getRoomNum(), state);
-            refuseRunningAction();
+            refuseRunningAction(KRefusal::kAskNothing);
         }
     }
     if (waterCheck && group->getRoom() && group->getRoom()->needCleanWaterJacuzzi())
@@ -175,12 +192,17 @@ bool KOlvi::serveAtDoor(const std::shared_ptr<KCustomerGroup>& group, bool quiet
         return true;
     case kWaitingCheckOut:
         group->animateCheckOut();
+        mActionDone = true;
         return false;
     case kLeaving:
+        // Checked out by an earlier tap: this one cleans the room they left.
         if (group->getRoom() && group->getRoom()->getRoomState() == KRoom::kStateToClean) {
             onRoomDestiny(group->getRoom());
             return false;
         }
+        // Lost, on their way out.
+        if (!quiet)
+            refuseRunningAction(KRefusal::kGuestsGone);
         return true;
     default:
         return true;
@@ -222,14 +244,16 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group, bool quiet
             // A call still in its waiting phase cannot be answered yet: the tap
             // shows refused at its mark, and the door says why.
             if (!group->isWakeUpRinging()) {
-                refuseRunningAction();
+                refuseRunningAction(KRefusal::kCallNotDue);
                 if (room)
                     room->showNotYet(true);
+            } else {
+                // Through the phone's list when it has the call, so that it
+                // goes off the list too.
+                if (!(stage && stage->getWakeUpPhone() && stage->getWakeUpPhone()->wakeUpCustomer(group)))
+                    group->getWakeUpCall();
+                mActionDone = true;
             }
-            else if (stage && stage->getWakeUpPhone())
-                stage->getWakeUpPhone()->wakeUpCustomer(group);
-            else
-                group->getWakeUpCall();
             delivered = true;
         } else if (how == kHandedMopping && isCarryingItem(kind, -1)) {
             mPendingRequest = item;
@@ -275,15 +299,20 @@ bool KOlvi::giveLuggage(const std::shared_ptr<KCustomerGroup>& group)
         group->highlightBuble(false);
         playOnce("audio/sfx/sfx_customer_checkin");
     } else if (!isCarryingItem(ITEM_BEVERAGE, -1)) {
-        playAnimShakeHead(KRefusal::kNoLuggage);
+        // Guests who wait for no luggage (out at the gym, say) ask nothing.
+        playAnimShakeHead(stateOf(group) == kWaitingLuggage ? KRefusal::kNoLuggage : KRefusal::kAskNothing);
     }
     return given > 0;
 }
 
 void KOlvi::takeLuggage(const std::shared_ptr<KCustomerGroup>& group)
 {
-    if (group->getPatience() > 0 && group->mLuggagePosition != -1 &&
-        setCarry(ITEM_LUGGAGE, group->getRoomNum(), true)) {
+    if (group->getPatience() <= 0) {
+        refuseRunningAction(KRefusal::kGuestsGone);
+    } else if (group->mLuggagePosition == -1) {
+        // Taken by a tap before this one.
+        refuseRunningAction(KRefusal::kHasOne);
+    } else if (setCarry(ITEM_LUGGAGE, group->getRoomNum(), true)) {
         group->removeLuggage();
         group->highlightBuble(true);
     }
@@ -331,6 +360,7 @@ ZI50::TVec2 KOlvi::photoOffset(const std::shared_ptr<KRoom>& room) const
 
 void KOlvi::playAnimTakePicture(const std::shared_ptr<KRoom>& room)
 {
+    mActionDone = true;
     mNoAdvance = true;
     mIdleLocked = true;
     mBodySprite->setLocation(mBodySprite->getLocation() + photoOffset(room));

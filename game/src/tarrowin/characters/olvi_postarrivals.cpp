@@ -39,8 +39,15 @@ void KOlvi::onPostDestiny(const std::shared_ptr<KItemPost>& post)
         return;
     const item_t kind = post->getItemType();
     const KRequestKindRow* row = requestKindRow(kind);
-    if (row && row->oneCarried && (!post->activeInput() || isCarryingItem(kind, -1)))
+    // One of these at a time (the mop), and only while its post is lit.
+    if (row && row->oneCarried && isCarryingItem(kind, -1)) {
+        refuseRunningAction(KRefusal::kHasMop);
         return;
+    }
+    if (row && row->oneCarried && !post->activeInput()) {
+        refuseRunningAction(KRefusal::kMopNotNeeded);
+        return;
+    }
     if (!setCarry(kind, 0, true))
         return;
     post->takeItem();
@@ -68,6 +75,7 @@ bool KOlvi::beverageMachine()
         return false;
     }
     mNoAdvance = true;
+    mActionDone = true;
     std::weak_ptr<KOlvi> weak = selfAs<KOlvi>();
     KGameLogic::getInstance()->notify(
         [weak] {

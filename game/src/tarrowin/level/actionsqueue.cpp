@@ -1,11 +1,14 @@
 // KActionsQueue: queueing, advancing and purging the heroine's actions,
 // where their check marks go, and how refused taps show.
-// Depends on actionsqueue.h, toskel/factory.h, toskel/media (sprites, sounds).
+// Depends on actionsqueue.h, toskel/factory.h, toskel/media (sprites, sounds),
+// level/stageservices.h (what a refusal's line keeps clear of).
 #include "tarrowin/level/actionsqueue.h"
+#include "tarrowin/level/stageservices.h"
 #include "cv/dbg.h"
 #include "cv/drawspec.h"
 #include "cv/platform.h"
 #include "cv/stringtable.h"
+#include "cv/texture.h"
 #include "cv/sound.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
@@ -47,6 +50,22 @@ ZI50::str tableText(const char* key, const ZI50::str& p1 = ZI50::str())
     return p1.empty() ? ZI50::str(key) : ZI50::str(key) + " " + p1;
 }
 
+// A refusal's line (the queue's other text sprites are the marks' numbers).
+bool isLine(const ZI50::TSprite& sprite)
+{
+    const auto* text = dynamic_cast<const KGameTextSprite*>(&sprite);
+    return text && text->getText().find("<outline") == 0;
+}
+
+// Half the forbidden sign's size: from its top-left corner to its middle.
+ZI50::TVec2 signHalf()
+{
+    const std::shared_ptr<ZI50::TTexture> sign = ZI50::TTexture::Get(kRefusedSign);
+    if (!sign || sign->GetWidth() == 0)
+        return ZI50::TVec2((float)kScaled(16), (float)kScaled(16));
+    return ZI50::TVec2(sign->GetWidth() / 2.0f, sign->GetHeight() / 2.0f);
+}
+
 void drawFromTopLeft(ZI50::TSprite& sprite)
 {
     sprite.mDrawSpec.mCenter = ZI50::TVec2(0, 0);
@@ -59,7 +78,12 @@ const char* const KActionsQueue::kDroppedLineKey = "ACTIONS_DROPPED";
 
 KActionsQueue::KActionsQueue() {}
 
-KActionsQueue::~KActionsQueue() {}
+KActionsQueue::~KActionsQueue()
+{
+    // The refusals shown over the scene go with the queue.
+    if (mRefusals && mRefusals->GetParent())
+        mRefusals->GetParent()->RemoveChild(mRefusals);
+}
 
 void KActionsQueue::init()
 {
@@ -82,7 +106,8 @@ int KActionsQueue::enqueueAction(std::function<void()> action, ZI50::TVec2 point
         return -1;
     if ((int)mActions.size() >= kMaxActions) {
         ZI50::cvWriteDbg("Actions: a tap is refused, %d are queued", kMaxActions);
-        showRefused(point);
+        showRefusal(point, tableText(refusalKey(KRefusal::kQueueFull)));
+        tellEnd(point, true, KRefusal::kQueueFull, false);
         return -1;
     }
     mActions.push_back(action);
@@ -119,6 +144,7 @@ int KActionsQueue::enqueueAction(std::function<void()> action, ZI50::TVec2 point
             s->Play(false, 0.0f);
 
     if (mActions.size() == 1) {
+        mRunningRefused = false;
         runHook();
         // Copied: the action may change the queue while it runs.
         std::function<void()> first = mActions.front();
@@ -131,6 +157,9 @@ void KActionsQueue::nextAction()
 {
     if (mActions.empty())
         return;
+    ZI50::cvWriteDbg("Actions: tap 1 %s", mRunningRefused ? "ended refused" : "carried out");
+    tellEnd(mCheckSprites.front()->getLocation(), mRunningRefused, mRunningWhy, false);
+    mRunningRefused = false;
     getSprite()->RemoveChild(mNumberSprites.front());
     retireMark(mCheckSprites.front(), mShownAt.empty() ? 0 : mShownAt.front());
     mActions.erase(mActions.begin());
@@ -150,19 +179,50 @@ void KActionsQueue::nextAction()
     runHook();
 }
 
-void KActionsQueue::refuseRunningAction()
+void KActionsQueue::refuseRunningAction(KRefusal why)
 {
-    if (mActions.empty())
+    if (mActions.empty() || mRunningRefused)
         return;
+    mRunningRefused = true;
+    mRunningWhy = why;
     const ZI50::TVec2 at = mCheckSprites.front()->getLocation();
-    ZI50::cvWriteDbg("Actions: the running tap is refused at (%d, %d)", (int)at.x, (int)at.y);
-    showRefused(at);
-    // Its mark goes with the sign's coming, not a moment later.
+    ZI50::cvWriteDbg("Actions: the running tap is refused at (%d, %d): %s", (int)at.x, (int)at.y, refusalKey(why));
+    hideRunningMark();
+    showRefusal(at, tableText(refusalKey(why)));
+}
+
+void KActionsQueue::hideRunningMark()
+{
+    // Its mark gives way to the sign at once, though the action may go on
+    // a moment (her head shake).
+    mCheckSprites.front()->SetVisible(false);
+    mNumberSprites.front()->SetVisible(false);
     if (!mShownAt.empty())
         mShownAt.front() = rootTime() - kMinShownMs;
 }
 
-int KActionsQueue::removeAllInactiveActions()
+int KActionsQueue::refuseRunningAndQueued(KRefusal why)
+{
+    if (mActions.empty())
+        return -1;
+    const int dropped = removeAllInactiveActions(why);
+    if (mRunningRefused) {
+        // Refused already, with its line: the dropped taps get one of their own.
+        if (dropped > 0)
+            showRefusal(mCheckSprites.front()->getLocation(),
+                        tableText(kDroppedLineKey, tableText(refusalKey(why))), false);
+        return dropped;
+    }
+    mRunningRefused = true;
+    mRunningWhy = why;
+    const ZI50::TVec2 at = mCheckSprites.front()->getLocation();
+    ZI50::cvWriteDbg("Actions: the running tap is refused at (%d, %d): %s", (int)at.x, (int)at.y, refusalKey(why));
+    hideRunningMark();
+    showRefusal(at, dropped > 0 ? tableText(kDroppedLineKey, tableText(refusalKey(why))) : tableText(refusalKey(why)));
+    return dropped;
+}
+
+int KActionsQueue::removeAllInactiveActions(KRefusal why)
 {
     if (mActions.empty())
         return 0;
@@ -175,8 +235,10 @@ int KActionsQueue::removeAllInactiveActions()
     }
     if (dropped > 0)
         ZI50::cvWriteDbg("Actions: %d queued taps dropped", dropped);
-    for (size_t i = 1; i < mCheckSprites.size(); ++i)
-        showRefused(mCheckSprites[i]->getLocation(), kDroppedShownMs);
+    for (size_t i = 1; i < mCheckSprites.size(); ++i) {
+        showRefused(mCheckSprites[i]->getLocation(), kDroppedShownMs, refusalSprite());
+        tellEnd(mCheckSprites[i]->getLocation(), true, why, true);
+    }
     mActions.resize(1);
     mCheckSprites.resize(1);
     mNumberSprites.resize(1);
@@ -201,12 +263,10 @@ void KActionsQueue::onUpdate(int)
             dropWaiting(i);
     if (mWanted.empty() || !mWanted[0] || mWanted[0]())
         return;
-    // The heroine is on her way already: she finds nothing there, and the
-    // mark goes now rather than when she arrives.
+    // The heroine is on her way already: she will find nothing there, and
+    // the tap shows refused now rather than when she arrives.
     mWanted[0] = nullptr;
-    mCheckSprites[0]->SetVisible(false);
-    mNumberSprites[0]->SetVisible(false);
-    mShownAt[0] = rootTime() - kMinShownMs;
+    refuseRunningAction(KRefusal::kGuestsGone);
 }
 
 void KActionsQueue::dropWaiting(size_t i)
@@ -214,7 +274,8 @@ void KActionsQueue::dropWaiting(size_t i)
     ZI50::cvWriteDbg("Actions: queued tap %d is no longer wanted; dropped", (int)i + 1);
     getSprite()->RemoveChild(mCheckSprites[i]);
     getSprite()->RemoveChild(mNumberSprites[i]);
-    showRefused(mCheckSprites[i]->getLocation());
+    showRefusal(mCheckSprites[i]->getLocation(), tableText(refusalKey(KRefusal::kGuestsGone)));
+    tellEnd(mCheckSprites[i]->getLocation(), true, KRefusal::kGuestsGone, true);
     mActions.erase(mActions.begin() + (long)i);
     mCheckSprites.erase(mCheckSprites.begin() + (long)i);
     mNumberSprites.erase(mNumberSprites.begin() + (long)i);
@@ -237,13 +298,117 @@ const char* KActionsQueue::refusalKey(KRefusal why)
     case KRefusal::kNoNewspaper: return "REFUSED_NO_NEWSPAPER";
     case KRefusal::kLoungeHasNews: return "REFUSED_LOUNGE_HAS_NEWS";
     case KRefusal::kNoLaundry: return "REFUSED_NO_LAUNDRY";
+    case KRefusal::kNothingToDo: return "REFUSED_NOTHING_TO_DO";
+    case KRefusal::kGuestsGone: return "REFUSED_GUESTS_GONE";
+    case KRefusal::kAskNothing: return "REFUSED_ASK_NOTHING";
+    case KRefusal::kCallNotDue: return "REFUSED_CALL_NOT_DUE";
+    case KRefusal::kNoCall: return "REFUSED_NO_CALL";
+    case KRefusal::kNoRoute: return "REFUSED_NO_ROUTE";
+    case KRefusal::kStoppedOnWay: return "REFUSED_STOPPED_ON_WAY";
+    case KRefusal::kAwake: return "REFUSED_AWAKE";
+    case KRefusal::kNotComing: return "REFUSED_NOT_COMING";
+    case KRefusal::kWayBlocked: return "REFUSED_WAY_BLOCKED";
+    case KRefusal::kQueueFull: return "REFUSED_QUEUE_FULL";
+    case KRefusal::kHasMop: return "REFUSED_HAS_MOP";
+    case KRefusal::kMopNotNeeded: return "REFUSED_MOP_NOT_NEEDED";
+    case KRefusal::kHasOne: return "REFUSED_HAS_ONE";
+    case KRefusal::kMachineRefilling: return "REFUSED_MACHINE_REFILLING";
+    case KRefusal::kRackEmpty: return "REFUSED_RACK_EMPTY";
+    case KRefusal::kRadioPlaying: return "REFUSED_RADIO_PLAYING";
+    case KRefusal::kPowerOn: return "REFUSED_POWER_ON";
+    case KRefusal::kNoAlarm: return "REFUSED_NO_ALARM";
+    case KRefusal::kNothingDone: return "REFUSED_NOTHING_DONE";
     }
     return "REFUSED_HANDS_FULL";
 }
 
-void KActionsQueue::showDroppedLine(ZI50::TVec2 point, KRefusal why)
+void KActionsQueue::showRefusedTap(ZI50::TVec2 point, const KRefusal* why)
 {
-    showLine(point, tableText(kDroppedLineKey, tableText(refusalKey(why))));
+    // The sign is centred where the finger came down.
+    const ZI50::TVec2 at = point - signHalf();
+    if (!why) {
+        ZI50::cvWriteDbg("Actions: a tap on nothing at (%d, %d) is shown refused", (int)point.x, (int)point.y);
+        showRefused(at, kRefusedShownMs, refusalSprite());
+        return;
+    }
+    ZI50::cvWriteDbg("Actions: a tap at (%d, %d) is refused: %s", (int)point.x, (int)point.y, refusalKey(*why));
+    showRefusal(at, tableText(refusalKey(*why)));
+}
+
+void KActionsQueue::showRefusalLine(ZI50::TVec2 point, KRefusal why)
+{
+    if (std::shared_ptr<ZI50::TSprite> line =
+            showLine(point, tableText(refusalKey(why)), refusalSprite(), refusalClear(), kDroppedShownMs, true))
+        dropLinesUnder(*line);
+}
+
+void KActionsQueue::showRefusal(ZI50::TVec2 mark, const ZI50::str& text, bool sign)
+{
+    if (sign)
+        showRefused(mark, kDroppedShownMs, refusalSprite());
+    // Beside the sign (which is among what the line keeps clear of).
+    std::shared_ptr<ZI50::TSprite> line =
+        showLine(mark + signHalf(), text, refusalSprite(), refusalClear(), kDroppedShownMs, true);
+    if (line)
+        dropLinesUnder(*line);
+}
+
+std::vector<ZI50::TRect> KActionsQueue::refusalClear() const
+{
+    std::vector<ZI50::TRect> clear;
+    // The marks and signs up now (a line up now gives way to a new one
+    // over it instead: lines stacked to keep clear of each other would
+    // cover the doors).
+    for (const std::shared_ptr<ZI50::TSprite>& holder : {std::shared_ptr<ZI50::TSprite>(getSprite()), mRefusals})
+        if (holder)
+            for (const auto& child : holder->mChildren)
+                if (child && child != mRefusals && child->IsVisible() && !isLine(*child)) {
+                    const ZI50::TRect r = child->GetScreenRect(0);
+                    if (r.right > r.left && r.bottom > r.top)
+                        clear.push_back(r);
+                }
+    return clear;
+}
+
+std::shared_ptr<ZI50::TSprite> KActionsQueue::refusalSprite()
+{
+    auto stage = std::dynamic_pointer_cast<KStageServices>(getEntityParent());
+    if (!stage)
+        return getSprite();
+    if (!mRefusals)
+        mRefusals = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 0);
+    // Over the whole scene (a blackout's dark would dim them): on the
+    // stage's topmost layer, put there again should the layer have been
+    // made anew.
+    if (!mRefusals->GetParent())
+        stage->addToToppestLayer(mRefusals);
+    return mRefusals->GetParent() ? mRefusals : getSprite();
+}
+
+void KActionsQueue::dropLinesUnder(ZI50::TSprite& line)
+{
+    ZI50::TSprite* holder = line.GetParent();
+    if (!holder)
+        return;
+    const ZI50::TRect box = line.GetScreenRect(0);
+    std::vector<std::shared_ptr<ZI50::TSprite>> under;
+    for (const auto& child : holder->mChildren)
+        if (child && child.get() != &line && isLine(*child) && ZI50::OverlapArea(child->GetScreenRect(0), box) > 0)
+            under.push_back(child);
+    for (const auto& old : under)
+        holder->RemoveChild(old);
+}
+
+void KActionsQueue::tellEnd(ZI50::TVec2 mark, bool refused, KRefusal why, bool dropped)
+{
+    if (!mOnEnd)
+        return;
+    End end;
+    end.mark = mark;
+    end.refused = refused;
+    end.why = why;
+    end.dropped = dropped;
+    mOnEnd(end);
 }
 
 void KActionsQueue::showHeldTap(ZI50::TVec2 point, const char* lineKey, const std::shared_ptr<ZI50::TSprite>& over,
@@ -331,20 +496,64 @@ ZI50::TVec2 KActionsQueue::placeLine(ZI50::TVec2 point, ZI50::TVec2 box, ZI50::T
     return best;
 }
 
+ZI50::TVec2 KActionsQueue::placeNear(ZI50::TVec2 point, ZI50::TVec2 box, ZI50::TVec2 ink,
+                                     const std::function<int64_t(const ZI50::TRect&)>& cover)
+{
+    const auto corner = [&](float centreY) {
+        return ZI50::TVec2(std::clamp(point.x - box.x / 2, 0.0f, (float)kScaled(800) - box.x),
+                           std::clamp(centreY - box.y / 2, 0.0f, (float)kScaled(600) - box.y));
+    };
+    const auto inkAt = [&](ZI50::TVec2 at) {
+        const int left = (int)(at.x + (box.x - ink.x) / 2), top = (int)(at.y + (box.y - ink.y) / 2);
+        return ZI50::TRect(left, top, left + (int)ink.x, top + (int)ink.y);
+    };
+    // Heights two pixels apart, nearest the point first, no farther than a
+    // floor and a half.
+    const int reach = kScaled(150);
+    ZI50::TVec2 best = corner(point.y);
+    int64_t least = -1;
+    for (int step = 0; step <= reach; step += 2)
+        for (int dy : {step, -step}) {
+            if (step == 0 && dy < 0)
+                continue;
+            const ZI50::TVec2 at = corner(point.y + (float)dy);
+            const int64_t area = cover ? cover(inkAt(at)) : 0;
+            if (area == 0)
+                return at;
+            if (least < 0 || area < least)
+                best = at, least = area;
+        }
+    return best;
+}
+
 std::shared_ptr<ZI50::TSprite> KActionsQueue::showLine(ZI50::TVec2 point, const ZI50::str& text,
                                                       const std::shared_ptr<ZI50::TSprite>& parent,
-                                                      const std::vector<ZI50::TRect>& clear, int ms)
+                                                      const std::vector<ZI50::TRect>& clear, int ms, bool near)
 {
-    const int width = kScaled(520), height = kScaled(30), size = kScaled(20);
+    const int height = kScaled(30), size = kScaled(20);
+    // The text's own width, from its length (wide letters at that), and its
+    // height, the font's size: what must keep clear of the rectangles, in
+    // the middle of its box. The box is a little wider (a text near the
+    // screen's edge stays by its point), up to 520 design pixels.
+    const float inkWidth = std::min((float)kScaled(520), (float)text.length_u() * size * 0.55f + kScaled(12));
+    const int width = std::min(kScaled(520), (int)(inkWidth * 1.15f) + kScaled(12));
     auto line = KFactory::createTextSprite(ZI50::str("<outline color='000000' size='1'>") + text + "</outline>",
                                            "fonts/barmeno.mvec", size, ZI50::TURect(0, 0, width, height),
                                            kCentred, ZI50::TColor(1.0f, 0.35f, 0.25f, 1));
     drawFromTopLeft(*line);
-    // The text's own width, from its length (wide letters at that): what
-    // must keep clear of the rectangles, in the middle of its box.
-    const float inkWidth = std::min((float)width, (float)text.length_u() * size * 0.55f + kScaled(12));
-    const ZI50::TVec2 at = placeLine(point, ZI50::TVec2((float)width, (float)height),
-                                     ZI50::TVec2(inkWidth, (float)height), clear);
+    const ZI50::TVec2 boxSize((float)width, (float)height);
+    // Near the point, off what a player reads on the board (the doors,
+    // posts, bubbles and hearts) and off the rectangles given.
+    std::shared_ptr<KStageServices> stage =
+        near ? std::dynamic_pointer_cast<KStageServices>(getEntityParent()) : nullptr;
+    const auto cover = [&](const ZI50::TRect& inked) {
+        int64_t area = stage ? stage->coveredReading(inked, nullptr, nullptr) : 0;
+        for (const ZI50::TRect& r : clear)
+            area += ZI50::OverlapArea(inked, r);
+        return area;
+    };
+    const ZI50::TVec2 at = near ? placeNear(point, boxSize, ZI50::TVec2(inkWidth, (float)size), cover)
+                                : placeLine(point, boxSize, ZI50::TVec2(inkWidth, (float)height), clear);
     line->setLocation(at);
     ZI50::cvWriteDbg("Actions: \"%s\" shown at (%d, %d), %d ms into the level", text, (int)at.x, (int)at.y,
                      rootTime());

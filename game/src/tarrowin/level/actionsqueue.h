@@ -2,21 +2,25 @@
 // something to do becomes one action, carried out one at a time, oldest
 // first; each queued action shows a check mark with its place in the queue
 // (1 for the running one) where the player tapped. The queue holds at most
-// 20 actions: the 21st tap is refused, and shows so with a forbidden sign
-// where it was made, as do the queued taps dropped when the heroine shakes
-// her head (a short line above her says why she refused and that they went)
-// and an action she
-// could not carry out. A mark stays up a moment even when its action ends
-// at once (a tap where the heroine already stands), so that every accepted
-// tap is seen. A tap on something that may go before its turn (a suitcase
-// that leaves with its lost group) says so: once it is gone, its waiting
-// action is dropped and shown refused, and the running one's mark comes off.
+// 20 actions: the 21st tap is refused.
+// Every tap ends carried out or shown refused where it was made: a refusal
+// puts a forbidden sign on the tap's mark and a short red line beside it
+// saying why, kept on the screen and off the doors, posts and bubbles (a
+// player with the sound off sees it all). When she refuses and shakes her
+// head, the taps queued behind are dropped with her refusal, each mark
+// showing the sign, the line saying so. A mark stays up a moment even when
+// its action ends at once (a tap where the heroine already stands), so that
+// every accepted tap is seen. A tap on something that may go before its turn (a suitcase that
+// leaves with its lost group) says so: once it is gone, its action is
+// dropped, or refused when running, and shown refused.
 // It does not know what an action does; the action's work ends when
 // somebody calls nextAction.
-// Main thread only. Depends on toskel/logic/gameentity.h, toskel/media.
+// Main thread only. Depends on toskel/logic/gameentity.h, toskel/media, and
+// on the stage (level/stageservices.h) for what the lines keep clear of.
 #pragma once
 #include "cv/math.h"
 #include "toskel/logic/gameentity.h"
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,8 +31,7 @@ class TSprite;
 }
 class KGameTextSprite;
 
-// Why the heroine refused what she was sent to do; each reason has its own
-// short line.
+// Why a tap was refused; each reason has its own short line.
 enum class KRefusal
 {
     kHandsFull,       // no free hand (or cart place) for what she came for
@@ -41,6 +44,27 @@ enum class KRefusal
     kNoNewspaper,     // at the lounge without a newspaper
     kLoungeHasNews,   // at the lounge, which has its newspaper already
     kNoLaundry,       // at the laundry without a laundry bag
+    kNothingToDo,     // at a room with nothing to do there
+    kGuestsGone,      // the guests tapped have left the hotel
+    kAskNothing,      // the guests ask for nothing now (resting, drinking, out)
+    kCallNotDue,      // a wake-up call still in its waiting phase
+    kNoCall,          // at the wake-up phone with no call ringing
+    kNoRoute,         // no lift reaches the floor tapped
+    kStoppedOnWay,    // her walk was ended before she arrived
+    kAwake,           // the sleepwalker she went to wake is awake or gone
+    kNotComing,       // the guests she waited for did not come
+    kWayBlocked,      // the guests she waited for are blocked on their way
+    kQueueFull,       // 20 taps wait already
+    kHasMop,          // the mop post, while she has the mop
+    kMopNotNeeded,    // the mop post, while nothing needs the mop
+    kHasOne,          // a post of which she carries one already
+    kMachineRefilling,// the ice machine, while it makes new cups
+    kRackEmpty,       // the newspaper rack, while it waits for new papers
+    kRadioPlaying,    // the radio, while it plays already
+    kPowerOn,         // a power switch with no blackout
+    kNoAlarm,         // a fire-alarm switch with no alarm
+    kNothingDone,     // an action that ended with nothing done and no reason
+                      // of its own (a fault of ours: kept apart to be found)
 };
 
 class KActionsQueue : public KGameEntity
@@ -56,7 +80,7 @@ public:
     void init();
     // Queues the action (not empty) with its mark near the screen point. The
     // index of the new action (0 to 19), or -1 when 20 are queued already
-    // (the tap is shown refused).
+    // (the tap is shown refused there, and why).
     // Into an empty queue: the start hook (if any) runs, then the action.
     int enqueueAction(std::function<void()> action, ZI50::TVec2 point);
     // Ends the running action; the next one (if any) starts, then the hook runs.
@@ -64,21 +88,46 @@ public:
     // The action queued last is wanted only while wanted() holds (checked
     // every step).
     void setLastActionWanted(std::function<bool()> wanted);
-    // Drops the waiting actions no longer wanted (shown refused) and takes
-    // the running one's mark off when it is not.
+    // Drops the waiting actions no longer wanted and refuses the running
+    // one when it is not (each shown refused).
     void onUpdate(int dt) override;
     // The running action could not be carried out: its mark gives way to
-    // the forbidden sign at once. The caller then ends it (nextAction).
-    void refuseRunningAction();
+    // the forbidden sign at once, and a line beside it says why. The caller
+    // then ends it (nextAction). Once per action: a second refusal of the
+    // same action changes nothing.
+    void refuseRunningAction(KRefusal why);
+    // The same, and the taps queued behind it are dropped with it (as when
+    // she shakes her head): each mark shows the sign, and the one line says
+    // that they went ("Hands full! Queued taps dropped"). How many were
+    // dropped; -1 with no running action (nothing shown).
+    int refuseRunningAndQueued(KRefusal why);
+    // Whether the running action has been refused.
+    bool isRunningRefused() const { return !mActions.empty() && mRunningRefused; }
     // Drops every queued action but the running one, which is not restarted;
     // the dropped ones are shown refused. How many were dropped.
-    int removeAllInactiveActions();
-    // The short line that says why she refused and that the queued taps
-    // went ("Hands full! Queued taps dropped"), centred on the point (above
-    // the heroine), kept on screen.
-    void showDroppedLine(ZI50::TVec2 point, KRefusal why);
+    // The dropped taps are told (mOnEnd) as refused for why.
+    int removeAllInactiveActions(KRefusal why = KRefusal::kNothingDone);
+    // A tap refused without an action (a post that takes no tap now): the
+    // sign where it was made and the line saying why beside it. With no
+    // reason (nullptr), a tap on nothing: the sign alone, briefly.
+    void showRefusedTap(ZI50::TVec2 point, const KRefusal* why);
+    // The line for a reason alone, over the point (a refusal with no tap of
+    // its own to show it at, such as a head shake with nothing queued).
+    void showRefusalLine(ZI50::TVec2 point, KRefusal why);
     // The string-table key of a reason's words.
     static const char* refusalKey(KRefusal why);
+
+    // How a queued tap ended, for whoever watches the queue (tests, tools):
+    // carried out, or refused (its sign at its mark, a line saying why).
+    struct End {
+        ZI50::TVec2 mark;
+        bool refused = false;
+        KRefusal why = KRefusal::kNothingDone;
+        bool dropped = false;  // a waiting tap dropped before its turn
+    };
+    // Told of every queued tap's end, and of a tap refused because the
+    // queue was full (mark: where it was made).
+    std::function<void(const End&)> mOnEnd;
     // A tap the level did not take (a lesson holds the board): the
     // forbidden sign where it was made and the line of the string-table key
     // near it, both shown as long as a dropped tap's, under the sprite given
@@ -102,11 +151,21 @@ public:
     // keep clear.
     static ZI50::TVec2 placeLine(ZI50::TVec2 point, ZI50::TVec2 box, ZI50::TVec2 ink,
                                  const std::vector<ZI50::TRect>& clear);
+    // Where a refusal's line goes (its box's top-left corner): wholly on the
+    // screen, centred across the point, at the height nearest the point
+    // where its ink covers nothing (cover: how much of an ink rectangle lies
+    // over what must stay in sight), else where it covers least.
+    static ZI50::TVec2 placeNear(ZI50::TVec2 point, ZI50::TVec2 box, ZI50::TVec2 ink,
+                                 const std::function<int64_t(const ZI50::TRect&)>& cover);
     // Where a new mark goes so that it covers no other mark: up to three
     // steps of 30 design pixels sideways (leftwards near the right edge).
     ZI50::TVec2 checkLocation(ZI50::TVec2 point) const;
 
     int getActionCount() const { return (int)mActions.size(); }
+    // Where the refusals' signs and lines hang: over the whole scene (the
+    // stage's topmost layer), or under the queue's own sprite without a
+    // stage.
+    std::shared_ptr<ZI50::TSprite> refusalSprite();
     const std::vector<std::shared_ptr<KGameSprite>>& getCheckSprites() const { return mCheckSprites; }
     const std::vector<std::shared_ptr<KGameTextSprite>>& getNumberSprites() const { return mNumberSprites; }
 
@@ -116,11 +175,12 @@ public:
 
     // A finished action's mark stays up at least this long (ms).
     static constexpr int kMinShownMs = 400;
-    // A refused tap's sign shows this long (ms).
+    // The sign of a tap on nothing shows this long (ms).
     static constexpr int kRefusedShownMs = 800;
-    // The signs of the taps a refusal dropped, and the line saying why,
-    // show this long (ms): a player glancing at the board once a second
-    // still finds the line up on the second look, with time to read it.
+    // A refusal's signs and the line saying why show this long (ms): a
+    // player glancing at the board once a second still finds the line up on
+    // the second look, with time to read it. A tap on nothing shows its sign
+    // for kRefusedShownMs.
     static constexpr int kDroppedShownMs = 3000;
     // The string-table key of that line (the reason is its parameter).
     static const char* const kDroppedLineKey;
@@ -136,11 +196,24 @@ private:
                                                const std::shared_ptr<ZI50::TSprite>& parent = nullptr);
     // A short red line centred on the point (or near it, clear of the
     // rectangles), wholly on the screen, shown for ms (0: until taken off);
-    // the line.
+    // the line. With near, placed by placeNear (clear of what the stage's
+    // board shows a player too), else by placeLine.
     std::shared_ptr<ZI50::TSprite> showLine(ZI50::TVec2 point, const ZI50::str& text,
                                             const std::shared_ptr<ZI50::TSprite>& parent = nullptr,
                                             const std::vector<ZI50::TRect>& clear = {},
-                                            int ms = kDroppedShownMs);
+                                            int ms = kDroppedShownMs, bool near = false);
+    // A refusal's sign at the mark and its line beside it, clear of the
+    // board's doors, the signs and the lines shown.
+    // (Without sign: the line alone, the sign being up already.)
+    void showRefusal(ZI50::TVec2 mark, const ZI50::str& text, bool sign = true);
+    // What a refusal's line keeps clear of besides what the board shows a
+    // player (the stage tells that): the marks and signs the queue shows now.
+    std::vector<ZI50::TRect> refusalClear() const;
+    // The refused running action's mark and number go (the sign shows there).
+    void hideRunningMark();
+    // Takes off the lines shown before that the new line lies over.
+    void dropLinesUnder(ZI50::TSprite& line);
+    void tellEnd(ZI50::TVec2 mark, bool refused, KRefusal why, bool dropped);
     // Takes a finished action's mark off, or leaves it up for what is left
     // of its least time.
     void retireMark(const std::shared_ptr<KGameSprite>& check, int shownAt);
@@ -152,5 +225,8 @@ private:
     std::vector<std::shared_ptr<KGameTextSprite>> mNumberSprites;
     std::vector<int> mShownAt;  // root time each mark came up
     std::vector<std::function<bool()>> mWanted;  // empty: always wanted
+    std::shared_ptr<ZI50::TSprite> mRefusals;    // see refusalSprite
+    bool mRunningRefused = false;                // the running action was refused
+    KRefusal mRunningWhy = KRefusal::kNothingDone;
     std::weak_ptr<ZI50::TSprite> mHeldLine;  // the line of the last held tap
 };

@@ -14,6 +14,7 @@ class KItemPost;
 class KObstacleJar;
 class KRoom;
 enum item_t : int32_t;
+enum class KRefusal;
 
 class KHeroine
 {
@@ -48,6 +49,12 @@ public:
     virtual bool beverageMachine() = 0;
     virtual void onGarbageDestiny() = 0;
     virtual void onJarDestiny(const std::shared_ptr<KObstacleJar>& jar) = 0;
+
+    // --- the running action's end, for what a post does on her arrival ---
+    // It did what it was for (a call answered, the radio wound up).
+    virtual void actionDone() = 0;
+    // It cannot be done: the tap shows refused, saying why.
+    virtual void refuseAction(KRefusal why) = 0;
 
     // --- the radio's talk ---
     virtual void startTalkMusic() = 0;

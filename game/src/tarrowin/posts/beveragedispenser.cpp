@@ -1,9 +1,10 @@
 // KBeverageDispenser: set-up, taking a cup and the refill.
-// Depends on beveragedispenser.h, postcommon.h, board/map.h, level/stageservices.h,
+// Depends on beveragedispenser.h, postcommon.h, board/map.h, level/stageservices.h, level/actionsqueue.h (refusals),
 // level/heroine.h, toskel (factory, sprites).
 #include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/level/heroine.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/posts/postcommon.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
@@ -41,6 +42,11 @@ void KBeverageDispenser::init()
         mHighLightSp->setLocation(mHighLightSp->getLocation() + kUnits(-1, 0));
 }
 
+KRefusal KBeverageDispenser::idleRefusal() const
+{
+    return KRefusal::kMachineRefilling;
+}
+
 std::function<void()> KBeverageDispenser::getOnDestiy()
 {
     std::weak_ptr<KBeverageDispenser> weak = mSelf;
@@ -68,6 +74,9 @@ void KBeverageDispenser::takeCup()
                 machine->restoreCups();
         });
         highlight(false);
+    } else if (mState != kReady) {
+        // Emptied by a tap before this one.
+        olvi->refuseAction(KRefusal::kMachineRefilling);
     }
     olvi->changeCartDirection(false);
 }

@@ -25,6 +25,7 @@ public:
     void draw() override { KGameEntity::draw(); }
     // Taps only while ready.
     bool activeInput() override { return mState == kReady; }
+    KRefusal idleRefusal() const override;
     std::function<void()> getOnDestiy() override;
     // The heroine stands 5 units (six columns) right of the machine.
     // Makes the machine animation for the wall again; it replaces the one

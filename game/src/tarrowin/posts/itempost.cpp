@@ -1,11 +1,12 @@
 // KItemPost: construction, the picture under the main sprite and its place
 // on the board or from the scripts, taps and hover, the heroine's walk to
 // the post and the highlight's pulse.
-// Depends on itempost.h, level/stageservices.h, board/map.h, level/heroine.h,
+// Depends on itempost.h, level/stageservices.h, level/actionsqueue.h (refusals), board/map.h, level/heroine.h,
 // effects/spriteeffects.h, toskel (factory, cursor, Lua state).
 #include "tarrowin/posts/itempost.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/level/heroine.h"
 #include "tarrowin/effects/spriteeffects.h"
 #include "tarrowin/level/stageservices.h"
@@ -223,6 +224,20 @@ bool KItemPost::onMouseMove(int x, int y)
         return false;
     KGameCursor::ChangeCursor(kPostHandCursor);
     return true;
+}
+
+bool KItemPost::refusesTap(int x, int y, KRefusal* why)
+{
+    if (!isOverMouse(x, y) || activeInput())
+        return false;
+    if (why)
+        *why = idleRefusal();
+    return true;
+}
+
+KRefusal KItemPost::idleRefusal() const
+{
+    return KRefusal::kNothingToDo;
 }
 
 void KItemPost::onClick()

@@ -23,6 +23,7 @@
 class KGameSprite;
 class KMap;
 class KStageServices;
+enum class KRefusal;
 
 // Shows the picture under the entity's sprite, placed at the board point of
 // the location plus the offset in design pixels; a missing picture is left
@@ -95,6 +96,13 @@ public:
     // it in the post's place (the stage calls it before it bakes the post).
     void rememberPicture();
     virtual bool isOverMouse(int x, int y) { return hitTestTouchArea(x, y); }
+    // A press on the post while it takes no tap (it goes on to what lies
+    // below, and at last to the board's background, which shows it refused
+    // where it was made): why (true). False off the post, or while it takes
+    // taps.
+    virtual bool refusesTap(int x, int y, KRefusal* why);
+    // Why the post takes no tap now (activeInput false).
+    virtual KRefusal idleRefusal() const;
     // Queues the heroine's walk to the post with the arrival callback, the
     // action's marker at the post's picture.
     virtual void onClick();

@@ -1,8 +1,9 @@
 // KMopPost: set-up, lending and taking back the mop, the upgrade pictures.
-// Depends on moppost.h, postcommon.h, level/stageservices.h, level/heroine.h,
+// Depends on moppost.h, postcommon.h, level/stageservices.h, level/actionsqueue.h (refusals), level/heroine.h,
 // toskel (factory, sprites).
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/level/heroine.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/posts/postcommon.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
@@ -55,6 +56,12 @@ bool KMopPost::activeHighLight()
 {
     std::shared_ptr<KHeroine> olvi = heroine();
     return !olvi || !olvi->isCarryingItem(ITEM_MOP, -1);
+}
+
+KRefusal KMopPost::idleRefusal() const
+{
+    std::shared_ptr<KHeroine> olvi = heroine();
+    return olvi && olvi->isCarryingItem(ITEM_MOP, -1) ? KRefusal::kHasMop : KRefusal::kMopNotNeeded;
 }
 
 std::function<void()> KMopPost::getOnDestiy()

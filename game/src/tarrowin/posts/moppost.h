@@ -18,6 +18,8 @@ public:
     bool activeInput() override { return mHighLighted; }
     // Not while the heroine carries the mop.
     bool activeHighLight() override;
+    // Unlit: she has the mop already, or nothing needs it.
+    KRefusal idleRefusal() const override;
     // Bring the mop back when she has it, else fetch it.
     std::function<void()> getOnDestiy() override;
     // The heroine took the mop.

@@ -1,9 +1,10 @@
 // KNewspaperPost: set-up, taking the paper and the refill.
-// Depends on newspaperpost.h, postcommon.h, board/map.h, level/stageservices.h,
+// Depends on newspaperpost.h, postcommon.h, board/map.h, level/stageservices.h, level/actionsqueue.h (refusals),
 // level/heroine.h, toskel (factory, sprites, logic).
 #include "tarrowin/posts/newspaperpost.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/level/heroine.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/posts/postcommon.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
@@ -45,10 +46,14 @@ std::function<void()> KNewspaperPost::getOnDestiy()
 
 void KNewspaperPost::takePaper()
 {
-    if (mEmpty == 1)
-        return;
     std::shared_ptr<KStageServices> stage = getStage();
     std::shared_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
+    if (mEmpty == 1) {
+        // Taken by a tap before this one; new papers come later.
+        if (olvi)
+            olvi->refuseAction(KRefusal::kRackEmpty);
+        return;
+    }
     if (!olvi || !olvi->setCarry(ITEM_NEWSPAPER, 0, true))
         return;
     mMainSprite->SetTexture(mEmptyPicture->GetTexture());

@@ -11,8 +11,8 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/level/heroine.h"
 #include "tarrowin/guests/customergroup.h"
-#include "tarrowin/posts/postcommon.h"
 #include "tarrowin/level/actionsqueue.h"
+#include "tarrowin/posts/postcommon.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gameaudio.h"
@@ -114,8 +114,12 @@ std::function<void()> KRadio::getOnDestiy()
 
 void KRadio::startTurnOn()
 {
-    if (mState != kReady)
+    if (mState != kReady) {
+        // Wound up by a tap before this one, or resting after its tune.
+        if (std::shared_ptr<KHeroine> olvi = heroine())
+            olvi->refuseAction(KRefusal::kRadioPlaying);
         return;
+    }
     mState = kWindingUp;
     mWindUpElapsed = 0;
     std::shared_ptr<KStageServices> stage = getStage();
@@ -128,8 +132,10 @@ void KRadio::startTurnOn()
     }
     mClock->SetVisible(true);
     highlight(false);
-    if (std::shared_ptr<KHeroine> olvi = heroine())
+    if (std::shared_ptr<KHeroine> olvi = heroine()) {
+        olvi->actionDone();
         olvi->startTalkMusic();
+    }
 }
 
 void KRadio::onUpdate(int dt)

@@ -1,11 +1,12 @@
 // KSwitchPost: set-up, the two disasters, their timers and the staff member.
-// Depends on switchpost.h, postcommon.h, board/map.h, level/stageservices.h,
+// Depends on switchpost.h, postcommon.h, board/map.h, level/stageservices.h, level/actionsqueue.h (refusals),
 // characters/torvek.h, toskel (factory, sprites, logic, audio).
 #include "tarrowin/posts/switchpost.h"
 #include "cv/drawspec.h"
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/torvek.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/posts/postcommon.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
@@ -224,6 +225,15 @@ bool KSwitchPost::isOverMouse(int x, int y)
     if (!mSwitchedOn)
         return false;
     return kSpriteHit(mMainSprite, x, y) || kSpriteHit(mStaffFace, x, y);
+}
+
+bool KSwitchPost::refusesTap(int x, int y, KRefusal* why)
+{
+    if (mSwitchedOn || !kSpriteHit(mMainSprite, x, y))
+        return false;
+    if (why)
+        *why = mItemType == ITEM_SWITCH_BLACKOUT ? KRefusal::kPowerOn : KRefusal::kNoAlarm;
+    return true;
 }
 
 bool KSwitchPost::isOverFace(int x, int y) const

@@ -49,6 +49,8 @@ public:
     ZI50::TRect standFrame() const override;
     // Only while on: the switch or the staff face.
     bool isOverMouse(int x, int y) override;
+    // An idle switch, tapped: nothing to turn off there.
+    bool refusesTap(int x, int y, KRefusal* why) override;
     // Only while on: the staff face.
     bool isOverFace(int x, int y) const;
     // Sends the staff member, or calls him when he is busy.

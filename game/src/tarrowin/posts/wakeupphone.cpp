@@ -1,8 +1,13 @@
-// KWakeUpPhone: set-up, the list of ringing groups and answering a call.
+// KWakeUpPhone: set-up, the list of ringing groups and answering a call
+// (or, with none ringing, the heroine's tap shown refused).
 // Depends on wakeupphone.h, postcommon.h, guests/customergroup.h,
+// level/heroine.h, level/stageservices.h, level/actionsqueue.h,
 // toskel (factory, sprites).
 #include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/level/actionsqueue.h"
+#include "tarrowin/level/heroine.h"
+#include "tarrowin/level/stageservices.h"
 #include "tarrowin/posts/postcommon.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
@@ -24,8 +29,18 @@ std::function<void()> KWakeUpPhone::getOnDestiy()
 {
     std::weak_ptr<KWakeUpPhone> weak = mSelf;
     return [weak] {
-        if (std::shared_ptr<KWakeUpPhone> phone = weak.lock())
-            phone->wakeUpCustomer(nullptr);
+        std::shared_ptr<KWakeUpPhone> phone = weak.lock();
+        if (!phone)
+            return;
+        std::shared_ptr<KStageServices> stage = phone->getStage();
+        std::shared_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
+        if (!olvi)
+            return;
+        // A call answered from the phone, or none ringing to answer.
+        if (phone->wakeUpCustomer(nullptr))
+            olvi->actionDone();
+        else
+            olvi->refuseAction(KRefusal::kNoCall);
     };
 }
 
@@ -47,7 +62,7 @@ void KWakeUpPhone::removeCustomer(const std::shared_ptr<KCustomerGroup>& group)
         highlight(false);
 }
 
-void KWakeUpPhone::wakeUpCustomer(const std::shared_ptr<KCustomerGroup>& group)
+bool KWakeUpPhone::wakeUpCustomer(const std::shared_ptr<KCustomerGroup>& group)
 {
     for (auto it = mWaitingGroups.begin(); it != mWaitingGroups.end(); ++it) {
         // Groups gone stay listed until they are removed.
@@ -58,7 +73,8 @@ void KWakeUpPhone::wakeUpCustomer(const std::shared_ptr<KCustomerGroup>& group)
             mWaitingGroups.erase(it);
             if (mWaitingGroups.empty())
                 highlight(false);
-            return;
+            return true;
         }
     }
+    return false;
 }

@@ -23,8 +23,8 @@ public:
     // A group leaves: its first entry goes.
     void removeCustomer(const std::shared_ptr<KCustomerGroup>& group);
     // Answers one call: the given group's, or with an empty pointer the
-    // oldest listed group whose call still rings.
-    void wakeUpCustomer(const std::shared_ptr<KCustomerGroup>& group);
+    // oldest listed group whose call still rings. Whether one was answered.
+    bool wakeUpCustomer(const std::shared_ptr<KCustomerGroup>& group);
     size_t getWaitingCount() const { return mWaitingGroups.size(); }
 
 protected:

@@ -1,6 +1,11 @@
-// KBackground: the refusal click of an empty tap and the arrow pointer.
-// Depends on background.h, cv/windowmanager.h, toskel/factory.h.
+// KBackground: the refusal of a tap nothing took (its click, and its sign
+// where it was made) and the arrow pointer.
+// Depends on background.h, cv/windowmanager.h, toskel/factory.h,
+// level/actionsqueue.h, level/stageservices.h, posts/itempost.h.
 #include "tarrowin/stage/background.h"
+#include "tarrowin/level/actionsqueue.h"
+#include "tarrowin/level/stageservices.h"
+#include "tarrowin/posts/itempost.h"
 #include "cv/dbg.h"
 #include "cv/sound.h"
 #include "cv/modalwindow.h"
@@ -8,16 +13,20 @@
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/factory.h"
 #include "toskel/media/gameaudio.h"
+#include "toskel/media/gamesprite.h"
 
 namespace {
 const char* const kNegativeClick = "audio/sfx/ui_click_negative";
 const int kCursorArrow = 0;
 // The pause button takes its taps even while disabled; the others only
-// while enabled.
+// while enabled. The level scripts name the lesson's Skip button
+// "btSkipTutorial" and the endless shift's shop button "upgradesbtn": a tap
+// on them is theirs too, not a tap on nothing.
 const struct {
     const char* name;
     bool whenDisabled;
-} kHudButtons[] = {{"pause", true}, {"upgrades", false}, {"btNextTutorial", false}, {"skip", false}};
+} kHudButtons[] = {{"pause", true},           {"upgrades", false},       {"btNextTutorial", false},
+                   {"skip", false},           {"btSkipTutorial", false}, {"upgradesbtn", false}};
 } // namespace
 
 KBackground::KBackground() {}
@@ -41,14 +50,38 @@ bool KBackground::isOnHudButton(int x, int y)
     return false;
 }
 
+bool KBackground::refusedAt(const KGameEntity& entity, int x, int y, KRefusal* why)
+{
+    for (const std::shared_ptr<KGameEntity>& child : entity.getChildren()) {
+        if (!child)
+            continue;
+        auto post = std::dynamic_pointer_cast<KItemPost>(child);
+        if (post && post->getSprite() && post->getSprite()->IsShownOnScreen() && post->refusesTap(x, y, why))
+            return true;
+        if (refusedAt(*child, x, y, why))
+            return true;
+    }
+    return false;
+}
+
 bool KBackground::onMouseDown(int x, int y)
 {
     if (isOnHudButton(x, y))
         return false;
-    ZI50::cvWriteDbg("Tap at (%d, %d) on nothing: negative click", x, y);
+    // A post that takes no tap now says why; elsewhere nothing is there.
+    std::shared_ptr<KGameEntity> stage = getEntityParent();
+    KRefusal why = KRefusal::kNothingToDo;
+    const bool post = stage && refusedAt(*stage, x, y, &why);
+    ZI50::cvWriteDbg("Tap at (%d, %d) on %s: negative click", x, y, post ? "a post that takes no tap now" : "nothing");
     std::shared_ptr<KGameAssetSound> click = KFactory::createSound(kNegativeClick);
     if (std::shared_ptr<ZI50::TSound> sound = click ? click->getSound() : nullptr)
         sound->Play(false, 0.0f);
+    // Seen as well as heard, where it was made (none once the level is over:
+    // its dialogs take the taps then).
+    auto services = std::dynamic_pointer_cast<KStageServices>(stage);
+    std::shared_ptr<KActionsQueue> queue = services ? services->getActionsQueue() : nullptr;
+    if (queue && !services->isLevelDone())
+        queue->showRefusedTap(ZI50::TVec2((float)x, (float)y), post ? &why : nullptr);
     return false;
 }
 
