@@ -364,8 +364,8 @@ TEST(AutoplayWakeUpCall, EveryCallOfAGroupWaitsCalmRingsInItsBurstAndDrainsInSig
             ASSERT_TRUE(until([&] { return queue->getActionCount() == 0; }, 10000));
             ASSERT_TRUE(CallWaits(*group)) << "her walk took longer than the call's wait";
             int signs = 0;
-            for (const auto& child : queue->getSprite()->mChildren)
-                if (child->GetTexture() == ZI50::TTexture::Get("hotel/misc/forbiddensign")) {
+            for (const auto& child : queue->refusalSprite()->mChildren)
+                if (child->IsVisible() && child->GetTexture() == ZI50::TTexture::Get("hotel/misc/forbiddensign")) {
                     ++signs;
                     // Its top-left corner at the tap's mark, on the door's
                     // right half.
