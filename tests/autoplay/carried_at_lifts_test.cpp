@@ -65,23 +65,28 @@ void checkRide(const KStage& stage, const KOlvi& olvi, const std::string& where,
     std::vector<std::shared_ptr<ZI50::TSprite>> hers = {olvi.getAnim()};
     for (const auto& item : olvi.getCarryingItems())
         hers.push_back(item->sprite);
+    // Read round the cabin only, far wider than anything she holds.
+    const ZI50::TRect inside = ridden->cabinInsideBox();
+    const int margin = 150;
+    const ZI50::TRect around(std::max(0, inside.left - margin), std::max(0, inside.top - margin),
+                             std::min(1024, inside.right + margin), std::min(768, inside.bottom + margin));
     const auto shot = [&](float alpha) {
         for (const auto& s : hers)
             s->mDrawSpec.mAlpha = alpha;
         ZI50::rendertest::BeginFrame(0xFF000000u);
         ridden->draw();
         ZI50::rendertest::EndFrame();
-        return ZI50::rendertest::ScreenRect(0, 0, 1024, 768);
+        return ZI50::rendertest::ScreenRect(around.left, around.top, around.right, around.bottom);
     };
     const std::vector<uint32_t> without = shot(0.0f);
     const std::vector<uint32_t> with = shot(1.0f);
+    const int w = around.Width();
     int x0 = 1024, y0 = 768, x1 = 0, y1 = 0;
     for (size_t i = 0; i < with.size(); ++i)
         if (ZI50::rendertest::ColourDistance(with[i], without[i]) > 24) {
-            const int x = (int)(i % 1024), y = (int)(i / 1024);
+            const int x = around.left + (int)(i % (size_t)w), y = around.top + (int)(i / (size_t)w);
             x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
         }
-    const ZI50::TRect inside = ridden->cabinInsideBox();
     if (x1 > x0 && (x0 < inside.left - 2 || x1 > inside.right + 2 || y0 < inside.top - 2 || y1 > inside.bottom + 2))
         faults->insert(where + ": riding, she and what she holds are drawn at " +
                        screenrects::describe(ZI50::TRect(x0, y0, x1, y1)) + ", out of the cabin at " +

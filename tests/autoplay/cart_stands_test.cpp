@@ -24,6 +24,7 @@
 //   frame of its sheet) shows apart from it.
 #include "autoplay_world.h"
 #include "busystage.h"
+#include "cv/animatedtexture.h"
 #include "render_gl.h"
 #include "screenrects.h"
 #include "tarrowin/board/elevator.h"
@@ -51,8 +52,11 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace cartstands {
@@ -224,11 +228,7 @@ std::string ridesInTheCabin(const KOlvi& olvi, const std::shared_ptr<KElevator>&
     const ZI50::TRect box = drawnBox(all, without({cart}));
     if (box.IsEmpty())
         return "while she rides, the cart is not drawn";
-    const bool shown = cart->IsVisible();
-    cart->SetVisible(true);
-    const ZI50::TRect own =
-        drawnBox(render([&] { cart->Draw(ZI50::TDrawSpec(), -1); }, 0xFF000000u), render([] {}, 0xFF000000u));
-    cart->SetVisible(shown);
+    const ZI50::TRect own = cart->GetScreenRect(-1);
     // The shaft's frames, drawn over the cabin, may hide a side of it.
     const float feet = olvi.rideFeet().x, half = own.Width() / 2.0f;
     if (box.left < feet - half - 2 || box.right > feet + half + 2)
@@ -370,11 +370,38 @@ public:
         return "";
     }
 
+    // The columns a sprite's picture draws in now (aim::InkOf), each frame's
+    // pixels read once: her body is looked at every step.
+    aim::Frame inkNow(const std::shared_ptr<ZI50::TSprite>& sprite) const
+    {
+        aim::Frame f = aim::PictureOf(sprite);
+        const std::shared_ptr<ZI50::TTexture> texture = f.empty() ? nullptr : sprite->GetTexture();
+        const auto anim = std::dynamic_pointer_cast<ZI50::TAnimatedTexture>(texture);
+        if (!anim)
+            return aim::InkOf(sprite);
+        const bool flipped = (sprite->mDrawSpec.mFlags & ZI50::TDrawSpec::kFlipHorizontal) != 0;
+        const int w = f.x1 - f.x0;
+        const ZI50::TRect area = anim->GetFrameRect(anim->GetCurrentFrame());
+        const auto key = std::make_tuple((const void*)texture.get(), area.left, area.top);
+        auto found = mInk.find(key);
+        if (found == mInk.end()) {
+            // Kept as the unmirrored picture's columns.
+            const aim::Frame ink = aim::InkOf(sprite);
+            const int a = ink.x0 - f.x0, b = ink.x1 - f.x0;
+            found = mInk.emplace(key, flipped ? std::make_pair(w - b, w - a) : std::make_pair(a, b)).first;
+        }
+        const int a = found->second.first, b = found->second.second;
+        const int x0 = f.x0;
+        f.x0 = x0 + (flipped ? w - b : a);
+        f.x1 = x0 + (flipped ? w - a : b);
+        return f;
+    }
+
     // Her drawn box, not riding: her body's picture (the columns it draws in)
     // and what she holds in her hands, where she is drawn.
     ZI50::TRect herBox() const
     {
-        aim::Frame f = aim::InkOf(mOlvi.getAnim());
+        aim::Frame f = inkNow(mOlvi.getAnim());
         f.y0 = aim::PictureOf(mOlvi.getAnim()).y0;
         for (const auto& item : mOlvi.getCarryingItems())
             if (item->sprite && item->sprite->IsShownOnScreen() && item->sprite->GetParent() == mOlvi.getSprite().get())
@@ -389,6 +416,7 @@ private:
     std::vector<Shaft> mShafts;
     int mLeft[4] = {0, 0, 0, 0}, mRight[4] = {1024, 1024, 1024, 1024};
     int mHudTop = 768;
+    mutable std::map<std::tuple<const void*, int, int>, std::pair<int, int>> mInk;
 };
 
 // Where she and the cart are drawn at this step, not riding: "" when both

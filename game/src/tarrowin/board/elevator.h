@@ -223,6 +223,9 @@ protected:
     // from its pixels the first time the shaft's band is asked; -1 not yet
     // read, -2 unreadable.
     mutable ZI50::TPoint mFrameInk{-1, -1};
+    // The shaft's band once known (empty until then; placing the lift
+    // forgets it).
+    mutable ZI50::TRect mShaftBand;
     std::map<const KGameAnimatedSprite*, RiderLoad> mRiderLoads;
     float mMaxSpeed;
     float mIdleSpeed;

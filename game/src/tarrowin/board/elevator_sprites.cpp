@@ -199,6 +199,7 @@ void KElevator::setElevator()
 
 void KElevator::setPosition(const ZI50::TVec2& lobbyPosition)
 {
+    mShaftBand = ZI50::TRect();
     const int v = venueIndex(getVenue());
     const int a = angleIndex(mAngle);
     const int k = mAngle == ANGLE_HORIZONTAL ? kScaled(1) : kScaled(11);
@@ -271,6 +272,9 @@ ZI50::TRect KElevator::cabinInsideBox() const
 
 ZI50::TRect KElevator::shaftBand() const
 {
+    // It stays where the lift was placed (asked at every step: kept).
+    if (!mShaftBand.IsEmpty())
+        return mShaftBand;
     // The cabin runs in the shaft: its inside picture where the shaft is (the
     // drawing may move the cabin onto the screen; the shaft stays).
     const ZI50::TRect inside = insideWhereDrawn();
@@ -299,6 +303,8 @@ ZI50::TRect KElevator::shaftBand() const
         band.left = std::min(inside.left, drawn.left + (int)std::floor((float)first * scale));
         band.right = std::max(inside.right, drawn.left + (int)std::ceil((float)(last + 1) * scale));
     }
+    if (texture)
+        mShaftBand = band;
     return band;
 }
 
