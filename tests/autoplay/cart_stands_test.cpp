@@ -4,12 +4,15 @@
 // lifts on sloping walls that those do not reach (the manor's west wing,
 // level 44; the Regent's rising run, level 25). Door after door, a tap at
 // the middle of the door's picture sends her there, walking and riding as
-// play does:
+// play does; then, on the whole levels, a tap on each post she stops at by
+// a lift's shaft or the screen's edge:
 // - at every step she and the cart stand on her floor's corridor: what is
 //   drawn of her (her body, what she holds) and of the cart lies on the
-//   screen, within the corridor's ends and between its floor and ceiling,
-//   and off every lift's shaft, but where she walks past one along her
-//   corridor (never waiting for a lift, stepping out of one or standing);
+//   screen, within the corridor's ends and between its floor and ceiling
+//   (where the screen shows less of the top floor than she is tall, she
+//   stands as low as keeps her head on it), and off every lift's shaft, but
+//   where she walks past one along her corridor (never waiting for a lift,
+//   stepping out of one or standing);
 // - at every step the cart stands beside her at one of its six placements
 //   (its point and picture those of the placement for where she is drawn,
 //   moved along the floor as far as it must to stand on it);
@@ -37,6 +40,7 @@
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
 #include "tarrowin/posts/fruitpost.h"
+#include "tarrowin/posts/itempost.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/posts/newspaperpost.h"
 #include "tarrowin/posts/pillowpost.h"
@@ -49,6 +53,7 @@
 #include "toskel/media/multianimsprite.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -344,21 +349,32 @@ public:
 
     // What is wrong with a box drawn for her or the cart on her floor ("" when
     // nothing): off the screen, out of the corridor, over a shaft.
-    std::string misplaced(const ZI50::TRect& box, int floor, bool walking) const
+    std::string misplaced(const ZI50::TRect& box, int floor, bool walking, bool her = false) const
     {
         if (box.IsEmpty())
             return "";
         const int slack = 2;
         if (box.left < -slack || box.top < -slack || box.right > 1024 + slack || box.bottom > 768 + slack)
             return "off the screen";
-        const float mid = (box.left + box.right) / 2.0f;
         if (box.left < mLeft[floor] - slack || box.right > mRight[floor] + slack)
             return "past floor " + std::to_string(floor) + "'s walls at x " + std::to_string(mLeft[floor]) + " and " +
                    std::to_string(mRight[floor]);
-        if (box.top < top(floor, mid) - slack || box.bottom > bottom(floor, mid) + slack)
-            return "above or below floor " + std::to_string(floor) + "'s corridor (y " +
-                   std::to_string((int)top(floor, mid)) + " to " + std::to_string((int)bottom(floor, mid)) + ")";
+        // On a slope the box's lower end meets the floor's lower end.
+        const float ceiling = std::min(top(floor, (float)box.left), top(floor, (float)box.right));
+        float ground = std::max(bottom(floor, (float)box.left), bottom(floor, (float)box.right));
+        // Where the screen shows less of the top floor than she is tall, she
+        // stands as low as keeps her head on it.
+        if (her)
+            ground = std::max(ground, (float)box.Height());
+        if (box.top < ceiling - slack || box.bottom > ground + slack)
+            return "above or below floor " + std::to_string(floor) + "'s corridor (y " + std::to_string((int)ceiling) +
+                   " to " + std::to_string((int)ground) + ")";
         for (const Shaft& s : mShafts) {
+            // One that stops above or below her floor stands outside her
+            // corridor (the check above).
+            if (floor > *std::max_element(s.floors.begin(), s.floors.end()) ||
+                floor < *std::min_element(s.floors.begin(), s.floors.end()))
+                continue;
             if (!overlap(box, ZI50::TRect(s.left + slack, s.top, s.right - slack, s.bottom)))
                 continue;
             const int room = 40;
@@ -370,31 +386,64 @@ public:
         return "";
     }
 
-    // The columns a sprite's picture draws in now (aim::InkOf), each frame's
-    // pixels read once: her body is looked at every step.
+    // What a sprite's picture draws now: its picture's box less its clear
+    // margins, each frame's pixels read once: her body
+    // is looked at every step.
     aim::Frame inkNow(const std::shared_ptr<ZI50::TSprite>& sprite) const
     {
         aim::Frame f = aim::PictureOf(sprite);
         const std::shared_ptr<ZI50::TTexture> texture = f.empty() ? nullptr : sprite->GetTexture();
         const auto anim = std::dynamic_pointer_cast<ZI50::TAnimatedTexture>(texture);
         if (!anim)
-            return aim::InkOf(sprite);
-        const bool flipped = (sprite->mDrawSpec.mFlags & ZI50::TDrawSpec::kFlipHorizontal) != 0;
-        const int w = f.x1 - f.x0;
+            return f;
         const ZI50::TRect area = anim->GetFrameRect(anim->GetCurrentFrame());
         const auto key = std::make_tuple((const void*)texture.get(), area.left, area.top);
         auto found = mInk.find(key);
         if (found == mInk.end()) {
-            // Kept as the unmirrored picture's columns.
-            const aim::Frame ink = aim::InkOf(sprite);
-            const int a = ink.x0 - f.x0, b = ink.x1 - f.x0;
-            found = mInk.emplace(key, flipped ? std::make_pair(w - b, w - a) : std::make_pair(a, b)).first;
+            ZI50::TRect ink(area.Width(), area.Height(), -1, -1);
+            ZI50::TColor32* px = nullptr;
+            uint32_t pitch = 0;
+            if (texture->Lock(&px, &pitch, ZI50::TTexture::kLockReadOnly)) {
+                for (int y = area.top; y < area.bottom; ++y)
+                    for (int x = area.left; x < area.right; ++x)
+                        if (px[(size_t)y * pitch + (size_t)x].Alpha() > 0) {
+                            ink.left = std::min(ink.left, x - area.left);
+                            ink.right = std::max(ink.right, x - area.left + 1);
+                            ink.top = std::min(ink.top, y - area.top);
+                            ink.bottom = std::max(ink.bottom, y - area.top + 1);
+                        }
+                texture->Unlock();
+            }
+            if (ink.right < 0)
+                ink = ZI50::TRect(0, 0, area.Width(), area.Height());
+            found = mInk.emplace(key, ink).first;
         }
-        const int a = found->second.first, b = found->second.second;
+        // The picture's own pixels; mirrored, its columns the other way.
+        const ZI50::TRect& ink = found->second;
+        const int w = area.Width();
+        const bool flipped = (sprite->mDrawSpec.mFlags & ZI50::TDrawSpec::kFlipHorizontal) != 0;
+        const float scale = w > 0 ? (float)(f.x1 - f.x0) / (float)w : 1.0f;
+        const int a = flipped ? w - ink.right : ink.left, b = flipped ? w - ink.left : ink.right;
         const int x0 = f.x0;
-        f.x0 = x0 + (flipped ? w - b : a);
-        f.x1 = x0 + (flipped ? w - a : b);
+        f.x0 = x0 + (int)std::floor((float)a * scale);
+        f.x1 = x0 + (int)std::ceil((float)b * scale);
+        const int y0 = f.y0;
+        f.y0 = y0 + (int)std::floor((float)ink.top * scale);
+        f.y1 = y0 + (int)std::ceil((float)ink.bottom * scale);
         return f;
+    }
+
+    // Whether a point of a floor lies by one of its shafts or by the
+    // screen's edge (within a cart's length).
+    bool byShaftOrEdge(int floor, float x) const
+    {
+        const float near = 150.0f;
+        if (x < near || x > 1024.0f - near)
+            return true;
+        for (const Shaft& s : mShafts)
+            if (s.serves(floor) && x > s.left - near && x < s.right + near)
+                return true;
+        return false;
     }
 
     // Her drawn box, not riding: her body's picture (the columns it draws in)
@@ -402,7 +451,6 @@ public:
     ZI50::TRect herBox() const
     {
         aim::Frame f = inkNow(mOlvi.getAnim());
-        f.y0 = aim::PictureOf(mOlvi.getAnim()).y0;
         for (const auto& item : mOlvi.getCarryingItems())
             if (item->sprite && item->sprite->IsShownOnScreen() && item->sprite->GetParent() == mOlvi.getSprite().get())
                 f.grow(aim::PictureOf(item->sprite));
@@ -416,7 +464,7 @@ private:
     std::vector<Shaft> mShafts;
     int mLeft[4] = {0, 0, 0, 0}, mRight[4] = {1024, 1024, 1024, 1024};
     int mHudTop = 768;
-    mutable std::map<std::tuple<const void*, int, int>, std::pair<int, int>> mInk;
+    mutable std::map<std::tuple<const void*, int, int>, ZI50::TRect> mInk;
 };
 
 // Where she and the cart are drawn at this step, not riding: "" when both
@@ -430,7 +478,7 @@ std::string outOfPlace(const Building& building, const KOlvi& olvi)
                               std::to_string((int)olvi.getLocationGrid().y) + ", direction " +
                               std::to_string(dir) + ")";
     const ZI50::TRect her = building.herBox();
-    std::string f = building.misplaced(her, floor, walking);
+    std::string f = building.misplaced(her, floor, walking, true);
     if (!f.empty())
         return "she is drawn at " + describe(her) + ", " + f + state;
     const std::shared_ptr<KGameSprite> cart = olvi.getCartSprite();
@@ -488,20 +536,11 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
     std::set<std::string> faults;
     bool lookedAtPieces = false;
     int rides = 0;
-    for (const auto& group : busy.atDoors) {
-        const std::shared_ptr<KRoom> room = group->getRoom();
-        if (!only.empty() && std::find(only.begin(), only.end(), room->getNumber()) == only.end())
-            continue;
-        const std::string name = "room " + std::to_string(room->getNumber());
-        // Its luggage from the counter first, as a player serves a group at
-        // its door, then the door.
-        const aim::Frame luggage = aim::LuggagePicture(*group);
-        if (!luggage.empty())
-            busystage::PressAt(*stage, luggage.midX(), luggage.midY());
-        const aim::Frame door = aim::DoorPicture(*room);
-        ASSERT_TRUE(busystage::PressAt(*stage, door.midX(), door.midY())) << "a tap on " << name << " was not taken";
-        // Until she stands at the door: both actions done, or standing still
-        // a while there (she may wait for a group still on its way).
+    // Watches her on her way until she stands there (her actions done, or
+    // standing still a while: she may wait for a group still on its way),
+    // then there; her action ends (a wait gives up in its time) before the
+    // next tap.
+    const auto follow = [&](const std::string& name) {
         int steps = 0, still = 0;
         const auto standing = [&] {
             const int actions = stage->getActionsQueue()->getActionCount();
@@ -537,7 +576,7 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
                     faults.insert(f);
             }
         } while (++steps < kWalkSteps && !standing());
-        ASSERT_LT(steps, kWalkSteps) << "she never stood still at " << name;
+        EXPECT_LT(steps, kWalkSteps) << "she never stood still at " << name;
         if (drawn) {
             const std::string f = hiddenByCart(*stage, *olvi, "served at " + name);
             if (!f.empty())
@@ -549,10 +588,35 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
                                             << describe(olvi->getCartSprite()->GetScreenRect(-1))
                                             << " is drawn in more than one piece";
         }
-        // Her action there ends (a wait for a group gives up in its time)
-        // before the next door is tapped.
         for (int wait = 0; wait < kAwaitSteps && stage->getActionsQueue()->getActionCount() > 0; ++wait)
             step();
+    };
+    for (const auto& group : busy.atDoors) {
+        const std::shared_ptr<KRoom> room = group->getRoom();
+        if (!only.empty() && std::find(only.begin(), only.end(), room->getNumber()) == only.end())
+            continue;
+        const std::string name = "room " + std::to_string(room->getNumber());
+        // Its luggage from the counter first, as a player serves a group at
+        // its door, then the door.
+        const aim::Frame luggage = aim::LuggagePicture(*group);
+        if (!luggage.empty())
+            busystage::PressAt(*stage, luggage.midX(), luggage.midY());
+        const aim::Frame door = aim::DoorPicture(*room);
+        ASSERT_TRUE(busystage::PressAt(*stage, door.midX(), door.midY())) << "a tap on " << name << " was not taken";
+        follow(name);
+    }
+    // Then the posts she stops at by a lift's shaft or the screen's edge (the
+    // first hotel's news rack under the suite's sign, left of the left lift).
+    for (const auto& named : only.empty() ? busystage::PostsByName(*stage) : busystage::NamedPosts()) {
+        const std::shared_ptr<KItemPost> post = named.second;
+        const aim::Frame picture = post ? aim::PostPicture(*post) : aim::Frame();
+        if (picture.empty())
+            continue;
+        const ZI50::TVec2 stop = post->locGoOlvi();
+        if (!building.byShaftOrEdge((int)stop.x, olvi->feetAt((int)stop.x, (int)stop.y).x))
+            continue;
+        if (busystage::PressAt(*stage, picture.midX(), picture.midY()))
+            follow(named.first);
     }
     std::string lines;
     for (const std::string& f : faults)

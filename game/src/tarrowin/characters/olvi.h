@@ -181,8 +181,10 @@ public:
     cartDir_t fitCartToFloor(cartDir_t dir, ZI50::TVec2 feet, float slide = 0.0f) const;
     // Where the cart stands on its floor: as placed beside her, or, where
     // that leaves part of it off her floor (cartOffFloor), moved along the
-    // floor towards her, under her if need be, as little as puts it all on
-    // her floor or, failing that, as much of it as can be; the move across.
+    // floor as little as puts it all on her floor (towards her first: under
+    // her, past her; else away from her, by a lift, where her stretch of
+    // corridor is too short for it) or, failing that, as much of it as can
+    // be; the move across.
     float cartSlideFor(cartDir_t dir, ZI50::TVec2 feet, bool walking) const;
     float cartSlide() const { return mCartSlide; }
     // How much of the cart drawn at box stands off her floor: off the

@@ -7,7 +7,9 @@
 // as it can of the other doors, bubbles and hearts. Drawn under all of
 // them, it never hides them, wherever it stands. Where neither side keeps
 // it all on her floor (a stretch of corridor narrower than she and the
-// cart), it moves along the floor towards her, under her if need be.
+// cart), it moves along the floor to the nearest place that does: under
+// her or past her, or, in a nook beside a lift too short for it, by the
+// lift, where it waits for her.
 // Walking, the cart she
 // pushes goes behind her where in front it would leave the screen or her
 // corridor or stand over the shaft of the lift she walks to, unless behind
@@ -188,14 +190,20 @@ float KOlvi::cartSlideFor(cartDir_t dir, ZI50::TVec2 feet, bool walking) const
     float slide = 0.0f;
     if (best == 0 || box.IsEmpty())
         return slide;
-    // Towards her, a few pixels at a time, at most its width.
+    // The nearest place, a few pixels at a time, towards her first: under
+    // her or past her, or away from her where her stretch of corridor holds
+    // no cart (a nook beside a lift: it waits for her by the lift); at most
+    // twice its width away.
     const float step = (float)kScaled(3);
     const float toward = isCartLeft(dir) ? 1.0f : -1.0f;
-    for (float d = step; d <= (float)box.Width() && best > 0; d += step) {
-        const long off = cartOffFloor(cartBoxFor(dir, feet, toward * d), walking);
-        if (off < best)
-            best = off, slide = toward * d;
-    }
+    for (float d = step; d <= 2.0f * (float)box.Width() && best > 0; d += step)
+        for (const float way : {toward, -toward}) {
+            const long off = cartOffFloor(cartBoxFor(dir, feet, way * d), walking);
+            if (off < best)
+                best = off, slide = way * d;
+            if (best == 0)
+                break;
+        }
     return slide;
 }
 

@@ -7,9 +7,10 @@
 // steps out (or the other side where the corridor leaves her no room). The
 // drawing eases into that place over the end of the walk and out of it over
 // its start, so it never jumps; walking along her corridor past a shaft she
-// is drawn where she is. Only the drawing moves: where she walks, waits and
-// arrives, and when, stay the board's. Her cart stands beside her where she
-// is drawn.
+// is drawn where she is. Where the top floor rises so high that her head
+// would leave the screen, she is drawn lower by what it lacks. Only the
+// drawing moves: where she walks, waits and arrives, and when, stay the
+// board's. Her cart stands beside her where she is drawn.
 // Depends on olvi.h, board/map.h, board/elevator.h, toskel media.
 #include "cv/str.h"
 #include "tarrowin/board/elevator.h"
@@ -25,6 +26,9 @@ namespace {
 // The shortest stretch of a walk over which the drawing eases her into a
 // place beside a shaft or out of it (she then walks at half to one and a
 // half her speed there).
+// Design units her head stands above her feet.
+const float kHeadAboveFeet = 84.0f;
+
 float easeStretch()
 {
     return (float)kScaled(30);
@@ -171,5 +175,11 @@ void KOlvi::updateDrawShift()
         mHeldStill = false;
     }
     mLastDrawnX = x + shift;
-    mDrawShift = ZI50::TVec2(shift, shift != 0.0f ? floorLineAt(x + shift) - floorLineAt(x) : 0.0f);
+    float drop = shift != 0.0f ? floorLineAt(x + shift) - floorLineAt(x) : 0.0f;
+    // Where the top floor rises so high that her head would leave the
+    // screen, she is drawn lower by what it lacks (as the lift cars there).
+    const float head = getLocationSprite().y + drop - (float)kScaled(kHeadAboveFeet);
+    if (head < 0.0f)
+        drop -= head;
+    mDrawShift = ZI50::TVec2(shift, drop);
 }
