@@ -1,8 +1,10 @@
 // What the heroine carries in her hands, as she walks to and rides each lift
 // of each hotel's last level: every carried thing's drawn box lies whole on
 // the screen at every step, whichever way she faces (at a lift by the
-// screen's edge too).
+// screen's edge too); riding, she and what she holds are drawn within the
+// cabin's inside picture (looked at once a ride, a second into it).
 #include "autoplay_world.h"
+#include "render_gl.h"
 #include "screenrects.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
@@ -10,14 +12,21 @@
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace carriedlifts {
 
 // Steps a walk and a ride may take (32 s of game time).
 const int kRideSteps = 2000;
+// The step of a ride at which the cabin is looked at (about a second in).
+const int kLookAtRide = 60;
 
 struct Carried {
     const char* what;
@@ -31,12 +40,57 @@ void checkItems(const KOlvi& olvi, const std::string& where, std::set<std::strin
         const std::shared_ptr<KGameSprite> sprite = item->sprite;
         if (!sprite || !sprite->IsShownOnScreen())
             continue;
-        const ZI50::TRect r = sprite->GetScreenRect(-1);
-        if (r.left < 0 || r.top < 0 || r.right > 1024 || r.bottom > 768)
+        // Drawn where she is drawn (riding, the lift places them).
+        const ZI50::TVec2 d = olvi.isBodyInCabin() ? ZI50::TVec2(0, 0) : olvi.drawShift();
+        ZI50::TRect r = sprite->GetScreenRect(-1);
+        r = ZI50::TRect(r.left + (int)d.x, r.top + (int)d.y, r.right + (int)d.x, r.bottom + (int)d.y);
+        if (!olvi.isBodyInCabin() && (r.left < 0 || r.top < 0 || r.right > 1024 || r.bottom > 768))
             faults->insert(where + ": the carried kind " + std::to_string(item->kind) + " at " +
                            screenrects::describe(r) + (olvi.isOlviOnElevator() ? " (riding)" : "") + " facing " +
                            std::to_string(olvi.getDirection()));
     }
+}
+
+// Riding: what the lift draws of her (her body and what she holds; the lift
+// drawn with them and without) lies within its cabin's inside picture.
+void checkRide(const KStage& stage, const KOlvi& olvi, const std::string& where, std::set<std::string>* faults)
+{
+    std::shared_ptr<KElevator> ridden;
+    for (const auto& lift : stage.getMap()->getElevators())
+        for (const auto& rider : lift->getRiders())
+            if (rider == olvi.getAnim())
+                ridden = lift;
+    if (!ridden)
+        return;
+    std::vector<std::shared_ptr<ZI50::TSprite>> hers = {olvi.getAnim()};
+    for (const auto& item : olvi.getCarryingItems())
+        hers.push_back(item->sprite);
+    // Read round the cabin only, far wider than anything she holds.
+    const ZI50::TRect inside = ridden->cabinInsideBox();
+    const int margin = 150;
+    const ZI50::TRect around(std::max(0, inside.left - margin), std::max(0, inside.top - margin),
+                             std::min(1024, inside.right + margin), std::min(768, inside.bottom + margin));
+    const auto shot = [&](float alpha) {
+        for (const auto& s : hers)
+            s->mDrawSpec.mAlpha = alpha;
+        ZI50::rendertest::BeginFrame(0xFF000000u);
+        ridden->draw();
+        ZI50::rendertest::EndFrame();
+        return ZI50::rendertest::ScreenRect(around.left, around.top, around.right, around.bottom);
+    };
+    const std::vector<uint32_t> without = shot(0.0f);
+    const std::vector<uint32_t> with = shot(1.0f);
+    const int w = around.Width();
+    int x0 = 1024, y0 = 768, x1 = 0, y1 = 0;
+    for (size_t i = 0; i < with.size(); ++i)
+        if (ZI50::rendertest::ColourDistance(with[i], without[i]) > 24) {
+            const int x = around.left + (int)(i % (size_t)w), y = around.top + (int)(i / (size_t)w);
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+        }
+    if (x1 > x0 && (x0 < inside.left - 2 || x1 > inside.right + 2 || y0 < inside.top - 2 || y1 > inside.bottom + 2))
+        faults->insert(where + ": riding, she and what she holds are drawn at " +
+                       screenrects::describe(ZI50::TRect(x0, y0, x1, y1)) + ", out of the cabin at " +
+                       screenrects::describe(inside));
 }
 
 } // namespace carriedlifts
@@ -51,6 +105,7 @@ TEST(AutoplayCarriedAtLifts, WhatSheHoldsStaysWholeOnTheScreenAsSheWalksToAndRid
         {{"a dish", ITEM_FOOD, 0}, {"a fruit basket", ITEM_FRUIT, 0}},
     };
     autoplay::LevelWorld world;
+    const bool drawn = ZI50::rendertest::Ready();
     for (int venue = 1; venue <= autoplay::kLastVenue; ++venue) {
         SCOPED_TRACE("hotel " + std::to_string(venue));
         const std::shared_ptr<KStage> stage = world.Story(venue * 10, 1);
@@ -71,10 +126,13 @@ TEST(AutoplayCarriedAtLifts, WhatSheHoldsStaysWholeOnTheScreenAsSheWalksToAndRid
                                                   ", to floor " + std::to_string(floor) + " by the lift at column " +
                                                   std::to_string(lift->getColumn());
                         olvi->setWalkByClick(floor, lift->getColumn() + side, [] {}, ZI50::TVec2(-1000, -1000), false);
-                        int steps = 0;
+                        int steps = 0, riding = 0;
                         do {
                             world.Step();
                             checkItems(*olvi, where, &faults);
+                            riding = olvi->isBodyInCabin() ? riding + 1 : 0;
+                            if (riding == kLookAtRide && drawn)
+                                checkRide(*stage, *olvi, where, &faults);
                         } while (++steps < kRideSteps && stage->getActionsQueue()->getActionCount() > 0);
                     }
                 }

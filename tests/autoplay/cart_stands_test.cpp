@@ -1,11 +1,24 @@
 // The heroine's cart as a player meets it, on each hotel's last level and
 // its endless shift at the busiest moment (busystage.h: the hotel's biggest
-// cart bought, a group at every door). Door after door, a tap at the middle
-// of the door's picture sends her there, walking and riding as play does:
+// cart bought, a group at every door), and at the doors served from the
+// lifts on sloping walls that those do not reach (the manor's west wing,
+// level 44; the Regent's rising run, level 25). Door after door, a tap at
+// the middle of the door's picture sends her there, walking and riding as
+// play does; then, on the whole levels, a tap on each post she stops at by
+// a lift's shaft or the screen's edge:
+// - at every step she and the cart stand on her floor's corridor: what is
+//   drawn of her (her body, what she holds) and of the cart lies on the
+//   screen, within the corridor's ends and between its floor and ceiling
+//   (where the screen shows less of the top floor than she is tall, she
+//   stands as low as keeps her head on it), and off every lift's shaft, but
+//   where she walks past one along her corridor (never waiting for a lift,
+//   stepping out of one or standing);
 // - at every step the cart stands beside her at one of its six placements
-//   (its point and picture those of the placement for where her feet are),
-//   and while she rides a lift it is drawn behind her in the cabin, kept
-//   within the cabin's inside, and what she holds with her;
+//   (its point and picture those of the placement for where she is drawn,
+//   moved along the floor as far as it must to stand on it);
+// - while she rides a lift, all the lift draws of her (body, what she
+//   holds, the cart behind her) lies within the cabin's inside, the cart
+//   centred behind her with its top in sight;
 // - wherever it stands, the doors, their numbers, the bubbles and the posts
 //   are drawn whole over it: no pixel they draw opaque changes with the
 //   cart (checked standing at each door, and on the way where its box meets
@@ -14,17 +27,20 @@
 //   frame of its sheet) shows apart from it.
 #include "autoplay_world.h"
 #include "busystage.h"
+#include "cv/animatedtexture.h"
 #include "render_gl.h"
 #include "screenrects.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/hud/gamehud.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
 #include "tarrowin/posts/fruitpost.h"
+#include "tarrowin/posts/itempost.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/posts/newspaperpost.h"
 #include "tarrowin/posts/pillowpost.h"
@@ -35,12 +51,17 @@
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace cartstands {
@@ -150,13 +171,14 @@ std::string hiddenByCart(const KStage& stage, const KOlvi& olvi, const std::stri
 }
 
 // The cart stands beside her at the placement it has: its point and frame
-// those of that placement for her feet. "" when so.
+// those of that placement for where her feet are drawn (moved along the
+// floor as it is). "" when so.
 std::string besideHer(const KOlvi& olvi)
 {
     const KOlvi::cartDir_t dir = olvi.getCartDir();
     if ((int)dir < 0 || (int)dir > 5)
         return "the cart has no placement (" + std::to_string((int)dir) + ")";
-    const ZI50::TVec2 want = olvi.cartPointFor(dir, olvi.getLocationSprite());
+    const ZI50::TVec2 want = olvi.cartPointFor(dir, olvi.drawnFeet(), olvi.cartSlide());
     const ZI50::TVec2 at = olvi.getCartSprite()->getLocation();
     if (std::fabs(at.x - want.x) > 1.0f || std::fabs(at.y - want.y) > 1.0f)
         return "the cart stands at (" + std::to_string((int)at.x) + "," + std::to_string((int)at.y) +
@@ -181,35 +203,45 @@ ZI50::TRect drawnBox(const Frame& a, const Frame& b)
     return x1 > x0 ? ZI50::TRect(x0, y0, x1, y1) : ZI50::TRect();
 }
 
-// Riding: the lift draws the cart behind her in the cabin, as a cart she
-// stands in front of: what the cart draws in the lift (the lift drawn with
-// and without it) lies within the cabin's inside picture, centred on her
-// feet, at most of its own height. "" when so.
-std::string ridesBesideHer(const KOlvi& olvi, const std::shared_ptr<KElevator>& lift)
+// Riding: all the lift draws of her (her body, what she holds, her cart
+// behind her; the lift drawn with and without them) lies within the cabin's
+// inside picture; the cart is drawn, centred on her feet, and its top shows
+// under the cabin's (its load not cut off). "" when so.
+std::string ridesInTheCabin(const KOlvi& olvi, const std::shared_ptr<KElevator>& lift)
 {
     const std::shared_ptr<KGameSprite> cart = olvi.getCartSprite();
+    std::vector<std::shared_ptr<ZI50::TSprite>> hers = {cart, olvi.getAnim()};
+    for (const auto& item : olvi.getCarryingItems())
+        hers.push_back(item->sprite);
     const auto drawLift = [&] { lift->draw(); };
+    const auto without = [&](const std::vector<std::shared_ptr<ZI50::TSprite>>& hidden) {
+        std::vector<float> alpha;
+        for (const auto& s : hidden)
+            alpha.push_back(s->mDrawSpec.mAlpha), s->mDrawSpec.mAlpha = 0.0f;
+        const Frame f = render(drawLift, 0xFF000000u);
+        for (size_t i = 0; i < hidden.size(); ++i)
+            hidden[i]->mDrawSpec.mAlpha = alpha[i];
+        return f;
+    };
     const Frame all = render(drawLift, 0xFF000000u);
-    cart->mDrawSpec.mAlpha = 0.0f;
-    const Frame noCart = render(drawLift, 0xFF000000u);
-    cart->mDrawSpec.mAlpha = 1.0f;
-    const ZI50::TRect box = drawnBox(all, noCart);
+    const ZI50::TRect inside = lift->cabinInsideBox();
+    const ZI50::TRect herAll = drawnBox(all, without(hers));
+    if (herAll.left < inside.left - 2 || herAll.right > inside.right + 2 || herAll.top < inside.top - 2 ||
+        herAll.bottom > inside.bottom + 2)
+        return "while she rides, she and what she carries are drawn at " + describe(herAll) +
+               ", out of the cabin at " + describe(inside);
+    const ZI50::TRect box = drawnBox(all, without({cart}));
     if (box.IsEmpty())
         return "while she rides, the cart is not drawn";
-    const bool shown = cart->IsVisible();
-    cart->SetVisible(true);
-    const ZI50::TRect own =
-        drawnBox(render([&] { cart->Draw(ZI50::TDrawSpec(), -1); }, 0xFF000000u), render([] {}, 0xFF000000u));
-    cart->SetVisible(shown);
-    const ZI50::TRect inside = lift->cabinInsideBox();
-    if (box.left < inside.left - 2 || box.right > inside.right + 2 || box.top < inside.top - 2 ||
-        box.bottom > inside.bottom + 2)
-        return "while she rides, the cart is drawn at " + describe(box) + ", out of the cabin at " + describe(inside);
+    const ZI50::TRect own = cart->GetScreenRect(-1);
     // The shaft's frames, drawn over the cabin, may hide a side of it.
     const float feet = olvi.rideFeet().x, half = own.Width() / 2.0f;
-    if (box.left < feet - half - 2 || box.right > feet + half + 2 || box.Height() * 10 < own.Height() * 6)
+    if (box.left < feet - half - 2 || box.right > feet + half + 2)
         return "while she rides, the cart is drawn at " + describe(box) + ", not behind her feet at x " +
                std::to_string((int)feet);
+    if (box.top <= inside.top)
+        return "while she rides, the cart drawn at " + describe(box) + " is cut by the cabin's top at y " +
+               std::to_string(inside.top);
     return "";
 }
 
@@ -248,6 +280,217 @@ int cartPieces(const KOlvi& olvi)
     return pieces;
 }
 
+// Where she and the cart may be drawn: her floor's corridor on the screen,
+// off the lifts' shafts. A floor's corridor runs between its walls (from its
+// first walkable column to its last, or to the outer edge of a shaft that
+// serves it beyond them) and from its ceiling to its floor (the lobby's down
+// to the HUD's panel); a shaft is its door frames' columns, from the top of
+// the highest floor it serves to the bottom of the lowest. Walking by, along
+// a corridor that goes on past both sides of a shaft, she and the cart pass
+// in front of it; standing, waiting for a lift or stepping out of one, never.
+struct Shaft {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    std::vector<int> floors;
+    bool serves(int floor) const { return std::find(floors.begin(), floors.end(), floor) != floors.end(); }
+};
+
+class Building
+{
+public:
+    Building(const KStage& stage, const KOlvi& olvi) : mOlvi(olvi)
+    {
+        const std::shared_ptr<KMap> map = stage.getMap();
+        mHudTop = 768;
+        if (stage.getGameHud() && stage.getGameHud()->getPanel())
+            mHudTop = aim::InkOf(stage.getGameHud()->getPanel()).y0;
+        for (const auto& lift : map->getElevators()) {
+            Shaft s;
+            s.floors.assign(lift->getFloors().begin(), lift->getFloors().end());
+            if (s.floors.empty() || lift->getDoorFrames().empty())
+                continue;
+            const aim::Frame frame = aim::InkOf(lift->getDoorFrames().front());
+            const ZI50::TRect opening = lift->getShaftOpening();
+            s.left = std::min(frame.x0, opening.left);
+            s.right = std::max(frame.x1, opening.right);
+            const int x = (s.left + s.right) / 2;
+            const int high = *std::max_element(s.floors.begin(), s.floors.end());
+            const int low = *std::min_element(s.floors.begin(), s.floors.end());
+            s.top = (int)top(high, (float)x);
+            s.bottom = (int)bottom(low, (float)x);
+            mShafts.push_back(s);
+        }
+        for (int floor = 0; floor < 4; ++floor) {
+            const int first = std::max(map->getFirstColumn(floor), 0);
+            mLeft[floor] = (int)olvi.feetAt(floor, first).x;
+            mRight[floor] = (int)olvi.feetAt(floor, map->getLastColumn(floor)).x;
+            for (const Shaft& s : mShafts)
+                if (s.serves(floor)) {
+                    mLeft[floor] = std::min(mLeft[floor], s.left);
+                    mRight[floor] = std::max(mRight[floor], s.right);
+                }
+        }
+    }
+
+    // The board's point of a floor at screen x, between two columns.
+    float boardY(int floor, float x) const
+    {
+        const std::shared_ptr<KMap> map = mOlvi.getMap();
+        const float x0 = map->calculatePosition(floor, 0).x;
+        const float at = (x - x0) / KMap::TOPOLOGY_SIZE_COLUMN;
+        const int c = (int)std::floor(at);
+        const float t = at - (float)c;
+        return map->calculatePosition(floor, c).y * (1 - t) + map->calculatePosition(floor, c + 1).y * t;
+    }
+    float top(int floor, float x) const { return boardY(floor, x); }
+    float bottom(int floor, float x) const
+    {
+        return floor == 0 ? (float)mHudTop : floor == 3 ? boardY(2, x) : boardY(floor - 1, x);
+    }
+
+    // What is wrong with a box drawn for her or the cart on her floor ("" when
+    // nothing): off the screen, out of the corridor, over a shaft.
+    std::string misplaced(const ZI50::TRect& box, int floor, bool walking, bool her = false) const
+    {
+        if (box.IsEmpty())
+            return "";
+        const int slack = 2;
+        if (box.left < -slack || box.top < -slack || box.right > 1024 + slack || box.bottom > 768 + slack)
+            return "off the screen";
+        if (box.left < mLeft[floor] - slack || box.right > mRight[floor] + slack)
+            return "past floor " + std::to_string(floor) + "'s walls at x " + std::to_string(mLeft[floor]) + " and " +
+                   std::to_string(mRight[floor]);
+        // On a slope the box's lower end meets the floor's lower end.
+        const float ceiling = std::min(top(floor, (float)box.left), top(floor, (float)box.right));
+        float ground = std::max(bottom(floor, (float)box.left), bottom(floor, (float)box.right));
+        // Where the screen shows less of the top floor than she is tall, she
+        // stands as low as keeps her head on it.
+        if (her)
+            ground = std::max(ground, (float)box.Height());
+        if (box.top < ceiling - slack || box.bottom > ground + slack)
+            return "above or below floor " + std::to_string(floor) + "'s corridor (y " + std::to_string((int)ceiling) +
+                   " to " + std::to_string((int)ground) + ")";
+        for (const Shaft& s : mShafts) {
+            // One that stops above or below her floor stands outside her
+            // corridor (the check above).
+            if (floor > *std::max_element(s.floors.begin(), s.floors.end()) ||
+                floor < *std::min_element(s.floors.begin(), s.floors.end()))
+                continue;
+            if (!overlap(box, ZI50::TRect(s.left + slack, s.top, s.right - slack, s.bottom)))
+                continue;
+            const int room = 40;
+            const bool between = s.serves(floor) && s.left - mLeft[floor] >= room && mRight[floor] - s.right >= room;
+            if (walking && between)
+                continue;
+            return "over the shaft at x " + std::to_string(s.left) + " to " + std::to_string(s.right);
+        }
+        return "";
+    }
+
+    // What a sprite's picture draws now: its picture's box less its clear
+    // margins, each frame's pixels read once: her body
+    // is looked at every step.
+    aim::Frame inkNow(const std::shared_ptr<ZI50::TSprite>& sprite) const
+    {
+        aim::Frame f = aim::PictureOf(sprite);
+        const std::shared_ptr<ZI50::TTexture> texture = f.empty() ? nullptr : sprite->GetTexture();
+        const auto anim = std::dynamic_pointer_cast<ZI50::TAnimatedTexture>(texture);
+        if (!anim)
+            return f;
+        const ZI50::TRect area = anim->GetFrameRect(anim->GetCurrentFrame());
+        const auto key = std::make_tuple((const void*)texture.get(), area.left, area.top);
+        auto found = mInk.find(key);
+        if (found == mInk.end()) {
+            ZI50::TRect ink(area.Width(), area.Height(), -1, -1);
+            ZI50::TColor32* px = nullptr;
+            uint32_t pitch = 0;
+            if (texture->Lock(&px, &pitch, ZI50::TTexture::kLockReadOnly)) {
+                for (int y = area.top; y < area.bottom; ++y)
+                    for (int x = area.left; x < area.right; ++x)
+                        if (px[(size_t)y * pitch + (size_t)x].Alpha() > 0) {
+                            ink.left = std::min(ink.left, x - area.left);
+                            ink.right = std::max(ink.right, x - area.left + 1);
+                            ink.top = std::min(ink.top, y - area.top);
+                            ink.bottom = std::max(ink.bottom, y - area.top + 1);
+                        }
+                texture->Unlock();
+            }
+            if (ink.right < 0)
+                ink = ZI50::TRect(0, 0, area.Width(), area.Height());
+            found = mInk.emplace(key, ink).first;
+        }
+        // The picture's own pixels; mirrored, its columns the other way.
+        const ZI50::TRect& ink = found->second;
+        const int w = area.Width();
+        const bool flipped = (sprite->mDrawSpec.mFlags & ZI50::TDrawSpec::kFlipHorizontal) != 0;
+        const float scale = w > 0 ? (float)(f.x1 - f.x0) / (float)w : 1.0f;
+        const int a = flipped ? w - ink.right : ink.left, b = flipped ? w - ink.left : ink.right;
+        const int x0 = f.x0;
+        f.x0 = x0 + (int)std::floor((float)a * scale);
+        f.x1 = x0 + (int)std::ceil((float)b * scale);
+        const int y0 = f.y0;
+        f.y0 = y0 + (int)std::floor((float)ink.top * scale);
+        f.y1 = y0 + (int)std::ceil((float)ink.bottom * scale);
+        return f;
+    }
+
+    // Whether a point of a floor lies by one of its shafts or by the
+    // screen's edge (within a cart's length).
+    bool byShaftOrEdge(int floor, float x) const
+    {
+        const float near = 150.0f;
+        if (x < near || x > 1024.0f - near)
+            return true;
+        for (const Shaft& s : mShafts)
+            if (s.serves(floor) && x > s.left - near && x < s.right + near)
+                return true;
+        return false;
+    }
+
+    // Her drawn box, not riding: her body's picture (the columns it draws in)
+    // and what she holds in her hands, where she is drawn.
+    ZI50::TRect herBox() const
+    {
+        aim::Frame f = inkNow(mOlvi.getAnim());
+        for (const auto& item : mOlvi.getCarryingItems())
+            if (item->sprite && item->sprite->IsShownOnScreen() && item->sprite->GetParent() == mOlvi.getSprite().get())
+                f.grow(aim::PictureOf(item->sprite));
+        const ZI50::TVec2 d = mOlvi.drawShift();
+        return f.empty() ? ZI50::TRect()
+                         : ZI50::TRect(f.x0 + (int)d.x, f.y0 + (int)d.y, f.x1 + (int)d.x, f.y1 + (int)d.y);
+    }
+
+private:
+    const KOlvi& mOlvi;
+    std::vector<Shaft> mShafts;
+    int mLeft[4] = {0, 0, 0, 0}, mRight[4] = {1024, 1024, 1024, 1024};
+    int mHudTop = 768;
+    mutable std::map<std::tuple<const void*, int, int>, ZI50::TRect> mInk;
+};
+
+// Where she and the cart are drawn at this step, not riding: "" when both
+// stand on her floor's corridor (see Building).
+std::string outOfPlace(const Building& building, const KOlvi& olvi)
+{
+    const int floor = (int)olvi.getLocationGrid().x;
+    const int dir = olvi.getDirection();
+    const bool walking = dir != KCharacter::kDirIdle && dir != KCharacter::kDirElevator;
+    const std::string state = " (floor " + std::to_string(floor) + ", column " +
+                              std::to_string((int)olvi.getLocationGrid().y) + ", direction " +
+                              std::to_string(dir) + ")";
+    const ZI50::TRect her = building.herBox();
+    std::string f = building.misplaced(her, floor, walking, true);
+    if (!f.empty())
+        return "she is drawn at " + describe(her) + ", " + f + state;
+    const std::shared_ptr<KGameSprite> cart = olvi.getCartSprite();
+    if (!cart || !olvi.hasCart())
+        return "";
+    if (!cart->IsShownOnScreen())
+        return "her cart is not drawn" + state;
+    const ZI50::TRect box = cart->GetScreenRect(-1);
+    f = building.misplaced(box, floor, walking);
+    return f.empty() ? "" : "the cart is drawn at " + describe(box) + ", " + f + state;
+}
+
 // The lift whose cabin holds her body now.
 std::shared_ptr<KElevator> liftRidden(const KStage& stage, const KOlvi& olvi)
 {
@@ -262,13 +505,24 @@ std::shared_ptr<KElevator> liftRidden(const KStage& stage, const KOlvi& olvi)
 
 using namespace cartstands;
 
-class AutoplayCartStands : public ::testing::TestWithParam<autoplay::LevelCase>
+namespace cartstands {
+
+// A level played door after door: every door, or only the doors named.
+struct CartCase {
+    autoplay::LevelCase level;
+    std::vector<int> rooms;
+};
+
+} // namespace cartstands
+
+class AutoplayCartStands : public ::testing::TestWithParam<CartCase>
 {
 };
 
 TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
 {
-    const autoplay::LevelCase& c = GetParam();
+    const autoplay::LevelCase& c = GetParam().level;
+    const std::vector<int>& only = GetParam().rooms;
     autoplay::LevelWorld world;
     const std::shared_ptr<KStage> stage = c.level ? world.Story(c.level, 1) : world.Endless(c.venue, 0, 1);
     ASSERT_TRUE(stage);
@@ -278,21 +532,15 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
     const std::shared_ptr<KOlvi> olvi = stage->getOlvi();
     ASSERT_TRUE(olvi->hasCart());
     const bool drawn = ZI50::rendertest::Ready();
+    const Building building(*stage, *olvi);
     std::set<std::string> faults;
     bool lookedAtPieces = false;
     int rides = 0;
-    for (const auto& group : busy.atDoors) {
-        const std::shared_ptr<KRoom> room = group->getRoom();
-        const std::string name = "room " + std::to_string(room->getNumber());
-        // Its luggage from the counter first, as a player serves a group at
-        // its door, then the door.
-        const aim::Frame luggage = aim::LuggagePicture(*group);
-        if (!luggage.empty())
-            busystage::PressAt(*stage, luggage.midX(), luggage.midY());
-        const aim::Frame door = aim::DoorPicture(*room);
-        ASSERT_TRUE(busystage::PressAt(*stage, door.midX(), door.midY())) << "a tap on " << name << " was not taken";
-        // Until she stands at the door: both actions done, or standing still
-        // a while there (she may wait for a group still on its way).
+    // Watches her on her way until she stands there (her actions done, or
+    // standing still a while: she may wait for a group still on its way),
+    // then there; her action ends (a wait gives up in its time) before the
+    // next tap.
+    const auto follow = [&](const std::string& name) {
         int steps = 0, still = 0;
         const auto standing = [&] {
             const int actions = stage->getActionsQueue()->getActionCount();
@@ -304,7 +552,10 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
             const std::string where = "on the way to " + name;
             const std::shared_ptr<KElevator> lift = olvi->isBodyInCabin() ? liftRidden(*stage, *olvi) : nullptr;
             if (!olvi->isBodyInCabin()) {
-                const std::string f = besideHer(*olvi);
+                std::string f = besideHer(*olvi);
+                if (!f.empty())
+                    faults.insert(where + ": " + f);
+                f = outOfPlace(building, *olvi);
                 if (!f.empty())
                     faults.insert(where + ": " + f);
             }
@@ -312,7 +563,7 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
                 continue;
             if (lift) {
                 ++rides;
-                const std::string f = ridesBesideHer(*olvi, lift);
+                const std::string f = ridesInTheCabin(*olvi, lift);
                 if (!f.empty())
                     faults.insert(where + ": " + f);
             }
@@ -325,7 +576,7 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
                     faults.insert(f);
             }
         } while (++steps < kWalkSteps && !standing());
-        ASSERT_LT(steps, kWalkSteps) << "she never stood still at " << name;
+        EXPECT_LT(steps, kWalkSteps) << "she never stood still at " << name;
         if (drawn) {
             const std::string f = hiddenByCart(*stage, *olvi, "served at " + name);
             if (!f.empty())
@@ -337,10 +588,35 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
                                             << describe(olvi->getCartSprite()->GetScreenRect(-1))
                                             << " is drawn in more than one piece";
         }
-        // Her action there ends (a wait for a group gives up in its time)
-        // before the next door is tapped.
         for (int wait = 0; wait < kAwaitSteps && stage->getActionsQueue()->getActionCount() > 0; ++wait)
             step();
+    };
+    for (const auto& group : busy.atDoors) {
+        const std::shared_ptr<KRoom> room = group->getRoom();
+        if (!only.empty() && std::find(only.begin(), only.end(), room->getNumber()) == only.end())
+            continue;
+        const std::string name = "room " + std::to_string(room->getNumber());
+        // Its luggage from the counter first, as a player serves a group at
+        // its door, then the door.
+        const aim::Frame luggage = aim::LuggagePicture(*group);
+        if (!luggage.empty())
+            busystage::PressAt(*stage, luggage.midX(), luggage.midY());
+        const aim::Frame door = aim::DoorPicture(*room);
+        ASSERT_TRUE(busystage::PressAt(*stage, door.midX(), door.midY())) << "a tap on " << name << " was not taken";
+        follow(name);
+    }
+    // Then the posts she stops at by a lift's shaft or the screen's edge (the
+    // first hotel's news rack under the suite's sign, left of the left lift).
+    for (const auto& named : only.empty() ? busystage::PostsByName(*stage) : busystage::NamedPosts()) {
+        const std::shared_ptr<KItemPost> post = named.second;
+        const aim::Frame picture = post ? aim::PostPicture(*post) : aim::Frame();
+        if (picture.empty())
+            continue;
+        const ZI50::TVec2 stop = post->locGoOlvi();
+        if (!building.byShaftOrEdge((int)stop.x, olvi->feetAt((int)stop.x, (int)stop.y).x))
+            continue;
+        if (busystage::PressAt(*stage, picture.midX(), picture.midY()))
+            follow(named.first);
     }
     std::string lines;
     for (const std::string& f : faults)
@@ -353,17 +629,23 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
 
 namespace cartstands {
 
-std::vector<autoplay::LevelCase> lastLevelsAndShifts()
+// Each hotel's last level and endless shift whole; and the doors served
+// from a lift on a sloping wall that those do not reach: the manor's
+// rising west wing (level 44: rooms 101, 201 and 302 by the old lift) and
+// the Regent's rising run by its right lift (level 25: rooms 103 and 202).
+std::vector<CartCase> lastLevelsAndShifts()
 {
-    std::vector<autoplay::LevelCase> out;
+    std::vector<CartCase> out;
     for (int venue = 1; venue <= autoplay::kLastVenue; ++venue) {
-        out.push_back({"level" + std::to_string(venue * 10), venue * 10, venue});
-        out.push_back({"endless" + std::to_string(venue), 0, venue});
+        out.push_back({{"level" + std::to_string(venue * 10), venue * 10, venue}, {}});
+        out.push_back({{"endless" + std::to_string(venue), 0, venue}, {}});
     }
+    out.push_back({{"slope44", 44, 5}, {101, 201, 302}});
+    out.push_back({{"slope25", 25, 3}, {103, 202}});
     return out;
 }
 
 } // namespace cartstands
 
 INSTANTIATE_TEST_SUITE_P(Hotels, AutoplayCartStands, ::testing::ValuesIn(lastLevelsAndShifts()),
-                         [](const ::testing::TestParamInfo<autoplay::LevelCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<CartCase>& info) { return info.param.level.name; });

@@ -236,6 +236,9 @@ TEST_F(CarryTest, CartPlacementsByVenue)
         {2, KOlvi::CART_LEFT_DOWN, ZI50::TVec2(-(u(65) - u(10)) + u(5), -u(13)), -1, 0},
     };
     olvi->setCart(3);
+    // On the flat, clear of the screen's edges (the cart would move along
+    // the floor to stay on it).
+    olvi->setLocationGridSprite(ZI50::TVec2(0, 50));
     for (const Case& c : cases) {
         stage->mVenue = c.venue;
         olvi->setPostionCart(c.dir);

@@ -95,10 +95,11 @@ public:
                          const std::weak_ptr<KGameEntity>& owner, bool priority, int delay);
     bool hasRequest() const { return !mRequests.empty(); }
     // What a rider takes along (the heroine's cart and what she holds),
-    // given the screen point where the rider's feet are drawn: drawn once
-    // before the rider (behind: kept inside the cabin's inside picture) and
-    // once after it, while it rides; dropped when the rider gets out.
-    using RiderLoad = std::function<void(const ZI50::TVec2& feet, bool behind)>;
+    // given the screen point where the rider's feet are drawn and the
+    // cabin's inside picture (screen box), which the rider, drawn once before
+    // it (behind) and once after it, and its load keep within while it rides;
+    // dropped when the rider gets out.
+    using RiderLoad = std::function<void(const ZI50::TVec2& feet, bool behind, const ZI50::TRect& cabin)>;
     void setRiderLoad(const std::shared_ptr<KGameAnimatedSprite>& rider, RiderLoad draw);
     // Velocity 0, motion stopped, cabin parked at the current floor.
     void stop();
@@ -147,11 +148,19 @@ public:
     // The cabin's inside picture as the drawing places it (moved onto the
     // screen by what it lacks there), whatever the last drawing did.
     ZI50::TRect cabinInsideBox() const;
+    // The columns the shaft is drawn in, its door frames included (left and
+    // right; top and bottom are its opening's), where the cabin runs whether
+    // or not the drawing moves the cabin onto the screen. Empty without the
+    // cabin's picture.
+    ZI50::TRect shaftBand() const;
 
     // Dims the shaft, the cabin and the door frames (0 undims).
     void setOpaque(float alpha);
 
 protected:
+    // The cabin's inside picture where the drawing puts it, before it is
+    // moved onto the screen.
+    ZI50::TRect insideWhereDrawn() const;
     // Motion (elevator_motion.cpp). Protected so that a test can set the
     // cabin going with nothing queued, which no ride request does.
     void processNextRequest(bool force);
@@ -210,6 +219,13 @@ protected:
     int mCurrentFloor;
     int mDestinationFloor;
     std::list<elevator_request_t> mRequests;
+    // The columns the door frames' picture draws in (first, last), read
+    // from its pixels the first time the shaft's band is asked; -1 not yet
+    // read, -2 unreadable.
+    mutable ZI50::TPoint mFrameInk{-1, -1};
+    // The shaft's band once known (empty until then; placing the lift
+    // forgets it).
+    mutable ZI50::TRect mShaftBand;
     std::map<const KGameAnimatedSprite*, RiderLoad> mRiderLoads;
     float mMaxSpeed;
     float mIdleSpeed;

@@ -3,8 +3,8 @@
 // and colours), between the cabin's inside and its door, side by side
 // around the middle of the cabin when several ride together. A rider is hidden while it rides, so that it
 // leaves the scene; the cabin shows it just for its own drawing, and what it
-// takes along: her cart behind her, kept within the cabin's inside picture,
-// and what she holds right after her.
+// takes along: her cart behind her and what she holds right after her, all
+// of it within the cabin's inside picture.
 // Depends on elevator.h, toskel/media/gamesprite.h, toskel/screenscale.h.
 #include "cv/renderer.h"
 #include "tarrowin/board/elevator.h"
@@ -95,12 +95,15 @@ void KElevator::drawRiders(const ZI50::TDrawSpec& cabinSpec, const ZI50::TVec2& 
         const ZI50::TVec2 feet = place - cabin + ZI50::TVec2(dx, 0);
         const auto found = mRiderLoads.find(rider.get());
         const RiderLoad load = found != mRiderLoads.end() ? found->second : RiderLoad();
-        if (load)
-            drawWithin(inside, [&] { load(cabin + feet, true); });
-        rider->mDrawSpec.mMatrix.SetTranslation(feet.x, feet.y);
-        drawShown(*rider, cabinSpec);
-        rider->mDrawSpec.mMatrix.SetTranslation(at.x, at.y);
-        if (load)
-            load(cabin + feet, false);
+        // The rider and what it takes along are seen inside the cabin only.
+        drawWithin(inside, [&] {
+            if (load)
+                load(cabin + feet, true, inside);
+            rider->mDrawSpec.mMatrix.SetTranslation(feet.x, feet.y);
+            drawShown(*rider, cabinSpec);
+            rider->mDrawSpec.mMatrix.SetTranslation(at.x, at.y);
+            if (load)
+                load(cabin + feet, false, inside);
+        });
     }
 }

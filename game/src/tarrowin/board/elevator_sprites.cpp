@@ -12,6 +12,8 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace {
 struct Offset { int x, y; };
@@ -35,6 +37,10 @@ const int kManorRisingDrop = 19;
 // And its riders: their feet a little above the cabin's lower edge, as in
 // the other shafts.
 const int kManorRisingRiderDrop = 31;
+
+// Design units the door frames stand out of the cabin's inside picture on
+// each side.
+const float kFrameMargin = 6.5f;
 
 // The cabin's drawing offsets (Y, X, OY, OX) by venue and angle.
 struct CabinOffsets { int y, x, oy, ox; };
@@ -70,6 +76,29 @@ std::shared_ptr<KGameSprite> picture(const ZI50::str& name, int layer)
     else
         ZI50::cvWriteDbg("Warning: elevator picture \"%s\" is missing", name.c_str());
     return sprite;
+}
+
+// The columns of a still picture that draw something (its clear margins
+// left out), in its own pixels; false when its pixels cannot be read.
+bool inkColumns(const std::shared_ptr<ZI50::TTexture>& texture, int* first, int* last)
+{
+    ZI50::TColor32* px = nullptr;
+    uint32_t pitch = 0;
+    const int w = texture ? (int)texture->GetWidth() : 0;
+    const int h = texture ? (int)texture->GetHeight() : 0;
+    if (w <= 0 || h <= 0 || !texture->Lock(&px, &pitch, ZI50::TTexture::kLockReadOnly))
+        return false;
+    int a = w, b = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px[(size_t)y * pitch + (size_t)x].Alpha() > 0)
+                a = std::min(a, x), b = std::max(b, x);
+    texture->Unlock();
+    if (b < a)
+        return false;
+    *first = a;
+    *last = b;
+    return true;
 }
 
 void drawWith(const std::shared_ptr<KGameSprite>& sprite, const ZI50::TDrawSpec& spec)
@@ -170,6 +199,7 @@ void KElevator::setElevator()
 
 void KElevator::setPosition(const ZI50::TVec2& lobbyPosition)
 {
+    mShaftBand = ZI50::TRect();
     const int v = venueIndex(getVenue());
     const int a = angleIndex(mAngle);
     const int k = mAngle == ANGLE_HORIZONTAL ? kScaled(1) : kScaled(11);
@@ -220,7 +250,7 @@ float KElevator::slopeDrop(bool riders) const
     return (float)kScaled(riders ? kManorRisingRiderDrop : kManorRisingDrop);
 }
 
-ZI50::TRect KElevator::cabinInsideBox() const
+ZI50::TRect KElevator::insideWhereDrawn() const
 {
     if (!mInside || !mInside->GetTexture())
         return ZI50::TRect();
@@ -230,9 +260,52 @@ ZI50::TRect KElevator::cabinInsideBox() const
     // The picture where it stands now, moved to where the drawing puts it.
     const ZI50::TRect now = mInside->GetScreenRect(0);
     const ZI50::TVec2 d = at - mInside->getLocation();
-    ZI50::TRect r(now.left + (int)d.x, now.top + (int)d.y, now.right + (int)d.x, now.bottom + (int)d.y);
+    return ZI50::TRect(now.left + (int)d.x, now.top + (int)d.y, now.right + (int)d.x, now.bottom + (int)d.y);
+}
+
+ZI50::TRect KElevator::cabinInsideBox() const
+{
+    const ZI50::TRect r = insideWhereDrawn();
     const ZI50::TVec2 shift = moveOntoScreen(r);
     return ZI50::TRect(r.left + (int)shift.x, r.top + (int)shift.y, r.right + (int)shift.x, r.bottom + (int)shift.y);
+}
+
+ZI50::TRect KElevator::shaftBand() const
+{
+    // It stays where the lift was placed (asked at every step: kept).
+    if (!mShaftBand.IsEmpty())
+        return mShaftBand;
+    // The cabin runs in the shaft: its inside picture where the shaft is (the
+    // drawing may move the cabin onto the screen; the shaft stays).
+    const ZI50::TRect inside = insideWhereDrawn();
+    if (inside.IsEmpty())
+        return inside;
+    const ZI50::TRect opening = getShaftOpening();
+    const int top = opening.IsEmpty() ? inside.top : opening.top;
+    const int bottom = opening.IsEmpty() ? inside.bottom : opening.bottom;
+    // The door frames round it, as far as their picture draws (read from
+    // its pixels once), else by the frames' usual margin.
+    const std::shared_ptr<KGameSprite> frame = mDoorFrames.empty() ? nullptr : mDoorFrames.front();
+    const std::shared_ptr<ZI50::TTexture> texture = frame ? frame->GetTexture() : nullptr;
+    if (texture && mFrameInk.x == -1) {
+        int first = 0, last = 0;
+        mFrameInk = inkColumns(texture, &first, &last) ? ZI50::TPoint(first, last) : ZI50::TPoint(-2, -2);
+    }
+    const int margin = kScaled(kFrameMargin);
+    ZI50::TRect band(inside.left - margin, top, inside.right + margin, bottom);
+    if (texture && mFrameInk.x >= 0) {
+        const ZI50::TRect drawn = frame->GetScreenRect(0);
+        const int w = (int)texture->GetWidth();
+        const bool mirrored = (frame->mDrawSpec.mFlags & ZI50::TDrawSpec::kFlipHorizontal) != 0;
+        const int first = mirrored ? w - 1 - mFrameInk.y : mFrameInk.x;
+        const int last = mirrored ? w - 1 - mFrameInk.x : mFrameInk.y;
+        const float scale = w > 0 ? (float)drawn.Width() / (float)w : 1.0f;
+        band.left = std::min(inside.left, drawn.left + (int)std::floor((float)first * scale));
+        band.right = std::max(inside.right, drawn.left + (int)std::ceil((float)(last + 1) * scale));
+    }
+    if (texture)
+        mShaftBand = band;
+    return band;
 }
 
 void KElevator::setOpaque(float alpha)

@@ -20,6 +20,7 @@
 #include "toskel/media/multianimsprite.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
+#include <iterator>
 
 namespace {
 const char* const kIdleAnimation = "hotel/characters/olvi/anim_olvi_idle.xml";
@@ -54,6 +55,23 @@ const char* const kStrips[][2] = {
 
 // In a cabin the body shows this frame of "Stand", still.
 const int kCabinFrame = 15;
+
+// How far a box must move to lie within another (as far as it fits).
+ZI50::TVec2 moveInto(const ZI50::TRect& box, const ZI50::TRect& into)
+{
+    ZI50::TVec2 d(0, 0);
+    if (box.IsEmpty() || into.IsEmpty())
+        return d;
+    if (box.left < into.left)
+        d.x = (float)(into.left - box.left);
+    else if (box.right > into.right)
+        d.x = (float)(into.right - box.right);
+    if (box.top < into.top)
+        d.y = (float)(into.top - box.top);
+    else if (box.bottom > into.bottom)
+        d.y = (float)(into.bottom - box.bottom);
+    return d;
+}
 
 } // namespace
 
@@ -124,7 +142,16 @@ void KOlvi::init()
 
 void KOlvi::draw()
 {
+    // Drawn where she is drawn (olvi_place.cpp), her place on the board kept.
+    std::shared_ptr<KGameSprite> root = getSprite();
+    if (!root || (mDrawShift.x == 0.0f && mDrawShift.y == 0.0f)) {
+        KGameEntity::draw();
+        return;
+    }
+    const ZI50::TVec2 at = root->mDrawSpec.mMatrix.GetTranslation();
+    root->mDrawSpec.mMatrix.SetTranslation(at.x + mDrawShift.x, at.y + mDrawShift.y);
     KGameEntity::draw();
+    root->mDrawSpec.mMatrix.SetTranslation(at.x, at.y);
 }
 
 void KOlvi::onUpdate(int dt)
@@ -138,6 +165,7 @@ void KOlvi::onUpdate(int dt)
         doneMopping();
     checkQueuDeadLock();
     checkAwaitedGroup();
+    updateDrawShift();
     followCart();
     guardPushedCart();
     keepItemsOnScreen();
@@ -271,6 +299,7 @@ void KOlvi::advanceQueue()
 
 void KOlvi::walkTo(ZI50::TVec2 destination, bool, ZI50::TVec2 from, bool considerBlocks)
 {
+    beginLeg(getLocationSprite().x);
     KCharacter::walkTo(destination, true, from, considerBlocks);
 }
 
@@ -344,9 +373,9 @@ void KOlvi::takeElevator()
         return;
     mRideFrom = mBodySprite->getLocation();
     std::weak_ptr<KOlvi> weak = selfAs<KOlvi>();
-    lift->setRiderLoad(mBodySprite, [weak](const ZI50::TVec2& feet, bool behind) {
+    lift->setRiderLoad(mBodySprite, [weak](const ZI50::TVec2& feet, bool behind, const ZI50::TRect& cabin) {
         if (std::shared_ptr<KOlvi> self = weak.lock())
-            self->drawRidingLoad(feet, behind);
+            self->drawRidingLoad(feet, behind, cabin);
     });
 }
 
@@ -355,26 +384,58 @@ bool KOlvi::isBodyInCabin() const
     return mBodySprite && mBodyContainer && mBodySprite->GetParent() != mBodyContainer.get();
 }
 
-void KOlvi::drawRidingLoad(const ZI50::TVec2& feet, bool behind)
+void KOlvi::drawRidingLoad(const ZI50::TVec2& feet, bool behind, const ZI50::TRect& cabin)
 {
     // Her sprite holds what is in her hands (her body rides apart); the
     // cart hangs in its layer. Both are hidden while she rides and drawn
-    // here: the cart centred behind her in the cabin (it is wider than the
-    // cabin; the lift keeps it within), what she holds moved as far as her
-    // body was.
+    // here, moved as far as her body was.
     mRideShift = feet - mRideFrom;
-    const std::shared_ptr<KGameSprite> sprite = behind ? (mHasCart ? mCartSprite : nullptr) : getSprite();
-    if (!sprite || (behind && !sprite->GetParent()))
-        return;
-    const bool visible = sprite->IsVisible();
-    sprite->SetVisible(true);
-    ZI50::TVec2 shift = mRideShift;
     if (behind) {
-        const ZI50::TRect box = mCartAnim ? mCartAnim->GetScreenRect(0) : sprite->GetScreenRect(-1);
-        shift.x = feet.x - (float)(box.left + box.right) / 2.0f;
+        drawRidingCart(feet, cabin);
+        return;
     }
-    sprite->Draw(ZI50::TDrawSpec(shift, 1.0f, 1.0f, 0), -1);
-    sprite->SetVisible(visible);
+    std::shared_ptr<KGameSprite> root = getSprite();
+    if (!root)
+        return;
+    // What she holds, each thing moved in by what it lacks to lie within
+    // the cabin: held closer to her, as in a crowded lift.
+    const ZI50::TVec2 parent = root->mDrawSpec.mMatrix.GetTranslation() + mRideShift;
+    for (const auto& item : mCarryingItems) {
+        const std::shared_ptr<KGameSprite> sprite = item->sprite;
+        if (!sprite || sprite->GetParent() != root.get() || !sprite->IsVisible())
+            continue;
+        ZI50::TRect box = sprite->GetScreenRect(-1);
+        box = ZI50::TRect(box.left + (int)mRideShift.x, box.top + (int)mRideShift.y, box.right + (int)mRideShift.x,
+                          box.bottom + (int)mRideShift.y);
+        sprite->Draw(ZI50::TDrawSpec(parent + moveInto(box, cabin), 1.0f, 1.0f, 0), -1);
+    }
+}
+
+void KOlvi::drawRidingCart(const ZI50::TVec2& feet, const ZI50::TRect& cabin)
+{
+    if (!mHasCart || !mCartSprite || !mCartSprite->GetParent())
+        return;
+    // Centred behind her; where its load would stand out of the cabin's
+    // top it stands further back, drawn smaller, its wheels where they were.
+    const ZI50::TRect box = mCartSprite->GetScreenRect(-1);
+    const ZI50::TRect body = mCartAnim ? mCartAnim->GetScreenRect(0) : box;
+    // (It stood beside her where she was drawn, her feet then moved by
+    // mRideShift from her place on the board.)
+    const ZI50::TVec2 shift(feet.x - (float)(body.left + body.right) / 2.0f, mRideShift.y - mDrawShift.y);
+    const float bottom = (float)box.bottom + shift.y;
+    const float top = (float)box.top + shift.y;
+    // Its top a little under the cabin's, in sight.
+    const float ceiling = (float)(cabin.top + kScaled(2));
+    float scale = 1.0f;
+    if (!cabin.IsEmpty() && top < ceiling && bottom > ceiling)
+        scale = std::max(0.5f, (bottom - ceiling) / (bottom - top));
+    // Scaled about the middle of its wheels.
+    const ZI50::TVec2 anchor(feet.x, bottom);
+    const ZI50::TVec2 at = shift * scale + anchor * (1.0f - scale);
+    const bool visible = mCartSprite->IsVisible();
+    mCartSprite->SetVisible(true);
+    mCartSprite->Draw(ZI50::TDrawSpec(at, 1.0f, scale, 0), -1);
+    mCartSprite->SetVisible(visible);
 }
 
 void KOlvi::onElevator()
@@ -389,7 +450,20 @@ void KOlvi::onElevator()
 void KOlvi::arriveElevator(int floor)
 {
     mOnElevator = false;
+    // She steps out beside the shaft, on the side she walks to from there.
+    std::shared_ptr<KElevator> lift = mRoute.empty() ? nullptr : mRoute.front().elevator.lock();
+    if (lift) {
+        const float at = feetAt(floor, lift->getColumn()).x;
+        int column = (int)mDestination.y;
+        if (mRoute.size() > 1)
+            if (std::shared_ptr<KElevator> next = std::next(mRoute.begin())->elevator.lock())
+                column = getColumnWaitElevator(next);
+        const float end = feetAt(floor, column).x;
+        mDrawShift = ZI50::TVec2(restingX(floor, at, end > at ? 1 : end < at ? -1 : 0) - at, 0.0f);
+        beginLeg(at);
+    }
     KCharacter::arriveElevator(floor);
+    updateDrawShift();
     followCart();
 }
 

@@ -24,6 +24,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 enum class KRefusal;
@@ -180,10 +181,23 @@ public:
     // The cart's point in placement dir with her feet at feet: beside her,
     // its wheels on her floor's line there (sloping or not), and the frame
     // of its pictures (0 down a slope, 1 flat, 2 up).
-    ZI50::TVec2 cartPointFor(cartDir_t dir, ZI50::TVec2 feet) const;
+    // slide moves it along the floor towards her or past her (cartSlideFor).
+    ZI50::TVec2 cartPointFor(cartDir_t dir, ZI50::TVec2 feet, float slide = 0.0f) const;
     // The placement on dir's side that fits the slope of the floor under
     // the cart there (flat, up or down).
-    cartDir_t fitCartToFloor(cartDir_t dir, ZI50::TVec2 feet) const;
+    cartDir_t fitCartToFloor(cartDir_t dir, ZI50::TVec2 feet, float slide = 0.0f) const;
+    // Where the cart stands on its floor: as placed beside her, or, where
+    // that leaves part of it off her floor (cartOffFloor), moved along the
+    // floor as little as puts it all on her floor (towards her first: under
+    // her, past her; else away from her, by a lift, where her stretch of
+    // corridor is too short for it) or, failing that, as much of it as can
+    // be; the move across.
+    float cartSlideFor(cartDir_t dir, ZI50::TVec2 feet, bool walking) const;
+    float cartSlide() const { return mCartSlide; }
+    // How much of the cart drawn at box stands off her floor: off the
+    // screen, past her corridor's ends or over a lift's shaft (walking, but
+    // one she walks past), in square pixels.
+    long cartOffFloor(const ZI50::TRect& box, bool walking) const;
     // Her floor's feet line at screen x (between two columns' points).
     float floorLineAt(float x) const;
     static int cartFrameFor(cartDir_t dir);
@@ -212,13 +226,17 @@ public:
     // drawn with her in the cabin instead.
     void followCart();
     // What the cart would hide standing at box, in square pixels, by how
-    // much it matters: what it must not hide, what it should not, the rest.
+    // much it matters: where it must not stand (off its floor), what it must
+    // not hide, what it should not, the rest.
     struct CartCover {
+        long off = 0;  // off the screen, past the corridor's ends, over a shaft
         long must = 0;
         long hard = 0;
         long soft = 0;
         bool operator<(const CartCover& o) const
         {
+            if (off != o.off)
+                return off < o.off;
             return must != o.must ? must < o.must : hard != o.hard ? hard < o.hard : soft < o.soft;
         }
     };
@@ -227,17 +245,20 @@ public:
     // its body and front wall, and what it carries as far as that stands out
     // of them now; empty without a cart. cartBoxAt: body and wall only, the
     // cart's point at p.
-    ZI50::TRect cartBoxFor(cartDir_t dir, ZI50::TVec2 feet) const;
+    ZI50::TRect cartBoxFor(cartDir_t dir, ZI50::TVec2 feet, float slide = 0.0f) const;
     ZI50::TRect cartBoxAt(cartDir_t dir, ZI50::TVec2 p) const;
     // Where she stands to serve a room: its own stand point.
     ZI50::TVec2 standAt(const std::shared_ptr<KRoom>& room) const override;
     // Walking, the cart she pushes goes behind her where in front it would
-    // leave the screen or run into the opening of the lift she walks to.
+    // leave the screen or her corridor, or run over a shaft she does not
+    // walk past.
     void guardPushedCart();
     // While she rides, the lift draws her body in the cabin with her feet at
     // feet (screen), and this: behind her body, her cart, in the cabin with
-    // her; after it, what she holds, moved with her.
-    void drawRidingLoad(const ZI50::TVec2& feet, bool behind);
+    // her (made smaller, further back, where its load would stand out of the
+    // cabin's top); after it, what she holds, moved with her and in by what
+    // it lacks to lie within the cabin's inside (screen box).
+    void drawRidingLoad(const ZI50::TVec2& feet, bool behind, const ZI50::TRect& cabin);
     // Her body is in a lift's cabin (from getting in until getting out).
     bool isBodyInCabin() const;
     // How far the lift last drew her body from where it stood when she
@@ -245,6 +266,24 @@ public:
     ZI50::TVec2 rideShift() const { return mRideShift; }
     // Where the lift last drew her feet.
     ZI50::TVec2 rideFeet() const { return mRideFrom + mRideShift; }
+    // How far from her place on the board she is drawn (beside a lift's
+    // shaft rather than in front of it; zero elsewhere), and where her feet
+    // are drawn (olvi_place.cpp).
+    ZI50::TVec2 drawShift() const { return mDrawShift; }
+    ZI50::TVec2 drawnFeet() const { return getLocationSprite() + mDrawShift; }
+    // The columns of the lifts' shafts that cross a floor's corridor (left,
+    // right), and the corridor's ends: its first and last walkable columns'
+    // points, or the outer edge of a shaft that serves the floor beyond them,
+    // within the screen.
+    std::vector<std::pair<float, float>> shaftsAcross(int floor) const;
+    void corridorEnds(int floor, float* left, float* right) const;
+    // Where she is drawn resting with her feet at x on her floor: at x, or,
+    // where her body would stand in front of a shaft, beside it on the side
+    // given (-1 left, 1 right, 0 the nearer) or the other where the
+    // corridor leaves no room there.
+    float restingX(int floor, float x, int side) const;
+    // Half the width her body's picture draws, in pixels.
+    static float halfBodyWidth();
     bool hasCart() const { return mHasCart; }
     int getCartSlots() const { return mCartSlots; }
     cartDir_t getCartDir() const { return mCartDir; }
@@ -369,6 +408,15 @@ public:
     void returnMopWhenDone();
 
 protected:
+    // Where she is drawn now (olvi_place.cpp): at rest beside a shaft rather
+    // than in front of it, walking eased from there and to there.
+    void updateDrawShift();
+    // A walk's stretch begins at x (the drawing eases away from where she
+    // is drawn now).
+    void beginLeg(float x);
+    // Riding: her cart behind her in the cabin, feet and cabin as for
+    // drawRidingLoad.
+    void drawRidingCart(const ZI50::TVec2& feet, const ZI50::TRect& cabin);
     // The strip of a base name on the body.
     void playStrip(const ZI50::str& name);
     // The photo's body shift for the room (zero when none applies).
@@ -399,9 +447,19 @@ protected:
     std::shared_ptr<KGameSprite> mCartSprite;
     // The cart went behind her on this stretch of her walk (guardPushedCart).
     bool mCartTrailing = false;
+    // How far the cart is moved along the floor from its place beside her.
+    float mCartSlide = 0.0f;
     // Where her body stood when she asked for a lift (drawRidingLoad).
     ZI50::TVec2 mRideFrom;
     ZI50::TVec2 mRideShift;
+    ZI50::TVec2 mDrawShift;
+    // Where the stretch of her walk began, and how far from it she was drawn.
+    float mLegStartX = 0.0f;
+    float mLegStartShift = 0.0f;
+    // Where she was drawn at the last update, and whether the drawing holds
+    // her still on her walk (she is shown standing then).
+    float mLastDrawnX = 0.0f;
+    bool mHeldStill = false;
     // The room she serves now: the last arrival at a room or its group,
     // until her next action starts.
     std::weak_ptr<KRoom> mServedRoom;

@@ -122,8 +122,9 @@ ZI50::TVec2 KOlvi::overHead() const
 {
     const ZI50::TRect body = mBodySprite ? mBodySprite->GetScreenRect(-1) : ZI50::TRect();
     if (body.IsEmpty())
-        return getLocationSprite() - ZI50::TVec2(0, (float)kScaled(110));
-    return ZI50::TVec2((body.left + body.right) / 2.0f, (float)body.top - kScaled(14));
+        return drawnFeet() - ZI50::TVec2(0, (float)kScaled(110));
+    // Over her where she is drawn.
+    return ZI50::TVec2((body.left + body.right) / 2.0f, (float)body.top - kScaled(14)) + mDrawShift;
 }
 
 void KOlvi::doneShakeHead()

@@ -155,28 +155,28 @@ float KOlvi::floorLineAt(float x) const
     return feetAt(floor, c).y * (1.0f - t) + feetAt(floor, c + 1).y * t;
 }
 
-ZI50::TVec2 KOlvi::cartPointFor(cartDir_t dir, ZI50::TVec2 feet) const
+ZI50::TVec2 KOlvi::cartPointFor(cartDir_t dir, ZI50::TVec2 feet, float slide) const
 {
     ZI50::TVec2 p = feet;
     if (isCartLeft(dir))
         p.x -= offsetCart.y - (float)kScaled(10);
     else
         p.x += offsetCart.x;
-    p.x += venueShift(dir, getVenue());
+    p.x += venueShift(dir, getVenue()) + slide;
     // Its wheels on the floor's line where it stands, the height above
     // them as beside her on the flat.
     p.y += offsetCart.z + floorLineAt(p.x) - floorLineAt(feet.x);
     return p;
 }
 
-KOlvi::cartDir_t KOlvi::fitCartToFloor(cartDir_t dir, ZI50::TVec2 feet) const
+KOlvi::cartDir_t KOlvi::fitCartToFloor(cartDir_t dir, ZI50::TVec2 feet, float slide) const
 {
     const bool left = isCartLeft(dir);
     std::shared_ptr<KMap> map = getMap();
     if (!map)
         return dir;
     // The slope under the middle of the cart on that side.
-    const float x = cartPointFor(left ? CART_LEFT : CART_RIGHT, feet).x;
+    const float x = cartPointFor(left ? CART_LEFT : CART_RIGHT, feet, slide).x;
     const float x0 = feetAt((int)mLocationGrid.x, 0).x;
     const int column = (int)std::lround((x - x0) / KMap::TOPOLOGY_SIZE_COLUMN);
     switch (map->getAngleForColumn(column)) {
@@ -192,7 +192,10 @@ void KOlvi::setPostionCart(cartDir_t dir)
         return;
     mCartSide = isCartLeft(dir) ? -1 : 1;
     flipAnimCart(isCartLeft(dir));
-    const ZI50::TVec2 p = cartPointFor(dir, getLocationSprite());
+    const ZI50::TVec2 feet = drawnFeet();
+    const int walk = getDirection();
+    mCartSlide = cartSlideFor(dir, feet, walk != kDirIdle && walk != kDirElevator);
+    const ZI50::TVec2 p = cartPointFor(dir, feet, mCartSlide);
     setLocationCart(p);
 
     const int frame = cartFrameFor(dir);
@@ -213,7 +216,7 @@ void KOlvi::changeCartDirection(bool toLeft)
     // A cart already on the side asked for stays on it; either way it
     // takes the floor's slope there.
     const cartDir_t side = isCartLeft(mCartDir) == toLeft ? mCartDir : mirroredCartDir(mCartDir);
-    setPostionCart(fitCartToFloor(side, getLocationSprite()));
+    setPostionCart(fitCartToFloor(side, drawnFeet()));
 }
 
 void KOlvi::setCartLeft()
@@ -253,7 +256,7 @@ void KOlvi::updateCartLoc()
     case kDirRightUp: side = CART_RIGHT; break;
     default: return;
     }
-    setPostionCart(fitCartToFloor(side, getLocationSprite()));
+    setPostionCart(fitCartToFloor(side, drawnFeet()));
 }
 
 void KOlvi::flipAnimCart(bool flip)

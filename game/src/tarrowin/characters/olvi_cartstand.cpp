@@ -1,13 +1,20 @@
 // KOlvi: which side the cart stands on. Standing, it takes her side as the
-// walk left it or her other side, whichever hides less: first nothing of
-// the room she serves (its door, number, plate and stars, its guests,
-// bubble and hearts) and nothing off the screen; then no post, shaft's
-// opening or room's laundry bag or dish at its door; then as little as it
-// can of the other doors, bubbles and hearts. Drawn under all of them, it
-// never hides them, wherever it stands. Walking, the cart she pushes goes
-// behind her rather than off the screen or into the lift she walks to. It
-// is always beside her: riding a lift, the lift draws it with her and what
-// she holds.
+// walk left it or her other side, whichever is better: first on her
+// corridor's floor (on the screen, within the corridor's ends, off every
+// lift's shaft); then hiding nothing of the room she serves (its door,
+// number, plate and stars, its guests, bubble and hearts); then no post,
+// shaft's opening or room's laundry bag or dish at its door; then as little
+// as it can of the other doors, bubbles and hearts. Drawn under all of
+// them, it never hides them, wherever it stands. Where neither side keeps
+// it all on her floor (a stretch of corridor narrower than she and the
+// cart), it moves along the floor to the nearest place that does: under
+// her or past her, or, in a nook beside a lift too short for it, by the
+// lift, where it waits for her.
+// Walking, the cart she
+// pushes goes behind her where in front it would leave the screen or her
+// corridor or stand over the shaft of the lift she walks to, unless behind
+// her is no better. It is always beside her where she is drawn: riding a
+// lift, the lift draws it with her and what she holds.
 // Only in a level: in the shop's preview the cart hangs on her as placed.
 // Depends on olvi.h, level/stageservices.h, board/map.h, board/elevator.h,
 // rooms/room.h, toskel media.
@@ -65,9 +72,9 @@ ZI50::TRect KOlvi::cartBoxAt(cartDir_t dir, ZI50::TVec2 p) const
     return box;
 }
 
-ZI50::TRect KOlvi::cartBoxFor(cartDir_t dir, ZI50::TVec2 feet) const
+ZI50::TRect KOlvi::cartBoxFor(cartDir_t dir, ZI50::TVec2 feet, float slide) const
 {
-    ZI50::TRect box = cartBoxAt(dir, cartPointFor(dir, feet));
+    ZI50::TRect box = cartBoxAt(dir, cartPointFor(dir, feet, slide));
     if (!mCartSprite || mCarryingItems.empty() || box.IsEmpty())
         return box;
     // What it carries stands out of its walls as much as it does now (on
@@ -84,7 +91,7 @@ KOlvi::CartCover KOlvi::cartCoverAt(const ZI50::TRect& box, const std::shared_pt
 {
     CartCover cover;
     const ZI50::TRect screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    cover.must = (long)box.Width() * box.Height() - (long)OverlapArea(box, screen);
+    cover.off = cartOffFloor(box, false);
     const std::shared_ptr<KStageServices> stage = getStage();
     if (!stage)
         return cover;
@@ -112,7 +119,7 @@ void KOlvi::updateCartLocStand()
     else if (map->getFirstColumn(floor) >= column - nearEnd)
         setCartRight();
     // The slope under it on its side.
-    setPostionCart(fitCartToFloor(mCartDir, getLocationSprite()));
+    setPostionCart(fitCartToFloor(mCartDir, drawnFeet()));
     placeStandingCart();
 }
 
@@ -122,10 +129,13 @@ void KOlvi::placeStandingCart()
         return;
     // Walking on from here, she pushes it again where it can go.
     mCartTrailing = false;
-    const ZI50::TVec2 feet = getLocationSprite();
+    const ZI50::TVec2 feet = drawnFeet();
     const std::shared_ptr<KRoom> served = mServedRoom.lock();
     const cartDir_t other = fitCartToFloor(mirroredCartDir(mCartDir), feet);
-    if (cartCoverAt(cartBoxFor(other, feet), served) < cartCoverAt(cartBoxFor(mCartDir, feet), served))
+    const auto cover = [&](cartDir_t dir) {
+        return cartCoverAt(cartBoxFor(dir, feet, cartSlideFor(dir, feet, false)), served);
+    };
+    if (cover(other) < cover(mCartDir))
         setPostionCart(other);
     followCart();
 }
@@ -135,22 +145,85 @@ ZI50::TVec2 KOlvi::standAt(const std::shared_ptr<KRoom>& room) const
     return room ? room->getOlviStandLoc() : ZI50::TVec2(0, 0);
 }
 
+long KOlvi::cartOffFloor(const ZI50::TRect& box, bool walking) const
+{
+    if (box.IsEmpty())
+        return 0;
+    const ZI50::TRect screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    long off = (long)box.Width() * box.Height() - (long)OverlapArea(box, screen);
+    const int floor = (int)mLocationGrid.x;
+    float wall0 = 0, wall1 = 0;
+    corridorEnds(floor, &wall0, &wall1);
+    off += (long)(std::max(0.0f, wall0 - (float)box.left) + std::max(0.0f, (float)box.right - wall1)) * box.Height();
+    // Walking, a shaft between where this stretch began and where it ends
+    // is one she walks past, no wall.
+    const float from = mLegStartX + mLegStartShift;
+    const float to = getMapLocation(mLegDestination).x;
+    const float half = halfBodyWidth();
+    // Clear of a shaft's frame by a few pixels: its pictures' edges are
+    // not quite where the box says.
+    const float clearance = (float)kScaled(2);
+    for (const auto& shaft : shaftsAcross(floor)) {
+        const float across = std::min((float)box.right, shaft.second + clearance) -
+                             std::max((float)box.left, shaft.first - clearance);
+        if (across <= 0.0f)
+            continue;
+        const bool passed =
+            walking && std::min(from, to) + half <= shaft.first && std::max(from, to) - half >= shaft.second;
+        if (passed)
+            continue;
+        // Over a shaft at an end of the corridor it stands out of the
+        // building: worse than over one between two stretches of it.
+        const bool between = shaft.first - wall0 >= 2.0f * half && wall1 - shaft.second >= 2.0f * half;
+        off += (long)across * box.Height() * (between ? 1 : 2);
+    }
+    return off;
+}
+
+float KOlvi::cartSlideFor(cartDir_t dir, ZI50::TVec2 feet, bool walking) const
+{
+    // Only on a level's board: a preview shows it as placed.
+    if (!mRouteWalking || !mCartSprite || mCartSprite->GetParent() == getSprite().get())
+        return 0.0f;
+    const ZI50::TRect box = cartBoxFor(dir, feet);
+    long best = cartOffFloor(box, walking);
+    float slide = 0.0f;
+    if (best == 0 || box.IsEmpty())
+        return slide;
+    // The nearest place, a few pixels at a time, towards her first: under
+    // her or past her, or away from her where her stretch of corridor holds
+    // no cart (a nook beside a lift: it waits for her by the lift); at most
+    // twice its width away.
+    const float step = (float)kScaled(3);
+    const float toward = isCartLeft(dir) ? 1.0f : -1.0f;
+    for (float d = step; d <= 2.0f * (float)box.Width() && best > 0; d += step)
+        for (const float way : {toward, -toward}) {
+            const long off = cartOffFloor(cartBoxFor(dir, feet, way * d), walking);
+            if (off < best)
+                best = off, slide = way * d;
+            if (best == 0)
+                break;
+        }
+    return slide;
+}
+
 void KOlvi::guardPushedCart()
 {
     const int dir = getDirection();
     if (!mHasCart || !mCartAnim || mCartTrailing || dir == kDirIdle || dir == kDirElevator || !mCartSprite ||
         mCartSprite->GetParent() == getSprite().get())
         return;
-    const ZI50::TRect box = mCartSprite->GetScreenRect(-1);
-    const ZI50::TRect screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    bool behind = OverlapArea(box, screen) < (int64_t)box.Width() * box.Height();
-    if (!behind && !mRoute.empty())
-        if (const std::shared_ptr<KElevator> lift = mRoute.front().elevator.lock())
-            behind = OverlapArea(box, lift->getShaftOpening()) > 0;
-    if (!behind)
+    // Where it stands as placed in front of her and behind her (before it
+    // would move along the floor).
+    const ZI50::TVec2 feet = drawnFeet();
+    const long ahead = cartOffFloor(cartBoxFor(mCartDir, feet), true);
+    if (ahead == 0)
+        return;
+    const cartDir_t behind = fitCartToFloor(mirroredCartDir(mCartDir), feet);
+    if (cartOffFloor(cartBoxFor(behind, feet), true) >= ahead)
         return;
     mCartTrailing = true;
-    setPostionCart(fitCartToFloor(mirroredCartDir(mCartDir), getLocationSprite()));
+    setPostionCart(behind);
 }
 
 void KOlvi::followCart()
@@ -163,11 +236,14 @@ void KOlvi::followCart()
         return;
     // Beside her, on the floor's line: walking over a bend it takes the
     // new slope's pictures as it reaches it.
-    const ZI50::TVec2 feet = getLocationSprite();
-    const cartDir_t fitted = fitCartToFloor(mCartDir, feet);
+    const ZI50::TVec2 feet = drawnFeet();
+    const cartDir_t fitted = fitCartToFloor(mCartDir, feet, mCartSlide);
+    const int dir = getDirection();
     if (fitted != mCartDir)
         setPostionCart(fitted);
-    const ZI50::TVec2 at = cartPointFor(mCartDir, feet);
+    else
+        mCartSlide = cartSlideFor(mCartDir, feet, dir != kDirIdle && dir != kDirElevator);
+    const ZI50::TVec2 at = cartPointFor(mCartDir, feet, mCartSlide);
     if (mCartSprite->getLocation() != at)
         mCartSprite->setLocation(at);
 }

@@ -233,8 +233,13 @@ void KOlvi::updateItemsLoc()
             continue;
         const ZI50::TVec2 hand = body + getPosLocCarrying(item->slot, item->kind, item->subKind);
         item->sprite->setLocation(hand);
-        if (inHands && item->sprite->GetParent())
-            item->sprite->setLocation(hand + moveOntoScreen(item->sprite->GetScreenRect(-1)));
+        if (inHands && item->sprite->GetParent()) {
+            // Where it is drawn, with her.
+            ZI50::TRect drawn = item->sprite->GetScreenRect(-1);
+            drawn = ZI50::TRect(drawn.left + (int)mDrawShift.x, drawn.top + (int)mDrawShift.y,
+                                drawn.right + (int)mDrawShift.x, drawn.bottom + (int)mDrawShift.y);
+            item->sprite->setLocation(hand + moveOntoScreen(drawn));
+        }
     }
 }
 
