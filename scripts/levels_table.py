@@ -7,10 +7,11 @@ the autoplayer, so that its figures are today's.
 For each story level: its goal and expert score (its level file), the score and
 margin over the goal of the quick player (`Bundle/AutoplayStory.*`) and of the
 player's limits (`Limits/PlayersLimits.*`), both from the shop the curve's scores
-pay for, the first and last arrival, the arrival spread and the idle share of the
-player's limits' run, and the events the level brings (its file). The runs are
-those of TREE's test_autoplay (default: build), in N processes at a time
-(default 4): a few minutes in an optimised tree.
+pay for, and of the slower player at one and at two taps a look
+(`CampaignSlower/*`, the shop its goals pay for), the first and last arrival, the
+arrival spread and the idle share of the player's limits' run, and the events the
+level brings (its file). The runs are those of TREE's test_autoplay (default:
+build), in N processes at a time (default 4): a few minutes in an optimised tree.
 
 --write puts the table in docs/levels.md in place of the one between its markers;
 otherwise it goes to standard output. --save FILE keeps the runs' output and
@@ -18,6 +19,7 @@ otherwise it goes to standard output. --save FILE keeps the runs' output and
 Needs Python 3 and a built test_autoplay.
 """
 import argparse
+import concurrent.futures
 import csv
 import os
 import re
@@ -30,11 +32,16 @@ DOC = os.path.join(ROOT, "docs", "levels.md")
 BEGIN = "<!-- levels table: printed by scripts/levels_table.py; re-print it, do not edit it -->"
 END = "<!-- end of the levels table -->"
 FILTER = "Bundle/AutoplayStory.*:Limits/PlayersLimits.*"
+# The slower player's campaigns, one process a hotel and taps a look.
+SLOWER = "CampaignSlower/SlowerPlayer.*/taps%d"
+PLAYERS = ("pace", "limits", "slower1", "slower2")
+NAMES = {"pace": "the quick player", "limits": "the player's limits", "slower1": "the slower player at one tap",
+         "slower2": "at two taps"}
 
 # A pace row: level, groups, first-last arrival, spread, most in lobby, idle, score,
 # goal, margin, star-bucks.
-PACE = re.compile(r"^\[ (pace|limits) \] \| (\d+) \| (\d+) \| (\d+)-(\d+) \| (\d+)% \| (\d+) \| (\d+)% \| "
-                  r"(-?\d+) \| (\d+) \| ([+-]\d+)% \| (-?\d+) \|")
+PACE = re.compile(r"^\[ (pace|limits|slower1|slower2) \] \| (\d+) \| (\d+) \| (\d+)-(\d+) \| (\d+)% \| (\d+) \| "
+                  r"(\d+)% \| (-?\d+) \| (\d+) \| ([+-]\d+)% \| (-?\d+) \|$")
 
 # Requests named in the first hotel's rows (the later hotels' levels offer them all), in
 # this order; a recreation request is named by its area.
@@ -114,20 +121,27 @@ def level_files():
 
 
 def run(build, jobs):
-    """The output of the per-level runs, in jobs shards run side by side."""
+    """The output of the per-level runs (in jobs shards) and of the slower player's
+    campaigns (a process a hotel and taps a look), jobs processes side by side."""
     program = os.path.join(build, "tests", "autoplay", "test_autoplay")
     if not os.access(program, os.X_OK):
         sys.exit("no %s: build it first (cmake --build %s --target bundle test_autoplay)" % (program, build))
-    procs = []
-    for i in range(jobs):
-        env = dict(os.environ, GTEST_TOTAL_SHARDS=str(jobs), GTEST_SHARD_INDEX=str(i))
-        procs.append(subprocess.Popen([program, "--gtest_filter=" + FILTER], cwd=build, env=env,
-                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True))
-    return "".join(p.communicate()[0] for p in procs)
+    work = [(FILTER, {"GTEST_TOTAL_SHARDS": str(jobs), "GTEST_SHARD_INDEX": str(i)}) for i in range(jobs)]
+    for taps in (1, 2):
+        for hotel in range(1, 6):
+            levels = ",".join(str(l) for l in range(10 * hotel - 9, 10 * hotel + 1))
+            work.append((SLOWER % taps, {"AUTOPLAY_LEVELS": levels}))
+
+    def one(item):
+        env = dict(os.environ, **item[1])
+        return subprocess.run([program, "--gtest_filter=" + item[0]], cwd=build, env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True).stdout
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        return "".join(pool.map(one, work))
 
 
 def table(output):
-    rows = {"pace": {}, "limits": {}}
+    rows = {player: {} for player in PLAYERS}
     for line in output.splitlines():
         m = PACE.match(line.strip())
         if m:
@@ -136,15 +150,16 @@ def table(output):
             # A failed run still gives its row when it ended: the table says what was played.
             print("failed: " + line[13:], file=sys.stderr)
     lines = ["| level | goal | expert | quick player: score | margin | player's limits: score | margin | "
+             "slower, 1 tap: score | margin | 2 taps: score | margin | "
              "arrivals (s) | spread | idle (limits) | events the level brings |",
-             "|---|---|---|---|---|---|---|---|---|---|---|"]
-    least = {"pace": None, "limits": None}
+             "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
+    least = {player: None for player in PLAYERS}
     for level in level_files():
         parts = sections(os.path.join(LEVELS, "level%d.csv" % level))
         goal = int(parts["Goal"][0][0])
         expert = int(parts["Expert"][0][0])
         cells = [str(level), str(goal), str(expert)]
-        for player in ("pace", "limits"):
+        for player in PLAYERS:
             m = rows[player].get(level)
             if not m:
                 print("level %d: no row of the %s run (did it fail?)" % (level, player), file=sys.stderr)
@@ -162,11 +177,11 @@ def table(output):
         cells.append(events(level, parts))
         lines.append("| " + " | ".join(cells) + " |")
     summary = []
-    for player, name in (("pace", "the quick player"), ("limits", "the player's limits")):
+    for player in PLAYERS:
         if least[player]:
-            summary.append("%s %+d %% (level %d)" % (name, least[player][0], least[player][1]))
+            summary.append("%s %+d %% (level %d)" % (NAMES[player], least[player][0], least[player][1]))
     if summary:
-        lines += ["", "The least margins: " + " and ".join(summary) + "."]
+        lines += ["", "The least margins: " + ", ".join(summary[:-1]) + " and " + summary[-1] + "."]
     return "\n".join(lines) + "\n"
 
 

@@ -116,9 +116,11 @@ keep_costs() {
 # sanitizer tree keeps the last hotel's last level, with its dogs and haunting ghosts). The
 # sanitizer tree runs each path once, on
 # hotel 1 and on each hotel's last level (its busiest: every post, guest kind and
-# disaster of the hotel); the optimised gcc tree runs the repeats, and the
-# campaigns (each hotel's levels played in order, with the upgrades their scores buy).
-repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|AutoplayLiftCars\..*|AutoplayLobbyLayout\..*|AutoplayTopFloor\..*|Hotels/AutoplayCartStands\..*/level[1-4]0|Hotels/AutoplayCartStands\..*/endless[0-9]*|Hotels/AutoplayCartStands\..*/slope[0-9]+|Busiest/AutoplayBubbleContent\..*/level[1-4]0|Busiest/AutoplayBubbleContent\..*/endless[0-9]*|CampaignAutoplay\..*|CampaignLimits/.*)$'
+# disaster of the hotel); the optimised gcc tree runs the repeats, the good
+# player's campaigns (each hotel's levels played in order, with the upgrades their
+# scores buy) and the slower player's (the story in order at a person's pace, one
+# and two taps a look, its shops bought with the goals).
+repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|AutoplayLiftCars\..*|AutoplayLobbyLayout\..*|AutoplayTopFloor\..*|Hotels/AutoplayCartStands\..*/level[1-4]0|Hotels/AutoplayCartStands\..*/endless[0-9]*|Hotels/AutoplayCartStands\..*/slope[0-9]+|Busiest/AutoplayBubbleContent\..*/level[1-4]0|Busiest/AutoplayBubbleContent\..*/endless[0-9]*|CampaignAutoplay\..*|CampaignSlower/.*)$'
 
 # The whole-program runs (the real program driven through its menus and levels)
 # and the loops over every level's data spend most of their time in the engine
@@ -135,6 +137,11 @@ repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersL
 # refused of AcceptedTaps and the watch of every tap in its level 50.
 moved='^((Pause|NewPlayer|Golden|Maps|LoungeVisit|Night|Dialogs|Menus|GuestsLevel|ShopFlow|ShopStarMode|OutingBubble|Bundle|PostsLevel|LevelEnd|Vip|LessonBox|DrawEvery|Lounge|TapMarks|Specials|DisplayWindow)Run\..*|StoryRun\.A.*|DamagedData\..*|SavedDataRun\.EachDamagedPage.*|AutoplayLevelAreas\..*|AutoplayDogBubble\..*|TapOrders\..*|RefusalSigns\..*|TutorialRun\.TheWholeLessonEndsInTheWin.*|Lesson/EveryLessonBox\..*/[A-VX-Z].*|Lessons/LessonBoxesRun\..*)$'
 gcc_tests="$repeats|$moved"
+# Runs for measuring the curve (`ctest -L campaign`, scripts/set_goals.py), run by
+# neither tree: the campaigns of the player's limits play the levels
+# Limits/PlayersLimits plays, from the same shops (the curve's scores are theirs),
+# then endless shifts that check nothing AutoplayEndlessShifts leaves unchecked.
+measuring='^CampaignLimits/.*$'
 # The test folders those are in (the autoplayer's tests are always built).
 gcc_folders='^(app|bundle|dialogs|guests|lounge|maps|menus|posts|requests|specials|stage|story|tutorial|upgrades|vip)$'
 
@@ -218,7 +225,7 @@ if ! ctest --test-dir build-san -N -R "$gcc_tests" | grep -q '^Total Tests: [1-9
   echo "scripts/test.sh: CTest reads no test name from the gcc tree's expression (at most nine groups)" >&2
   exit 1
 fi
-run_ctest --test-dir build-san -j"$test_jobs" --timeout 900 -E "$gcc_tests"
+run_ctest --test-dir build-san -j"$test_jobs" --timeout 900 -E "$gcc_tests|$measuring"
 keep_costs build-san
 
 if [ "$fuzz" = ON ]; then

@@ -213,6 +213,9 @@ void VantrelEnter(ZI50::TPlatform* platform, const char* commandLine)
 void VantrelExit(ZI50::TPlatform* platform)
 {
     (void)platform;
+    // Everything after this line is the program's end, not play: the last
+    // frame has been drawn (and captured, for a screenshot).
+    ZI50::cvWriteDbg("The game shuts down");
     gLuaConsole.ShutDown();
     KUpgradesManager::GetInstance()->applyRollback();
     KGameLogic::getInstance()->removeAllMessages();

@@ -185,6 +185,12 @@ void RecordWin(int level, int score)
     progress->setScoreLevel(score, level, false);
 }
 
+void RecordWinAt(int level, int score)
+{
+    RecordWin(level, score);
+    kPlayerPrefs()->SetInt(ZI50::str::getFormattedUnsafe("key_level_score-%d", level), score, kCurrentPlayer(), true);
+}
+
 ShopVisit VisitShop(LevelWorld& world, int level)
 {
     ShopVisit visit;

@@ -41,6 +41,9 @@ void ResetProfile();
 // A won level recorded as the win dialog records it: its score (kept when
 // better) and the last level played.
 void RecordWin(int level, int score);
+// The same with exactly this score kept, whatever the level's own run saved
+// when it was won (a better score): the profile of a player who won it so.
+void RecordWinAt(int level, int score);
 
 // Opens the shop before a story level (in that level's hotel) and buys with the policy
 // until nothing on offer is affordable; the shop is closed afterwards.

@@ -85,10 +85,23 @@ Limits PlayersLimits()
     return limits;
 }
 
+Limits SlowerPlayer(int tapsPerLook)
+{
+    Limits limits;
+    limits.decideEveryMs = 3000;
+    limits.tapsPerLook = tapsPerLook;
+    limits.bubblesOnly = true;
+    return limits;
+}
+
 Limits LimitsFromEnv()
 {
-    const char* player = getenv("AUTOPLAY_PLAYER");
-    return player && std::string(player) == "limits" ? PlayersLimits() : QuickPlayer();
+    const std::string player = getenv("AUTOPLAY_PLAYER") ? getenv("AUTOPLAY_PLAYER") : "";
+    if (player == "limits")
+        return PlayersLimits();
+    if (player == "slower1" || player == "slower2")
+        return SlowerPlayer(player[6] - '0');
+    return QuickPlayer();
 }
 
 void Autoplayer::Step()

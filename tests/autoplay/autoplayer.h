@@ -13,10 +13,12 @@
 // takes the tap there.
 // The heroine's work is planned only while her actions queue is empty, so
 // one plan (a few taps) runs at a time; drags go on meanwhile.
-// It plays in one of two ways (Limits): the quick player looks at the board
+// It plays in one of three ways (Limits): the quick player looks at the board
 // every 96 ms; the player's limits look once a second, send at most three
 // taps or drags a look, and answer a request only once its bubble shows
-// (AUTOPLAY_PLAYER=limits in the environment selects them for any run).
+// (AUTOPLAY_PLAYER=limits in the environment selects them for any run); the
+// slower player looks every three seconds, as a person does, and sends one
+// or two taps or drags a look (AUTOPLAY_PLAYER=slower1 or slower2).
 // Depends on autoplay_world.h, tarrowin guests/rooms/posts/characters.
 #pragma once
 #include "autoplay_world.h"
@@ -69,19 +71,28 @@ struct Limits {
     int decideEveryMs = 96;     // between two looks at the board
     int tapsPerLook = 0;        // taps and drags sent after a look (0: any)
     bool bubblesOnly = false;   // a request is known only once its bubble shows
+    int firstLookMs = 0;        // the first look after the level starts: a person's
+                                // looks keep no time with the level's start
 };
 // The quick player of the level runs.
 Limits QuickPlayer();
 // A player's limits: a look a second, at most three taps or drags from it,
 // only what the screen shows.
 Limits PlayersLimits();
-// PlayersLimits() when AUTOPLAY_PLAYER is "limits", else QuickPlayer().
+// A person's pace: a look every three seconds, at most tapsPerLook (one or
+// two) taps or drags from it, only what the screen shows.
+Limits SlowerPlayer(int tapsPerLook);
+// PlayersLimits() when AUTOPLAY_PLAYER is "limits", SlowerPlayer(n) when it
+// is "slower<n>", else QuickPlayer().
 Limits LimitsFromEnv();
 
 class Autoplayer
 {
 public:
-    explicit Autoplayer(LevelWorld& world, const Limits& limits = LimitsFromEnv()) : mWorld(world), mLimits(limits) {}
+    explicit Autoplayer(LevelWorld& world, const Limits& limits = LimitsFromEnv())
+        : mWorld(world), mLimits(limits), mNextDecision(world.elapsed() + limits.firstLookMs)
+    {
+    }
 
     // Plays one 16 ms step: pointer events due now, then the logic step.
     void Step();

@@ -2,10 +2,40 @@
 // limits_test.cpp): per story level its measured score, which pays for the
 // shop of the hotel's later levels, and its margin over the goal. The quick
 // player's runs start from the same shop: what a weaker player's own scores
-// bought.
+// bought. Beside it the two curves the goals are set from
+// (scripts/set_goals.py reads them here): each goal is the lower of the
+// player's limits' score over one plus its even curve's margin and the
+// slower player's score over one plus its own curve's margin.
 #pragma once
 
 namespace autoplay {
+
+// The even curve of the player's limits: every hotel opens at +100 % and
+// closes at +67 %, the margin shrinking evenly level by level (the lesson,
+// level 1, +45 %). No level is harder for it than this; a level is easier
+// where the slower player needs it.
+inline constexpr int kEvenFirst = 100;
+inline constexpr int kEvenLast = 67;
+inline constexpr int kLessonMargin = 45;
+// The slower player's curve (a look every three seconds, one or two taps a
+// look): +40 % at a hotel's first level to +15 % at its last, over the
+// weaker of its two runs (one tap a look, two).
+inline constexpr int kSlowerFirst = 30;
+inline constexpr int kSlowerLast = 10;
+
+// A curve's margin at a level: first at the hotel's first level, last at
+// its tenth, evenly between (rounded to whole percent).
+inline int curveMargin(int level, int first, int last)
+{
+    const int k = (level - 1) % 10;
+    return first - ((first - last) * k * 2 + 9) / 18;
+}
+
+// The even curve's margin at a level.
+inline int evenMargin(int level)
+{
+    return level == 1 ? kLessonMargin : curveMargin(level, kEvenFirst, kEvenLast);
+}
 
 struct CurveRow {
     int level;
@@ -27,9 +57,9 @@ inline const CurveRow kCurve[] = {
     {8, 3984, 74},
     {9, 4817, 71},
     {10, 4899, 67},
-    {11, 3004, 100},
-    {12, 3228, 96},
-    {13, 3967, 93},
+    {11, 3004, 290},
+    {12, 3228, 121},
+    {13, 3967, 143},
     {14, 3795, 89},
     {15, 4203, 85},
     {16, 4122, 82},
@@ -37,36 +67,36 @@ inline const CurveRow kCurve[] = {
     {18, 4919, 74},
     {19, 5193, 71},
     {20, 5407, 67},
-    {21, 2292, 99},
-    {22, 2537, 97},
-    {23, 2941, 93},
-    {24, 2660, 89},
+    {21, 2292, 152},
+    {22, 2537, 142},
+    {23, 2941, 149},
+    {24, 2660, 196},
     {25, 4445, 85},
-    {26, 4414, 82},
-    {27, 4783, 78},
+    {26, 4414, 113},
+    {27, 4783, 81},
     {28, 4114, 74},
-    {29, 4703, 71},
+    {29, 4703, 98},
     {30, 5724, 67},
-    {31, 2310, 99},
-    {32, 3743, 96},
-    {33, 3560, 93},
-    {34, 3095, 89},
-    {35, 4161, 85},
-    {36, 4430, 82},
-    {37, 4516, 78},
-    {38, 4366, 74},
-    {39, 4664, 71},
-    {40, 5079, 67},
-    {41, 2118, 100},
-    {42, 2548, 96},
-    {43, 3413, 93},
-    {44, 3482, 89},
+    {31, 2310, 151},
+    {32, 3743, 127},
+    {33, 3560, 144},
+    {34, 3095, 187},
+    {35, 4161, 87},
+    {36, 4430, 179},
+    {37, 4516, 109},
+    {38, 4366, 131},
+    {39, 4664, 145},
+    {40, 5079, 106},
+    {41, 2118, 146},
+    {42, 2548, 136},
+    {43, 3413, 144},
+    {44, 3482, 166},
     {45, 3664, 85},
-    {46, 4691, 82},
-    {47, 4674, 78},
-    {48, 4246, 74},
-    {49, 4910, 71},
-    {50, 4321, 67},
+    {46, 4691, 199},
+    {47, 4674, 229},
+    {48, 4246, 116},
+    {49, 4910, 96},
+    {50, 4321, 91},
 };
 
 // The row of a level; null when it has none.

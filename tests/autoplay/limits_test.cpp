@@ -5,13 +5,17 @@
 // to the game it follows the first level's lesson (Next under each box that
 // asks for it) rather than skipping it.
 // kCurve (limits_curve.h) holds, per story level, that player's measured score and margin
-// over the goal. The curve it draws must be even: every level won, each
-// level of a hotel at most one step harder than the one before it, a
-// hotel's first level easier than the last of the hotel before. Each level
+// over the goal. The curve it draws must be no harder than the even curve
+// (each hotel from +100 % down to +67 %, evenly), every level won, a hotel's
+// first level easier than the last of the hotel before; a level is easier
+// than the even curve where a slower player needs it (below). Each level
 // is then played and its margin must stay in its row's band; the runs are
 // whole levels (the optimised tree's repeats). The campaign runs
 // ("CampaignLimits/...", label "campaign") play each hotel in order with its
 // own earnings and print the rows of kCurve and of docs/levels.md.
+// The slower player ("CampaignSlower/...", a person's pace) plays the whole
+// story in order, met as by a player who won each level before with its
+// goal; scripts/set_goals.py sets the goals from both players' rows.
 #include "autoplay_shop.h"
 #include "autoplayer.h"
 #include "limits_curve.h"
@@ -22,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -34,9 +39,9 @@ using autoplay::rowOf;
 // Every level is won by at least this margin (percent): a player slower
 // than these limits still wins it.
 const int kLeastMargin = 15;
-// One step of the curve: a level's margin lies at most this much below the
-// one before it (percent points).
-const int kStep = 5;
+// A goal is rounded to ten: the margin it gives may lie this much below
+// the curve's (percent points).
+const int kRounding = 1;
 // A played level's margin lies this close to its row (percent points).
 const int kBand = 4;
 const int kLimitsLevelMs = 20 * 60 * 1000;
@@ -76,22 +81,45 @@ class PlayersLimitsHotel : public ::testing::TestWithParam<int>
 {
 };
 
+class SlowerPlayer : public ::testing::TestWithParam<int>
+{
+};
+
+// The numbers an environment variable lists ("41,43,44"), else the given
+// ones: AUTOPLAY_LEVELS picks levels to look into, AUTOPLAY_FIRST_LOOKS the
+// moments (ms after the level's start) of the first look of each run of a
+// level (scripts/set_goals.py plays each level three times so, its runs
+// falling differently).
+std::vector<int> listFromEnv(const char* name, const std::vector<int>& otherwise)
+{
+    const char* only = getenv(name);
+    if (!only || !*only)
+        return otherwise;
+    std::vector<int> out;
+    for (const char* p = only; *p;) {
+        char* end = nullptr;
+        const long n = strtol(p, &end, 10);
+        if (end == p)
+            break;
+        out.push_back((int)n);
+        p = *end ? end + 1 : end;
+    }
+    return out;
+}
+
 } // namespace
 
-TEST(PlayersLimitsCurve, IsEvenThroughEachHotelAndEasesAtEachNewHotel)
+TEST(PlayersLimitsCurve, IsNoHarderThanTheEvenCurveAndEasesAtEachNewHotel)
 {
     const std::vector<int> levels = autoplay::BundleLevels();
     for (int level : levels) {
         const CurveRow* row = rowOf(level);
         ASSERT_TRUE(row) << "level " << level << " has no row in the curve";
         EXPECT_GE(row->margin, kLeastMargin) << "level " << level << " is not won with the player's limits";
+        EXPECT_GE(row->margin, autoplay::evenMargin(level) - kRounding)
+            << "level " << level << " is harder than the even curve (+" << autoplay::evenMargin(level) << " %)";
         const CurveRow* before = rowOf(level - 1);
-        if (!before)
-            continue;
-        if (autoplay::VenueOf(level) == autoplay::VenueOf(level - 1))
-            EXPECT_GE(row->margin, before->margin - kStep)
-                << "level " << level << " is more than one step harder than level " << level - 1;
-        else
+        if (before && autoplay::VenueOf(level) != autoplay::VenueOf(level - 1))
             EXPECT_GT(row->margin, before->margin)
                 << "level " << level << ", a hotel's first, is harder than level " << level - 1;
     }
@@ -169,3 +197,79 @@ TEST_P(PlayersLimitsHotel, PlaysItsLevelsInOrder)
 
 INSTANTIATE_TEST_SUITE_P(CampaignLimits, PlayersLimitsHotel, ::testing::Values(1, 2, 3, 4, 5),
                          [](const ::testing::TestParamInfo<int>& info) { return "hotel" + std::to_string(info.param); });
+
+// The story played in order at a person's pace (a look every three seconds,
+// one or two taps a look: the parameter), each level met as by a player who
+// won every level before it with its goal (the shop bought with the goals'
+// scores). It wins every level, and each hotel's first by at least what it
+// won the level before: a new hotel, met with none of its upgrades, must not
+// be the harder for it. One run of each level serves both checks; the rows
+// it prints ("[ slower1 ]", "[ slower2 ]") are those scripts/levels_table.py
+// reads to set the goals.
+TEST_P(SlowerPlayer, WinsEveryLevelAndEachHotelsFirstByAtLeastTheLevelBefore)
+{
+    const int taps = GetParam();
+    autoplay::LevelWorld world;
+    autoplay::ResetProfile();
+    int lastPlayed = 0;   // the level played before, and its first run's margin
+    int lastMargin = 0;
+    int campaignAt = 0;   // the level whose shop the campaign has ready (0: none)
+    std::string lost;
+    const std::vector<int> firstLooks = listFromEnv("AUTOPLAY_FIRST_LOOKS", {0});
+    for (int level : listFromEnv("AUTOPLAY_LEVELS", autoplay::BundleLevels())) {
+        for (int firstLook : firstLooks) {
+            // The shop as the campaign left it, or made for a level met out
+            // of order, played again or after a loss (a lost level takes back
+            // what its shop sold).
+            autoplay::ShopVisit shop;
+            if (campaignAt != level) {
+                const std::vector<autoplay::ShopVisit> visits = autoplay::CampaignProfile(world, level);
+                if (!visits.empty())
+                    shop = visits.back();
+            } else if (level >= 2) {
+                shop = autoplay::VisitShop(world, level);
+            }
+            campaignAt = 0;
+            if (firstOfItsHotel(level))
+                EXPECT_EQ("", ownedIn(autoplay::VenueOf(level))) << "level " << level << " is met with the hotel's upgrades";
+            // A player new to the game follows the first level's lesson.
+            const std::shared_ptr<KStage> stage = world.Story(level, 1, false);
+            ASSERT_TRUE(stage) << "level " << level;
+            autoplay::Limits limits = autoplay::SlowerPlayer(taps);
+            limits.firstLookMs = firstLook;
+            autoplay::Autoplayer player(world, limits);
+            const Outcome outcome = player.Play(kLimitsLevelMs);
+            const int margin = marginOf(*stage);
+            const std::string look = firstLook ? " first look at " + std::to_string(firstLook) + " ms" : "";
+            std::printf("[ slower%d ] %s%s\n", taps, autoplay::PaceRow(level, *stage, player.pace(), world.elapsed()).c_str(),
+                        look.c_str());
+            std::printf("[ slower%d ] level %d: %s; shop: %s\n", taps, level, world.Tally().c_str(),
+                        level >= 2 ? autoplay::Describe(shop).c_str() : "none");
+            std::fflush(stdout);
+            const std::string summary = "level " + std::to_string(level) + look + ": " +
+                                        std::to_string(stage->mScore) + " of " + std::to_string(stage->mGoal) + " (" +
+                                        std::to_string(margin) + "%); shop: " +
+                                        (level >= 2 ? autoplay::Describe(shop) : std::string("none"));
+            EXPECT_EQ(Outcome::kWon, outcome) << summary;
+            if (outcome != Outcome::kWon)
+                lost += " " + std::to_string(level) + (firstLook ? "/" + std::to_string(firstLook) : "");
+            if (firstOfItsHotel(level) && lastPlayed == level - 1)
+                EXPECT_GE(margin, lastMargin) << summary << ": a hotel's first level is won by less than level "
+                                              << level - 1 << " (" << lastMargin << "%)";
+            // The next level is met as by a player who won this one with its goal.
+            autoplay::RecordWinAt(level, autoplay::LevelGoal(level));
+            world.Close();
+            if (outcome == Outcome::kWon)
+                campaignAt = level + 1;
+            if (firstLook == firstLooks.front())
+                lastMargin = margin;
+        }
+        lastPlayed = level;
+    }
+    if (!lost.empty())
+        std::printf("[ slower%d ] lost:%s\n", taps, lost.c_str());
+    autoplay::ResetProfile();
+}
+
+INSTANTIATE_TEST_SUITE_P(CampaignSlower, SlowerPlayer, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "taps" + std::to_string(info.param); });

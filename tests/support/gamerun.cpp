@@ -49,6 +49,31 @@ std::string LogPath(const TRunSpec& spec)
     return spec.logPath.empty() ? spec.home + "/stderr.txt" : spec.logPath;
 }
 
+// The picture the run writes at its end, "" for none.
+std::string ScreenshotOf(const TRunSpec& spec)
+{
+    const std::string option = "--screenshot=";
+    std::string png;
+    for (const std::string& o : spec.options)
+        if (o.compare(0, option.size(), option) == 0)
+            png = o.substr(option.size());
+    return png;
+}
+
+// Leaves beside the run's picture what its HUD showed (or no such file).
+void KeepHudShown(const TRunSpec& spec, const std::string& log)
+{
+    const std::string png = ScreenshotOf(spec);
+    if (png.empty())
+        return;
+    const std::string hud = HudShown(log);
+    std::error_code ignored;
+    if (hud.empty())
+        fs::remove(goldentest::HudPath(png), ignored);
+    else
+        std::ofstream(goldentest::HudPath(png), std::ios::binary | std::ios::trunc) << hud;
+}
+
 // The program's environment: this process's, with the run's own values.
 std::vector<std::string> RunEnvironment(const TRunSpec& spec)
 {
@@ -60,6 +85,8 @@ std::vector<std::string> RunEnvironment(const TRunSpec& spec)
             values[entry.substr(0, eq)] = entry.substr(eq + 1);
     }
     values["XDG_DATA_HOME"] = spec.home;
+    if (!ScreenshotOf(spec).empty())
+        values["VANTREL_LOG_HUD"] = "1";
     for (const auto& e : spec.env)
         values[e.first] = e.second;
     std::string& lsan = values["LSAN_OPTIONS"];
@@ -155,6 +182,7 @@ TRun WaitGame(pid_t pid, const TRunSpec& spec)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     run.log = Slurp(LogPath(spec));
+    KeepHudShown(spec, run.log);
     if (killed)
         run.log += "\n(the run was killed after " + std::to_string(limit) + " s)\n";
     return run;
@@ -200,6 +228,41 @@ std::string TempDir(const std::string& prefix)
     std::string tmpl = TestScratchRoot() + "/" + prefix + "-XXXXXX";
     char* made = mkdtemp(&tmpl[0]);
     return made ? std::string(made) : std::string("/tmp");
+}
+
+std::string HudShown(const std::string& log)
+{
+    const std::string mark = "HUD shows ";
+    std::vector<std::string> order;
+    std::map<std::string, std::string> last;
+    std::istringstream lines(log);
+    bool ending = false;
+    for (std::string line; std::getline(lines, line);) {
+        ending = ending || line.find("The game shuts down") != std::string::npos;
+        // A bar that goes in play leaves the screen; one the shut-down takes
+        // away stood on the last frame when that frame drew it.
+        if (line.find("HUD goes;") != std::string::npos) {
+            if (!ending || line.find("showed it: no") != std::string::npos) {
+                order.clear();
+                last.clear();
+            }
+            continue;
+        }
+        if (ending)
+            continue;
+        const size_t at = line.find(mark);
+        const size_t colon = at == std::string::npos ? at : line.find(": ", at);
+        if (colon == std::string::npos)
+            continue;
+        const std::string what = line.substr(at + mark.size(), colon - at - mark.size());
+        if (!last.count(what))
+            order.push_back(what);
+        last[what] = line.substr(colon + 2);
+    }
+    std::string out;
+    for (const std::string& what : order)
+        out += what + ": " + last[what] + "\n";
+    return out;
 }
 
 int CountLines(const std::string& log, const std::string& part)

@@ -41,6 +41,9 @@ struct TRunSpec
     std::string program;              // the program to run; empty: kProgram
 };
 
+// A run whose options ask for a screenshot ("--screenshot=PNG") logs what
+// the level's HUD shows (VANTREL_LOG_HUD), and its end leaves beside PNG what
+// the HUD showed at the last frame (goldentest::HudPath: read with the PNG).
 TRun RunGame(const TRunSpec& spec);
 // RunGame in two halves, for tests that act while the program runs: the
 // program's process id (-1 when it did not start), then its end.
@@ -60,6 +63,12 @@ std::string WriteTouches(const std::string& dir, const std::ostringstream& csv,
                          const std::string& name = "touches.csv");
 // A new empty folder /tmp/<prefix>-XXXXXX.
 std::string TempDir(const std::string& prefix);
+// What the HUD showed at a run's last frame, from its log's "HUD shows
+// <what>: <value>" lines before the game's shut-down: each thing's last
+// value, a "what: value" line each in the order they were first shown; ""
+// when the run showed no HUD, its bar went in play, or the last frame did
+// not draw it ("HUD goes; the last frame drawn showed it: no").
+std::string HudShown(const std::string& log);
 // How many times part occurs in the log.
 int CountLines(const std::string& log, const std::string& part);
 // The pictures (".png" files under folder) that a run with VANTREL_LOG_LOOKUPS

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,42 @@ std::string DifferenceMap(const std::vector<int>& cells, int width, int height)
     return map;
 }
 
+// "what: value" lines of a HUD file; "" when there is none.
+std::string ReadHud(const std::string& pngPath)
+{
+    std::ifstream in(HudPath(pngPath), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The lines of two HUD files that differ, each under what the golden says.
+std::string HudDifference(const std::string& want, const std::string& got)
+{
+    std::istringstream a(want), b(got);
+    std::string out;
+    for (std::string x, y; ;) {
+        const bool moreA = (bool)std::getline(a, x), moreB = (bool)std::getline(b, y);
+        if (!moreA && !moreB)
+            break;
+        if (!moreA)
+            x = "(nothing)";
+        if (!moreB)
+            y = "(nothing)";
+        if (x != y)
+            out += "  golden: " + x + "\n  frame:  " + y + "\n";
+    }
+    return out;
+}
+
 } // namespace
+
+std::string HudPath(const std::string& pngPath)
+{
+    const std::string png = ".png";
+    const bool isPng = pngPath.size() >= png.size() && pngPath.compare(pngPath.size() - png.size(), png.size(), png) == 0;
+    return (isPng ? pngPath.substr(0, pngPath.size() - png.size()) : pngPath) + ".hud.txt";
+}
 
 bool ReadPng(const std::string& path, TImageRGBA* image)
 {
@@ -49,6 +86,7 @@ bool ReadPng(const std::string& path, TImageRGBA* image)
     }
     image->width = static_cast<int>(png.width);
     image->height = static_cast<int>(png.height);
+    image->hud = ReadHud(path);
     return true;
 }
 
@@ -86,7 +124,16 @@ bool WritePng(const std::string& path, const TImageRGBA& image)
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr) != 0;
+    if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr))
+        return false;
+    std::error_code ignored;
+    if (image.hud.empty()) {
+        std::filesystem::remove(HudPath(path), ignored);
+        return true;
+    }
+    std::ofstream hud(HudPath(path), std::ios::binary | std::ios::trunc);
+    hud << image.hud;
+    return (bool)hud.flush();
 }
 
 int CountColour(const TImageRGBA& image, int r, int g, int b, int x0, int y0, int x1, int y1, int tolerance)
@@ -100,30 +147,15 @@ int CountColour(const TImageRGBA& image, int r, int g, int b, int x0, int y0, in
     return n;
 }
 
-bool MatchesGoldenFile(const std::string& goldenPath, const TImageRGBA& frame, int tolerance,
-                       double maxDifferentFraction, const std::string& actualPath, std::string* why)
+namespace {
+
+// "" when the pixels match within the tolerance, else how they differ.
+std::string PixelDifference(const TImageRGBA& want, const TImageRGBA& frame, int tolerance,
+                            double maxDifferentFraction)
 {
-    const char* update = getenv("VANTREL_UPDATE_GOLDEN");
-    if (update && *update && strcmp(update, "0") != 0) {
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(goldenPath).parent_path(), ignored);
-        if (!WritePng(goldenPath, frame)) {
-            *why = "cannot write " + goldenPath;
-            return false;
-        }
-        return true;
-    }
-    TImageRGBA want;
-    if (!ReadPng(goldenPath, &want)) {
-        *why = "no golden image " + goldenPath + " (run with VANTREL_UPDATE_GOLDEN=1 to make it)";
-        return false;
-    }
-    if (want.width != frame.width || want.height != frame.height) {
-        WritePng(actualPath, frame);
-        *why = "size " + std::to_string(frame.width) + "x" + std::to_string(frame.height) + ", golden " +
-               std::to_string(want.width) + "x" + std::to_string(want.height);
-        return false;
-    }
+    if (want.width != frame.width || want.height != frame.height)
+        return "size " + std::to_string(frame.width) + "x" + std::to_string(frame.height) + ", golden " +
+               std::to_string(want.width) + "x" + std::to_string(want.height) + "\n";
     size_t different = 0;
     int worst = 0;
     std::vector<int> cells(kMapColumns * kMapRows, 0);
@@ -139,15 +171,59 @@ bool MatchesGoldenFile(const std::string& goldenPath, const TImageRGBA& frame, i
         }
     }
     const size_t total = want.pixels.size() / 4;
-    if (different > maxDifferentFraction * double(total)) {
-        WritePng(actualPath, frame);
-        *why = std::to_string(different) + " of " + std::to_string(total) + " pixels differ by more than " +
-               std::to_string(tolerance) + " (worst " + std::to_string(worst) + "); frame written to " + actualPath +
-               "\nwhere they differ (one character a cell of the frame; # many, + some, . few or none):\n" +
-               DifferenceMap(cells, want.width, want.height);
+    if (different <= maxDifferentFraction * double(total))
+        return std::string();
+    return std::to_string(different) + " of " + std::to_string(total) + " pixels differ by more than " +
+           std::to_string(tolerance) + " (worst " + std::to_string(worst) + ")" +
+           "\nwhere they differ (one character a cell of the frame; # many, + some, . few or none):\n" +
+           DifferenceMap(cells, want.width, want.height);
+}
+
+} // namespace
+
+bool UpdatingGoldens()
+{
+    const char* update = getenv("VANTREL_UPDATE_GOLDEN");
+    return update && *update && strcmp(update, "0") != 0;
+}
+
+bool UpdatingGolden(const std::string& goldenPath, const TImageRGBA& frame)
+{
+    if (!UpdatingGoldens())
+        return false;
+    // "hud": only the pictures that show a HUD, or showed one.
+    return strcmp(getenv("VANTREL_UPDATE_GOLDEN"), "hud") != 0 || !frame.hud.empty() ||
+           std::filesystem::exists(HudPath(goldenPath));
+}
+
+bool MatchesGoldenFile(const std::string& goldenPath, const TImageRGBA& frame, int tolerance,
+                       double maxDifferentFraction, const std::string& actualPath, std::string* why)
+{
+    if (UpdatingGolden(goldenPath, frame)) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(goldenPath).parent_path(), ignored);
+        if (!WritePng(goldenPath, frame)) {
+            *why = "cannot write " + goldenPath;
+            return false;
+        }
+        return true;
+    }
+    TImageRGBA want;
+    if (!ReadPng(goldenPath, &want)) {
+        *why = "no golden image " + goldenPath + " (run with VANTREL_UPDATE_GOLDEN=1 to make it)";
         return false;
     }
-    return true;
+    // Both are told: a HUD that differs with the pixels within the tolerance
+    // is a number that changed, with them past it a frame of another moment.
+    std::string differences = PixelDifference(want, frame, tolerance, maxDifferentFraction);
+    if (want.hud != frame.hud)
+        differences += "the HUD showed other things than the golden's (" + HudPath(goldenPath) + "):\n" +
+                       HudDifference(want.hud, frame.hud);
+    if (differences.empty())
+        return true;
+    WritePng(actualPath, frame);
+    *why = "frame written to " + actualPath + "\n" + differences;
+    return false;
 }
 
 bool MatchesGolden(const std::string& name, const TImageRGBA& frame, int tolerance,

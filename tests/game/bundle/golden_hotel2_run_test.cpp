@@ -26,6 +26,14 @@ TEST_F(LodgeGolden, FirstLevelInPlay)
     hotelgolden::ExpectLevelInPlay(kLodge, 11);
 }
 
+// The same twenty seconds with the level's goal one higher do not pass as
+// that picture: the caption's one digit lies within the pixels' tolerance,
+// the HUD's texts are compared exactly.
+TEST_F(LodgeGolden, FirstLevelWithItsGoalOneHigherFailsItsGolden)
+{
+    hotelgolden::ExpectGoalOneHigherFailsItsGolden(kLodge, 11);
+}
+
 // The busiest level: three elevators, dogs, the skater, vases and both
 // disaster switches on the board.
 TEST_F(LodgeGolden, LastLevelInPlay)

@@ -96,7 +96,10 @@ TEST_F(GoldenRun, BusiestLevelInPlayAndItsHud)
     ASSERT_EQ(1024, frame.width);
     ASSERT_EQ(768, frame.height);
     ExpectGolden("play_level10", frame);
-    ExpectGolden("hud_level10", goldentest::Crop(frame, 0, 676, 1024, 92));
+    // The bar alone is the HUD: its texts and frames go with it.
+    goldentest::TImageRGBA bar = goldentest::Crop(frame, 0, 676, 1024, 92);
+    bar.hud = frame.hud;
+    ExpectGolden("hud_level10", bar);
     if (!HasFailure())
         fs::remove_all(dir);
 }

@@ -85,20 +85,34 @@ goldentest::TImageRGBA ExpectShot(const std::string& dir, const std::string& bun
     return shot.frame;
 }
 
+namespace {
+
+const long kInPlayFrames = 300;
+
+// The level's bundle in dir and the touches of its run in play; the options
+// of that run.
+std::vector<std::string> PrepareInPlay(const THotel& hotel, int level, int servedFirstFrom, const std::string& dir,
+                                       std::string* bundle)
+{
+    *bundle = levelbundle::Make(dir, hotel.venue, level);
+    const auto rooms = levelplayer::FromColumnFirst(
+        levelplayer::GuestRooms(*bundle + "/assets/levels/level" + std::to_string(level) + ".csv"), servedFirstFrom);
+    EXPECT_FALSE(rooms.empty());
+    std::ofstream(dir + "/touches.csv") << ServeTouches(hotel, rooms, kInPlayFrames);
+    return {"--frames=" + std::to_string(kInPlayFrames), "--frame-ms=66", "--touches=" + dir + "/touches.csv"};
+}
+
+} // namespace
+
 goldentest::TImageRGBA ExpectLevelInPlay(const THotel& hotel, int level, int servedFirstFrom)
 {
     const std::string name = "play_level" + std::to_string(level);
     const std::string dir = filestest::MakeTempDir(name.c_str());
-    const std::string bundle = levelbundle::Make(dir, hotel.venue, level);
-    const auto rooms = levelplayer::FromColumnFirst(
-        levelplayer::GuestRooms(bundle + "/assets/levels/level" + std::to_string(level) + ".csv"), servedFirstFrom);
-    EXPECT_FALSE(rooms.empty());
-    const long frames = 300;
-    std::ofstream(dir + "/touches.csv") << ServeTouches(hotel, rooms, frames);
+    std::string bundle;
+    const std::vector<std::string> options = PrepareInPlay(hotel, level, servedFirstFrom, dir, &bundle);
+    const long frames = kInPlayFrames;
     std::string log;
-    goldentest::TImageRGBA frame =
-        ExpectShot(dir, bundle, name,
-                   {"--frames=" + std::to_string(frames), "--frame-ms=66", "--touches=" + dir + "/touches.csv"}, &log);
+    goldentest::TImageRGBA frame = ExpectShot(dir, bundle, name, options, &log);
     // The scripted player taps the middle of the drawn luggage: its first
     // piece is drawn there each time a group has just been placed, so the
     // taps reach a piece (a tap on nothing leaves a line in the log); one
@@ -114,6 +128,45 @@ goldentest::TImageRGBA ExpectLevelInPlay(const THotel& hotel, int level, int ser
     if (!::testing::Test::HasFailure())
         fs::remove_all(dir);
     return frame;
+}
+
+void ExpectGoalOneHigherFailsItsGolden(const THotel& hotel, int level, int servedFirstFrom)
+{
+    // Its frame is no golden picture: it must not become one.
+    if (goldentest::UpdatingGoldens())
+        GTEST_SKIP() << "the golden pictures are being made";
+    const std::string name = "play_level" + std::to_string(level);
+    const std::string dir = filestest::MakeTempDir((name + "-goal").c_str());
+    std::string bundle;
+    gamerun::TRunSpec spec;
+    spec.options = PrepareInPlay(hotel, level, servedFirstFrom, dir, &bundle);
+    spec.bundle = bundle;
+    spec.home = dir + "/home";
+    spec.timeoutSeconds = 300;
+    // The level file's goal row, one higher.
+    const std::string file = bundle + "/assets/levels/level" + std::to_string(level) + ".csv";
+    std::istringstream in(levelbundle::Slurp(file));
+    std::ostringstream out;
+    int goal = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("Goal,", 0) == 0 && goal == 0) {
+            goal = std::stoi(line.substr(5)) + 1;
+            line = "Goal," + std::to_string(goal);
+        }
+        out << line << "\n";
+    }
+    ASSERT_GT(goal, 1) << file << " has no goal row";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << out.str();
+    const gamerun::TShot shot = gamerun::RunToShot(spec, dir + "/" + name + ".png");
+    std::string why;
+    EXPECT_FALSE(gamerun::ShotMatchesGolden(dir + "/" + name + ".png", "tests/game/bundle/golden", name, gamerun::kGoldenTolerance,
+                                            gamerun::kGoldenMaxFraction, dir + "/" + name + ".actual.png", &why))
+        << name << " with the goal " << goal << " passed as its golden";
+    // The pixels pass within their tolerance: the HUD's goal alone tells.
+    EXPECT_EQ(std::string::npos, why.find("pixels differ")) << why;
+    EXPECT_NE(std::string::npos, why.find("goal: Goal: " + std::to_string(goal))) << why;
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(dir);
 }
 
 void ExpectAfterWin(const THotel& hotel, const char* name, bool toShop, int frames)

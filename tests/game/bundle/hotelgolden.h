@@ -46,6 +46,11 @@ goldentest::TImageRGBA ExpectShot(const std::string& dir, const std::string& bun
 // piece. Returns the frame.
 goldentest::TImageRGBA ExpectLevelInPlay(const THotel& hotel, int level, int servedFirstFrom = 0);
 
+// The same run with the level file's goal one higher: its frame fails
+// play_level<level> on what the HUD showed, the pixels within their
+// tolerance (a digit of the goal caption is a few dozen pixels).
+void ExpectGoalOneHigherFailsItsGolden(const THotel& hotel, int level, int servedFirstFrom = 0);
+
 // The win of hotel.wonLevel with five of the suite's ten decorations bought
 // (items wonLevel-2 on): frames are 33 ms; the count-up is ended at frame
 // 150 and "next" opens the suite at 165; when toShop the suite leads to the

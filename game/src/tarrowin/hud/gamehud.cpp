@@ -71,7 +71,10 @@ KGameHUD::KGameHUD(const std::shared_ptr<KStageServices>& stage)
 {
 }
 
-KGameHUD::~KGameHUD() {}
+KGameHUD::~KGameHUD()
+{
+    noteGone();
+}
 
 ZI50::str KGameHUD::numberText(int n)
 {
@@ -106,7 +109,7 @@ void KGameHUD::init(int, int, int, int, const ZI50::str& playerName, int)
     mScoreMeter = std::make_shared<KGameAnimatedSprite>(ZI50::TVec2(0, 0), 0);
     mScoreMeter->SetTexture(meterTexture);
     mScoreMeter->SetCurrentFrame(0);
-    auto root = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1);
+    std::shared_ptr<KGameSprite> root = makeRootSprite();
     setSprite(root);
     mDayClock = std::make_shared<KGameAnimatedSprite>(ZI50::TVec2(0, 0), 0);
     mDayClock->SetTexture(clockTexture);
@@ -141,6 +144,7 @@ void KGameHUD::init(int, int, int, int, const ZI50::str& playerName, int)
     if (endless)
         mStarBucksText->SetVisible(false);
     mStarEffect.reset();
+    noteShown();
 }
 
 std::shared_ptr<KGameTextSprite> KGameHUD::addText(const ZI50::str& text, int size, const ZI50::TColor& colour,
@@ -180,24 +184,28 @@ void KGameHUD::setClosed()
     mSignText->setText(lookUp("game_closed_caption"));
     ZI50::TVec2 at = mSignText->getLocation();
     mSignText->setLocation(ZI50::TVec2(at.x - kScaled(7), at.y));
+    noteShown();
 }
 
 void KGameHUD::setStarBucks(int n)
 {
     if (mStarBucksText)
         mStarBucksText->setText(numberText(n));
+    noteShown();
 }
 
 void KGameHUD::setGoal(int goal)
 {
     if (mGoalText)
         mGoalText->setText(lookUp("game_goal_caption", ZI50::str::getFormatted("%d", goal)));
+    noteShown();
 }
 
 void KGameHUD::setLevel(int level)
 {
     if (mLevelText)
         mLevelText->setText(levelCaption(level));
+    noteShown();
 }
 
 void KGameHUD::setHearts(int n)
@@ -221,6 +229,7 @@ void KGameHUD::setHearts(int n)
     if (mSignText)
         mSignText->setText(ZI50::str());
     mHeartsBackground = backing;
+    noteShown();
 }
 
 void KGameHUD::removeHeart()
@@ -231,6 +240,7 @@ void KGameHUD::removeHeart()
     mHearts.pop_back();
     if (mHeartsBackground)
         mHeartsBackground->RemoveChild(last);
+    noteShown();
 }
 
 void KGameHUD::showStarBucksEffect()

@@ -8,7 +8,8 @@
 // the last guests have gone, while the day waits on clean rooms and the
 // laundry). Main thread only.
 // Files: gamehud.cpp (building, captions, hearts, sparkle), gamehud_meter.cpp
-// (score meter and day clock), gamehud_hint.cpp (the closing hint).
+// (score meter and day clock), gamehud_hint.cpp (the closing hint),
+// gamehud_shown.cpp (what it shows, to the debug log on request).
 // Depends on toskel/logic/gameentity.h; the sprites, the string table, the
 // effect pool and the stage in the .cpp files.
 #pragma once
@@ -16,7 +17,9 @@
 #include "cv/str.h"
 #include "toskel/logic/gameentity.h"
 #include <list>
+#include <map>
 #include <memory>
+#include <string>
 
 class KStageServices;
 class KGameAnimatedSprite;
@@ -109,9 +112,19 @@ private:
     ZI50::str levelCaption(int level) const;
     bool isEndless() const;
     void playGoalSound();
+    // updateScore's work: the score number, the meter, the expert caption.
+    void showScore();
     // The string-table key of the hint the level needs now, empty for none.
     ZI50::str closingHintKey() const;
     void updateClosingHint();
+    // Logs each thing shown that changed since the last call, when
+    // VANTREL_LOG_HUD is set; nothing otherwise.
+    void noteShown();
+    // Logs that the bar goes and whether the last frame drawn showed it,
+    // when noteShown logged anything.
+    void noteGone();
+    // The bar's root sprite, which knows the frame that last drew it.
+    static std::shared_ptr<KGameSprite> makeRootSprite();
 
     std::weak_ptr<KStageServices> mStage;
     std::shared_ptr<KGameAnimatedSprite> mScoreMeter;
@@ -133,4 +146,5 @@ private:
     bool mClosed = false;
     std::shared_ptr<KGameTextSprite> mClosingHint;
     ZI50::str mClosingHintKey;
+    std::map<std::string, std::string> mShownNoted;  // what noteShown last logged
 };

@@ -40,6 +40,7 @@ float hintCentreX(int venue)
 void KGameHUD::onUpdate(int)
 {
     updateClosingHint();
+    noteShown();
 }
 
 ZI50::str KGameHUD::closingHintKey() const

@@ -56,6 +56,12 @@ int KGameHUD::clockFrame(int arrived, int total)
 
 void KGameHUD::updateScore()
 {
+    showScore();
+    noteShown();
+}
+
+void KGameHUD::showScore()
+{
     std::shared_ptr<KStageServices> owner = stage();
     if (!owner || !mScoreText)
         return;
@@ -104,4 +110,5 @@ void KGameHUD::newCustomersGroupArrived()
     const int frame = clockFrame(owner->getArrivedGroups(), owner->getTotalGroups());
     if (mDayClock && frame >= 0)
         mDayClock->SetCurrentFrame(frame);
+    noteShown();
 }
