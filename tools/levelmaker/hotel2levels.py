@@ -42,12 +42,12 @@ BENT_ROOMS = {
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
     11: ((3, 3, 2), 13, 770, {}),
-    12: ((3, 3, 3), 14, 1460, {'noisy': 2}),
-    13: ((3, 4, 3), 15, 1630, {}),
-    14: ((3, 4, 3), 15, 2010, {'dog': 1}),
-    15: ((3, 4, 3), 16, 2270, {'skater': 1, 'vases': 2}),
-    16: ((3, 4, 3), 16, 2260, {'blackout': True, 'noisy': 2}),
-    17: ((3, 4, 3), 17, 2710, {'sleepwalker': 1, 'dog': 1}),
+    12: ((3, 3, 3), 14, 1580, {'noisy': 2}),
+    13: ((3, 4, 3), 15, 1840, {}),
+    14: ((3, 4, 3), 15, 1670, {'dog': 1}),
+    15: ((3, 4, 3), 16, 2310, {'skater': 1, 'vases': 2}),
+    16: ((3, 4, 3), 16, 2550, {'blackout': True, 'noisy': 2}),
+    17: ((3, 4, 3), 17, 2640, {'sleepwalker': 1, 'dog': 1}),
     18: ((3, 4, 3), 17, 2830, {'firealarm': True, 'skater': 1, 'vases': 1}),
     19: ((3, 4, 4), 18, 3040, {'ghost': 1, 'noisy': 2, 'blackout': True}),
     20: ((3, 4, 4), 19, 3240, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,

@@ -49,16 +49,16 @@ BENT_RUNS = ['HORIZONTAL,0,39', 'OBLIQUE_LEFT,40,50', 'HORIZONTAL,51,79', '-,-,-
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    21: ((2, 1, 2), 13, 910, {}),
-    22: ((2, 2, 2), 14, 1050, {'noisy': 2}),
-    23: ((3, 2, 2), 15, 1180, {'dog': 1}),
+    21: ((2, 1, 2), 13, 920, {}),
+    22: ((2, 2, 2), 14, 1040, {'noisy': 2}),
+    23: ((3, 2, 2), 15, 1170, {'dog': 1}),
     24: ((3, 2, 2), 15, 900, {'skater': 1, 'vases': 2}),
     25: ((3, 2, 2), 16, 2400, {'blackout': True, 'noisy': 2}),
-    26: ((3, 2, 2), 16, 2070, {'sleepwalker': 1, 'dog': 1}),
-    27: ((3, 2, 2), 17, 2640, {'firealarm': True, 'skater': 1, 'vases': 1}),
+    26: ((3, 2, 2), 16, 2100, {'sleepwalker': 1, 'dog': 1}),
+    27: ((3, 2, 2), 17, 2360, {'firealarm': True, 'skater': 1, 'vases': 1}),
     28: ((3, 2, 2), 17, 2360, {'ghost': 1, 'noisy': 2, 'blackout': True}),
-    29: ((3, 2, 2), 18, 2370, {'dog': 2, 'sleepwalker': 1, 'firealarm': True}),
-    30: ((3, 2, 2), 19, 3430, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
+    29: ((3, 2, 2), 18, 2350, {'dog': 2, 'sleepwalker': 1, 'firealarm': True}),
+    30: ((3, 2, 2), 19, 3390, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
                                 'sleepwalker': 1, 'ghost': 1, 'noisy': 2}),
 }
 
