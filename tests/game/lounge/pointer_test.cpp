@@ -3,6 +3,7 @@
 // the waiting guest under the pointer, the posts lit while they are needed,
 // the alarm count, the swallowed right button and the debug keys.
 #include "lounge_fixture.h"
+#include "cv/button.h"
 #include "cv/platform.h"
 #include "cv/window.h"
 #include "cv/windowmanager.h"
@@ -47,12 +48,13 @@ TEST_F(LoungeTest, AnEmptyTapClicksNegativelyExceptOnTheHudButtons)
         int left;
         bool enabled;
     } buttons[] = {{"pause", 0, false},          {"skip", 100, false},         {"upgrades", 200, true},
-                   {"btNextTutorial", 300, false}, {"btSkipTutorial", 500, true}, {"upgradesbtn", 600, true}};
+                   {"btNextTutorial", 300, false}, {"btSkipTutorial", 500, true}, {"starbuck", 600, true}};
     for (const Button& b : buttons) {
-        ZI50::TWindow* w = world.Add(top, b.left, 500, 50, 50);
+        ZI50::TWindow* w = world.Add<ZI50::TButton>(top, b.left, 500, 50, 50);
         w->SetName(b.name);
         w->SetFlags(b.enabled ? (w->GetFlags() | ZI50::TWindow::kEnabled) : (w->GetFlags() & ~ZI50::TWindow::kEnabled));
     }
+    world.Add(top, 700, 500, 50, 50)->SetName("caption");
     struct Case
     {
         int x, y;
@@ -66,7 +68,8 @@ TEST_F(LoungeTest, AnEmptyTapClicksNegativelyExceptOnTheHudButtons)
         {400, 300, true, "empty floor"},
         {49 + 200, 550, true, "just below the upgrades button"},
         {510, 510, false, "the lesson's Skip button, as the level's script names it"},
-        {610, 510, false, "the endless shift's shop button, as its script names it"},
+        {610, 510, false, "a button a level's script adds, whatever its name"},
+        {710, 510, true, "a window that is no button (a caption)"},
     };
     KBackground background;
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/level/stageservices.h"
 #include "tarrowin/posts/itempost.h"
+#include "cv/button.h"
 #include "cv/dbg.h"
 #include "cv/sound.h"
 #include "cv/modalwindow.h"
@@ -18,15 +19,10 @@
 namespace {
 const char* const kNegativeClick = "audio/sfx/ui_click_negative";
 const int kCursorArrow = 0;
-// The pause button takes its taps even while disabled; the others only
-// while enabled. The level scripts name the lesson's Skip button
-// "btSkipTutorial" and the endless shift's shop button "upgradesbtn": a tap
-// on them is theirs too, not a tap on nothing.
-const struct {
-    const char* name;
-    bool whenDisabled;
-} kHudButtons[] = {{"pause", true},           {"upgrades", false},       {"btNextTutorial", false},
-                   {"skip", false},           {"btSkipTutorial", false}, {"upgradesbtn", false}};
+// The pause button takes its taps even while disabled; any other button
+// (the lesson's Next and Skip, the endless shift's shop, whatever a level
+// script adds) only while it is enabled and shown.
+const char* const kPauseButton = "pause";
 } // namespace
 
 KBackground::KBackground() {}
@@ -39,15 +35,14 @@ bool KBackground::isOnHudButton(int x, int y)
     ZI50::TWindow* top = manager ? manager->GetTopModalWindow() : nullptr;
     if (!top)
         return false;
-    for (const auto& button : kHudButtons) {
-        ZI50::TWindow* window = top->GetChildWindow(button.name, -1);
-        if (!window || (!button.whenDisabled && !window->IsEnabled()))
-            continue;
-        const ZI50::TRect r = window->GetWindowRect();
+    if (ZI50::TWindow* pause = top->GetChildWindow(kPauseButton, -1)) {
+        const ZI50::TRect r = pause->GetWindowRect();
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
             return true;
     }
-    return false;
+    // The window the tap reaches once the board has let it through.
+    ZI50::TWindow* hit = top->ChildWindowFromPoint(ZI50::TPoint(x, y), -1);
+    return hit && hit != top && dynamic_cast<ZI50::TButton*>(hit) && hit->IsEnabled();
 }
 
 bool KBackground::refusedAt(const KGameEntity& entity, int x, int y, KRefusal* why)
