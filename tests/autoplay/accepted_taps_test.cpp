@@ -38,15 +38,11 @@
 
 using picturetaps::Finger;
 using picturetaps::middle;
+using picturetaps::StateOf;
 
 namespace {
 
 typedef KCustomerGroup G;
-
-int state(const std::shared_ptr<KCustomerGroup>& g)
-{
-    return g->getGroupState().getState();
-}
 
 std::shared_ptr<KRoom> roomNumbered(KStage& stage, int number)
 {
@@ -90,12 +86,12 @@ TEST(AcceptedTaps, ARoomTappedWhileItsGuestsWalkThereIsServedAsTheyArrive)
         ASSERT_TRUE(stage);
         Finger finger(world);
         const std::shared_ptr<KCustomerGroup> group = stage->getCustomerGroups().front();
-        ASSERT_TRUE(finger.until([&] { return state(group) == G::kStateLobby; }, 15000));
+        ASSERT_TRUE(finger.until([&] { return StateOf(group) == G::kStateLobby; }, 15000));
         // Room 301, at the top: the guests ride up while she fetches.
         const std::shared_ptr<KRoom> room = roomNumbered(*stage, 301);
         ASSERT_TRUE(room);
         finger.drag(middle(group->getCustomers().front()->getAnim()), middle(room->getDoor()));
-        ASSERT_EQ(state(group), G::kStateWalkingToRoom) << "dropped on the room";
+        ASSERT_EQ(StateOf(group), G::kStateWalkingToRoom) << "dropped on the room";
         if (c.luggage)
             finger.tap(middle(group->getLuggageSprites().front()));
         finger.tap(middle(room->getDoor()));
@@ -104,11 +100,11 @@ TEST(AcceptedTaps, ARoomTappedWhileItsGuestsWalkThereIsServedAsTheyArrive)
         const ZI50::TVec2 stand = room->getOlviStandLoc();
         const auto standing = [&] { return olvi->getLocationGrid() == stand && olvi->getDirection() == 0; };
         if (c.luggage) {
-            ASSERT_TRUE(finger.until([&] { return state(group) != G::kStateWalkingToRoom || standing(); }, 20000));
-            EXPECT_TRUE(standing() && state(group) == G::kStateWalkingToRoom)
-                << "she is at the door before them (state " << state(group) << ")";
-            EXPECT_TRUE(finger.until([&] { return state(group) == G::kStateInRoom; }, 20000))
-                << "they get their luggage at the door and go in (state " << state(group) << ")";
+            ASSERT_TRUE(finger.until([&] { return StateOf(group) != G::kStateWalkingToRoom || standing(); }, 20000));
+            EXPECT_TRUE(standing() && StateOf(group) == G::kStateWalkingToRoom)
+                << "she is at the door before them (state " << StateOf(group) << ")";
+            EXPECT_TRUE(finger.until([&] { return StateOf(group) == G::kStateInRoom; }, 20000))
+                << "they get their luggage at the door and go in (state " << StateOf(group) << ")";
             EXPECT_FALSE(olvi->isCarryingItem(ITEM_LUGGAGE, -1));
             EXPECT_EQ(stage->getActionsQueue()->getActionCount(), 0);
         } else {
@@ -208,7 +204,7 @@ TEST(AcceptedTaps, APillowBroughtToAHauntedRoomIsHandedOverAsTheGhostGoesHome)
         EXPECT_TRUE(finger.until(
             [&] {
                 for (const auto& g : stage->getCustomerGroups())
-                    if (g->getType() == kind && state(g) == G::kStateLobby)
+                    if (g->getType() == kind && StateOf(g) == G::kStateLobby)
                         group = g;
                 return group && stage->getCustomerQueue()->isSettled();
             },
@@ -220,7 +216,7 @@ TEST(AcceptedTaps, APillowBroughtToAHauntedRoomIsHandedOverAsTheGhostGoesHome)
         EXPECT_EQ(group->getRoom(), room) << "dropped on room " << number;
         finger.tap(middle(group->getLuggageSprites().front()));
         finger.tap(middle(room->getDoor()));
-        EXPECT_TRUE(finger.until([&] { return state(group) == G::kStateInRoom; }, 30000)) << "its luggage brought";
+        EXPECT_TRUE(finger.until([&] { return StateOf(group) == G::kStateInRoom; }, 30000)) << "its luggage brought";
         return group;
     };
     const std::shared_ptr<KCustomerGroup> party = place(CUSTOMER_FITFAN, 102);
@@ -237,9 +233,9 @@ TEST(AcceptedTaps, APillowBroughtToAHauntedRoomIsHandedOverAsTheGhostGoesHome)
     ASSERT_EQ(queue->getActionCount(), 1) << "the tap is taken";
     ASSERT_TRUE(finger.until(idle, 20000));
     EXPECT_FALSE(party->isAffectedByGhost()) << "the ghost is sent home";
-    EXPECT_EQ(state(ghost), G::kStateWalkingToRoom);
+    EXPECT_EQ(StateOf(ghost), G::kStateWalkingToRoom);
     EXPECT_FALSE(stage->mOlvi->isCarryingItem(ITEM_PILLOW, -1)) << "the pillow is handed over";
-    EXPECT_NE(state(party), G::kStateWaitingRequest) << "its request is done";
+    EXPECT_NE(StateOf(party), G::kStateWaitingRequest) << "its request is done";
     EXPECT_EQ(signsShown(*queue), 0) << "nothing refused";
     world.Close();
 }

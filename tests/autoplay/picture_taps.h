@@ -22,6 +22,12 @@ struct Point {
     int x, y;
 };
 
+// The state a group's state machine is in (KCustomerGroup's kState... values).
+inline int StateOf(const std::shared_ptr<KCustomerGroup>& g)
+{
+    return g->getGroupState().getState();
+}
+
 // The middle of what the sprite itself draws on the screen.
 inline Point middle(const std::shared_ptr<ZI50::TSprite>& sprite)
 {
@@ -85,12 +91,11 @@ inline std::shared_ptr<KRoom> RoomNumbered(KStage& stage, int number)
 inline std::shared_ptr<KCustomerGroup> PlaceIn(KStage& stage, Finger& finger, const std::shared_ptr<KRoom>& room,
                                                bool asksNothing = false)
 {
-    const auto stateOf = [](const std::shared_ptr<KCustomerGroup>& g) { return g->getGroupState().getState(); };
     std::shared_ptr<KCustomerGroup> group;
     finger.until(
         [&] {
             for (const auto& g : stage.getCustomerGroups())
-                if (stateOf(g) == KCustomerGroup::kStateLobby &&
+                if (StateOf(g) == KCustomerGroup::kStateLobby &&
                     (room->getType() == ROOM_DOUBLE || g->getCustomers().size() <= 2))
                     group = g;
             return group && stage.getCustomerQueue()->isSettled();
@@ -105,8 +110,8 @@ inline std::shared_ptr<KCustomerGroup> PlaceIn(KStage& stage, Finger& finger, co
         group->setRequestList({});
     finger.tap(middle(group->getLuggageSprites().front()));
     finger.tap(middle(room->getDoor()));
-    finger.until([&] { return stateOf(group) == KCustomerGroup::kStateInRoom; }, 40000);
-    return stateOf(group) == KCustomerGroup::kStateInRoom ? group : nullptr;
+    finger.until([&] { return StateOf(group) == KCustomerGroup::kStateInRoom; }, 40000);
+    return StateOf(group) == KCustomerGroup::kStateInRoom ? group : nullptr;
 }
 
 } // namespace picturetaps

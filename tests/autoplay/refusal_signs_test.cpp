@@ -35,16 +35,12 @@
 
 using picturetaps::Finger;
 using picturetaps::middle;
+using picturetaps::StateOf;
 using picturetaps::PlaceIn;
 
 namespace {
 
 typedef KCustomerGroup G;
-
-int groupState(const std::shared_ptr<KCustomerGroup>& g)
-{
-    return g->getGroupState().getState();
-}
 
 aim::Frame frameOf(const ZI50::TRect& r)
 {
@@ -78,8 +74,8 @@ std::shared_ptr<KCustomerGroup> askingForATowel(KStage& stage, Finger& finger, i
     group->setRequestList({});
     group->addRequest(ITEM_TOWEL, 1, 0);
     group->forceNextRequest();
-    finger.until([&] { return groupState(group) == G::kStateWaitingRequest; }, 5000);
-    return groupState(group) == G::kStateWaitingRequest ? group : nullptr;
+    finger.until([&] { return StateOf(group) == G::kStateWaitingRequest; }, 5000);
+    return StateOf(group) == G::kStateWaitingRequest ? group : nullptr;
 }
 
 bool isSign(const ZI50::TSprite& s)

@@ -16,6 +16,7 @@
 
 using picturetaps::Finger;
 using picturetaps::middle;
+using picturetaps::StateOf;
 
 using picturetaps::PlaceIn;
 using picturetaps::RoomNumbered;
@@ -23,11 +24,6 @@ using picturetaps::RoomNumbered;
 namespace {
 
 typedef KCustomerGroup G;
-
-int state(const std::shared_ptr<KCustomerGroup>& g)
-{
-    return g->getGroupState().getState();
-}
 
 // A group of the lobby in the room, resting there and asking nothing until
 // it is told to check out.
@@ -68,7 +64,7 @@ TEST(TapOrders, ARoomTappedAgainWhileItsGuestsWaitToCheckOutIsCleanedAfterTheirC
             ASSERT_TRUE(g) << "a group in room " << number;
             g->requestCheckOut();
             finger.tap(middle(RoomNumbered(*stage, number)->getDoor()));
-            ASSERT_TRUE(finger.until([&] { return idle() && state(g) == G::kStateLeaving; }, 30000));
+            ASSERT_TRUE(finger.until([&] { return idle() && StateOf(g) == G::kStateLeaving; }, 30000));
         }
         // Held weakly: a group that has left is gone.
         std::vector<std::weak_ptr<KCustomerGroup>> leaving;
@@ -96,7 +92,7 @@ TEST(TapOrders, ARoomTappedAgainWhileItsGuestsWaitToCheckOutIsCleanedAfterTheirC
         EXPECT_EQ(refused, 0) << "taps refused";
         for (const auto& weak : leaving)
             if (const std::shared_ptr<KCustomerGroup> g = weak.lock())
-                EXPECT_NE(state(g), G::kStateWaitingCheckOut) << "checked out";
+                EXPECT_NE(StateOf(g), G::kStateWaitingCheckOut) << "checked out";
         for (int number : std::set<int>(order.taps.begin(), order.taps.end()))
             if (number)
                 EXPECT_EQ(RoomNumbered(*stage, number)->getRoomState(), KRoom::kStateFree)
