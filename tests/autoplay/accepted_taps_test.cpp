@@ -239,3 +239,67 @@ TEST(AcceptedTaps, APillowBroughtToAHauntedRoomIsHandedOverAsTheGhostGoesHome)
     EXPECT_EQ(signsShown(*queue), 0) << "nothing refused";
     world.Close();
 }
+
+// A group of two waiting for its luggage at a manor door stands partly in
+// front of the next door. A tap on that door where the guest stands before
+// it goes to what the door calls for (its guests' check-out, its cleaning),
+// not to the group in front, who ask for nothing she holds: the player
+// aimed at the door and its bubble, and had seen the guest take it.
+TEST(AcceptedTaps, ADoorCallingForHerTakesATapWhereTheNextRoomsGuestStandsBeforeIt)
+{
+    struct Case {
+        const char* what;
+        bool cleanFirst;  // its guests checked out before: the room waits to be cleaned
+    } cases[] = {{"its guests waiting to check out", false}, {"the room left to clean", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        autoplay::LevelWorld world;
+        const std::shared_ptr<KStage> stage = world.Story(50);
+        ASSERT_TRUE(stage);
+        Finger finger(world);
+        const std::shared_ptr<KRoom> called = picturetaps::RoomNumbered(*stage, 103);
+        const std::shared_ptr<KRoom> next = picturetaps::RoomNumbered(*stage, 101);
+        ASSERT_TRUE(called && next);
+        std::weak_ptr<KCustomerGroup> inCalled = picturetaps::PlaceIn(*stage, finger, called, true);
+        ASSERT_FALSE(inCalled.expired());
+        inCalled.lock()->requestCheckOut();
+        const auto idle = [&] { return stage->getActionsQueue()->getActionCount() == 0; };
+        if (c.cleanFirst) {
+            finger.tap(middle(called->getDoor()));
+            ASSERT_TRUE(finger.until([&] { return idle() && called->getRoomState() == KRoom::kStateToClean; }, 30000));
+        }
+        // A group of two sent to the next room, its luggage left in the lobby.
+        std::shared_ptr<KCustomerGroup> waiting;
+        finger.until(
+            [&] {
+                for (const auto& g : stage->getCustomerGroups())
+                    if (StateOf(g) == G::kStateLobby && g->getCustomers().size() == 2)
+                        waiting = g;
+                return waiting && stage->getCustomerQueue()->isSettled();
+            },
+            60000);
+        ASSERT_TRUE(waiting);
+        finger.drag(middle(waiting->getCustomers().front()->getAnim()), middle(next->getDoor()));
+        ASSERT_TRUE(finger.until([&] { return StateOf(waiting) == G::kStateWaitingLuggage; }, 30000));
+        // Where a guest of it stands in front of the called door.
+        ZI50::TRect both;
+        for (const auto& guest : waiting->getCustomers()) {
+            const ZI50::TRect g = guest->getAnim()->GetScreenRect(0), d = called->getDoor()->GetScreenRect(0);
+            const ZI50::TRect overlap(std::max(g.left, d.left), std::max(g.top, d.top), std::min(g.right, d.right),
+                                      std::min(g.bottom, d.bottom));
+            if (overlap.right > overlap.left && overlap.bottom > overlap.top)
+                both = overlap;
+        }
+        ASSERT_GT(both.right, both.left) << "a guest of room 101 stands in front of 103's door";
+        finger.tap({(both.left + both.right) / 2, (both.top + both.bottom) / 2});
+        if (c.cleanFirst)
+            EXPECT_TRUE(finger.until([&] { return called->getRoomState() != KRoom::kStateToClean; }, 30000))
+                << "room 103 cleaned";
+        else
+            EXPECT_TRUE(finger.until([&] { return inCalled.expired() || StateOf(inCalled.lock()) == G::kStateLeaving; },
+                                     30000))
+                << "103's guests checked out";
+        EXPECT_EQ(StateOf(waiting), G::kStateWaitingLuggage) << "101's group still waits for its luggage";
+        world.Close();
+    }
+}

@@ -1,11 +1,12 @@
 // Refused taps seen without the sound: each tap made at the middle of the
 // picture a player aims at, through the stage's touch path, on something
 // the heroine cannot do now (a post with nothing for her, the ice machine
-// emptied, a switch with nothing to turn off, a door she brings the wrong
+// emptied, a switch with nothing to turn off, a barking dog she has no food
+// for, water before a door without the mop, a door she brings the wrong
 // thing to, a door whose wake-up call is not ringing yet, a top-floor door)
 // draws the forbidden sign on what was tapped and, beside it, a line saying
-// why: wholly on the screen, near the tap, and off the top floor's doors
-// (a line there hid the doors it spoke of).
+// why: wholly on the screen, near the tap, and off the top floor's doors (a
+// line there hid the doors it spoke of).
 // REFUSAL_SHOTS=<folder> writes each case's screen as the line shows.
 #include "autoplay_world.h"
 #include "golden.h"
@@ -13,6 +14,7 @@
 #include "picture_taps.h"
 #include "playeraim.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
@@ -157,6 +159,27 @@ TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoor
              if (!group)
                  return aim::Frame();
              return frameOf(group->getRoom()->getDoor()->GetScreenRect(0));
+         }},
+        {"the hotel dog barking in the lobby, tapped with no dog food", 10, KRefusal::kNoDogFood,
+         [](KStage& stage, Finger& finger) {
+             std::shared_ptr<KDog> barking;
+             finger.until(
+                 [&] {
+                     for (const auto& dog : stage.mDogs)
+                         if (dog->isBarking())
+                             barking = dog;
+                     return barking != nullptr;
+                 },
+                 120000);
+             return barking ? frameOf(barking->getAnim()->GetScreenRect(0)) : aim::Frame();
+         }},
+        {"the water spilled before a free room's door, without the mop", 20, KRefusal::kNoMop,
+         [](KStage& stage, Finger&) {
+             const std::shared_ptr<KRoom> room = roomOnFloor(stage, 1);
+             if (!room)
+                 return aim::Frame();
+             room->showLoadedJacuzziTimes();
+             return frameOf(room->getDoor()->GetScreenRect(0));
          }},
         {"a door whose wake-up call waits to ring", 3, KRefusal::kCallNotDue,
          [](KStage& stage, Finger& finger) {

@@ -179,8 +179,8 @@ protected:
 };
 
 // However a room turns a dropped group away, the group stays in the lobby
-// and the room's sign says why for a second: the too-small or the occupied
-// text where one fits, the sign alone where none does.
+// and the room's sign says why for a second: too small, occupied, a wet
+// floor, kept for another group (never the sign alone, which said nothing).
 TEST_F(DoorDropTest, ARoomThatRefusesTheGroupShowsItsSignForASecond)
 {
     enum Setup { kNone, kOccupiedClosed, kGuestsAtDoor, kToClean, kForcedElsewhere, kWetFloor, kNotLeftYet };
@@ -197,8 +197,8 @@ TEST_F(DoorDropTest, ARoomThatRefusesTheGroupShowsItsSignForASecond)
         {"an occupied room, its guests at the open door", ROOM_DOUBLE, 2, kGuestsAtDoor, "ROOMFULL"},
         {"a room waiting to be cleaned, its door open", ROOM_DOUBLE, 2, kToClean, "ROOMFULL"},
         {"a room its last guests have not left yet", ROOM_DOUBLE, 2, kNotLeftYet, "ROOMFULL"},
-        {"another room than the forced one", ROOM_DOUBLE, 2, kForcedElsewhere, ""},
-        {"a room with spilled jacuzzi water", ROOM_DOUBLE, 2, kWetFloor, ""},
+        {"another room than the forced one", ROOM_DOUBLE, 2, kForcedElsewhere, "ROOMKEPT"},
+        {"a room with spilled jacuzzi water", ROOM_DOUBLE, 2, kWetFloor, "ROOMWET"},
     };
     int spot = 0;
     for (const Case& c : cases) {

@@ -24,7 +24,7 @@ bool KDog::onMouseDown(int x, int y)
                              if (heroine)
                                  heroine->onDogDestiny(weakDog.lock());
                          },
-                         getLocationSprite() - mFootOffsets[0], false);
+                         specials::drawnMiddle(*this), false);
     return true;
 }
 

@@ -98,6 +98,10 @@ void KOlvi::onRoomDestiny(const std::shared_ptr<KRoom>& room)
         giveLuggage(group);
     } else if (std::shared_ptr<KCustomerGroup> coming = groupOnItsWay(getStage().get(), room)) {
         awaitGroup(coming);
+    } else if (room->needCleanWaterJacuzzi()) {
+        // Its floor is wet and she has no mop: the tap says what she needs.
+        ZI50::cvWriteDbg("The heroine has no mop for the water at room %d", room->getNumber());
+        refuseRunningAction(KRefusal::kNoMop);
     } else {
         // A free room, clean, with nothing she brings for it: the tap says so.
         ZI50::cvWriteDbg("The heroine finds nothing to do at room %d (state %d)", room->getNumber(), state);

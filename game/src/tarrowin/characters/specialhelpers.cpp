@@ -85,6 +85,15 @@ void specials::buildBody(KCharacter& character, const char* animFile)
     character.mBodyContainer->AddChild(character.mBodySprite, false);
 }
 
+ZI50::TVec2 specials::drawnMiddle(const KCharacter& character)
+{
+    const std::shared_ptr<KGameMultiAnimatedSprite> body = character.getAnim();
+    const ZI50::TRect r = body ? body->GetScreenRect(0) : ZI50::TRect();
+    if (r.right <= r.left || r.bottom <= r.top)
+        return character.getLocationSprite();
+    return ZI50::TVec2((float)(r.left + r.right) / 2, (float)(r.top + r.bottom) / 2);
+}
+
 #include "tarrowin/characters/misteriouslady.h"
 #include "tarrowin/level/stageservices.h"
 

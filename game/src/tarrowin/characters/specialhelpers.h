@@ -4,6 +4,7 @@
 // plain hit test of a sprite tree.
 // Main thread only. Depends on toskel (logic, media), cv/sound.h.
 #pragma once
+#include "cv/math.h"
 #include "cv/str.h"
 #include <functional>
 #include <memory>
@@ -41,6 +42,9 @@ namespace specials {
 // layer 1 holding mBodyContainer (layer 1) holding mBodySprite (layer 0),
 // whose texture is the animation file.
 void buildBody(KCharacter& character, const char* animFile);
+// The middle of the character's body as drawn (its sprite's point when it
+// draws nothing): where a tap on it leaves its mark.
+ZI50::TVec2 drawnMiddle(const KCharacter& character);
 } // namespace specials
 
 class KStageServices;

@@ -10,6 +10,7 @@
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/kindtable.h"
 #include "tarrowin/level/stageservices.h"
+#include "tarrowin/rooms/room.h"
 #include "toskel/cursor/gamecursor.h"
 #include "toskel/factory.h"
 #include "toskel/logic/gamelogic.h"
@@ -282,7 +283,35 @@ bool KCustomer::acceptsPointer(int x, int y) const
                          state == KCustomerGroup::kStateWaitingCheckOut;
     if (!waiting && !group->isSleepWalking())
         return false;
-    return hitTestTouchArea(x, y);
+    if (!hitTestTouchArea(x, y))
+        return false;
+    // A guest standing in front of another room's door, where something
+    // waits for the heroine, leaves a tap on that door to the door: the
+    // player aimed at what it asks. A sleepwalker is always his own.
+    return group->isSleepWalking() || !anotherRoomCallsAt(*group, x, y);
+}
+
+bool KCustomer::anotherRoomCallsAt(const KCustomerGroup& own, int x, int y) const
+{
+    std::shared_ptr<KStageServices> stage = getStage();
+    std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
+    if (!map)
+        return false;
+    for (const std::shared_ptr<KRoom>& room : map->getRooms()) {
+        if (room == own.getRoom() || !room->hitTestRoomArea(x, y))
+            continue;
+        // To clean, its floor wet, or its guests (inside or out at its door)
+        // showing what they ask.
+        const int state = room->getRoomState();
+        if (state == KRoom::kStateToClean || state == KRoom::kStateToCleanOccupied || room->needCleanWaterJacuzzi())
+            return true;
+        for (const std::shared_ptr<KCustomerGroup>& group : stage->getCustomerGroups()) {
+            const std::shared_ptr<KGameSprite> bubble = group->getRoom() == room ? group->getBubble() : nullptr;
+            if ((bubble && bubble->IsShownOnScreen()) || (group->getRoom() == room && group->isWakeUpRinging()))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool KCustomer::onMouseDown(int x, int y)

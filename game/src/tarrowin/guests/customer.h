@@ -111,6 +111,9 @@ public:
 protected:
     // Whether taps on this guest reach its group (steps 1 to 4 of a tap).
     bool acceptsPointer(int x, int y) const;
+    // Whether the point lies on the door of another room than own's where
+    // something waits for the heroine (to clean, a wet floor, guests asking).
+    bool anotherRoomCallsAt(const KCustomerGroup& own, int x, int y) const;
     void playStrip(const char* name);
     // The roll-over of the guest under the pointer; the one before idles.
     void hoverHighlight();

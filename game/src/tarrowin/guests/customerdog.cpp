@@ -283,5 +283,5 @@ void KCustomerDog::hit()
                              if (std::shared_ptr<KOlvi> heroine = weakOlvi.lock())
                                  heroine->onCustomerDog(weakDog.lock());
                          },
-                         getLocationSprite() - mFootOffsets[0], false);
+                         specials::drawnMiddle(*this), false);
 }

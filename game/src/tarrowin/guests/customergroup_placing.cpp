@@ -206,10 +206,12 @@ bool KCustomerGroup::onMouseUp(int x, int y)
     const int guests = (int)mCustomers.size();
     if (room && room->getRoomState() != KRoom::kStateFree && !room->isOpen()) {
         room->showIsFull(true);
+        ZI50::cvWriteDbg("Guests: room %d turns away a group of %d: it is occupied", room->getNumber(), guests);
         playIdle();
     } else if (room && room->getRoomState() == KRoom::kStateFree && room->getType() == ROOM_SINGLE &&
                guests > 2) {
         room->showIsSmall(true);
+        ZI50::cvWriteDbg("Guests: room %d turns away a group of %d: it is too small", room->getNumber(), guests);
         playIdle();
     } else if (room && (mForcedRoomNum == -1 || mForcedRoomNum == room->getNumber()) && fits(*room, guests) &&
                room->getRoomState() == KRoom::kStateFree && !room->needCleanWaterJacuzzi() && room->isVacated()) {
@@ -218,8 +220,11 @@ bool KCustomerGroup::onMouseUp(int x, int y)
         if (mState.getState() == kStateLobby)
             playIdle();
         // The refusal shows on the room, whatever kept the group out.
-        if (room)
-            roomdrag::showRefusal(*room);
+        if (room) {
+            const bool kept = mForcedRoomNum != -1 && mForcedRoomNum != room->getNumber();
+            ZI50::cvWriteDbg("Guests: room %d turns away a group of %d: %s", room->getNumber(), guests,
+                             roomdrag::showRefusal(*room, guests, kept));
+        }
     }
     endDrag();
     return true;

@@ -172,13 +172,17 @@ public:
     // The full and too-small signs show for 1000 ms.
     void showIsFull(bool show);
     void showIsSmall(bool show);
-    // The no-entry sign alone (no panel, no text), for 1000 ms: a room that
-    // turns a dropped group away for a reason the two texts do not name (it
-    // is kept for another group, its floor is wet).
-    void showIsRefused(bool show);
+    // The signs of a room that turns a dropped group away for another
+    // reason, for 1000 ms: its floor is wet ("ROOMWET"), it is kept for
+    // another group ("ROOMKEPT").
+    void showIsWet(bool show);
+    void showIsKept(bool show);
     // The sign saying its guests still sleep ("WAKEUPNOTYET"), for 1000 ms: a
     // wake-up call answered before it rings.
     void showNotYet(bool show);
+    // What the sign says: "ROOMFULL", "ROOMSMALL", "WAKEUPNOTYET", "ROOMWET"
+    // or "ROOMKEPT".
+    enum class SignText { kFull, kSmall, kNotYet, kWet, kKept };
 
     // --- state changes ---
     // A lost group leaves: closed, free.
@@ -228,11 +232,6 @@ public:
 
     // --- construction helpers and layout (room_build.cpp, room_layout.cpp) ---
     void loadDoormat();
-    void createSignTextFull();
-    void createSignTextSmall();
-    void createSignTextNotYet();
-    // The no-entry sign alone, shown.
-    void createSignPlain();
     // Guest-room layout of venues 1 to 5: the room sprite at the position,
     // the pieces arranged, the doors moved by doorOffset.
     void setPosition2(ZI50::TVec2 position, ZI50::TVec2 doorOffset);
@@ -295,8 +294,6 @@ protected:
     static void playSound(const char* name);
     // Runs a Lua assignment ("gActiveTime = 20.0;") in an effect's script.
     static void runFx(const std::shared_ptr<TFxSprite>& effect, const char* text);
-    // What the sign says: "ROOMFULL", "ROOMSMALL", "WAKEUPNOTYET" or nothing.
-    enum class SignText { kFull, kSmall, kNotYet, kNone };
     // Shows or hides the sign sprite with its text.
     void showSign(bool show, SignText text);
     // Shows or hides a piece when it exists.

@@ -124,6 +124,37 @@ void KRoom::openDirtyDoor()
 
 // --- signs ---
 
+namespace {
+// The sign's text: one centred line under the sign picture, raised above it.
+void addSignText(const std::shared_ptr<KGameSprite>& sign, const char* key)
+{
+    ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
+    ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+    const ZI50::str text = table ? table->GetString(key) : ZI50::str(key);
+    std::shared_ptr<KGameTextSprite> label = KFactory::createTextSprite(
+        text, "fonts/barmeno.mvec", kScaled(14), ZI50::TURect(0, 0, kScaled(200), kScaled(100)),
+        ZI50::kHAlignCenter, ZI50::TColor(0, 0, 0, 1));
+    sign->AddChild(KFactory::createSprite("hotel/misc/forbiddensign2"));
+    sign->SetVisible(true);
+    label->setLocation(ZI50::TVec2((float)kScaled(-2), (float)kScaled(60)));
+    sign->AddChild(label);
+    label->SetLayer(label->GetLayer() + 2);
+}
+
+// The strings-table key of what the sign says.
+const char* signKey(KRoom::SignText text)
+{
+    switch (text) {
+    case KRoom::SignText::kFull: return "ROOMFULL";
+    case KRoom::SignText::kSmall: return "ROOMSMALL";
+    case KRoom::SignText::kNotYet: return "WAKEUPNOTYET";
+    case KRoom::SignText::kWet: return "ROOMWET";
+    case KRoom::SignText::kKept: return "ROOMKEPT";
+    }
+    return "ROOMFULL";
+}
+} // namespace
+
 void KRoom::showIsFull(bool show)
 {
     showSign(show, SignText::kFull);
@@ -134,9 +165,14 @@ void KRoom::showIsSmall(bool show)
     showSign(show, SignText::kSmall);
 }
 
-void KRoom::showIsRefused(bool show)
+void KRoom::showIsWet(bool show)
 {
-    showSign(show, SignText::kNone);
+    showSign(show, SignText::kWet);
+}
+
+void KRoom::showIsKept(bool show)
+{
+    showSign(show, SignText::kKept);
 }
 
 void KRoom::showNotYet(bool show)
@@ -155,69 +191,12 @@ void KRoom::showSign(bool show, SignText text)
     mForbiddenSign->RemoveChildren();
     if (!show)
         return;
-    if (text == SignText::kFull)
-        createSignTextFull();
-    else if (text == SignText::kSmall)
-        createSignTextSmall();
-    else if (text == SignText::kNotYet)
-        createSignTextNotYet();
-    else
-        createSignPlain();
+    addSignText(mForbiddenSign, signKey(text));
     std::weak_ptr<KRoom> room = self();
     later(kSignMs, [room, text] {
         if (auto r = room.lock())
             r->showSign(false, text);
     });
-}
-
-namespace {
-// The sign's text: one centred line under the sign picture, raised above it.
-void addSignText(const std::shared_ptr<KGameSprite>& sign, const char* key)
-{
-    ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
-    ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
-    const ZI50::str text = table ? table->GetString(key) : ZI50::str(key);
-    std::shared_ptr<KGameTextSprite> label = KFactory::createTextSprite(
-        text, "fonts/barmeno.mvec", kScaled(14), ZI50::TURect(0, 0, kScaled(200), kScaled(100)),
-        ZI50::kHAlignCenter, ZI50::TColor(0, 0, 0, 1));
-    sign->AddChild(KFactory::createSprite("hotel/misc/forbiddensign2"));
-    sign->SetVisible(true);
-    label->setLocation(ZI50::TVec2((float)kScaled(-2), (float)kScaled(60)));
-    sign->AddChild(label);
-    label->SetLayer(label->GetLayer() + 2);
-}
-} // namespace
-
-void KRoom::createSignTextFull()
-{
-    if (mForbiddenSign)
-        addSignText(mForbiddenSign, "ROOMFULL");
-}
-
-void KRoom::createSignTextSmall()
-{
-    if (mForbiddenSign)
-        addSignText(mForbiddenSign, "ROOMSMALL");
-}
-
-void KRoom::createSignTextNotYet()
-{
-    if (mForbiddenSign)
-        addSignText(mForbiddenSign, "WAKEUPNOTYET");
-}
-
-void KRoom::createSignPlain()
-{
-    if (!mForbiddenSign)
-        return;
-    // The panel of the sign picture is there for a text, and an empty one
-    // reads as a fault: the no-entry sign alone stands where the panel's
-    // red disc would (its position in the parent), a little larger.
-    std::shared_ptr<KGameSprite> sign = KFactory::createSprite("hotel/misc/forbiddensign");
-    sign->mDrawSpec.mMatrix.Scale(1.4f);
-    sign->setLocation(ZI50::TVec2(0, (float)kScaled(-17)));
-    mForbiddenSign->AddChild(sign);
-    mForbiddenSign->SetVisible(true);
 }
 
 std::shared_ptr<KGameTextSprite> KRoom::makeLabel(const ZI50::str& text, int layer)

@@ -42,12 +42,22 @@ std::shared_ptr<KRoom> hover(const KMap& map, int x, int y, int guests, const st
     return room;
 }
 
-void showRefusal(KRoom& room)
+const char* showRefusal(KRoom& room, int guests, bool keptForAnother)
 {
-    if (room.getRoomState() != KRoom::kStateFree || !room.isVacated())
+    if (room.getRoomState() != KRoom::kStateFree || !room.isVacated()) {
         room.showIsFull(true);
-    else
-        room.showIsRefused(true);
+        return "it is occupied";
+    }
+    if (room.needCleanWaterJacuzzi()) {
+        room.showIsWet(true);
+        return "its floor is wet";
+    }
+    if (!fits(room, guests)) {
+        room.showIsSmall(true);
+        return "it is too small";
+    }
+    room.showIsKept(true);
+    return keptForAnother ? "it is kept for another group" : "it is kept";
 }
 
 } // namespace roomdrag

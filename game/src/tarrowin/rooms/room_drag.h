@@ -35,8 +35,8 @@ std::shared_ptr<KRoom> hover(const KMap& map, int x, int y, int guests, const st
 // show their own signs): the room's sign shows for a second, so that the
 // player sees the refusal. A room that is taken (its door open for guests
 // at it or for the cleaning) or not yet left by its last guests says it is
-// occupied; one kept for another group or with a wet floor shows the
-// no-entry sign alone.
-void showRefusal(KRoom& room);
+// occupied; one with a wet floor says to mop it first, one kept for another
+// group (a lesson's) says so. Returns the reason, for the log.
+const char* showRefusal(KRoom& room, int guests, bool keptForAnother);
 
 } // namespace roomdrag
