@@ -1,12 +1,13 @@
 // Refused taps seen without the sound: each tap made at the middle of the
 // picture a player aims at, through the stage's touch path, on something
 // the heroine cannot do now (a post with nothing for her, the ice machine
-// emptied, a switch with nothing to turn off, a barking dog she has no food
-// for, water before a door without the mop, a door she brings the wrong
-// thing to, a door whose wake-up call is not ringing yet, a top-floor door)
+// emptied, the lobby's bin with nothing to throw, a switch with nothing to
+// turn off, a barking dog she has no food for, water before a door without
+// the mop, a door she brings the wrong thing to, a door whose wake-up call
+// is not ringing yet, a top-floor door)
 // draws the forbidden sign on what was tapped and, beside it, a line saying
-// why: wholly on the screen, near the tap, and off the top floor's doors (a
-// line there hid the doors it spoke of).
+// why: wholly on the screen, near the tap, off the top floor's doors (a
+// line there hid the doors it spoke of) and off every group's hearts.
 // REFUSAL_SHOTS=<folder> writes each case's screen as the line shows.
 #include "autoplay_world.h"
 #include "golden.h"
@@ -78,6 +79,14 @@ std::shared_ptr<KCustomerGroup> askingForATowel(KStage& stage, Finger& finger, i
     group->forceNextRequest();
     finger.until([&] { return StateOf(group) == G::kStateWaitingRequest; }, 5000);
     return StateOf(group) == G::kStateWaitingRequest ? group : nullptr;
+}
+
+int lobbyGroups(KStage& stage)
+{
+    int n = 0;
+    for (const auto& g : stage.getCustomerGroups())
+        n += StateOf(g) == G::kStateLobby;
+    return n;
 }
 
 bool isSign(const ZI50::TSprite& s)
@@ -181,6 +190,11 @@ TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoor
              room->showLoadedJacuzziTimes();
              return frameOf(room->getDoor()->GetScreenRect(0));
          }},
+        {"the lobby's bin with nothing to throw, groups waiting beside it", 44, KRefusal::kNothingToBin,
+         [](KStage& stage, Finger& finger) {
+             finger.until([&] { return stage.getCustomerQueue()->isSettled() && lobbyGroups(stage) >= 3; }, 60000);
+             return lobbyGroups(stage) >= 3 ? aim::PostPicture(*stage.getTrash()) : aim::Frame();
+         }},
         {"a door whose wake-up call waits to ring", 3, KRefusal::kCallNotDue,
          [](KStage& stage, Finger& finger) {
              // The first guests of the level ask for a wake-up call at once.
@@ -241,6 +255,10 @@ TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoor
             << "the line " << ink.show() << " is near the tap " << tapped.show();
         EXPECT_TRUE(ink.x0 < tapped.x1 + 200 && ink.x1 > tapped.x0 - 200)
             << "the line " << ink.show() << " is near the tap " << tapped.show();
+        for (const auto& group : stage->getCustomerGroups())
+            if (group->getHeartsSprite() && group->getHeartsSprite()->IsShownOnScreen())
+                EXPECT_FALSE(ink.overlaps(frameOf(group->getHeartsSprite()->GetScreenRect(-1))))
+                    << "the line " << ink.show() << " lies over a group's hearts";
         for (const auto& room : stage->getMap()->getRooms()) {
             if (room->getFloor() != 3 || !room->getDoor() || !room->getDoor()->IsShownOnScreen())
                 continue;

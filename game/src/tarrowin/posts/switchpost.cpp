@@ -2,6 +2,7 @@
 // Depends on switchpost.h, postcommon.h, board/map.h, level/stageservices.h, level/actionsqueue.h (refusals),
 // characters/torvek.h, toskel (factory, sprites, logic, audio).
 #include "tarrowin/posts/switchpost.h"
+#include "cv/dbg.h"
 #include "cv/drawspec.h"
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
@@ -247,8 +248,11 @@ void KSwitchPost::onClick()
     std::shared_ptr<KTorvek> staff = stage ? stage->getTorvek() : nullptr;
     if (!staff || !mSwitchedOn)
         return;
-    if (staff->goTurnOff(mSelf.lock()))
+    if (staff->goTurnOff(mSelf.lock())) {
+        ZI50::cvWriteDbg("The staff member is called to the %s switch of floor %d",
+                         mItemType == ITEM_SWITCH_BLACKOUT ? "power" : "fire-alarm", mFloor);
         showCalled(true);
+    }
 }
 
 void KSwitchPost::showCalled(bool called)
