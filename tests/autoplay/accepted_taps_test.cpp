@@ -38,19 +38,12 @@
 
 using picturetaps::Finger;
 using picturetaps::middle;
+using picturetaps::RoomNumbered;
 using picturetaps::StateOf;
 
 namespace {
 
 typedef KCustomerGroup G;
-
-std::shared_ptr<KRoom> roomNumbered(KStage& stage, int number)
-{
-    for (const auto& room : stage.getMap()->getRooms())
-        if (room->getNumber() == number)
-            return room;
-    return nullptr;
-}
 
 // What the queue shows besides its marks and numbers: the forbidden signs
 // and the text lines.
@@ -88,7 +81,7 @@ TEST(AcceptedTaps, ARoomTappedWhileItsGuestsWalkThereIsServedAsTheyArrive)
         const std::shared_ptr<KCustomerGroup> group = stage->getCustomerGroups().front();
         ASSERT_TRUE(finger.until([&] { return StateOf(group) == G::kStateLobby; }, 15000));
         // Room 301, at the top: the guests ride up while she fetches.
-        const std::shared_ptr<KRoom> room = roomNumbered(*stage, 301);
+        const std::shared_ptr<KRoom> room = RoomNumbered(*stage, 301);
         ASSERT_TRUE(room);
         finger.drag(middle(group->getCustomers().front()->getAnim()), middle(room->getDoor()));
         ASSERT_EQ(StateOf(group), G::kStateWalkingToRoom) << "dropped on the room";
@@ -129,7 +122,7 @@ TEST(AcceptedTaps, ARefusalShowsWhyTheQueuedTapsWent)
     const picturetaps::Point tapped = middle(laundry->getLaundryMachine());
     finger.tap(tapped);
     for (int number : {101, 102, 201})
-        finger.tap(middle(roomNumbered(*stage, number)->getDoor()));
+        finger.tap(middle(RoomNumbered(*stage, number)->getDoor()));
     ASSERT_EQ(queue->getActionCount(), 4);
     ASSERT_TRUE(finger.until([&] { return stage->mOlvi->isShakingHead(); }, 20000));
     EXPECT_EQ(queue->getActionCount(), 1);
@@ -211,7 +204,7 @@ TEST(AcceptedTaps, APillowBroughtToAHauntedRoomIsHandedOverAsTheGhostGoesHome)
             40000));
         if (!group)
             return group;
-        const std::shared_ptr<KRoom> room = roomNumbered(*stage, number);
+        const std::shared_ptr<KRoom> room = RoomNumbered(*stage, number);
         finger.drag(middle(group->getCustomers().front()->getAnim()), middle(room->getDoor()));
         EXPECT_EQ(group->getRoom(), room) << "dropped on room " << number;
         finger.tap(middle(group->getLuggageSprites().front()));
@@ -229,7 +222,7 @@ TEST(AcceptedTaps, APillowBroughtToAHauntedRoomIsHandedOverAsTheGhostGoesHome)
     ASSERT_TRUE(party->getActualRequest());
     ASSERT_EQ(party->getActualRequest()->items.front()->kind, ITEM_PILLOW);
 
-    finger.tap(middle(roomNumbered(*stage, 102)->getDoor()));
+    finger.tap(middle(RoomNumbered(*stage, 102)->getDoor()));
     ASSERT_EQ(queue->getActionCount(), 1) << "the tap is taken";
     ASSERT_TRUE(finger.until(idle, 20000));
     EXPECT_FALSE(party->isAffectedByGhost()) << "the ghost is sent home";
@@ -257,8 +250,8 @@ TEST(AcceptedTaps, ADoorCallingForHerTakesATapWhereTheNextRoomsGuestStandsBefore
         const std::shared_ptr<KStage> stage = world.Story(50);
         ASSERT_TRUE(stage);
         Finger finger(world);
-        const std::shared_ptr<KRoom> called = picturetaps::RoomNumbered(*stage, 103);
-        const std::shared_ptr<KRoom> next = picturetaps::RoomNumbered(*stage, 101);
+        const std::shared_ptr<KRoom> called = RoomNumbered(*stage, 103);
+        const std::shared_ptr<KRoom> next = RoomNumbered(*stage, 101);
         ASSERT_TRUE(called && next);
         std::weak_ptr<KCustomerGroup> inCalled = picturetaps::PlaceIn(*stage, finger, called, true);
         ASSERT_FALSE(inCalled.expired());
