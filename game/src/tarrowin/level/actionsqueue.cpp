@@ -1,11 +1,9 @@
 // KActionsQueue: queueing, advancing and purging the heroine's actions,
 // where their check marks go, and how refused taps show.
 // Depends on actionsqueue.h, toskel/factory.h, toskel/media (sprites, sounds),
-// level/stageservices.h and guests/customergroup.h (what a refusal's line
-// keeps clear of).
+// level/stageservices.h (what a refusal's line keeps clear of).
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/level/stageservices.h"
-#include "tarrowin/guests/customergroup.h"
 #include "cv/dbg.h"
 #include "cv/drawspec.h"
 #include "cv/platform.h"
@@ -465,20 +463,6 @@ int64_t covered(ZI50::TVec2 corner, ZI50::TVec2 box, ZI50::TVec2 ink, const std:
     return area;
 }
 
-// The hearts of the groups waiting in the lobby, which the stage's reading
-// leaves out (nothing of the rooms' stands there): a line under them was
-// unreadable.
-std::vector<ZI50::TRect> lobbyHearts(const KStageServices& stage)
-{
-    std::vector<ZI50::TRect> hearts;
-    for (const std::shared_ptr<KCustomerGroup>& group : stage.getCustomerGroups()) {
-        const std::shared_ptr<KGameSprite> row = group->getRoom() ? nullptr : group->getHeartsSprite();
-        if (row && row->IsShownOnScreen())
-            hearts.push_back(row->GetScreenRect(-1));
-    }
-    return hearts;
-}
-
 } // namespace
 
 ZI50::TVec2 KActionsQueue::placeLine(ZI50::TVec2 point, ZI50::TVec2 box, ZI50::TVec2 ink,
@@ -562,7 +546,7 @@ std::shared_ptr<ZI50::TSprite> KActionsQueue::showLine(ZI50::TVec2 point, const 
     // posts, bubbles and hearts) and off the rectangles given.
     std::shared_ptr<KStageServices> stage =
         near ? std::dynamic_pointer_cast<KStageServices>(getEntityParent()) : nullptr;
-    const std::vector<ZI50::TRect> hearts = stage ? lobbyHearts(*stage) : std::vector<ZI50::TRect>();
+    const std::vector<ZI50::TRect> hearts = stage ? stage->lobbyHearts() : std::vector<ZI50::TRect>();
     const auto cover = [&](const ZI50::TRect& inked) {
         int64_t area = stage ? stage->coveredReading(inked, nullptr, nullptr) : 0;
         for (const std::vector<ZI50::TRect>* rects : {&clear, &hearts})

@@ -135,6 +135,10 @@ public:
     // of the rooms other than own, the posts, the bubbles and hearts of the
     // groups other than ownGroup, and what leaves the screen.
     virtual long coveredReading(const ZI50::TRect& box, const KRoom* own, const KCustomerGroup* ownGroup) const = 0;
+    // The hearts rows of the groups waiting in the lobby, which coveredReading
+    // leaves out (nothing of a room stands there): a refusal's line keeps
+    // clear of them too.
+    virtual std::vector<ZI50::TRect> lobbyHearts() const { return {}; }
     // How much of room a box covers: its door, number plate, numbers (the
     // door closed and open) and stars, and its group's guests, bubble and
     // hearts.

@@ -141,18 +141,6 @@ void addSignText(const std::shared_ptr<KGameSprite>& sign, const char* key)
     label->SetLayer(label->GetLayer() + 2);
 }
 
-// The strings-table key of what the sign says.
-const char* signKey(KRoom::SignText text)
-{
-    switch (text) {
-    case KRoom::SignText::kFull: return "ROOMFULL";
-    case KRoom::SignText::kSmall: return "ROOMSMALL";
-    case KRoom::SignText::kNotYet: return "WAKEUPNOTYET";
-    case KRoom::SignText::kWet: return "ROOMWET";
-    case KRoom::SignText::kKept: return "ROOMKEPT";
-    }
-    return "ROOMFULL";
-}
 } // namespace
 
 void KRoom::showIsFull(bool show)
@@ -191,12 +179,48 @@ void KRoom::showSign(bool show, SignText text)
     mForbiddenSign->RemoveChildren();
     if (!show)
         return;
-    addSignText(mForbiddenSign, signKey(text));
+    switch (text) {
+    case SignText::kFull: createSignTextFull(); break;
+    case SignText::kSmall: createSignTextSmall(); break;
+    case SignText::kNotYet: createSignTextNotYet(); break;
+    case SignText::kWet: createSignTextWet(); break;
+    case SignText::kKept: createSignTextKept(); break;
+    }
     std::weak_ptr<KRoom> room = self();
     later(kSignMs, [room, text] {
         if (auto r = room.lock())
             r->showSign(false, text);
     });
+}
+
+void KRoom::createSignTextFull()
+{
+    if (mForbiddenSign)
+        addSignText(mForbiddenSign, "ROOMFULL");
+}
+
+void KRoom::createSignTextSmall()
+{
+    if (mForbiddenSign)
+        addSignText(mForbiddenSign, "ROOMSMALL");
+}
+
+void KRoom::createSignTextNotYet()
+{
+    if (mForbiddenSign)
+        addSignText(mForbiddenSign, "WAKEUPNOTYET");
+}
+
+void KRoom::createSignTextWet()
+{
+    if (mForbiddenSign)
+        addSignText(mForbiddenSign, "ROOMWET");
+}
+
+void KRoom::createSignTextKept()
+{
+    if (mForbiddenSign)
+        addSignText(mForbiddenSign, "ROOMKEPT");
 }
 
 std::shared_ptr<KGameTextSprite> KRoom::makeLabel(const ZI50::str& text, int layer)

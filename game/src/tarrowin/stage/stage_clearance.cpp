@@ -167,3 +167,12 @@ long KStage::coveredReading(const ZI50::TRect& box, const KRoom* own, const KCus
     }
     return covered;
 }
+
+std::vector<ZI50::TRect> KStage::lobbyHearts() const
+{
+    std::vector<ZI50::TRect> hearts;
+    for (const auto& group : mCustomerGroups)
+        if (!group->getRoom() && shown(group->getHeartsSprite().get()))
+            hearts.push_back(group->getHeartsSprite()->GetScreenRect(-1));
+    return hearts;
+}
