@@ -306,8 +306,10 @@ bool KCustomer::anotherRoomCallsAt(const KCustomerGroup& own, int x, int y) cons
         if (state == KRoom::kStateToClean || state == KRoom::kStateToCleanOccupied || room->needCleanWaterJacuzzi())
             return true;
         for (const std::shared_ptr<KCustomerGroup>& group : stage->getCustomerGroups()) {
-            const std::shared_ptr<KGameSprite> bubble = group->getRoom() == room ? group->getBubble() : nullptr;
-            if ((bubble && bubble->IsShownOnScreen()) || (group->getRoom() == room && group->isWakeUpRinging()))
+            if (group->getRoom() != room)
+                continue;
+            const std::shared_ptr<KGameSprite> bubble = group->getBubble();
+            if ((bubble && bubble->IsShownOnScreen()) || group->isWakeUpRinging())
                 return true;
         }
     }
