@@ -1,5 +1,6 @@
 // The autoplayer's shop visits and the campaign profile (see autoplay_shop.h).
 #include "autoplay_shop.h"
+#include "cv/assetkeep.h"
 #include "cv/dbg.h"
 #include "cv/prefsdb.h"
 #include "tarrowin/board/elevator.h"
@@ -225,6 +226,9 @@ std::vector<ShopVisit> CampaignProfile(LevelWorld& world, int level)
 std::vector<ShopVisit> CampaignProfile(LevelWorld& world, int level, const std::function<int(int)>& scoreOf)
 {
     ResetProfile();
+    // The shops visited on the way show one hotel: its pictures are decoded once,
+    // and let go before the level itself loads.
+    ZI50::TAssetKeep keep;
     std::vector<ShopVisit> visits;
     // Each hotel has its own money and upgrades: only the shops of the
     // level's own hotel change what the player has there.

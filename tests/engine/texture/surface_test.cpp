@@ -5,6 +5,7 @@
 #include "files_fixture.h"
 #include "render_gl.h"
 
+#include "cv/assetkeep.h"
 #include "cv/assetmanager.h"
 #include "cv/file.h"
 #include "cv/imagecodec.h"
@@ -130,6 +131,52 @@ TEST_F(TextureTest, FindSearchesExtensionsInOrder)
     EXPECT_TRUE(TSurfaceTexture::Find(str("user:tex/none")).empty());
     EXPECT_FALSE(TTexture::Get(str("user:tex/none")));
     TFile::AddMemoryFile(str("mem/text.txt"), nullptr, 0);
+}
+
+// A screen's keep: a picture let go of and taken again while a keep lives is the one
+// already read, not read again; what was made before the keep, or in a keep nested in it,
+// is not held by it; once the keep is gone what nobody else holds dies.
+TEST_F(TextureTest, AKeepHoldsThePicturesMadeWhileItLives)
+{
+    if (!rendertest::Ready())
+        GTEST_SKIP() << "no GL here";
+    std::vector<unsigned char> px = HalfImage(8, 8, 255);
+    for (const char* name : {"user:tex/k1.png", "user:tex/k2.png", "user:tex/k3.png"})
+        ASSERT_EQ(EzPngSaveImage(name, 0, 8, 8, 32, px.data()), 1);
+    // Taken and let go of; the loader's own reference goes at the main thread's step.
+    auto takeAndLetGo = [this](const char* name) {
+        std::shared_ptr<TTexture> texture = TTexture::Get(str(name));
+        EXPECT_TRUE(texture) << name;
+        for (int i = 0; i < 500 && texture && texture->mLoadState == TAsset::kNotLoaded; ++i) {
+            mManager->Idle();
+            TPlatform::Sleep(2);
+        }
+        EXPECT_EQ(texture->mLoadState.load(), TAsset::kLoaded) << name;
+        std::weak_ptr<TTexture> weak = texture;
+        texture.reset();
+        mManager->Idle();
+        return weak;
+    };
+    std::weak_ptr<TTexture> outside = takeAndLetGo("user:tex/k1");
+    EXPECT_TRUE(outside.expired());
+    std::weak_ptr<TTexture> kept, nestedOnly;
+    {
+        TAssetKeep keep;
+        std::shared_ptr<TTexture> held = TTexture::Get(str("user:tex/k1"));
+        kept = takeAndLetGo("user:tex/k2");
+        ASSERT_FALSE(kept.expired());
+        EXPECT_EQ(TTexture::Get(str("user:tex/k2")), kept.lock());
+        {
+            TAssetKeep nested;
+            nestedOnly = takeAndLetGo("user:tex/k3");
+            EXPECT_FALSE(nestedOnly.expired());
+            EXPECT_EQ(nested.Count(), 1u);
+        }
+        EXPECT_TRUE(nestedOnly.expired());
+        EXPECT_EQ(keep.Count(), 2u);  // k1 made again inside it, and k2
+    }
+    mManager->Idle();
+    EXPECT_TRUE(kept.expired());
 }
 
 TEST_F(TextureTest, LoadsDrawsAndLocksImages)

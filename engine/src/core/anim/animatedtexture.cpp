@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "cv/assetkeep.h"
 #include "cv/assetmanager.h"
 #include "cv/dbg.h"
 #include "cv/file.h"
@@ -252,6 +253,7 @@ std::shared_ptr<TAnimatedTexture> TAnimatedTexture::InternalNew(const str& resol
     std::shared_ptr<TAnimatedTexture> texture = std::make_shared<TAnimatedTexture>(resolvedName);
     if (TAssetManager* manager = TAssetManager::GetInstance())
         manager->AddAsset(resolvedName, texture, true);
+    TAssetKeep::Hold(texture);
     bool proxyLoad = false;
     int q = resolvedName.find((int)'?');
     if (q >= 0) {

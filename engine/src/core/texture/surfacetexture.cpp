@@ -5,6 +5,7 @@
 #include "cv/surfacetexture.h"
 #include "core/render/contentbounds.h"
 #include "cv/textureatlas.h"
+#include "cv/assetkeep.h"
 #include "cv/assetmanager.h"
 #include "cv/assetmap.h"
 #include "cv/dbg.h"
@@ -115,8 +116,11 @@ std::shared_ptr<TSurfaceTexture> TSurfaceTexture::Get(const str& name, bool load
     std::shared_ptr<TSurfaceTexture> texture = InternalNew(name, noqueue);
     texture->mData->mName = name;
     texture->mData->SetFlag(TTextureData::kAlphaFromFile, true);
-    if (!noqueue)
+    if (!noqueue) {
+        // Found again by name while a keep holds it (unregistered ones never are).
+        TAssetKeep::Hold(texture);
         texture->QueueToLoad(loadNow);
+    }
     if (loadNow && texture->mLoadState == kLoadFailed)
         return {};
     return texture;

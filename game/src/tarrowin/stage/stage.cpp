@@ -5,6 +5,7 @@
 // the statistics, the saved progress, the game audio and the Lua state.
 #include "tarrowin/stage/stage.h"
 #include "datanotice.h"
+#include "cv/assetkeep.h"
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customergroup.h"

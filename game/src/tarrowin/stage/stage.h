@@ -62,6 +62,7 @@ class KWakeUpPhone;
 class TFxSprite;
 namespace ZI50 {
 class TAsset;
+class TAssetKeep;
 class TSprite;
 }
 
@@ -513,6 +514,10 @@ public:
     bool mAmbientFx;
     bool mLoading;
     std::vector<std::shared_ptr<ZI50::TAsset>> mCarriedAssets;  // released when loading ends
+    // From the end of loading to the level's end, the pictures play takes and lets go
+    // (a cart turning round, a mark for each tap, a bubble's icon) stay decoded. What
+    // loading let go of (the pieces baked into the background) is not held.
+    std::unique_ptr<ZI50::TAssetKeep> mPlayKeep;
     int mLoadingPhase;
     int mLoadingTime;
     int mWakeUpRinging;

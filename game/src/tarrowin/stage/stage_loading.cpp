@@ -3,6 +3,7 @@
 // state bus, the logic root and the effect pool.
 #include "tarrowin/stage/stage.h"
 #include "addons/fxsprite/fxfactory.h"
+#include "cv/assetkeep.h"
 #include "cv/assetmanager.h"
 #include "cv/dbg.h"
 #include "cv/gamestate.h"
@@ -66,6 +67,7 @@ void KStage::endLoadingAssets()
         loadGame();
         if (hasLoadedCustomerAssets()) {
             mCarriedAssets.clear();
+            mPlayKeep.reset(new ZI50::TAssetKeep);
             notifyEndLoading();
             return;
         }
@@ -82,6 +84,7 @@ void KStage::endLoadingAssets()
     }
     mLoading = false;
     mCarriedAssets.clear();
+    mPlayKeep.reset(new ZI50::TAssetKeep);
     setLoadedCustomerAssets();
     notifyEndLoading();
 }
