@@ -198,6 +198,16 @@ public:
     // screen, past her corridor's ends or over a lift's shaft (walking, but
     // one she walks past), in square pixels.
     long cartOffFloor(const ZI50::TRect& box, bool walking) const;
+    // What cartOffFloor reads of her floor, read once for a search of many
+    // boxes: the corridor's ends, the shafts across it, the stretch she walks.
+    struct CartFloor {
+        float wall0 = 0.0f, wall1 = 0.0f;
+        std::vector<std::pair<float, float>> shafts;
+        float from = 0.0f, to = 0.0f, half = 0.0f;
+        bool walking = false;
+    };
+    CartFloor cartFloor(bool walking) const;
+    long cartOffFloor(const ZI50::TRect& box, const CartFloor& floor) const;
     // Her floor's feet line at screen x (between two columns' points).
     float floorLineAt(float x) const;
     static int cartFrameFor(cartDir_t dir);
@@ -246,6 +256,14 @@ public:
     // of them now; empty without a cart. cartBoxAt: body and wall only, the
     // cart's point at p.
     ZI50::TRect cartBoxFor(cartDir_t dir, ZI50::TVec2 feet, float slide = 0.0f) const;
+    // How far what the cart carries stands out of its body and wall now, on
+    // the cart's left, right and top (carrying nothing: none).
+    struct CartOut {
+        bool carrying = false;
+        int left = 0, right = 0, top = 0;
+    };
+    CartOut cartCarriedOut() const;
+    ZI50::TRect cartBoxFor(cartDir_t dir, ZI50::TVec2 feet, float slide, const CartOut& out) const;
     ZI50::TRect cartBoxAt(cartDir_t dir, ZI50::TVec2 p) const;
     // Where she stands to serve a room: its own stand point.
     ZI50::TVec2 standAt(const std::shared_ptr<KRoom>& room) const override;

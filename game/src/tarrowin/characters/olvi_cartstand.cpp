@@ -72,19 +72,36 @@ ZI50::TRect KOlvi::cartBoxAt(cartDir_t dir, ZI50::TVec2 p) const
     return box;
 }
 
+KOlvi::CartOut KOlvi::cartCarriedOut() const
+{
+    CartOut out;
+    if (!mCartSprite || mCarryingItems.empty())
+        return out;
+    const ZI50::TRect now = mCartSprite->GetScreenRect(-1);
+    const ZI50::TRect bare = cartBoxAt(mCartDir, mCartSprite->getLocation());
+    out.carrying = true;
+    out.left = std::max(0, bare.left - now.left);
+    out.right = std::max(0, now.right - bare.right);
+    out.top = std::max(0, bare.top - now.top);
+    return out;
+}
+
 ZI50::TRect KOlvi::cartBoxFor(cartDir_t dir, ZI50::TVec2 feet, float slide) const
 {
+    return cartBoxFor(dir, feet, slide, cartCarriedOut());
+}
+
+ZI50::TRect KOlvi::cartBoxFor(cartDir_t dir, ZI50::TVec2 feet, float slide, const CartOut& out) const
+{
     ZI50::TRect box = cartBoxAt(dir, cartPointFor(dir, feet, slide));
-    if (!mCartSprite || mCarryingItems.empty() || box.IsEmpty())
+    if (!out.carrying || box.IsEmpty())
         return box;
     // What it carries stands out of its walls as much as it does now (on
     // the other side when the cart turns round).
-    const ZI50::TRect now = mCartSprite->GetScreenRect(-1);
-    const ZI50::TRect bare = cartBoxAt(mCartDir, mCartSprite->getLocation());
-    int outLeft = std::max(0, bare.left - now.left), outRight = std::max(0, now.right - bare.right);
+    int outLeft = out.left, outRight = out.right;
     if (isCartLeft(dir) != isCartLeft(mCartDir))
         std::swap(outLeft, outRight);
-    return ZI50::TRect(box.left - outLeft, box.top - std::max(0, bare.top - now.top), box.right + outRight, box.bottom);
+    return ZI50::TRect(box.left - outLeft, box.top - out.top, box.right + outRight, box.bottom);
 }
 
 KOlvi::CartCover KOlvi::cartCoverAt(const ZI50::TRect& box, const std::shared_ptr<KRoom>& served) const
@@ -145,36 +162,49 @@ ZI50::TVec2 KOlvi::standAt(const std::shared_ptr<KRoom>& room) const
     return room ? room->getOlviStandLoc() : ZI50::TVec2(0, 0);
 }
 
+KOlvi::CartFloor KOlvi::cartFloor(bool walking) const
+{
+    CartFloor f;
+    const int floor = (int)mLocationGrid.x;
+    corridorEnds(floor, &f.wall0, &f.wall1);
+    f.shafts = shaftsAcross(floor);
+    // Walking, a shaft between where this stretch began and where it ends
+    // is one she walks past, no wall.
+    f.from = mLegStartX + mLegStartShift;
+    f.to = getMapLocation(mLegDestination).x;
+    f.half = halfBodyWidth();
+    f.walking = walking;
+    return f;
+}
+
 long KOlvi::cartOffFloor(const ZI50::TRect& box, bool walking) const
+{
+    return box.IsEmpty() ? 0 : cartOffFloor(box, cartFloor(walking));
+}
+
+long KOlvi::cartOffFloor(const ZI50::TRect& box, const CartFloor& f) const
 {
     if (box.IsEmpty())
         return 0;
     const ZI50::TRect screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     long off = (long)box.Width() * box.Height() - (long)OverlapArea(box, screen);
-    const int floor = (int)mLocationGrid.x;
-    float wall0 = 0, wall1 = 0;
-    corridorEnds(floor, &wall0, &wall1);
-    off += (long)(std::max(0.0f, wall0 - (float)box.left) + std::max(0.0f, (float)box.right - wall1)) * box.Height();
-    // Walking, a shaft between where this stretch began and where it ends
-    // is one she walks past, no wall.
-    const float from = mLegStartX + mLegStartShift;
-    const float to = getMapLocation(mLegDestination).x;
-    const float half = halfBodyWidth();
+    off += (long)(std::max(0.0f, f.wall0 - (float)box.left) + std::max(0.0f, (float)box.right - f.wall1)) *
+           box.Height();
     // Clear of a shaft's frame by a few pixels: its pictures' edges are
     // not quite where the box says.
     const float clearance = (float)kScaled(2);
-    for (const auto& shaft : shaftsAcross(floor)) {
+    for (const auto& shaft : f.shafts) {
         const float across = std::min((float)box.right, shaft.second + clearance) -
                              std::max((float)box.left, shaft.first - clearance);
         if (across <= 0.0f)
             continue;
-        const bool passed =
-            walking && std::min(from, to) + half <= shaft.first && std::max(from, to) - half >= shaft.second;
+        const bool passed = f.walking && std::min(f.from, f.to) + f.half <= shaft.first &&
+                            std::max(f.from, f.to) - f.half >= shaft.second;
         if (passed)
             continue;
         // Over a shaft at an end of the corridor it stands out of the
         // building: worse than over one between two stretches of it.
-        const bool between = shaft.first - wall0 >= 2.0f * half && wall1 - shaft.second >= 2.0f * half;
+        const bool between = shaft.first - f.wall0 >= 2.0f * f.half && f.wall1 - shaft.second >= 2.0f * f.half;
         off += (long)across * box.Height() * (between ? 1 : 2);
     }
     return off;
@@ -185,10 +215,15 @@ float KOlvi::cartSlideFor(cartDir_t dir, ZI50::TVec2 feet, bool walking) const
     // Only on a level's board: a preview shows it as placed.
     if (!mRouteWalking || !mCartSprite || mCartSprite->GetParent() == getSprite().get())
         return 0.0f;
-    const ZI50::TRect box = cartBoxFor(dir, feet);
-    long best = cartOffFloor(box, walking);
+    // Her floor and what the cart carries are read once for all the places tried.
+    const CartOut out = cartCarriedOut();
+    const ZI50::TRect box = cartBoxFor(dir, feet, 0.0f, out);
     float slide = 0.0f;
-    if (best == 0 || box.IsEmpty())
+    if (box.IsEmpty())
+        return slide;
+    const CartFloor floor = cartFloor(walking);
+    long best = cartOffFloor(box, floor);
+    if (best == 0)
         return slide;
     // The nearest place, a few pixels at a time, towards her first: under
     // her or past her, or away from her where her stretch of corridor holds
@@ -198,7 +233,7 @@ float KOlvi::cartSlideFor(cartDir_t dir, ZI50::TVec2 feet, bool walking) const
     const float toward = isCartLeft(dir) ? 1.0f : -1.0f;
     for (float d = step; d <= 2.0f * (float)box.Width() && best > 0; d += step)
         for (const float way : {toward, -toward}) {
-            const long off = cartOffFloor(cartBoxFor(dir, feet, way * d), walking);
+            const long off = cartOffFloor(cartBoxFor(dir, feet, way * d, out), floor);
             if (off < best)
                 best = off, slide = way * d;
             if (best == 0)
