@@ -5,7 +5,8 @@ compiler targets. A unity tree's batches are taken apart into their sources, eac
 its batch's flags. A source that compiles only beside its batch-mates (a header it
 never includes) or only on x86 (an intrinsic without a portable path) fails here.
 
-    compile_each.py TREE [--arm64] [--arch-dependent] [--clang | --compiler CXX] [--jobs N] [-- EXTRA FLAGS...]
+    compile_each.py TREE [--arm64] [--arch-dependent] [--library-pch] [--clang | --compiler CXX] [--jobs N]
+                    [-- EXTRA FLAGS...]
 
 With --arch-dependent only the sources whose own text, or a header of the project they
 include (at any depth), depends on the machine (an x86 or Arm macro, an intrinsics
@@ -13,6 +14,11 @@ header, vector types, inline assembly) are compiled: every other source reads th
 project code on every machine, so a tree that compiles each source on its own for one
 machine finds a header a source forgets, and the pass for another machine need only add
 the code that is that machine's own (CI: the gcc tree, then this for arm64).
+
+With --library-pch a source whose own includes reach every header of its target's
+precompiled C++ library header (VANTREL_LIBRARY_PCH) is compiled with it, as the build
+compiles it: it sees nothing it would not see without, and parses in about two thirds
+of the time. The others, and every source without the option, compile without it.
 
 The headers the tree generates (protobuf's messages) are made first, in a Ninja tree
 (another must be built first). Exits non-zero after printing each source that failed and
@@ -82,25 +88,33 @@ def sources_of(entry):
 
 
 def flags_of(entry):
-    """The entry's compiler options less its outputs and its source."""
+    """The entry's compiler options less its outputs and its source, and the header it
+    precompiles ("" when none)."""
     args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
-    out, skip = [], False
+    out, skip, pch = [], None, ""
     for a in args[1:]:
         if skip:
-            skip = False
+            if skip == "-include" and os.path.basename(a).startswith("cmake_pch."):
+                pch = a
+            skip = None
         elif a in DROP_WITH_VALUE:
-            skip = True
+            skip = a
         elif a in DROP_ALONE or a == entry["file"]:
             pass
         else:
             out.append(a)
-    return args[0], out
+    return args[0], out, pch
 
 
-def machine_dependent(root, sources):
+def pch_headers(path):
+    """The headers of angle brackets a precompiled header of the tree includes."""
+    with open(path, encoding="utf-8") as f:
+        return set(re.findall(r"^#include <([^>]+)>", f.read(), re.M))
+
+
+def machine_dependent(scanner, sources):
     """The sources whose text, or a project header they include at any depth, mentions
     the machine."""
-    scanner = Scanner([os.path.join(root, d) for d in ("engine/include", "engine/src", "game/src")])
     return {src for src in sources
             if any(MACHINE_MARKERS.search(scanner.text(f)) for f in scanner.reach(src)[1])}
 
@@ -113,6 +127,8 @@ def main():
     ap.add_argument("--clang", action="store_true", help="parse with clang++ (for arm64 too) where it is installed")
     ap.add_argument("--arch-dependent", action="store_true",
                     help="only the sources whose code depends on the machine")
+    ap.add_argument("--library-pch", action="store_true",
+                    help="the precompiled C++ library header for the sources that reach all of it")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     argv = sys.argv[1:]
     extra = argv[argv.index("--") + 1:] if "--" in argv else []  # flags added after the tree's own
@@ -136,18 +152,22 @@ def main():
 
     # ccache keeps a source's result (its warnings) until the source or a header changes.
     launcher = [shutil.which("ccache")] if shutil.which("ccache") else []
+    scanner = Scanner([os.path.join(root, d) for d in ("engine/include", "engine/src", "game/src")])
     jobs = {}  # source -> (directory, command); the first entry naming a source wins
     for e in entries:
-        compiler, flags = flags_of(e)
+        compiler, flags, pch = flags_of(e)
         for src in sources_of(e):
             if src.startswith(folders) and src not in jobs:
-                cmd = launcher + [opts.compiler or compiler] + flags + extra + ["-fsyntax-only", src]
+                own = []
+                if opts.library_pch and pch and pch_headers(pch) <= scanner.reach(src)[0]:
+                    own = ["-include", pch]
+                cmd = launcher + [opts.compiler or compiler] + flags + extra + own + ["-fsyntax-only", src]
                 jobs[src] = (e["directory"], cmd)
     if not jobs:
         print(f"compile_each: no source of engine/ or game/ in {opts.tree}", file=sys.stderr)
         return 1
     if opts.arch_dependent:
-        marked = machine_dependent(root, jobs)
+        marked = machine_dependent(scanner, jobs)
         jobs = {src: job for src, job in jobs.items() if src in marked}
 
     # Each compile writes the headers it read to a file of its own: with ccache in
@@ -180,6 +200,9 @@ def main():
     name = (opts.compiler or "the tree's compiler") + (" for arm64" if opts.arm64 else "")
     what = "sources of engine/ and game/ whose code depends on the machine" if opts.arch_dependent \
         else "sources of engine/ and game/"
+    with_pch = sum(1 for _, cmd in jobs.values() if "-include" in cmd)
+    if with_pch:
+        what += f" ({with_pch} with the precompiled C++ library header)"
     t = os.times()
     cpu = t.children_user + t.children_system - before.children_user - before.children_system
     print(f"compile_each: {len(jobs) - failed} of {len(jobs)} {what} compile on their own "

@@ -159,22 +159,24 @@ gcc_log=$(mktemp)
 # the sanitizer tree leaves out; it builds only the test folders those are in
 # (the sanitizer tree compiles every test). It builds no bundle: it plays the
 # sanitizer tree's.
-# The engine's and the game's sources are compiled each on its own here
-# (VANTREL_UNITY_ENGINE_GAME=OFF), the rest in batches: unity batches hide a header a
-# source forgets to include, which an IDE or a packager, building without them, meets.
-# The C++ library headers that a source's own includes reach anyway come precompiled
-# (VANTREL_LIBRARY_PCH: 550 s of CPU for the engine and the game, 659 s without).
+# Unity batches hide a header a source forgets to include, which an IDE or a
+# packager, building without them, meets: once the tree is built, every source of the
+# engine and the game is compiled on its own, syntax only, with the tree's flags
+# (scripts/compile_each.py), the C++ library headers that a source's own includes reach
+# anyway precompiled, as the tree's build gives them (VANTREL_LIBRARY_PCH). ccache is
+# left out of that pass: a syntax-only compile leaves it nothing to keep but costs its
+# bookkeeping (354 s of CPU with it, 259 s without, from an empty cache on two cores).
 # Then the sources whose code depends on the machine (an x86 or Arm macro, an
 # intrinsics header, vector types, in their own text or a project header they
 # include) are compiled for arm64, syntax only, by clang with the C and C++ libraries
-# of Debian's cross compiler (scripts/compile_each.py): x86 alone hides x86-only code.
-# Every other source reads the same project code on both machines. From an empty
-# cache on two cores, the engine and the game took 169 s of CPU in batches and
-# 550 s each source on its own, where the syntax-only pass over each of their
-# sources for arm64, which this replaces, took 623 s.
+# of Debian's cross compiler: x86 alone hides x86-only code. Every other source reads
+# the same project code on both machines. From an empty cache on two cores, the tree
+# took 395 s of CPU and the pass over each source 259 s, where building the engine's
+# and the game's sources each on its own took 550 s against 169 s in batches.
 setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g0" \
-    -DVANTREL_UNITY=ON -DVANTREL_UNITY_ENGINE_GAME=OFF -DVANTREL_LIBRARY_PCH=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON -DVANTREL_TEST_FOLDERS="$2" \
+    -DVANTREL_UNITY=ON -DVANTREL_LIBRARY_PCH=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON -DVANTREL_TEST_FOLDERS="$2" \
     -DVANTREL_TEST_COMPILE_OPTIONS=-O0 "${@:3}" >/dev/null && cmake --build build -j"$1" || exit 1
+    CCACHE_DISABLE=1 python3 scripts/compile_each.py build --library-pch --jobs "$1" || exit 1
     python3 scripts/compile_each.py build --clang --arm64 --arch-dependent --jobs "$1"' \
   _ "$jobs" "$gcc_folders" "${linker[@]}" >"$gcc_log" 2>&1 &
 gcc_pid=$!; bg_pids="$gcc_pid"
