@@ -87,8 +87,13 @@ std::vector<std::string> FlowWorld::TakeShown()
 
 int FlowWorld::QueueLength()
 {
-    Lua("queueLength = #gCommandQueue");
-    return (int)Num("queueLength");
+    // Read through the C interface: the autoplayer asks every step, and a chunk
+    // compiled each time was a few percent of a whole level's run.
+    lua_State* L = script->GetMainState();
+    lua_getglobal(L, "gCommandQueue");
+    const int n = lua_istable(L, -1) ? (int)lua_objlen(L, -1) : 0;
+    lua_pop(L, 1);
+    return n;
 }
 
 } // namespace flowtest
