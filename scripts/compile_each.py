@@ -26,6 +26,7 @@ the compiler's messages.
 """
 import argparse
 import concurrent.futures
+import functools
 import json
 import os
 import re
@@ -106,6 +107,7 @@ def flags_of(entry):
     return args[0], out, pch
 
 
+@functools.lru_cache(maxsize=None)
 def pch_headers(path):
     """The headers of angle brackets a precompiled header of the tree includes."""
     with open(path, encoding="utf-8") as f:

@@ -183,8 +183,8 @@ void KRoom::showSign(bool show, SignText text)
     case SignText::kFull: createSignTextFull(); break;
     case SignText::kSmall: createSignTextSmall(); break;
     case SignText::kNotYet: createSignTextNotYet(); break;
-    case SignText::kWet: createSignTextWet(); break;
-    case SignText::kKept: createSignTextKept(); break;
+    case SignText::kWet: createSignText("ROOMWET"); break;
+    case SignText::kKept: createSignText("ROOMKEPT"); break;
     }
     std::weak_ptr<KRoom> room = self();
     later(kSignMs, [room, text] {
@@ -193,34 +193,25 @@ void KRoom::showSign(bool show, SignText text)
     });
 }
 
-void KRoom::createSignTextFull()
+void KRoom::createSignText(const char* key)
 {
     if (mForbiddenSign)
-        addSignText(mForbiddenSign, "ROOMFULL");
+        addSignText(mForbiddenSign, key);
+}
+
+void KRoom::createSignTextFull()
+{
+    createSignText("ROOMFULL");
 }
 
 void KRoom::createSignTextSmall()
 {
-    if (mForbiddenSign)
-        addSignText(mForbiddenSign, "ROOMSMALL");
+    createSignText("ROOMSMALL");
 }
 
 void KRoom::createSignTextNotYet()
 {
-    if (mForbiddenSign)
-        addSignText(mForbiddenSign, "WAKEUPNOTYET");
-}
-
-void KRoom::createSignTextWet()
-{
-    if (mForbiddenSign)
-        addSignText(mForbiddenSign, "ROOMWET");
-}
-
-void KRoom::createSignTextKept()
-{
-    if (mForbiddenSign)
-        addSignText(mForbiddenSign, "ROOMKEPT");
+    createSignText("WAKEUPNOTYET");
 }
 
 std::shared_ptr<KGameTextSprite> KRoom::makeLabel(const ZI50::str& text, int layer)
