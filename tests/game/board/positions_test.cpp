@@ -60,6 +60,19 @@ TEST_F(BoardTest, PositionsWalkTheWallRuns)
     }
 }
 
+// Points are remembered once read: a run added after a read changes what the
+// same location gives (and each floor keeps its own point).
+TEST_F(BoardTest, APointReadBeforeTheRunsChangeFollowsThem)
+{
+    map->addTopologyRange(0, 9, ANGLE_FALLING);
+    EXPECT_NEAR(map->calculatePosition(3, 15).y, 15 * kStep, 0.01f);  // falls on past its end
+    EXPECT_NEAR(map->calculatePosition(2, 15).y, kFloor + 15 * kStep, 0.01f);
+    map->addTopologyRange(10, 79, ANGLE_HORIZONTAL);
+    EXPECT_NEAR(map->calculatePosition(3, 15).y, 10 * kStep, 0.01f);  // flat after the tenth column
+    EXPECT_NEAR(map->calculatePosition(2, 15).y, kFloor + 10 * kStep, 0.01f);
+    EXPECT_NEAR(map->calculatePosition(3, 15).x, 15 * kColumn, 0.01f);
+}
+
 TEST_F(BoardTest, AngleLookupAndClippedRunsFollowTheListOrder)
 {
     map->addTopologyRange(0, 20, ANGLE_RISING);

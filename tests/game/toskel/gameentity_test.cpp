@@ -179,6 +179,50 @@ TEST(GameEntity, RemovalInsideAHandlerDoesNotBreakTheWalk)
     EXPECT_TRUE(t.root->getChildren().empty());
 }
 
+// An entity whose own update lets go of the last reference to it lives to the
+// end of that update (its running time is still counted) and dies after: a
+// child its parent alone holds, removing itself, and a root whose one outside
+// owner its update drops.
+TEST(GameEntity, AnEntityLetGoOfByItsOwnUpdateLivesToTheEndOfIt)
+{
+    struct Dropper : LogEntity
+    {
+        using LogEntity::LogEntity;
+        ~Dropper() override { add("dies"); }
+        std::function<void()> action;
+        void onUpdate(int dt) override
+        {
+            if (auto a = std::move(action))
+                a();
+            LogEntity::onUpdate(dt);  // after the drop: still alive
+        }
+    };
+    Tree t;
+    std::weak_ptr<Dropper> child;
+    {
+        auto c = std::make_shared<Dropper>("c", t.log);
+        t.a->addEntity(c);
+        Dropper* raw = c.get();
+        KGameEntity* parent = t.a.get();
+        raw->action = [raw, parent] { parent->removeEntity(raw->shared_from_this()); };
+        child = c;
+    }
+    t.root->update(16);
+    EXPECT_TRUE(child.expired());
+    EXPECT_EQ(t.take(), (Log{"r:always", "r:update16", "a:always", "a:update16", "a1:always", "a1:update16",
+                             "c:always", "c:update16", "c:dies", "b:always", "b:update16"}));
+
+    auto root = std::make_shared<Dropper>("root", t.log);
+    root->addEntity(std::make_shared<LogEntity>("kid", t.log));
+    std::weak_ptr<Dropper> weakRoot = root;
+    std::shared_ptr<Dropper>* owner = &root;
+    root->action = [owner] { owner->reset(); };
+    Dropper* raw = root.get();
+    raw->update(16);  // entered from outside the tree, through a plain pointer
+    EXPECT_TRUE(weakRoot.expired());
+    EXPECT_EQ(t.take(), (Log{"root:always", "root:update16", "kid:always", "kid:update16", "root:dies"}));
+}
+
 TEST(GameEntity, FrontBeforeAndDuplicateEdits)
 {
     Tree t;

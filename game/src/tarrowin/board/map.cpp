@@ -62,6 +62,7 @@ void KMap::init()
     mRooms.clear();
     mElevators.clear();
     mTopology.clear();
+    mPositions.clear();
     for (int& count : mRoomCountPerFloor)
         count = 0;
     mRootEntity = std::make_shared<KGameEntity>();

@@ -20,7 +20,9 @@
 #include "toskel/media/colorindex.h"
 #include "toskel/media/resourcebuilding.h"
 #include <list>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class KBoardHost;
@@ -295,6 +297,9 @@ protected:
     std::list<std::shared_ptr<KRoom>> mRooms;
     std::weak_ptr<KCustomerGroup> mBlockingGuard;
     std::list<map_ranges_t> mTopology;
+    // The points calculatePosition gave, by floor (high half) and column; emptied
+    // whenever the topology changes.
+    mutable std::unordered_map<uint64_t, ZI50::TVec2> mPositions;
     int mMaxPathDepth;
     int mRoomCountPerFloor[FLOOR_COUNT];
     float mElevatorsAcceleration;
@@ -306,6 +311,8 @@ protected:
     int mRestLevel = 0;
 
 private:
+    // calculatePosition's walk along the runs to a column already clamped.
+    ZI50::TVec2 walkToPosition(int floor, int column) const;
     void drawStatic();
     // The layers in play's order: shafts and doors over the decor.
     void drawLayered();

@@ -8,6 +8,7 @@
 #include "tarrowin/board/map.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
+#include <cstdint>
 
 const float KMap::TOPOLOGY_SIZE_COLUMN = 10.0f * kGameScreenScale;
 const float KMap::TOPOLOGY_ANGLE = 3.0f * kGameScreenScale;
@@ -33,6 +34,7 @@ void stepOf(angles_t angle, float* dx, float* dy)
 void KMap::addTopologyRange(int from, int to, angles_t angle)
 {
     mTopology.push_back(map_ranges_t(from, to, angle));
+    mPositions.clear();
 }
 
 angles_t KMap::getAngleForColumn(int column) const
@@ -70,7 +72,20 @@ ZI50::TVec2 KMap::calculatePosition(int floor, int column) const
     const map_ranges_t& last = mTopology.back();
     column = std::min(column, last.to + kColumnsPastLastRun);
     column = std::max(column, std::min(first.from, 0) - kLongestLeftWalk);
+    // Characters ask for the same few points many times a step (the cart's
+    // search for its place asks for dozens): each is walked to once.
+    const uint64_t key = (uint64_t)(uint32_t)floor << 32 | (uint32_t)column;
+    const auto known = mPositions.find(key);
+    if (known != mPositions.end())
+        return known->second;
+    const ZI50::TVec2 p = walkToPosition(floor, column);
+    mPositions.emplace(key, p);
+    return p;
+}
 
+ZI50::TVec2 KMap::walkToPosition(int floor, int column) const
+{
+    const map_ranges_t& first = mTopology.front();
     float y = (float)((3 - floor) * kScaled(120));
     if (first.angle == ANGLE_RISING)
         y += (float)(first.to - first.from) * TOPOLOGY_ANGLE;

@@ -56,11 +56,18 @@ std::shared_ptr<KMap> KCharacter::getMap() const
     return stage ? stage->getMap() : std::shared_ptr<KMap>();
 }
 
-int KCharacter::getVenue() const
+namespace {
+// The stage's hotel, 1 without a stage or for one out of range.
+int venueOf(const KStageServices* stage)
 {
-    std::shared_ptr<KStageServices> stage = mStage.lock();
     const int venue = stage ? stage->getVenue() : 1;
     return venue >= 1 && venue <= 5 ? venue : 1;
+}
+} // namespace
+
+int KCharacter::getVenue() const
+{
+    return venueOf(mStage.lock().get());
 }
 
 // --- positions ---
@@ -87,8 +94,10 @@ void KCharacter::moveSprite(const ZI50::TVec2& v)
 
 ZI50::TVec2 KCharacter::getMapLocation(const ZI50::TVec2& g) const
 {
-    std::shared_ptr<KStageServices> stage = mStage.lock();
-    std::shared_ptr<KMap> map = stage ? stage->getMap() : std::shared_ptr<KMap>();
+    // One reference to the stage for the whole reading: the cart's search for
+    // its place reads dozens of points a step.
+    const std::shared_ptr<KStageServices> stage = mStage.lock();
+    const KMap* map = stage ? stage->getMap().get() : nullptr;
     if (!map)
         return ZI50::TVec2(0, 0);
     const int floor = (int)g.x;
@@ -97,7 +106,7 @@ ZI50::TVec2 KCharacter::getMapLocation(const ZI50::TVec2& g) const
     const int angle = (int)map->getAngleForColumn(column);
     p += mFootOffsets[angle >= 0 && angle <= 2 ? angle : 0];
     if (floor == 0)
-        p += OFFSETFIRSTFLOOR[getVenue() - 1];
+        p += OFFSETFIRSTFLOOR[venueOf(stage.get()) - 1];
     return p;
 }
 

@@ -102,7 +102,7 @@ public:
     virtual float highestScorePoint() const = 0;
 
     // --- the entities of the level ---
-    virtual std::shared_ptr<KMap> getMap() const = 0;
+    virtual const std::shared_ptr<KMap>& getMap() const = 0;
     virtual std::shared_ptr<KOlvi> getOlvi() const = 0;
     // The same heroine, as the board, rooms and posts see her.
     virtual std::shared_ptr<KHeroine> getHeroine() const = 0;

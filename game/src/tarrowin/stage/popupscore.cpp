@@ -29,13 +29,14 @@ int lineWidth(const ZI50::str& markup, int size, const ZI50::TColor& colour)
 }
 } // namespace
 
-KPopUpScore::KPopUpScore(const ZI50::str& text, ZI50::TVec2 location, const ZI50::TColor& colour, int lifetime)
+KPopUpScore::KPopUpScore(const ZI50::str& text, ZI50::TVec2 location, const ZI50::TColor& colour, int lifetime,
+                         int size)
     : mLifetime(lifetime), mColour(colour)
 {
     mMarkup = ZI50::str("<outline color='000000' size='1'>") + text + "</outline>";
     mSprite = std::make_shared<KGameSprite>(ZI50::TVec2(0, 0), 1);
     mSprite->setLocation(location);
-    makeText(kScaled(30));
+    makeText(size > 0 ? size : kScaled(30));
 }
 
 int KPopUpScore::boxHeight()

@@ -19,10 +19,11 @@ public:
     // Upward drift in pixels per millisecond.
     static constexpr float kDriftPerMs = 0.015f;
 
-    // The text outlined in black, right-aligned in its box at the location:
-    // 190 x 50 units, wider to the left for a longer line; the box stands
-    // whole on the screen from its first frame to its last.
-    KPopUpScore(const ZI50::str& text, ZI50::TVec2 location, const ZI50::TColor& colour, int lifetime);
+    // The text outlined in black at the size (0: 30 units), right-aligned in
+    // its box at the location: 190 x 50 units, wider to the left for a longer
+    // line; the box stands whole on the screen from its first frame to its last.
+    KPopUpScore(const ZI50::str& text, ZI50::TVec2 location, const ZI50::TColor& colour, int lifetime,
+                int size = 0);
     ~KPopUpScore() override;
 
     // Schedules the removal after the lifetime (group "popups"). The pop-up

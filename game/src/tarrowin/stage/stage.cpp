@@ -258,9 +258,9 @@ ZI50::str KStage::getPlayerName() const
 }
 
 std::shared_ptr<KPopUpScore> KStage::showScorePopUp(const ZI50::str& text, ZI50::TVec2 location,
-                                                    const ZI50::TColor& colour, int lifetime)
+                                                    const ZI50::TColor& colour, int lifetime, int size)
 {
-    auto popUp = std::make_shared<KPopUpScore>(text, location, colour, lifetime);
+    auto popUp = std::make_shared<KPopUpScore>(text, location, colour, lifetime, size);
     addEntity(popUp);
     addToToppestLayer(popUp->mSprite);
     popUp->init();

@@ -312,9 +312,10 @@ public:
     void resetCutomerLuggage(int roomNumber) override;
     int nextAvailableLuggagePosition() override;
     void freeLuggagePosition(int place) override;
-    // Shows a pop-up text at a screen point for lifetime ms, on the topmost layer.
+    // Shows a pop-up text at a screen point for lifetime ms, on the topmost layer,
+    // at the text size (0: the pop-up's own).
     std::shared_ptr<KPopUpScore> showScorePopUp(const ZI50::str& text, ZI50::TVec2 location,
-                                                const ZI50::TColor& colour, int lifetime = 1000);
+                                                const ZI50::TColor& colour, int lifetime = 1000, int size = 0);
     // Takes the pop-up off the topmost layer and out of the scene.
     void destroyPopUp(const std::shared_ptr<KPopUpScore>& popUp);
     // Shows the goal caption when the score passes the goal, else the
@@ -393,7 +394,7 @@ public:
     void romboidMoveBats(haunted_animated_sprites bat, ZI50::TVec2 step, bool flag);
 
     // --- queries ---
-    std::shared_ptr<KMap> getMap() const override { return mMap; }
+    const std::shared_ptr<KMap>& getMap() const override { return mMap; }
     std::shared_ptr<KLoadLevel> getLoadLevel() const { return mLoadLevel; }
     std::shared_ptr<KCustomersQueue> getCustomerQueue() const override { return mCustomerQueue; }
     std::shared_ptr<KBuffetTable> getBuffetTable() const override { return mBuffetTable; }

@@ -413,12 +413,11 @@ void KStage::showScorePopUp(int points, ZI50::TVec2 position, int tip, const ZI5
     group.push_back(showScorePopUp(text, position, colour, kPopUpLife));
     if (tip != 0) {
         group.push_back(showScorePopUp(scoringText("TIP") + ZI50::str::getFormatted("%d", tip),
-                                       onScreen(position + tipOffset), ZI50::TColor(0, 1, 0, 1), kPopUpLife));
-        group.back()->setSize(kScaled(20));
+                                       onScreen(position + tipOffset), ZI50::TColor(0, 1, 0, 1), kPopUpLife,
+                                       kScaled(20)));
     }
     if (!label.empty()) {
-        group.push_back(showScorePopUp(label, position + offset, colour, kPopUpLife));
-        group.back()->setSize(kScaled(20));
+        group.push_back(showScorePopUp(label, position + offset, colour, kPopUpLife, kScaled(20)));
     }
     // None is drawn over an earlier score's: the new ones move together.
     const float dy = shown.empty() ? 0.0f : clearOfShown(group, shown);

@@ -18,6 +18,20 @@ struct WalkScope
     explicit WalkScope(int& d) : depth(d) { ++depth; }
     ~WalkScope() { --depth; }
 };
+
+// Update and draw passes in progress over the tree. A parent's pass holds each
+// child it reaches (its own copy of the child's pointer), so only a pass entered
+// from outside the tree takes a reference to the entity it starts at: a child
+// taking one too cost five locked counter operations per entity and step.
+int sUpdateDepth = 0;
+int sDrawDepth = 0;
+
+// A reference to the entity for a pass entered from outside the tree; none
+// inside one (its parent's pass already holds it).
+std::shared_ptr<KGameEntity> holdForPass(KGameEntity& entity, int depth)
+{
+    return depth == 0 ? entity.weak_from_this().lock() : std::shared_ptr<KGameEntity>();
+}
 } // namespace
 
 KGameEntity::KGameEntity()
@@ -174,7 +188,7 @@ void KGameEntity::update(int dt)
 {
     // Keeps this entity alive through the pass even if a handler drops the
     // last outside reference to it (no-op for an entity not owned yet).
-    std::shared_ptr<KGameEntity> self = weak_from_this().lock();
+    const std::shared_ptr<KGameEntity> self = holdForPass(*this, sUpdateDepth);
 
     onUpdateIfStopped(dt);
     if (isRunning()) {
@@ -183,6 +197,7 @@ void KGameEntity::update(int dt)
     }
     {
         WalkScope walk(mWalkDepth);
+        WalkScope pass(sUpdateDepth);
         // A child appended during the pass is reached; one put elsewhere is not.
         for (auto it = mChildren.begin(); it != mChildren.end(); ++it) {
             std::shared_ptr<KGameEntity> child = *it;
@@ -201,10 +216,11 @@ void KGameEntity::update(int dt)
 
 void KGameEntity::draw()
 {
-    std::shared_ptr<KGameEntity> self = weak_from_this().lock();
+    const std::shared_ptr<KGameEntity> self = holdForPass(*this, sDrawDepth);
     drawSprite();
     {
         WalkScope walk(mWalkDepth);
+        WalkScope pass(sDrawDepth);
         for (auto it = mChildren.begin(); it != mChildren.end(); ++it) {
             std::shared_ptr<KGameEntity> child = *it;
             if (child)
