@@ -9,6 +9,7 @@
 // Labelled "campaign" (each run plays a hotel's ten levels).
 #include "autoplay_shop.h"
 #include "autoplayer.h"
+#include "cv/assetkeep.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stage.h"
 #include <algorithm>
@@ -60,6 +61,8 @@ TEST_P(CampaignAutoplay, AGoodPlayerFurnishesTheSuiteByTheLastLevel)
     ASSERT_TRUE(std::count(levels.begin(), levels.end(), first + 9)) << "no level " << first + 9 << " in the bundle";
     autoplay::LevelWorld world;
     autoplay::ResetProfile();
+    // The hotel's levels and shops show much the same pictures: each is decoded once.
+    const ZI50::TAssetKeep hotelPictures;
     std::printf("| level | groups | arrivals (s) | spread | most in lobby | idle | score | goal | margin | "
                 "star-bucks |\n|---|---|---|---|---|---|---|---|---|---|\n");
     for (int level = first; level < first + 10; ++level) {

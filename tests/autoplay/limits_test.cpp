@@ -18,6 +18,7 @@
 // goal; scripts/set_goals.py sets the goals from both players' rows.
 #include "autoplay_shop.h"
 #include "autoplayer.h"
+#include "cv/assetkeep.h"
 #include "limits_curve.h"
 #include "tarrowin/stage/gameglobal.h"
 #include "tarrowin/stage/stage.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -163,6 +165,8 @@ TEST_P(PlayersLimitsHotel, PlaysItsLevelsInOrder)
     const int venue = GetParam();
     autoplay::LevelWorld world;
     autoplay::ResetProfile();
+    // The hotel's levels and shops show much the same pictures: each is decoded once.
+    const ZI50::TAssetKeep hotelPictures;
     for (int level = venue * 10 - 9; level <= venue * 10; ++level) {
         const autoplay::ShopVisit shop = level >= 2 && autoplay::VenueOf(level) == venue
                                              ? autoplay::VisitShop(world, level)
@@ -216,7 +220,16 @@ TEST_P(SlowerPlayer, WinsEveryLevelAndEachHotelsFirstByAtLeastTheLevelBefore)
     int campaignAt = 0;   // the level whose shop the campaign has ready (0: none)
     std::string lost;
     const std::vector<int> firstLooks = listFromEnv("AUTOPLAY_FIRST_LOOKS", {0});
+    // A hotel's levels and shops show much the same pictures: each is decoded
+    // once a hotel (one hotel's held at a time).
+    std::unique_ptr<ZI50::TAssetKeep> hotelPictures;
+    int keptHotel = 0;
     for (int level : listFromEnv("AUTOPLAY_LEVELS", autoplay::BundleLevels())) {
+        if (autoplay::VenueOf(level) != keptHotel) {
+            hotelPictures.reset();  // the hotel before's go first
+            hotelPictures.reset(new ZI50::TAssetKeep);
+            keptHotel = autoplay::VenueOf(level);
+        }
         for (int firstLook : firstLooks) {
             // The shop as the campaign left it, or made for a level met out
             // of order, played again or after a loss (a lost level takes back
