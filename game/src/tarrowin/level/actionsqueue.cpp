@@ -125,6 +125,7 @@ int KActionsQueue::enqueueAction(std::function<void()> action, ZI50::TVec2 point
     auto number = KFactory::createTextSprite(numberText(index + 1), "fonts/barmeno.mvec", kScaled(12),
                                              ZI50::TURect(0, 0, kScaled(50), kScaled(50)), 0,
                                              ZI50::TColor(0, 0, 0, 1));
+    number->keepTexture();  // each number comes again at nearly every tap
     drawFromTopLeft(*number);
     ZI50::TVec2 numberAt(at.x + kScaled(3), at.y + kScaled(13));
     if (index > 8)

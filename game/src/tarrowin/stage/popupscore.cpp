@@ -67,6 +67,8 @@ void KPopUpScore::makeText(int size)
         mSprite->RemoveChild(mTextSprite);
     mTextSprite = KFactory::createTextSprite(mMarkup, kFont, size, ZI50::TURect(0, 0, width, boxHeight()),
                                              kHAlignRight, mColour);
+    // The same points, tips and labels come again all level long: rendered once.
+    mTextSprite->keepTexture();
     mSprite->AddChild(mTextSprite);
     ZI50::TVec2 at = mSprite->getLocation();
     at.x -= (float)(width - before);

@@ -109,8 +109,10 @@ void KGameTextSprite::setSize(int size)
 
 void KGameTextSprite::keepTexture()
 {
-    if (mTexture)
-        keptTexts().current.push_back(mTexture);
+    // Kept once however often its text is shown (a score's points, a queue's numbers).
+    std::vector<std::shared_ptr<ZI50::TTexture>>& current = keptTexts().current;
+    if (mTexture && std::find(current.begin(), current.end(), mTexture) == current.end())
+        current.push_back(mTexture);
 }
 
 void KGameTextSprite::beginKeptGeneration()

@@ -50,6 +50,7 @@ public:
     int getSize() const { return mSize; }
     const ZI50::TURect& getRect() const { return mRect; }
     unsigned getFlags() const { return mFlags; }
+    const ZI50::TColor& getColour() const { return mColour; }
     bool isRegistered() const { return mRegistered; }
     std::shared_ptr<ZI50::TTexture> getTexture() const { return mTexture; }
 
@@ -59,9 +60,10 @@ public:
     void createTexture(bool fresh);
 
     // Keeps this sprite's texture alive after the sprite has gone, until two
-    // more kept generations have begun: a text that comes back with the next
-    // scene (the room plates of a level after its preview, or of the level
-    // played again) takes it instead of rendering anew. A context rebuild
+    // more kept generations have begun: a text that comes back later in the
+    // level (a score's points, a queue's numbers) or with the next scene (the
+    // room plates of a level after its preview, or of the level played again)
+    // takes it instead of rendering anew. A context rebuild
     // drops every kept texture. Main thread only.
     void keepTexture();
     static void beginKeptGeneration();
