@@ -19,8 +19,8 @@
 #include "toskel/logic/gameentity.h"
 #include "toskel/media/colorindex.h"
 #include "toskel/media/resourcebuilding.h"
-#include <list>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>

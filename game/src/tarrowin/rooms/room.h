@@ -232,12 +232,11 @@ public:
 
     // --- construction helpers and layout (room_build.cpp, room_layout.cpp) ---
     void loadDoormat();
-    // The sign picture with its text (a key of the strings table); the full,
-    // too-small and not-yet signs have a builder each.
+    // The sign picture with its text (a key of the strings table); the full
+    // and too-small signs keep builders of their own.
     void createSignText(const char* key);
     void createSignTextFull();
     void createSignTextSmall();
-    void createSignTextNotYet();
     // Guest-room layout of venues 1 to 5: the room sprite at the position,
     // the pieces arranged, the doors moved by doorOffset.
     void setPosition2(ZI50::TVec2 position, ZI50::TVec2 doorOffset);

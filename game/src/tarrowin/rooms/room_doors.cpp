@@ -182,7 +182,7 @@ void KRoom::showSign(bool show, SignText text)
     switch (text) {
     case SignText::kFull: createSignTextFull(); break;
     case SignText::kSmall: createSignTextSmall(); break;
-    case SignText::kNotYet: createSignTextNotYet(); break;
+    case SignText::kNotYet: createSignText("WAKEUPNOTYET"); break;
     case SignText::kWet: createSignText("ROOMWET"); break;
     case SignText::kKept: createSignText("ROOMKEPT"); break;
     }
@@ -207,11 +207,6 @@ void KRoom::createSignTextFull()
 void KRoom::createSignTextSmall()
 {
     createSignText("ROOMSMALL");
-}
-
-void KRoom::createSignTextNotYet()
-{
-    createSignText("WAKEUPNOTYET");
 }
 
 std::shared_ptr<KGameTextSprite> KRoom::makeLabel(const ZI50::str& text, int layer)
