@@ -89,7 +89,7 @@ std::vector<long long> ProfileIds(const std::string& path)
     std::vector<long long> ids;
     sqlite3_stmt* s = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "SELECT id FROM users ORDER BY install, pos", -1, &s, nullptr) == SQLITE_OK)
+        sqlite3_prepare_v2(db, "SELECT id FROM users WHERE pos >= 0 ORDER BY install, pos", -1, &s, nullptr) == SQLITE_OK)
         while (sqlite3_step(s) == SQLITE_ROW)
             ids.push_back(sqlite3_column_int64(s, 0));
     sqlite3_finalize(s);

@@ -32,7 +32,8 @@ TPageMap MapPages(const std::string& path);
 void DamagePage(const std::string& path, const TPageMap& map, int n, unsigned seed);
 // Rows of the players' values whose profile is gone; -1 when unreadable.
 int OrphanValues(const std::string& path);
-// The profiles' row ids in the order of the players (empty when unreadable).
+// The profiles' row ids in the order of the players (empty when unreadable);
+// a deleted player's row kept for its id is none.
 std::vector<long long> ProfileIds(const std::string& path);
 
 } // namespace prefstest

@@ -306,7 +306,7 @@ long long TPrefsDBData::InstallRow(bool create)
 bool TPrefsDBData::UserRows(long long install, std::vector<long long>* ids)
 {
     ids->clear();
-    TSqlStatement s = Kept("SELECT id FROM users WHERE install = ?1 ORDER BY pos, id");
+    TSqlStatement s = Kept("SELECT id FROM users WHERE install = ?1 AND pos >= 0 ORDER BY pos, id");
     s.Bind(1, install);
     int rc;
     while ((rc = Step(s.Get())) == SQLITE_ROW)
@@ -452,26 +452,10 @@ bool TPrefsDBData::WriteOp(const TOp& op, long long install)
             return false;
         while (int(ids.size()) < count)
         {
-            // A new profile's id is above every id given before (a player
-            // deleted, or lost with a damaged page, named by no row any
-            // more) and every id a value names: values a damaged file left
-            // without their profile (an earlier version kept them) never
-            // become the new player's. (An id a damaged file named at the
-            // top of the range is passed over: the next one is an integer.)
-            TSqlStatement add = Kept("INSERT INTO users(id, install, pos) VALUES("
-                                   "(SELECT MIN(MAX(m), 4611686018427387903) + 1 FROM ("
-                                   "SELECT IFNULL(MAX(id), 0) AS m FROM users UNION ALL "
-                                   "SELECT IFNULL(MAX(user), 0) FROM uservalues UNION ALL "
-                                   "SELECT IFNULL(MAX(CAST(value AS INTEGER)), 0) FROM metaglobals"
-                                   " WHERE key = ?2)), ?1,"
-                                   " (SELECT IFNULL(MAX(pos), -1) + 1 FROM users WHERE install = ?1))");
-            add.Bind(1, install);
-            add.Bind(2, kLastUserIdKey);
-            if (Step(add.Get()) != SQLITE_DONE)
+            long long id = 0;
+            if (!AddUserRow(install, &id))
                 return false;
-            ids.push_back(sqlite3_last_insert_rowid(mDb));
-            if (!KeepUserId(ids.back()))
-                return false;
+            ids.push_back(id);
         }
         if (op.kind == TOp::kEnsure)
             return true;
@@ -487,18 +471,7 @@ bool TPrefsDBData::WriteOp(const TOp& op, long long install)
             return false;
         if (size_t(op.user) >= ids.size())
             return true;  // another process removed it already
-        long long id = ids[size_t(op.user)];
-        TSqlStatement shift = Kept("UPDATE users SET pos = pos - 1 WHERE install = ?1"
-                                 " AND pos > (SELECT pos FROM users WHERE id = ?2)");
-        shift.Bind(1, install);
-        shift.Bind(2, id);
-        TSqlStatement values = Kept("DELETE FROM uservalues WHERE user = ?1");
-        values.Bind(1, id);
-        TSqlStatement row = Kept("DELETE FROM users WHERE id = ?1");
-        row.Bind(1, id);
-        // A file made before the highest id was kept learns it here.
-        return KeepUserId(id) && Step(shift.Get()) == SQLITE_DONE && Step(values.Get()) == SQLITE_DONE &&
-               Step(row.Get()) == SQLITE_DONE;
+        return RemoveUserRow(install, ids[size_t(op.user)]);
     }
     case TOp::kUnsetUser:
     {
@@ -519,22 +492,6 @@ bool TPrefsDBData::WriteOp(const TOp& op, long long install)
     }
     }
     return false;
-}
-
-bool TPrefsDBData::KeepUserId(long long id)
-{
-    TSqlStatement s = Kept("INSERT OR REPLACE INTO metaglobals(key, value) SELECT ?1, CAST(?2 AS BLOB)"
-                           " WHERE ?3 > (SELECT IFNULL(MAX(CAST(value AS INTEGER)), 0) FROM metaglobals"
-                           " WHERE key = ?1)");
-    const std::string text = std::to_string(id);
-    s.Bind(1, kLastUserIdKey);
-    s.Bind(2, text.c_str());
-    s.Bind(3, id);
-    if (Step(s.Get()) != SQLITE_DONE)
-        return false;
-    if (sqlite3_changes(mDb) > 0)
-        mMeta[kLastUserIdKey] = text;
-    return true;
 }
 
 bool TPrefsDBData::WriteOps()

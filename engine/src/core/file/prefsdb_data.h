@@ -42,6 +42,9 @@ extern const char* const kLostOtherKey;    // "lostother"
 // text): a new profile's id is above it, so that no id is given twice, not
 // even after its profile and every row naming it were lost or deleted.
 extern const char* const kLastUserIdKey;   // "lastuserid"
+// Ids a file names at this (2^62) or above are damage: never counted as
+// given, only passed over (prefsdb_ids.cpp).
+extern const long long kUserIdCeiling;
 
 class TPrefsDBData
 {
@@ -130,7 +133,20 @@ private:
     bool WriteOps();
     bool WriteOp(const TOp& op, long long install);
     long long InstallRow(bool create);
+    // The profiles of the install in their order (a deleted player's row
+    // kept for its id is none).
     bool UserRows(long long install, std::vector<long long>* ids);
+
+    // prefsdb_ids.cpp
+    // A new profile's id (0 when it cannot be read).
+    long long NewUserId();
+    // Appends a profile to the install; its id in *id.
+    bool AddUserRow(long long install, long long* id);
+    // Removes a profile and its values; its row stays (out of the
+    // profiles) while its id is the highest the file gave.
+    bool RemoveUserRow(long long install, long long id);
+    // A deleted player's row whose id is no longer the highest goes.
+    bool DropOldDeletedRows();
     // Raises the file's highest profile id given (kLastUserIdKey) to id.
     bool KeepUserId(long long id);
 

@@ -105,6 +105,19 @@ void RebuildProfiles(TPrefsTables* rows, const TPrefsReads& reads, TPrefsLoss* l
     }
 }
 
+// A profile row out of the profiles is a deleted player's, kept for its id
+// and holding no value: one that values name (its place damaged) is a player.
+void ReviveNamedRows(TPrefsTables* rows)
+{
+    TPrefsRows& users = (*rows)["users"];
+    std::set<long long> named;
+    for (const auto& row : (*rows)["uservalues"])
+        named.insert(row.second[0].i);
+    for (auto& row : users)
+        if (row.second[1].i < 0 && named.count(row.first))
+            row.second[1] = IntCell(kUnknownPos);
+}
+
 // Removes rows whose section or profile is gone, so that none is ever taken
 // over by a new one. Profiles that may have been players (their table was
 // damaged) and had values are counted as players removed.
@@ -206,6 +219,7 @@ TPrefsLoss cvPrefsRebuild(TPrefsTables* rows, const TPrefsReads& reads, const st
     RebuildSections(rows, reads, lastKey, &loss);
     DropBadSections(rows, &loss);
     RebuildProfiles(rows, reads, &loss);
+    ReviveNamedRows(rows);
     DropOrphans(rows, reads, &loss);
     CountLost(rows, reads, &loss);
     return loss;

@@ -1,9 +1,10 @@
 // Making the rows a salvage read from a damaged preferences database whole
 // again before they go into the fresh file: install sections and profiles
 // whose own rows were lost are rebuilt from their indexes, or from the rows
-// that refer to them; rows left with nothing to belong to are removed (a new
-// profile or section would otherwise take them over); and what could not be
-// read back is counted, for the player to be told.
+// that refer to them; a deleted player's row kept for its id (place -1) that
+// values name is a player's again; rows left with nothing to belong to are
+// removed (a new profile or section would otherwise take them over); and what
+// could not be read back is counted, for the player to be told.
 // Depends on: core/file/prefsdb_pages.h.
 #pragma once
 

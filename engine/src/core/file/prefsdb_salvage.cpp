@@ -184,23 +184,29 @@ long long MetaInt(const TRows& meta, const char* name)
 }
 
 // The highest profile id the file tells of: the one it kept, and every id a
-// profile's row, a value or an index entry of either names (a profile lost
-// with its page is still named by its index or its values).
+// profile's row (a deleted player's kept for its id too), a value or an index
+// entry of either names (a profile lost with its page is still named by its
+// index or its values). Ids at the ceiling or above are damage, not counted.
 long long HighestUserId(std::map<std::string, TRows>& rows, const TPrefsReads& reads)
 {
-    long long highest = std::max(MetaInt(rows["metaglobals"], kLastUserIdKey), 0LL);
+    long long highest = 0;
+    auto count = [&highest](long long id) {
+        if (id < kUserIdCeiling)
+            highest = std::max(highest, id);
+    };
+    count(MetaInt(rows["metaglobals"], kLastUserIdKey));
     for (const auto& row : rows["users"])
-        highest = std::max(highest, row.first);
+        count(row.first);
     for (const auto& row : rows["uservalues"])
-        highest = std::max(highest, row.second[0].i);
+        count(row.second[0].i);
     const auto users = reads.find("users");
     if (users != reads.end())
         for (const auto& entry : users->second.indexed)
-            highest = std::max(highest, entry.first);
+            count(entry.first);
     const auto values = reads.find("uservalues");
     if (values != reads.end())
         for (const auto& entry : values->second.indexed)
-            highest = std::max(highest, entry.second[0].i);
+            count(entry.second[0].i);
     return highest;
 }
 
@@ -442,10 +448,12 @@ int TPrefsDBData::WriteSalvage(const std::string& path, std::map<std::string, TP
         for (const TPrefsTable& t : kTables)
             if (!rows[t.name].empty())  // no statement to parse for a table with nothing to carry
                 carried += WriteRows(mDb, t, rows[t.name]);
-        // Profiles keep their order; positions lost with a damaged page close up.
+        // Profiles keep their order; positions lost with a damaged page close
+        // up (a deleted player's row kept for its id stays out of them).
         if (!rows["users"].empty())
             Exec("UPDATE users SET pos = (SELECT COUNT(*) FROM users AS u WHERE u.install = users.install"
-                 " AND (u.pos < users.pos OR (u.pos = users.pos AND u.id < users.id)))");
+                 " AND u.pos >= 0 AND (u.pos < users.pos OR (u.pos = users.pos AND u.id < users.id)))"
+                 " WHERE pos >= 0");
         if (!Exec("COMMIT"))
         {
             Exec("ROLLBACK");
