@@ -115,7 +115,9 @@ public:
     static const char* const kDefaultError;  // "Unable to connect to server. ..."
 
     // Loads "user:hiscore.dat" (its copy where it is damaged) and the language settings of "settings.xml";
-    // with persist the file is written after every change. onLoss (when
+    // with persist the file is written after every change, and a second copy
+    // that is not the file's bytes (damaged, older or missing) beside a whole
+    // file is written again from it at once. onLoss (when
     // given) runs during the construction of a persistent client whose saved
     // scores lost entries (WasDataLost), before the damaged files are
     // replaced by what could be read: the owner keeps the notice for the
@@ -164,6 +166,18 @@ public:
     // file, or one too short to hold an entry, is damaged too: the client
     // never leaves one, and what it held is not known.
     bool WasDataLost() const;
+
+    // --- saving ---
+    // Called after each save that could not write the file or its second
+    // copy, and after the first one that wrote what those kept; none with an
+    // empty function.
+    void SetSaveListener(std::function<void()> listener);
+    // Why the scores kept are not in the file ("" while they are).
+    str GetSaveFailure() const;
+    // True while the file or its second copy lacks what is kept.
+    bool HasUnsaved() const;
+    // Writes what an earlier save could not; true when everything is saved.
+    bool SaveKept();
 
     // The text "game" or "type".
     static str MedalTypeToStr(EMedalType type);

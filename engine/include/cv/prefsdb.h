@@ -10,6 +10,7 @@
 #include "cv/encrypt.h"
 #include "cv/str.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -67,6 +68,12 @@ public:
     // Why changes are not reaching the file (the last failed opening or
     // commit); empty while everything is saved.
     str GetSaveFailure() const;
+    // True while changes are kept that a commit could not save.
+    bool HasUnsaved() const;
+    // Called after each commit that could not save (GetSaveFailure tells
+    // why), and after the first one that saved what those kept (not at
+    // Close); none with an empty function.
+    void SetSaveListener(std::function<void()> listener);
     // The install key of this run (the section in the file).
     str GetInstallKey() const;
     // What a damaged file lost, kept in the file (from the salvage's own
@@ -100,6 +107,8 @@ private:
     unsigned mGeneration;  // of the storage when the cache was filled
     int mBatchDepth;       // open TPrefsBatch objects
     bool mBatchPending;    // a commit was asked for inside a batch
+    bool mFailing = false; // the last commit could not save
+    std::function<void()> mSaveListener;
 
     friend class TPrefsBatch;
 
@@ -107,6 +116,8 @@ private:
     void CheckCache();
     // Commits now, or at the end of the open batch.
     bool CommitOrHold();
+    // The listener after a commit that failed, or that ended failures.
+    bool Told(bool saved);
 };
 
 // Makes every change requested while it lives one transaction: the commits

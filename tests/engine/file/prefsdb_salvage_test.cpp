@@ -3,11 +3,13 @@
 // keep every row still readable and say when progress was lost (until the
 // player has seen it); each page of a three-player file damaged in turn
 // loses only the values it held, and a player made afterwards gets an id
-// never given before, even when the player the page lost had the highest; a
-// process killed after any step of the salvage loses no row; batches commit
-// once; a running copy keeps its own current player; a file-size limit makes
-// a commit fail (reported, nothing saved before is lost) instead of ending
-// the process.
+// never given before, even when the player the page lost had the highest, or
+// the page lost kept the id of a player deleted; ids a damaged file names at
+// the top of the range are passed over; a process killed after any step of
+// the salvage loses no row; batches commit once; a running copy keeps its own
+// current player; a file-size limit makes a commit fail (reported, nothing
+// saved before is lost) instead of ending the process, and what it could not
+// write is kept and saved once it can be.
 #include "cv/file.h"
 #include "cv/platform.h"
 #include "cv/prefsdb.h"
@@ -409,6 +411,101 @@ TEST_F(PrefsSalvage, ValuesLeftWithoutTheirProfileComeBackOrStayOutButAreNeverTa
     }
 }
 
+// A player deleted while its id was the highest given (the fourth, id 4),
+// then each page of the file lost in turn (zeros, as a page the disk lost
+// reads; random bytes do the same to the test above): a player made
+// afterwards never gets that id, not even when the page lost is the one that
+// keeps the highest id.
+TEST_F(PrefsSalvage, ADeletedPlayersIdIsNeverGivenAgainWhicheverPageIsDamaged)
+{
+    {
+        std::unique_ptr<TPrefsDB> db = MakePlayersOpen();
+        db->SetStr(K("name"), K("player3"), kPlayers);
+        db->DeleteUser(kPlayers);
+    }
+    const std::string whole = ReadFile(Path());
+    const prefstest::TPageMap map = prefstest::MapPages(Path());
+    ASSERT_GT(map.pages, 10);
+    for (int page = 1; page <= map.pages; ++page)
+    {
+        RemoveTree(mRoot);
+        WriteFile(Path(), whole);
+        Overwrite((page - 1) * PageSize(), std::string(size_t(PageSize()), '\0'));
+        const auto owner = map.owner.find(page);
+        const std::string what = "page " + std::to_string(page) + " (" +
+                                 (owner == map.owner.end() ? std::string("free") : owner->second) + ")";
+        {
+            TPrefsDB db(true);
+            for (int p = db.GetNumUsers() - 1; p >= 0; --p)
+                if (db.GetStr(K("name"), str(), p).empty())
+                    db.DeleteUser(unsigned(p));
+            db.SetStr(K("name"), K("newcomer"), db.GetNumUsers());
+            EXPECT_TRUE(db.GetSaveFailure().empty()) << what << ": " << db.GetSaveFailure().std_str();
+        }
+        const std::vector<long long> ids = prefstest::ProfileIds(Path());
+        ASSERT_FALSE(ids.empty()) << what;
+        EXPECT_GT(ids.back(), kPlayers + 1) << what << ": the new player's id";
+    }
+}
+
+// Ids a damaged file names at 2^62 and above (a profile's, a value's, the
+// highest kept) are no ids it gave: new players get ids below them, each its
+// own, and every commit saves (the next id after the top of the range was
+// one id given again and again, each commit after the first refused).
+TEST_F(PrefsSalvage, IdsADamagedFileNamesAtTheTopOfTheRangeArePassedOver)
+{
+    const long long top = 9223372036854775807LL, ceiling = 1LL << 62;
+    struct Case
+    {
+        const char* what;
+        std::string sql;
+    } cases[] = {
+        {"a profile at 2^62 + 5", "UPDATE uservalues SET user = 4611686018427387909 WHERE user = 1;"
+                                  "UPDATE users SET id = 4611686018427387909 WHERE id = 1;"},
+        {"a profile at 2^62, the highest kept", "UPDATE uservalues SET user = 4611686018427387904 WHERE user = 1;"
+                                                "UPDATE users SET id = 4611686018427387904 WHERE id = 1;"
+                                                "UPDATE metaglobals SET value = CAST('4611686018427387904' AS BLOB)"
+                                                " WHERE key = 'lastuserid';"},
+        {"a profile at the last id", "UPDATE uservalues SET user = " + std::to_string(top) + " WHERE user = 2;"
+                                     "UPDATE users SET id = " + std::to_string(top) + " WHERE id = 2;"},
+        {"the highest kept at the last id", "UPDATE metaglobals SET value = CAST('" + std::to_string(top) +
+                                                "' AS BLOB) WHERE key = 'lastuserid';"},
+    };
+    MakePlayers();
+    const std::string whole = ReadFile(Path());
+    for (const Case& c : cases)
+    {
+        RemoveTree(mRoot);
+        WriteFile(Path(), whole);
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(Path().c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, c.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << c.what;
+        sqlite3_close(raw);
+        {
+            TPrefsDB db(true);
+            ASSERT_EQ(db.GetNumUsers(), kPlayers) << c.what;
+            for (int n = 0; n < 3; ++n)
+            {
+                db.SetStr(K("name"), K("newcomer" + std::to_string(n)), kPlayers + n);
+                EXPECT_TRUE(db.Commit()) << c.what << ": newcomer " << n;
+                EXPECT_EQ(db.GetSaveFailure().std_str(), "") << c.what << ": newcomer " << n;
+            }
+        }
+        const std::vector<long long> ids = prefstest::ProfileIds(Path());
+        ASSERT_EQ(ids.size(), size_t(kPlayers + 3)) << c.what;
+        EXPECT_EQ(std::set<long long>(ids.begin(), ids.end()).size(), ids.size()) << c.what << ": an id given twice";
+        for (int n = 0; n < 3; ++n)
+        {
+            EXPECT_GT(ids[size_t(kPlayers + n)], kPlayers) << c.what;
+            EXPECT_LT(ids[size_t(kPlayers + n)], ceiling) << c.what;
+        }
+        TPrefsDB db(true);
+        EXPECT_EQ(Readable(db), kAllValues + 3) << c.what << ": every value, and the three names";
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(db.GetStr(K("name"), str(), kPlayers + n).std_str(), "newcomer" + std::to_string(n)) << c.what;
+    }
+}
+
 const char* gKillAt = "";
 
 void KillAtStep(const char* step)
@@ -552,6 +649,59 @@ TEST_F(PrefsSalvage, AFileSizeLimitFailsTheCommitNotTheProcess)
               0);
     TPrefsDB db(true);
     EXPECT_EQ(Readable(db), kAllValues);
+}
+
+// A disk that fills while the database is open (the file-size limit standing
+// for it): a new player's commit fails, its listener hears of it, and the
+// player stays with every change in memory; once writes go through again the
+// next commit saves them all and the listener hears that too.
+TEST_F(PrefsSalvage, ChangesACommitCouldNotWriteAreKeptAndSavedOnceItCan)
+{
+    MakePlayers();
+    EXPECT_EQ(RunChild([] {
+                  signal(SIGXFSZ, SIG_IGN);
+                  TPrefsDB db(true);
+                  int heard = 0;
+                  db.SetSaveListener([&heard] { ++heard; });
+                  rlimit limit;
+                  getrlimit(RLIMIT_FSIZE, &limit);
+                  const rlim_t open = limit.rlim_cur;
+                  limit.rlim_cur = 0;
+                  if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                      return 2;
+                  {
+                      TPrefsBatch batch(&db);
+                      db.SetStr(K("name"), K("newcomer"), kPlayers);
+                      db.SetInt(K("soundlevel"), 600, kPlayers);
+                      db.SetCurrentUser(kPlayers);
+                      if (batch.Commit())
+                          return 3;
+                  }
+                  if (heard != 1 || !db.HasUnsaved() || db.GetSaveFailure().empty())
+                      return 4;
+                  // Kept: the player is there, current, with its values.
+                  if (db.GetNumUsers() != kPlayers + 1 || db.GetCurrentUser() != kPlayers ||
+                      db.GetStr(K("name")) != K("newcomer") || db.GetInt(K("soundlevel"), -1) != 600)
+                      return 5;
+                  db.SetInt(K("later"), 1);  // a later change fails too, and is kept
+                  if (heard != 2)
+                      return 6;
+                  limit.rlim_cur = open;
+                  if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                      return 7;
+                  if (!db.Commit() || heard != 3 || db.HasUnsaved() || !db.GetSaveFailure().empty())
+                      return 8;
+                  db.SetInt(K("later"), 2);
+                  return heard == 3 ? 0 : 9;  // a commit that saves after another that saved says nothing
+              }),
+              0);
+    TPrefsDB db(true);
+    EXPECT_EQ(Readable(db), kAllValues + 1) << "every value, and the new name";
+    ASSERT_EQ(db.GetNumUsers(), kPlayers + 1);
+    EXPECT_EQ(db.GetCurrentUser(), kPlayers);
+    EXPECT_EQ(db.GetStr(K("name")).std_str(), "newcomer");
+    EXPECT_EQ(db.GetInt(K("soundlevel"), -1), 600);
+    EXPECT_EQ(db.GetInt(K("later"), -1), 2);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // whose text a garbled block held, and the damaged file is kept aside; two
 // processes saving into one file keep each other's scores; a name the file
 // cannot hold is stored in a form read back the same; a write that fails
-// (file-size limit) leaves the saved file as it was.
+// (file-size limit) leaves the saved file as it was, keeps the scores and
+// writes them once it can; a copy that is not the whole file's bytes is
+// written again from it at the start.
 #include "fork_alone.h"
 #include "hiscores_fixture.h"
 
@@ -264,6 +266,88 @@ TEST_F(HiscoresFile, AFailedWriteLeavesTheSavedFile)
     EXPECT_EQ(FileBytes(), before);
     EXPECT_FALSE(filestest::PathExists(UserFile("hiscore.dat.tmp")));
     EXPECT_EQ(Saved(), "Ann10:1");
+}
+
+// A second copy beside a whole file that is not the file's bytes (missing,
+// emptied, cut, changed, older, garbage) is written again from the file at
+// the start, with one line; a later cut of the file then loses nothing. A
+// copy that is the file's bytes is left as it is, and nothing is said.
+TEST_F(HiscoresFile, ACopyThatIsNotTheWholeFilesBytesIsWrittenAgainFromItAtTheStart)
+{
+    Client(true, "Ann")->KeepScore(10, true, "");
+    const std::string older = FileBytes();
+    Client(true, "Bo")->KeepScore(20, true, "");
+    Client(true, "Ann")->KeepMedal("gold", TCvHiscores::kPerGame, "");
+    const std::string good = FileBytes();
+    const std::string all = "Bo20 Ann10 medal:gold ";
+    std::string changed = good;
+    changed[good.size() / 2] ^= 0x04;
+    struct Case {
+        const char* what;
+        bool present;
+        std::string bytes;
+        const char* said;  // how the line names what was wrong
+    } cases[] = {
+        {"missing", false, "", "is missing"},
+        {"emptied", true, "", "is damaged: it is empty"},
+        {"cut to half", true, good.substr(0, good.size() / 2), "is damaged"},
+        {"one byte changed", true, changed, "is damaged"},
+        {"older", true, older, "is older than the file"},
+        {"garbage", true, std::string(good.size(), 'x'), "is damaged"},
+        {"the file's bytes", true, good, nullptr},
+    };
+    for (const Case& c : cases) {
+        filestest::WriteFile(UserFile("hiscore.dat"), good);
+        std::remove(UserFile("hiscore-copy.dat").c_str());
+        if (c.present)
+            filestest::WriteFile(UserFile("hiscore-copy.dat"), c.bytes);
+        {
+            DebugLog log;
+            auto client = Client(true, "Cy");
+            EXPECT_EQ(log.Count("HiScores: user:hiscore-copy.dat"), c.said ? 1 : 0) << c.what;
+            if (c.said) {
+                EXPECT_TRUE(log.Has(std::string("user:hiscore-copy.dat ") + c.said)) << c.what << "\n" << log.All();
+            }
+            EXPECT_FALSE(log.Has("Checksum did not match")) << c.what;
+            EXPECT_FALSE(client->HasUnsaved()) << c.what;
+        }
+        EXPECT_EQ(filestest::ReadFile(UserFile("hiscore-copy.dat")), good) << c.what;
+        EXPECT_FALSE(filestest::PathExists(UserFile("hiscore-copy.dat.bad"))) << c.what;
+        filestest::WriteFile(UserFile("hiscore.dat"), good.substr(0, good.size() / 2));
+        EXPECT_EQ(Kept(), all) << c.what << ": the file cut afterwards";
+    }
+}
+
+// A disk that fills (the file-size limit standing for it): a score the file
+// cannot take is kept, its listener hears of it, and once writes go through
+// again SaveKept writes the file and its copy, the listener hearing that too.
+TEST_F(HiscoresFile, ScoresASaveCouldNotWriteAreKeptAndSavedOnceItCan)
+{
+    Client(true, "Ann")->KeepScore(10, true, "");
+    EXPECT_EQ(Child([this] {
+                  signal(SIGXFSZ, SIG_IGN);
+                  auto c = Client(true, "Bo");
+                  int heard = 0;
+                  c->SetSaveListener([&heard] { ++heard; });
+                  rlimit limit;
+                  getrlimit(RLIMIT_FSIZE, &limit);
+                  const rlim_t open = limit.rlim_cur;
+                  limit.rlim_cur = 16;
+                  if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                      return 2;
+                  c->KeepScore(20, true, "");
+                  if (heard != 1 || !c->HasUnsaved() || c->GetSaveFailure().empty() || c->SaveKept())
+                      return 3;
+                  limit.rlim_cur = open;
+                  if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                      return 4;
+                  if (!c->SaveKept() || c->HasUnsaved() || !c->GetSaveFailure().empty() || heard != 3)
+                      return 5;
+                  return c->SaveKept() && heard == 3 ? 0 : 6;  // nothing left to write, nothing said
+              }),
+              0);
+    EXPECT_EQ(Saved(), "Bo20:1 Ann10:2");
+    EXPECT_EQ(filestest::ReadFile(UserFile("hiscore-copy.dat")), FileBytes());
 }
 
 } // namespace

@@ -40,6 +40,14 @@ public:
                 return true;
         return false;
     }
+    // The lines holding part.
+    int Count(const std::string& part) const
+    {
+        int n = 0;
+        for (const std::string& line : Lines())
+            n += line.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
     bool Empty() const { return Lines().empty(); }
     std::string All() const
     {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace ZI50 {
 
@@ -66,6 +67,27 @@ void TPrefsDB::Close()
 str TPrefsDB::GetSaveFailure() const
 {
     return mData->GetFailure();
+}
+
+bool TPrefsDB::HasUnsaved() const
+{
+    return mCommit && !mData->GetFailure().empty() && mData->GetPendingCount() > 0;
+}
+
+void TPrefsDB::SetSaveListener(std::function<void()> listener)
+{
+    mSaveListener = std::move(listener);
+}
+
+bool TPrefsDB::Told(bool saved)
+{
+    if (!saved || mFailing)
+    {
+        mFailing = !saved;
+        if (mSaveListener)
+            mSaveListener();
+    }
+    return saved;
 }
 
 void TPrefsDB::CheckCache()
@@ -215,7 +237,7 @@ bool TPrefsDB::CommitOrHold()
         mBatchPending = true;
         return true;
     }
-    return mData->Commit();
+    return Told(mData->Commit());
 }
 
 bool TPrefsDB::WasProgressLost()

@@ -152,7 +152,11 @@ public:
     };
     TSavedFound ReadSaved(TCvSavedScores* out);
     // The file, then its copy; false when the file could not be replaced.
+    // Records what was not written (mSaveFailure, mCopyStale).
     bool WriteSavedFile(const std::string& bytes);
+    // A whole file's second copy written again from it when it is not the
+    // file's bytes; logged with what was wrong with it.
+    void RenewCopy();
     // Builds, encrypts and writes the data; false when the file was not replaced.
     bool WriteWhole();
     // Keeps a damaged file aside under a name no earlier copy uses: linked
@@ -174,6 +178,14 @@ public:
     bool mDataLost = false;
     // Told of such a loss before the damaged files are replaced (may be empty).
     std::function<void()> mOnLoss;
+    // Why the last save did not replace the file ("" when it did), and
+    // whether its second copy lacks what the file holds.
+    str mSaveFailure;
+    bool mCopyStale = false;
+    bool Unsaved() const { return !mSaveFailure.empty() || mCopyStale; }
+    // Told after a save that left something unsaved, and after the one that
+    // ended that (may be empty).
+    std::function<void()> mOnSave;
 };
 
 // XML helpers of the payloads, replies and the saved file: a node printed by

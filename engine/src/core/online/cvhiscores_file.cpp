@@ -10,7 +10,9 @@
 // whole entries), and the file itself is kept aside before what could be
 // read is saved over it. Writes go to a temporary file, checked to its end,
 // that is renamed over the old one under a lock, after merging in another
-// copy's scores.
+// copy's scores. What could not be written is kept in memory, told to the
+// owner and written by a later save; a copy beside a whole file is checked at
+// the start and written again when it is not the file's bytes.
 // Depends on: cvhiscores_data.h, cv/file.h, cv/xml.h, cv/dbg.h.
 #include "core/online/cvhiscores_data.h"
 
@@ -25,6 +27,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ZI50 {
 
@@ -121,8 +124,11 @@ public:
             close(mFd);
             mFd = -1;
         }
-        if (mFd < 0)
+        // Said once: a save that fails is tried again every few seconds.
+        static bool told = false;
+        if (mFd < 0 && !told)
             cvWriteDbg("Warning: HiScores: the saved scores cannot be locked; saving without the lock");
+        told = told || mFd < 0;
     }
     ~THsLock()
     {
@@ -169,12 +175,16 @@ void TCvHiscores::SetStepHook(void (*hook)(const char* step))
 namespace {
 
 // The file replaced by the bytes through a temporary file beside it; false
-// (with a debug line) when it could not be.
-bool HsReplace(const char* name, const std::string& bytes)
+// (with a debug line, once for each reason, and the reason in *why) when it
+// could not be.
+bool HsReplace(const char* name, const std::string& bytes, str* why)
 {
     std::string target = TFile::TranslateResource(name, false).std_str();
     if (target.empty())
+    {
+        *why = "no folder for the player's data";
         return false;
+    }
     std::string temp = target + ".tmp";
     TFile::MakeFoldersFor(str(temp.c_str()));
     if (HsWriteWhole(temp, bytes) && std::rename(temp.c_str(), target.c_str()) == 0)
@@ -182,10 +192,24 @@ bool HsReplace(const char* name, const std::string& bytes)
         HsStep("renamed");
         return true;
     }
-    int why = errno;
+    const str reason(strerror(errno));
     std::remove(temp.c_str());
-    cvWriteDbg("ERROR: HiScores: could not write %s (%s); the scores stay in memory", name, strerror(why));
+    if (reason != *why)
+        cvWriteDbg("ERROR: HiScores: could not write %s (%s); the scores stay in memory until they can be saved",
+                   name, reason.c_str());
+    *why = reason;
     return false;
+}
+
+// The bytes of a file ("" when it cannot be read).
+std::string HsBytes(const char* name)
+{
+    TFile file;
+    if (!file.Open(name, kFileRead))
+        return std::string();
+    std::string bytes(file.Size(), '\0');
+    bytes.resize(bytes.empty() ? 0 : file.Read(&bytes[0], bytes.size()));
+    return bytes;
 }
 
 } // namespace
@@ -193,12 +217,37 @@ bool HsReplace(const char* name, const std::string& bytes)
 bool TCvHiscoresData::WriteSavedFile(const std::string& bytes)
 {
     // The file first, then its copy: a process stopped between the two
-    // leaves the file whole, and an older copy that the next save replaces.
-    if (!HsReplace(kFileName, bytes))
+    // leaves the file whole, and an older copy that the next save (or start)
+    // replaces.
+    if (!HsReplace(kFileName, bytes, &mSaveFailure))
         return false;
-    if (!HsReplace(kCopyName, bytes))
-        cvWriteDbg("Warning: HiScores: the saved scores have no second copy until the next save");
+    if (!mSaveFailure.empty())
+        cvWriteDbg("Warning: HiScores: the kept scores are saved now");
+    mSaveFailure = str();
+    str why;
+    const bool stale = !HsReplace(kCopyName, bytes, &why);
+    if (stale && !mCopyStale)
+        cvWriteDbg("Warning: HiScores: the saved scores have no second copy until it can be written");
+    mCopyStale = stale;
     return true;
+}
+
+void TCvHiscoresData::RenewCopy()
+{
+    const std::string file = HsBytes(kFileName);
+    const std::string copy = HsBytes(kCopyName);
+    if (file.empty() || copy == file)
+        return;
+    TCvSavedScores unused;
+    const TSavedRead read = ReadSavedFile(kCopyName, &unused);
+    // Written after the file, the copy is never newer: what the whole file
+    // holds is what the copy must hold.
+    const std::string what = read.state == 0   ? std::string("is missing")
+                             : read.state == 1 ? std::string("is older than the file")
+                                               : "is damaged: " + read.damage;
+    cvWriteDbg("Warning: HiScores: %s %s; it is written again from %s", kCopyName, what.c_str(), kFileName);
+    str why;
+    mCopyStale = !HsReplace(kCopyName, file, &why);
 }
 
 bool TCvHiscoresData::KeepDamagedFile(const char* name)
@@ -238,6 +287,7 @@ bool TCvHiscoresData::WriteWhole()
     if (body.empty())
     {
         cvWriteDbg("ERROR: HiScores: the saved score data could not be encrypted; not saved");
+        mSaveFailure = "the scores could not be encrypted";
         return false;
     }
     uint32_t sum = ComputeChecksum((const unsigned char*)body.data(), body.size());
@@ -252,13 +302,20 @@ void TCvHiscoresData::SavePreferences()
 {
     if (!mPersist)
         return;
-    THsLock lock(TFile::TranslateResource(kFileName, false));
-    // What another running copy saved since this one last looked comes in
-    // first; a file damaged meanwhile is kept aside, its readable part merged.
-    TCvSavedScores disk;
-    const TSavedFound found = ReadSaved(&disk);
-    MergeSaved(disk);
-    SaveOverDamaged(found);
+    const bool wasUnsaved = Unsaved();
+    {
+        THsLock lock(TFile::TranslateResource(kFileName, false));
+        // What another running copy saved since this one last looked comes in
+        // first; a file damaged meanwhile is kept aside, its readable part merged.
+        TCvSavedScores disk;
+        const TSavedFound found = ReadSaved(&disk);
+        MergeSaved(disk);
+        SaveOverDamaged(found);
+    }
+    // The owner hears of every save that left something unsaved, and of the
+    // one that saved it.
+    if ((wasUnsaved || Unsaved()) && mOnSave)
+        mOnSave();
 }
 
 TCvHiscoresData::TSavedRead TCvHiscoresData::ReadSavedFile(const char* name, TCvSavedScores* out)
@@ -390,9 +447,34 @@ void TCvHiscoresData::LoadPreferences()
     if (mDataLost && mOnLoss)
         mOnLoss();
     // What could be read of a damaged file, or of the copy alone, is saved
-    // whole at once.
+    // whole at once; beside a whole file, a copy that is not its bytes is
+    // made so (a later damage of the file would find no whole copy).
     if (found.mFile != 1 && (found.mFile != 0 || found.mCopy != 0))
         SaveOverDamaged(found);
+    else if (found.mFile == 1)
+        RenewCopy();
+}
+
+void TCvHiscores::SetSaveListener(std::function<void()> listener)
+{
+    mData->mOnSave = std::move(listener);
+}
+
+str TCvHiscores::GetSaveFailure() const
+{
+    return mData->mSaveFailure;
+}
+
+bool TCvHiscores::HasUnsaved() const
+{
+    return mData->Unsaved();
+}
+
+bool TCvHiscores::SaveKept()
+{
+    if (mData->Unsaved())
+        mData->SavePreferences();
+    return !mData->Unsaved();
 }
 
 } // namespace ZI50
