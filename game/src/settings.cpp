@@ -107,6 +107,9 @@ TSettings::TSettings()
     RegisterLuaFunctions();
     mPrefs.reset(new TPrefsDB(true));
     mHiscores.reset(new TCvHiscores(true, [this] { KeepScoresLossNotice(); }));
+    // A save that fails is told where the player is, and tried again.
+    mPrefs->SetSaveListener([this] { OnSaveChanged(); });
+    mHiscores->SetSaveListener([this] { OnSaveChanged(); });
     SetCurrentGameMode(0);
 }
 

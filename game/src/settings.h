@@ -124,7 +124,8 @@ public:
     // Tells the player, in a message box, what a damaged database lost, that
     // damaged saved scores lost some high scores (each kept in the database
     // until the player has closed its box), or that changes cannot be saved
-    // (once per run) (settings_notice.cpp). One box at a time: closing one
+    // (once, and again when saving fails after it had worked again)
+    // (settings_notice.cpp). One box at a time: closing one
     // shows the next. The database and the high-score client log every
     // failure themselves.
     void CheckSaving();
@@ -137,8 +138,20 @@ public:
     enum ENotice { kLossNotice, kScoresNotice, kFailureNotice };
     void NoticeSeen(ENotice notice);
     // Commits and closes the preferences database at shut-down, so that it is
-    // one file again; later changes stay in memory.
+    // one file again; then, when the progress is saved, a last try to write
+    // the saved scores an earlier save could not. Later changes stay in memory.
     void ClosePrefs();
+
+    // --- saving (settings_saving.cpp) ---
+    // Why the player's progress or scores cannot be saved ("" while they can).
+    ZI50::str SaveFailure();
+    // Writes what earlier saves could not: the preferences' kept changes,
+    // then the saved scores that follow them (the file and its second copy);
+    // true when everything is saved. Run every few seconds while something
+    // is unsaved.
+    bool SaveKept();
+    // Period of those tries.
+    static const unsigned kSaveRetryMs = 3000;
     TCustomCursor* GetCustomCursor() const { return mCustomCursor; }
     // Called by the cursor window when the window manager deletes it.
     void ForgetCustomCursor(TCustomCursor* cursor);
@@ -168,12 +181,16 @@ private:
     // The high-score client found saved scores lost: kept for the notice
     // (settings_notice.cpp).
     void KeepScoresLossNotice();
+    // A save failed, or saved what earlier ones could not: the player is told,
+    // and the tries go on until everything is saved (settings_saving.cpp).
+    void OnSaveChanged();
+    static void StartSaveRetry();
 
     TCustomCursor* mCustomCursor = nullptr;  // owned by the window manager
     std::unique_ptr<ZI50::TPrefsDB> mPrefs;
     std::unique_ptr<ZI50::TCvHiscores> mHiscores;
     int mGameMode = 0;
-    bool mToldSaveFailure = false;
+    bool mToldSaveFailure = false;  // until everything is saved again
     bool mToldProgressLost = false;
     bool mToldScoresLost = false;
     bool mNoticeShowing = false;  // a notice is queued or on screen

@@ -1,7 +1,8 @@
 // TSettings: telling the player what a damaged file lost, that damaged
 // saved scores lost some high scores (each until the player has closed its
 // notice: it is kept in the database), or that progress cannot be saved
-// (once per run), in the bundle's message box, one after another; removing
+// (once, and again when saving fails after it had worked again), in the
+// bundle's message box, one after another; removing
 // the players a damaged file left without a name; and closing the
 // preferences database at shut-down. Depends on cv/prefsdb.h, the window manager's script and the
 // string table.
@@ -21,15 +22,32 @@ using namespace ZI50;
 
 namespace {
 
-// Shows the text in the message box once the commands queued before it are
-// done; seen (when not null) runs when the player has closed it. The text
+// Shows the text in the message box once the screen is at rest: the
+// commands queued before it are done, and those they queue (a screen the
+// flow moves to: a box open while it is swapped in would take its window),
+// the messages waiting are taken, and no window message waits to be handed
+// out (busy: a dialog whose command saved and asked to close is closed
+// first, since its closing would take a box opened above it); each look is a
+// pass of the screen's wait, at most twenty. The closing dialog's answer is
+// kept for it. seen (when not null) runs when the player has closed the box,
+// or when due (when not null) finds the box no longer due by then. The text
 // reaches Lua as a value, never as source.
 const char kNoticeChunk[] =
-    "local text, seen = ... "
-    "table.insert(gCommandQueue, function() "
+    "local text, seen, due, busy = ... "
+    "local waits = 0 "
+    "local function notice() "
+    "  if (#gCommandQueue > 0 or #gMessageQueue > 0 or busy()) and waits < 20 then "
+    "    waits = waits + 1 table.insert(gCommandQueue, notice) return "
+    "  end "
+    "  if due and not due() then "
+    "    if seen then seen() end return "
+    "  end "
+    "  local answer = gReturnValue gReturnValue = nil "
     "  gMessageText = text DoModal('scripts/message.lua') "
+    "  gReturnValue = answer "
     "  if seen then seen() end "
-    "end)";
+    "end "
+    "table.insert(gCommandQueue, notice)";
 
 // The text of id from the string table (with p1 for its "%1%"), or fallback
 // where the table has none.
@@ -52,7 +70,23 @@ int OnNoticeSeen(lua_State*)
     return 0;
 }
 
-bool QueueNotice(TWindowScript* script, const str& text, lua_CFunction seen)
+// Window messages wait to be handed out (a dialog's closing among them).
+int WindowsBusy(lua_State* L)
+{
+    TWindowManager* manager = TWindowManager::GetInstance();
+    lua_pushboolean(L, manager && manager->GetQueuedMessageCount() > 0);
+    return 1;
+}
+
+// The failing save's box is due while saving still fails.
+int SaveStillFails(lua_State* L)
+{
+    TSettings* settings = TSettings::GetInstance();
+    lua_pushboolean(L, settings && !settings->SaveFailure().empty());
+    return 1;
+}
+
+bool QueueNotice(TWindowScript* script, const str& text, lua_CFunction seen, lua_CFunction due = nullptr)
 {
     lua_State* L = script->GetMainState();
     const int top = lua_gettop(L);
@@ -60,11 +94,14 @@ bool QueueNotice(TWindowScript* script, const str& text, lua_CFunction seen)
     if (ok) {
         const str shown = cvEscapeMarkup(text);  // shown as written
         lua_pushlstring(L, shown.c_str(), (size_t)shown.bytes());
-        if (seen)
-            lua_pushcfunction(L, seen);
-        else
-            lua_pushnil(L);
-        ok = TScript::CallProtected(L, 2, 0) == 0;
+        for (lua_CFunction f : {seen, due}) {
+            if (f)
+                lua_pushcfunction(L, f);
+            else
+                lua_pushnil(L);
+        }
+        lua_pushcfunction(L, WindowsBusy);
+        ok = TScript::CallProtected(L, 4, 0) == 0;
     }
     lua_settop(L, top);
     return ok;
@@ -126,7 +163,7 @@ void TSettings::CheckSaving()
     // The box on screen asks again when it is closed.
     if (mNoticeShowing)
         return;
-    str why = mPrefs ? mPrefs->GetSaveFailure() : str();
+    str why = SaveFailure();
     bool tellFailure = !why.empty() && !mToldSaveFailure;
     bool tellLost = mPrefs && !mToldProgressLost && mPrefs->WasProgressLost();
     bool tellScores = mPrefs && !mToldScoresLost && mPrefs->GetInt(kScoresLost, 0, TPrefsDB::kGlobals) != 0;
@@ -156,9 +193,9 @@ void TSettings::CheckSaving()
         mNoticeShowing = QueueNotice(script, text, OnNoticeSeen<kScoresNotice>);
     } else {
         mToldSaveFailure = true;
-        mNoticeShowing = QueueNotice(
-            script, NoticeText("savefailed", why, str("Your progress cannot be saved (") + why + str(").")),
-            OnNoticeSeen<kFailureNotice>);
+        const str text = NoticeText("savefailed", why, str("Your progress cannot be saved (") + why + str(")."));
+        cvWriteDbg("The player is told: %s", text.c_str());
+        mNoticeShowing = QueueNotice(script, text, OnNoticeSeen<kFailureNotice>, SaveStillFails);
     }
 }
 
@@ -193,6 +230,17 @@ void TSettings::DropNamelessPlayers()
 
 void TSettings::ClosePrefs()
 {
+    // No box can be shown any more.
+    if (mHiscores)
+        mHiscores->SetSaveListener(nullptr);
+    if (mPrefs)
+        mPrefs->SetSaveListener(nullptr);
+    // The last try: the progress, then the scores that follow it; the
+    // database commits as it closes.
+    const bool saved = !mPrefs || mPrefs->Commit();
     if (mPrefs)
         mPrefs->Close();
+    if (saved && mHiscores && mHiscores->HasUnsaved() && !mHiscores->SaveKept())
+        cvWriteDbg("ERROR: HiScores: the kept scores could not be saved before closing (%s)",
+                   mHiscores->GetSaveFailure().c_str());
 }

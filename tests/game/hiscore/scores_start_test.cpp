@@ -49,12 +49,14 @@ protected:
         TSettings::GetInstance()->CheckSaving();
     }
     // The texts of the boxes shown, one after another: each is left open
-    // (then no later one shows) or closed as the player closes it.
+    // (then no later one shows) or closed as the player closes it. (A notice
+    // looks at most twenty times whether the screen is at rest: nothing runs
+    // the windows' messages here.)
     std::vector<std::string> Boxes(bool close)
     {
         world->Lua(std::string("leaveOpen = ") + (close ? "false" : "true") +
                    " shown = {} "
-                   "for _ = 1, 10 do "
+                   "for _ = 1, 30 do "
                    "  local queue = gCommandQueue gCommandQueue = {} "
                    "  if #queue == 0 then break end "
                    "  for _, f in ipairs(queue) do pcall(f) end "
