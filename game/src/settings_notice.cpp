@@ -240,7 +240,12 @@ void TSettings::ClosePrefs()
     const bool saved = !mPrefs || mPrefs->Commit();
     if (mPrefs)
         mPrefs->Close();
-    if (saved && mHiscores && mHiscores->HasUnsaved() && !mHiscores->SaveKept())
+    if (!mHiscores || !mHiscores->HasUnsaved())
+        return;
+    if (!saved)
+        cvWriteDbg("ERROR: HiScores: the kept scores are not saved before closing: the progress they follow "
+                   "could not be");
+    else if (!mHiscores->SaveKept())
         cvWriteDbg("ERROR: HiScores: the kept scores could not be saved before closing (%s)",
                    mHiscores->GetSaveFailure().c_str());
 }

@@ -89,11 +89,11 @@ void TPrefsDBData::Close()
     mCommit = false;  // what is changed from now on stays in memory
 }
 
-bool TPrefsDBData::Exec(const char* sql)
+bool TPrefsDBData::Exec(const char* sql, bool quiet)
 {
     char* error = nullptr;
     mLastError = mDb ? sqlite3_exec(mDb, sql, nullptr, nullptr, &error) : SQLITE_CANTOPEN;
-    if (mLastError != SQLITE_OK && error)
+    if (mLastError != SQLITE_OK && error && !quiet)
         cvWriteDbg("Warning: preferences database '%s': %s", mPath.c_str(), error);
     sqlite3_free(error);
     return mLastError == SQLITE_OK;
@@ -496,13 +496,15 @@ bool TPrefsDBData::WriteOp(const TOp& op, long long install)
 
 bool TPrefsDBData::WriteOps()
 {
-    if (!Exec("BEGIN IMMEDIATE"))
+    // A failure is reported by Commit, once for each cause: a disk that
+    // stays full is met again at every try.
+    if (!Exec("BEGIN IMMEDIATE", true))
         return false;
     long long install = InstallRow(true);
     bool ok = install != 0;
     for (size_t i = 0; ok && i < mOps.size(); ++i)
         ok = WriteOp(mOps[i], install);
-    if (ok && Exec("COMMIT"))
+    if (ok && Exec("COMMIT", true))
         return true;
     int why = mLastError;
     sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -108,7 +108,8 @@ private:
     bool CreateAndOpen(bool keepDamaged = false);
     bool PrepareSchema(bool ours = false);
     void CloseFile();
-    bool Exec(const char* sql);
+    // quiet: the caller reports a failure itself.
+    bool Exec(const char* sql, bool quiet = false);
     // The statement of sql (a literal: its address is the key) kept prepared
     // for the connection's life, borrowed for one use.
     TSqlStatement Kept(const char* sql);

@@ -135,7 +135,8 @@ bool Exists(const std::string& path)
 
 void SalvageRemove(const std::string& path)
 {
-    if (remove(path.c_str()) != 0 && errno != ENOENT)
+    // A name under something that is no folder is not there either.
+    if (remove(path.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
         cvWriteDbg("Warning: preferences database: '%s' cannot be removed", path.c_str());
 }
 
