@@ -191,9 +191,10 @@ void CheckDamagedPageRun(int page, const PageLoss& loss, pid_t pid, const gameru
         EXPECT_GT(ids[size_t(profiles["Dan"])], 3) << what;
         for (const auto& player : saved)
             for (const auto& value : player.second)
-                if (value.first != "name" && !SoundSetting(value.first))
+                if (value.first != "name" && !SoundSetting(value.first)) {
                     EXPECT_EQ(db.GetStr(value.first.c_str(), "", profiles["Dan"]).std_str(), "")
                         << what << ": Dan has " << value.first;
+                }
     });
     EXPECT_EQ(prefstest::OrphanValues(spec.home + "/tarrowin/prefsdb.dat"), 0) << what;
 }
