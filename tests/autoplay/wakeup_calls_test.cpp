@@ -11,9 +11,12 @@
 // And a level's row whose group asks for three calls, one after the other
 // (the Regent's first level's board): each call's wait shows the calm clock,
 // each ring the clock in its burst; the group's hearts stand on its door,
-// clear of its number, from each call's asking to its answer, and a call left
-// ringing drains the group in their sight until it leaves; a tap during a
-// wait shows refused where it was made.
+// clear of its number, from each call's asking to its answer, and hold while
+// it waits (no tap can help the group then); an answered call leaves the
+// group with no fewer hearts than it asked with, answered as it rings or
+// once its red phase has run out; a call left ringing drains the group in
+// their sight until it leaves; a tap during a wait shows refused where it
+// was made.
 #include "autoplay_world.h"
 #include "busystage.h"
 #include "files_fixture.h"
@@ -312,8 +315,10 @@ TEST(AutoplayWakeUpCall, EveryCallOfAGroupWaitsCalmRingsInItsBurstAndDrainsInSig
     // the calm one and a tap on the door shows refused there; once it rings
     // the clock shakes in its burst. Throughout, the group's hearts stand on
     // the door, clear of its number and of the tap's sign. She answers the
-    // first two calls at the door and leaves the third ringing until the
-    // group leaves. No half-heart goes unseen.
+    // first call at the door as it rings, the second once its red phase has
+    // run out, each leaving the group with at least the hearts it asked
+    // with, and leaves the third ringing until the group leaves. No
+    // half-heart goes unseen.
     if (!ZI50::rendertest::Ready())
         GTEST_SKIP() << "no GL to draw the board";
     autoplay::LevelWorld world;
@@ -351,6 +356,7 @@ TEST(AutoplayWakeUpCall, EveryCallOfAGroupWaitsCalmRingsInItsBurstAndDrainsInSig
     for (int call = 1; call <= kCalls; ++call) {
         SCOPED_TRACE("call " + std::to_string(call));
         ASSERT_TRUE(until([&] { return CallWaits(*group); }, 5000)) << "the call is asked";
+        const int asked = group->getPatience();
         until([] { return false; }, 500);
         DrawBoard();
         EXPECT_EQ(DrawnClockFrame(*group), "animwakeclock_asleep.png") << "waiting, the clock is the calm one";
@@ -382,6 +388,7 @@ TEST(AutoplayWakeUpCall, EveryCallOfAGroupWaitsCalmRingsInItsBurstAndDrainsInSig
             EXPECT_EQ(signText(*room), "WAKEUPNOTYET");
         }
         ASSERT_TRUE(until([&] { return group->isWakeUpRinging(); }, 6000));
+        EXPECT_EQ(group->getPatience(), asked) << "asleep until the call rings, the group kept its hearts";
         for (int look = 0; look < 4; ++look) {
             until([] { return false; }, 150);
             DrawBoard();
@@ -392,11 +399,17 @@ TEST(AutoplayWakeUpCall, EveryCallOfAGroupWaitsCalmRingsInItsBurstAndDrainsInSig
         ExpectHeartsOnDoor(*group);
         if (call == kCalls)
             break;
-        // Answered once its red phase has run out (answered sooner, a call
-        // leaves the group draining at half its speed from then on).
-        ASSERT_TRUE(until([&] { return !HasChild(*group, group->getWakeUpBar()); }, 4000));
+        // The first answered as it rings; the second once its red phase
+        // has run out (answered sooner, a call leaves the group draining at
+        // half its speed from then on: the third, left ringing, must still
+        // empty its hearts).
+        if (call == 2) {
+            ASSERT_TRUE(until([&] { return !HasChild(*group, group->getWakeUpBar()); }, 4000));
+        }
         finger.tap(picturetaps::middle(room->getDoor()));
         ASSERT_TRUE(until([&] { return !group->isWakeUpRinging(); }, 10000)) << "she answers the call";
+        EXPECT_GE(group->getPatience(), asked) << "the answered call left the group with fewer half-hearts than it "
+                                                  "asked with";
     }
     ASSERT_TRUE(until([&] { return state() == G::kStateLeaving; }, 60000)) << "left ringing, the group leaves";
     EXPECT_TRUE(group->getHeartsSprite()->IsShownOnScreen()) << "its empty hearts up as it goes";

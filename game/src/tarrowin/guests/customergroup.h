@@ -313,6 +313,9 @@ public:
 
     // Waiting (state 5) with a sleep request shown (customergroup_sleep.cpp).
     bool isSleeping() const;
+    // Waiting (state 5) for a wake-up call that does not ring yet: asleep
+    // until it does, with nothing a tap could do for the group.
+    bool isWaitingWakeUpCall() const;
 
     // --- sleep, sleepwalking, wake-up calls (customergroup_sleep.cpp) ---
     // A fresh 6000 ms sleep request at the front of the list, shown at once;
@@ -327,8 +330,8 @@ public:
     // The woken sleepwalker's group walks back to its room (state 2).
     void getbackToRoomSleep();
     // A wake-up call is asked: its bar fills over the item's milliseconds at
-    // the room, beside the clock standing still, calm. The group waits for
-    // it (its patience runs), its hearts on its door.
+    // the room, beside the clock standing still, calm. The group sleeps
+    // until it rings (its patience held), its hearts on its door.
     void startWakeUpWait(const std::shared_ptr<requestItem>& item);
     // The wake-up bar is full: the call rings (red bar for 3000 ms, the
     // phone's list, the clock, the stage's alarm).

@@ -3,7 +3,8 @@
 // per-update step. A group drains while it waits (lobby, luggage, request,
 // check-out) or is disturbed, haunted or held up by a blocked corridor; never
 // while the player holds it, on the tutorial stage, while it sleeps
-// undisturbed or sleepwalks. At most one half-heart goes per update.
+// undisturbed (a sleep, or a wake-up call not ringing yet) or sleepwalks.
+// At most one half-heart goes per update.
 // Depends on customergroup.h, customer.h, kindtable.h, level/stageservices.h, the
 // effect pool.
 #include "addons/fxsprite/fxfactory.h"
@@ -82,7 +83,8 @@ void KCustomerGroup::onUpdate(int dt)
     const bool waiting = state == kStateLobby || state == kStateWaitingLuggage ||
                          state == kStateWaitingRequest || state == kStateWaitingCheckOut;
     const bool drains = (waiting || mAffectedByGhost || isDisturbed() || isWaitingUnBlock()) && !mIsDragging &&
-                        !isTutorialStage(mStage.lock()) && !(isSleeping() && !isDisturbed()) &&
+                        !isTutorialStage(mStage.lock()) &&
+                        !((isSleeping() || isWaitingWakeUpCall()) && !isDisturbed()) &&
                         !isSleepWalking() && mPatienceEnabled && !mGhostWalk;
     if (drains)
         updatePatience(dt);

@@ -4,8 +4,10 @@
 // other until the heroine wakes him, and a wake-up call fills its bar (the
 // clock calm), then rings (with the stage's shared alarm and the phone) until
 // it is answered, draining patience twice as fast once its red phase has run
-// out. The group waits for its call from the moment it asks: its patience
-// runs, and its hearts show on its door, until the call is answered.
+// out. The group's hearts show on its door from the moment it asks until the
+// call is answered; they hold while it sleeps (no tap can help it then), run
+// once the call rings, and an answered call raises them as a served request
+// does.
 // Main thread only. Depends on customergroup.h, kindtable.h, board/map.h, level/stageservices.h,
 // effects/progressbar.h, posts/wakeupphone.h.
 #include "cv/animatedtexture.h"
@@ -96,6 +98,13 @@ bool KCustomerGroup::isSleeping() const
     bool any = false;
     const item_t kind = firstKind(mActualRequest, &any);
     return any && mState.getState() == kSleepStateWaitingRequest && requestKindHas(kind, &KRequestKindRow::nap);
+}
+
+bool KCustomerGroup::isWaitingWakeUpCall() const
+{
+    bool any = false;
+    const item_t kind = firstKind(mActualRequest, &any);
+    return any && kind == ITEM_WAKEUP && mState.getState() == kSleepStateWaitingRequest && !mWakeUpRinging;
 }
 
 bool KCustomerGroup::isSleepWalking() const
@@ -243,8 +252,7 @@ void KCustomerGroup::startWakeUpWait(const std::shared_ptr<requestItem>& item)
         if (std::shared_ptr<KCustomerGroup> self = weak.lock())
             self->onEndTimeToWakeUp();
     };
-    // The guests wait for their call as for any request: their patience
-    // runs from now on, and shows.
+    // The hearts stand on the door from now on; they hold until it rings.
     showHearts(true);
     ZI50::cvWriteDbg("Guest group of room %d asks for a wake-up call in %d ms", sleepRoomNumber(mRoom), item->value);
 }
@@ -315,6 +323,8 @@ bool KCustomerGroup::getWakeUpCall()
             mRoom && mRoom->getSprite() ? mRoom->getSprite()->getLocation() : getLeftCustomerLocationOnPixel();
         stage->scoreAction(WAKEUP_ACTION, at, mPatience, 1, mType, ZI50::TColor(1, 1, 1, 1), nullptr);
     }
+    // An answered call is a served request: the group's patience rises.
+    setPatience(mPatience <= 6 ? mPatience + 3 : kMaxPatience);
     if (mWakeUpClock)
         mWakeUpClock->Stop();
     dropChild(mWakeUpEntity);
