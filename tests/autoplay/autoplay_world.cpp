@@ -15,6 +15,7 @@
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/gameflow/gameflow.h"
+#include "toskel/gametext.h"
 #include "toskel/input/gameinput.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
@@ -189,6 +190,10 @@ LevelWorld::LevelWorld()
     if (settings)
         settings->SetCurrentUser(0);
     ZI50::TFile::ScanFolderForResources(ZI50::str(BundleAssets().c_str()), ZI50::str("."));
+    // The texts the level shows (a refused tap's line) are the game's.
+    if (!mStrings.MergeStringTable(ZI50::str("strings.xml")))
+        ZI50::cvWriteDbg("Warning: no string table: the level's texts show their keys");
+    gametext::setTable(&mStrings);
     // The shop's catalogue, read once as the game reads it at start-up.
     KUpgradesManager::DeleteInstance();
     KUpgradesManager::GetInstance()->init();
@@ -213,6 +218,7 @@ LevelWorld::~LevelWorld()
 {
     ZI50::cvSetDbgListener(nullptr, nullptr);
     Close();
+    gametext::setTable(nullptr);
     KGameUpgrades::deleteInstance();
     KUpgradesManager::DeleteInstance();
     KGameGlobal::DeleteInstance();

@@ -1,6 +1,7 @@
 // The level an autoplayer plays, in process and without drawing: the screen
 // flow's window manager and Lua state, the game's screen flow standing on
-// the level's screen, a player of our own, the built bundle's files, and a
+// the level's screen, a player of our own, the built bundle's files and its
+// string table (the level's texts read as in the game), and a
 // story stage (or the endless shift) made the way the level windows make
 // theirs, in the logic root they use; the upgrade shop between levels as the
 // upgrade dialog makes it. The level's end is recorded, and the end dialogs
@@ -11,6 +12,7 @@
 // Depends on tests/support/flow_world.h, tarrowin/stage, toskel/logic.
 #pragma once
 #include "flow_world.h"
+#include "cv/stringtable.h"
 #include "tarrowin/stage/stage.h"
 #include <memory>
 #include <mutex>
@@ -101,6 +103,8 @@ private:
     std::mutex mErrorsMutex;
     std::string mErrors;
     flowtest::FlowWorld mFlow;
+    // The bundle's string table, which the level's texts are read from.
+    ZI50::TStringTable mStrings;
     std::string mRootName;
     std::shared_ptr<KStage> mStage;
     int mElapsed = 0;

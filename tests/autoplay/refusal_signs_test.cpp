@@ -4,10 +4,13 @@
 // emptied, the lobby's bin with nothing to throw, a switch with nothing to
 // turn off, a barking dog she has no food for, water before a door without
 // the mop, a door she brings the wrong thing to, a door whose wake-up call
-// is not ringing yet, a top-floor door)
+// is not ringing yet, a top-floor door, a post with her cart full, the
+// gym's doorway)
 // draws the forbidden sign on what was tapped and, beside it, a line saying
-// why: wholly on the screen, near the tap, off the top floor's doors (a
-// line there hid the doors it spoke of) and off every group's hearts.
+// why in the game's words: wholly on the screen and above the score bar,
+// near the tap, off the top floor's doors (a line there hid the doors it
+// spoke of) and off every group's hearts. And every reason's line, in each
+// hotel's busiest level, keeps above the score bar and off the lobby.
 // REFUSAL_SHOTS=<folder> writes each case's screen as the line shows.
 #include "autoplay_world.h"
 #include "golden.h"
@@ -15,6 +18,7 @@
 #include "picture_taps.h"
 #include "playeraim.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/hud/gamehud.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customer.h"
@@ -22,6 +26,14 @@
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/posts/beveragedispenser.h"
+#include "tarrowin/posts/closet.h"
+#include "tarrowin/posts/dogfoodbag.h"
+#include "tarrowin/posts/fruitpost.h"
+#include "tarrowin/posts/newspaperpost.h"
+#include "tarrowin/posts/pillowpost.h"
+#include "tarrowin/posts/radio.h"
+#include "tarrowin/posts/towelpost.h"
+#include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/posts/switchpost.h"
 #include "tarrowin/posts/trash.h"
@@ -29,10 +41,14 @@
 #include "cv/texture.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/multianimsprite.h"
+#include "toskel/gametext.h"
 #include "toskel/media/textsprite.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,14 +110,29 @@ bool isSign(const ZI50::TSprite& s)
     return s.IsVisible() && s.GetTexture() == ZI50::TTexture::Get("hotel/misc/forbiddensign");
 }
 
+// The words a line shows, its line break read as a space.
+std::string wordsOf(const ZI50::TSprite& sprite)
+{
+    const auto* text = dynamic_cast<const KGameTextSprite*>(&sprite);
+    if (!text || text->getText().find("<outline") != 0)
+        return std::string();
+    std::string words = text->getText().std_str();
+    std::replace(words.begin(), words.end(), '\n', ' ');
+    return words;
+}
+
+// The words the game shows for a reason (the string table's).
+std::string reasonWords(KRefusal why)
+{
+    return gametext::text(KActionsQueue::refusalKey(why)).std_str();
+}
+
 // The refusal's line saying why, when one is up.
 std::shared_ptr<ZI50::TSprite> lineSaying(KActionsQueue& queue, KRefusal why)
 {
     for (const auto& child : queue.refusalSprite()->mChildren)
-        if (const auto* text = dynamic_cast<const KGameTextSprite*>(child.get()))
-            if (text->getText().find("<outline") == 0 &&
-                text->getText().std_str().find(KActionsQueue::refusalKey(why)) != std::string::npos)
-                return child;
+        if (wordsOf(*child).find(reasonWords(why)) != std::string::npos)
+            return child;
     return nullptr;
 }
 
@@ -139,6 +170,18 @@ TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoor
              stage.mOlvi->setCart(3);
              stage.mOlvi->setCarry(ITEM_MOP, 0, true);
              return aim::PostPicture(*stage.getMopPost());
+         }},
+        {"the pillows with her cart full", 20, KRefusal::kCartFull,
+         [](KStage& stage, Finger&) {
+             stage.mOlvi->setCart(3);
+             for (item_t kind : {ITEM_TOWEL, ITEM_BEVERAGE, ITEM_NEWSPAPER})
+                 stage.mOlvi->setCarry(kind, 0, true);
+             return aim::PostPicture(*stage.mCloset->getPillowPost());
+         }},
+        {"the gym's doorway, where guests go on their own", 10, KRefusal::kOutingArea,
+         [](KStage& stage, Finger&) {
+             const auto gym = stage.getMap()->getRecreationArea(RECREATION_GYM);
+             return gym && gym->doorway ? aim::PictureOf(gym->doorway) : aim::Frame();
          }},
         {"the ice machine emptied by a tap before", 50, KRefusal::kMachineRefilling,
          [](KStage& stage, Finger& finger) { return emptiedMachine(stage, finger, -1); }},
@@ -243,14 +286,16 @@ TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoor
             signs += isSign(*child);
         EXPECT_GE(signs, 1 + c.dropped) << "a sign on each tap dropped with it too";
         if (c.dropped)
-            EXPECT_NE(static_cast<const KGameTextSprite&>(*line).getText().std_str().find(
-                          KActionsQueue::kDroppedLineKey),
+            EXPECT_NE(wordsOf(*line).find(
+                          gametext::text(KActionsQueue::kDroppedLineKey, reasonWords(c.why)).std_str()),
                       std::string::npos)
-                << "the line says the queued taps went";
+                << "the line says the queued taps went: " << wordsOf(*line);
         const aim::Frame ink = aim::InkBoxOf(line);
         ASSERT_FALSE(ink.empty());
         EXPECT_TRUE(ink.x0 >= 0 && ink.y0 >= 0 && ink.x1 <= 1024 && ink.y1 <= 768)
             << "the line " << ink.show() << " is on the screen";
+        EXPECT_LE(ink.y1, aim::PictureOf(stage->getGameHud()->getPanel()).y0)
+            << "the line " << ink.show() << " is above the score bar";
         EXPECT_LT(std::abs(ink.midY() - tapped.midY()), 160)
             << "the line " << ink.show() << " is near the tap " << tapped.show();
         EXPECT_TRUE(ink.x0 < tapped.x1 + 200 && ink.x1 > tapped.x0 - 200)
@@ -265,6 +310,223 @@ TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoor
             EXPECT_FALSE(ink.overlaps(frameOf(room->getDoor()->GetScreenRect(0))))
                 << "the line " << ink.show() << " lies over room " << room->getNumber() << "'s door";
         }
+        world.Close();
+    }
+}
+
+namespace {
+
+// Every reason a tap is refused for, in the order of the game's table.
+std::vector<KRefusal> allReasons()
+{
+    std::vector<KRefusal> all;
+    for (int why = (int)KRefusal::kHandsFull; why <= (int)KRefusal::kNothingDone; ++why)
+        all.push_back((KRefusal)why);
+    return all;
+}
+
+// The letters a text sprite draws, read once for each text in its box
+// (sprites of the same text share one picture).
+class Letters
+{
+public:
+    aim::Frame of(const std::shared_ptr<ZI50::TSprite>& line)
+    {
+        const aim::Frame at = aim::PictureOf(line);
+        const auto& text = static_cast<const KGameTextSprite&>(*line);
+        const std::string picture = text.getText().std_str() + "|" + std::to_string(text.getRect().right) + "x" +
+                                    std::to_string(text.getRect().bottom) + "|" + std::to_string(text.getSize());
+        auto known = mInk.find(picture);
+        if (known == mInk.end()) {
+            const aim::Frame ink = aim::InkBoxOf(line);
+            aim::Frame offsets;
+            offsets.x0 = ink.x0 - at.x0, offsets.y0 = ink.y0 - at.y0;
+            offsets.x1 = ink.x1 - at.x0, offsets.y1 = ink.y1 - at.y0;
+            known = mInk.emplace(picture, offsets).first;
+        }
+        aim::Frame ink;
+        ink.x0 = at.x0 + known->second.x0, ink.y0 = at.y0 + known->second.y0;
+        ink.x1 = at.x0 + known->second.x1, ink.y1 = at.y0 + known->second.y1;
+        return ink;
+    }
+
+private:
+    std::map<std::string, aim::Frame> mInk;
+};
+
+// What a player taps in a busy level: each post, each door, each dog and
+// the luggage at the counter.
+std::vector<std::pair<std::string, aim::Frame>> tapTargets(KStage& stage)
+{
+    std::vector<std::pair<std::string, aim::Frame>> out;
+    const auto post = [&](const std::string& what, const std::shared_ptr<KItemPost>& p) {
+        if (p)
+            out.push_back({what, aim::PostPicture(*p)});
+    };
+    post("the mop", stage.mMopPost);
+    post("the bin", stage.mTrash);
+    post("the fruit baskets", stage.mFruitPost);
+    post("the newspapers", stage.mNewspaperPost);
+    post("the dog food", stage.mDogFoodBag);
+    post("the wake-up phone", stage.mWakeUpPhone);
+    post("the radio", stage.mRadio);
+    if (stage.mCloset) {
+        post("the towels", stage.mCloset->getTowelPost());
+        post("the pillows", stage.mCloset->getPillowPost());
+    }
+    for (const auto& machine : stage.mBeverageDispensers)
+        post("an ice machine", machine);
+    for (const auto& sw : stage.mBlackOutSwitches)
+        post("a power switch", sw);
+    for (const auto& sw : stage.mFireAlarmSwitches)
+        post("a fire-alarm switch", sw);
+    for (const auto& room : stage.getMap()->getRooms())
+        out.push_back({"room " + std::to_string(room->getNumber()), aim::DoorPicture(*room)});
+    for (const auto& dog : stage.mDogs)
+        out.push_back({"the dog", aim::PictureOf(dog->getAnim())});
+    for (const auto& group : stage.getCustomerGroups())
+        out.push_back({"luggage at the counter", aim::LuggagePicture(*group)});
+    out.erase(std::remove_if(out.begin(), out.end(), [](const auto& t) { return t.second.empty(); }), out.end());
+    return out;
+}
+
+// The lobby's guests and the counter's luggage labels: what they draw.
+std::vector<std::pair<std::string, aim::Frame>> lobbyShown(KStage& stage, Letters& letters)
+{
+    std::vector<std::pair<std::string, aim::Frame>> out;
+    for (const auto& group : stage.getCustomerGroups()) {
+        for (const auto& piece : group->getLuggageSprites())
+            if (piece->IsShownOnScreen())
+                for (const auto& label : piece->mChildren)
+                    if (dynamic_cast<const KGameTextSprite*>(label.get()) && label->IsShownOnScreen())
+                        out.push_back({"a luggage label", letters.of(label)});
+        if (StateOf(group) != G::kStateLobby)
+            continue;
+        for (const auto& guest : group->getCustomers())
+            if (guest->getSprite() && guest->getSprite()->IsShownOnScreen())
+                out.push_back({"a guest in the lobby queue", aim::InkBoxOf(guest->getAnim())});
+    }
+    return out;
+}
+
+// The screen now, to REFUSAL_SHOTS/<name>.png when that is set; the
+// faults shown so far (at most three shots a level).
+size_t writeShot(const std::string& name, size_t faults)
+{
+    const char* shots = std::getenv("REFUSAL_SHOTS");
+    if (!shots || !ZI50::rendertest::Ready() || faults > 3)
+        return faults;
+    ZI50::rendertest::BeginFrame(0xFF000000u);
+    KGameLogic::getInstance()->draw();
+    ZI50::rendertest::EndFrame();
+    goldentest::WritePng(std::string(shots) + "/" + name + ".png",
+                         goldentest::FromArgb(ZI50::rendertest::ScreenRect(0, 0, 1024, 768), 1024, 768));
+    return faults;
+}
+
+// Two lobby groups sent to free rooms (their luggage left at the counter),
+// and the lobby queue full again behind them.
+bool busyLobby(KStage& stage, Finger& finger)
+{
+    int sent = 0;
+    for (const auto& room : stage.getMap()->getRooms()) {
+        if (sent == 2)
+            break;
+        if (room->getRoomState() != KRoom::kStateFree || !room->getDoor() || !room->getDoor()->IsShownOnScreen())
+            continue;
+        std::shared_ptr<KCustomerGroup> group;
+        finger.until(
+            [&] {
+                for (const auto& g : stage.getCustomerGroups())
+                    if (StateOf(g) == G::kStateLobby && (room->getType() == ROOM_DOUBLE || g->getCustomers().size() <= 2))
+                        group = g;
+                return group && stage.getCustomerQueue()->isSettled();
+            },
+            60000);
+        if (!group)
+            continue;
+        finger.drag(middle(group->getCustomers().front()->getAnim()), middle(room->getDoor()));
+        sent += group->getRoom() == room;
+    }
+    finger.until([&] { return stage.getCustomerQueue()->isSettled() && lobbyGroups(stage) >= 3; }, 90000);
+    return sent == 2 && lobbyGroups(stage) >= 3;
+}
+
+} // namespace
+
+// In each hotel's busiest level, with its lobby queue full and luggage
+// waiting at the counter, every reason's line, alone and saying that the
+// taps queued behind went, drawn for a tap on each post, door, dog and
+// piece of luggage: the game's own words, wholly on the screen and above
+// the score bar, off the lobby queue's guests and the counter's labels.
+TEST(RefusalSigns, EveryLineReadsAboveTheScoreBarOffTheLobbyInEachHotelsBusiestLevel)
+{
+    for (int level : {10, 20, 30, 40, 50}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        autoplay::LevelWorld world;
+        const std::shared_ptr<KStage> stage = world.Story(level);
+        ASSERT_TRUE(stage);
+        Finger finger(world);
+        ASSERT_TRUE(busyLobby(*stage, finger)) << "two groups sent up and three waiting";
+        const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
+        ASSERT_TRUE(finger.until([&] { return queue->getActionCount() == 0; }, 30000));
+        const aim::Frame bar = aim::PictureOf(stage->getGameHud()->getPanel());
+        ASSERT_FALSE(bar.empty());
+        Letters letters;
+        const std::vector<std::pair<std::string, aim::Frame>> lobby = lobbyShown(*stage, letters);
+        EXPECT_GE(lobby.size(), 5u) << "guests and labels to keep clear of";
+        std::set<std::string> faults;
+        size_t shot = 0;  // faults shown so far (REFUSAL_SHOTS)
+        int lines = 0;
+        for (const auto& [what, frame] : tapTargets(*stage))
+            for (KRefusal why : allReasons())
+                for (bool dropped : {false, true}) {
+                    queue->refusalSprite()->RemoveChildren();
+                    const ZI50::TVec2 at((float)frame.midX(), (float)frame.midY());
+                    std::string words = reasonWords(why);
+                    if (!dropped) {
+                        queue->showRefusedTap(at, &why);
+                    } else {
+                        queue->enqueueAction([] {}, at);
+                        queue->enqueueAction([] {}, at);
+                        queue->refuseRunningAndQueued(why);
+                        queue->nextAction();
+                        words = gametext::text(KActionsQueue::kDroppedLineKey, ZI50::str(words)).std_str();
+                    }
+                    std::shared_ptr<ZI50::TSprite> line;
+                    for (const auto& child : queue->refusalSprite()->mChildren)
+                        if (!wordsOf(*child).empty())
+                            line = child;
+                    const std::string said = "\"" + words + "\" at " + what + " " + frame.show();
+                    if (!line) {
+                        faults.insert(said + ": no line");
+                        continue;
+                    }
+                    ++lines;
+                    if (wordsOf(*line).find(words) == std::string::npos || words.find("REFUSED_") != std::string::npos ||
+                        words.find("#####") != std::string::npos)
+                        faults.insert(said + ": the line reads \"" + wordsOf(*line) + "\"");
+                    const aim::Frame ink = letters.of(line);
+                    if (ink.x0 < 0 || ink.y0 < 0 || ink.x1 > 1024)
+                        faults.insert(said + ": the line " + ink.show() + " leaves the screen");
+                    if (ink.y1 > bar.y0)
+                        faults.insert(said + ": the line " + ink.show() + " runs under the score bar (top " +
+                                      std::to_string(bar.y0) + ")");
+                    for (const auto& [shown, box] : lobby)
+                        if (ink.overlaps(box))
+                            faults.insert(said + ": the line " + ink.show() + " lies over " + shown + " " + box.show());
+                    if (faults.size() > shot)
+                        shot = writeShot("level" + std::to_string(level) + "_fault" + std::to_string(faults.size()),
+                                         faults.size());
+                }
+        queue->refusalSprite()->RemoveChildren();
+        EXPECT_GT(lines, 1000);
+        std::string list;
+        int n = 0;
+        for (const std::string& f : faults)
+            if (n++ < 40)
+                list += f + "\n";
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << list;
         world.Close();
     }
 }

@@ -313,6 +313,9 @@ public:
     // --- carrying (olvi_carry.cpp, olvi_items.cpp, olvi_requests.cpp) ---
     int getfreePosCarrying() const;
     bool hasFreeLocCarrying() const { return getfreePosCarrying() >= 0; }
+    // Why nothing more can be taken: her hands are full, or with a cart
+    // (which carries all she takes) the cart is.
+    KRefusal fullRefusal() const;
     int countCarryingItems() const { return (int)mCarryingItems.size(); }
     void setfreeLocCarrying(int slot);
     // sub -1 matches any sub-kind.

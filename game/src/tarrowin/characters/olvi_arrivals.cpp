@@ -77,7 +77,7 @@ void KOlvi::onRoomDestiny(const std::shared_ptr<KRoom>& room)
         cleanWater(room);
     } else if (state == KRoom::kStateToClean || state == KRoom::kStateToCleanOccupied) {
         if (!hasFreeLocCarrying()) {
-            playAnimShakeHead(KRefusal::kHandsFull);
+            playAnimShakeHead(fullRefusal());
         } else {
             mHandsState.doTransition(kHandsCleaning);
             if (state == KRoom::kStateToCleanOccupied && group &&

@@ -24,6 +24,11 @@ int KOlvi::getfreePosCarrying() const
     return -1;
 }
 
+KRefusal KOlvi::fullRefusal() const
+{
+    return mHasCart ? KRefusal::kCartFull : KRefusal::kHandsFull;
+}
+
 void KOlvi::setfreeLocCarrying(int slot)
 {
     if (slot >= 0 && slot < (int)mFreeLocCarrying.size())
@@ -67,7 +72,7 @@ bool KOlvi::setCarry(item_t kind, int sub, bool idle)
 {
     const int slot = getfreePosCarrying();
     if (slot < 0) {
-        playAnimShakeHead(KRefusal::kHandsFull);
+        playAnimShakeHead(fullRefusal());
         return false;
     }
     // Taken on her arrival: the action's doing.

@@ -71,7 +71,7 @@ void KOlvi::takeFood(int slot, bool keepCartDirection)
 bool KOlvi::beverageMachine()
 {
     if (getfreePosCarrying() < 0) {
-        playAnimShakeHead(KRefusal::kHandsFull);
+        playAnimShakeHead(fullRefusal());
         return false;
     }
     mNoAdvance = true;

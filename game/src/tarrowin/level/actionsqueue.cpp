@@ -3,14 +3,14 @@
 // Depends on actionsqueue.h, toskel/factory.h, toskel/media (sprites, sounds),
 // level/stageservices.h (what a refusal's line keeps clear of).
 #include "tarrowin/level/actionsqueue.h"
+#include "tarrowin/level/refusalline.h"
 #include "tarrowin/level/stageservices.h"
 #include "cv/dbg.h"
 #include "cv/drawspec.h"
-#include "cv/platform.h"
-#include "cv/stringtable.h"
 #include "cv/texture.h"
 #include "cv/sound.h"
 #include "toskel/factory.h"
+#include "toskel/gametext.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gameaudio.h"
 #include "toskel/media/gamesprite.h"
@@ -43,11 +43,7 @@ ZI50::str numberText(int position)
 // parameter).
 ZI50::str tableText(const char* key, const ZI50::str& p1 = ZI50::str())
 {
-    ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
-    ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
-    if (table)
-        return table->GetString(key, p1);
-    return p1.empty() ? ZI50::str(key) : ZI50::str(key) + " " + p1;
+    return gametext::text(key, p1);
 }
 
 // A refusal's line (the queue's other text sprites are the marks' numbers).
@@ -290,6 +286,7 @@ const char* KActionsQueue::refusalKey(KRefusal why)
 {
     switch (why) {
     case KRefusal::kHandsFull: return "REFUSED_HANDS_FULL";
+    case KRefusal::kCartFull: return "REFUSED_CART_FULL";
     case KRefusal::kNothingToBin: return "REFUSED_NOTHING_TO_BIN";
     case KRefusal::kNoMop: return "REFUSED_NO_MOP";
     case KRefusal::kNotAsked: return "REFUSED_NOT_ASKED";
@@ -318,6 +315,7 @@ const char* KActionsQueue::refusalKey(KRefusal why)
     case KRefusal::kRadioPlaying: return "REFUSED_RADIO_PLAYING";
     case KRefusal::kPowerOn: return "REFUSED_POWER_ON";
     case KRefusal::kNoAlarm: return "REFUSED_NO_ALARM";
+    case KRefusal::kOutingArea: return "REFUSED_OUTING_AREA";
     case KRefusal::kNothingDone: return "REFUSED_NOTHING_DONE";
     }
     return "REFUSED_HANDS_FULL";
@@ -497,66 +495,50 @@ ZI50::TVec2 KActionsQueue::placeLine(ZI50::TVec2 point, ZI50::TVec2 box, ZI50::T
     return best;
 }
 
-ZI50::TVec2 KActionsQueue::placeNear(ZI50::TVec2 point, ZI50::TVec2 box, ZI50::TVec2 ink,
-                                     const std::function<int64_t(const ZI50::TRect&)>& cover)
-{
-    const auto corner = [&](float centreY) {
-        return ZI50::TVec2(std::clamp(point.x - box.x / 2, 0.0f, (float)kScaled(800) - box.x),
-                           std::clamp(centreY - box.y / 2, 0.0f, (float)kScaled(600) - box.y));
-    };
-    const auto inkAt = [&](ZI50::TVec2 at) {
-        const int left = (int)(at.x + (box.x - ink.x) / 2), top = (int)(at.y + (box.y - ink.y) / 2);
-        return ZI50::TRect(left, top, left + (int)ink.x, top + (int)ink.y);
-    };
-    // Heights two pixels apart, nearest the point first, no farther than a
-    // floor and a half.
-    const int reach = kScaled(150);
-    ZI50::TVec2 best = corner(point.y);
-    int64_t least = -1;
-    for (int step = 0; step <= reach; step += 2)
-        for (int dy : {step, -step}) {
-            if (step == 0 && dy < 0)
-                continue;
-            const ZI50::TVec2 at = corner(point.y + (float)dy);
-            const int64_t area = cover ? cover(inkAt(at)) : 0;
-            if (area == 0)
-                return at;
-            if (least < 0 || area < least)
-                best = at, least = area;
-        }
-    return best;
-}
-
 std::shared_ptr<ZI50::TSprite> KActionsQueue::showLine(ZI50::TVec2 point, const ZI50::str& text,
                                                       const std::shared_ptr<ZI50::TSprite>& parent,
                                                       const std::vector<ZI50::TRect>& clear, int ms, bool near)
 {
-    const int height = kScaled(30), size = kScaled(20);
-    // The text's own width, from its length (wide letters at that), and its
-    // height, the font's size: what must keep clear of the rectangles, in
-    // the middle of its box. The box is a little wider (a text near the
-    // screen's edge stays by its point), up to 520 design pixels.
-    const float inkWidth = std::min((float)kScaled(520), (float)text.length_u() * size * 0.55f + kScaled(12));
-    const int width = std::min(kScaled(520), (int)(inkWidth * 1.15f) + kScaled(12));
-    auto line = KFactory::createTextSprite(ZI50::str("<outline color='000000' size='1'>") + text + "</outline>",
-                                           "fonts/barmeno.mvec", size, ZI50::TURect(0, 0, width, height),
-                                           kCentred, ZI50::TColor(1.0f, 0.35f, 0.25f, 1));
-    drawFromTopLeft(*line);
-    const ZI50::TVec2 boxSize((float)width, (float)height);
-    // Near the point, off what a player reads on the board (the doors,
-    // posts, bubbles and hearts) and off the rectangles given.
+    const int size = kScaled(20);
     std::shared_ptr<KStageServices> stage =
         near ? std::dynamic_pointer_cast<KStageServices>(getEntityParent()) : nullptr;
-    const std::vector<ZI50::TRect> hearts = stage ? stage->lobbyHearts() : std::vector<ZI50::TRect>();
-    const auto cover = [&](const ZI50::TRect& inked) {
-        int64_t area = stage ? stage->coveredReading(inked, nullptr, nullptr) : 0;
-        for (const std::vector<ZI50::TRect>* rects : {&clear, &hearts})
-            for (const ZI50::TRect& r : *rects)
-                area += ZI50::OverlapArea(inked, r);
-        return area;
-    };
-    const ZI50::TVec2 at = near ? placeNear(point, boxSize, ZI50::TVec2(inkWidth, (float)size), cover)
-                                : placeLine(point, boxSize, ZI50::TVec2(inkWidth, (float)height), clear);
+    std::shared_ptr<KGameTextSprite> line;
+    ZI50::TVec2 at;
+    if (near) {
+        // Near the point, above the score bar, off what a player reads on
+        // the board (the doors, posts, bubbles, the lobby's guests, hearts
+        // and luggage) and off the rectangles given.
+        const std::vector<ZI50::TRect> lobby = stage ? stage->lobbyReading() : std::vector<ZI50::TRect>();
+        const auto cover = [&](const ZI50::TRect& inked) {
+            int64_t area = stage ? stage->coveredReading(inked, nullptr, nullptr) : 0;
+            for (const std::vector<ZI50::TRect>* rects : {&clear, &lobby})
+                for (const ZI50::TRect& r : *rects)
+                    area += ZI50::OverlapArea(inked, r);
+            return area;
+        };
+        const std::vector<refusalline::Layout> ways = refusalline::layouts(text, {size, kScaled(16), kScaled(14)});
+        const float bottom = stage ? stage->scoreBarTop() : (float)SCREEN_HEIGHT;
+        const refusalline::Placed placed = refusalline::place(point, ways, (float)SCREEN_WIDTH, bottom, cover);
+        const refusalline::Layout& way = ways[placed.layout];
+        line = KFactory::createTextSprite(refusalline::markup(way.words), "fonts/barmeno.mvec", way.size,
+                                          ZI50::TURect(0, 0, (unsigned)way.box.x, (unsigned)way.box.y), kCentred,
+                                          ZI50::TColor(1.0f, 0.35f, 0.25f, 1));
+        at = placed.corner;
+    } else {
+        const int height = kScaled(30);
+        // The text's own width, from its length (wide letters at that), and
+        // its height, the font's size: what must keep clear of the
+        // rectangles, in the middle of its box. The box is a little wider
+        // (a text near the screen's edge stays by its point), up to 520
+        // design pixels.
+        const float inkWidth = std::min((float)kScaled(520), (float)text.length_u() * size * 0.55f + kScaled(12));
+        const int width = std::min(kScaled(520), (int)(inkWidth * 1.15f) + kScaled(12));
+        line = KFactory::createTextSprite(refusalline::markup(text), "fonts/barmeno.mvec", size,
+                                          ZI50::TURect(0, 0, width, height), kCentred,
+                                          ZI50::TColor(1.0f, 0.35f, 0.25f, 1));
+        at = placeLine(point, ZI50::TVec2((float)width, (float)height), ZI50::TVec2(inkWidth, (float)height), clear);
+    }
+    drawFromTopLeft(*line);
     line->setLocation(at);
     ZI50::cvWriteDbg("Actions: \"%s\" shown at (%d, %d), %d ms into the level", text, (int)at.x, (int)at.y,
                      rootTime());

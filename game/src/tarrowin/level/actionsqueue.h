@@ -34,7 +34,8 @@ class KGameTextSprite;
 // Why a tap was refused; each reason has its own short line.
 enum class KRefusal
 {
-    kHandsFull,       // no free hand (or cart place) for what she came for
+    kHandsFull,       // no free hand for what she came for
+    kCartFull,        // no free place on her cart for what she came for
     kNothingToBin,    // at the bin with nothing to throw away
     kNoMop,           // at a broken vase without the mop
     kNotAsked,        // at a door with nothing the guests ask for
@@ -63,6 +64,7 @@ enum class KRefusal
     kRadioPlaying,    // the radio, while it plays already
     kPowerOn,         // a power switch with no blackout
     kNoAlarm,         // a fire-alarm switch with no alarm
+    kOutingArea,      // the spa's, pool's or gym's doorway: guests go on their own
     kNothingDone,     // an action that ended with nothing done and no reason
                       // of its own (a fault of ours: kept apart to be found)
 };
@@ -151,12 +153,6 @@ public:
     // keep clear.
     static ZI50::TVec2 placeLine(ZI50::TVec2 point, ZI50::TVec2 box, ZI50::TVec2 ink,
                                  const std::vector<ZI50::TRect>& clear);
-    // Where a refusal's line goes (its box's top-left corner): wholly on the
-    // screen, centred across the point, at the height nearest the point
-    // where its ink covers nothing (cover: how much of an ink rectangle lies
-    // over what must stay in sight), else where it covers least.
-    static ZI50::TVec2 placeNear(ZI50::TVec2 point, ZI50::TVec2 box, ZI50::TVec2 ink,
-                                 const std::function<int64_t(const ZI50::TRect&)>& cover);
     // Where a new mark goes so that it covers no other mark: up to three
     // steps of 30 design pixels sideways (leftwards near the right edge).
     ZI50::TVec2 checkLocation(ZI50::TVec2 point) const;
@@ -196,8 +192,9 @@ private:
                                                const std::shared_ptr<ZI50::TSprite>& parent = nullptr);
     // A short red line centred on the point (or near it, clear of the
     // rectangles), wholly on the screen, shown for ms (0: until taken off);
-    // the line. With near, placed by placeNear (clear of what the stage's
-    // board shows a player too), else by placeLine.
+    // the line. With near, placed as a refusal's line (refusalline.h: above
+    // the score bar, clear of what the stage's board shows a player too, on
+    // two lines where one finds no free place), else by placeLine.
     std::shared_ptr<ZI50::TSprite> showLine(ZI50::TVec2 point, const ZI50::str& text,
                                             const std::shared_ptr<ZI50::TSprite>& parent = nullptr,
                                             const std::vector<ZI50::TRect>& clear = {},

@@ -5,13 +5,14 @@
 // declaration: a file that uses one includes that entity's own header.
 // Main thread only.
 // Depends on cv/math.h, cv/str.h, toskel/logic/gameentity.h,
-// toskel/media/colorindex.h, level/actionscores.h.
+// toskel/media/colorindex.h, toskel/screenscale.h, level/actionscores.h.
 #pragma once
 #include "cv/math.h"
 #include "cv/str.h"
 #include "tarrowin/level/actionscores.h"
 #include "toskel/logic/gameentity.h"
 #include "toskel/media/colorindex.h"
+#include "toskel/screenscale.h"
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -135,10 +136,15 @@ public:
     // of the rooms other than own, the posts, the bubbles and hearts of the
     // groups other than ownGroup, and what leaves the screen.
     virtual long coveredReading(const ZI50::TRect& box, const KRoom* own, const KCustomerGroup* ownGroup) const = 0;
-    // The hearts rows of the groups waiting in the lobby, which coveredReading
-    // leaves out (nothing of a room stands there): a refusal's line keeps
+    // What the lobby shows a player that coveredReading leaves out (nothing
+    // of a room stands there): the waiting groups' guests and hearts, and the
+    // luggage at the counter with its room labels. A refusal's line keeps
     // clear of them too.
-    virtual std::vector<ZI50::TRect> lobbyHearts() const { return {}; }
+    virtual std::vector<ZI50::TRect> lobbyReading() const { return {}; }
+    // The top of the score bar along the screen's bottom (the screen's
+    // height while there is none): what is drawn over the board for a
+    // player to read stays above it.
+    virtual float scoreBarTop() const { return (float)SCREEN_HEIGHT; }
     // How much of room a box covers: its door, number plate, numbers (the
     // door closed and open) and stars, and its group's guests, bubble and
     // hearts.

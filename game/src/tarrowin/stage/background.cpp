@@ -1,8 +1,9 @@
 // KBackground: the refusal of a tap nothing took (its click, and its sign
-// where it was made) and the arrow pointer.
+// where it was made with a line saying why) and the arrow pointer.
 // Depends on background.h, cv/windowmanager.h, toskel/factory.h,
-// level/actionsqueue.h, level/stageservices.h, posts/itempost.h.
+// board/map.h, level/actionsqueue.h, level/stageservices.h, posts/itempost.h.
 #include "tarrowin/stage/background.h"
+#include "tarrowin/board/map.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/level/stageservices.h"
 #include "tarrowin/posts/itempost.h"
@@ -59,24 +60,42 @@ bool KBackground::refusedAt(const KGameEntity& entity, int x, int y, KRefusal* w
     return false;
 }
 
+bool KBackground::onOutingDoorway(KStageServices& stage, int x, int y)
+{
+    const std::shared_ptr<KMap>& map = stage.getMap();
+    if (!map)
+        return false;
+    for (const auto& area : map->getRecreationAreas())
+        if (area && area->doorway && area->doorway->IsShownOnScreen() &&
+            area->doorway->GetScreenRect(0).Contains(ZI50::TPoint(x, y)))
+            return true;
+    return false;
+}
+
 bool KBackground::onMouseDown(int x, int y)
 {
     if (isOnHudButton(x, y))
         return false;
-    // A post that takes no tap now says why; elsewhere nothing is there.
+    // A post that takes no tap now says why, a spa's, pool's or gym's
+    // doorway that the guests go there on their own; elsewhere nothing is
+    // there to do.
     std::shared_ptr<KGameEntity> stage = getEntityParent();
+    auto services = std::dynamic_pointer_cast<KStageServices>(stage);
     KRefusal why = KRefusal::kNothingToDo;
     const bool post = stage && refusedAt(*stage, x, y, &why);
-    ZI50::cvWriteDbg("Tap at (%d, %d) on %s: negative click", x, y, post ? "a post that takes no tap now" : "nothing");
+    const bool outing = !post && services && onOutingDoorway(*services, x, y);
+    if (outing)
+        why = KRefusal::kOutingArea;
+    ZI50::cvWriteDbg("Tap at (%d, %d) on %s: negative click", x, y,
+                     post ? "a post that takes no tap now" : outing ? "an outing's doorway" : "nothing");
     std::shared_ptr<KGameAssetSound> click = KFactory::createSound(kNegativeClick);
     if (std::shared_ptr<ZI50::TSound> sound = click ? click->getSound() : nullptr)
         sound->Play(false, 0.0f);
     // Seen as well as heard, where it was made (none once the level is over:
     // its dialogs take the taps then).
-    auto services = std::dynamic_pointer_cast<KStageServices>(stage);
     std::shared_ptr<KActionsQueue> queue = services ? services->getActionsQueue() : nullptr;
     if (queue && !services->isLevelDone())
-        queue->showRefusedTap(ZI50::TVec2((float)x, (float)y), post ? &why : nullptr);
+        queue->showRefusedTap(ZI50::TVec2((float)x, (float)y), &why);
     return false;
 }
 

@@ -1,14 +1,16 @@
 // KBackground: the catch-all entity of the scene. It lies below every post,
 // guest and character, so it is offered a tap last: a tap nothing else took
 // reaches it and is answered with the refusal click and, for a player with
-// the sound off, the forbidden sign where it was made (on a post that takes
-// no tap now, with a line saying why), unless it lies on one of the level's
+// the sound off, the forbidden sign where it was made and a line saying why
+// (a post that takes no tap now, an outing's doorway the guests go to on
+// their own, nothing to do there), unless it lies on one of the level's
 // HUD buttons; a move over it resets the pointer to the arrow.
 // Main thread only. Depends on toskel/logic/gameentity.h.
 #pragma once
 #include "toskel/logic/gameentity.h"
 
 enum class KRefusal;
+class KStageServices;
 
 class KBackground : public KGameEntity
 {
@@ -27,4 +29,6 @@ public:
     // The post under the point, among the entity's descendants, that takes
     // no tap now, and why.
     static bool refusedAt(const KGameEntity& entity, int x, int y, KRefusal* why);
+    // Whether the point lies on the doorway of the spa, the pool or the gym.
+    static bool onOutingDoorway(KStageServices& stage, int x, int y);
 };

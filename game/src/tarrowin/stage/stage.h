@@ -296,7 +296,8 @@ public:
     // the groups other than own, plus what of it leaves the screen. In
     // square pixels; 0 when the box covers nothing of it.
     long coveredReading(const ZI50::TRect& box, const KRoom* own, const KCustomerGroup* ownGroup) const override;
-    std::vector<ZI50::TRect> lobbyHearts() const override;
+    std::vector<ZI50::TRect> lobbyReading() const override;
+    float scoreBarTop() const override;
     // The screen boxes of the posts a player taps (their touch areas);
     // with onBoard, only those drawn with the board (under the cart): the
     // buffet's dishes, the switches, the laundry.

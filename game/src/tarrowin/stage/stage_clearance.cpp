@@ -11,6 +11,7 @@
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/grouplayout.h"
+#include "tarrowin/hud/gamehud.h"
 #include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
@@ -168,11 +169,39 @@ long KStage::coveredReading(const ZI50::TRect& box, const KRoom* own, const KCus
     return covered;
 }
 
-std::vector<ZI50::TRect> KStage::lobbyHearts() const
+std::vector<ZI50::TRect> KStage::lobbyReading() const
 {
-    std::vector<ZI50::TRect> hearts;
-    for (const auto& group : mCustomerGroups)
-        if (!group->getRoom() && shown(group->getHeartsSprite().get()))
-            hearts.push_back(group->getHeartsSprite()->GetScreenRect(-1));
-    return hearts;
+    std::vector<ZI50::TRect> shownHere;
+    for (const auto& group : mCustomerGroups) {
+        // The luggage left at the counter, its front piece labelled.
+        for (const auto& piece : group->getLuggageSprites())
+            if (shown(piece.get()))
+                shownHere.push_back(piece->GetScreenRect(-1));
+        if (group->getRoom())
+            continue;
+        if (shown(group->getHeartsSprite().get()))
+            shownHere.push_back(group->getHeartsSprite()->GetScreenRect(-1));
+        for (const auto& guest : group->getCustomers())
+            if (guest && guest->getSprite() && shown(guest->getSprite().get()))
+                shownHere.push_back(grouplayout::guestFigure(guest->getLocationSprite()));
+    }
+    return shownHere;
+}
+
+float KStage::scoreBarTop() const
+{
+    float top = (float)SCREEN_HEIGHT;
+    if (!mHud)
+        return top;
+    // The panel and what stands on it (the meter and the clock rise over
+    // its edge).
+    for (const std::shared_ptr<ZI50::TSprite>& piece :
+         {std::shared_ptr<ZI50::TSprite>(mHud->getPanel()), std::shared_ptr<ZI50::TSprite>(mHud->getScoreMeter()),
+          std::shared_ptr<ZI50::TSprite>(mHud->getDayClock())})
+        if (shown(piece.get())) {
+            const ZI50::TRect r = piece->GetScreenRect(0);
+            if (r.bottom > r.top)
+                top = std::min(top, (float)r.top);
+        }
+    return top;
 }
