@@ -1,0 +1,128 @@
+// Taps on real levels of the bundle, each at the middle of the picture a
+// player aims at and through the stage's touch path, whose marks and signs
+// stand on what the finger tapped and which always reach something:
+// a shelf of the closet tapped three times at one spot keeps the three
+//   check marks, and the forbidden sign of each tap refused, on that shelf
+//   (a whole mark's step to the right put them on the next post, where a
+//   player read the washing machine or the other shelf refusing);
+// TAPPED_SHOTS=<folder> writes each case's screen once the taps are shown.
+#include "autoplay_world.h"
+#include "golden.h"
+#include "picture_taps.h"
+#include "playeraim.h"
+#include "render_gl.h"
+#include "tarrowin/board/map.h"
+#include "tarrowin/board/obstaclejar.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/customersqueue.h"
+#include "tarrowin/level/actionsqueue.h"
+#include "tarrowin/posts/closet.h"
+#include "tarrowin/posts/moppost.h"
+#include "tarrowin/posts/pillowpost.h"
+#include "tarrowin/posts/towelpost.h"
+#include "tarrowin/rooms/room.h"
+#include "cv/texture.h"
+#include "toskel/logic/gamelogic.h"
+#include "toskel/media/gamesprite.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using picturetaps::Finger;
+using picturetaps::StateOf;
+
+namespace {
+
+typedef KCustomerGroup G;
+
+picturetaps::Point midOf(const aim::Frame& f)
+{
+    return {f.midX(), f.midY()};
+}
+
+bool middleOn(const aim::Frame& what, const aim::Frame& on)
+{
+    return !what.empty() && what.midX() >= on.x0 && what.midX() < on.x1 && what.midY() >= on.y0 &&
+           what.midY() < on.y1;
+}
+
+// The forbidden signs the queue shows now.
+std::vector<aim::Frame> signsShown(KActionsQueue& queue)
+{
+    std::vector<aim::Frame> signs;
+    for (const auto& child : queue.refusalSprite()->mChildren)
+        if (child->IsVisible() && child->GetTexture() == ZI50::TTexture::Get("hotel/misc/forbiddensign"))
+            signs.push_back(aim::PictureOf(child));
+    return signs;
+}
+
+void shoot(const std::string& name)
+{
+    const char* shots = std::getenv("TAPPED_SHOTS");
+    if (!shots || !ZI50::rendertest::Ready())
+        return;
+    ZI50::rendertest::BeginFrame(0xFF000000u);
+    KGameLogic::getInstance()->draw();
+    ZI50::rendertest::EndFrame();
+    goldentest::WritePng(std::string(shots) + "/" + name + ".png",
+                         goldentest::FromArgb(ZI50::rendertest::ScreenRect(0, 0, 1024, 768), 1024, 768));
+}
+
+} // namespace
+
+TEST(TappedMarks, ThreeTapsOnAShelfKeepTheirMarksAndSignsOnIt)
+{
+    struct Case {
+        const char* what;
+        int level;
+        bool pillows;  // else the towels
+    } cases[] = {
+        {"the pillow shelf beside the laundry", 50, true},
+        {"the towel shelf beside the pillow shelf", 20, false},
+        {"the pillow shelf beside the towel shelf", 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", level " + std::to_string(c.level));
+        autoplay::LevelWorld world;
+        const std::shared_ptr<KStage> stage = world.Story(c.level);
+        ASSERT_TRUE(stage);
+        ASSERT_TRUE(stage->mCloset);
+        Finger finger(world);
+        const std::shared_ptr<KItemPost> shelf = c.pillows
+                                                     ? std::static_pointer_cast<KItemPost>(stage->mCloset->getPillowPost())
+                                                     : std::static_pointer_cast<KItemPost>(stage->mCloset->getTowelPost());
+        const aim::Frame picture = aim::PostPicture(*shelf);
+        ASSERT_FALSE(picture.empty());
+        // One hand free: the first tap is carried out, the second refused
+        // (her hands full), the third dropped with it.
+        const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
+        const auto freeSlots = [&] {
+            const std::vector<bool>& slots = olvi->getFreeLocCarrying();
+            return (int)std::count(slots.begin(), slots.end(), true);
+        };
+        while (freeSlots() > 1)
+            ASSERT_TRUE(olvi->setCarry(ITEM_NEWSPAPER, 0, true));
+        const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
+        std::vector<KActionsQueue::End> ends;
+        queue->mOnEnd = [&](const KActionsQueue::End& end) { ends.push_back(end); };
+        for (int i = 0; i < 3; ++i)
+            finger.tap(midOf(picture));
+        ASSERT_EQ(queue->getActionCount(), 3) << "the three taps are taken";
+        for (const auto& mark : queue->getCheckSprites())
+            EXPECT_TRUE(middleOn(aim::PictureOf(mark), picture))
+                << "the mark " << aim::PictureOf(mark).show() << " stands on the shelf " << picture.show();
+        ASSERT_TRUE(finger.until([&] { return ends.size() == 3; }, 30000)) << "the three taps end";
+        shoot("level" + std::to_string(c.level) + (c.pillows ? "_pillows" : "_towels"));
+        queue->mOnEnd = nullptr;
+        EXPECT_EQ(std::count_if(ends.begin(), ends.end(), [](const KActionsQueue::End& e) { return e.refused; }), 2)
+            << "two refused";
+        const std::vector<aim::Frame> signs = signsShown(*queue);
+        EXPECT_EQ(signs.size(), 2u) << "a sign for each";
+        for (const aim::Frame& sign : signs)
+            EXPECT_TRUE(middleOn(sign, picture)) << "the sign " << sign.show() << " stands on the shelf " << picture.show();
+        world.Close();
+    }
+}
