@@ -1,10 +1,12 @@
 // Taps on real levels of the bundle, each at the middle of the picture a
 // player aims at and through the stage's touch path, whose marks and signs
 // stand on what the finger tapped and which always reach something:
-// a shelf of the closet tapped three times at one spot keeps the three
+// - a shelf of the closet tapped three times at one spot keeps the three
 //   check marks, and the forbidden sign of each tap refused, on that shelf
 //   (a whole mark's step to the right put them on the next post, where a
 //   player read the washing machine or the other shelf refusing);
+// - the mop's bucket, where a guest waiting in the lobby has her hearts
+//   drawn across it, takes the tap: the heroine fetches the mop.
 // TAPPED_SHOTS=<folder> writes each case's screen once the taps are shown.
 #include "autoplay_world.h"
 #include "golden.h"
@@ -71,6 +73,14 @@ void shoot(const std::string& name)
                          goldentest::FromArgb(ZI50::rendertest::ScreenRect(0, 0, 1024, 768), 1024, 768));
 }
 
+int lobbyGroups(KStage& stage)
+{
+    int n = 0;
+    for (const auto& g : stage.getCustomerGroups())
+        n += StateOf(g) == G::kStateLobby;
+    return n;
+}
+
 } // namespace
 
 TEST(TappedMarks, ThreeTapsOnAShelfKeepTheirMarksAndSignsOnIt)
@@ -125,4 +135,52 @@ TEST(TappedMarks, ThreeTapsOnAShelfKeepTheirMarksAndSignsOnIt)
             EXPECT_TRUE(middleOn(sign, picture)) << "the sign " << sign.show() << " stands on the shelf " << picture.show();
         world.Close();
     }
+}
+
+TEST(TappedMarks, TheBucketUnderALobbyGuestsHeartsTakesTheTap)
+{
+    autoplay::LevelWorld world;
+    const std::shared_ptr<KStage> stage = world.Story(20);
+    ASSERT_TRUE(stage);
+    Finger finger(world);
+    const std::shared_ptr<KMopPost> mop = stage->getMopPost();
+    ASSERT_TRUE(mop);
+    const aim::Frame bucket = aim::PostPicture(*mop);
+    // The lobby fills until a waiting group's hearts lie across the bucket.
+    aim::Frame covered;
+    ASSERT_TRUE(finger.until(
+        [&] {
+            if (!stage->getCustomerQueue()->isSettled())
+                return false;
+            for (const auto& g : stage->getCustomerGroups()) {
+                if (StateOf(g) != G::kStateLobby || !g->getHeartsSprite() || !g->getHeartsSprite()->IsShownOnScreen())
+                    continue;
+                const ZI50::TRect h = g->getHeartsSprite()->GetScreenRect(-1);
+                const aim::Frame hearts{h.left, h.top, h.right, h.bottom};
+                if (hearts.overlaps(bucket)) {
+                    covered = aim::Frame{std::max(hearts.x0, bucket.x0), std::max(hearts.y0, bucket.y0),
+                                         std::min(hearts.x1, bucket.x1), std::min(hearts.y1, bucket.y1)};
+                    return true;
+                }
+            }
+            return false;
+        },
+        240000))
+        << "a lobby group's hearts across the bucket " << bucket.show() << " (" << lobbyGroups(*stage)
+        << " groups waiting)";
+    // Water before a free room's door: the mop is needed.
+    std::shared_ptr<KRoom> wet;
+    for (const auto& room : stage->getMap()->getRooms())
+        if (!wet && room->getFloor() == 1 && room->getRoomState() == KRoom::kStateFree)
+            wet = room;
+    ASSERT_TRUE(wet);
+    wet->showLoadedJacuzziTimes();
+    ASSERT_TRUE(mop->activeInput()) << "the mop post calls for a tap";
+    const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
+    finger.tap(midOf(covered));
+    shoot("level20_bucket");
+    EXPECT_EQ(queue->getActionCount(), 1) << "the tap on the bucket at " << covered.show() << " is taken";
+    EXPECT_TRUE(finger.until([&] { return stage->mOlvi->isCarryingItem(ITEM_MOP, -1); }, 30000))
+        << "she fetches the mop";
+    world.Close();
 }

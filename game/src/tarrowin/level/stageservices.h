@@ -139,6 +139,8 @@ public:
     // leaves out (nothing of a room stands there): a refusal's line keeps
     // clear of them too.
     virtual std::vector<ZI50::TRect> lobbyHearts() const { return {}; }
+    // Whether the point lies on a post a player taps (its touch area).
+    virtual bool isOnPost(int, int) const { return false; }
     // How much of room a box covers: its door, number plate, numbers (the
     // door closed and open) and stars, and its group's guests, bubble and
     // hearts.
