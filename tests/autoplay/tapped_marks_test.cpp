@@ -6,7 +6,9 @@
 //   (a whole mark's step to the right put them on the next post, where a
 //   player read the washing machine or the other shelf refusing);
 // - the mop's bucket, where a guest waiting in the lobby has her hearts
-//   drawn across it, takes the tap: the heroine fetches the mop.
+//   drawn across it, takes the tap: the heroine fetches the mop;
+// - the water a knocked-over vase spilled is mopped up when it is tapped,
+//   as the vase is.
 // TAPPED_SHOTS=<folder> writes each case's screen once the taps are shown.
 #include "autoplay_world.h"
 #include "golden.h"
@@ -183,4 +185,45 @@ TEST(TappedMarks, TheBucketUnderALobbyGuestsHeartsTakesTheTap)
     EXPECT_TRUE(finger.until([&] { return stage->mOlvi->isCarryingItem(ITEM_MOP, -1); }, 30000))
         << "she fetches the mop";
     world.Close();
+}
+
+TEST(TappedMarks, AVasesWaterIsMoppedUpWhenTappedAsTheVaseIs)
+{
+    struct Case {
+        const char* what;
+        bool water;  // the water tapped, else the vase
+    } cases[] = {{"the broken vase", false}, {"its water", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        autoplay::LevelWorld world;
+        const std::shared_ptr<KStage> stage = world.Story(10);
+        ASSERT_TRUE(stage);
+        ASSERT_FALSE(stage->mObstacleJars.empty());
+        Finger finger(world);
+        const std::shared_ptr<KObstacleJar> vase = stage->mObstacleJars.front();
+        ASSERT_TRUE(vase->drop());
+        // Its fall advances as it is drawn (off screen here).
+        ASSERT_TRUE(finger.until(
+            [&] {
+                vase->getSprite()->Draw(ZI50::TDrawSpec(ZI50::TVec2(-4000.0f, 0.0f), 1.0f, 1.0f, 0), -1);
+                return vase->getWaterSprite()->IsShownOnScreen();
+            },
+            5000))
+            << "its water spreads";
+        // She fetches the mop first.
+        finger.tap(midOf(aim::PostPicture(*stage->getMopPost())));
+        ASSERT_TRUE(finger.until([&] { return stage->mOlvi->isCarryingItem(ITEM_MOP, -1); }, 30000));
+        ASSERT_TRUE(finger.until([&] { return stage->getActionsQueue()->getActionCount() == 0; }, 5000));
+        const aim::Frame water = aim::PictureOf(vase->getWaterSprite());
+        const aim::Frame tapped = c.water ? water : aim::VasePicture(*vase);
+        ASSERT_FALSE(tapped.empty());
+        finger.tap(midOf(tapped));
+        const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
+        ASSERT_EQ(queue->getActionCount(), 1) << "the tap at " << tapped.show() << " is taken";
+        EXPECT_TRUE(middleOn(aim::PictureOf(queue->getCheckSprites().front()), tapped))
+            << "its mark stands on what was tapped " << tapped.show();
+        shoot(std::string("level10_") + (c.water ? "water" : "vase"));
+        EXPECT_TRUE(finger.until([&] { return !vase->isBroken(); }, 30000)) << "the vase is mended, its water mopped";
+        world.Close();
+    }
 }
