@@ -5,8 +5,9 @@
 //   call rings, the door's part of the screen changes over a patch a player
 //   sees from across the board (the clock shaking in its burst, the bold
 //   bar), not a few pixels;
-// - tapped before it rings, the heroine goes there and the door says why she
-//   cannot answer yet; tapped once it rings, she answers it, whether the tap
+// - tapped before it rings, the heroine goes there and the tap shows one
+//   refusal on the door, one sign and one line saying why she cannot answer
+//   yet, clear of the hearts; tapped once it rings, she answers it, whether the tap
 //   lands on the door or on the ringing clock over it.
 // And a level's row whose group asks for three calls, one after the other
 // (the Regent's first level's board): each call's wait shows the calm clock,
@@ -139,6 +140,40 @@ std::string signText(const KRoom& room)
     return "";
 }
 
+// The one refusal a tap on a door whose call waits to ring shows: the tap's
+// forbidden sign on the door and one line saying why, its letters clear of
+// the group's hearts; no plaque of the door's own stacked with them.
+void ExpectOneRefusalOnDoor(KStage& stage, const KCustomerGroup& group)
+{
+    const KRoom& room = *group.getRoom();
+    EXPECT_EQ(signText(room), "(no sign)") << "the door of room " << room.getNumber()
+                                           << " shows no plaque of its own besides the tap's sign";
+    const aim::Frame door = aim::DoorPicture(room);
+    int signs = 0;
+    std::vector<std::shared_ptr<ZI50::TSprite>> lines;
+    for (const auto& child : stage.getActionsQueue()->refusalSprite()->mChildren) {
+        if (!child->IsVisible())
+            continue;
+        if (child->GetTexture() == ZI50::TTexture::Get("hotel/misc/forbiddensign")) {
+            ++signs;
+            const aim::Frame sign = aim::PictureOf(child);
+            EXPECT_TRUE(sign.midX() >= door.x0 && sign.midX() < door.x1 && sign.midY() >= door.y0 &&
+                        sign.midY() < door.y1)
+                << "the sign " << sign.show() << " stands on the door tapped " << door.show();
+        }
+        if (const auto* text = dynamic_cast<const KGameTextSprite*>(child.get()))
+            if (text->getText().find("<outline") == 0)
+                lines.push_back(child);
+    }
+    EXPECT_EQ(signs, 1) << "one sign";
+    ASSERT_EQ(lines.size(), 1u) << "one line saying why";
+    const aim::Frame ink = aim::InkBoxOf(lines.front());
+    if (group.getHeartsSprite() && group.getHeartsSprite()->IsShownOnScreen()) {
+        const ZI50::TRect hearts = group.getHeartsSprite()->GetScreenRect(-1);
+        EXPECT_FALSE(ink.overlaps(aim::Frame{hearts.left, hearts.top, hearts.right, hearts.bottom}))
+            << "the line " << ink.show() << " is clear of the hearts";
+    }
+}
 
 // The Regent's first level as a level of our own: its board, and one group
 // of its rows whose three requests are wake-up calls, each asked a second
@@ -284,8 +319,7 @@ TEST(AutoplayWakeUpCall, TappedBeforeItRingsTheDoorSaysWhyAndOnceItRingsSheAnswe
     const std::shared_ptr<KRoom> room = call.group->getRoom();
     call.TapDoor();
     ASSERT_FALSE(call.group->isWakeUpRinging()) << "her walk took longer than the call's time";
-    EXPECT_EQ(signText(*room), "WAKEUPNOTYET") << "the door of room " << room->getNumber()
-                                                << " says the guests still sleep";
+    ExpectOneRefusalOnDoor(*call.stage, *call.group);
     EXPECT_TRUE(call.group->getWakeUpBar()->getEntityParent() == call.group) << "the call still waits";
     for (int i = 0; i < kCallMs * kStepsPerSecond / 1000 && !call.group->isWakeUpRinging(); ++i)
         call.step();
@@ -385,7 +419,7 @@ TEST(AutoplayWakeUpCall, EveryCallOfAGroupWaitsCalmRingsInItsBurstAndDrainsInSig
                         << "the hearts leave the sign in sight";
                 }
             EXPECT_EQ(signs, 1) << "the refused tap shows its sign";
-            EXPECT_EQ(signText(*room), "WAKEUPNOTYET");
+            ExpectOneRefusalOnDoor(*stage, *group);
         }
         ASSERT_TRUE(until([&] { return group->isWakeUpRinging(); }, 6000));
         EXPECT_EQ(group->getPatience(), asked) << "asleep until the call rings, the group kept its hearts";

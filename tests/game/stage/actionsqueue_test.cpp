@@ -123,19 +123,19 @@ TEST_F(QueueTest, AnActionThatEndsItselfLeavesTheQueueConsistent)
     EXPECT_EQ(shown(), 0u);
 }
 
-TEST_F(QueueTest, TapsOnOneSpotStepSidewaysAtMostThreeTimes)
+TEST_F(QueueTest, TapsOnOneSpotStepRightAFewPixelsAtMostTwice)
 {
-    struct Case { float x; float step; } cases[] = {{200, 1}, {static_cast<float>(kScaled(700)), -1}};
-    for (const Case& c : cases) {
+    // Near the right edge as elsewhere: the steps are small enough to stay
+    // on the screen and on what was tapped.
+    for (float x : {200.0f, static_cast<float>(kScaled(760))}) {
         auto q = std::make_shared<KActionsQueue>();
         q->init();
         for (int i = 0; i < 5; ++i)
-            q->enqueueAction([] {}, ZI50::TVec2(c.x, 300));
-        // Each step is 30 design pixels, rounded once.
-        const int shifts[] = {0, 1, 2, 3, 3};
+            q->enqueueAction([] {}, ZI50::TVec2(x, 300));
+        const int shifts[] = {0, 1, 2, 2, 2};
         for (int i = 0; i < 5; ++i)
-            EXPECT_FLOAT_EQ(q->getCheckSprites()[i]->getLocation().x, c.x + c.step * shifts[i] * kScaled(30))
-                << "mark " << i << " at " << c.x;
+            EXPECT_FLOAT_EQ(q->getCheckSprites()[i]->getLocation().x, x + shifts[i] * kScaled(KActionsQueue::kMarkStep))
+                << "mark " << i << " at " << x;
     }
 }
 

@@ -129,9 +129,17 @@ void KObstacleJar::onUpdate(int)
     }
 }
 
+bool KObstacleJar::isOnWater(int x, int y) const
+{
+    if (!mWaterSprite->IsShownOnScreen())
+        return false;
+    const ZI50::TRect r = mWaterSprite->GetScreenRect(0);
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
 bool KObstacleJar::onMouseMove(int x, int y)
 {
-    if (mState.getState() != kBroken || !specials::hitSprite(getSprite(), x, y))
+    if (mState.getState() != kBroken || !(specials::hitSprite(getSprite(), x, y) || isOnWater(x, y)))
         return false;
     KGameCursor::ChangeCursor(1);
     return true;
@@ -145,7 +153,9 @@ ZI50::TVec2 KObstacleJar::getOlviTarget() const
 
 bool KObstacleJar::onMouseDown(int x, int y)
 {
-    if (mState.getState() != kBroken || !hitTestTouchArea(x, y))
+    // Its water, spread across the corridor, is most of what a player sees
+    // of it: a tap there is a tap on the vase.
+    if (mState.getState() != kBroken || !(hitTestTouchArea(x, y) || isOnWater(x, y)))
         return false;
     std::shared_ptr<KStageServices> stage = mStage.lock();
     std::shared_ptr<KHeroine> olvi = stage ? stage->getHeroine() : nullptr;
@@ -167,6 +177,8 @@ bool KObstacleJar::onMouseDown(int x, int y)
                              // gives the mop back once nothing needs it.
                              heroine->onJarDestiny(jar);
                          },
-                         getSprite()->getLocation(), false);
+                         // The mark centred where the finger came down: on the
+                         // vase or on its water, whichever was tapped.
+                         ZI50::TVec2((float)(x - kScaled(16)), (float)(y - kScaled(16))), false);
     return true;
 }

@@ -2,7 +2,7 @@
 // passing close knocks it over (drop): it breaks, its puddle spreads once the
 // fall passes frame 9, and four positions of its floor, the columns
 // c + 6, 7, 8 and 9 design units to its right (scaled and rounded), are
-// blocked with vase water. A tap on the broken vase sends the heroine; with
+// blocked with vase water. A tap on the broken vase or its water sends the heroine; with
 // the mop she repairs it (fix), which frees the four positions again.
 // Main thread only. Depends on toskel/logic/gameentity.h,
 // toskel/gameflow/gamestate.h, board/maptypes.h.
@@ -44,6 +44,8 @@ public:
     void onUpdate(int dt) override;
     bool onMouseDown(int x, int y) override;
     bool onMouseMove(int x, int y) override;
+    // Whether the point lies on the water it spilled (shown once it broke).
+    bool isOnWater(int x, int y) const;
 
     ZI50::TVec2 getLocation() const { return mLocation; }
     int getState() const { return mState.getState(); }

@@ -242,11 +242,11 @@ bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group, bool quiet
             }
         } else if (how == kHandedWakeUp) {
             // A call still in its waiting phase cannot be answered yet: the tap
-            // shows refused at its mark, and the door says why.
+            // shows refused at its mark, its line saying why (the one
+            // refusal on the door: a plaque of the door's own besides stood
+            // under the guests' hearts).
             if (!group->isWakeUpRinging()) {
                 refuseRunningAction(KRefusal::kCallNotDue);
-                if (room)
-                    room->showNotYet(true);
             } else {
                 // Through the phone's list when it has the call, so that it
                 // goes off the list too.

@@ -8,6 +8,7 @@
 #include "cv/dbg.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/guests/kindtable.h"
 #include "tarrowin/level/stageservices.h"
 #include "tarrowin/rooms/room.h"
@@ -285,6 +286,15 @@ bool KCustomer::acceptsPointer(int x, int y) const
         return false;
     if (!hitTestTouchArea(x, y))
         return false;
+    // Over the heads of the lobby queue, where the hearts rows are drawn
+    // across what stands behind it (the mop's bucket in one hotel), a press
+    // off the guest's own figure goes on to the post there: a player aims
+    // at the post, and a group taken up there and let go where it was does
+    // nothing at all.
+    if (state == KCustomerGroup::kStateLobby && !grouplayout::guestFigure(getLocationSprite()).Contains(ZI50::TPoint(x, y)))
+        if (std::shared_ptr<KStageServices> stage = getStage())
+            if (stage->isOnPost(x, y))
+                return false;
     // A guest standing in front of another room's door, where something
     // waits for the heroine, leaves a tap on that door to the door: the
     // player aimed at what it asks. A sleepwalker is always his own.

@@ -141,6 +141,7 @@ bool KCustomerGroup::clickOnCustomer(int x, int y)
         return true;
     }
     if (state == kStateLobby) {
+        ZI50::cvWriteDbg("Guests: a group of %d is taken up from the lobby at (%d, %d)", (int)mCustomers.size(), x, y);
         mIsDragging = true;
         playAnimRollOver();
         KGameCursor::ChangeCursor(kPlacingCursorDragging);

@@ -62,6 +62,14 @@ ZI50::TVec2 signHalf()
     return ZI50::TVec2(sign->GetWidth() / 2.0f, sign->GetHeight() / 2.0f);
 }
 
+// The forbidden sign's top-left corner for a mark's: the sign (a little
+// larger) centred on the mark, so that it stands on what the mark stood on.
+ZI50::TVec2 signOnMark(ZI50::TVec2 mark)
+{
+    const float half = (float)kScaled(16);  // the mark is 32 design pixels a side
+    return mark + ZI50::TVec2(half, half) - signHalf();
+}
+
 void drawFromTopLeft(ZI50::TSprite& sprite)
 {
     sprite.mDrawSpec.mCenter = ZI50::TVec2(0, 0);
@@ -102,7 +110,7 @@ int KActionsQueue::enqueueAction(std::function<void()> action, ZI50::TVec2 point
         return -1;
     if ((int)mActions.size() >= kMaxActions) {
         ZI50::cvWriteDbg("Actions: a tap is refused, %d are queued", kMaxActions);
-        showRefusal(point, tableText(refusalKey(KRefusal::kQueueFull)));
+        showRefusal(signOnMark(point), tableText(refusalKey(KRefusal::kQueueFull)));
         tellEnd(point, true, KRefusal::kQueueFull, false);
         return -1;
     }
@@ -185,7 +193,7 @@ void KActionsQueue::refuseRunningAction(KRefusal why)
     const ZI50::TVec2 at = mCheckSprites.front()->getLocation();
     ZI50::cvWriteDbg("Actions: the running tap is refused at (%d, %d): %s", (int)at.x, (int)at.y, refusalKey(why));
     hideRunningMark();
-    showRefusal(at, tableText(refusalKey(why)));
+    showRefusal(signOnMark(at), tableText(refusalKey(why)));
 }
 
 void KActionsQueue::hideRunningMark()
@@ -206,7 +214,7 @@ int KActionsQueue::refuseRunningAndQueued(KRefusal why)
     if (mRunningRefused) {
         // Refused already, with its line: the dropped taps get one of their own.
         if (dropped > 0)
-            showRefusal(mCheckSprites.front()->getLocation(),
+            showRefusal(signOnMark(mCheckSprites.front()->getLocation()),
                         tableText(kDroppedLineKey, tableText(refusalKey(why))), false);
         return dropped;
     }
@@ -215,7 +223,7 @@ int KActionsQueue::refuseRunningAndQueued(KRefusal why)
     const ZI50::TVec2 at = mCheckSprites.front()->getLocation();
     ZI50::cvWriteDbg("Actions: the running tap is refused at (%d, %d): %s", (int)at.x, (int)at.y, refusalKey(why));
     hideRunningMark();
-    showRefusal(at, dropped > 0 ? tableText(kDroppedLineKey, tableText(refusalKey(why))) : tableText(refusalKey(why)));
+    showRefusal(signOnMark(at), dropped > 0 ? tableText(kDroppedLineKey, tableText(refusalKey(why))) : tableText(refusalKey(why)));
     return dropped;
 }
 
@@ -233,7 +241,7 @@ int KActionsQueue::removeAllInactiveActions(KRefusal why)
     if (dropped > 0)
         ZI50::cvWriteDbg("Actions: %d queued taps dropped", dropped);
     for (size_t i = 1; i < mCheckSprites.size(); ++i) {
-        showRefused(mCheckSprites[i]->getLocation(), kDroppedShownMs, refusalSprite());
+        showRefused(signOnMark(mCheckSprites[i]->getLocation()), kDroppedShownMs, refusalSprite());
         tellEnd(mCheckSprites[i]->getLocation(), true, why, true);
     }
     mActions.resize(1);
@@ -271,7 +279,7 @@ void KActionsQueue::dropWaiting(size_t i)
     ZI50::cvWriteDbg("Actions: queued tap %d is no longer wanted; dropped", (int)i + 1);
     getSprite()->RemoveChild(mCheckSprites[i]);
     getSprite()->RemoveChild(mNumberSprites[i]);
-    showRefusal(mCheckSprites[i]->getLocation(), tableText(refusalKey(KRefusal::kGuestsGone)));
+    showRefusal(signOnMark(mCheckSprites[i]->getLocation()), tableText(refusalKey(KRefusal::kGuestsGone)));
     tellEnd(mCheckSprites[i]->getLocation(), true, KRefusal::kGuestsGone, true);
     mActions.erase(mActions.begin() + (long)i);
     mCheckSprites.erase(mCheckSprites.begin() + (long)i);
@@ -550,10 +558,14 @@ ZI50::TVec2 KActionsQueue::checkLocation(ZI50::TVec2 point) const
 {
     ZI50::TVec2 result = point;
     const float near = (float)kScaled(5);
-    const float shift = point.x > kScaled(680) ? -(float)kScaled(30) : (float)kScaled(30);
+    // A step is a little over a quarter of a mark: the number of the mark
+    // below stays in sight, and after the last step the mark still lies
+    // on what was tapped (a whole mark's step put it on the next post or
+    // door). Later marks there lie on the last.
+    const float shift = (float)kScaled(kMarkStep);
     // The mark of the action just appended has no sprite yet.
     const size_t shown = mCheckSprites.size();
-    for (int shifts = 0; shifts < 3;) {
+    for (int shifts = 0; shifts < kMarkSteps;) {
         bool collided = false;
         for (size_t i = 0; i < shown; ++i) {
             ZI50::TVec2 m = mCheckSprites[i]->getLocation();

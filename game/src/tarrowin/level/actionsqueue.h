@@ -153,9 +153,12 @@ public:
     // keep clear.
     static ZI50::TVec2 placeLine(ZI50::TVec2 point, ZI50::TVec2 box, ZI50::TVec2 ink,
                                  const std::vector<ZI50::TRect>& clear);
-    // Where a new mark goes so that it covers no other mark: up to three
-    // steps of 30 design pixels sideways (leftwards near the right edge).
+    // Where a new mark goes so that it covers no other mark's number, yet
+    // stays on what was tapped: up to kMarkSteps steps of kMarkStep design
+    // pixels to the right.
     ZI50::TVec2 checkLocation(ZI50::TVec2 point) const;
+    static constexpr int kMarkStep = 9;
+    static constexpr int kMarkSteps = 2;
 
     int getActionCount() const { return (int)mActions.size(); }
     // Where the refusals' signs and lines hang: over the whole scene (the

@@ -145,6 +145,8 @@ public:
     // height while there is none): what is drawn over the board for a
     // player to read stays above it.
     virtual float scoreBarTop() const { return (float)SCREEN_HEIGHT; }
+    // Whether the point lies on a post a player taps (its touch area).
+    virtual bool isOnPost(int, int) const { return false; }
     // How much of room a box covers: its door, number plate, numbers (the
     // door closed and open) and stars, and its group's guests, bubble and
     // hearts.

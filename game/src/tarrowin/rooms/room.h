@@ -177,12 +177,8 @@ public:
     // another group ("ROOMKEPT").
     void showIsWet(bool show);
     void showIsKept(bool show);
-    // The sign saying its guests still sleep ("WAKEUPNOTYET"), for 1000 ms: a
-    // wake-up call answered before it rings.
-    void showNotYet(bool show);
-    // What the sign says: "ROOMFULL", "ROOMSMALL", "WAKEUPNOTYET", "ROOMWET"
-    // or "ROOMKEPT".
-    enum class SignText { kFull, kSmall, kNotYet, kWet, kKept };
+    // What the sign says: "ROOMFULL", "ROOMSMALL", "ROOMWET" or "ROOMKEPT".
+    enum class SignText { kFull, kSmall, kWet, kKept };
 
     // --- state changes ---
     // A lost group leaves: closed, free.

@@ -163,11 +163,6 @@ void KRoom::showIsKept(bool show)
     showSign(show, SignText::kKept);
 }
 
-void KRoom::showNotYet(bool show)
-{
-    showSign(show, SignText::kNotYet);
-}
-
 void KRoom::showSign(bool show, SignText text)
 {
     // A sign that shows already is not shown again, so its first timer
@@ -182,7 +177,6 @@ void KRoom::showSign(bool show, SignText text)
     switch (text) {
     case SignText::kFull: createSignTextFull(); break;
     case SignText::kSmall: createSignTextSmall(); break;
-    case SignText::kNotYet: createSignText("WAKEUPNOTYET"); break;
     case SignText::kWet: createSignText("ROOMWET"); break;
     case SignText::kKept: createSignText("ROOMKEPT"); break;
     }

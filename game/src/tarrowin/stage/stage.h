@@ -302,6 +302,7 @@ public:
     // with onBoard, only those drawn with the board (under the cart): the
     // buffet's dishes, the switches, the laundry.
     std::vector<ZI50::TRect> getPostBoxes(bool onBoard = false) const;
+    bool isOnPost(int x, int y) const override;
     // How much a box of the cart layer hides of the posts and the
     // elevators' shaft openings.
     long coveredUnderPosts(const ZI50::TRect& box) const override;

@@ -100,6 +100,13 @@ std::vector<ZI50::TRect> KStage::getPostBoxes(bool onBoard) const
     return out;
 }
 
+bool KStage::isOnPost(int x, int y) const
+{
+    const ZI50::TPoint at(x, y);
+    const std::vector<ZI50::TRect> posts = getPostBoxes();
+    return std::any_of(posts.begin(), posts.end(), [&](const ZI50::TRect& r) { return r.Contains(at); });
+}
+
 long KStage::coveredUnderPosts(const ZI50::TRect& box) const
 {
     long covered = 0;
