@@ -42,6 +42,14 @@ void THostApp::HandleKey(const SDL_Event& e)
     if (!mDidFinishLaunching)
         return;
     SDL_Keycode sym = e.key.keysym.sym;
+    // Alt+F4 closes the window where no window manager takes it first (a
+    // bare X server, a key sent to the window itself): it asks as the close
+    // button does.
+    if (sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT) != 0) {
+        if (!e.key.repeat)
+            RequestQuit();
+        return;
+    }
     uint32_t code = 0;
     switch (sym) {
     case SDLK_RETURN:

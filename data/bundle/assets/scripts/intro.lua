@@ -39,5 +39,9 @@ MakeDialog{
 }
 
 -- What the shop took back since the player was last told (a level lost,
--- left, or abandoned when the game was closed) is named over the intro.
-TellRefunds()
+-- left, or abandoned when the game was closed) is named over the intro once
+-- it stands whole (its picture, texts and buttons): the dialog calls this
+-- when its preview has loaded.
+function IntroShown()
+    TellRefunds()
+end

@@ -7,7 +7,10 @@
 #include "cv/platform.h"
 #include "cv/sound.h"
 #include "cv/stringtable.h"
+#include "cv/message.h"
 #include "cv/textwindow.h"
+#include "cv/windowmanager.h"
+#include "cv/windowscript.h"
 #include "toskel/factory.h"
 #include "toskel/media/gameaudio.h"
 #include <string>
@@ -73,6 +76,17 @@ void showLostGroups(ZI50::TWindow* dialog, int groups)
 {
     if (groups > 0 && child(dialog, "win_customers_lostCaption", false))
         setText(dialog, "win_customers_lostCaption", lookUp("win_customers_lost_count", intToString(groups)));
+}
+
+void callScreenScript(ZI50::TWindow* from, const char* function)
+{
+    ZI50::TWindowManager* manager = ZI50::TWindowManager::GetInstance();
+    ZI50::TWindowScript* script = manager ? manager->GetScript() : nullptr;
+    if (!script)
+        return;
+    script->DoLuaString(ZI50::str::getFormatted(
+        "table.insert(gCommandQueue, function() if %s then %s() end end)", function, function));
+    manager->PostWindowMessage(new ZI50::TMessage(ZI50::TMessage::kCommandOnly, ZI50::str(), from));
 }
 
 } // namespace kdialog

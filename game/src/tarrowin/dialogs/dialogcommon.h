@@ -29,6 +29,10 @@ void playSound(const char* name);
 // its figure is the points the losses took, which is 0 when the score had
 // none left to take.
 void showLostGroups(ZI50::TWindow* dialog, int groups);
+// Has the screen script call its global function (when it defines one) from
+// its command queue, and wakes the script to run it: a screen script waiting
+// for messages runs its queue only when one comes.
+void callScreenScript(ZI50::TWindow* from, const char* function);
 
 } // namespace kdialog
 

@@ -107,6 +107,8 @@ void KDialogIntroLevel::showIntroMessage()
     kdialog::setText(this, "expertlabel", KGameHUD::captionText(kdialog::lookUp("EXPERT_INTRO")));
     kdialog::setText(this, "expert", KGameHUD::numberText(stage->mExpert));
     showAllDialog(true);
+    // What waited for the intro to stand whole (a notice over it) comes now.
+    kdialog::callScreenScript(this, "IntroShown");
 }
 
 void KDialogIntroEndless::showIntroMessage()
