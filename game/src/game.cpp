@@ -16,6 +16,7 @@
 #include "tarrowin/level/stats.h"
 #include "tarrowin/tutorial/stagetutorial.h"
 #include "tarrowin/upgrades/gameupgrades.h"
+#include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/input/gameinput.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/logic/gamescript.h"
@@ -124,6 +125,12 @@ void TGame::PostChildrenInit(ZI50::TWindowStyle& style)
     // The root is made afresh by this lookup; the stage goes into it.
     std::shared_ptr<KGameLogic> root = KGameLogic::getInstance("game");
     ZI50::cvWriteDbg("TGame: venue %d, level %d: %s stage", mVenue, mLevel, IsTutorial() ? "tutorial" : "story");
+    // From now on a purchase for this level is taken back from a level
+    // played, and its shop is behind the player.
+    std::shared_ptr<KUpgradesManager> upgrades = KUpgradesManager::GetInstance();
+    upgrades->noteLevelBegun(mLevel);
+    if (upgrades->getShopOpenBefore() == mLevel)
+        upgrades->setShopOpenBefore(0);
     if (IsTutorial())
         mStage = std::make_shared<KStageTutorial>();
     else

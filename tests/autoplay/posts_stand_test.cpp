@@ -9,7 +9,7 @@
 //   it: her feet within the picture's width, on the floor it stands on.
 // A switch that is on sends the staff member instead, to a stop under it the
 // same way. And each room's door stands clear of every elevator's shaft and
-// of the windows in the walls.
+// of the windows in the walls, with its star row over it.
 #include "autoplay_world.h"
 #include "playeraim.h"
 #include "busystage.h"
@@ -318,6 +318,25 @@ TEST_P(PostsStand, ClearOfDoorsLiftsLoungeAndEachOtherWithTheHeroineStoppingUnde
             if (door.overlaps(x.frame))
                 faults.push_back("the door of room " + std::to_string(room->getNumber()) + " " + door.show() +
                                  " stands on " + x.what + " " + x.frame.show());
+    }
+    // Each room's star row stands over its own door: across the door's
+    // middle, its foot no lower than the door's middle and no higher than
+    // a row's height over the door's top.
+    for (const auto& room : map->getRooms()) {
+        if (room->getRoomState() == KRoom::kStateLaundry || !room->getStarHolder() ||
+            room->getStarHolder()->mChildren.empty())
+            continue;
+        const aim::Frame door = aim::InkOf(room->getDoor());
+        const aim::Frame stars = aim::InkOf(room->getStarHolder()->mChildren.front());
+        if (door.empty() || stars.empty()) {
+            faults.push_back("room " + std::to_string(room->getNumber()) + " shows no door or no star row");
+            continue;
+        }
+        const int rowHeight = stars.y1 - stars.y0;
+        if (stars.midX() < door.x0 || stars.midX() >= door.x1 || stars.y1 > door.midY() ||
+            stars.y1 < door.y0 - rowHeight)
+            faults.push_back("the star row of room " + std::to_string(room->getNumber()) + " " + stars.show() +
+                             " stands off its door " + door.show());
     }
     std::vector<bool> seen(knownFaults().size(), false);
     for (const std::string& fault : faults)

@@ -10,7 +10,8 @@
 // dialog names them, and the retried level has neither. Closing the game in
 // the middle of level 4 takes them back too: the next start's shop names
 // them once (the level's intro after it does not again), and her records
-// show the cash back.
+// show the cash back. Closing the game in the shop, before level 4 began,
+// leaves the shop open: the map's next Play opens it with the money back.
 // Depends on gamerun.h, levelbundle.h, golden.h and the preferences database.
 #include "cv/file.h"
 #include "cv/platform.h"
@@ -22,6 +23,7 @@
 #include "levelbundle.h"
 #include "vantrel5/entry.h"
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -110,6 +112,7 @@ const int kContinue[2] = {823, 712};   // the shop's "Continue": the intro of le
 const int kStart[2] = {684, 562};      // the intro's "start"
 const int kRetry[2] = {650, 642};      // the game-over dialog's "retry"
 const int kNoticeOk[2] = {512, 463};   // the refund notice's "OK"
+const int kPlay[2] = {762, 658};       // the story map's "Play"
 
 // Gold pixels of the star row over room 101's door (the first star is gold
 // once bought; unbought stars are grey).
@@ -315,4 +318,65 @@ TEST_F(ShopFlowRun, PurchasesTakenBackWhenTheGameClosesAreNamedInTheNextShop)
     shopscreen::replaceIn(bundle + "/assets/scripts/intro.lua", "", "", "vSelected = 1 gSelected = 4\n");
     const gamerun::TRun third = Run(std::ostringstream(), 120, dir + "/intro.png", nullptr);
     EXPECT_EQ(third.log.find("Upgrades: the player is told"), std::string::npos) << third.log;
+}
+
+TEST_F(ShopFlowRun, AShopLeftBeforeItsLevelOpensAgainAtTheNextPlayWithTheMoneyBack)
+{
+    // Level 3 won, the cart bought in the shop before level 4, and the game
+    // asked to end (SIGTERM) while the shop is still open.
+    std::ostringstream touches;
+    Tap(touches, 60, kWinNow);
+    Tap(touches, 620, kAnywhere);
+    Tap(touches, 650, kWinNext);
+    Tap(touches, 680, kVipNext);
+    Tap(touches, 800, kCart);
+    Tap(touches, 830, kConfirm);
+    Tap(touches, 845, kYes);
+    const std::string file = dir + "/touches.csv";
+    std::ofstream(file) << touches.str();
+    gamerun::TRunSpec spec;
+    spec.bundle = bundle;
+    spec.home = home;
+    spec.timeoutSeconds = 240;
+    spec.options = {"--frames=100000", "--frame-ms=33", "--touches=" + file, gamerun::CheatOption()};
+    const pid_t pid = gamerun::StartGame(spec);
+    bool bought = false;
+    while (!bought && Running(pid)) {
+        bought = ReadRecords(home).cart == "1";
+        if (!bought)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(bought) << "the cart was bought";
+    kill(pid, SIGTERM);
+    const gamerun::TRun first = gamerun::WaitGame(pid, spec);
+    EXPECT_EQ(0, first.status) << first.log;
+    EXPECT_EQ(first.log.find("TGame: venue 1, level 4"), std::string::npos) << "level 4 never began";
+    const std::string opens = "The shop before level 4 opens with ";
+    const size_t opened = first.log.find(opens);
+    ASSERT_NE(opened, std::string::npos) << first.log;
+    const std::string cash = first.log.substr(opened, first.log.find('\n', opened) - opened);
+    TRecords after = ReadRecords(home);
+    EXPECT_EQ("0", after.cart) << "taken back";
+    EXPECT_EQ("OLVI_CART1_V1:4:shop", after.refunded);
+
+    // The next start: the map's Play on level 4 opens the shop again, with
+    // the money back, and the notice says why without claiming level 4 was
+    // played.
+    shopscreen::replaceIn(bundle + "/assets/transitions.csv", "start,mainmenu,game,", "start,mainmenu,metamap,", "");
+    WithPrefs(home, true, [](TPrefsDB& db) { db.SetStr("COMICSWATCHED", "1", 0, true); });
+    std::ostringstream play;
+    Tap(play, 60, kPlay);
+    const gamerun::TRun second = Run(play, 260, dir + "/shop_again.png", nullptr);
+    EXPECT_NE(second.log.find(cash), std::string::npos) << "the same cash as before the purchase: " << cash << "\n"
+                                                        << second.log;
+    EXPECT_EQ(second.log.find("TGame: venue"), std::string::npos) << "no level began";
+    const size_t told = second.log.find("Upgrades: the player is told: ");
+    ASSERT_NE(told, std::string::npos) << second.log;
+    const std::string notice = second.log.substr(told, second.log.find('\n', told) - told);
+    EXPECT_NE(notice.find("Small cart"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("before level 4 began"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("not won"), std::string::npos) << notice;
+    int open = -1;
+    WithPrefs(home, false, [&](TPrefsDB& db) { open = db.GetInt("key_upgrade_shop_open", -1, 0); });
+    EXPECT_EQ(0, open) << "the shop is open now: the next Play goes to the level";
 }

@@ -521,6 +521,72 @@ TEST(ShopLayout, NoCoinStandsOnAPostItDoesNotBuy)
     }
 }
 
+namespace {
+
+bool centreIn(const ZI50::TRect& box, const ZI50::TRect& picture)
+{
+    const int x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+    return x >= picture.left && x < picture.right && y >= picture.top && y < picture.bottom;
+}
+
+// What a tag lying by a post must leave alone: the rooms' doors and mats.
+std::vector<std::pair<std::string, ZI50::TRect>> doorsAndMats(KGameUpgrades& shop)
+{
+    std::vector<std::pair<std::string, ZI50::TRect>> out;
+    for (const auto& room : shop.mMap->getRooms()) {
+        const std::string n = std::to_string(room->getNumber());
+        for (const auto& part : {std::make_pair("the door of room " + n, std::static_pointer_cast<ZI50::TSprite>(room->getDoor())),
+                                 std::make_pair("the mat of room " + n, std::static_pointer_cast<ZI50::TSprite>(room->getDoormat()))}) {
+            const aim::Frame f = part.second ? aim::InkOf(part.second) : aim::Frame();
+            if (!f.empty())
+                out.push_back({part.first, ZI50::TRect(f.x0, f.y0, f.x1, f.y1)});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Every shop of the story: each post's coin stands on the post's picture,
+// and so does the SOLD badge that takes its place; the Recommended tag lies
+// against its coin, on no room's door or mat (the lagoon's and the
+// terrace's radio coins stood on room 102's mat, their tags beside them).
+TEST(ShopLayout, EveryPostsCoinTagAndBadgeStandOnItsPictureInEveryShop)
+{
+    for (int level = 2; level <= 50; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ShopLayoutWorld world(true);
+        const std::shared_ptr<KGameUpgrades> shop = openWithEverythingAffordable(world, level);
+        ASSERT_TRUE(shop && shop->mMap);
+        const auto keepOff = doorsAndMats(*shop);
+        for (const auto& button : shop->getButtons()) {
+            const auto post = std::dynamic_pointer_cast<KItemPost>(button->mEntity);
+            if (!post || !button->mIcon)
+                continue;
+            const ZI50::TRect picture = post->pictureFrame();
+            if (picture.IsEmpty() || picture.right <= 0 || picture.bottom <= 0)
+                continue;  // a post not bought: not drawn
+            const std::string what = "the post of kind " + std::to_string((int)button->mType) + " " + describe(picture);
+            const ZI50::TRect coin = KGameUpgrades::screenRectOf(button->mIcon, 0);
+            EXPECT_TRUE(centreIn(coin, picture)) << "its coin " << describe(coin) << " stands off " << what;
+            if (button->mRecommended && button->mRecommended->IsVisible()) {
+                const ZI50::TRect tag = KGameUpgrades::screenRectOf(button->mRecommended, 0);
+                const int gap = std::max({tag.left - coin.right, coin.left - tag.right, tag.top - coin.bottom,
+                                          coin.top - tag.bottom});
+                EXPECT_LE(gap, kScaled(4)) << "its tag " << describe(tag) << " stands away from its coin "
+                                           << describe(coin);
+                for (const auto& k : keepOff)
+                    EXPECT_FALSE(overlap(tag, k.second))
+                        << "the tag of " << what << " " << describe(tag) << " lies on " << k.first << " "
+                        << describe(k.second);
+            }
+            shop->setSoldButton(button);
+            const ZI50::TRect badge = KGameUpgrades::screenRectOf(button->mIcon, 0);
+            EXPECT_TRUE(centreIn(badge, picture)) << "its SOLD badge " << describe(badge) << " stands off " << what;
+        }
+    }
+}
+
 // A coin or a SOLD badge stands only for what the hotel sells: the fast walk
 // is the first hotel's alone, and the last hotel's shop shows no badge of it
 // at the heroine's feet.
@@ -587,7 +653,8 @@ std::vector<std::pair<std::string, ZI50::TRect>> hotelArt(KGameUpgrades& shop)
 } // namespace
 
 // The Recommended ribbon stands by its coin, clear of what a player reads
-// of the hotel around it, in every hotel's shops.
+// of the hotel around it, in every hotel's shops: its own post aside, which
+// it names.
 TEST(ShopLayout, TheRecommendedRibbonStandsClearOfTheHotelsArt)
 {
     for (int level : {2, 5, 10, 12, 23, 25, 33, 35, 43, 45}) {
@@ -597,10 +664,26 @@ TEST(ShopLayout, TheRecommendedRibbonStandsClearOfTheHotelsArt)
         ASSERT_TRUE(shop);
         const auto art = hotelArt(*shop);
         EXPECT_GT(art.size(), 4u) << "the board's doors, lamps and posts";
-        for (const ZI50::TRect& ribbon : shop->ribbonBoxes())
+        int ribbons = 0;
+        for (const auto& button : shop->getButtons()) {
+            if (!button->mRecommended || !button->mRecommended->GetParent() || !button->mRecommended->IsVisible())
+                continue;
+            ++ribbons;
+            const ZI50::TRect ribbon = KGameUpgrades::screenRectOf(button->mRecommended, 0);
+            // A post's ribbon stands level with a coin kept on the post's
+            // picture: where the post stands between a lift's frame and a
+            // closet, it may touch their edges (a few pixels in).
+            const int edge = std::dynamic_pointer_cast<KItemPost>(button->mEntity) ? kScaled(4) : 0;
+            const ZI50::TRect inner(ribbon.left + edge, ribbon.top + edge, ribbon.right - edge, ribbon.bottom - edge);
+            ZI50::TRect own;
+            if (!button->mEntity || !button->mEntity->getScreenTouchArea(own))
+                own = ZI50::TRect();
             for (const auto& a : art)
-                EXPECT_FALSE(overlap(ribbon, a.second))
-                    << "the ribbon " << describe(ribbon) << " over " << a.first << " " << describe(a.second);
+                if (a.second != own)
+                    EXPECT_FALSE(overlap(inner, a.second))
+                        << "the ribbon " << describe(ribbon) << " over " << a.first << " " << describe(a.second);
+        }
+        EXPECT_EQ(shop->ribbonBoxes().size(), (size_t)ribbons);
     }
 }
 

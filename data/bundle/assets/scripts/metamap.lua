@@ -47,8 +47,14 @@ local function LevelButton(n)
                          font = { kFontTitle, 28, kInk }, flags = kCentered + kNoWrap } }
 end
 
+-- A shop left before its level began, its purchases paid back, opens again
+-- before the level's intro.
 local function Play()
-    GoTo('goGame')
+    if IsShopOpenBefore and IsShopOpenBefore(gSelected) then
+        GoTo('goUpgrades')
+    else
+        GoTo('goGame')
+    end
 end
 
 local map = {

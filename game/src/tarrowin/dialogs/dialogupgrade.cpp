@@ -125,6 +125,7 @@ void KDialogUpgrade::PostChildrenInit(ZI50::TWindowStyle& style)
         shop->updateBuyButtons();
     } else {
         shop->setCash(KGameGlobal::GetInstance()->getCashBeforeLevel(level), true);
+        ZI50::cvWriteDbg("The shop before level %d opens with %d to spend", level, shop->getCash());
         showButton(true, "continue");
         showButton(false, "ContinueEndless");
         // A plain stage of the coming level waits in "game" (the level

@@ -198,10 +198,11 @@ ZI50::TVec2 starOffset(int venue, int angle, bool isDouble, int number, int floo
         p += scaled(-2, -5);
         break;
     case 2:
-        // The hotel's boards had their rising rooms at 303 (single) and 304
-        // (double): every oblique room of the venue takes their places.
-        if (angle != ANGLE_HORIZONTAL || number == 303 || number == 304)
-            p += (number == 304 || (number != 303 && isDouble)) ? scaled(-102, 20) : scaled(-48, 0);
+        // Its oblique rooms take the places of its first boards' rising
+        // rooms, a single's or a double's, whatever their number: rooms 303
+        // and 304 on a flat wall keep their stars over their doors.
+        if (angle != ANGLE_HORIZONTAL)
+            p += isDouble ? scaled(-102, 20) : scaled(-48, 0);
         else
             p += scaled(-4, -4);
         break;

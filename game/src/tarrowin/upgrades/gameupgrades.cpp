@@ -151,6 +151,9 @@ void KGameUpgrades::loadGame()
     std::shared_ptr<KUpgradesManager> manager = KUpgradesManager::GetInstance();
     manager->removeLevelPurchasedUpgrades(mLevel);
     manager->resetTmpUpgradesList();
+    // The shop a refund left open before this level is open now.
+    if (!mEndless && manager->getShopOpenBefore() == mLevel)
+        manager->setShopOpenBefore(0);
 
     mEffectsLayer = KFactory::addGenericEntity(shared_from_this());
     loadRoomSignContainer();

@@ -296,6 +296,9 @@ private:
     // false when the animation does not load.
     bool swapIcon(const ButtonPtr& button, const char* anim, ZI50::TVec2 offset, bool sold);
     void keepLabelsOnTop();
+    // Each post's coin on the post's picture, in its top right corner, where
+    // a player reads it as that post's price.
+    void keepCoinsOnPosts();
     // The ribbon level with its coin, on the side (pointing at the coin)
     // where it covers least: first the other coins, the dialog's boxes and
     // the other ribbons, then the hotel's art a player reads (doors, the

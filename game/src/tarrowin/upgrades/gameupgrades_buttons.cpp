@@ -23,6 +23,7 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
+#include <algorithm>
 
 namespace {
 const char* const kButtonFont = "fonts/barmeno.mvec";
@@ -33,12 +34,12 @@ ZI50::TVec2 anchorOf(const std::shared_ptr<KGameEntity>& entity)
     return entity && entity->getSprite() ? entity->getSprite()->getLocation() : ZI50::TVec2();
 }
 
-// A post's coin on its picture's top right corner, where a player looks for
-// the post's price; a post not drawn yet keeps the place given.
-ZI50::TVec2 onPictureCorner(const std::shared_ptr<KItemPost>& post, ZI50::TVec2 otherwise)
+// The middle of a rectangle moved into the inner part of another: at least
+// half its size (at most half the other's) from each edge.
+float clampInto(float middle, float half, int low, int high)
 {
-    const ZI50::TRect frame = post ? post->pictureFrame() : ZI50::TRect();
-    return frame.IsEmpty() ? otherwise : ZI50::TVec2((float)frame.right, (float)frame.top);
+    const float inset = std::min(half, (float)(high - low) / 2.0f);
+    return std::max((float)low + inset, std::min((float)high - inset, middle));
 }
 
 // One copy of a label: added to the icon, rendered, turned and moved.
@@ -66,6 +67,21 @@ void KGameUpgrades::placeIcon(const ButtonPtr& button, ZI50::TVec2 p)
 {
     if (button->mIcon)
         button->mIcon->setLocation(p);
+}
+
+void KGameUpgrades::keepCoinsOnPosts()
+{
+    for (const ButtonPtr& button : mButtons) {
+        const auto post = std::dynamic_pointer_cast<KItemPost>(button->mEntity);
+        const ZI50::TRect picture = post ? post->pictureFrame() : ZI50::TRect();
+        const ZI50::TRect coin = button->mIcon ? screenRectOf(button->mIcon, 0) : ZI50::TRect();
+        if (picture.IsEmpty() || coin.IsEmpty())
+            continue;  // a post not drawn keeps the place its hotel gives
+        const float x = (float)(coin.left + coin.right) / 2.0f, y = (float)(coin.top + coin.bottom) / 2.0f;
+        const ZI50::TVec2 to(clampInto(x, (float)coin.Width() / 2.0f, picture.left, picture.right),
+                             clampInto(y, (float)coin.Height() / 2.0f, picture.top, picture.bottom));
+        placeIcon(button, iconLocation(button) + ZI50::TVec2(to.x - x, to.y - y));
+    }
 }
 
 void KGameUpgrades::setBuyButtons()
@@ -156,8 +172,9 @@ void KGameUpgrades::setBuyButtons()
     if (mRadio && v >= 2) {
         ButtonPtr b = createButton(kUpgradeRadio, mRadio, false, false);
         ZI50::TVec2 i = iconLocation(b);
-        placeIcon(b, onPictureCorner(mRadio, anchorOf(mRadio) + scaled(40, -30)) + i);
+        placeIcon(b, anchorOf(mRadio) + i + scaled(40, -30));
     }
+    keepCoinsOnPosts();
     showBuyButtons(false);
 
     if (mMap) {

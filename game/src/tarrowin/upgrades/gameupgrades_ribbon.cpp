@@ -3,10 +3,12 @@
 // right, and a little higher or lower, wherever it covers least: nothing of
 // another coin, the dialog's boxes or another ribbon, and then as little as
 // can be of the hotel's art a player reads (a ribbon across a lift's lobby
-// doors or a lantern hid what the player looks for on the board).
+// doors or a lantern hid what the player looks for on the board); its own
+// post's picture it may cover.
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/posts/itempost.h"
 #include "tarrowin/rooms/room.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
@@ -39,8 +41,10 @@ std::vector<ZI50::TRect> KGameUpgrades::hotelArtBoxes() const
 {
     std::vector<ZI50::TRect> art = getPostBoxes();
     if (mMap) {
-        for (const auto& room : mMap->getRooms())
+        for (const auto& room : mMap->getRooms()) {
             addShown(&art, room->getDoor());
+            addShown(&art, room->getDoormat());
+        }
         for (const auto& lift : mMap->getElevators())
             addShown(&art, lift->getDoor());
         if (mMap->mLightsLayer && mMap->mLightsLayer->getSprite())
@@ -91,7 +95,11 @@ void KGameUpgrades::standBesideCoin(const ButtonPtr& button)
         if (other->mRecommended && other->mRecommended->GetParent())
             hard.push_back(screenRectOf(other->mRecommended, 0));
     }
-    const std::vector<ZI50::TRect> art = hotelArtBoxes();
+    // The ribbon may lie on its own post: it names that post.
+    std::vector<ZI50::TRect> art = hotelArtBoxes();
+    ZI50::TRect own;
+    if (button->mEntity && button->mEntity->getScreenTouchArea(own))
+        art.erase(std::remove(art.begin(), art.end(), own), art.end());
     const auto artUnder = [&art](const ZI50::TRect& box) {
         long long covered = 0;
         for (const ZI50::TRect& a : art)
@@ -102,19 +110,37 @@ void KGameUpgrades::standBesideCoin(const ButtonPtr& button)
         return r.left < 0 || r.top < 0 || r.right > SCREEN_WIDTH || r.bottom > SCREEN_HEIGHT;
     };
     const long long coinArt = artUnder(coin);
+    // A post's coin stays on the post's picture: read off it, it is the
+    // price of what it lands on.
+    const auto post = std::dynamic_pointer_cast<KItemPost>(button->mEntity);
+    const ZI50::TRect picture = post ? post->pictureFrame() : ZI50::TRect();
+    const auto offPost = [&picture](const ZI50::TRect& c) {
+        const int x = (c.left + c.right) / 2, y = (c.top + c.bottom) / 2;
+        return !picture.IsEmpty() && (x < picture.left || x >= picture.right || y < picture.top || y >= picture.bottom);
+    };
     // Level with the coin: its middle within a quarter of the coin's height.
     const int gap = kScaled(2), reach = std::max(0, coin.Height() / 4 - 1), step = std::max(1, reach / 3);
     long long best = LLONG_MAX;
     bool bestLeft = false;
-    int bestLift = 0;
+    ZI50::TVec2 bestMove;
     ZI50::TRect bestBox = now;
     // Where no side is clear, the coin may rise or sink a little with its
-    // ribbon (it stays by what it buys), at a price for each pixel.
-    for (int lift : {0, -8, 8, -16, 16, -24, 24, -32, 32}) {
-        const ZI50::TRect c = movedTo(coin, coin.left, coin.top + kScaled(lift));
-        long long coinCost = (long long)std::abs(kScaled(lift)) * 2;
-        if (lift != 0) {
-            if (offScreen(c))
+    // ribbon (it stays by what it buys), at a price for each pixel; a post's
+    // coin may go anywhere on the post's picture.
+    std::vector<ZI50::TPoint> moves;
+    for (int lift : {0, -8, 8, -16, 16, -24, 24, -32, 32})
+        moves.push_back(ZI50::TPoint(0, kScaled(lift)));
+    if (!picture.IsEmpty()) {
+        const int cx = (coin.left + coin.right) / 2, cy = (coin.top + coin.bottom) / 2, grid = kScaled(4);
+        for (int y = picture.top; y < picture.bottom; y += grid)
+            for (int x = picture.left; x < picture.right; x += grid)
+                moves.push_back(ZI50::TPoint(x - cx, y - cy));
+    }
+    for (const ZI50::TPoint& move : moves) {
+        const ZI50::TRect c = movedTo(coin, coin.left + move.x, coin.top + move.y);
+        long long coinCost = ((long long)std::abs(move.x) + std::abs(move.y)) * 2;
+        if (move.x != 0 || move.y != 0) {
+            if (offScreen(c) || offPost(c))
                 continue;
             for (const ZI50::TRect& h : hard)
                 coinCost += OverlapArea(c, h) << 20;
@@ -136,13 +162,13 @@ void KGameUpgrades::standBesideCoin(const ButtonPtr& button)
                     if (cost < best) {
                         best = cost;
                         bestLeft = left;
-                        bestLift = kScaled(lift);
+                        bestMove = ZI50::TVec2((float)move.x, (float)move.y);
                         bestBox = box;
                     }
                 }
     }
-    if (bestLift != 0)
-        placeIcon(button, button->mIcon->getLocation() + ZI50::TVec2(0, (float)bestLift));
+    if (bestMove.x != 0 || bestMove.y != 0)
+        placeIcon(button, button->mIcon->getLocation() + bestMove);
     mirrorRibbon(button, bestLeft);
     const ZI50::TRect at = screenRectOf(ribbon, 0);
     ribbon->setLocation(ribbon->getLocation() +

@@ -15,6 +15,7 @@ const char* const KUpgradesManager::kPurchaseLevelKey = "key_upgrade_purchase_le
 const char* const KUpgradesManager::kLocationKind = "key_upgrade_type_loc";
 const char* const KUpgradesManager::kRoomStarsId = "UPGRADE_ROOM_STARTS";
 const char* const KUpgradesManager::kRefundedKey = "key_upgrade_refunded";
+const char* const KUpgradesManager::kShopOpenKey = "key_upgrade_shop_open";
 
 std::shared_ptr<KUpgradesManager> KUpgradesManager::gUpgradesManager;
 
@@ -468,6 +469,7 @@ void KUpgradesManager::applyRollback()
     entries.swap(mTmpUpgrades);
     ZI50::TPrefsBatch batch(kPlayerPrefs());  // every refund in one commit
     std::list<Refund> refunds;
+    int shopOpen = 0;
     for (const tmp_upgrade_t& entry : entries) {
         bool refunded = false;
         if (getBoughtFlag(entry.mId) > 0) {
@@ -476,8 +478,16 @@ void KUpgradesManager::applyRollback()
         } else if (!getLocations(entry.mId).empty()) {
             refunded = removePair(entry.mId, entry.mLevel, entry.mLocation);
         }
-        if (refunded)
-            refunds.push_back(Refund{entry.mId, entry.mLevel});
+        if (!refunded)
+            continue;
+        // Bought in the shop, taken back before the level was played: the
+        // shop is still owed to the player before that level.
+        const bool before = entry.mLevel != mLevelBegun;
+        refunds.push_back(Refund{entry.mId, entry.mLevel, before});
+        if (before)
+            shopOpen = entry.mLevel;
     }
     noteRefunds(refunds);
+    if (shopOpen > 0)
+        setShopOpenBefore(shopOpen);
 }

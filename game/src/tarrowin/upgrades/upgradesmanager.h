@@ -6,8 +6,11 @@
 // the shop was last opened so that a retried or abandoned level gives the
 // money back. What a rollback or a withdrawal took back is kept in the
 // player's records until the game has told the player (a refund made at
-// exit is told at the next start). Lua: the functions "RollbackUpgrades" and
-// "TakeRefundNotice" and the number "gUpgradeListSize". Main thread only.
+// exit is told at the next start). Purchases taken back before their level
+// began leave that level's shop open: the next Play on the map opens the
+// shop again instead of the level's intro. Lua: the functions
+// "RollbackUpgrades", "TakeRefundNotice" and "IsShopOpenBefore" and the
+// number "gUpgradeListSize". Main thread only.
 // Depends on cv/str.h.
 #pragma once
 #include "cv/str.h"
@@ -64,6 +67,7 @@ public:
     static const char* const kLocationKind;      // "key_upgrade_type_loc"
     static const char* const kRoomStarsId;       // "UPGRADE_ROOM_STARTS"
     static const char* const kRefundedKey;       // "key_upgrade_refunded"
+    static const char* const kShopOpenKey;       // "key_upgrade_shop_open"
 
     KUpgradesManager();
     ~KUpgradesManager();
@@ -115,6 +119,14 @@ public:
     // rollback before the next reset cannot take away a pair paid for earlier.
     void applyRollback();
     void resetTmpUpgradesList() { mTmpUpgrades.clear(); }
+    // The story level now in play: what was bought for it is no longer
+    // taken back as bought before it began.
+    void noteLevelBegun(int level) { mLevelBegun = level; }
+
+    // --- the shop left open by a refund before its level began ---
+    // The level whose shop opens again at the next Play (0: none).
+    int getShopOpenBefore() const;
+    void setShopOpenBefore(int level);
     const std::list<tmp_upgrade_t>& getTmpUpgrades() const { return mTmpUpgrades; }
 
     // --- refunds the player has not been told of yet ---
@@ -123,6 +135,7 @@ public:
     {
         ZI50::str id;
         int level = 0;
+        bool beforeLevel = false;  // taken back before its level began
     };
     std::list<Refund> getRefunds() const;
     void clearRefunds();
@@ -152,6 +165,7 @@ private:
 
     UpgradeList mUpgradesByVenue[5];
     std::list<tmp_upgrade_t> mTmpUpgrades;
+    int mLevelBegun = 0;
 
     static std::shared_ptr<KUpgradesManager> gUpgradesManager;
 };

@@ -1,7 +1,8 @@
 // KUpgradesManager's Lua side: "RollbackUpgrades" and "TakeRefundNotice"
 // (the sentence naming the refunds not told yet, or nil; the record is then
-// emptied), bound weakly to the manager that published them, and the number
-// "gUpgradeListSize".
+// emptied) and "IsShopOpenBefore" (level: whether a refund made before that
+// level began left its shop open), bound weakly to the manager that
+// published them, and the number "gUpgradeListSize".
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/logic/gamescript.h"
 #include "toskel/logic/luaweakbinding.h"
@@ -23,6 +24,12 @@ void KUpgradesManager::bindLuaFunctions(const std::shared_ptr<KUpgradesManager>&
                                             if (notice.empty())
                                                 return 0;
                                             lua_pushstring(state, notice.c_str());
+                                            return 1;
+                                        });
+    kLuaSetWeakGlobal<KUpgradesManager>(L, "IsShopOpenBefore", std::weak_ptr<KUpgradesManager>(self),
+                                        [](KUpgradesManager& manager, lua_State* state) {
+                                            const int level = (int)luaL_optinteger(state, 1, 0);
+                                            lua_pushboolean(state, level > 0 && manager.getShopOpenBefore() == level);
                                             return 1;
                                         });
 }

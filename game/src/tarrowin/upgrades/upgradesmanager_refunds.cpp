@@ -1,8 +1,9 @@
 // KUpgradesManager: the refunds the player has not been told of yet. A
 // purchase taken back by a rollback (a lost or abandoned level, the game's
 // exit) or withdrawn when the shop opens (bought for a level never won) is
-// added to the player's record "key_upgrade_refunded" as "id:level", comma
-// separated, oldest first; the next screen that tells of it (the lost
+// added to the player's record "key_upgrade_refunded" as "id:level" (with
+// ":shop" after it when the level had not begun), comma separated, oldest
+// first; the next screen that tells of it (the lost
 // level's dialog, the shop, the level's intro) takes the sentence and the
 // record is emptied. A damaged entry is skipped with a debug line.
 // Depends on upgradesmanager.h, the preferences database, the string table.
@@ -13,6 +14,7 @@
 #include "cv/stringtable.h"
 #include "tarrowin/playerprefs.h"
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -50,15 +52,20 @@ std::list<KUpgradesManager::Refund> KUpgradesManager::getRefunds() const
         size_t comma = text.find(',', at);
         if (comma == std::string::npos)
             comma = text.size();
-        const std::string entry = text.substr(at, comma - at);
+        std::string entry = text.substr(at, comma - at);
         at = comma + 1;
+        const std::string shopMark = ":shop";
+        const bool before = entry.size() > shopMark.size() &&
+                            entry.compare(entry.size() - shopMark.size(), shopMark.size(), shopMark) == 0;
+        if (before)
+            entry.resize(entry.size() - shopMark.size());
         const size_t colon = entry.rfind(':');
         const int level = colon == std::string::npos ? 0 : std::atoi(entry.c_str() + colon + 1);
         if (colon == 0 || colon == std::string::npos || level < 1) {
             ZI50::cvWriteDbg("Warning: a damaged refund entry \"%s\" is passed over", entry.c_str());
             continue;
         }
-        refunds.push_back(Refund{ZI50::str(entry.substr(0, colon).c_str()), level});
+        refunds.push_back(Refund{ZI50::str(entry.substr(0, colon).c_str()), level, before});
     }
     return refunds;
 }
@@ -82,7 +89,8 @@ void KUpgradesManager::noteRefunds(const std::list<Refund>& refunds)
         all.pop_front();
     ZI50::str text;
     for (const Refund& refund : all)
-        text += ZI50::str::getFormatted(text.empty() ? "%s:%d" : ",%s:%d", refund.id, refund.level);
+        text += ZI50::str::getFormatted(text.empty() ? "%s:%d%s" : ",%s:%d%s", refund.id, refund.level,
+                                        refund.beforeLevel ? ":shop" : "");
     prefs->SetStr(kRefundedKey, text, kCurrentPlayer(), true);
 }
 
@@ -104,18 +112,33 @@ ZI50::str KUpgradesManager::refundName(const ZI50::str& id) const
     return id;
 }
 
-ZI50::str KUpgradesManager::takeRefundNotice()
+int KUpgradesManager::getShopOpenBefore() const
 {
-    const std::list<Refund> refunds = getRefunds();
-    if (refunds.empty())
-        return ZI50::str();
-    clearRefunds();
-    // Each upgrade once, in the order refunded, with how many went.
+    ZI50::TPrefsDB* prefs = kPlayerPrefs();
+    return prefs ? prefs->GetInt(kShopOpenKey, 0, kCurrentPlayer()) : 0;
+}
+
+void KUpgradesManager::setShopOpenBefore(int level)
+{
+    if (ZI50::TPrefsDB* prefs = kPlayerPrefs())
+        prefs->SetInt(kShopOpenKey, level, kCurrentPlayer(), true);
+}
+
+namespace {
+
+// One sentence for refunds of one kind: each upgrade once, in the order
+// refunded, with how many went; levels played and lost ("was not won"), or
+// shops left before their level began (the shop opens again).
+ZI50::str refundSentence(const std::list<KUpgradesManager::Refund>& refunds, bool before,
+                         const std::function<ZI50::str(const ZI50::str&)>& nameOf)
+{
     std::vector<std::pair<ZI50::str, int>> names;
     std::set<int> levels;
-    for (const Refund& refund : refunds) {
+    for (const KUpgradesManager::Refund& refund : refunds) {
+        if (refund.beforeLevel != before)
+            continue;
         levels.insert(refund.level);
-        const ZI50::str name = refundName(refund.id);
+        const ZI50::str name = nameOf(refund.id);
         bool counted = false;
         for (auto& named : names)
             if (named.first == name) {
@@ -125,6 +148,8 @@ ZI50::str KUpgradesManager::takeRefundNotice()
         if (!counted)
             names.emplace_back(name, 1);
     }
+    if (names.empty())
+        return ZI50::str();
     ZI50::str list;
     for (const auto& named : names) {
         if (!list.empty())
@@ -133,9 +158,27 @@ ZI50::str KUpgradesManager::takeRefundNotice()
                                              ZI50::str::getFormatted("%d", named.second))
                                  : named.first;
     }
-    const ZI50::str notice = levels.size() == 1
-                                 ? tableText("upgrades_refunded", list, ZI50::str::getFormatted("%d", *levels.begin()))
-                                 : tableText("upgrades_refunded_levels", list);
+    const ZI50::str level = ZI50::str::getFormatted("%d", *levels.begin());
+    if (before)
+        return levels.size() == 1 ? tableText("upgrades_refunded_unplayed", list, level)
+                                  : tableText("upgrades_refunded_unplayed_levels", list);
+    return levels.size() == 1 ? tableText("upgrades_refunded", list, level) : tableText("upgrades_refunded_levels", list);
+}
+
+} // namespace
+
+ZI50::str KUpgradesManager::takeRefundNotice()
+{
+    const std::list<Refund> refunds = getRefunds();
+    if (refunds.empty())
+        return ZI50::str();
+    clearRefunds();
+    const auto nameOf = [this](const ZI50::str& id) { return refundName(id); };
+    ZI50::str notice = refundSentence(refunds, false, nameOf);
+    const ZI50::str before = refundSentence(refunds, true, nameOf);
+    if (!notice.empty() && !before.empty())
+        notice += " ";
+    notice += before;
     ZI50::cvWriteDbg("Upgrades: the player is told: %s", notice);
     return notice;
 }
