@@ -39,9 +39,9 @@ NAMES = {"pace": "the quick player", "limits": "the player's limits", "slower1":
          "slower2": "at two taps"}
 
 # A pace row: level, groups, first-last arrival, spread, most in lobby, idle, score,
-# goal, margin, star-bucks.
+# goal, margin, star-bucks, groups lost in the lobby for want of a room that fits.
 PACE = re.compile(r"^\[ (pace|limits|slower1|slower2) \] \| (\d+) \| (\d+) \| (\d+)-(\d+) \| (\d+)% \| (\d+) \| "
-                  r"(\d+)% \| (-?\d+) \| (\d+) \| ([+-]\d+)% \| (-?\d+) \|$")
+                  r"(\d+)% \| (-?\d+) \| (\d+) \| ([+-]\d+)% \| (-?\d+) \|(?: (\d+) \|)?$")
 
 # Requests named in the first hotel's rows (the later hotels' levels offer them all), in
 # this order; a recreation request is named by its area.

@@ -62,7 +62,7 @@ CURVE_ROW = re.compile(r"^\[ curve \] \{(\d+), (-?\d+), (-?\d+)\},")
 # "[ slower1 ] | level | groups | arrivals | spread | lobby | idle | score | goal | margin | bucks |"
 # and " first look at N ms" after the rows of runs whose first look was not at the start.
 SLOWER_ROW = re.compile(r"^\[ slower([12]) \] \| (\d+) \| \d+ \| \d+-\d+ \| \d+% \| \d+ \| \d+% \| (-?\d+) \| (\d+) \| "
-                        r"[+-]\d+% \| \d+ \|(?: first look at (\d+) ms)?$")
+                        r"[+-]\d+% \| \d+ \|(?: \d+ \|)?(?: first look at (\d+) ms)?$")
 
 
 def constants():

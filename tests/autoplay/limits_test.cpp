@@ -154,6 +154,9 @@ TEST_P(PlayersLimits, WinsWithinItsBand)
     EXPECT_EQ(Outcome::kWon, outcome) << summary;
     EXPECT_GE(margin, kLeastMargin) << summary;
     EXPECT_NEAR(row->margin, margin, kBand) << summary << ": outside its band";
+    // The plan gives every group a room that fits within its patience.
+    EXPECT_EQ(0, player.pace().lostForWantOfRoom)
+        << summary << ": groups lost in the lobby with no free room that fits them";
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, PlayersLimits, ::testing::ValuesIn(autoplay::BundleLevels()), limitsLevelName);

@@ -94,6 +94,50 @@ def group_rows(rng, kinds, count, day, heart, specials, first_slot, free_colours
     return rows
 
 
+# A group of three takes a double room (a single takes at most two guests). A
+# double holds a group of three for about STAY_S seconds (its walk, luggage,
+# requests and check-out, played well, and the cleaning after), and a group of
+# three waits at most WAIT_S seconds in the lobby for one to come free.
+STAY_S = 85
+WAIT_S = 15
+
+
+def doubles_of(board_rows):
+    """The double guest rooms among a board's rows (none under construction)."""
+    out = 0
+    for r in board_rows:
+        cells = r.split(',')
+        if r.startswith(',DOUBLE,') and not (len(cells) > 5 and cells[5] == 'yes') and \
+                not (len(cells) > 7 and cells[7] == 'yes'):
+            out += 1
+    return out
+
+
+def fit_trios(rows, doubles, size_cell=5, arrival_cell=1):
+    """Spreads the day's groups of three over its double rooms: a group of three
+    that would find every double still held past WAIT_S seconds comes as a pair
+    (the rest of its row stays), so that no group is lost in the lobby for want
+    of a room that fits. rows are lists of cells, in arrival order; changed in place."""
+    free_at = [0.0] * doubles
+    for cells in rows:
+        if int(cells[size_cell]) < 3:
+            continue
+        t = float(cells[arrival_cell])
+        soonest = min(range(doubles), key=lambda d: free_at[d]) if doubles else None
+        if soonest is None or free_at[soonest] > t + WAIT_S:
+            cells[size_cell] = '2'
+            continue
+        free_at[soonest] = max(t, free_at[soonest]) + STAY_S
+
+
+def fit_trio_lines(lines, doubles):
+    """fit_trios over "Customers Group" rows written as lines (cells without commas
+    inside up to the group's size)."""
+    rows = [l.split(',') for l in lines]
+    fit_trios(rows, doubles)
+    return [','.join(r) for r in rows]
+
+
 def level_lines(about, news, runs, board, goal, music, groups):
     """A story level's file: its comment lines, corridor runs, board, goal
     (and the expert score a third above it), music and groups."""
@@ -101,7 +145,7 @@ def level_lines(about, news, runs, board, goal, music, groups):
     lines += board
     lines += ['Goal,%d' % goal, '-', 'Expert,%d' % round(goal * 1.35), '-', 'Music', ',' + music, '-',
               GROUP_HEADER, 'Customers Group']
-    lines += groups
+    lines += fit_trio_lines(groups, doubles_of(board))
     lines.append('-')
     return lines
 
