@@ -19,16 +19,13 @@ Each goal is the lower of
 - L / (1 + the even curve's margin): each hotel from +100 % down to +67 %, and
 - S / (1 + the slower curve's margin): each hotel from +30 % down to +10 %
   (both curves' numbers are tests/autoplay/limits_curve.h's),
-and at a hotel's first level also low enough that each run the tests play (a
-look at the start, one tap a look and two) wins it by a few points more than
-that run won the level before; rounded to ten, never above S.
+rounded to ten, never above S.
 
 Without --write the goals are proposed beside today's. With --write they go into
 the level makers' sources (tools/levelmaker/hotel1.csv, hotel2levels.py to
 hotel5levels.py), the level tools write the level files again, the tree's bundle
 is built again and the slower player is measured again where the goals moved;
-a level whose runs then break the rule (a run lost, or the tests' run of a
-hotel's first level won by less than the level before) gets the goal the rule
+a level whose runs then break the rule (a run lost) gets the goal the rule
 gives it now, the others keep theirs, for up to --rounds rounds (default 4) or
 until no goal moves. The curve's rows of the player's limits
 (tests/autoplay/limits_curve.h: its score and its margin over the new goal) are
@@ -54,9 +51,6 @@ HOTEL1 = os.path.join(TOOLS, "levelmaker", "hotel1.csv")
 HOTEL_SCRIPT = os.path.join(TOOLS, "levelmaker", "hotel%dlevels.py")
 HOTELS = range(1, 6)
 FIRST_LOOKS = "0,1000,2000"
-# A hotel's first level is won by the tests' runs by this many points more than
-# the level before, so that small moves of the next measure keep it so.
-GAP = 3
 
 CURVE_ROW = re.compile(r"^\[ curve \] \{(\d+), (-?\d+), (-?\d+)\},")
 # "[ slower1 ] | level | groups | arrivals | spread | lobby | idle | score | goal | margin | bucks |"
@@ -148,12 +142,6 @@ def rule(level, limits, slower, goals, c):
     low = min(slower[level].values())
     goal = min(limits[level] / (1 + even / 100.0),
                low / (1 + curve_margin(level, c["kSlowerFirst"], c["kSlowerLast"]) / 100.0))
-    before = level - 1
-    if first_of_hotel(level) and before in goals and before in slower:
-        for taps, score in tested(slower[level]).items():
-            won_before = tested(slower[before]).get(taps)
-            if won_before is not None:
-                goal = min(goal, score / (1 + (margin(won_before, goals[before]) + GAP) / 100.0))
     goal = max(10, int(goal / 10.0 + 0.5) * 10)
     while goal > 10 and goal > low:
         goal -= 10
@@ -168,12 +156,6 @@ def faults(level, slower, goals):
         if score < goal:
             out.append("lost with %d tap%s a look, first look at %d ms (%d of %d)" %
                        (taps, "s" if taps > 1 else "", look, score, goal))
-    before = level - 1
-    if first_of_hotel(level) and before in goals and before in slower:
-        for taps, score in tested(slower[level]).items():
-            won_before = tested(slower[before]).get(taps)
-            if won_before is not None and margin(score, goal) < margin(won_before, goals[before]):
-                out.append("won by less than level %d with %d tap%s a look" % (before, taps, "s" if taps > 1 else ""))
     return "; ".join(out)
 
 

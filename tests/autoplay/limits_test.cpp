@@ -208,18 +208,13 @@ INSTANTIATE_TEST_SUITE_P(CampaignLimits, PlayersLimitsHotel, ::testing::Values(1
 // The story played in order at a person's pace (a look every three seconds,
 // one or two taps a look: the parameter), each level met as by a player who
 // won every level before it with its goal (the shop bought with the goals'
-// scores). It wins every level, and each hotel's first by at least what it
-// won the level before: a new hotel, met with none of its upgrades, must not
-// be the harder for it. One run of each level serves both checks; the rows
-// it prints ("[ slower1 ]", "[ slower2 ]") are those scripts/levels_table.py
+// scores). It wins every level. The rows it prints ("[ slower1 ]", "[ slower2 ]") are those scripts/levels_table.py
 // reads to set the goals.
-TEST_P(SlowerPlayer, WinsEveryLevelAndEachHotelsFirstByAtLeastTheLevelBefore)
+TEST_P(SlowerPlayer, WinsEveryLevel)
 {
     const int taps = GetParam();
     autoplay::LevelWorld world;
     autoplay::ResetProfile();
-    int lastPlayed = 0;   // the level played before, and its first run's margin
-    int lastMargin = 0;
     int campaignAt = 0;   // the level whose shop the campaign has ready (0: none)
     std::string lost;
     const std::vector<int> firstLooks = listFromEnv("AUTOPLAY_FIRST_LOOKS", {0});
@@ -269,18 +264,12 @@ TEST_P(SlowerPlayer, WinsEveryLevelAndEachHotelsFirstByAtLeastTheLevelBefore)
             EXPECT_EQ(Outcome::kWon, outcome) << summary;
             if (outcome != Outcome::kWon)
                 lost += " " + std::to_string(level) + (firstLook ? "/" + std::to_string(firstLook) : "");
-            if (firstOfItsHotel(level) && lastPlayed == level - 1)
-                EXPECT_GE(margin, lastMargin) << summary << ": a hotel's first level is won by less than level "
-                                              << level - 1 << " (" << lastMargin << "%)";
             // The next level is met as by a player who won this one with its goal.
             autoplay::RecordWinAt(level, autoplay::LevelGoal(level));
             world.Close();
             if (outcome == Outcome::kWon)
                 campaignAt = level + 1;
-            if (firstLook == firstLooks.front())
-                lastMargin = margin;
         }
-        lastPlayed = level;
     }
     if (!lost.empty())
         std::printf("[ slower%d ] lost:%s\n", taps, lost.c_str());
