@@ -447,11 +447,12 @@ bool Autoplayer::planDrag()
             if (!room || room->getRoomState() != KRoom::kStateFree || !room->isVacated() ||
                 room->needCleanWaterJacuzzi() || !fits(*room, guests))
                 continue;
-            // The points of the group's colour and wished floor, then a room
-            // no bigger than needed, then the lower floors.
+            // A room no bigger than needed (a double is kept for a group of
+            // three while a single takes this one), then the points of the
+            // group's colour and wished floor, then the lower floors.
             const bool floorWished = group->mPrefFloor > 0 && room->getFloor() == group->mPrefFloor;
             const int score = (room->getColor() == group->getColor() ? 200 : 0) + (floorWished ? 250 : 0) +
-                              (room->getType() == ROOM_DOUBLE && guests <= 2 ? 0 : 10) + (5 - room->getFloor());
+                              (room->getType() == ROOM_DOUBLE && guests <= 2 ? 0 : 500) + (5 - room->getFloor());
             if (score > bestScore) {
                 bestScore = score;
                 best = room;

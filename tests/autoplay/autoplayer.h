@@ -3,7 +3,8 @@
 // their bubbles show, free and dirty rooms, the heroine's hands, the posts,
 // switched-on disasters, broken vases, spilled water) and plays only through
 // pointer events on the logic root, as a finger on the screen would: it
-// drags lobby groups onto fitting free rooms (the group's colour first; a
+// drags lobby groups onto fitting free rooms (no bigger than needed, so that a
+// double is kept for a group of three; then the group's colour; a
 // group waits in the lobby while she is busy, unless it grows impatient),
 // answers disasters, checks groups out, fetches bags and requested items
 // with both hands before serving them, answers requests, cleans rooms,

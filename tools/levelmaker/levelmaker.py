@@ -147,7 +147,7 @@ def group_rows(plan, lines, seed):
         rows.append(cells)
     ensure_every_word(plan, rows, rng, dishes)
     # Groups of three come as the double rooms can take them.
-    levelrows.fit_trios(rows, levelrows.doubles_of(lines))
+    levelrows.fit_trios(rows, levelrows.rooms_of(lines))
     return rows
 
 
