@@ -7,10 +7,12 @@ the autoplayer, so that its figures are today's.
 For each story level: its goal and expert score (its level file), the score and
 margin over the goal of the quick player (`Bundle/AutoplayStory.*`) and of the
 player's limits (`Limits/PlayersLimits.*`), both from the shop the curve's scores
-pay for, and of the slower player at one and at two taps a look
-(`CampaignSlower/*`, the shop its goals pay for), the first and last arrival, the
-arrival spread and the idle share of the player's limits' run, and the events the
-level brings (its file). The runs are those of TREE's test_autoplay (default:
+pay for, of the slower player (a tap every three seconds) and of the new player
+(a tap every five seconds) (`CampaignSlower/*`, the shop the goals pay for), the
+groups lost in the lobby for want of a room that fits in the runs of the player's
+limits, the slower player at one tap and the new player, the first and last
+arrival, the arrival spread and the idle share of the player's limits' run, and the
+events the level brings (its file). The runs are those of TREE's test_autoplay (default:
 build), in N processes at a time (default 4): a few minutes in an optimised tree.
 
 --write puts the table in docs/levels.md in place of the one between its markers;
@@ -32,16 +34,18 @@ DOC = os.path.join(ROOT, "docs", "levels.md")
 BEGIN = "<!-- levels table: printed by scripts/levels_table.py; re-print it, do not edit it -->"
 END = "<!-- end of the levels table -->"
 FILTER = "Bundle/AutoplayStory.*:Limits/PlayersLimits.*"
-# The slower player's campaigns, one process a hotel and taps a look.
-SLOWER = "CampaignSlower/SlowerPlayer.*/taps%d"
-PLAYERS = ("pace", "limits", "slower1", "slower2")
-NAMES = {"pace": "the quick player", "limits": "the player's limits", "slower1": "the slower player at one tap",
-         "slower2": "at two taps"}
+# The people's campaigns, one process a hotel and player.
+PEOPLE = "CampaignSlower/PersonsPace.*/%s"
+PLAYERS = ("pace", "limits", "slower1", "new")
+NAMES = {"pace": "the quick player", "limits": "the player's limits", "slower1": "the slower player",
+         "new": "the new player"}
+# The runs whose groups lost for want of a room are shown.
+LOST = ("limits", "slower1", "new")
 
 # A pace row: level, groups, first-last arrival, spread, most in lobby, idle, score,
-# goal, margin, star-bucks.
-PACE = re.compile(r"^\[ (pace|limits|slower1|slower2) \] \| (\d+) \| (\d+) \| (\d+)-(\d+) \| (\d+)% \| (\d+) \| "
-                  r"(\d+)% \| (-?\d+) \| (\d+) \| ([+-]\d+)% \| (-?\d+) \|$")
+# goal, margin, star-bucks, groups lost in the lobby for want of a room that fits.
+PACE = re.compile(r"^\[ (pace|limits|slower1|new) \] \| (\d+) \| (\d+) \| (\d+)-(\d+) \| (\d+)% \| (\d+) \| "
+                  r"(\d+)% \| (-?\d+) \| (\d+) \| ([+-]\d+)% \| (-?\d+) \|(?: (\d+) \|)?$")
 
 # Requests named in the first hotel's rows (the later hotels' levels offer them all), in
 # this order; a recreation request is named by its area.
@@ -127,10 +131,10 @@ def run(build, jobs):
     if not os.access(program, os.X_OK):
         sys.exit("no %s: build it first (cmake --build %s --target bundle test_autoplay)" % (program, build))
     work = [(FILTER, {"GTEST_TOTAL_SHARDS": str(jobs), "GTEST_SHARD_INDEX": str(i)}) for i in range(jobs)]
-    for taps in (1, 2):
+    for person in ("slower1", "new"):
         for hotel in range(1, 6):
             levels = ",".join(str(l) for l in range(10 * hotel - 9, 10 * hotel + 1))
-            work.append((SLOWER % taps, {"AUTOPLAY_LEVELS": levels}))
+            work.append((PEOPLE % person, {"AUTOPLAY_LEVELS": levels}))
 
     def one(item):
         env = dict(os.environ, **item[1])
@@ -150,9 +154,10 @@ def table(output):
             # A failed run still gives its row when it ended: the table says what was played.
             print("failed: " + line[13:], file=sys.stderr)
     lines = ["| level | goal | expert | quick player: score | margin | player's limits: score | margin | "
-             "slower, 1 tap: score | margin | 2 taps: score | margin | "
+             "slower player: score | margin | new player: score | margin | "
+             "lost for want of a room (limits, slower, new) | "
              "arrivals (s) | spread | idle (limits) | events the level brings |",
-             "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
+             "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     least = {player: None for player in PLAYERS}
     for level in level_files():
         parts = sections(os.path.join(LEVELS, "level%d.csv" % level))
@@ -172,6 +177,7 @@ def table(output):
             cells += [m.group(9), "%+d%%" % margin]
             if least[player] is None or margin < least[player][0]:
                 least[player] = (margin, level)
+        cells.append(", ".join(rows[p][level].group(13) or "-" if level in rows[p] else "-" for p in LOST))
         m = rows["limits"].get(level) or rows["pace"].get(level)
         cells += ["%s-%s" % (m.group(4), m.group(5)), m.group(6) + "%", m.group(8) + "%"] if m else ["-"] * 3
         cells.append(events(level, parts))

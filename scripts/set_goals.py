@@ -4,43 +4,46 @@ levels 2 to 50 (level 1, the lesson, keeps its own).
 
     python3 scripts/set_goals.py [--build TREE] [--jobs N] [--write] [--rounds N]
 
-Two players of TREE's test_autoplay are measured (docs/levels.md, "The goals"):
+The players of TREE's test_autoplay (docs/levels.md, "The goals"):
 - the player's limits (a look a second, three taps a look), each hotel played in
   order with its own earnings (`CampaignLimits/*`): its score L per level, which
   the goals do not change (its shops are bought with its own scores);
-- the slower player (a look every three seconds; one tap a look, and two), the
-  story played in order as by a player who won each earlier level with its goal
-  (`CampaignSlower/*`, a process a hotel): each level three times, its first look
-  0, 1 and 2 s after the start. Its score swings with small changes (a group more
-  or less leaves), so it is read as the least of those six runs, S; the goals
-  change it (lower goals buy less in the shop).
+- the people of `CampaignSlower/*` (a process a hotel and player), the story played
+  in order as by a player who won each earlier level with its goal (lower goals buy
+  less in the shop): the slower player (a look every three seconds, one tap a look)
+  on SEEDS days of arrivals, S its score on the tests' day (1) and A the mean of its
+  days; a new player (a look and a tap every five seconds), N.
 
-Each goal is the lower of
-- L / (1 + the even curve's margin): each hotel from +100 % down to +67 %, and
-- S / (1 + the slower curve's margin): each hotel from +30 % down to +10 %
-  (both curves' numbers are tests/autoplay/limits_curve.h's),
-and at a hotel's first level also low enough that each run the tests play (a
-look at the start, one tap a look and two) wins it by a few points more than
-that run won the level before; rounded to ten, never above S.
+Each goal g (rounded to ten; the expert score is 40 % above it in the first hotel,
+35 % in the others) keeps, as far as the runs allow:
+- the slower player wins by +10 % to +60 % (S / 1.6 <= g <= S / 1.1, as the tests
+  ask), aiming at A / 1.3 (its mean day won by +30 %) kept within +12 % to +55 %;
+- the player's limits reach the expert score and stay within their even curve
+  (g <= (L - 25) / expert factor / 1.01: the first hotel's expert score is rounded to 50);
+- the new player stays below the expert score (g >= N * 1.03 / expert factor);
+- no goal falls more than a tenth below the level before in its hotel (level 2
+  aside: level 1 is the lesson), and each hotel's first goal is at least 40 % of the
+  last goal of the hotel before.
+Where the runs leave no goal that keeps them all, the levels before give way first
+(a lower goal there), then the slower player's upper margin and the new player's
+expert score; the report lists such levels' faults.
 
-Without --write the goals are proposed beside today's. With --write they go into
-the level makers' sources (tools/levelmaker/hotel1.csv, hotel2levels.py to
-hotel5levels.py), the level tools write the level files again, the tree's bundle
-is built again and the slower player is measured again where the goals moved;
-a level whose runs then break the rule (a run lost, or the tests' run of a
-hotel's first level won by less than the level before) gets the goal the rule
-gives it now, the others keep theirs, for up to --rounds rounds (default 4) or
-until no goal moves. The curve's rows of the player's limits
-(tests/autoplay/limits_curve.h: its score and its margin over the new goal) are
-written too. Print the levels table again afterwards (scripts/levels_table.py).
---save FILE keeps the runs' output, --log FILE reads a first measure's output
-instead of running it. A first measure of every level takes about 15 minutes of
-CPU in a -O1 tree (the limits' campaigns 3 of them); setting the goals of today
-took four measures, 42 minutes of CPU, 16 minutes at three runs at a time.
-Needs Python 3 and a built tree (cmake --build TREE --target bundle test_autoplay).
+Without --write the goals are proposed beside today's. With --write they go into the
+level makers' sources (tools/levelmaker/hotel1.csv, hotel2levels.py to
+hotel5levels.py), the level tools write the level files again, the tree's bundle is
+built again and the people are measured again (their shops follow the goals); levels
+whose runs then break a rule get the rule's goal from the new runs, the others keep
+theirs, for up to --rounds rounds (default 3) or until no goal moves. The curve's rows
+of the player's limits (tests/autoplay/limits_curve.h) are written too. scripts/
+remeasure.sh runs this, builds the tests again, prints the levels table and remakes
+the pictures that show goals: the one command after a change of the game.
+--save FILE keeps the runs' output, --log FILE reads a first measure's output instead
+of running it. Needs Python 3 and a built tree (cmake --build TREE --target bundle
+test_autoplay).
 """
 import argparse
 import concurrent.futures
+import math
 import os
 import re
 import subprocess
@@ -53,28 +56,25 @@ CURVE = os.path.join(ROOT, "tests", "autoplay", "limits_curve.h")
 HOTEL1 = os.path.join(TOOLS, "levelmaker", "hotel1.csv")
 HOTEL_SCRIPT = os.path.join(TOOLS, "levelmaker", "hotel%dlevels.py")
 HOTELS = range(1, 6)
-FIRST_LOOKS = "0,1000,2000"
-# A hotel's first level is won by the tests' runs by this many points more than
-# the level before, so that small moves of the next measure keep it so.
-GAP = 3
+SEEDS = (1, 2, 3)
+# The people measured: their rows' tag and the days each plays.
+PEOPLE = {"slower1": SEEDS, "new": (1,)}
+
+# The slower player's band over the goal: the tests' (+10 % to +60 %, kept by its
+# tested day), the band its aim keeps where it can (a little inside), and the
+# margin its mean day aims at.
+SLOWER_LEAST, SLOWER_MOST = 1.103, 1.597
+SLOWER_AIM_LEAST, SLOWER_AIM_MOST, SLOWER_AIM = 1.12, 1.55, 1.30
+# Within a hotel a goal falls at most this much below the level before; a hotel's
+# first goal is at least this share of the last goal before it.
+FALL, OPENING = 0.9, 0.4
 
 CURVE_ROW = re.compile(r"^\[ curve \] \{(\d+), (-?\d+), (-?\d+)\},")
-# "[ slower1 ] | level | groups | arrivals | spread | lobby | idle | score | goal | margin | bucks |"
-# and " first look at N ms" after the rows of runs whose first look was not at the start.
-SLOWER_ROW = re.compile(r"^\[ slower([12]) \] \| (\d+) \| \d+ \| \d+-\d+ \| \d+% \| \d+ \| \d+% \| (-?\d+) \| (\d+) \| "
-                        r"[+-]\d+% \| \d+ \|(?: first look at (\d+) ms)?$")
-
-
-def constants():
-    """The curves' numbers of limits_curve.h."""
-    found = dict(re.findall(r"inline constexpr int (k\w+) = (-?\d+);", open(CURVE).read()))
-    return {k: int(v) for k, v in found.items()}
-
-
-def curve_margin(level, first, last):
-    """limits_curve.h's curveMargin: first at a hotel's first level, last at its tenth."""
-    k = (level - 1) % 10
-    return first - ((first - last) * k * 2 + 9) // 18
+# "[ slower1 ] | level | groups | arrivals | spread | lobby | idle | score | goal | margin | bucks | lost |"
+# and " seed N" after the rows of days other than the tests' (1).
+PERSON_ROW = re.compile(r"^\[ (slower1|new) \] \| (\d+) \| \d+ \| \d+-\d+ \| \d+% \| \d+ \| \d+% \| "
+                        r"(-?\d+) \| (\d+) \| [+-]\d+% \| \d+ \|(?: \d+ \|)?"
+                        r"(?: first look at \d+ ms)?(?: seed (\d+))?$")
 
 
 def first_of_hotel(level):
@@ -85,6 +85,15 @@ def hotel_of(level):
     return (level + 9) // 10
 
 
+def expert_of(level, goal):
+    """The expert score the level makers write for a goal."""
+    return int(round(goal * 1.4 / 50.0)) * 50 if level <= 10 else int(round(goal * 1.35))
+
+
+def expert_factor(level):
+    return 1.4 if level <= 10 else 1.35
+
+
 def program(build):
     path = os.path.join(build, "tests", "autoplay", "test_autoplay")
     if not os.access(path, os.X_OK):
@@ -93,16 +102,16 @@ def program(build):
 
 
 def run(build, jobs, hotels, limits):
-    """The runs' output: the slower player's in the hotels given (a process a hotel and
-    taps a look) and, with limits, the player's limits' hotel campaigns."""
+    """The runs' output: the people's in the hotels given (a process a hotel and
+    player) and, with limits, the player's limits' hotel campaigns."""
     work = []
     if limits:
         work += [("CampaignLimits/PlayersLimitsHotel.*/hotel%d" % h, {}) for h in HOTELS]
-    for taps in (1, 2):
+    for person, seeds in PEOPLE.items():
         for h in hotels:
             levels = ",".join(str(l) for l in range(10 * h - 9, 10 * h + 1))
-            work.append(("CampaignSlower/SlowerPlayer.*/taps%d" % taps,
-                         {"AUTOPLAY_LEVELS": levels, "AUTOPLAY_FIRST_LOOKS": FIRST_LOOKS}))
+            work.append(("CampaignSlower/PersonsPace.*/%s" % person,
+                         {"AUTOPLAY_LEVELS": levels, "AUTOPLAY_SEEDS": ",".join(str(s) for s in seeds)}))
 
     def one(item):
         env = dict(os.environ, **item[1])
@@ -113,19 +122,19 @@ def run(build, jobs, hotels, limits):
 
 
 def parse(output):
-    """{level: L} of the limits' campaigns and {level: {(taps, first look): score}}."""
-    limits, slower = {}, {}
+    """{level: L} of the limits' campaigns and {person: {level: {seed: score}}}."""
+    limits, people = {}, {p: {} for p in PEOPLE}
     for line in output.splitlines():
         line = line.strip()
         m = CURVE_ROW.match(line)
         if m:
             limits[int(m.group(1))] = int(m.group(2))
             continue
-        m = SLOWER_ROW.match(line)
+        m = PERSON_ROW.match(line)
         if m:
-            look = int(m.group(5) or 0)
-            slower.setdefault(int(m.group(2)), {})[(int(m.group(1)), look)] = int(m.group(3))
-    return limits, slower
+            seed = int(m.group(5) or 1)
+            people[m.group(1)].setdefault(int(m.group(2)), {})[seed] = int(m.group(3))
+    return limits, people
 
 
 def read_curve_scores():
@@ -137,61 +146,115 @@ def margin(score, goal):
     return int(round(100.0 * (score - goal) / goal)) if goal > 0 else 0
 
 
-def tested(runs):
-    """The runs the tests play: a look at the start, one tap a look and two."""
-    return {taps: score for (taps, look), score in runs.items() if look == 0}
+class Runs:
+    """What the runs say of a level."""
+
+    def __init__(self, limits, people):
+        self.limits, self.people = limits, people
+
+    def tested(self, person, level):
+        return self.people[person].get(level, {}).get(1)
+
+    def mean(self, person, level):
+        days = self.people[person].get(level, {})
+        return sum(days.values()) / float(len(days)) if days else None
 
 
-def rule(level, limits, slower, goals, c):
-    """The goal the rule gives the level, the goals of the levels before it given."""
-    even = curve_margin(level, c["kEvenFirst"], c["kEvenLast"])
-    low = min(slower[level].values())
-    goal = min(limits[level] / (1 + even / 100.0),
-               low / (1 + curve_margin(level, c["kSlowerFirst"], c["kSlowerLast"]) / 100.0))
-    before = level - 1
-    if first_of_hotel(level) and before in goals and before in slower:
-        for taps, score in tested(slower[level]).items():
-            won_before = tested(slower[before]).get(taps)
-            if won_before is not None:
-                goal = min(goal, score / (1 + (margin(won_before, goals[before]) + GAP) / 100.0))
-    goal = max(10, int(goal / 10.0 + 0.5) * 10)
-    while goal > 10 and goal > low:
-        goal -= 10
-    return goal
+def bounds(level, runs):
+    """(least, most, aim) of the level's own goal, before the rules between levels."""
+    s = runs.tested("slower1", level)
+    n, lim = runs.tested("new", level), runs.limits[level]
+    most = min(s / SLOWER_LEAST, (lim - 25) / expert_factor(level) / 1.01)
+    least = s / SLOWER_MOST
+    if n is not None:
+        least = max(least, n * 1.03 / expert_factor(level))
+    return least, most
 
 
-def faults(level, slower, goals):
-    """What the level's runs say against the rule's promises ("" when nothing)."""
+def between(level, goals, runs):
+    """(least, most) the rules between levels give the level, the goal before it given."""
+    before = goals.get(level - 1)
+    if before is None or level == 2:
+        return 0.0, float("inf")
+    # A new hotel's first level may be easier than the last level before it, not a gift.
+    return (OPENING / 0.99 if first_of_hotel(level) else FALL / 0.995) * before, float("inf")
+
+
+def solve(levels, runs, aims):
+    """The goals (unrounded) keeping every rule the runs allow, aiming at aims."""
+    own = {l: bounds(l, runs) for l in levels}
+    aims = {l: min(max(aims[l], runs.tested("slower1", l) / SLOWER_AIM_MOST), runs.tested("slower1", l) / SLOWER_AIM_LEAST)
+            for l in levels}
+    goals = {l: min(max(aims[l], own[l][0]), own[l][1]) for l in levels}
+    caps = {l: float("inf") for l in levels}  # what the levels after a level leave it
+    for _ in range(200):
+        moved = False
+        for level in levels:
+            least, most = own[level][0], min(own[level][1], caps[level])
+            low, high = between(level, goals, runs)
+            g = goals[level]
+            if max(low, least) <= min(high, most):
+                new = min(max(g, low, least), high, most)
+            else:
+                # Winning (and a new hotel's ease) first; where the level before asks
+                # for more, its goal gives way.
+                new = min(high, most)
+                if low > new:
+                    share = OPENING / 0.99 if first_of_hotel(level) else FALL / 0.995
+                    if caps[level - 1] > new / share + 0.5:
+                        caps[level - 1] = new / share
+                        moved = True
+            if abs(new - g) > 0.5:
+                goals[level] = new
+                moved = True
+        if not moved:
+            break
+    return {l: max(10, int(round(goals[l] / 10.0)) * 10) for l in levels}
+
+
+def faults(level, goals, runs):
+    """What the level's runs and goal say against the rules ("" when nothing)."""
     out = []
-    goal = goals[level]
-    for (taps, look), score in sorted(slower.get(level, {}).items()):
-        if score < goal:
-            out.append("lost with %d tap%s a look, first look at %d ms (%d of %d)" %
-                       (taps, "s" if taps > 1 else "", look, score, goal))
-    before = level - 1
-    if first_of_hotel(level) and before in goals and before in slower:
-        for taps, score in tested(slower[level]).items():
-            won_before = tested(slower[before]).get(taps)
-            if won_before is not None and margin(score, goal) < margin(won_before, goals[before]):
-                out.append("won by less than level %d with %d tap%s a look" % (before, taps, "s" if taps > 1 else ""))
+    g = goals[level]
+    expert = expert_of(level, g)
+    s, n, lim = runs.tested("slower1", level), runs.tested("new", level), runs.limits.get(level)
+    if s is not None and not 10 <= margin(s, g) <= 60:
+        out.append("the slower player by %+d%%" % margin(s, g))
+    if n is not None and n >= expert:
+        out.append("the new player reaches the expert score (%d of %d)" % (n, expert))
+    if lim is not None and lim < expert:
+        out.append("the player's limits miss the expert score (%d of %d)" % (lim, expert))
+    before = goals.get(level - 1)
+    if before and level != 2:
+        if first_of_hotel(level) and g < OPENING * before:
+            out.append("below 40 %% of level %d's goal" % (level - 1))
+        if not first_of_hotel(level) and g < FALL * before:
+            out.append("more than a tenth below level %d's goal" % (level - 1))
     return "; ".join(out)
 
 
-def report(goals, old, limits, slower):
-    print("| level | goal before | goal | player's limits: score | margin | slower, 1 tap: score | margin "
-          "| 2 taps: score | margin | least of its six runs | margin | faults |")
+def report(goals, old, runs):
+    print("| level | goal before | goal | expert | player's limits | margin | slower, 1 tap (days) | margin "
+          "| mean | new player | margin | faults |")
     print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     for level in sorted(goals):
         g = goals[level]
-        runs = slower.get(level, {})
-        t = tested(runs)
-        cells = [str(level), str(old.get(level, "-")), str(g), str(limits[level]), "%+d%%" % margin(limits[level], g)]
-        for taps in (1, 2):
-            cells += [str(t[taps]), "%+d%%" % margin(t[taps], g)] if taps in t else ["-", "-"]
-        low = min(runs.values()) if runs else None
-        cells += [str(low), "%+d%%" % margin(low, g)] if low is not None else ["-", "-"]
-        cells.append(faults(level, slower, goals) or "")
+        cells = [str(level), str(old.get(level, "-")), str(g), str(expert_of(level, g))]
+        lim = runs.limits.get(level)
+        cells += [str(lim), "%+d%%" % margin(lim, g)] if lim else ["-", "-"]
+        days = runs.people["slower1"].get(level, {})
+        s = runs.tested("slower1", level)
+        cells += ["%d (%s)" % (s, ", ".join(str(days[d]) for d in sorted(days))), "%+d%%" % margin(s, g)] \
+            if s is not None else ["-", "-"]
+        a = runs.mean("slower1", level)
+        cells.append("%+d%%" % margin(a, g) if a else "-")
+        for person in ("new",):
+            v = runs.tested(person, level)
+            cells += [str(v), "%+d%%" % margin(v, g)] if v is not None else ["-", "-"]
+        cells.append(faults(level, goals, runs))
         print("| " + " | ".join(cells) + " |")
+    new_lost = [l for l in sorted(goals) if runs.tested("new", l) is not None and runs.tested("new", l) < goals[l]]
+    print("the new player loses levels %s" % (", ".join(str(l) for l in new_lost) or "none"))
     sys.stdout.flush()
 
 
@@ -240,28 +303,26 @@ def write_curve(limits):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"), help="the built tree (default: build)")
-    parser.add_argument("--jobs", type=int, default=4, help="runs at a time (default 4)")
+    parser.add_argument("--jobs", type=int, default=3, help="runs at a time (default 3)")
     parser.add_argument("--write", action="store_true", help="write the goals and the curve's rows")
-    parser.add_argument("--rounds", type=int, default=4, help="measures after writing (default 4)")
+    parser.add_argument("--rounds", type=int, default=3, help="measures after writing (default 3)")
     parser.add_argument("--save", help="keep the runs' output in this file")
     parser.add_argument("--log", help="read the first measure's output from this file instead of running it")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
-    c = constants()
     output = open(args.log).read() if args.log else run(build, args.jobs, HOTELS, limits=True)
     if args.save:
         open(args.save, "w").write(output)
-    limits, slower = parse(output)
+    limits, people = parse(output)
     if not limits:
         limits = read_curve_scores()
         print("no campaign of the player's limits in the output: the curve's scores are used", file=sys.stderr)
-    levels = [l for l in sorted(limits) if l >= 2 and l in slower]
+    runs = Runs(limits, people)
+    levels = [l for l in sorted(limits) if l >= 2 and runs.tested("slower1", l) is not None]
     old = {level: level_goal(level) for level in levels}
+    goals = solve(levels, runs, {l: runs.mean("slower1", l) / SLOWER_AIM for l in levels})
     print("the goals the runs were played with and the rule's:")
-    goals = {}
-    for level in levels:
-        goals[level] = rule(level, limits, slower, goals, c)
-    report(goals, old, limits, slower)
+    report(goals, old, runs)
     if not args.write:
         return
     written = dict(old)
@@ -277,13 +338,13 @@ def main():
         if args.save:
             open(args.save, "a").write(output)
         fresh = parse(output)[1]
-        slower.update(fresh)
+        for person in PEOPLE:
+            runs.people[person].update(fresh[person])
         print("measure %d (hotels %s) at the goals written:" % (r, ", ".join(str(h) for h in sorted(moved))))
-        report(goals, old, limits, slower)
-        # A level whose runs break the rule gets the rule's goal now; the others keep theirs.
-        for level in levels:
-            if faults(level, slower, goals):
-                goals[level] = min(goals[level], rule(level, limits, slower, goals, c))
+        report(goals, old, runs)
+        # Levels whose runs break a rule aim at the rule's goal now; the others keep theirs.
+        aims = {l: (runs.mean("slower1", l) / SLOWER_AIM if faults(l, goals, runs) else goals[l]) for l in levels}
+        goals = solve(levels, runs, aims)
     else:
         if goals != written:
             print("goals still move after %d measures: run again (the files hold the last measured goals)" %

@@ -94,6 +94,13 @@ Limits SlowerPlayer(int tapsPerLook)
     return limits;
 }
 
+Limits NewPlayer()
+{
+    Limits limits = SlowerPlayer(1);
+    limits.decideEveryMs = 5000;
+    return limits;
+}
+
 Limits LimitsFromEnv()
 {
     const std::string player = getenv("AUTOPLAY_PLAYER") ? getenv("AUTOPLAY_PLAYER") : "";
@@ -101,6 +108,8 @@ Limits LimitsFromEnv()
         return PlayersLimits();
     if (player == "slower1" || player == "slower2")
         return SlowerPlayer(player[6] - '0');
+    if (player == "new")
+        return NewPlayer();
     return QuickPlayer();
 }
 
@@ -134,10 +143,11 @@ std::string PaceRow(int level, const KStage& stage, const PaceReport& pace, int 
 {
     char row[256];
     const int margin = stage.mGoal > 0 ? (int)std::lround(100.0 * (stage.mScore - stage.mGoal) / stage.mGoal) : 0;
-    std::snprintf(row, sizeof row, "| %d | %d | %d-%d | %d%% | %d | %d%% | %d | %d | %+d%% | %d |", level,
+    std::snprintf(row, sizeof row, "| %d | %d | %d-%d | %d%% | %d | %d%% | %d | %d | %+d%% | %d | %d |", level,
                   pace.arrivals, pace.firstArrivalMs / 1000, pace.lastArrivalMs / 1000,
                   (int)std::lround(100 * pace.ArrivalSpread(levelMs)), pace.mostInLobby,
-                  (int)std::lround(100 * pace.IdleShare()), stage.mScore, stage.mGoal, margin, stage.mStarBucks);
+                  (int)std::lround(100 * pace.IdleShare()), stage.mScore, stage.mGoal, margin, stage.mStarBucks,
+                  pace.lostForWantOfRoom);
     return row;
 }
 
@@ -154,11 +164,18 @@ void Autoplayer::observe()
         mPace.lastArrivalMs = now;
     }
     int inLobby = 0;
+    std::set<const KCustomerGroup*> lobby;
     for (const auto& group : stage->getCustomerGroups()) {
-        inLobby += group->getGroupState().getState() == G::kStateLobby;
+        const int state = group->getGroupState().getState();
+        inLobby += state == G::kStateLobby;
+        if (state == G::kStateLobby)
+            lobby.insert(group.get());
+        else if (state == G::kStateLeaving && mInLobby.count(group.get()))
+            noteLostInLobby(*stage, *group);
         if (group->isAffectedByGhost() && mHaunted.insert(group.get()).second)
             ++mCounts.hauntings;
     }
+    mInLobby.swap(lobby);
     mPace.mostInLobby = std::max(mPace.mostInLobby, inLobby);
     ++mPace.steps;
     const std::shared_ptr<KOlvi> olvi = stage->mOlvi;
@@ -167,6 +184,22 @@ void Autoplayer::observe()
     // are counted as work too.
     if (olvi && queue && queue->getActionCount() == 0 && !olvi->isOlviOnElevator() && !olvi->isMopping())
         ++mPace.idleSteps;
+}
+
+void Autoplayer::noteLostInLobby(const KStage& stage, const KCustomerGroup& group)
+{
+    ++mPace.lostInLobby;
+    const int guests = (int)group.getCustomers().size();
+    const std::shared_ptr<KMap> map = stage.getMap();
+    if (map)
+        for (const auto& room : map->getRooms())
+            if (room && room->getRoomState() == KRoom::kStateFree && room->isVacated() &&
+                !room->needCleanWaterJacuzzi() && fits(*room, guests))
+                return;
+    ++mPace.lostForWantOfRoom;
+    if (traceOn())
+        ZI50::cvWriteDbg("autoplay: %d ms: a group of %d lost in the lobby, no free room fits it", mWorld.elapsed(),
+                         guests);
 }
 
 Outcome Autoplayer::Play(int maxMs)
@@ -414,11 +447,12 @@ bool Autoplayer::planDrag()
             if (!room || room->getRoomState() != KRoom::kStateFree || !room->isVacated() ||
                 room->needCleanWaterJacuzzi() || !fits(*room, guests))
                 continue;
-            // The points of the group's colour and wished floor, then a room
-            // no bigger than needed, then the lower floors.
+            // A room no bigger than needed (a double is kept for a group of
+            // three while a single takes this one), then the points of the
+            // group's colour and wished floor, then the lower floors.
             const bool floorWished = group->mPrefFloor > 0 && room->getFloor() == group->mPrefFloor;
             const int score = (room->getColor() == group->getColor() ? 200 : 0) + (floorWished ? 250 : 0) +
-                              (room->getType() == ROOM_DOUBLE && guests <= 2 ? 0 : 10) + (5 - room->getFloor());
+                              (room->getType() == ROOM_DOUBLE && guests <= 2 ? 0 : 500) + (5 - room->getFloor());
             if (score > bestScore) {
                 bestScore = score;
                 best = room;

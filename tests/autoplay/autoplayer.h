@@ -3,7 +3,8 @@
 // their bubbles show, free and dirty rooms, the heroine's hands, the posts,
 // switched-on disasters, broken vases, spilled water) and plays only through
 // pointer events on the logic root, as a finger on the screen would: it
-// drags lobby groups onto fitting free rooms (the group's colour first; a
+// drags lobby groups onto fitting free rooms (no bigger than needed, so that a
+// double is kept for a group of three; then the group's colour; a
 // group waits in the lobby while she is busy, unless it grows impatient),
 // answers disasters, checks groups out, fetches bags and requested items
 // with both hands before serving them, answers requests, cleans rooms,
@@ -18,7 +19,8 @@
 // taps or drags a look, and answer a request only once its bubble shows
 // (AUTOPLAY_PLAYER=limits in the environment selects them for any run); the
 // slower player looks every three seconds, as a person does, and sends one
-// or two taps or drags a look (AUTOPLAY_PLAYER=slower1 or slower2).
+// or two taps or drags a look (AUTOPLAY_PLAYER=slower1 or slower2); a new
+// player looks and taps once every five seconds (AUTOPLAY_PLAYER=new).
 // Depends on autoplay_world.h, tarrowin guests/rooms/posts/characters.
 #pragma once
 #include "autoplay_world.h"
@@ -56,6 +58,11 @@ struct PaceReport {
     int mostInLobby = 0;      // groups waiting in the lobby at once, at most
     int steps = 0;            // logic steps played
     int idleSteps = 0;        // steps with nothing queued, no ride, no mop
+    int lostInLobby = 0;      // groups whose patience ran out in the lobby
+    // Of those, the groups no free room fitted when they left (a group of
+    // three and every double taken): lost to the level's plan, not to the
+    // player's pace.
+    int lostForWantOfRoom = 0;
     // Share of the level's time from the first to the last arrival.
     double ArrivalSpread(int levelMs) const;
     double IdleShare() const { return steps ? (double)idleSteps / steps : 0.0; }
@@ -63,7 +70,8 @@ struct PaceReport {
 
 // One row of the pacing table of docs/levels.md: "| level | groups | first-
 // last arrival (s) | arrival spread | most in the lobby | idle share | score |
-// goal | margin over the goal | star-bucks |".
+// goal | margin over the goal | star-bucks | groups lost in the lobby for
+// want of a room that fits |".
 std::string PaceRow(int level, const KStage& stage, const PaceReport& pace, int levelMs);
 
 // How often the player looks at the board and what it sees there.
@@ -82,8 +90,10 @@ Limits PlayersLimits();
 // A person's pace: a look every three seconds, at most tapsPerLook (one or
 // two) taps or drags from it, only what the screen shows.
 Limits SlowerPlayer(int tapsPerLook);
+// A new player: a look and one tap or drag every five seconds.
+Limits NewPlayer();
 // PlayersLimits() when AUTOPLAY_PLAYER is "limits", SlowerPlayer(n) when it
-// is "slower<n>", else QuickPlayer().
+// is "slower<n>", NewPlayer() when it is "new", else QuickPlayer().
 Limits LimitsFromEnv();
 
 class Autoplayer
@@ -139,6 +149,8 @@ private:
     bool coolingDown(const std::string& key);
     // Notes arrivals, the lobby and the heroine's idleness after a step.
     void observe();
+    // Counts a group that has just run out of patience in the lobby.
+    void noteLostInLobby(const KStage& stage, const KCustomerGroup& group);
 
     // True while this look may still send a tap or a drag.
     bool mayTap() const { return mLimits.tapsPerLook <= 0 || mTapsThisLook < mLimits.tapsPerLook; }
@@ -153,6 +165,7 @@ private:
     int mNextSummary = 0;          // the next board summary of the trace
     std::map<std::string, std::pair<int, int>> mTries;  // key: (first try time, tries)
     std::set<const KCustomerGroup*> mHaunted;           // groups seen haunted
+    std::set<const KCustomerGroup*> mInLobby;           // groups in the lobby at the last step
     PlayCounts mCounts;
     PaceReport mPace;
 };

@@ -5,11 +5,10 @@
 // to the game it follows the first level's lesson (Next under each box that
 // asks for it) rather than skipping it.
 // kCurve (limits_curve.h) holds, per story level, that player's measured score and margin
-// over the goal. The curve it draws must be no harder than the even curve
-// (each hotel from +100 % down to +67 %, evenly), every level won, a hotel's
-// first level easier than the last of the hotel before; a level is easier
-// than the even curve where a slower player needs it (below). Each level
-// is then played and its margin must stay in its row's band; the runs are
+// over the goal. Every level is won by it, up to its expert score (expert is
+// the skilled player's target). Each level is then played and its margin
+// must stay in its row's band, above the expert score, with no group lost
+// in the lobby for want of a room that fits; the runs are
 // whole levels (the optimised tree's repeats). The campaign runs
 // ("CampaignLimits/...", label "campaign") play each hotel in order with its
 // own earnings and print the rows of kCurve and of docs/levels.md.
@@ -25,6 +24,7 @@
 #include "tarrowin/stage/stageendless.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -83,10 +83,6 @@ class PlayersLimitsHotel : public ::testing::TestWithParam<int>
 {
 };
 
-class SlowerPlayer : public ::testing::TestWithParam<int>
-{
-};
-
 // The numbers an environment variable lists ("41,43,44"), else the given
 // ones: AUTOPLAY_LEVELS picks levels to look into, AUTOPLAY_FIRST_LOOKS the
 // moments (ms after the level's start) of the first look of each run of a
@@ -111,19 +107,16 @@ std::vector<int> listFromEnv(const char* name, const std::vector<int>& otherwise
 
 } // namespace
 
-TEST(PlayersLimitsCurve, IsNoHarderThanTheEvenCurveAndEasesAtEachNewHotel)
+TEST(PlayersLimitsCurve, ReachesTheExpertScoreOfEveryLevel)
 {
     const std::vector<int> levels = autoplay::BundleLevels();
     for (int level : levels) {
         const CurveRow* row = rowOf(level);
         ASSERT_TRUE(row) << "level " << level << " has no row in the curve";
         EXPECT_GE(row->margin, kLeastMargin) << "level " << level << " is not won with the player's limits";
-        EXPECT_GE(row->margin, autoplay::evenMargin(level) - kRounding)
-            << "level " << level << " is harder than the even curve (+" << autoplay::evenMargin(level) << " %)";
-        const CurveRow* before = rowOf(level - 1);
-        if (before && autoplay::VenueOf(level) != autoplay::VenueOf(level - 1))
-            EXPECT_GT(row->margin, before->margin)
-                << "level " << level << ", a hotel's first, is harder than level " << level - 1;
+        EXPECT_GE(row->margin, autoplay::expertMargin(level))
+            << "level " << level << ": the player's limits fall short of the expert score (+"
+            << autoplay::expertMargin(level) << " %)";
     }
 }
 
@@ -154,6 +147,11 @@ TEST_P(PlayersLimits, WinsWithinItsBand)
     EXPECT_EQ(Outcome::kWon, outcome) << summary;
     EXPECT_GE(margin, kLeastMargin) << summary;
     EXPECT_NEAR(row->margin, margin, kBand) << summary << ": outside its band";
+    // Expert is the skilled player's target: these limits reach it.
+    EXPECT_GE(stage->mScore, stage->mExpert) << summary << ": below the expert score " << stage->mExpert;
+    // The plan gives every group a room that fits within its patience.
+    EXPECT_EQ(0, player.pace().lostForWantOfRoom)
+        << summary << ": groups lost in the lobby with no free room that fits them";
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, PlayersLimits, ::testing::ValuesIn(autoplay::BundleLevels()), limitsLevelName);
@@ -202,24 +200,45 @@ TEST_P(PlayersLimitsHotel, PlaysItsLevelsInOrder)
 INSTANTIATE_TEST_SUITE_P(CampaignLimits, PlayersLimitsHotel, ::testing::Values(1, 2, 3, 4, 5),
                          [](const ::testing::TestParamInfo<int>& info) { return "hotel" + std::to_string(info.param); });
 
-// The story played in order at a person's pace (a look every three seconds,
-// one or two taps a look: the parameter), each level met as by a player who
-// won every level before it with its goal (the shop bought with the goals'
-// scores). It wins every level, and each hotel's first by at least what it
-// won the level before: a new hotel, met with none of its upgrades, must not
-// be the harder for it. One run of each level serves both checks; the rows
-// it prints ("[ slower1 ]", "[ slower2 ]") are those scripts/levels_table.py
-// reads to set the goals.
-TEST_P(SlowerPlayer, WinsEveryLevelAndEachHotelsFirstByAtLeastTheLevelBefore)
+// The story played in order at a person's pace, each level met as by a
+// player who won every level before it with its goal (the shop bought with
+// the goals' scores). Two people play it:
+// - the slower player (a look every three seconds, one tap or drag a look)
+//   wins every level by a tenth to three fifths over its goal: no level is a
+//   gift to it, none out of its reach;
+// - a new player (a look and a tap every five seconds) never reaches a
+//   level's expert score after the lesson, and loses some levels of the story.
+// The rows they print ("[ slower1 ]", "[ new ]") are those
+// scripts/set_goals.py and scripts/levels_table.py read.
+struct PaceCase {
+    const char* name;  // the rows' tag and the test's name
+    int taps;          // taps or drags a look of the slower player; 0: the new player
+    int leastMargin;   // every level won by at least this (percent); INT_MIN: may be lost
+    int mostMargin;    // and by at most this; INT_MAX: no bound
+    bool belowExpert;  // never reaches the expert score
+    bool losesSome;    // loses some level of the whole story
+};
+
+const PaceCase kPaceCases[] = {
+    {"slower1", 1, 10, 60, false, false},
+    {"new", 0, INT_MIN, INT_MAX, true, true},
+};
+
+class PersonsPace : public ::testing::TestWithParam<PaceCase>
 {
-    const int taps = GetParam();
+};
+
+TEST_P(PersonsPace, MeetsTheGoalsAsItsPaceShould)
+{
+    const PaceCase pace = GetParam();
     autoplay::LevelWorld world;
     autoplay::ResetProfile();
-    int lastPlayed = 0;   // the level played before, and its first run's margin
-    int lastMargin = 0;
     int campaignAt = 0;   // the level whose shop the campaign has ready (0: none)
     std::string lost;
     const std::vector<int> firstLooks = listFromEnv("AUTOPLAY_FIRST_LOOKS", {0});
+    // Days of arrivals each level is played on (the measures play a few).
+    const std::vector<int> seeds = listFromEnv("AUTOPLAY_SEEDS", {1});
+    const bool wholeStory = !getenv("AUTOPLAY_LEVELS") || !*getenv("AUTOPLAY_LEVELS");
     // A hotel's levels and shops show much the same pictures: each is decoded
     // once a hotel (one hotel's held at a time).
     std::unique_ptr<ZI50::TAssetKeep> hotelPictures;
@@ -230,59 +249,67 @@ TEST_P(SlowerPlayer, WinsEveryLevelAndEachHotelsFirstByAtLeastTheLevelBefore)
             hotelPictures.reset(new ZI50::TAssetKeep);
             keptHotel = autoplay::VenueOf(level);
         }
-        for (int firstLook : firstLooks) {
-            // The shop as the campaign left it, or made for a level met out
-            // of order, played again or after a loss (a lost level takes back
-            // what its shop sold).
-            autoplay::ShopVisit shop;
-            if (campaignAt != level) {
-                const std::vector<autoplay::ShopVisit> visits = autoplay::CampaignProfile(world, level);
-                if (!visits.empty())
-                    shop = visits.back();
-            } else if (level >= 2) {
-                shop = autoplay::VisitShop(world, level);
+        for (int seed : seeds)
+            for (int firstLook : firstLooks) {
+                // The shop as the campaign left it, or made for a level met out
+                // of order, played again or after a loss (a lost level takes back
+                // what its shop sold).
+                autoplay::ShopVisit shop;
+                if (campaignAt != level) {
+                    const std::vector<autoplay::ShopVisit> visits = autoplay::CampaignProfile(world, level);
+                    if (!visits.empty())
+                        shop = visits.back();
+                } else if (level >= 2) {
+                    shop = autoplay::VisitShop(world, level);
+                }
+                campaignAt = 0;
+                if (firstOfItsHotel(level))
+                    EXPECT_EQ("", ownedIn(autoplay::VenueOf(level))) << "level " << level << " is met with the hotel's upgrades";
+                // A player new to the game follows the first level's lesson.
+                const std::shared_ptr<KStage> stage = world.Story(level, (uint32_t)seed, false);
+                ASSERT_TRUE(stage) << "level " << level;
+                autoplay::Limits limits = pace.taps == 0 ? autoplay::NewPlayer() : autoplay::SlowerPlayer(pace.taps);
+                // Another day's person also looks first at another moment of it.
+                limits.firstLookMs = firstLook + ((seed - 1) * 1000) % limits.decideEveryMs;
+                autoplay::Autoplayer player(world, limits);
+                const Outcome outcome = player.Play(kLimitsLevelMs);
+                const int margin = marginOf(*stage);
+                const std::string run = (firstLook ? " first look at " + std::to_string(firstLook) + " ms" : "") +
+                                        (seed != 1 ? " seed " + std::to_string(seed) : "");
+                std::printf("[ %s ] %s%s\n", pace.name,
+                            autoplay::PaceRow(level, *stage, player.pace(), world.elapsed()).c_str(), run.c_str());
+                std::printf("[ %s ] level %d: %s; shop: %s\n", pace.name, level, world.Tally().c_str(),
+                            level >= 2 ? autoplay::Describe(shop).c_str() : "none");
+                std::fflush(stdout);
+                const std::string summary = "level " + std::to_string(level) + run + ": " +
+                                            std::to_string(stage->mScore) + " of " + std::to_string(stage->mGoal) +
+                                            " (" + std::to_string(margin) + "%), expert " +
+                                            std::to_string(stage->mExpert) + "; shop: " +
+                                            (level >= 2 ? autoplay::Describe(shop) : std::string("none"));
+                if (pace.leastMargin != INT_MIN) {
+                    EXPECT_EQ(Outcome::kWon, outcome) << summary;
+                    EXPECT_GE(margin, pace.leastMargin) << summary << ": won by too little";
+                }
+                EXPECT_LE(margin, pace.mostMargin) << summary << ": a gift at this pace";
+                // The lesson guides every player alike, box by box: there the new
+                // player scores what the player's limits do.
+                if (pace.belowExpert && level > 1)
+                    EXPECT_LT(stage->mScore, stage->mExpert) << summary << ": the expert score at this pace";
+                if (outcome != Outcome::kWon)
+                    lost += " " + std::to_string(level) + run;
+                // The next level is met as by a player who won this one with its goal.
+                autoplay::RecordWinAt(level, autoplay::LevelGoal(level));
+                world.Close();
+                if (outcome == Outcome::kWon)
+                    campaignAt = level + 1;
             }
-            campaignAt = 0;
-            if (firstOfItsHotel(level))
-                EXPECT_EQ("", ownedIn(autoplay::VenueOf(level))) << "level " << level << " is met with the hotel's upgrades";
-            // A player new to the game follows the first level's lesson.
-            const std::shared_ptr<KStage> stage = world.Story(level, 1, false);
-            ASSERT_TRUE(stage) << "level " << level;
-            autoplay::Limits limits = autoplay::SlowerPlayer(taps);
-            limits.firstLookMs = firstLook;
-            autoplay::Autoplayer player(world, limits);
-            const Outcome outcome = player.Play(kLimitsLevelMs);
-            const int margin = marginOf(*stage);
-            const std::string look = firstLook ? " first look at " + std::to_string(firstLook) + " ms" : "";
-            std::printf("[ slower%d ] %s%s\n", taps, autoplay::PaceRow(level, *stage, player.pace(), world.elapsed()).c_str(),
-                        look.c_str());
-            std::printf("[ slower%d ] level %d: %s; shop: %s\n", taps, level, world.Tally().c_str(),
-                        level >= 2 ? autoplay::Describe(shop).c_str() : "none");
-            std::fflush(stdout);
-            const std::string summary = "level " + std::to_string(level) + look + ": " +
-                                        std::to_string(stage->mScore) + " of " + std::to_string(stage->mGoal) + " (" +
-                                        std::to_string(margin) + "%); shop: " +
-                                        (level >= 2 ? autoplay::Describe(shop) : std::string("none"));
-            EXPECT_EQ(Outcome::kWon, outcome) << summary;
-            if (outcome != Outcome::kWon)
-                lost += " " + std::to_string(level) + (firstLook ? "/" + std::to_string(firstLook) : "");
-            if (firstOfItsHotel(level) && lastPlayed == level - 1)
-                EXPECT_GE(margin, lastMargin) << summary << ": a hotel's first level is won by less than level "
-                                              << level - 1 << " (" << lastMargin << "%)";
-            // The next level is met as by a player who won this one with its goal.
-            autoplay::RecordWinAt(level, autoplay::LevelGoal(level));
-            world.Close();
-            if (outcome == Outcome::kWon)
-                campaignAt = level + 1;
-            if (firstLook == firstLooks.front())
-                lastMargin = margin;
-        }
-        lastPlayed = level;
     }
     if (!lost.empty())
-        std::printf("[ slower%d ] lost:%s\n", taps, lost.c_str());
+        std::printf("[ %s ] lost:%s\n", pace.name, lost.c_str());
+    if (pace.losesSome && wholeStory)
+        EXPECT_NE("", lost) << "a new player's pace wins every level";
     autoplay::ResetProfile();
 }
 
-INSTANTIATE_TEST_SUITE_P(CampaignSlower, SlowerPlayer, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) { return "taps" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(CampaignSlower, PersonsPace, ::testing::ValuesIn(kPaceCases),
+                         [](const ::testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });

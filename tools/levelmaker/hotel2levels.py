@@ -41,16 +41,16 @@ BENT_ROOMS = {
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    11: ((3, 3, 2), 13, 770, {}),
-    12: ((3, 3, 3), 14, 1580, {'noisy': 2}),
-    13: ((3, 4, 3), 15, 1840, {}),
-    14: ((3, 4, 3), 15, 1670, {'dog': 1}),
-    15: ((3, 4, 3), 16, 2310, {'skater': 1, 'vases': 2}),
-    16: ((3, 4, 3), 16, 2550, {'blackout': True, 'noisy': 2}),
-    17: ((3, 4, 3), 17, 2640, {'sleepwalker': 1, 'dog': 1}),
-    18: ((3, 4, 3), 17, 2830, {'firealarm': True, 'skater': 1, 'vases': 1}),
-    19: ((3, 4, 4), 18, 3040, {'ghost': 1, 'noisy': 2, 'blackout': True}),
-    20: ((3, 4, 4), 19, 3240, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
+    11: ((3, 3, 2), 13, 1180, {}),
+    12: ((3, 3, 3), 14, 1660, {'noisy': 2}),
+    13: ((3, 4, 3), 15, 1900, {}),
+    14: ((3, 4, 3), 15, 2100, {'dog': 1}),
+    15: ((3, 4, 3), 16, 2140, {'skater': 1, 'vases': 2}),
+    16: ((3, 4, 3), 16, 3080, {'blackout': True, 'noisy': 2}),
+    17: ((3, 4, 3), 17, 3150, {'sleepwalker': 1, 'dog': 1}),
+    18: ((3, 4, 3), 17, 3580, {'firealarm': True, 'skater': 1, 'vases': 1}),
+    19: ((3, 4, 4), 18, 3490, {'ghost': 1, 'noisy': 2, 'blackout': True}),
+    20: ((3, 4, 4), 19, 3390, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
                                 'sleepwalker': 1, 'ghost': 1, 'noisy': 2}),
 }
 

@@ -19,6 +19,9 @@ lounge's rows are kept). The same plan and seed always write the same files.
 
 Arrivals: the groups come one by one from the start of the day to its end,
 evenly spaced with a little jitter, so that the lobby never fills at once.
+Groups of three: a single room takes two guests at most, so a group of three
+comes only when a double room will be free for it (levelrows.fit_trios);
+one that would find every double held comes as a pair.
 Requests: each group asks for one to the plan's most requests; the share of
 groups with more requests grows with the level. Dishes are numbered from 1
 up to the number of dishes the level's buffet offers.
@@ -31,6 +34,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 import generated  # noqa: E402
+import levelrows  # noqa: E402  (beside this file)
 
 # The maker in the header of a level whose board is written by hand (the maker
 # writes its guests, goal, expert score and the spa's and gym's places).
@@ -142,6 +146,8 @@ def group_rows(plan, lines, seed):
         cells += group_requests(plan, level_t, rng, dishes, kind)
         rows.append(cells)
     ensure_every_word(plan, rows, rng, dishes)
+    # Groups of three come as the double rooms can take them.
+    levelrows.fit_trios(rows, levelrows.rooms_of(lines))
     return rows
 
 

@@ -94,6 +94,69 @@ def group_rows(rng, kinds, count, day, heart, specials, first_slot, free_colours
     return rows
 
 
+# A group of three takes a double room (a single takes at most two guests). A
+# group holds its room for about STAY_S seconds (its walk, luggage, requests and
+# check-out while the heroine serves the others, and the cleaning after); the
+# smaller groups take singles first, a double when no single is free; a group of
+# three waits at most WAIT_S seconds in the lobby for a double to come free.
+STAY_S = 110
+WAIT_S = 20
+
+
+def rooms_of(board_rows):
+    """The single and double guest rooms among a board's rows (none under
+    construction, the laundry left out): (singles, doubles)."""
+    singles = doubles = 0
+    for r in board_rows:
+        cells = r.split(',')
+        if not r.startswith((',SINGLE,', ',DOUBLE,')) or (len(cells) > 5 and cells[5] == 'yes') or \
+                (len(cells) > 7 and cells[7] == 'yes'):
+            continue
+        if cells[1] == 'DOUBLE':
+            doubles += 1
+        else:
+            singles += 1
+    return singles, doubles
+
+
+def fit_trios(rows, rooms, size_cell=5, arrival_cell=1):
+    """Spreads the day's groups of three over its double rooms: the day is played
+    through with each group holding a room STAY_S seconds (rooms = (singles,
+    doubles)), and a group of three that would find every double held past WAIT_S
+    seconds comes as a pair (the rest of its row stays), so that no group is lost
+    in the lobby for want of a room that fits. rows are lists of cells, in arrival
+    order; changed in place."""
+    singles = [0.0] * rooms[0]
+    doubles = [0.0] * rooms[1]
+    for cells in rows:
+        t = float(cells[arrival_cell])
+        soonest_double = min(range(len(doubles)), key=lambda d: doubles[d]) if doubles else None
+        if int(cells[size_cell]) >= 3:
+            if soonest_double is not None and doubles[soonest_double] <= t + WAIT_S:
+                doubles[soonest_double] = max(t, doubles[soonest_double]) + STAY_S
+                continue
+            cells[size_cell] = '2'
+        # A pair or a single: a free single, else a free double, else the room free soonest.
+        soonest_single = min(range(len(singles)), key=lambda r: singles[r]) if singles else None
+        if soonest_single is not None and singles[soonest_single] <= t:
+            singles[soonest_single] = t + STAY_S
+        elif soonest_double is not None and doubles[soonest_double] <= t:
+            doubles[soonest_double] = t + STAY_S
+        elif soonest_single is not None and (soonest_double is None or
+                                             singles[soonest_single] <= doubles[soonest_double]):
+            singles[soonest_single] += STAY_S
+        elif soonest_double is not None:
+            doubles[soonest_double] += STAY_S
+
+
+def fit_trio_lines(lines, rooms):
+    """fit_trios over "Customers Group" rows written as lines (cells without commas
+    inside up to the group's size)."""
+    rows = [l.split(',') for l in lines]
+    fit_trios(rows, rooms)
+    return [','.join(r) for r in rows]
+
+
 def level_lines(about, news, runs, board, goal, music, groups):
     """A story level's file: its comment lines, corridor runs, board, goal
     (and the expert score a third above it), music and groups."""
@@ -101,7 +164,7 @@ def level_lines(about, news, runs, board, goal, music, groups):
     lines += board
     lines += ['Goal,%d' % goal, '-', 'Expert,%d' % round(goal * 1.35), '-', 'Music', ',' + music, '-',
               GROUP_HEADER, 'Customers Group']
-    lines += groups
+    lines += fit_trio_lines(groups, rooms_of(board))
     lines.append('-')
     return lines
 
