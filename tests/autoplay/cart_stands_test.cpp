@@ -24,7 +24,10 @@
 //   cart (checked standing at each door, and on the way where its box meets
 //   one of them);
 // - it is drawn in one piece: nothing of its pictures (a neighbouring
-//   frame of its sheet) shows apart from it.
+//   frame of its sheet) shows apart from it;
+// - where she rests (nothing left to do), neither she nor the cart covers a
+//   post or switch, nor she a room's sign, a dog's bubble or a wake-up
+//   clock: at the level's start and after each door.
 #include "autoplay_world.h"
 #include "busystage.h"
 #include "cv/animatedtexture.h"
@@ -32,20 +35,25 @@
 #include "screenrects.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/olvi.h"
+#include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/hud/gamehud.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/posts/beveragedispenser.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/posts/closet.h"
+#include "tarrowin/posts/dogfoodbag.h"
 #include "tarrowin/posts/fruitpost.h"
 #include "tarrowin/posts/itempost.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/posts/newspaperpost.h"
 #include "tarrowin/posts/pillowpost.h"
+#include "tarrowin/posts/radio.h"
 #include "tarrowin/posts/switchpost.h"
 #include "tarrowin/posts/towelpost.h"
+#include "tarrowin/posts/trash.h"
 #include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
 #include "toskel/logic/gamelogic.h"
@@ -74,6 +82,8 @@ using screenrects::overlap;
 // and steps standing still that end it (1.5 s).
 const int kWalkSteps = 2000;
 const int kStandingSteps = 90;
+// Steps she may take to step aside to rest (1.5 s).
+const int kRestSteps = 90;
 // Steps she may wait at a door for a group still on its way (21 s).
 const int kAwaitSteps = 1320;
 // On the way, the pixels are compared every this many steps (where the
@@ -501,6 +511,85 @@ std::shared_ptr<KElevator> liftRidden(const KStage& stage, const KOlvi& olvi)
     return nullptr;
 }
 
+// What a resting heroine and her cart keep clear of: what a player taps
+// (the posts and switches where a tap takes them, the buffet's dishes) and,
+// for her (the cart is drawn under them), what a player reads (the rooms'
+// signs, the wake-up clocks, the dogs' bubbles), as drawn now. (With a
+// group at every door, no place on a floor of rooms is clear of their
+// bubbles and hearts: she covers as little of them as she can.)
+std::vector<std::pair<std::string, ZI50::TRect>> readOrTapped(const KStage& stage, bool read)
+{
+    std::vector<std::pair<std::string, ZI50::TRect>> out;
+    const auto post = [&](const std::string& what, const std::shared_ptr<KGameEntity>& e) {
+        ZI50::TRect area;
+        if (e && e->getScreenTouchArea(area) && !area.IsEmpty())
+            out.push_back({what, area});
+    };
+    const auto shownBox = [&](const std::string& what, const std::shared_ptr<ZI50::TSprite>& s, int depth) {
+        if (s && s->IsShownOnScreen() && !s->GetScreenRect(depth).IsEmpty())
+            out.push_back({what, s->GetScreenRect(depth)});
+    };
+    post("the mop", stage.mMopPost);
+    post("the bin", stage.mTrash);
+    post("the fruit", stage.mFruitPost);
+    post("the newspapers", stage.mNewspaperPost);
+    post("the dog food", stage.mDogFoodBag);
+    post("the wake-up phone", stage.mWakeUpPhone);
+    post("the radio", stage.mRadio);
+    if (stage.mCloset) {
+        post("the towels", stage.mCloset->getTowelPost());
+        post("the pillows", stage.mCloset->getPillowPost());
+    }
+    for (const auto& d : stage.mBeverageDispensers)
+        post("the ice machine", d);
+    for (const auto& sw : stage.mBlackOutSwitches)
+        post("a light switch", sw);
+    for (const auto& sw : stage.mFireAlarmSwitches)
+        post("a fire switch", sw);
+    if (stage.mBuffetTable)
+        for (int slot = 0; slot < KBuffetTable::kSlots; ++slot)
+            shownBox("a buffet dish", stage.mBuffetTable->getDishSprite(slot), 0);
+    if (!read)
+        return out;
+    for (const auto& room : stage.getMap()->getRooms())
+        if (room->getSignEntity())
+            shownBox("room " + std::to_string(room->getNumber()) + "'s sign", room->getSignEntity()->getSprite(), -1);
+    for (const auto& group : stage.getCustomerGroups()) {
+        const std::string name =
+            group->getRoom() ? "room " + std::to_string(group->getRoom()->getNumber()) + "'s " : "a lobby group's ";
+        shownBox(name + "wake-up clock", group->getWakeUpClock(), 0);
+        if (group->getDog() && group->getDog()->isBarking())
+            shownBox(name + "dog's bubble", group->getDog()->getFoodBubble(), -1);
+    }
+    for (const auto& dog : stage.mDogs)
+        if (dog->isBarking())
+            shownBox("the hotel dog's bubble", dog->getBubble(), -1);
+    return out;
+}
+
+// Where she rests: what she and the cart cover of readOrTapped. "" when
+// nothing.
+std::string restsOver(const KStage& stage, const KOlvi& olvi, const Building& building)
+{
+    std::vector<std::pair<std::string, ZI50::TRect>> hers = {{"she", building.herBox()}};
+    if (olvi.hasCart() && olvi.getCartSprite())
+        hers.push_back({"the cart", olvi.getCartSprite()->GetScreenRect(-1)});
+    std::string out;
+    // A pixel or two of a picture's edge; the boxes' corners meeting (her
+    // head is round) by a few pixels each way.
+    const int slack = 2;
+    const long corner = 40;
+    for (const auto& mine : hers) {
+        const ZI50::TRect b(mine.second.left + slack, mine.second.top + slack, mine.second.right - slack,
+                            mine.second.bottom - slack);
+        for (const auto& thing : readOrTapped(stage, mine.first == "she"))
+            if (overlap(b, thing.second) && ZI50::OverlapArea(b, thing.second) > corner)
+                out += (out.empty() ? "" : "; ") + mine.first + " " + describe(mine.second) + " covers " +
+                       thing.first + " " + describe(thing.second);
+    }
+    return out;
+}
+
 } // namespace cartstands
 
 using namespace cartstands;
@@ -536,6 +625,18 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
     std::set<std::string> faults;
     bool lookedAtPieces = false;
     int rides = 0;
+    // Resting, she steps aside where she must (a second at most), then
+    // covers nothing a player taps or reads.
+    const auto rests = [&](const std::string& when) {
+        for (int i = 0; i < kRestSteps && stage->getActionsQueue()->getActionCount() == 0; ++i)
+            step();
+        if (!olvi->isResting())
+            return;
+        const std::string f = restsOver(*stage, *olvi, building);
+        if (!f.empty())
+            faults.insert("resting " + when + ": " + f);
+    };
+    rests("at the start");
     // Watches her on her way until she stands there (her actions done, or
     // standing still a while: she may wait for a group still on its way),
     // then there; her action ends (a wait gives up in its time) before the
@@ -590,6 +691,8 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
         }
         for (int wait = 0; wait < kAwaitSteps && stage->getActionsQueue()->getActionCount() > 0; ++wait)
             step();
+        if (name.rfind("room ", 0) == 0)
+            rests("after " + name);
     };
     for (const auto& group : busy.atDoors) {
         const std::shared_ptr<KRoom> room = group->getRoom();

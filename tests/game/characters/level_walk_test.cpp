@@ -1,7 +1,8 @@
 // The heroine in the real program on the sample bundle's second level: a
 // scripted tap on a room of the top floor sends her from the lobby into an
-// elevator and up; the last frame shows her standing at the room, in her
-// red dress, where the lobby no longer has her. A ride with a group shows
+// elevator and up; the last frame shows her standing by the room (resting,
+// she steps aside from what a player reads there), in her red dress, where
+// the lobby no longer has her. A ride with a group shows
 // the riders in the cabin as themselves.
 #include "files_fixture.h"
 #include "gamerun.h"
@@ -51,7 +52,7 @@ TEST(LevelWalk, ATapOnATopFloorRoomTakesHerUpByElevator)
     goldentest::TImageRGBA end = shot(bundle, dir, 450, touches, &log);
     ASSERT_EQ(end.width, 1024);
     EXPECT_EQ(dressPixels(end, 330, 480, 410, 595), 0) << "she left the lobby";
-    EXPECT_GT(dressPixels(end, 440, 20, 510, 130), 200) << "at the stand point of room 301";
+    EXPECT_GT(dressPixels(end, 290, 20, 790, 130), 200) << "on the top floor by room 301";
     EXPECT_EQ(log.find("no elevator route"), std::string::npos) << log;
     fs::remove_all(dir);
 }

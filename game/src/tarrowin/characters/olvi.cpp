@@ -165,6 +165,7 @@ void KOlvi::onUpdate(int dt)
         doneMopping();
     checkQueuDeadLock();
     checkAwaitedGroup();
+    stepAside(dt);
     updateDrawShift();
     followCart();
     guardPushedCart();

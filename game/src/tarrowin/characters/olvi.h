@@ -302,6 +302,19 @@ public:
     float restingX(int floor, float x, int side) const;
     // Half the width her body's picture draws, in pixels.
     static float halfBodyWidth();
+
+    // --- where she rests (olvi_rest.cpp) ---
+    // Nothing left to do: her actions queue is empty and she stands on her
+    // floor.
+    bool isResting() const;
+    // How far she has stepped aside to rest, and is stepping to.
+    float restOffset() const { return mRestOffset; }
+    float restTarget() const { return mRestTarget; }
+    // Her box resting with her feet at screen x of her floor (her body, her
+    // arms and what she holds), and what she and the cart on its better
+    // side would hide there (square pixels; the side given back).
+    ZI50::TRect restBoxAt(float x) const;
+    long restCoverAt(float x, cartDir_t* cartSide) const;
     bool hasCart() const { return mHasCart; }
     int getCartSlots() const { return mCartSlots; }
     cartDir_t getCartDir() const { return mCartDir; }
@@ -435,6 +448,13 @@ protected:
     // A walk's stretch begins at x (the drawing eases away from where she
     // is drawn now).
     void beginLeg(float x);
+    // Resting, she walks aside (in the drawing) to a place that hides
+    // nothing (olvi_rest.cpp).
+    void stepAside(int dt);
+    void endStepAside();
+    void chooseRestSpot(float base);
+    bool restClear(int floor, float x) const;
+    float handsHalfWidth() const;
     // Riding: her cart behind her in the cabin, feet and cabin as for
     // drawRidingLoad.
     void drawRidingCart(const ZI50::TVec2& feet, const ZI50::TRect& cabin);
@@ -481,6 +501,17 @@ protected:
     // her still on her walk (she is shown standing then).
     float mLastDrawnX = 0.0f;
     bool mHeldStill = false;
+    // Resting: how far aside she is drawn, and where she steps to; the
+    // cart's side there; when the place is looked at again; her step.
+    float mRestOffset = 0.0f;
+    float mRestTarget = 0.0f;
+    cartDir_t mRestSide = CART_RIGHT;
+    int mRestCheckMs = 0;
+    // What she covered at her resting place when she chose it (-1: none
+    // chosen).
+    long mRestCover = -1;
+    bool mSteppingAside = false;
+    bool mStepLeft = false;
     // The room she serves now: the last arrival at a room or its group,
     // until her next action starts.
     std::weak_ptr<KRoom> mServedRoom;

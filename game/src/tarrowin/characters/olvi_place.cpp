@@ -121,8 +121,11 @@ float KOlvi::restingX(int floor, float x, int side) const
             return right;
         return x;
     }
-    // Inside the corridor's ends, where it is wide enough.
-    if (wall1 - wall0 >= 2.0f * h)
+    // Inside the corridor's ends, where it is wide enough, her arms too.
+    const float arms = std::max(h, handsHalfWidth());
+    if (wall1 - wall0 >= 2.0f * arms)
+        x = std::min(std::max(x, wall0 + arms), wall1 - arms);
+    else if (wall1 - wall0 >= 2.0f * h)
         x = std::min(std::max(x, wall0 + h), wall1 - h);
     return x;
 }
@@ -131,6 +134,10 @@ void KOlvi::beginLeg(float x)
 {
     mLegStartX = x;
     mLegStartShift = mDrawShift.x;
+    // Stepped aside to rest, she walks on from where she is drawn.
+    mRestOffset = mRestTarget = 0.0f;
+    mRestCover = -1;
+    mSteppingAside = false;
 }
 
 void KOlvi::updateDrawShift()
@@ -157,6 +164,13 @@ void KOlvi::updateDrawShift()
         const float length = std::fabs(end - mLegStartX);
         shift = eased(mLegStartShift, std::fabs(x - mLegStartX), length) +
                 eased(endShift, std::fabs(end - x), length);
+        // Eased out of a place she stepped aside to, she never passes the
+        // place beside a shaft where the stretch ends.
+        if (endShift != 0.0f) {
+            const float stop = end + endShift;
+            if ((side < 0 && x + shift > stop) || (side > 0 && x + shift < stop))
+                shift = stop - x;
+        }
         // Where the drawing holds her still (she stepped out of a lift beside
         // its shaft where her walk ends), she stands rather than walks on the
         // spot.
@@ -169,9 +183,10 @@ void KOlvi::updateDrawShift()
                 resetAnims();
         }
     } else {
-        // At rest: on the side she is drawn on.
-        const int side = mDrawShift.x < 0 ? -1 : mDrawShift.x > 0 ? 1 : 0;
-        shift = restingX(floor, x, side) - x;
+        // At rest: on the side she is drawn on; aside where she rests.
+        const float own = mDrawShift.x - mRestOffset;
+        const int side = own < 0 ? -1 : own > 0 ? 1 : 0;
+        shift = restingX(floor, x, side) - x + mRestOffset;
         mHeldStill = false;
     }
     mLastDrawnX = x + shift;

@@ -154,6 +154,16 @@ public:
     // How much a box of the cart layer hides of the posts and the shafts'
     // openings.
     virtual long coveredUnderPosts(const ZI50::TRect& box) const = 0;
+    // How much a box of the heroine or her cart resting covers of what a
+    // player taps or reads, in square pixels: in hard, every post and
+    // switch, every room's sign, every dog's bubble and wake-up clock, and
+    // what leaves the screen; in mid, the groups' request bubbles and heart
+    // rows; in soft, the rooms' number plates, numbers and stars (a floor
+    // with a group at every door has no place clear of them all).
+    virtual void coveredAtRest(const ZI50::TRect& box, long* hard, long* mid, long* soft) const
+    {
+        *hard = *mid = *soft = 0;
+    }
     virtual std::shared_ptr<KGameEntity> getRoomSignContainer() const = 0;
     virtual void addToToppestLayer(const std::shared_ptr<ZI50::TSprite>& sprite) = 0;
     virtual void addToPhantomLayer(const std::shared_ptr<ZI50::TSprite>& sprite) = 0;

@@ -307,6 +307,7 @@ public:
     // elevators' shaft openings.
     long coveredUnderPosts(const ZI50::TRect& box) const override;
     long coveredOfRoom(const ZI50::TRect& box, const KRoom& room) const override;
+    void coveredAtRest(const ZI50::TRect& box, long* hard, long* mid, long* soft) const override;
 
     // --- guest groups, luggage, pop-ups ---
     std::list<std::shared_ptr<KCustomerGroup>> getActiveCustomers() const override;

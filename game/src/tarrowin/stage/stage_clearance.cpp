@@ -176,6 +176,41 @@ long KStage::coveredReading(const ZI50::TRect& box, const KRoom* own, const KCus
     return covered;
 }
 
+void KStage::coveredAtRest(const ZI50::TRect& box, long* hard, long* mid, long* soft) const
+{
+    const ZI50::TRect screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    long h = (long)(box.right - box.left) * (box.bottom - box.top) - OverlapArea(box, screen);
+    long m = 0, s = 0;
+    for (const ZI50::TRect& post : getPostBoxes())
+        h += OverlapArea(box, post);
+    if (mMap)
+        for (const auto& room : mMap->getRooms()) {
+            h += coveredShown(box, room->getForbiddenSign(), -1);
+            if (const auto sign = room->getSignEntity())
+                h += coveredShown(box, sign->getSprite(), -1);
+            s += coveredShown(box, room->getPlate(), 0);
+            s += coveredShown(box, room->getStarHolder(), -1);
+            for (const auto& label : {room->getNumberClosed(), room->getNumberOpen(), room->getNumberClosed2(),
+                                      room->getNumberOpen2()})
+                if (label && shown(label.get()))
+                    s += OverlapArea(box, digitsBox(*label));
+        }
+    for (const auto& dog : mDogs)
+        if (dog->isBarking())
+            h += coveredShown(box, dog->getBubble(), -1);
+    for (const auto& group : mCustomerGroups) {
+        m += coveredShown(box, group->getBubble(), 0);
+        m += coveredShown(box, group->getHeartsSprite(), -1);
+        h += coveredShown(box, group->getWakeUpClock(), 0);
+        if (const auto dog = group->getDog())
+            if (dog->isBarking())
+                h += coveredShown(box, dog->getFoodBubble(), -1);
+    }
+    *hard = h;
+    *mid = m;
+    *soft = s;
+}
+
 std::vector<ZI50::TRect> KStage::lobbyReading() const
 {
     std::vector<ZI50::TRect> shownHere;
