@@ -5,8 +5,9 @@
 // 20 actions: the 21st tap is refused.
 // Every tap ends carried out or shown refused where it was made: a refusal
 // puts a forbidden sign on the tap's mark and a short red line beside it
-// saying why, kept on the screen and off the doors, posts and bubbles (a
-// player with the sound off sees it all). When she refuses and shakes her
+// saying why, kept on the screen above the score bar and off the doors,
+// posts, bubbles and the lobby's guests and luggage (a player with the
+// sound off sees it all). When she refuses and shakes her
 // head, the taps queued behind are dropped with her refusal, each mark
 // showing the sign, the line saying so. A mark stays up a moment even when
 // its action ends at once (a tap where the heroine already stands), so that
@@ -109,9 +110,9 @@ public:
     // the dropped ones are shown refused. How many were dropped.
     // The dropped taps are told (mOnEnd) as refused for why.
     int removeAllInactiveActions(KRefusal why = KRefusal::kNothingDone);
-    // A tap refused without an action (a post that takes no tap now): the
-    // sign where it was made and the line saying why beside it. With no
-    // reason (nullptr), a tap on nothing: the sign alone, briefly.
+    // A tap refused without an action (a post that takes no tap now, a tap
+    // on nothing there): the sign where it was made and the line saying why
+    // beside it. With no reason (nullptr): the sign alone, briefly.
     void showRefusedTap(ZI50::TVec2 point, const KRefusal* why);
     // The line for a reason alone, over the point (a refusal with no tap of
     // its own to show it at, such as a head shake with nothing queued).
@@ -197,7 +198,8 @@ private:
     // rectangles), wholly on the screen, shown for ms (0: until taken off);
     // the line. With near, placed as a refusal's line (refusalline.h: above
     // the score bar, clear of what the stage's board shows a player too, on
-    // two lines where one finds no free place), else by placeLine.
+    // two lines or in smaller letters where one line finds no free place),
+    // else by placeLine.
     std::shared_ptr<ZI50::TSprite> showLine(ZI50::TVec2 point, const ZI50::str& text,
                                             const std::shared_ptr<ZI50::TSprite>& parent = nullptr,
                                             const std::vector<ZI50::TRect>& clear = {},
