@@ -41,16 +41,16 @@ BENT_ROOMS = {
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    11: ((3, 3, 2), 13, 1180, {}),
-    12: ((3, 3, 3), 14, 1660, {'noisy': 2}),
-    13: ((3, 4, 3), 15, 1900, {}),
-    14: ((3, 4, 3), 15, 2100, {'dog': 1}),
-    15: ((3, 4, 3), 16, 2140, {'skater': 1, 'vases': 2}),
-    16: ((3, 4, 3), 16, 3080, {'blackout': True, 'noisy': 2}),
-    17: ((3, 4, 3), 17, 3150, {'sleepwalker': 1, 'dog': 1}),
-    18: ((3, 4, 3), 17, 3580, {'firealarm': True, 'skater': 1, 'vases': 1}),
-    19: ((3, 4, 4), 18, 3490, {'ghost': 1, 'noisy': 2, 'blackout': True}),
-    20: ((3, 4, 4), 19, 3390, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
+    11: ((3, 3, 2), 13, 1260, {}),
+    12: ((3, 3, 3), 14, 1640, {'noisy': 2}),
+    13: ((3, 4, 3), 15, 2530, {}),
+    14: ((3, 4, 3), 15, 2290, {'dog': 1}),
+    15: ((3, 4, 3), 16, 2930, {'skater': 1, 'vases': 2}),
+    16: ((3, 4, 3), 16, 3620, {'blackout': True, 'noisy': 2}),
+    17: ((3, 4, 3), 17, 3530, {'sleepwalker': 1, 'dog': 1}),
+    18: ((3, 4, 3), 17, 3440, {'firealarm': True, 'skater': 1, 'vases': 1}),
+    19: ((3, 4, 4), 18, 3710, {'ghost': 1, 'noisy': 2, 'blackout': True}),
+    20: ((3, 4, 4), 19, 3400, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
                                 'sleepwalker': 1, 'ghost': 1, 'noisy': 2}),
 }
 

@@ -54,16 +54,16 @@ BENT_RUNS = ['HORIZONTAL,0,65', 'OBLIQUE_LEFT,66,79', '-,-,-']
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    31: ((2, 2, 3), 14, 1180, {}),
-    32: ((2, 3, 3), 15, 1510, {'doglover': 1}),
-    33: ((3, 3, 3), 15, 1360, {'vases': 2, 'clown': 1}),
+    31: ((2, 2, 3), 14, 1410, {}),
+    32: ((2, 3, 3), 15, 1620, {'doglover': 1}),
+    33: ((3, 3, 3), 15, 1670, {'vases': 2, 'clown': 1}),
     34: ((3, 3, 3), 16, 1510, {'fashion': 2, 'skater': 1}),
-    35: ((3, 3, 3), 16, 2050, {'blackout': True, 'noisy': 2, 'dog': 1}),
-    36: ((3, 4, 3), 17, 2180, {'sleepwalker': 1, 'doglover': 2}),
-    37: ((3, 4, 3), 17, 1970, {'firealarm': True, 'fashion': 1, 'vases': 1, 'clown': 1}),
-    38: ((3, 4, 3), 18, 1780, {'ghost': 1, 'blackout': True, 'skater': 1}),
-    39: ((3, 4, 3), 18, 2480, {'doglover': 1, 'dog': 1, 'sleepwalker': 1, 'firealarm': True, 'noisy': 2}),
-    40: ((3, 4, 3), 19, 2240, {'dog': 1, 'doglover': 1, 'skater': 2, 'vases': 2, 'clown': 1, 'blackout': True,
+    35: ((3, 3, 3), 16, 2070, {'blackout': True, 'noisy': 2, 'dog': 1}),
+    36: ((3, 4, 3), 17, 2510, {'sleepwalker': 1, 'doglover': 2}),
+    37: ((3, 4, 3), 17, 2470, {'firealarm': True, 'fashion': 1, 'vases': 1, 'clown': 1}),
+    38: ((3, 4, 3), 18, 2470, {'ghost': 1, 'blackout': True, 'skater': 1}),
+    39: ((3, 4, 3), 18, 2400, {'doglover': 1, 'dog': 1, 'sleepwalker': 1, 'firealarm': True, 'noisy': 2}),
+    40: ((3, 4, 3), 19, 2340, {'dog': 1, 'doglover': 1, 'skater': 2, 'vases': 2, 'clown': 1, 'blackout': True,
                                 'firealarm': True, 'sleepwalker': 1, 'ghost': 1, 'fashion': 1}),
 }
 
