@@ -4,6 +4,7 @@
 // Header only.
 #pragma once
 #include "autoplay_world.h"
+#include "playeraim.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
@@ -26,6 +27,21 @@ struct Point {
 inline int StateOf(const std::shared_ptr<KCustomerGroup>& g)
 {
     return g->getGroupState().getState();
+}
+
+// The groups waiting in the lobby.
+inline int LobbyGroups(KStage& stage)
+{
+    int n = 0;
+    for (const auto& g : stage.getCustomerGroups())
+        n += StateOf(g) == KCustomerGroup::kStateLobby;
+    return n;
+}
+
+// The middle of a drawn frame, where a person aims.
+inline Point MidOf(const aim::Frame& f)
+{
+    return {f.midX(), f.midY()};
 }
 
 // The middle of what the sprite itself draws on the screen.

@@ -68,11 +68,6 @@ aim::Frame frameOf(const ZI50::TRect& r)
     return f;
 }
 
-picturetaps::Point midOf(const aim::Frame& f)
-{
-    return {f.midX(), f.midY()};
-}
-
 // A free room of the floor with a door drawn.
 std::shared_ptr<KRoom> roomOnFloor(KStage& stage, int floor)
 {
@@ -95,14 +90,6 @@ std::shared_ptr<KCustomerGroup> askingForATowel(KStage& stage, Finger& finger, i
     group->forceNextRequest();
     finger.until([&] { return StateOf(group) == G::kStateWaitingRequest; }, 5000);
     return StateOf(group) == G::kStateWaitingRequest ? group : nullptr;
-}
-
-int lobbyGroups(KStage& stage)
-{
-    int n = 0;
-    for (const auto& g : stage.getCustomerGroups())
-        n += StateOf(g) == G::kStateLobby;
-    return n;
 }
 
 bool isSign(const ZI50::TSprite& s)
@@ -153,7 +140,7 @@ struct Case {
 aim::Frame emptiedMachine(KStage& stage, Finger& finger, int blackoutFloor)
 {
     const std::shared_ptr<KBeverageDispenser> machine = stage.mBeverageDispensers.front();
-    finger.tap(midOf(aim::PostPicture(*machine)));
+    finger.tap(picturetaps::MidOf(aim::PostPicture(*machine)));
     finger.until([&] { return stage.mOlvi->isCarryingItem(ITEM_BEVERAGE, -1); }, 30000);
     if (blackoutFloor >= 0)
         stage.mBlackOutSwitches.front()->turnOn(blackoutFloor);
@@ -195,7 +182,7 @@ TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoor
              if (!group)
                  return aim::Frame();
              // She goes to the lobby's bin first, so that the taps queue.
-             finger.tap(midOf(aim::PostPicture(*stage.getTrash())));
+             finger.tap(picturetaps::MidOf(aim::PostPicture(*stage.getTrash())));
              finger.until([&] { return stage.getActionsQueue()->getActionCount() == 0; }, 30000);
              return frameOf(group->getRoom()->getDoor()->GetScreenRect(0));
          },
@@ -235,8 +222,8 @@ TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoor
          }},
         {"the lobby's bin with nothing to throw, groups waiting beside it", 44, KRefusal::kNothingToBin,
          [](KStage& stage, Finger& finger) {
-             finger.until([&] { return stage.getCustomerQueue()->isSettled() && lobbyGroups(stage) >= 3; }, 60000);
-             return lobbyGroups(stage) >= 3 ? aim::PostPicture(*stage.getTrash()) : aim::Frame();
+             finger.until([&] { return stage.getCustomerQueue()->isSettled() && picturetaps::LobbyGroups(stage) >= 3; }, 60000);
+             return picturetaps::LobbyGroups(stage) >= 3 ? aim::PostPicture(*stage.getTrash()) : aim::Frame();
          }},
         {"a door whose wake-up call waits to ring", 3, KRefusal::kCallNotDue,
          [](KStage& stage, Finger& finger) {
@@ -262,7 +249,7 @@ TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoor
         const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
         const aim::Frame tapped = c.setUp(*stage, finger);
         ASSERT_FALSE(tapped.empty()) << "set up";
-        finger.tap(midOf(tapped));
+        finger.tap(picturetaps::MidOf(tapped));
         if (c.after)
             c.after(*stage, finger);
         std::shared_ptr<ZI50::TSprite> line;
@@ -448,8 +435,8 @@ bool busyLobby(KStage& stage, Finger& finger)
         finger.drag(middle(group->getCustomers().front()->getAnim()), middle(room->getDoor()));
         sent += group->getRoom() == room;
     }
-    finger.until([&] { return stage.getCustomerQueue()->isSettled() && lobbyGroups(stage) >= 3; }, 90000);
-    return sent == 2 && lobbyGroups(stage) >= 3;
+    finger.until([&] { return stage.getCustomerQueue()->isSettled() && picturetaps::LobbyGroups(stage) >= 3; }, 90000);
+    return sent == 2 && picturetaps::LobbyGroups(stage) >= 3;
 }
 
 } // namespace

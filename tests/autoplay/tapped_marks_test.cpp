@@ -42,11 +42,6 @@ namespace {
 
 typedef KCustomerGroup G;
 
-picturetaps::Point midOf(const aim::Frame& f)
-{
-    return {f.midX(), f.midY()};
-}
-
 bool middleOn(const aim::Frame& what, const aim::Frame& on)
 {
     return !what.empty() && what.midX() >= on.x0 && what.midX() < on.x1 && what.midY() >= on.y0 &&
@@ -54,7 +49,7 @@ bool middleOn(const aim::Frame& what, const aim::Frame& on)
 }
 
 // The forbidden signs the queue shows now.
-std::vector<aim::Frame> signsShown(KActionsQueue& queue)
+std::vector<aim::Frame> signsOnTheScreen(KActionsQueue& queue)
 {
     std::vector<aim::Frame> signs;
     for (const auto& child : queue.refusalSprite()->mChildren)
@@ -73,14 +68,6 @@ void shoot(const std::string& name)
     ZI50::rendertest::EndFrame();
     goldentest::WritePng(std::string(shots) + "/" + name + ".png",
                          goldentest::FromArgb(ZI50::rendertest::ScreenRect(0, 0, 1024, 768), 1024, 768));
-}
-
-int lobbyGroups(KStage& stage)
-{
-    int n = 0;
-    for (const auto& g : stage.getCustomerGroups())
-        n += StateOf(g) == G::kStateLobby;
-    return n;
 }
 
 } // namespace
@@ -121,7 +108,7 @@ TEST(TappedMarks, ThreeTapsOnAShelfKeepTheirMarksAndSignsOnIt)
         std::vector<KActionsQueue::End> ends;
         queue->mOnEnd = [&](const KActionsQueue::End& end) { ends.push_back(end); };
         for (int i = 0; i < 3; ++i)
-            finger.tap(midOf(picture));
+            finger.tap(picturetaps::MidOf(picture));
         ASSERT_EQ(queue->getActionCount(), 3) << "the three taps are taken";
         for (const auto& mark : queue->getCheckSprites())
             EXPECT_TRUE(middleOn(aim::PictureOf(mark), picture))
@@ -131,7 +118,7 @@ TEST(TappedMarks, ThreeTapsOnAShelfKeepTheirMarksAndSignsOnIt)
         queue->mOnEnd = nullptr;
         EXPECT_EQ(std::count_if(ends.begin(), ends.end(), [](const KActionsQueue::End& e) { return e.refused; }), 2)
             << "two refused";
-        const std::vector<aim::Frame> signs = signsShown(*queue);
+        const std::vector<aim::Frame> signs = signsOnTheScreen(*queue);
         EXPECT_EQ(signs.size(), 2u) << "a sign for each";
         for (const aim::Frame& sign : signs)
             EXPECT_TRUE(middleOn(sign, picture)) << "the sign " << sign.show() << " stands on the shelf " << picture.show();
@@ -168,7 +155,7 @@ TEST(TappedMarks, TheBucketUnderALobbyGuestsHeartsTakesTheTap)
             return false;
         },
         240000))
-        << "a lobby group's hearts across the bucket " << bucket.show() << " (" << lobbyGroups(*stage)
+        << "a lobby group's hearts across the bucket " << bucket.show() << " (" << picturetaps::LobbyGroups(*stage)
         << " groups waiting)";
     // Water before a free room's door: the mop is needed.
     std::shared_ptr<KRoom> wet;
@@ -179,7 +166,7 @@ TEST(TappedMarks, TheBucketUnderALobbyGuestsHeartsTakesTheTap)
     wet->showLoadedJacuzziTimes();
     ASSERT_TRUE(mop->activeInput()) << "the mop post calls for a tap";
     const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
-    finger.tap(midOf(covered));
+    finger.tap(picturetaps::MidOf(covered));
     shoot("level20_bucket");
     EXPECT_EQ(queue->getActionCount(), 1) << "the tap on the bucket at " << covered.show() << " is taken";
     EXPECT_TRUE(finger.until([&] { return stage->mOlvi->isCarryingItem(ITEM_MOP, -1); }, 30000))
@@ -211,13 +198,13 @@ TEST(TappedMarks, AVasesWaterIsMoppedUpWhenTappedAsTheVaseIs)
             5000))
             << "its water spreads";
         // She fetches the mop first.
-        finger.tap(midOf(aim::PostPicture(*stage->getMopPost())));
+        finger.tap(picturetaps::MidOf(aim::PostPicture(*stage->getMopPost())));
         ASSERT_TRUE(finger.until([&] { return stage->mOlvi->isCarryingItem(ITEM_MOP, -1); }, 30000));
         ASSERT_TRUE(finger.until([&] { return stage->getActionsQueue()->getActionCount() == 0; }, 5000));
         const aim::Frame water = aim::PictureOf(vase->getWaterSprite());
         const aim::Frame tapped = c.water ? water : aim::VasePicture(*vase);
         ASSERT_FALSE(tapped.empty());
-        finger.tap(midOf(tapped));
+        finger.tap(picturetaps::MidOf(tapped));
         const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
         ASSERT_EQ(queue->getActionCount(), 1) << "the tap at " << tapped.show() << " is taken";
         EXPECT_TRUE(middleOn(aim::PictureOf(queue->getCheckSprites().front()), tapped))

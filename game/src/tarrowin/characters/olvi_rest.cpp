@@ -31,7 +31,7 @@ const int kRestReach = 260;
 // Design units what her pictures draw above her feet (her hair's top).
 const int kDrawnAbove = 89;
 
-ZI50::TRect moved(const ZI50::TRect& r, float dx, float dy)
+ZI50::TRect shifted(const ZI50::TRect& r, float dx, float dy)
 {
     return ZI50::TRect(r.left + (int)std::lround(dx), r.top + (int)std::lround(dy), r.right + (int)std::lround(dx),
                        r.bottom + (int)std::lround(dy));
@@ -71,8 +71,8 @@ ZI50::TRect KOlvi::restBoxAt(float x) const
             continue;
         ZI50::TRect r = item->sprite->GetScreenRect(-1);
         if (item->sprite->GetParent())
-            r = moved(r, mDrawShift.x, mDrawShift.y);
-        r = moved(r, x - now.x, y - now.y);
+            r = shifted(r, mDrawShift.x, mDrawShift.y);
+        r = shifted(r, x - now.x, y - now.y);
         box = ZI50::TRect(std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
                           std::max(box.bottom, r.bottom));
     }
