@@ -231,8 +231,11 @@ TEST_P(AutoplayEndlessShifts, GoesPastItsThirdShift)
     ASSERT_TRUE(stage->getCurrentShift()) << "the shift file has no shifts";
     autoplay::Autoplayer player(world);
     const int limitMs = 20 * 60 * 1000;
-    for (int played = 0; played < limitMs && stage->getShiftNumber() <= 3 && world.outcome() == Outcome::kRunning;
-         played += 30 * 1000)
+    // In the manor the run goes on past its third shift until a ghost has
+    // haunted someone: where the ghosts lodge follows the rooms the player
+    // gives the other guests.
+    const auto goesOn = [&] { return stage->getShiftNumber() <= 3 || (venue == 5 && player.counts().hauntings == 0); };
+    for (int played = 0; played < limitMs && goesOn() && world.outcome() == Outcome::kRunning; played += 30 * 1000)
         player.Play(30 * 1000);
     const std::string summary = "endless shift of venue " + std::to_string(venue) + ": score " +
                                 std::to_string(stage->mScore) + ", shift " + std::to_string(stage->getShiftNumber()) +
