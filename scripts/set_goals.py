@@ -18,8 +18,8 @@ Each goal g (rounded to ten; the expert score is 40 % above it in the first hote
 35 % in the others) keeps, as far as the runs allow:
 - the slower player wins by +10 % to +60 % (S / 1.6 <= g <= S / 1.1, as the tests
   ask), aiming at A / 1.3 (its mean day won by +30 %) kept within +12 % to +55 %;
-- the player's limits reach the expert score and stay within their even curve
-  (g <= (L - 25) / expert factor / 1.01: the first hotel's expert score is rounded to 50);
+- the player's limits reach the expert score (g <= (L - 25) / expert factor / 1.01:
+  the first hotel's expert score is rounded to 50);
 - the new player stays below the expert score (g >= N * 1.03 / expert factor);
 - no goal falls more than a tenth below the level before in its hotel (level 2
   aside: level 1 is the lesson), and each hotel's first goal is at least 40 % of the
