@@ -278,7 +278,11 @@ void TSettings::StartAudioCheck()
 {
     if (TCheckOtherAudioTask::sLive)
         return;
-    TCheckOtherAudioTask* task = new TCheckOtherAudioTask();
+    AdoptTask(new TCheckOtherAudioTask());
+}
+
+void TSettings::AdoptTask(TAnimTask* task)
+{
     if (TPlatform* platform = TPlatform::GetInstance())
         platform->AdoptTask(task);
     else if (TWindowManager* manager = TWindowManager::GetInstance())

@@ -16,6 +16,7 @@
 
 class TCustomCursor;
 namespace ZI50 {
+class TAnimTask;
 class TCvHiscores;
 }
 
@@ -167,6 +168,9 @@ private:
     TSettings();
     // Starts the other-audio check unless one is running.
     static void StartAudioCheck();
+    // Hands a task to the platform's task list (the window manager's where
+    // there is no platform yet); with neither, the task is deleted.
+    static void AdoptTask(ZI50::TAnimTask* task);
     // The high-score side of a change of player (settings_scores.cpp).
     void ApplyScorePlayer();
     void ClearPlayerScores(const ZI50::str& name);

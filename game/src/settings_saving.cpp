@@ -5,14 +5,12 @@
 // more at the end) until everything is written; a failure after that is told
 // again.
 // Depends on cv/prefsdb.h, cv/cvhiscores.h, cv/animtask.h; the platform's
-// task list.
+// task list through TSettings::AdoptTask.
 #include "settings.h"
 
 #include "cv/animtask.h"
 #include "cv/cvhiscores.h"
 #include "cv/dbg.h"
-#include "cv/platform.h"
-#include "cv/windowmanager.h"
 
 using namespace ZI50;
 
@@ -90,11 +88,5 @@ void TSettings::StartSaveRetry()
 {
     if (TSaveRetryTask::sLive)
         return;
-    TSaveRetryTask* task = new TSaveRetryTask();
-    if (TPlatform* platform = TPlatform::GetInstance())
-        platform->AdoptTask(task);
-    else if (TWindowManager* manager = TWindowManager::GetInstance())
-        manager->GetPlatformTasks()->AdoptTask(task);
-    else
-        delete task;
+    AdoptTask(new TSaveRetryTask());
 }
