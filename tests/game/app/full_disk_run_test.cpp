@@ -11,8 +11,8 @@
 #include "cv/prefsdb.h"
 #include "gamerun.h"
 #include "levelbundle.h"
-#include "lobbytaps.h"
 #include "menus_run.h"
+#include "onegroup_serve.h"
 #include "prefs_pages.h"
 #include <filesystem>
 #include <fstream>
@@ -46,22 +46,6 @@ const long kStoryAt = 350, kPlayAt = kStoryAt + 50, kStartAt = kStoryAt + 140, k
 // few frames later, closed at kWinAt + 60, which holds the rest back 50
 // frames against the story runs' script.
 const long kWinAt = kServeAt + 1300, kLate = 50;
-
-// Serves the one group of the story runs' level from frame at on (their script).
-void ServeTheGroup(std::ostringstream& touches, long at)
-{
-    const lobbytaps::TPoint front = lobbytaps::Queue(1);
-    touches << at << ",began," << front.x << "," << front.y << "\n";
-    for (int i = 1; i <= 15; ++i)
-        touches << at + i << ",moved," << front.x + (365 - front.x) * i / 15 << ","
-                << front.y + (400 - front.y) * i / 15 << "\n";
-    touches << at + 17 << ",ended,365,400\n";
-    const lobbytaps::TPoint bag = lobbytaps::Luggage(1);
-    const int taps[][3] = {{160, bag.x, bag.y}, {320, 330, 340}, {700, 370, 400},
-                           {900, 370, 400}, {1000, 360, 380}, {1150, 845, 60}};
-    for (const auto& tap : taps)
-        gamerun::Tap(touches, at + tap[0], tap[1], tap[2]);
-}
 
 // The line's place in the log after from (npos when it is not there).
 size_t After(const std::string& log, const std::string& line, size_t from)
@@ -125,7 +109,7 @@ TEST_F(FullDiskRun, ANewPlayerAndAWonLevelAreToldAtOnceAndSavedWhenSpaceComesBac
     gamerun::Tap(touches, kStoryAt, kStorySign[0], kStorySign[1]);
     gamerun::Tap(touches, kPlayAt, kPlay[0], kPlay[1]);
     gamerun::Tap(touches, kStartAt, kIntroStart[0], kIntroStart[1]);
-    ServeTheGroup(touches, kServeAt);
+    onegroup::Serve(touches, kServeAt);
     gamerun::Tap(touches, kWinAt + 60, menusrun::kNoticeOk[0], menusrun::kNoticeOk[1]);
     gamerun::Tap(touches, kWinAt + kLate + 210, kWinNext[0], kWinNext[1]);
     gamerun::Tap(touches, kWinAt + kLate + 270, kVipSkip[0], kVipSkip[1]);

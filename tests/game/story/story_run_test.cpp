@@ -9,7 +9,7 @@
 #include "gamerun.h"
 #include "golden.h"
 #include "levelbundle.h"
-#include "lobbytaps.h"
+#include "onegroup_serve.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -147,24 +147,6 @@ void ToTheLevel(std::ostringstream& touches)
     gamerun::Tap(touches, kStartAt, kIntroStart[0], kIntroStart[1]);
 }
 
-// Serves the group from frame at on: the drag from the lobby to room 101, the
-// luggage at the counter, the luggage to the room; the photo once the group
-// asks; the check-out; the room's bag; the laundry.
-void ServeTheGroup(std::ostringstream& touches, long at)
-{
-    const lobbytaps::TPoint front = lobbytaps::Queue(1);
-    touches << at << ",began," << front.x << "," << front.y << "\n";
-    for (int i = 1; i <= 15; ++i)
-        touches << at + i << ",moved," << front.x + (365 - front.x) * i / 15 << ","
-                << front.y + (400 - front.y) * i / 15 << "\n";
-    touches << at + 17 << ",ended,365,400\n";
-    const lobbytaps::TPoint bag = lobbytaps::Luggage(1);
-    const int taps[][3] = {{160, bag.x, bag.y}, {320, 330, 340}, {700, 370, 400},
-                           {900, 370, 400}, {1000, 360, 380}, {1150, 845, 60}};
-    for (const auto& tap : taps)
-        gamerun::Tap(touches, at + tap[0], tap[1], tap[2]);
-}
-
 // The won level: to the level, the group served, and past the count-up on
 // through the VIP suite (its lesson skipped) and the upgrade shop (its lesson
 // skipped) to level 3's intro, and from there back to the map.
@@ -172,7 +154,7 @@ std::ostringstream WonScript()
 {
     std::ostringstream touches;
     ToTheLevel(touches);
-    ServeTheGroup(touches, kServeAt);
+    onegroup::Serve(touches, kServeAt);
     gamerun::Tap(touches, kWinAt + 210, kWinNext[0], kWinNext[1]);
     gamerun::Tap(touches, kWinAt + 270, kVipSkip[0], kVipSkip[1]);
     gamerun::Tap(touches, kWinAt + 310, kVipContinue[0], kVipContinue[1]);
@@ -229,7 +211,7 @@ TEST_F(StoryRun, AWinAfterARetryCountsItsGuests)
     ToTheLevel(touches);
     const long retryAt = 1450;
     gamerun::Tap(touches, retryAt, kRetry[0], kRetry[1]);
-    ServeTheGroup(touches, retryAt + 50);
+    onegroup::Serve(touches, retryAt + 50);
     const std::vector<gamerun::TRun> runs = RunTo("retried", touches, {{retryAt + 1500, "retried_won"}});
     const gamerun::TRun& run = runs.back();
     EXPECT_EQ(1, gamerun::CountLines(run.log, "Level 2 lost with 0 points")) << run.log;
