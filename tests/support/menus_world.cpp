@@ -87,6 +87,34 @@ TModalWindow* MenusWorld::OpenDialog(const std::string& name, const std::string&
     return windows.manager.GetTopModalWindow();
 }
 
+void MenusWorld::RecordBoxes()
+{
+    Lua("shown = {} "
+        "function DoModal(f) table.insert(shown, gMessageText) if leaveOpen then error('open') end end");
+}
+
+std::vector<std::string> MenusWorld::Boxes(bool leaveOpen)
+{
+    Lua(std::string("leaveOpen = ") + (leaveOpen ? "true" : "false") +
+        " shown = {} "
+        "for _ = 1, 30 do "
+        "  local queue = gCommandQueue gCommandQueue = {} "
+        "  if #queue == 0 then break end "
+        "  for _, f in ipairs(queue) do pcall(f) end "
+        "end "
+        "shownText = table.concat(shown, '\\n')");
+    const std::string text = Str("shownText");
+    std::vector<std::string> out;
+    for (size_t at = 0; !text.empty();) {
+        const size_t end = text.find('\n', at);
+        out.push_back(text.substr(at, end - at));
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
+    return out;
+}
+
 TWindow* MenusWorld::Child(const char* name)
 {
     TModalWindow* top = windows.manager.GetTopModalWindow();

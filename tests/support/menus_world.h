@@ -10,6 +10,7 @@
 #include "lua_windows.h"
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace menustest {
 
@@ -36,6 +37,14 @@ struct MenusWorld {
     // Runs a screen script that opens the dialog file as a modal window and
     // waits for messages; returns the new top modal window.
     ZI50::TModalWindow* OpenDialog(const std::string& name, const std::string& body);
+    // Message boxes record the text they show instead of opening; with
+    // leaveOpen (Boxes) a box stays open and ends the program on screen.
+    void RecordBoxes();
+    // Runs the queued commands (nothing runs the windows' messages here; a
+    // notice looks at most twenty times whether the screen is at rest): the
+    // texts of the boxes shown, one after another. Each is left open (then no
+    // later one shows) or closed as the player closes it.
+    std::vector<std::string> Boxes(bool leaveOpen = false);
     // A child of the top modal window, any depth.
     ZI50::TWindow* Child(const char* name);
     // Sends a mouse or key event through the window manager.

@@ -33,8 +33,7 @@ protected:
         // recorded: it shows the text, and either stays open (the program
         // ends with it on screen) or is closed by the player.
         ASSERT_TRUE(world->OpenDialog("menu", "MakeDialog{}"));
-        world->Lua("shown = {} "
-                   "function DoModal(f) table.insert(shown, gMessageText) if leaveOpen then error('open') end end");
+        world->RecordBoxes();
     }
     void TearDown() override { world.reset(); }
     std::string File(const char* name) const { return world->root + "/" + name; }
@@ -47,31 +46,6 @@ protected:
         TFile::SetUserDataDirs(str(world->root.c_str()), str(), str());
         TSettings::CreateSettings();
         TSettings::GetInstance()->CheckSaving();
-    }
-    // The texts of the boxes shown, one after another: each is left open
-    // (then no later one shows) or closed as the player closes it. (A notice
-    // looks at most twenty times whether the screen is at rest: nothing runs
-    // the windows' messages here.)
-    std::vector<std::string> Boxes(bool close)
-    {
-        world->Lua(std::string("leaveOpen = ") + (close ? "false" : "true") +
-                   " shown = {} "
-                   "for _ = 1, 30 do "
-                   "  local queue = gCommandQueue gCommandQueue = {} "
-                   "  if #queue == 0 then break end "
-                   "  for _, f in ipairs(queue) do pcall(f) end "
-                   "end "
-                   "shownText = table.concat(shown, '\\n')");
-        const std::string text = world->Str("shownText");
-        std::vector<std::string> out;
-        for (size_t at = 0; !text.empty();) {
-            const size_t end = text.find('\n', at);
-            out.push_back(text.substr(at, end - at));
-            if (end == std::string::npos)
-                break;
-            at = end + 1;
-        }
-        return out;
     }
     // The story's table, "name score" by rank.
     std::string StoryTable()
@@ -142,7 +116,7 @@ TEST_F(ScoresStart, ADamagedScoreFileIsKeptAsideLoggedOnceAndToldUntilSeenUnless
             {
                 luatest::DbgLines log;
                 Start();
-                const std::vector<std::string> boxes = Boxes(false);
+                const std::vector<std::string> boxes = world->Boxes(true);
                 ASSERT_EQ(boxes.size(), told ? 1u : 0u) << what;
                 if (told) {
                     EXPECT_NE(boxes[0].find("high scores"), std::string::npos) << what << ": " << boxes[0];
@@ -163,13 +137,13 @@ TEST_F(ScoresStart, ADamagedScoreFileIsKeptAsideLoggedOnceAndToldUntilSeenUnless
             // it is not shown again.
             luatest::DbgLines log;
             Start();
-            EXPECT_EQ(Boxes(true).size(), told ? 1u : 0u) << what << ": the next start";
+            EXPECT_EQ(world->Boxes().size(), told ? 1u : 0u) << what << ": the next start";
             EXPECT_EQ(log.Count("HiScores"), 0) << what;
             EXPECT_FALSE(filestest::PathExists(File("hiscore.dat.bad.2"))) << what;
             TSettings::GetInstance()->CheckSaving();
-            EXPECT_TRUE(Boxes(true).empty()) << what << ": told once";
+            EXPECT_TRUE(world->Boxes().empty()) << what << ": told once";
             Start();
-            EXPECT_TRUE(Boxes(true).empty()) << what << ": closed at the last start";
+            EXPECT_TRUE(world->Boxes().empty()) << what << ": closed at the last start";
         }
     }
 }

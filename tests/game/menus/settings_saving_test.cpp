@@ -35,7 +35,7 @@ protected:
         world.reset(new menustest::MenusWorld);
         // The main menu the notices show over; the message box records its text.
         ASSERT_TRUE(world->OpenDialog("menu", "MakeDialog{}"));
-        world->Lua("shown = {} function DoModal(f) table.insert(shown, gMessageText) end");
+        world->RecordBoxes();
         TSettings::CreateSettings();
     }
     void TearDown() override
@@ -44,21 +44,6 @@ protected:
         TClock::SetTimeSource(nullptr);
     }
     TSettings* Settings() { return TSettings::GetInstance(); }
-    // The boxes the queued notices show, closed as the player closes them
-    // (each notice looks at most twenty times whether the screen is at rest:
-    // nothing runs the windows' messages here).
-    std::vector<std::string> Boxes()
-    {
-        world->Lua("shown = {} "
-                   "for _ = 1, 30 do "
-                   "  local queue = gCommandQueue gCommandQueue = {} "
-                   "  if #queue == 0 then break end "
-                   "  for _, f in ipairs(queue) do pcall(f) end "
-                   "end "
-                   "shownText = table.concat(shown, '\\n')");
-        const std::string text = world->Str("shownText");
-        return text.empty() ? std::vector<std::string>() : std::vector<std::string>{text};
-    }
     // A rule in the file that refuses every new profile row, or none.
     void RefuseNewPlayers(bool refuse)
     {
@@ -85,11 +70,11 @@ TEST_F(SettingsSaving, ARefusedNewPlayerIsToldAtOnceKeptOnDutyAndSavedOnceTheFil
     Settings()->CreateNewUser(str("Ann"));
     Settings()->CreateNewUser(str("Bob"));
     Settings()->SetCurrentUser(0);
-    ASSERT_TRUE(Boxes().empty());
+    ASSERT_TRUE(world->Boxes().empty());
     RefuseNewPlayers(true);
 
     Settings()->CreateNewUser(str("Dan"));
-    const std::vector<std::string> boxes = Boxes();
+    const std::vector<std::string> boxes = world->Boxes();
     ASSERT_EQ(boxes.size(), 1u) << "told at once";
     EXPECT_NE(boxes[0].find("Your progress cannot be saved (constraint failed)"), std::string::npos) << boxes[0];
     ASSERT_EQ(Settings()->GetNumUsers(), 3);
@@ -98,7 +83,7 @@ TEST_F(SettingsSaving, ARefusedNewPlayerIsToldAtOnceKeptOnDutyAndSavedOnceTheFil
     EXPECT_EQ(Settings()->GetCurrentUserName().std_str(), "Dan");
     // A later change fails too: kept, not told again.
     Settings()->ToggleSoundMute();
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(world->Boxes().empty());
     EXPECT_TRUE(Settings()->GetPrefs()->HasUnsaved());
 
     // Tried again every few seconds: still refused, then taken.
@@ -110,7 +95,7 @@ TEST_F(SettingsSaving, ARefusedNewPlayerIsToldAtOnceKeptOnDutyAndSavedOnceTheFil
     Wait(1);
     EXPECT_FALSE(Settings()->GetPrefs()->HasUnsaved());
     EXPECT_EQ(Settings()->SaveFailure().std_str(), "");
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(world->Boxes().empty());
 
     // What the next start finds: Dan on duty, his effects muted.
     TSettings::DeleteSettings();
@@ -123,13 +108,13 @@ TEST_F(SettingsSaving, ARefusedNewPlayerIsToldAtOnceKeptOnDutyAndSavedOnceTheFil
     // Saving worked again in that run: a failure after it is told again.
     RefuseNewPlayers(true);
     Settings()->CreateNewUser(str("Eve"));
-    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(world->Boxes().size(), 1u);
     RefuseNewPlayers(false);
     Wait(TSettings::kSaveRetryMs);
     EXPECT_FALSE(Settings()->GetPrefs()->HasUnsaved());
     RefuseNewPlayers(true);
     Settings()->CreateNewUser(str("Fay"));
-    EXPECT_EQ(Boxes().size(), 1u) << "told again after saving had worked again";
+    EXPECT_EQ(world->Boxes().size(), 1u) << "told again after saving had worked again";
 }
 
 } // namespace
