@@ -186,9 +186,8 @@ protected:
         csv << frame << ",began," << p[0] << "," << p[1] << "\n" << frame + 2 << ",ended," << p[0] << "," << p[1]
             << "\n";
     }
-    // Level 3 won, the suite passed, the cart and the star bought, level 4
-    // started (about frame 1040 at 33 ms a frame).
-    static void WinBuyAndStart(std::ostringstream& csv)
+    // Level 3 won, the suite passed, the cart bought in the shop before level 4.
+    static void WinAndBuyTheCart(std::ostringstream& csv)
     {
         Tap(csv, 60, kWinNow);
         Tap(csv, 620, kAnywhere);
@@ -197,15 +196,21 @@ protected:
         Tap(csv, 800, kCart);
         Tap(csv, 830, kConfirm);
         Tap(csv, 845, kYes);
+    }
+    // Then the star bought too and level 4 started (about frame 1040 at 33 ms
+    // a frame).
+    static void WinBuyAndStart(std::ostringstream& csv)
+    {
+        WinAndBuyTheCart(csv);
         Tap(csv, 860, kBuyStars);
         Tap(csv, 890, kRoom101);
         Tap(csv, 920, kYes);
         Tap(csv, 950, kContinue);
         Tap(csv, 1010, kStart);
     }
-    // Starts the program; while it runs, reads the records until both
-    // purchases are saved (or the program ends).
-    gamerun::TRun Run(const std::ostringstream& touches, long frames, const std::string& shot, TRecords* seen)
+    // A run of the program on the bundle and the player's folder, with the
+    // touches, a screenshot of its last frame unless shot is "".
+    gamerun::TRunSpec Spec(const std::ostringstream& touches, long frames, const std::string& shot)
     {
         const std::string file = dir + "/touches.csv";
         std::ofstream(file) << touches.str();
@@ -213,8 +218,17 @@ protected:
         spec.bundle = bundle;
         spec.home = home;
         spec.timeoutSeconds = 240;
-        spec.options = {"--frames=" + std::to_string(frames), "--frame-ms=33", "--touches=" + file,
-                        "--screenshot=" + shot, gamerun::CheatOption()};
+        spec.options = {"--frames=" + std::to_string(frames), "--frame-ms=33", "--touches=" + file};
+        if (!shot.empty())
+            spec.options.push_back("--screenshot=" + shot);
+        spec.options.push_back(gamerun::CheatOption());
+        return spec;
+    }
+    // Starts the program; while it runs, reads the records until both
+    // purchases are saved (or the program ends).
+    gamerun::TRun Run(const std::ostringstream& touches, long frames, const std::string& shot, TRecords* seen)
+    {
+        const gamerun::TRunSpec spec = Spec(touches, frames, shot);
         const pid_t pid = gamerun::StartGame(spec);
         while (seen && Running(pid)) {
             *seen = ReadRecords(home);
@@ -325,20 +339,8 @@ TEST_F(ShopFlowRun, AShopLeftBeforeItsLevelOpensAgainAtTheNextPlayWithTheMoneyBa
     // Level 3 won, the cart bought in the shop before level 4, and the game
     // asked to end (SIGTERM) while the shop is still open.
     std::ostringstream touches;
-    Tap(touches, 60, kWinNow);
-    Tap(touches, 620, kAnywhere);
-    Tap(touches, 650, kWinNext);
-    Tap(touches, 680, kVipNext);
-    Tap(touches, 800, kCart);
-    Tap(touches, 830, kConfirm);
-    Tap(touches, 845, kYes);
-    const std::string file = dir + "/touches.csv";
-    std::ofstream(file) << touches.str();
-    gamerun::TRunSpec spec;
-    spec.bundle = bundle;
-    spec.home = home;
-    spec.timeoutSeconds = 240;
-    spec.options = {"--frames=100000", "--frame-ms=33", "--touches=" + file, gamerun::CheatOption()};
+    WinAndBuyTheCart(touches);
+    const gamerun::TRunSpec spec = Spec(touches, 100000, "");
     const pid_t pid = gamerun::StartGame(spec);
     bool bought = false;
     while (!bought && Running(pid)) {
