@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -47,6 +48,18 @@ pid_t ForkAlone()
     ADD_FAILURE() << "not forked: other threads run (" << list
                   << "); a lock one of them holds would never be released in the child";
     return -1;
+}
+
+int RunInChild(const std::function<int()>& body)
+{
+    const pid_t pid = ForkAlone();
+    if (pid < 0)
+        return -1000;
+    if (pid == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 } // namespace forktest

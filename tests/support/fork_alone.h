@@ -5,6 +5,7 @@
 // test that runs code of its own in a child forks through ForkAlone, which
 // forks only while the calling thread is the process's only one.
 #pragma once
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -18,5 +19,9 @@ std::vector<std::string> OtherThreads();
 // running after a short wait (a thread just joined may linger a moment), no
 // child is made: a test failure names them and the result is -1.
 pid_t ForkAlone();
+
+// Runs body in a child forked alone; returns the child's exit status (body's
+// result), -signal when a signal ended it, -1000 when no child could be made.
+int RunInChild(const std::function<int()>& body);
 
 } // namespace forktest

@@ -25,7 +25,6 @@
 #include <set>
 #include <sqlite3.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace ZI50;
@@ -514,21 +513,6 @@ void KillAtStep(const char* step)
         kill(getpid(), SIGKILL);
 }
 
-// Runs body in a child process; returns its exit status (or -signal; -1000
-// when no child could be made).
-template <class F>
-int RunChild(F body)
-{
-    pid_t pid = forktest::ForkAlone();
-    if (pid < 0)
-        return -1000;
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
-
 TEST_F(PrefsSalvage, AKillAfterAnySalvageStepLosesNoRow)
 {
     MakePlayers();
@@ -540,7 +524,7 @@ TEST_F(PrefsSalvage, AKillAfterAnySalvageStepLosesNoRow)
             std::remove((Path() + stale).c_str());
         WriteFile(Path(), damaged);
         gKillAt = step;
-        EXPECT_EQ(RunChild([] {
+        EXPECT_EQ(forktest::RunInChild([] {
                       TPrefsDB::SetStepHook(KillAtStep);
                       TPrefsDB db(true);
                       return 0;
@@ -559,7 +543,7 @@ TEST_F(PrefsSalvage, RowsOnlyInTheLogSurviveADamagedHeader)
 {
     // A process killed after its commits leaves them in the write-ahead log;
     // the file's header is then damaged.
-    EXPECT_EQ(RunChild([this] {
+    EXPECT_EQ(forktest::RunInChild([this] {
                   std::unique_ptr<TPrefsDB> db = MakePlayersOpen();
                   kill(getpid(), SIGKILL);
                   return 0;
@@ -581,7 +565,7 @@ TEST_F(PrefsSalvage, ABatchIsOneCommit)
     gKillAt = "commit";
     // Killed at the batch's commit: everything is saved; killed before its
     // end: nothing is.
-    EXPECT_EQ(RunChild([] {
+    EXPECT_EQ(forktest::RunInChild([] {
                   TPrefsDB db(true);
                   TPrefsDB::SetStepHook(KillAtStep);
                   TPrefsBatch batch(&db);
@@ -595,7 +579,7 @@ TEST_F(PrefsSalvage, ABatchIsOneCommit)
         for (int l = 1; l <= 5; ++l)
             EXPECT_EQ(db.GetInt(K(Key(l)), -1, TPrefsDB::kGlobals), l);
     }
-    EXPECT_EQ(RunChild([] {
+    EXPECT_EQ(forktest::RunInChild([] {
                   TPrefsDB db(true);
                   TPrefsBatch batch(&db);
                   db.SetInt(K("half"), 1, TPrefsDB::kGlobals, true);
@@ -613,7 +597,7 @@ TEST_F(PrefsSalvage, ARunningCopyKeepsItsOwnCurrentPlayer)
     TPrefsDB mine(true);
     mine.SetCurrentUser(0);
     mine.Commit();
-    EXPECT_EQ(RunChild([] {
+    EXPECT_EQ(forktest::RunInChild([] {
                   TPrefsDB other(true);
                   other.SetStr(K("name"), K("newcomer"), kPlayers);
                   other.SetCurrentUser(kPlayers);
@@ -633,7 +617,7 @@ TEST_F(PrefsSalvage, ARunningCopyKeepsItsOwnCurrentPlayer)
 TEST_F(PrefsSalvage, AFileSizeLimitFailsTheCommitNotTheProcess)
 {
     MakePlayers();
-    EXPECT_EQ(RunChild([] {
+    EXPECT_EQ(forktest::RunInChild([] {
                   signal(SIGXFSZ, SIG_IGN);
                   TPrefsDB db(true);
                   rlimit limit = {0, 0};
@@ -658,7 +642,7 @@ TEST_F(PrefsSalvage, AFileSizeLimitFailsTheCommitNotTheProcess)
 TEST_F(PrefsSalvage, ChangesACommitCouldNotWriteAreKeptAndSavedOnceItCan)
 {
     MakePlayers();
-    EXPECT_EQ(RunChild([] {
+    EXPECT_EQ(forktest::RunInChild([] {
                   signal(SIGXFSZ, SIG_IGN);
                   TPrefsDB db(true);
                   int heard = 0;

@@ -207,24 +207,9 @@ TEST_F(Prefs, BrokenFileIsMovedAside)
     EXPECT_EQ(S(db.GetStr(str("a"), str(), -1)), "fresh");
 }
 
-// Runs body in a child process; returns its exit status (or -signal; -1000
-// when no child could be made).
-template <class F>
-int InChild(F body)
-{
-    pid_t pid = forktest::ForkAlone();
-    if (pid < 0)
-        return -1000;
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
-
 TEST_F(Prefs, AnotherProcessReadsWhatWasCommitted)
 {
-    EXPECT_EQ(InChild([] {
+    EXPECT_EQ(forktest::RunInChild([] {
                   TPrefsDB db(true);
                   db.SetStr(str("shared"), str("from-child"), -1);
                   db.SetStr(str("p"), str("child-profile"), 2);
@@ -237,7 +222,7 @@ TEST_F(Prefs, AnotherProcessReadsWhatWasCommitted)
         EXPECT_EQ(S(db.GetStr(str("p"), str(), 2)), "child-profile");
         db.SetStr(str("reply"), str("from-parent"), -1);
     }
-    EXPECT_EQ(InChild([] {
+    EXPECT_EQ(forktest::RunInChild([] {
                   TPrefsDB db(true);
                   return db.GetStr(str("reply"), str(), -1) == "from-parent" ? 7 : 1;
               }),

@@ -14,7 +14,6 @@
 #include <csignal>
 #include <sstream>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace ZI50;
@@ -57,21 +56,6 @@ protected:
         return out;
     }
 };
-
-// Runs body in a child process; returns its exit status (or -signal; -1000
-// when no child could be made).
-template <class F>
-int Child(F body)
-{
-    pid_t pid = forktest::ForkAlone();
-    if (pid < 0)
-        return -1000;
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
 
 TEST_F(HiscoresFile, ADamagedBlockLosesOnlyWhatItTouches)
 {
@@ -213,7 +197,7 @@ TEST_F(HiscoresFile, TwoProcessesKeepEachOthersScores)
 {
     Client(true, "Old")->KeepScore(5, true, "");
     auto mine = Client(true, "Ann");  // read before the other process saves
-    EXPECT_EQ(Child([this] {
+    EXPECT_EQ(forktest::RunInChild([this] {
                   auto other = Client(true, "Bo");
                   other->KeepScore(20, true, "");
                   other->KeepMedal("silver", TCvHiscores::kPerGame, "");
@@ -226,7 +210,7 @@ TEST_F(HiscoresFile, TwoProcessesKeepEachOthersScores)
     mine->ClearPlayerData("Old");
     EXPECT_EQ(Saved(), "Bo20:1 Ann10:2");
     // The story table keeps one row per player, the better one.
-    EXPECT_EQ(Child([this] {
+    EXPECT_EQ(forktest::RunInChild([this] {
                   auto other = Client(true, "Ann");
                   other->KeepScore(30, true, "");
                   return 0;
@@ -252,7 +236,7 @@ TEST_F(HiscoresFile, AFailedWriteLeavesTheSavedFile)
 {
     Client(true, "Ann")->KeepScore(10, true, "");
     const std::string before = FileBytes();
-    EXPECT_EQ(Child([this] {
+    EXPECT_EQ(forktest::RunInChild([this] {
                   signal(SIGXFSZ, SIG_IGN);
                   auto c = Client(true, "Bo");
                   rlimit limit = {16, 16};
@@ -324,7 +308,7 @@ TEST_F(HiscoresFile, ACopyThatIsNotTheWholeFilesBytesIsWrittenAgainFromItAtTheSt
 TEST_F(HiscoresFile, ScoresASaveCouldNotWriteAreKeptAndSavedOnceItCan)
 {
     Client(true, "Ann")->KeepScore(10, true, "");
-    EXPECT_EQ(Child([this] {
+    EXPECT_EQ(forktest::RunInChild([this] {
                   signal(SIGXFSZ, SIG_IGN);
                   auto c = Client(true, "Bo");
                   int heard = 0;
