@@ -132,6 +132,15 @@ int TPrefsDBData::Step(sqlite3_stmt* s)
     return rc;
 }
 
+bool TPrefsDBData::RunKept(const char* sql, std::initializer_list<long long> values)
+{
+    TSqlStatement s = Kept(sql);
+    int i = 0;
+    for (long long value : values)
+        s.Bind(++i, value);
+    return Step(s.Get()) == SQLITE_DONE;
+}
+
 bool TPrefsDBData::Corrupt() const
 {
     int rc = mLastError & 0xFF;

@@ -24,6 +24,7 @@
 #include "cv/encrypt.h"
 #include "cv/str.h"
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -114,6 +115,9 @@ private:
     // for the connection's life, borrowed for one use.
     TSqlStatement Kept(const char* sql);
     int Step(sqlite3_stmt* s);
+    // Runs the kept statement of sql once, its parameters ?1, ?2, ... bound to
+    // values in turn; true when it ran to its end.
+    bool RunKept(const char* sql, std::initializer_list<long long> values);
     bool Corrupt() const;
     // True for the errors at opening that mean a damaged file, to be salvaged.
     static bool SalvageCode(int rc);

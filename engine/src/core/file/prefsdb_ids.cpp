@@ -51,40 +51,33 @@ bool TPrefsDBData::AddUserRow(long long install, long long* id)
     *id = NewUserId();
     if (*id <= 0)
         return false;
-    TSqlStatement add = Kept("INSERT INTO users(id, install, pos) VALUES(?1, ?2,"
-                             " (SELECT IFNULL(MAX(pos), -1) + 1 FROM users WHERE install = ?2))");
-    add.Bind(1, *id);
-    add.Bind(2, install);
-    return Step(add.Get()) == SQLITE_DONE && KeepUserId(*id) && DropOldDeletedRows();
+    return RunKept("INSERT INTO users(id, install, pos) VALUES(?1, ?2,"
+                   " (SELECT IFNULL(MAX(pos), -1) + 1 FROM users WHERE install = ?2))",
+                   {*id, install}) &&
+           KeepUserId(*id) && DropOldDeletedRows();
 }
 
 bool TPrefsDBData::RemoveUserRow(long long install, long long id)
 {
-    TSqlStatement shift = Kept("UPDATE users SET pos = pos - 1 WHERE install = ?1"
-                               " AND pos > (SELECT pos FROM users WHERE id = ?2)");
-    shift.Bind(1, install);
-    shift.Bind(2, id);
-    TSqlStatement values = Kept("DELETE FROM uservalues WHERE user = ?1");
-    values.Bind(1, id);
-    // The row stays, out of the profiles, while no row has a higher id.
-    TSqlStatement keep = Kept("UPDATE users SET pos = -1 WHERE id = ?1"
-                              " AND NOT EXISTS(SELECT 1 FROM users WHERE id > ?1 AND id < ?2)");
-    keep.Bind(1, id);
-    keep.Bind(2, kUserIdCeiling);
-    TSqlStatement row = Kept("DELETE FROM users WHERE id = ?1 AND pos >= 0");
-    row.Bind(1, id);
-    // A file made before the highest id was kept learns it here.
-    return KeepUserId(id) && Step(shift.Get()) == SQLITE_DONE && Step(values.Get()) == SQLITE_DONE &&
-           Step(keep.Get()) == SQLITE_DONE && Step(row.Get()) == SQLITE_DONE && DropOldDeletedRows();
+    // A file made before the highest id was kept learns it here. The row
+    // stays, out of the profiles, while no row has a higher id.
+    return KeepUserId(id) &&
+           RunKept("UPDATE users SET pos = pos - 1 WHERE install = ?1"
+                   " AND pos > (SELECT pos FROM users WHERE id = ?2)",
+                   {install, id}) &&
+           RunKept("DELETE FROM uservalues WHERE user = ?1", {id}) &&
+           RunKept("UPDATE users SET pos = -1 WHERE id = ?1"
+                   " AND NOT EXISTS(SELECT 1 FROM users WHERE id > ?1 AND id < ?2)",
+                   {id, kUserIdCeiling}) &&
+           RunKept("DELETE FROM users WHERE id = ?1 AND pos >= 0", {id}) && DropOldDeletedRows();
 }
 
 bool TPrefsDBData::DropOldDeletedRows()
 {
     // A deleted player's row is kept only as the highest id.
-    TSqlStatement s = Kept("DELETE FROM users WHERE pos < 0"
-                           " AND id < (SELECT MAX(id) FROM users WHERE id < ?1)");
-    s.Bind(1, kUserIdCeiling);
-    return Step(s.Get()) == SQLITE_DONE;
+    return RunKept("DELETE FROM users WHERE pos < 0"
+                   " AND id < (SELECT MAX(id) FROM users WHERE id < ?1)",
+                   {kUserIdCeiling});
 }
 
 bool TPrefsDBData::KeepUserId(long long id)
