@@ -62,8 +62,9 @@ TEST(AutoplayLevelAreas, EveryAreaGuestsGoToStandsOnScreenWithItsDoorway)
         // A wall upgrade builds the wall anew: the doorways go onto it.
         map->generateFloorAndWall();
         for (const auto& area : map->getRecreationAreas())
-            if (area->doorway)
+            if (area->doorway) {
                 EXPECT_EQ(map->mWallSprite.get(), area->doorway->GetParent()) << "lost with the old wall";
+            }
         world.Close();
     }
     EXPECT_GT(levelsWithAreas, 0) << "no level sends guests out";

@@ -119,10 +119,11 @@ TEST_P(AutoplayDishPictures, EachBubbleMatchesOneDishOfTheBuffet)
                      std::to_string((int)distance(asked, onCounter[j]));
         const double own = distance(asked, onCounter[i]);
         for (size_t j = 0; j < dishes.size(); ++j)
-            if (j != i)
+            if (j != i) {
                 EXPECT_TRUE(distance(asked, onCounter[j]) >= std::max(kApart, 2 * own))
                     << "hotel " << venue << ": the bubble of dish " << dishes[i] + 1 << " is as near dish "
                     << dishes[j] + 1 << " as its own";
+            }
     }
     std::printf("[ dishes ] hotel %d:%s\n", venue, table.c_str());
 }

@@ -129,8 +129,9 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     // The later hotels' levels are won with a margin, not at the last
     // moment; how much easier the quick player finds them than a player
     // with a player's limits is measured (limits_test.cpp), not bounded.
-    if (level > 10)
+    if (level > 10) {
         EXPECT_GE(stage->mScore, stage->mGoal * 103 / 100) << summary << ": won by less than 3 %";
+    }
     // The towel lesson opens in level 2, the first whose guests ask for
     // towels, and in no other level.
     const auto& lessons = world.lessons();
@@ -146,8 +147,9 @@ TEST_P(AutoplayStory, ReachesTheGoal)
     EXPECT_EQ(level == 8 ? 1 : 0, std::count(lessons.begin(), lessons.end(), "scripts/tutorialdrimsa.lua"))
         << summary;
     // In the haunted manor a ghost haunts its neighbours in every level.
-    if (level > 40)
+    if (level > 40) {
         EXPECT_GT(n.hauntings, 0) << summary << ": no ghost haunted anyone";
+    }
     std::printf("[ autoplay ] %s\n", summary.c_str());
     std::printf("[ pace ] %s\n", autoplay::PaceRow(level, *stage, player.pace(), world.elapsed()).c_str());
 }
@@ -244,8 +246,9 @@ TEST_P(AutoplayEndlessShifts, GoesPastItsThirdShift)
     EXPECT_GT(stage->getShiftNumber(), 3) << summary;
     EXPECT_EQ(world.TakeErrors(), "") << summary;
     // The manor's ghosts haunt there too.
-    if (venue == 5)
+    if (venue == 5) {
         EXPECT_GT(player.counts().hauntings, 0) << summary << ": no ghost haunted anyone";
+    }
     std::printf("[ autoplay ] %s\n", summary.c_str());
 }
 

@@ -91,12 +91,14 @@ TEST(TapOrders, ARoomTappedAgainWhileItsGuestsWaitToCheckOutIsCleanedAfterTheirC
         queue->mOnEnd = nullptr;
         EXPECT_EQ(refused, 0) << "taps refused";
         for (const auto& weak : leaving)
-            if (const std::shared_ptr<KCustomerGroup> g = weak.lock())
+            if (const std::shared_ptr<KCustomerGroup> g = weak.lock()) {
                 EXPECT_NE(StateOf(g), G::kStateWaitingCheckOut) << "checked out";
+            }
         for (int number : std::set<int>(order.taps.begin(), order.taps.end()))
-            if (number)
+            if (number) {
                 EXPECT_EQ(RoomNumbered(*stage, number)->getRoomState(), KRoom::kStateFree)
                     << "room " << number << " is cleaned, its bag taken";
+            }
         EXPECT_FALSE(stage->mOlvi->isCarryingItem(ITEM_LAUNDRY, -1)) << "every bag is at the laundry";
         world.Close();
     }
