@@ -14,6 +14,7 @@
 #include "cv/platform.h"
 #include "cv/prefsdb.h"
 #include "files_fixture.h"
+#include "filesize_limit.h"
 #include "fork_alone.h"
 #include "prefs_pages.h"
 
@@ -24,7 +25,6 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace ZI50;
@@ -618,10 +618,9 @@ TEST_F(PrefsSalvage, AFileSizeLimitFailsTheCommitNotTheProcess)
 {
     MakePlayers();
     EXPECT_EQ(forktest::RunInChild([] {
-                  signal(SIGXFSZ, SIG_IGN);
                   TPrefsDB db(true);
-                  rlimit limit = {0, 0};
-                  if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                  forktest::TFileSizeLimit limit;
+                  if (!limit.Set(0))
                       return 2;
                   for (int i = 0; i < 200; ++i)
                       db.SetStr(K("big" + std::to_string(i)), K(std::string(500, 'x')), TPrefsDB::kGlobals);
@@ -643,15 +642,11 @@ TEST_F(PrefsSalvage, ChangesACommitCouldNotWriteAreKeptAndSavedOnceItCan)
 {
     MakePlayers();
     EXPECT_EQ(forktest::RunInChild([] {
-                  signal(SIGXFSZ, SIG_IGN);
                   TPrefsDB db(true);
                   int heard = 0;
                   db.SetSaveListener([&heard] { ++heard; });
-                  rlimit limit;
-                  getrlimit(RLIMIT_FSIZE, &limit);
-                  const rlim_t open = limit.rlim_cur;
-                  limit.rlim_cur = 0;
-                  if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                  forktest::TFileSizeLimit limit;
+                  if (!limit.Set(0))
                       return 2;
                   {
                       TPrefsBatch batch(&db);
@@ -670,8 +665,7 @@ TEST_F(PrefsSalvage, ChangesACommitCouldNotWriteAreKeptAndSavedOnceItCan)
                   db.SetInt(K("later"), 1);  // a later change fails too, and is kept
                   if (heard != 2)
                       return 6;
-                  limit.rlim_cur = open;
-                  if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                  if (!limit.Lift())
                       return 7;
                   if (!db.Commit() || heard != 3 || db.HasUnsaved() || !db.GetSaveFailure().empty())
                       return 8;

@@ -7,13 +7,12 @@
 // (file-size limit) leaves the saved file as it was, keeps the scores and
 // writes them once it can; a copy that is not the whole file's bytes is
 // written again from it at the start.
+#include "filesize_limit.h"
 #include "fork_alone.h"
 #include "hiscores_fixture.h"
 
 #include <algorithm>
-#include <csignal>
 #include <sstream>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace ZI50;
@@ -237,10 +236,9 @@ TEST_F(HiscoresFile, AFailedWriteLeavesTheSavedFile)
     Client(true, "Ann")->KeepScore(10, true, "");
     const std::string before = FileBytes();
     EXPECT_EQ(forktest::RunInChild([this] {
-                  signal(SIGXFSZ, SIG_IGN);
                   auto c = Client(true, "Bo");
-                  rlimit limit = {16, 16};
-                  if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                  forktest::TFileSizeLimit limit;
+                  if (!limit.Set(16))
                       return 2;
                   DebugLog log;
                   c->KeepScore(20, true, "");
@@ -309,21 +307,16 @@ TEST_F(HiscoresFile, ScoresASaveCouldNotWriteAreKeptAndSavedOnceItCan)
 {
     Client(true, "Ann")->KeepScore(10, true, "");
     EXPECT_EQ(forktest::RunInChild([this] {
-                  signal(SIGXFSZ, SIG_IGN);
                   auto c = Client(true, "Bo");
                   int heard = 0;
                   c->SetSaveListener([&heard] { ++heard; });
-                  rlimit limit;
-                  getrlimit(RLIMIT_FSIZE, &limit);
-                  const rlim_t open = limit.rlim_cur;
-                  limit.rlim_cur = 16;
-                  if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                  forktest::TFileSizeLimit limit;
+                  if (!limit.Set(16))
                       return 2;
                   c->KeepScore(20, true, "");
                   if (heard != 1 || !c->HasUnsaved() || c->GetSaveFailure().empty() || c->SaveKept())
                       return 3;
-                  limit.rlim_cur = open;
-                  if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                  if (!limit.Lift())
                       return 4;
                   if (!c->SaveKept() || c->HasUnsaved() || !c->GetSaveFailure().empty() || heard != 3)
                       return 5;
