@@ -12,7 +12,7 @@
 #include "gamerun.h"
 #include "levelbundle.h"
 #include "menus_run.h"
-#include "onegroup_serve.h"
+#include "onegroup_taps.h"
 #include "prefs_pages.h"
 #include <filesystem>
 #include <fstream>
@@ -27,21 +27,12 @@ const std::string kFullDisk = std::string(VANTREL_BINARY_DIR) + "/tests/libvantr
 
 // Screen points (1024 x 768), the middle of what is drawn.
 const int kFirstPlayer[2] = {386, 222};   // staff list: the first player's button
-const int kStorySign[2] = {860, 256};     // main menu: Story Mode
-const int kPlay[2] = {762, 658};          // story map: Play
-const int kIntroStart[2] = {684, 562};    // level intro: Start!
-const int kIntroBack[2] = {300, 562};     // level intro: back to the map
-const int kWinNext[2] = {512, 648};       // win dialog: next (the VIP suite)
-const int kVipSkip[2] = {872, 38};        // VIP suite: skip its lesson
-const int kVipContinue[2] = {872, 38};    // VIP suite: Next Level, where Skip stood
-const int kShopSkip[2] = {140, 712};      // upgrade shop: skip its lesson
-const int kShopContinue[2] = {822, 711};  // upgrade shop: continue
 
 // Frames are 33 ms. The staff list, then the story as the story runs play
 // it (tests/game/story), from kStoryAt on.
 const long kChangeAt = 60, kNewAt = 100, kTypeAt = 140, kCreateAt = 160, kNoticeAt = 220, kAnnAt = 260,
            kChooseAt = 290;
-const long kStoryAt = 350, kPlayAt = kStoryAt + 50, kStartAt = kStoryAt + 140, kServeAt = kStartAt + 10;
+const long kStoryAt = 350, kStartAt = kStoryAt + onegroup::kStartAfter, kServeAt = kStartAt + 10;
 // The win dialog opens 1300 frames after the first serving tap; its notice a
 // few frames later, closed at kWinAt + 60, which holds the rest back 50
 // frames against the story runs' script.
@@ -106,17 +97,10 @@ TEST_F(FullDiskRun, ANewPlayerAndAWonLevelAreToldAtOnceAndSavedWhenSpaceComesBac
     gamerun::Tap(touches, kNoticeAt, menusrun::kNoticeOk[0], menusrun::kNoticeOk[1]);
     gamerun::Tap(touches, kAnnAt, kFirstPlayer[0], kFirstPlayer[1]);
     gamerun::Tap(touches, kChooseAt, menusrun::kChooseOk[0], menusrun::kChooseOk[1]);
-    gamerun::Tap(touches, kStoryAt, kStorySign[0], kStorySign[1]);
-    gamerun::Tap(touches, kPlayAt, kPlay[0], kPlay[1]);
-    gamerun::Tap(touches, kStartAt, kIntroStart[0], kIntroStart[1]);
+    onegroup::ToTheLevel(touches, kStoryAt);
     onegroup::Serve(touches, kServeAt);
     gamerun::Tap(touches, kWinAt + 60, menusrun::kNoticeOk[0], menusrun::kNoticeOk[1]);
-    gamerun::Tap(touches, kWinAt + kLate + 210, kWinNext[0], kWinNext[1]);
-    gamerun::Tap(touches, kWinAt + kLate + 270, kVipSkip[0], kVipSkip[1]);
-    gamerun::Tap(touches, kWinAt + kLate + 310, kVipContinue[0], kVipContinue[1]);
-    gamerun::Tap(touches, kWinAt + kLate + 360, kShopSkip[0], kShopSkip[1]);
-    gamerun::Tap(touches, kWinAt + kLate + 400, kShopContinue[0], kShopContinue[1]);
-    gamerun::Tap(touches, kWinAt + kLate + 500, kIntroBack[0], kIntroBack[1]);
+    onegroup::OnToTheNextIntroAndBack(touches, kWinAt + kLate);
 
     // Full from the menu's first frame until the story map opens; full again
     // from the level's start until the shop opens.

@@ -9,7 +9,7 @@
 #include "gamerun.h"
 #include "golden.h"
 #include "levelbundle.h"
-#include "onegroup_serve.h"
+#include "onegroup_taps.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -21,22 +21,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // Screen points (1024 x 768).
-const int kStorySign[2] = {860, 256};   // main menu: Story Mode
-const int kPlay[2] = {762, 658};        // story map: Play
-const int kIntroStart[2] = {684, 562};  // level intro: Start!
-const int kIntroBack[2] = {300, 562};   // level intro: back to the map
-const int kWinNext[2] = {512, 648};       // win dialog: next (the VIP suite)
-const int kVipContinue[2] = {872, 38};    // VIP suite: Next Level, where Skip stood
-const int kShopContinue[2] = {822, 711};  // upgrade shop: continue
-const int kVipSkip[2] = {872, 38};        // VIP suite: skip its lesson
-const int kShopSkip[2] = {140, 712};      // upgrade shop: skip its lesson
 const int kRetry[2] = {650, 641};         // lose dialog: retry
 const int kLevel3[2] = {272, 572};      // story map: level 3's button
 
 // Frames are 33 ms. The menus before the level.
 const long kStoryAt = 60;
-const long kPlayAt = 110;
-const long kStartAt = 200;
+const long kPlayAt = kStoryAt + onegroup::kPlayAfter;
+const long kStartAt = kStoryAt + onegroup::kStartAfter;
 // The served group's last tap is 1150 frames after the first; the win
 // dialog opens 150 frames later. The lost group's level ends at frame 620.
 const long kServeAt = kStartAt + 10;
@@ -139,28 +130,15 @@ protected:
     std::string dir, bundle;
 };
 
-// Main menu, story map, Play, the intro's Start.
-void ToTheLevel(std::ostringstream& touches)
-{
-    gamerun::Tap(touches, kStoryAt, kStorySign[0], kStorySign[1]);
-    gamerun::Tap(touches, kPlayAt, kPlay[0], kPlay[1]);
-    gamerun::Tap(touches, kStartAt, kIntroStart[0], kIntroStart[1]);
-}
-
 // The won level: to the level, the group served, and past the count-up on
 // through the VIP suite (its lesson skipped) and the upgrade shop (its lesson
 // skipped) to level 3's intro, and from there back to the map.
 std::ostringstream WonScript()
 {
     std::ostringstream touches;
-    ToTheLevel(touches);
+    onegroup::ToTheLevel(touches, kStoryAt);
     onegroup::Serve(touches, kServeAt);
-    gamerun::Tap(touches, kWinAt + 210, kWinNext[0], kWinNext[1]);
-    gamerun::Tap(touches, kWinAt + 270, kVipSkip[0], kVipSkip[1]);
-    gamerun::Tap(touches, kWinAt + 310, kVipContinue[0], kVipContinue[1]);
-    gamerun::Tap(touches, kWinAt + 360, kShopSkip[0], kShopSkip[1]);
-    gamerun::Tap(touches, kWinAt + 400, kShopContinue[0], kShopContinue[1]);
-    gamerun::Tap(touches, kWinAt + 500, kIntroBack[0], kIntroBack[1]);
+    onegroup::OnToTheNextIntroAndBack(touches, kWinAt);
     return touches;
 }
 
@@ -208,7 +186,7 @@ TEST_F(StoryRun, AWinAfterARetryCountsItsGuests)
     // and served at once it pays.
     Prepare("retried", 6);
     std::ostringstream touches;
-    ToTheLevel(touches);
+    onegroup::ToTheLevel(touches, kStoryAt);
     const long retryAt = 1450;
     gamerun::Tap(touches, retryAt, kRetry[0], kRetry[1]);
     onegroup::Serve(touches, retryAt + 50);
@@ -226,7 +204,7 @@ TEST_F(StoryRun, ALostLevelRetriedStartsAgainFromNothing)
     // Two seconds a heart: nobody serves the group and its patience runs out.
     Prepare("lost", 2);
     std::ostringstream touches;
-    ToTheLevel(touches);
+    onegroup::ToTheLevel(touches, kStoryAt);
     gamerun::Tap(touches, kLoseAt + 220, kRetry[0], kRetry[1]);
     const std::vector<gamerun::TRun> runs =
         RunTo("lost", touches, {{kLoseAt + 210, "lose_counted"}, {kLoseAt + 260, "retried"}});
@@ -247,7 +225,7 @@ TEST_F(StoryRun, TheIntrosStartShowsTheLoadingScreenUntilTheLevelStands)
 {
     Prepare("won", 30);
     std::ostringstream touches;
-    ToTheLevel(touches);
+    onegroup::ToTheLevel(touches, kStoryAt);
     // Start is released two frames after its press; the next frame draws the
     // loading screen (the one after it the level).
     RunTo("won", touches, {{kStartAt + 3, "intro_loading"}});
