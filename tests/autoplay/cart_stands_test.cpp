@@ -4,8 +4,8 @@
 // lifts on sloping walls that those do not reach (the manor's west wing,
 // level 44; the Regent's rising run, level 25). Door after door, a tap at
 // the middle of the door's picture sends her there, walking and riding as
-// play does; then, on the whole levels, a tap on each post she stops at by
-// a lift's shaft or the screen's edge:
+// play does; then, on the whole levels, a tap on each post and on a dish of
+// the buffet:
 // - at every step she and the cart stand on her floor's corridor: what is
 //   drawn of her (her body, what she holds) and of the cart lies on the
 //   screen, within the corridor's ends and between its floor and ceiling
@@ -19,15 +19,18 @@
 // - while she rides a lift, all the lift draws of her (body, what she
 //   holds, the cart behind her) lies within the cabin's inside, the cart
 //   centred behind her with its top in sight;
-// - wherever it stands, the doors, their numbers, the bubbles and the posts
-//   are drawn whole over it: no pixel they draw opaque changes with the
-//   cart (checked standing at each door, and on the way where its box meets
-//   one of them);
+// - wherever it stands, it stands in the corridor with her: drawn whole
+//   over the doors, the closet, the bin, the dog-food bag and every other
+//   post (none of its opaque pixels changes with them hidden), and under
+//   the guests, the doors' numbers and signs, the bubbles, hearts and
+//   refusals (no pixel they draw opaque changes with the cart); checked
+//   standing at each door and post, and on the way where its box meets one
+//   of them;
 // - it is drawn in one piece: nothing of its pictures (a neighbouring
 //   frame of its sheet) shows apart from it;
 // - where she rests (nothing left to do), neither she nor the cart covers a
-//   post or switch, nor she a room's sign, a dog's bubble or a wake-up
-//   clock: at the level's start and after each door.
+//   post or switch, a buffet dish, a room's sign, a dog's bubble or a
+//   wake-up clock: at the level's start and after each door and post.
 #include "autoplay_world.h"
 #include "busystage.h"
 #include "cv/animatedtexture.h"
@@ -100,19 +103,47 @@ Frame render(const std::function<void()>& draw, uint32_t clear)
     return ZI50::rendertest::ScreenRect(0, 0, 1024, 768);
 }
 
-// What must stay whole: the rooms (doors, numbers on the doors, laundry and
-// its bag), the number plates and stars, the bubbles and every post.
+// What stays whole over the cart: the guests (their wake-up clocks), the
+// rooms' number plates, numbers and signs, the bubbles, the hearts and the
+// refusals' signs, and the buffet table where she stands behind it (drawn
+// over her).
+bool buffetOverHer(const KStage& stage)
+{
+    bool seenHer = false;
+    for (const auto& child : stage.getChildren()) {
+        seenHer = seenHer || child == stage.mOlvi;
+        if (child == stage.mBuffetTable)
+            return seenHer;
+    }
+    return false;
+}
+
 std::vector<std::shared_ptr<KGameEntity>> keptWhole(const KStage& stage)
+{
+    std::vector<std::shared_ptr<KGameEntity>> out = {stage.mCustomerContainer, stage.mDoorLabelLayer,
+                                                     stage.mBubbleLayer, stage.mRoomSignContainer,
+                                                     stage.mToppestLayer};
+    if (buffetOverHer(stage))
+        out.push_back(stage.mBuffetTable);
+    return out;
+}
+
+// What the cart stands in front of, in the corridor with her: the doors,
+// the closet and its shelves, the bin, the dog-food bag, every other post
+// and switch (and the buffet where she stands in front of it).
+std::vector<std::shared_ptr<KGameEntity>> behindCart(const KStage& stage)
 {
     std::vector<std::shared_ptr<KGameEntity>> out;
     for (const auto& room : stage.getMap()->getRooms())
         out.push_back(room);
-    for (const auto& e : {stage.mDoorLabelLayer, stage.mBubbleLayer, stage.mTrashContainer,
-                          std::shared_ptr<KGameEntity>(stage.mMopPost), std::shared_ptr<KGameEntity>(stage.mFruitPost),
-                          std::shared_ptr<KGameEntity>(stage.mNewspaperPost), stage.mDogFoodContainer,
-                          std::shared_ptr<KGameEntity>(stage.mWakeUpPhone), stage.mRadioContainer,
-                          std::shared_ptr<KGameEntity>(stage.mBuffetTable)})
+    for (const auto& e : {std::shared_ptr<KGameEntity>(stage.mTrash), std::shared_ptr<KGameEntity>(stage.mMopPost),
+                          std::shared_ptr<KGameEntity>(stage.mFruitPost),
+                          std::shared_ptr<KGameEntity>(stage.mNewspaperPost),
+                          std::shared_ptr<KGameEntity>(stage.mDogFoodBag),
+                          std::shared_ptr<KGameEntity>(stage.mWakeUpPhone), std::shared_ptr<KGameEntity>(stage.mRadio)})
         out.push_back(e);
+    if (!buffetOverHer(stage))
+        out.push_back(stage.mBuffetTable);
     if (stage.mCloset) {
         out.push_back(stage.mCloset);
         out.push_back(stage.mCloset->getTowelPost());
@@ -120,18 +151,18 @@ std::vector<std::shared_ptr<KGameEntity>> keptWhole(const KStage& stage)
     }
     for (const auto& d : stage.mBeverageDispensers)
         out.push_back(d);
-    for (const auto& s : stage.mBlackOutSwitches)
-        out.push_back(s);
-    for (const auto& s : stage.mFireAlarmSwitches)
-        out.push_back(s);
+    for (const auto& sw : stage.mBlackOutSwitches)
+        out.push_back(sw);
+    for (const auto& sw : stage.mFireAlarmSwitches)
+        out.push_back(sw);
     return out;
 }
 
 // Their boxes on the screen, for telling where the cart meets them.
-std::vector<ZI50::TRect> keptBoxes(const KStage& stage)
+std::vector<ZI50::TRect> boxesOf(const std::vector<std::shared_ptr<KGameEntity>>& things)
 {
     std::vector<ZI50::TRect> out;
-    for (const auto& e : keptWhole(stage))
+    for (const auto& e : things)
         if (e && e->getSprite() && e->getSprite()->IsShownOnScreen()) {
             const ZI50::TRect r = e->getSprite()->GetScreenRect(-1);
             if (!r.IsEmpty())
@@ -140,30 +171,28 @@ std::vector<ZI50::TRect> keptBoxes(const KStage& stage)
     return out;
 }
 
-// The pixels of what must stay whole that the cart changes: drawn opaque
-// (the same over black and over white), and not the same with the cart
-// shown and hidden. One line, or "" when none.
-std::string hiddenByCart(const KStage& stage, const KOlvi& olvi, const std::string& where)
+// The scene drawn with some pictures fully transparent.
+Frame sceneWithout(const std::vector<std::shared_ptr<ZI50::TSprite>>& hidden)
 {
-    const auto things = keptWhole(stage);
-    const auto drawThings = [&] {
-        for (const auto& e : things)
-            if (e)
-                e->draw();
-    };
-    const Frame onBlack = render(drawThings, 0xFF000000u);
-    const Frame onWhite = render(drawThings, 0xFFFFFFFFu);
-    const auto scene = [] { KGameLogic::getInstance()->draw(); };
-    const Frame with = render(scene, 0xFF000000u);
-    const std::shared_ptr<KGameSprite> cart = olvi.getCartSprite();
-    // Drawn fully transparent (riding, the lift draws it whatever its own
-    // visibility says).
-    const auto bareScene = [&] {
-        cart->mDrawSpec.mAlpha = 0.0f;
-        KGameLogic::getInstance()->draw();
-        cart->mDrawSpec.mAlpha = 1.0f;
-    };
-    const Frame without = render(bareScene, 0xFF000000u);
+    std::vector<float> alpha;
+    for (const auto& s : hidden)
+        alpha.push_back(s->mDrawSpec.mAlpha), s->mDrawSpec.mAlpha = 0.0f;
+    const Frame f = render([] { KGameLogic::getInstance()->draw(); }, 0xFF000000u);
+    for (size_t i = 0; i < hidden.size(); ++i)
+        hidden[i]->mDrawSpec.mAlpha = alpha[i];
+    return f;
+}
+
+// The pixels that what is drawn of `over` (the same over black and over
+// white: opaque) loses in the scene to `under` (the scene differs with
+// `under` hidden). One line, or "" when none.
+std::string overlapped(const std::function<void()>& drawOver, const std::vector<std::shared_ptr<ZI50::TSprite>>& under,
+                       const std::string& what)
+{
+    const Frame onBlack = render(drawOver, 0xFF000000u);
+    const Frame onWhite = render(drawOver, 0xFFFFFFFFu);
+    const Frame with = sceneWithout({});
+    const Frame without = sceneWithout(under);
     int changed = 0, x0 = 1024, y0 = 768, x1 = 0, y1 = 0;
     for (size_t i = 0; i < with.size(); ++i) {
         if (ZI50::rendertest::ColourDistance(onBlack[i], onWhite[i]) > 2)
@@ -176,8 +205,45 @@ std::string hiddenByCart(const KStage& stage, const KOlvi& olvi, const std::stri
     }
     if (changed == 0)
         return "";
-    return where + ": the cart " + describe(cart->GetScreenRect(-1)) + " changes " + std::to_string(changed) +
-           " opaque pixels of a door, number, bubble or post in " + describe(ZI50::TRect(x0, y0, x1, y1));
+    return what + " in " + describe(ZI50::TRect(x0, y0, x1, y1)) + " (" + std::to_string(changed) + " pixels)";
+}
+
+std::vector<std::shared_ptr<ZI50::TSprite>> spritesOf(const std::vector<std::shared_ptr<KGameEntity>>& things)
+{
+    std::vector<std::shared_ptr<ZI50::TSprite>> out;
+    for (const auto& e : things)
+        if (e && e->getSprite())
+            out.push_back(e->getSprite());
+    return out;
+}
+
+// Where the cart meets them: what stays whole over it changes none of its
+// opaque pixels with the cart hidden, and the cart's own opaque pixels show
+// over the doors and posts behind it (riding, the lift draws it in its
+// cabin). One line each, none when so.
+std::vector<std::string> layeredWrong(const KStage& stage, const KOlvi& olvi, const std::string& where,
+                                      bool riding = false)
+{
+    std::vector<std::string> out;
+    const std::shared_ptr<KGameSprite> cart = olvi.getCartSprite();
+    const std::string at = where + ": the cart " + describe(cart->GetScreenRect(-1));
+    const auto kept = keptWhole(stage);
+    std::string f = overlapped(
+        [&] {
+            for (const auto& e : kept)
+                if (e)
+                    e->draw();
+        },
+        {cart}, "changes opaque pixels of a guest, number, sign, bubble, heart or the buffet");
+    if (!f.empty())
+        out.push_back(at + " " + f);
+    if (riding)
+        return out;
+    f = overlapped([&] { cart->Draw(ZI50::TDrawSpec(), -1); }, spritesOf(behindCart(stage)),
+                   "is drawn under a door or post");
+    if (!f.empty())
+        out.push_back(at + " " + f);
+    return out;
 }
 
 // The cart stands beside her at the placement it has: its point and frame
@@ -512,12 +578,12 @@ std::shared_ptr<KElevator> liftRidden(const KStage& stage, const KOlvi& olvi)
 }
 
 // What a resting heroine and her cart keep clear of: what a player taps
-// (the posts and switches where a tap takes them, the buffet's dishes) and,
-// for her (the cart is drawn under them), what a player reads (the rooms'
-// signs, the wake-up clocks, the dogs' bubbles), as drawn now. (With a
+// (the posts and switches where a tap takes them, the buffet's dishes) and
+// what a player reads (the rooms' signs, the wake-up clocks, the dogs'
+// bubbles), as drawn now. (With a
 // group at every door, no place on a floor of rooms is clear of their
 // bubbles and hearts: she covers as little of them as she can.)
-std::vector<std::pair<std::string, ZI50::TRect>> readOrTapped(const KStage& stage, bool read)
+std::vector<std::pair<std::string, ZI50::TRect>> readOrTapped(const KStage& stage)
 {
     std::vector<std::pair<std::string, ZI50::TRect>> out;
     const auto post = [&](const std::string& what, const std::shared_ptr<KGameEntity>& e) {
@@ -549,8 +615,6 @@ std::vector<std::pair<std::string, ZI50::TRect>> readOrTapped(const KStage& stag
     if (stage.mBuffetTable)
         for (int slot = 0; slot < KBuffetTable::kSlots; ++slot)
             shownBox("a buffet dish", stage.mBuffetTable->getDishSprite(slot), 0);
-    if (!read)
-        return out;
     for (const auto& room : stage.getMap()->getRooms())
         if (room->getSignEntity())
             shownBox("room " + std::to_string(room->getNumber()) + "'s sign", room->getSignEntity()->getSprite(), -1);
@@ -582,7 +646,7 @@ std::string restsOver(const KStage& stage, const KOlvi& olvi, const Building& bu
     for (const auto& mine : hers) {
         const ZI50::TRect b(mine.second.left + slack, mine.second.top + slack, mine.second.right - slack,
                             mine.second.bottom - slack);
-        for (const auto& thing : readOrTapped(stage, mine.first == "she"))
+        for (const auto& thing : readOrTapped(stage))
             if (overlap(b, thing.second) && ZI50::OverlapArea(b, thing.second) > corner)
                 out += (out.empty() ? "" : "; ") + mine.first + " " + describe(mine.second) + " covers " +
                        thing.first + " " + describe(thing.second);
@@ -669,20 +733,18 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
                     faults.insert(where + ": " + f);
             }
             bool meets = lift != nullptr;
-            for (const ZI50::TRect& r : keptBoxes(*stage))
+            for (const ZI50::TRect& r : boxesOf(keptWhole(*stage)))
                 meets = meets || overlap(r, olvi->getCartSprite()->GetScreenRect(-1));
-            if (meets) {
-                const std::string f = hiddenByCart(*stage, *olvi, where);
-                if (!f.empty())
+            for (const ZI50::TRect& r : boxesOf(behindCart(*stage)))
+                meets = meets || overlap(r, olvi->getCartSprite()->GetScreenRect(-1));
+            if (meets)
+                for (const std::string& f : layeredWrong(*stage, *olvi, where, lift != nullptr))
                     faults.insert(f);
-            }
         } while (++steps < kWalkSteps && !standing());
         EXPECT_LT(steps, kWalkSteps) << "she never stood still at " << name;
-        if (drawn) {
-            const std::string f = hiddenByCart(*stage, *olvi, "served at " + name);
-            if (!f.empty())
+        if (drawn)
+            for (const std::string& f : layeredWrong(*stage, *olvi, "served at " + name, olvi->isBodyInCabin()))
                 faults.insert(f);
-        }
         if (!lookedAtPieces && drawn) {
             lookedAtPieces = true;
             EXPECT_EQ(cartPieces(*olvi), 1) << "served at " << name << ", the cart "
@@ -708,18 +770,22 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
         ASSERT_TRUE(busystage::PressAt(*stage, door.midX(), door.midY())) << "a tap on " << name << " was not taken";
         follow(name);
     }
-    // Then the posts she stops at by a lift's shaft or the screen's edge (the
-    // first hotel's news rack under the suite's sign, left of the left lift).
-    for (const auto& named : only.empty() ? busystage::PostsByName(*stage) : busystage::NamedPosts()) {
-        const std::shared_ptr<KItemPost> post = named.second;
-        const aim::Frame picture = post ? aim::PostPicture(*post) : aim::Frame();
-        if (picture.empty())
-            continue;
-        const ZI50::TVec2 stop = post->locGoOlvi();
-        if (!building.byShaftOrEdge((int)stop.x, olvi->feetAt((int)stop.x, (int)stop.y).x))
-            continue;
-        if (busystage::PressAt(*stage, picture.midX(), picture.midY()))
-            follow(named.first);
+    // Then, on the whole levels, each post and a dish of the buffet, and
+    // she rests after each (the closet's nook, the bin, the newspapers by a
+    // wake-up clock, the buffet's dishes).
+    if (only.empty()) {
+        for (const auto& named : busystage::PostsByName(*stage)) {
+            const aim::Frame picture = named.second ? aim::PostPicture(*named.second) : aim::Frame();
+            if (!picture.empty() && busystage::PressAt(*stage, picture.midX(), picture.midY()))
+                follow(named.first);
+        }
+        for (int slot = 0; stage->mBuffetTable && slot < KBuffetTable::kSlots; ++slot) {
+            const aim::Frame dish = aim::PictureOf(stage->mBuffetTable->getDishSprite(slot));
+            if (!dish.empty() && busystage::PressAt(*stage, dish.midX(), dish.midY())) {
+                follow("the buffet");
+                break;
+            }
+        }
     }
     std::string lines;
     for (const std::string& f : faults)

@@ -301,8 +301,6 @@ void KMap::drawLiveLayers(const std::shared_ptr<KGameEntity>& overlay)
         drawIf(overlay);
     if (mUnderRooms)
         mUnderRooms->Draw(ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), -1);
-    if (mCartHolder)
-        mCartHolder->Draw(ZI50::TDrawSpec(ZI50::TVec2(0, 0), 1.0f, 1.0f, 0), -1);
     for (const auto& room : mRooms)
         room->draw();
     if (mVenue != 4)

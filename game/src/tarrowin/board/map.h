@@ -89,10 +89,6 @@ public:
     // A picture drawn over the shafts and under the doors and the laundry
     // machine (the peeking lady's), never baked; empty draws nothing.
     void setUnderRooms(const std::shared_ptr<ZI50::TSprite>& sprite) { mUnderRooms = sprite; }
-    // The heroine's cart, drawn over the shafts and the peeking lady and
-    // under the doors and everything else of the scene: it never hides a
-    // door, a number, a bubble or a post. Empty draws nothing.
-    void setCartHolder(const std::shared_ptr<ZI50::TSprite>& sprite) { mCartHolder = sprite; }
 
     // --- decor by venue and level (map_decor.cpp) ---
     void setLevelOrgan(int level);
@@ -264,7 +260,6 @@ public:
     std::shared_ptr<KGameEntity> mBackLayer;
     std::shared_ptr<KGameEntity> mFrontLayer;
     std::shared_ptr<ZI50::TSprite> mUnderRooms;
-    std::shared_ptr<ZI50::TSprite> mCartHolder;
     std::shared_ptr<KGameSprite> mFloorSprite;
     std::shared_ptr<KGameSprite> mWallSprite;
     std::shared_ptr<KGameSprite> mOrganSprite;

@@ -25,9 +25,11 @@ namespace {
 // How often a resting place is looked at again (bubbles come and go).
 const int kRestCheckMs = 250;
 // Design units her head stands above her feet, and how far from where her
-// last action left her she may step aside.
+// last action left her she may step aside: along her whole floor (in a
+// lobby crowded with posts the nearest clear place may lie far off; each
+// step aside costs, so she goes no further than she must).
 const int kHeadAbove = 84;
-const int kRestReach = 260;
+const int kRestReach = 800;
 // Design units what her pictures draw above her feet (her hair's top).
 const int kDrawnAbove = 89;
 
@@ -104,12 +106,12 @@ long KOlvi::restCoverAt(float x, cartDir_t* cartSide) const
     for (const cartDir_t side : {mCartDir, mirroredCartDir(mCartDir)}) {
         const cartDir_t dir = fitCartToFloor(side, feet);
         const ZI50::TRect box = grown(cartBoxFor(dir, feet));
-        // Drawn under the doors, bubbles and hearts, it hides none of them,
-        // but it crowds them; a post (or a shaft's opening) it must not
-        // stand at, nor off her floor.
+        // Drawn over the doors and posts, under the guests, their bubbles
+        // and hearts, it crowds those; a post (or a shaft's opening) it
+        // must not stand at, nor off her floor, nor at what she keeps clear
+        // of (a sign, a clock, a dog's bubble).
         stage->coveredAtRest(box, &hard, &mid, &soft);
-        const long c =
-            kHard * (stage->coveredUnderPosts(box) + 4 * cartOffFloor(box, false)) + (hard + mid + soft) / 4;
+        const long c = kHard * (stage->coveredUnderPosts(box) + 4 * cartOffFloor(box, false) + hard) + (mid + soft) / 4;
         if (c < best) {
             best = c;
             if (cartSide)

@@ -491,7 +491,7 @@ public:
     std::shared_ptr<KGameEntity> mSwitchContainer, mTorvekContainer, mRadioContainer;
     std::shared_ptr<KGameEntity> mBlackOutLayer;
     std::shared_ptr<KGameEntity> mTrashContainer, mRoomSignContainer;
-    // The heroine's cart, drawn over the board but under the posts, the
+    // The heroine's cart, drawn over the board and the posts but under the
     // guests and their bubbles; the rooms' number plates and stars, drawn
     // over the guests at their doors.
     std::shared_ptr<KGameEntity> mCartLayer, mDoorLabelLayer;
@@ -569,6 +569,9 @@ protected:
     // buffet table of the hotels where she stands behind it), still under
     // the luggage on the counter, the tap marks and the HUD.
     void keepHeroineOverFurniture();
+    // Its last step: her cart drawn with her, over the furniture, under the
+    // guests and their bubbles.
+    void keepCartInTheCorridor(const std::vector<std::shared_ptr<KGameEntity>>& furniture);
 
 private:
     // loadGame's venue effects (stage_scene.cpp).

@@ -57,7 +57,12 @@ void KStage::loadWakeUpPhone(ZI50::TVec2 location)
     if (mWakeUpPhone)
         return;
     auto phone = std::make_shared<KWakeUpPhone>(location);
-    addEntity(phone);
+    // Bought while the level runs (the endless shift's shop), it stands
+    // behind her cart like every post.
+    if (mCartLayer && mCartLayer->getEntityParent().get() == this)
+        addBeforeEntity(phone, mCartLayer);
+    else
+        addEntity(phone);
     phone->init();
     mWakeUpPhone = phone;
     phone->resetLocation();

@@ -105,12 +105,8 @@ void KStage::loadGame()
     // The peeking lady stands on the board's floor behind what stands on
     // it: a post at the screen's edge stays in sight while she peeks.
     loadMisteriousLady();
-    // The heroine's cart: the board draws it over its walls and shafts and
-    // under its doors, so that it stands under every door, number, post,
-    // guest and bubble of the level (it is no child of the stage).
+    // The heroine's cart: placed in the scene with her (keepHeroineOverFurniture).
     mCartLayer = KFactory::addGenericEntity(nullptr);
-    if (mMap)
-        mMap->setCartHolder(mCartLayer->getSprite());
     loadObstacleContainer();
     loadDogFoodContainer();
     loadSwitchContainer();
@@ -205,6 +201,41 @@ void KStage::keepHeroineOverFurniture()
             continue;
         removeEntity(child);
         addBeforeEntity(child, olvi);
+    }
+    keepCartInTheCorridor(furniture);
+}
+
+void KStage::keepCartInTheCorridor(const std::vector<std::shared_ptr<KGameEntity>>& furniture)
+{
+    const std::shared_ptr<KGameEntity> olvi = olviEntity();
+    if (!mCartLayer || !olvi || olvi->getEntityParent().get() != this)
+        return;
+    // She and her cart stand in the corridor, in front of the doors (the
+    // board), the closets, posts and switches; the cart under the guests,
+    // their door labels and bubbles, which it must not hide.
+    std::shared_ptr<KGameEntity> above = olvi;
+    for (const std::shared_ptr<KGameEntity>& child : getChildren())
+        if (child == mCustomerContainer || child == olvi) {
+            above = child;
+            break;
+        }
+    addBeforeEntity(mCartLayer, above);
+    // The furniture drawn between the cart and her goes under the cart (the
+    // manor's buffet alcove too, which she stands in front of).
+    bool after = false;
+    for (const std::shared_ptr<KGameEntity>& child : getChildren()) {
+        if (child == olvi)
+            break;
+        if (child == mCartLayer) {
+            after = true;
+            continue;
+        }
+        const bool under = child == mBuffetTable ||
+                           (child != mLobbyCounter && std::find(furniture.begin(), furniture.end(), child) != furniture.end());
+        if (!after || !under)
+            continue;
+        removeEntity(child);
+        addBeforeEntity(child, mCartLayer);
     }
 }
 
