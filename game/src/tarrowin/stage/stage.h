@@ -569,6 +569,7 @@ protected:
     // buffet table of the hotels where she stands behind it), still under
     // the luggage on the counter, the tap marks and the HUD.
     void keepHeroineOverFurniture();
+    void keepLabelsOverHeroine();
 
 private:
     // loadGame's venue effects (stage_scene.cpp).
