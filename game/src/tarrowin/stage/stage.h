@@ -572,6 +572,8 @@ protected:
     // Its last step: her cart drawn with her, over the furniture, under the
     // guests and their bubbles.
     void keepCartInTheCorridor(const std::vector<std::shared_ptr<KGameEntity>>& furniture);
+    // Request bubbles, door numbers and stars go over her and the cart.
+    void keepLabelsOverHeroine();
 
 private:
     // loadGame's venue effects (stage_scene.cpp).

@@ -39,6 +39,8 @@
 #include "toskel/screenscale.h"
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -174,6 +176,7 @@ void KStage::loadGame()
     resetVenuePostLocations();
     loadAmbientEffects();
     keepHeroineOverFurniture();
+    keepLabelsOverHeroine();
 }
 
 void KStage::keepHeroineOverFurniture()
@@ -236,6 +239,31 @@ void KStage::keepCartInTheCorridor(const std::vector<std::shared_ptr<KGameEntity
             continue;
         removeEntity(child);
         addBeforeEntity(child, mCartLayer);
+    }
+}
+
+void KStage::keepLabelsOverHeroine()
+{
+    const std::shared_ptr<KGameEntity> olvi = olviEntity();
+    if (!olvi || olvi->getEntityParent().get() != this)
+        return;
+    // On a full floor she rests in front of a group: its bubble and its
+    // door's number and stars are the player's to read, so they go just over
+    // her, the bubbles over the labels (the hearts hang in the topmost layer).
+    const std::list<std::shared_ptr<KGameEntity>> children = getChildren();
+    const auto her = std::find(children.begin(), children.end(), olvi);
+    std::shared_ptr<KGameEntity> next;
+    for (auto it = std::next(her); it != children.end() && !next; ++it)
+        if (*it != mDoorLabelLayer && *it != mBubbleLayer)
+            next = *it;
+    for (const std::shared_ptr<KGameEntity>& layer : {mDoorLabelLayer, mBubbleLayer}) {
+        if (!layer || std::find(children.begin(), her, layer) == her)
+            continue;
+        removeEntity(layer);
+        if (next)
+            addBeforeEntity(layer, next);
+        else
+            addEntity(layer);
     }
 }
 
