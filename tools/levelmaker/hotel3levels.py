@@ -49,7 +49,7 @@ BENT_RUNS = ['HORIZONTAL,0,39', 'OBLIQUE_LEFT,40,50', 'HORIZONTAL,51,79', '-,-,-
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    21: ((2, 1, 2), 13, 1360, {}),
+    21: ((3, 1, 2), 14, 1360, {}),
     22: ((3, 2, 2), 14, 1230, {'noisy': 2}),
     23: ((3, 2, 2), 15, 1520, {'dog': 1}),
     24: ((3, 2, 2), 15, 1380, {'skater': 1, 'vases': 2}),
