@@ -70,16 +70,6 @@ bool firstOfItsHotel(int level)
     return level > 1 && level == autoplay::VenueOf(level) * 10 - 9;
 }
 
-// A hotel's last goal held down by the next hotel's first: that goal is at
-// least 40 % of this one, and the next hotel's people win it by 10 % at
-// least, so this one cannot rise further without breaking either rule; a
-// person may win it by more than the band's top.
-bool heldDownByTheNextHotel(int level)
-{
-    return level < 50 && firstOfItsHotel(level + 1) &&
-           autoplay::LevelGoal(level) * 2 >= (autoplay::LevelGoal(level + 1) - 10) * 5;
-}
-
 std::string limitsLevelName(const ::testing::TestParamInfo<int>& info)
 {
     return "level" + std::to_string(info.param);
@@ -140,8 +130,9 @@ TEST_P(PlayersLimits, WinsWithinItsBand)
         const CurveRow* won = rowOf(k);
         return won ? won->score : autoplay::LevelGoal(k);
     });
-    if (firstOfItsHotel(level))
+    if (firstOfItsHotel(level)) {
         EXPECT_EQ("", ownedIn(autoplay::VenueOf(level))) << "level " << level << " is met with the hotel's upgrades";
+    }
     // A player new to the game follows the first level's lesson.
     const std::shared_ptr<KStage> stage = world.Story(level, 1, false);
     ASSERT_TRUE(stage);
@@ -179,8 +170,9 @@ TEST_P(PlayersLimitsHotel, PlaysItsLevelsInOrder)
         const autoplay::ShopVisit shop = level >= 2 && autoplay::VenueOf(level) == venue
                                              ? autoplay::VisitShop(world, level)
                                              : autoplay::ShopVisit();
-        if (firstOfItsHotel(level))
+        if (firstOfItsHotel(level)) {
             EXPECT_EQ("", ownedIn(venue)) << "level " << level << " is met with the hotel's upgrades";
+        }
         const std::shared_ptr<KStage> stage = world.Story(level, 1, false);
         ASSERT_TRUE(stage) << "level " << level;
         autoplay::Autoplayer player(world, autoplay::PlayersLimits());
@@ -273,8 +265,9 @@ TEST_P(PersonsPace, MeetsTheGoalsAsItsPaceShould)
                     shop = autoplay::VisitShop(world, level);
                 }
                 campaignAt = 0;
-                if (firstOfItsHotel(level))
+                if (firstOfItsHotel(level)) {
                     EXPECT_EQ("", ownedIn(autoplay::VenueOf(level))) << "level " << level << " is met with the hotel's upgrades";
+                }
                 // A player new to the game follows the first level's lesson.
                 const std::shared_ptr<KStage> stage = world.Story(level, (uint32_t)seed, false);
                 ASSERT_TRUE(stage) << "level " << level;
@@ -300,14 +293,12 @@ TEST_P(PersonsPace, MeetsTheGoalsAsItsPaceShould)
                     EXPECT_EQ(Outcome::kWon, outcome) << summary;
                     EXPECT_GE(margin, pace.leastMargin) << summary << ": won by too little";
                 }
-                if (heldDownByTheNextHotel(level))
-                    std::printf("[ %s ] level %d: its goal is held down by the next hotel's first\n", pace.name, level);
-                else
-                    EXPECT_LE(margin, pace.mostMargin) << summary << ": a gift at this pace";
+                EXPECT_LE(margin, pace.mostMargin) << summary << ": a gift at this pace";
                 // The lesson guides every player alike, box by box: there the new
                 // player scores what the player's limits do.
-                if (pace.belowExpert && level > 1)
+                if (pace.belowExpert && level > 1) {
                     EXPECT_LT(stage->mScore, stage->mExpert) << summary << ": the expert score at this pace";
+                }
                 if (outcome != Outcome::kWon)
                     lost += " " + std::to_string(level) + run;
                 // The next level is met as by a player who won this one with its goal.
@@ -319,8 +310,9 @@ TEST_P(PersonsPace, MeetsTheGoalsAsItsPaceShould)
     }
     if (!lost.empty())
         std::printf("[ %s ] lost:%s\n", pace.name, lost.c_str());
-    if (pace.losesSome && wholeStory)
+    if (pace.losesSome && wholeStory) {
         EXPECT_NE("", lost) << "a new player's pace wins every level";
+    }
     autoplay::ResetProfile();
 }
 

@@ -46,11 +46,11 @@ LEVELS = {
     13: ((3, 4, 3), 15, 2530, {}),
     14: ((3, 4, 3), 15, 2290, {'dog': 1}),
     15: ((3, 4, 3), 16, 2930, {'skater': 1, 'vases': 2}),
-    16: ((3, 4, 3), 16, 3620, {'blackout': True, 'noisy': 2}),
-    17: ((3, 4, 3), 17, 3530, {'sleepwalker': 1, 'dog': 1}),
+    16: ((3, 4, 3), 16, 3570, {'blackout': True, 'noisy': 2}),
+    17: ((3, 4, 3), 17, 3540, {'sleepwalker': 1, 'dog': 1}),
     18: ((3, 4, 3), 17, 3440, {'firealarm': True, 'skater': 1, 'vases': 1}),
-    19: ((3, 4, 4), 18, 3710, {'ghost': 1, 'noisy': 2, 'blackout': True}),
-    20: ((3, 4, 4), 19, 3400, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
+    19: ((3, 4, 4), 18, 3720, {'ghost': 1, 'noisy': 2, 'blackout': True}),
+    20: ((3, 4, 4), 19, 3940, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
                                 'sleepwalker': 1, 'ghost': 1, 'noisy': 2}),
 }
 

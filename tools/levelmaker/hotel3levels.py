@@ -49,14 +49,14 @@ BENT_RUNS = ['HORIZONTAL,0,39', 'OBLIQUE_LEFT,40,50', 'HORIZONTAL,51,79', '-,-,-
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    21: ((2, 1, 2), 13, 1360, {}),
-    22: ((3, 2, 2), 14, 1230, {'noisy': 2}),
-    23: ((3, 2, 2), 15, 1520, {'dog': 1}),
+    21: ((3, 1, 2), 14, 1590, {}),
+    22: ((3, 2, 2), 14, 1440, {'noisy': 2}),
+    23: ((3, 2, 2), 15, 1300, {'dog': 1}),
     24: ((3, 2, 2), 15, 1380, {'skater': 1, 'vases': 2}),
-    25: ((3, 2, 2), 16, 2130, {'blackout': True, 'noisy': 2}),
-    26: ((3, 2, 2), 16, 1930, {'sleepwalker': 1, 'dog': 1}),
-    27: ((3, 2, 2), 17, 1740, {'firealarm': True, 'skater': 1, 'vases': 1}),
-    28: ((3, 2, 2), 17, 2880, {'ghost': 1, 'noisy': 2, 'blackout': True}),
+    25: ((3, 2, 2), 16, 2320, {'blackout': True, 'noisy': 2}),
+    26: ((3, 2, 2), 16, 2100, {'sleepwalker': 1, 'dog': 1}),
+    27: ((3, 2, 2), 17, 1900, {'firealarm': True, 'skater': 1, 'vases': 1}),
+    28: ((3, 2, 2), 17, 2860, {'ghost': 1, 'noisy': 2, 'blackout': True}),
     29: ((3, 2, 2), 18, 2790, {'dog': 2, 'sleepwalker': 1, 'firealarm': True}),
     30: ((3, 2, 2), 19, 2770, {'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True, 'firealarm': True,
                                 'sleepwalker': 1, 'ghost': 1, 'noisy': 2}),

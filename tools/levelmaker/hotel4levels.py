@@ -62,8 +62,8 @@ LEVELS = {
     36: ((3, 4, 3), 17, 2510, {'sleepwalker': 1, 'doglover': 2}),
     37: ((3, 4, 3), 17, 2470, {'firealarm': True, 'fashion': 1, 'vases': 1, 'clown': 1}),
     38: ((3, 4, 3), 18, 2470, {'ghost': 1, 'blackout': True, 'skater': 1}),
-    39: ((3, 4, 3), 18, 2400, {'doglover': 1, 'dog': 1, 'sleepwalker': 1, 'firealarm': True, 'noisy': 2}),
-    40: ((3, 4, 3), 19, 2340, {'dog': 1, 'doglover': 1, 'skater': 2, 'vases': 2, 'clown': 1, 'blackout': True,
+    39: ((3, 4, 3), 18, 2410, {'doglover': 1, 'dog': 1, 'sleepwalker': 1, 'firealarm': True, 'noisy': 2}),
+    40: ((3, 4, 3), 19, 2180, {'dog': 1, 'doglover': 1, 'skater': 2, 'vases': 2, 'clown': 1, 'blackout': True,
                                 'firealarm': True, 'sleepwalker': 1, 'ghost': 1, 'fashion': 1}),
 }
 

@@ -47,19 +47,19 @@ BENT_RUNS = ['OBLIQUE_LEFT,0,11', 'HORIZONTAL,12,79', '-,-,-']
 
 # level: (rooms per floor, groups, goal, extras)
 LEVELS = {
-    41: ((2, 2, 2), 13, 950, {'ghost': 1}),
+    41: ((2, 2, 2), 13, 930, {'ghost': 1}),
     42: ((2, 2, 2), 14, 1020, {'ghost': 1, 'noisy': 2}),
     # The first ghost in the colour only floor 1 has: in red it lodged on
     # floor 2 while floor 1's red room was taken, with nobody to haunt there.
-    43: ((3, 2, 2), 15, 1440, {'ghost': 2, 'dog': 1, 'ghost_colours': ['YELLOW', 'GREEN']}),
+    43: ((3, 2, 2), 15, 1140, {'ghost': 2, 'dog': 1, 'ghost_colours': ['YELLOW', 'GREEN']}),
     # Its ghosts come in the second half, when a quick player's hotel is full
     # enough for them to find neighbours.
-    44: ((3, 2, 3), 15, 1540, {'ghost': 2, 'skater': 1, 'vases': 2, 'lift': True, 'first_special': 7}),
-    45: ((3, 2, 3), 16, 2130, {'ghost': 2, 'blackout': True, 'noisy': 1, 'ghost_colours': ['GREEN', 'RED']}),
+    44: ((3, 2, 3), 15, 1560, {'ghost': 2, 'skater': 1, 'vases': 2, 'lift': True, 'first_special': 7}),
+    45: ((3, 2, 3), 16, 1760, {'ghost': 2, 'blackout': True, 'noisy': 1, 'ghost_colours': ['GREEN', 'RED']}),
     46: ((3, 2, 3), 16, 2230, {'ghost': 2, 'sleepwalker': 1, 'dog': 1, 'lift': True}),
     47: ((3, 2, 3), 17, 2020, {'ghost': 2, 'firealarm': True, 'skater': 1, 'vases': 1, 'lift': True}),
     48: ((3, 2, 3), 17, 2540, {'ghost': 3, 'noisy': 1, 'blackout': True, 'lift': True}),
-    49: ((3, 2, 3), 18, 2320, {'ghost': 3, 'dog': 2, 'sleepwalker': 1, 'firealarm': True, 'lift': True}),
+    49: ((3, 2, 3), 18, 2300, {'ghost': 3, 'dog': 2, 'sleepwalker': 1, 'firealarm': True, 'lift': True}),
     50: ((3, 2, 3), 19, 2320, {'ghost': 4, 'dog': 2, 'skater': 2, 'vases': 2, 'blackout': True,
                                 'firealarm': True, 'sleepwalker': 1, 'noisy': 1, 'lift': True}),
 }
