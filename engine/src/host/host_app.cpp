@@ -279,8 +279,11 @@ void THostApp::Finish(int status)
 // Closing the window asks the game, as the system's quit request does: the
 // game puts its quit question and ends the program itself. Before launch,
 // or when the close comes again within kForceQuitSeconds (a game that
-// cannot ask), the program ends at once. One close gives both a window
-// close and an SDL quit: they count as one request.
+// cannot ask), the program ends at once. A close while the window is out of
+// focus makes it the active window again and reaches the game once it has
+// caught up (it pauses on losing the focus), so the question stands over
+// the pause. One close gives both a window close and an SDL quit: they
+// count as one request.
 void THostApp::RequestQuit()
 {
     const double kForceQuitSeconds = 2.0, kSameCloseSeconds = 0.25;
@@ -290,10 +293,26 @@ void THostApp::RequestQuit()
         return;
     TPlatformData* data = mBootstrapper ? mBootstrapper->mPlatformData : nullptr;
     if (!mDidFinishLaunching || !data || (mQuitRequestTime > 0.0 && since < kForceQuitSeconds)) {
+        cvWriteDbg("The window's close ends the program at once");
         Finish(0);
         return;
     }
+    cvWriteDbg("The window's close asks the game to quit");
     mQuitRequestTime = now;
+    mQuitDelayFrames = 0;
+    if (!mAppActive) {
+        DidBecomeActive();
+        mQuitDelayFrames = kQuitAfterRefocusFrames;
+        return;
+    }
+    data->SendEvent(MakeTEvent(TEvent::kQuitEvent, 0, TPoint(0, 0), 0));
+}
+
+// Counts down a close held while the game catches up after the focus.
+void THostApp::SendHeldQuit(TPlatformData* data)
+{
+    if (mQuitDelayFrames <= 0 || --mQuitDelayFrames > 0)
+        return;
     data->SendEvent(MakeTEvent(TEvent::kQuitEvent, 0, TPoint(0, 0), 0));
 }
 
@@ -327,6 +346,7 @@ void THostApp::Tick()
             mDisplay->ArmCapture();
         mDisplay->SetCaptureOnExitRequest(!mOptions.mScreenshot.empty());
         data->HandleFrameUpdate(static_cast<float>(static_cast<uint32_t>(now - mTimeOfLastEventInMs)) / 1000.0f);
+        SendHeldQuit(data);
     }
     mTimeOfLastEventInMs = now;
     ++mFrameCount;

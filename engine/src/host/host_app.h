@@ -20,6 +20,7 @@ namespace ZI50 {
 
 class TBootstrapper;
 class THostDisplay;
+class TPlatformData;
 
 class THostApp
 {
@@ -68,6 +69,7 @@ private:
     // SIGHUP) came, with a line naming it; true when the program is ending.
     bool EndOnSignal();
     void RequestQuit();
+    void SendHeldQuit(TPlatformData* data);
     void PaceFrame();
     // A mouse move with no button held (engine event 4).
     void SendPointerMove(const TPoint& p);
@@ -82,6 +84,8 @@ private:
     // run goes on headless, paced like a window at 60 frames a second.
     bool mPaceHeadless = false;
     double mQuitRequestTime = 0.0;  // when the window's close last asked the game
+    int mQuitDelayFrames = 0;       // frames before a held close reaches the game
+    static const int kQuitAfterRefocusFrames = 15;
     bool mSdlStarted = false;
     THostDisplay* mDisplay = nullptr;
     TBootstrapper* mBootstrapper = nullptr;

@@ -2,7 +2,9 @@
 // under Xvfb (no window manager), as a player would: the level's intro, a
 // click on Start, then at several moments of the level's first seconds a
 // close, by the close button's message or by Alt+F4, which reaches the
-// window itself where no window manager takes it. Every close asks: the quit
+// window itself where no window manager takes it; then over the pause
+// dialog, opened by Escape or by the window's focus going elsewhere. Every
+// close asks: the quit
 // question stands over the paused level; "Stay" goes back to the level, and
 // at the end "Quit" ends the program.
 // Skipped when Xvfb or xdotool is not installed, or the program is not built.
@@ -135,6 +137,28 @@ TEST_F(LevelCloseRun, EveryCloseInTheLevelsFirstSecondsAsks)
         std::this_thread::sleep_for(std::chrono::milliseconds(2100));
         Click(kStay);
         ASSERT_TRUE(WaitFor([&] { return !Asking(); }, 5000)) << "Stay goes back to the level";
+    }
+
+    // Paused by Escape, and paused by the window's focus going elsewhere
+    // (the frames then stop): a close asks, over the pause dialog; "Stay"
+    // goes back to the pause dialog, and Escape to the level.
+    for (const bool unfocused : {false, true}) {
+        SCOPED_TRACE(unfocused ? "out of focus" : "paused by Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        if (unfocused)
+            x.Focus(0);
+        else
+            xvfbtest::Xdotool({"key", "--window", "W", "Escape"}, wid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_FALSE(Asking());
+        x.Close(wid);
+        ASSERT_TRUE(WaitFor([&] { return Asking(); }, 5000)) << "a close over the pause dialog asks";
+        if (unfocused)
+            x.Focus(wid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        Click(kStay);
+        ASSERT_TRUE(WaitFor([&] { return !Asking(); }, 5000)) << "Stay goes back to the pause dialog";
+        xvfbtest::Xdotool({"key", "--window", "W", "Escape"}, wid);
     }
 
     // A last close, answered "Quit": the program ends by itself.
