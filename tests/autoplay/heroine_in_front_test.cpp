@@ -58,7 +58,9 @@ void walkTo(autoplay::LevelWorld& world, KStage& stage, KOlvi& olvi, ZI50::TVec2
                                        olvi.getDirection() != KCharacter::kDirIdle);
          ++i)
         world.Step();
-    for (int i = 0; i < 20; ++i)
+    // A moment there (until she steps aside to rest, if she must: where she
+    // rests is the cart test's).
+    for (int i = 0; i < 20 && olvi.restTarget() == 0.0f; ++i)
         world.Step();
 }
 

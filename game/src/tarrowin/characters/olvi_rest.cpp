@@ -11,6 +11,7 @@
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/level/stageservices.h"
+#include "tarrowin/posts/buffettable.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
 #include "toskel/screenscale.h"
@@ -81,6 +82,23 @@ ZI50::TRect KOlvi::restBoxAt(float x) const
     return box;
 }
 
+ZI50::TRect KOlvi::tableOverHer() const
+{
+    const std::shared_ptr<KStageServices> stage = getStage();
+    const std::shared_ptr<KBuffetTable> table = stage ? stage->getBuffetTable() : nullptr;
+    const std::shared_ptr<KGameEntity> parent = getEntityParent();
+    if (!table || !table->getSprite() || !parent || table->getEntityParent() != parent)
+        return ZI50::TRect();
+    // Drawn over her when it comes after her among their parent's children.
+    bool seenHer = false;
+    for (const auto& child : parent->getChildren()) {
+        seenHer = seenHer || child.get() == this;
+        if (child == table)
+            return seenHer ? table->getSprite()->GetScreenRect(-1) : ZI50::TRect();
+    }
+    return ZI50::TRect();
+}
+
 long KOlvi::restCoverAt(float x, cartDir_t* cartSide) const
 {
     const std::shared_ptr<KStageServices> stage = getStage();
@@ -96,8 +114,10 @@ long KOlvi::restCoverAt(float x, cartDir_t* cartSide) const
     const auto grown = [m](const ZI50::TRect& r) {
         return ZI50::TRect(r.left - m, r.top - m, r.right + m, r.bottom);
     };
-    stage->coveredAtRest(grown(restBoxAt(x)), &hard, &mid, &soft);
-    long cover = kHard * hard + kMid * mid + soft;
+    const ZI50::TRect her = grown(restBoxAt(x));
+    stage->coveredAtRest(her, &hard, &mid, &soft);
+    // Behind the buffet table (drawn over her) she would be hidden.
+    long cover = kHard * (hard + ZI50::OverlapArea(her, tableOverHer())) + kMid * mid + soft;
     if (!mHasCart || !mCartAnim || !mCartSprite)
         return cover;
     // The cart on whichever side of her hides less, on her floor.
