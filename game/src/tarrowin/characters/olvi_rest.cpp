@@ -174,8 +174,11 @@ void KOlvi::chooseRestSpot(float base)
     long best = here == LONG_MAX ? LONG_MAX : cost(mRestTarget, here);
     const float step = (float)kScaled(4);
     const float reach = (float)kScaled(kRestReach);
-    // She never steps across a shaft (nor stands in front of one).
-    const std::vector<std::pair<float, float>> shafts = shaftsAcross(floor);
+    // She never stands in front of a shaft, nor steps across one above the
+    // lobby (where a floor's corridor ends at it); in the lobby she walks
+    // past the lifts' doors.
+    const std::vector<std::pair<float, float>> shafts =
+        floor == 0 ? std::vector<std::pair<float, float>>() : shaftsAcross(floor);
     const float h = halfBodyWidth();
     bool blocked[2] = {false, false};
     for (float d = 0.0f; d <= reach; d += step) {
