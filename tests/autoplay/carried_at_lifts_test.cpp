@@ -4,6 +4,7 @@
 // screen's edge too); riding, she and what she holds are drawn within the
 // cabin's inside picture (looked at once a ride, a second into it).
 #include "autoplay_world.h"
+#include "busystage.h"
 #include "render_gl.h"
 #include "screenrects.h"
 #include "tarrowin/board/elevator.h"
@@ -11,9 +12,11 @@
 #include "tarrowin/characters/itemcarrying.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/level/actionsqueue.h"
+#include "tarrowin/rooms/room.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
@@ -145,4 +148,62 @@ TEST(AutoplayCarriedAtLifts, WhatSheHoldsStaysWholeOnTheScreenAsSheWalksToAndRid
             lines += "\n  " + f;
         EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << lines;
     }
+}
+
+// The lodge's laundry stands at the top floor's left end (level 11): sent
+// there by a tap on it, a dish and the laundry bag in her hands (no cart),
+// and on to a door at the floor's other end, at every step what she holds
+// is drawn in her hands (where her hand holds it, not moved in from the
+// screen's edge apart from her arm) and whole on the screen.
+TEST(AutoplayCarriedAtLifts, HerHandsStayOnTheScreenAtTheLaundryByTheEdge)
+{
+    autoplay::LevelWorld world;
+    const std::shared_ptr<KStage> stage = world.Story(11, 1);
+    ASSERT_TRUE(stage);
+    const std::shared_ptr<KOlvi> olvi = stage->getOlvi();
+    olvi->removeCart();
+    std::set<std::string> faults;
+    const auto inHands = [&](const std::string& where) {
+        checkItems(*olvi, where, &faults);
+        if (olvi->isBodyInCabin())
+            return;
+        const ZI50::TVec2 body = olvi->getAnim()->getLocation();
+        for (const auto& item : olvi->getCarryingItems()) {
+            if (!item->sprite || !item->sprite->IsShownOnScreen())
+                continue;
+            const ZI50::TVec2 hand = body + olvi->getPosLocCarrying(item->slot, item->kind, item->subKind);
+            const ZI50::TVec2 at = item->sprite->getLocation();
+            if (std::fabs(at.x - hand.x) > 0.5f || std::fabs(at.y - hand.y) > 0.5f)
+                faults.insert(where + ": the carried kind " + std::to_string(item->kind) + " is drawn " +
+                              std::to_string((int)(at.x - hand.x)) + " pixels from her hand, facing " +
+                              std::to_string(olvi->getDirection()));
+        }
+    };
+    ASSERT_TRUE(olvi->setCarry(ITEM_FOOD, 0, true));
+    ASSERT_TRUE(olvi->setCarry(ITEM_LAUNDRY, 1, true));
+    const std::shared_ptr<KRoom> laundry = stage->getMap()->getFirstLaundry();
+    ASSERT_TRUE(laundry);
+    std::shared_ptr<KRoom> far;
+    for (const auto& room : stage->getMap()->getListRooms(laundry->getFloor()))
+        if (!far || room->getColumn() > far->getColumn())
+            far = room;
+    for (const auto& room : {laundry, far, laundry}) {
+        const std::string where = "to room " + std::to_string(room->getNumber());
+        const aim::Frame door = aim::DoorPicture(*room);
+        ASSERT_TRUE(busystage::PressAt(*stage, door.midX(), door.midY())) << where;
+        // There, and a while standing (she rests where she may).
+        int steps = 0, after = 0;
+        do {
+            world.Step();
+            inHands(where);
+            after = stage->getActionsQueue()->getActionCount() == 0 ? after + 1 : 0;
+        } while (++steps < kRideSteps && after < 90);
+        // The bag stays in her hands for the next visit.
+        if (!olvi->isCarryingItem(ITEM_LAUNDRY, -1))
+            olvi->setCarry(ITEM_LAUNDRY, 1, true);
+    }
+    std::string lines;
+    for (const std::string& f : faults)
+        lines += "\n  " + f;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << lines;
 }

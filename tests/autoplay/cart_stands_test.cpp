@@ -85,8 +85,10 @@ using screenrects::overlap;
 // and steps standing still that end it (1.5 s).
 const int kWalkSteps = 2000;
 const int kStandingSteps = 90;
-// Steps she may take to step aside to rest (1.5 s).
+// Steps she may take to choose where she rests (1.5 s), and to walk there
+// (4 s more, across a floor).
 const int kRestSteps = 90;
+const int kRestWalkSteps = 240;
 // Steps she may wait at a door for a group still on its way (21 s).
 const int kAwaitSteps = 1320;
 // On the way, the pixels are compared every this many steps (where the
@@ -692,7 +694,9 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
     // Resting, she steps aside where she must (a second at most), then
     // covers nothing a player taps or reads.
     const auto rests = [&](const std::string& when) {
-        for (int i = 0; i < kRestSteps && stage->getActionsQueue()->getActionCount() == 0; ++i)
+        for (int i = 0; i < kRestSteps + kRestWalkSteps && stage->getActionsQueue()->getActionCount() == 0 &&
+                        (i < kRestSteps || olvi->restOffset() != olvi->restTarget());
+             ++i)
             step();
         if (!olvi->isResting())
             return;
@@ -753,7 +757,11 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
         }
         for (int wait = 0; wait < kAwaitSteps && stage->getActionsQueue()->getActionCount() > 0; ++wait)
             step();
-        if (name.rfind("room ", 0) == 0)
+        // After a door, and after the posts where she used to rest over
+        // something (the bin, the newspapers by a wake-up clock, the
+        // buffet's dishes).
+        static const std::set<std::string> restedBadly = {"the bin", "the newspaper rack", "the buffet"};
+        if (name.rfind("room ", 0) == 0 || restedBadly.count(name))
             rests("after " + name);
     };
     for (const auto& group : busy.atDoors) {

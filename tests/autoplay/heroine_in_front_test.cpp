@@ -59,6 +59,10 @@ void walkTo(autoplay::LevelWorld& world, KStage& stage, KOlvi& olvi, ZI50::TVec2
                                        olvi.getDirection() != KCharacter::kDirIdle);
          ++i)
         world.Step();
+    // A moment there (until she steps aside to rest, if she must: where she
+    // rests is the cart test's).
+    for (int i = 0; i < 20 && olvi.restTarget() == 0.0f; ++i)
+        world.Step();
 }
 
 // The share of what she draws alone that the scene shows of her.

@@ -455,6 +455,12 @@ protected:
     void chooseRestSpot(float base);
     bool restClear(int floor, float x) const;
     float handsHalfWidth() const;
+    // The buffet table's box where it is drawn over her (she stands behind
+    // it), else empty.
+    ZI50::TRect tableOverHer() const;
+    // How far her arms and what she holds in her hands reach out left and
+    // right of her feet (at least handsHalfWidth), in pixels.
+    void handsReach(float* left, float* right) const;
     // Riding: her cart behind her in the cabin, feet and cabin as for
     // drawRidingLoad.
     void drawRidingCart(const ZI50::TVec2& feet, const ZI50::TRect& cabin);
@@ -503,6 +509,9 @@ protected:
     bool mHeldStill = false;
     // Resting: how far aside she is drawn, and where she steps to; the
     // cart's side there; when the place is looked at again; her step.
+    // How far what she holds in her hands reaches left (x) and right (y)
+    // of her feet, at its place in them.
+    ZI50::TVec2 mHandsReach = ZI50::TVec2(0, 0);
     float mRestOffset = 0.0f;
     float mRestTarget = 0.0f;
     cartDir_t mRestSide = CART_RIGHT;

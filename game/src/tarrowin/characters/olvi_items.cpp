@@ -228,11 +228,18 @@ void KOlvi::updateItemsLoc()
     // In her hands (no cart), by a lift or a floor's end at the screen's edge
     // the outer hand's thing would be cut: it moves in by what it lacks.
     const bool inHands = !mHasCart || !mCartSprite;
+    const float feet = getLocationSprite().x;
+    mHandsReach = ZI50::TVec2(0, 0);
     for (const auto& item : mCarryingItems) {
         if (!item->sprite)
             continue;
         const ZI50::TVec2 hand = body + getPosLocCarrying(item->slot, item->kind, item->subKind);
         item->sprite->setLocation(hand);
+        if (inHands && item->sprite->GetParent() && item->sprite->IsVisible()) {
+            const ZI50::TRect held = item->sprite->GetScreenRect(-1);
+            mHandsReach.x = std::max(mHandsReach.x, feet - (float)held.left);
+            mHandsReach.y = std::max(mHandsReach.y, (float)held.right - feet);
+        }
         if (inHands && item->sprite->GetParent()) {
             // Where it is drawn, with her.
             ZI50::TRect drawn = item->sprite->GetScreenRect(-1);

@@ -121,13 +121,26 @@ float KOlvi::restingX(int floor, float x, int side) const
             return right;
         return x;
     }
-    // Inside the corridor's ends, where it is wide enough, her arms too.
-    const float arms = std::max(h, handsHalfWidth());
-    if (wall1 - wall0 >= 2.0f * arms)
-        x = std::min(std::max(x, wall0 + arms), wall1 - arms);
+    // Inside the corridor's ends, where it is wide enough, her arms and what
+    // she holds out too.
+    float left = 0.0f, right = 0.0f;
+    handsReach(&left, &right);
+    if (wall1 - wall0 >= left + right)
+        x = std::min(std::max(x, wall0 + left), wall1 - right);
     else if (wall1 - wall0 >= 2.0f * h)
         x = std::min(std::max(x, wall0 + h), wall1 - h);
     return x;
+}
+
+void KOlvi::handsReach(float* left, float* right) const
+{
+    *left = std::max(halfBodyWidth(), handsHalfWidth());
+    *right = *left;
+    // What she holds in her hands, at its place in them (updateItemsLoc).
+    if (!mHasCart || !mCartSprite) {
+        *left = std::max(*left, mHandsReach.x);
+        *right = std::max(*right, mHandsReach.y);
+    }
 }
 
 void KOlvi::beginLeg(float x)

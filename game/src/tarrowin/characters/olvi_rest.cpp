@@ -11,6 +11,7 @@
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/level/stageservices.h"
+#include "tarrowin/posts/buffettable.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
 #include "toskel/screenscale.h"
@@ -81,6 +82,23 @@ ZI50::TRect KOlvi::restBoxAt(float x) const
     return box;
 }
 
+ZI50::TRect KOlvi::tableOverHer() const
+{
+    const std::shared_ptr<KStageServices> stage = getStage();
+    const std::shared_ptr<KBuffetTable> table = stage ? stage->getBuffetTable() : nullptr;
+    const std::shared_ptr<KGameEntity> parent = getEntityParent();
+    if (!table || !table->getSprite() || !parent || table->getEntityParent() != parent)
+        return ZI50::TRect();
+    // Drawn over her when it comes after her among their parent's children.
+    bool seenHer = false;
+    for (const auto& child : parent->getChildren()) {
+        seenHer = seenHer || child.get() == this;
+        if (child == table)
+            return seenHer ? table->getSprite()->GetScreenRect(-1) : ZI50::TRect();
+    }
+    return ZI50::TRect();
+}
+
 long KOlvi::restCoverAt(float x, cartDir_t* cartSide) const
 {
     const std::shared_ptr<KStageServices> stage = getStage();
@@ -96,8 +114,10 @@ long KOlvi::restCoverAt(float x, cartDir_t* cartSide) const
     const auto grown = [m](const ZI50::TRect& r) {
         return ZI50::TRect(r.left - m, r.top - m, r.right + m, r.bottom);
     };
-    stage->coveredAtRest(grown(restBoxAt(x)), &hard, &mid, &soft);
-    long cover = kHard * hard + kMid * mid + soft;
+    const ZI50::TRect her = grown(restBoxAt(x));
+    stage->coveredAtRest(her, &hard, &mid, &soft);
+    // Behind the buffet table (drawn over her) she would be hidden.
+    long cover = kHard * (hard + ZI50::OverlapArea(her, tableOverHer())) + kMid * mid + soft;
     if (!mHasCart || !mCartAnim || !mCartSprite)
         return cover;
     // The cart on whichever side of her hides less, on her floor.
@@ -154,8 +174,11 @@ void KOlvi::chooseRestSpot(float base)
     long best = here == LONG_MAX ? LONG_MAX : cost(mRestTarget, here);
     const float step = (float)kScaled(4);
     const float reach = (float)kScaled(kRestReach);
-    // She never steps across a shaft (nor stands in front of one).
-    const std::vector<std::pair<float, float>> shafts = shaftsAcross(floor);
+    // She never stands in front of a shaft, nor steps across one above the
+    // lobby (where a floor's corridor ends at it); in the lobby she walks
+    // past the lifts' doors.
+    const std::vector<std::pair<float, float>> shafts =
+        floor == 0 ? std::vector<std::pair<float, float>>() : shaftsAcross(floor);
     const float h = halfBodyWidth();
     bool blocked[2] = {false, false};
     for (float d = 0.0f; d <= reach; d += step) {
