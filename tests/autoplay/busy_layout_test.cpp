@@ -490,7 +490,9 @@ TEST(AutoplayBusyLayout, DecorStandsClearOfTheShaftsOrWhollyBehindOne)
 
 // The lady who heralds a dog or a skater peeks in at either edge of the top
 // floor: a guest's size (no taller than the floor's height), whole on the
-// screen at her furthest in, and standing within the top floor's band. She
+// screen at her furthest in, standing on the top floor's corridor (its
+// floor under her feet, inside the building, off the lifts' shafts and off
+// the VIP suite's sign). She
 // peeks in from behind what stands there: the posts, the doors and the
 // laundry machine (the second, fourth and fifth hotels have it at an end of
 // the top floor) are drawn over her, and her head stays in sight beside them.
@@ -543,9 +545,38 @@ TEST(AutoplayPeekingLady, StandsWholeOnTheTopFloorAtAGuestsSizeBehindWhatStandsT
             EXPECT_LE(ink.x1, SCREEN_WIDTH) << ink.show();
             EXPECT_GE(r.top, 0);
             EXPECT_LE(r.bottom - r.top, floorHeight) << "taller than a floor";
-            EXPECT_LE(std::abs((float)r.bottom - topFloorFeet), (float)kScaled(12))
-                << "her feet at " << r.bottom << ", the top floor's at " << topFloorFeet;
+            // The floor under her middle (the manor's ends slope).
+            const float x0 = stage->getMap()->calculatePosition(3, 0).x;
+            const int under = std::max(0, (int)std::lround(((r.left + r.right) / 2.0f - x0) / KMap::TOPOLOGY_SIZE_COLUMN));
+            const float feet = topFloorFeet + stage->getMap()->calculatePosition(3, under).y -
+                               stage->getMap()->calculatePosition(3, 20).y;
+            EXPECT_LE(std::abs((float)r.bottom - feet), (float)kScaled(12))
+                << "her feet at " << r.bottom << ", the top floor's under her at " << feet;
             const aim::Frame her = aim::PictureOf(figure);
+            // Not over a lift's shaft, not on the VIP suite's sign, not out
+            // of the building.
+            for (const auto& lift : stage->getMap()->getElevators()) {
+                const ZI50::TRect o = lift->getShaftOpening(false);
+                const aim::Frame shaft{o.left, o.top, o.right, o.bottom};
+                EXPECT_FALSE(ink.overlaps(shaft)) << "the lady " << ink.show() << " stands over a shaft " << shaft.show();
+            }
+            if (const auto vip = stage->getMap()->mVipRoomLayer)
+                if (vip->getSprite())
+                    for (const auto& piece : vip->getSprite()->mChildren)
+                        EXPECT_FALSE(ink.overlaps(aim::PictureOf(piece)))
+                            << "the lady " << ink.show() << " stands on the VIP suite's sign "
+                            << aim::PictureOf(piece).show();
+            const KMap& map = *stage->getMap();
+            // The top floor's columns, or a room standing further out.
+            float inside0 = map.calculatePosition(3, map.getFirstColumn(3)).x;
+            float inside1 = map.calculatePosition(3, map.getLastColumn(3)).x + KMap::TOPOLOGY_SIZE_COLUMN;
+            for (const auto& room : map.getListRooms(3)) {
+                const aim::Frame door = aim::DoorPicture(*room);
+                if (!door.empty())
+                    inside0 = std::min(inside0, (float)door.x0), inside1 = std::max(inside1, (float)door.x1);
+            }
+            EXPECT_TRUE(ink.x0 >= inside0 - 1 && ink.x1 <= inside1 + 1)
+                << "the lady " << ink.show() << " stands outside the building (" << inside0 << " to " << inside1 << ")";
             const bool behind = readable::PostsDrawnOver(*stage, lady);
             for (const auto& post : posts(*stage)) {
                 const aim::Frame picture = aim::PostPicture(*post);

@@ -65,14 +65,32 @@ void walkTo(autoplay::LevelWorld& world, KStage& stage, KOlvi& olvi, ZI50::TVec2
         world.Step();
 }
 
-// The share of what she draws alone that the scene shows of her.
-double shownShare(KOlvi& olvi)
+// The share of what she draws alone that the scene shows of her. The door
+// numbers and stars and the request bubbles, which are drawn over her for
+// the player to read, are left out of both scenes.
+double shownShare(KStage& stage, KOlvi& olvi)
 {
     const auto scene = [] { KGameLogic::getInstance()->draw(); };
+    std::vector<std::shared_ptr<KGameSprite>> over;
+    for (const auto& layer : {stage.getDoorLabelLayer(), stage.mBubbleLayer}) {
+        if (!layer)
+            continue;
+        // The labels hang in entities of their own, the bubbles in the sprite.
+        std::vector<std::shared_ptr<KGameEntity>> held = {layer};
+        for (const auto& child : layer->getChildren())
+            held.push_back(child);
+        for (const auto& e : held)
+            if (e && e->getSprite() && e->getSprite()->IsVisible())
+                over.push_back(e->getSprite());
+    }
+    for (const auto& layer : over)
+        layer->SetVisible(false);
     const std::vector<uint32_t> with = shot(scene);
     olvi.getSprite()->SetVisible(false);
     const std::vector<uint32_t> without = shot(scene);
     olvi.getSprite()->SetVisible(true);
+    for (const auto& layer : over)
+        layer->SetVisible(true);
     const std::vector<uint32_t> alone = shot([&] { olvi.getSprite()->Draw(ZI50::TDrawSpec(), -1); });
     const std::vector<uint32_t> blank = shot([] {});
     const long all = differing(alone, blank);
@@ -114,7 +132,7 @@ TEST_P(HeroineInFront, OfTheIceMachineShelvesCounterAndDesk)
         spots.push_back({"the pillow shelf", stage->mCloset->getPillowPost()->locGoOlvi()});
     for (const auto& spot : spots) {
         walkTo(world, *stage, *olvi, spot.second);
-        EXPECT_GE(shownShare(*olvi), 0.8) << "at " << spot.first << " (floor " << (int)spot.second.x << ", column "
+        EXPECT_GE(shownShare(*stage, *olvi), 0.8) << "at " << spot.first << " (floor " << (int)spot.second.x << ", column "
                                           << (int)spot.second.y << ") she is drawn behind it";
     }
 }

@@ -445,7 +445,8 @@ bool busyLobby(KStage& stage, Finger& finger)
 // waiting at the counter, every reason's line, alone and saying that the
 // taps queued behind went, drawn for a tap on each post, door, dog and
 // piece of luggage: the game's own words, wholly on the screen and above
-// the score bar, off the lobby queue's guests and the counter's labels.
+// the score bar, off the lobby queue's guests and the counter's labels, and
+// off every post's picture.
 TEST(RefusalSigns, EveryLineReadsAboveTheScoreBarOffTheLobbyInEachHotelsBusiestLevel)
 {
     for (int level : {10, 20, 30, 40, 50}) {
@@ -462,6 +463,12 @@ TEST(RefusalSigns, EveryLineReadsAboveTheScoreBarOffTheLobbyInEachHotelsBusiestL
         Letters letters;
         const std::vector<std::pair<std::string, aim::Frame>> lobby = lobbyShown(*stage, letters);
         EXPECT_GE(lobby.size(), 5u) << "guests and labels to keep clear of";
+        // The posts' pictures: a line there hides what a player taps.
+        std::vector<std::pair<std::string, aim::Frame>> posts;
+        for (const auto& target : tapTargets(*stage))
+            if (target.first.rfind("room ", 0) != 0 && target.first != "the dog" &&
+                target.first != "luggage at the counter")
+                posts.push_back(target);
         std::set<std::string> faults;
         size_t shot = 0;  // faults shown so far (REFUSAL_SHOTS)
         int lines = 0;
@@ -502,6 +509,9 @@ TEST(RefusalSigns, EveryLineReadsAboveTheScoreBarOffTheLobbyInEachHotelsBusiestL
                     for (const auto& [shown, box] : lobby)
                         if (ink.overlaps(box))
                             faults.insert(said + ": the line " + ink.show() + " lies over " + shown + " " + box.show());
+                    for (const auto& [post, box] : posts)
+                        if (ink.overlaps(box))
+                            faults.insert(said + ": the line " + ink.show() + " lies over " + post + " " + box.show());
                     if (faults.size() > shot)
                         shot = writeShot("level" + std::to_string(level) + "_fault" + std::to_string(faults.size()),
                                          faults.size());

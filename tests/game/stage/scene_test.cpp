@@ -47,6 +47,7 @@ std::vector<std::string> childNames(KStage& s)
         {s.mLobbyCounter, "counter"}, {s.mTorvekContainer, "torvek"}, {s.mLuggageLayer, "luggage"},
         {s.mWakeUpPhone, "phone"}, {s.mBatsLayer, "bats"}, {s.mMap, "map"}, {s.mBackground, "background"},
         {s.mEffectsLayer, "effects"}, {s.mCustomerContainer, "guests"}, {s.mTrashContainer, "trash"},
+        {s.mBubbleLayer, "bubbles"}, {s.mDoorLabelLayer, "labels"},
         {std::shared_ptr<KGameEntity>(s.mOlvi), "heroine"}};
     std::vector<std::string> out;
     for (const auto& child : s.getChildren()) {
@@ -75,8 +76,9 @@ TEST(StageScene, ChildOrderAfterLoadingFollowsTheVenue)
 {
     struct Case { int venue; std::vector<std::string> last; } cases[] = {
         {1, {"effects", "luggage", "queue", "blackout", "toppest", "hud", "lobbyqueue", "empty"}},
-        // The heroine over the reception desk, under the luggage on it.
-        {3, {"counter", "heroine", "torvek", "luggage", "queue", "blackout", "toppest", "hud", "lobbyqueue", "empty"}},
+        // The heroine over the reception desk, under the luggage on it and
+        // under the door labels and bubbles.
+        {3, {"counter", "heroine", "labels", "bubbles", "torvek", "luggage", "queue", "blackout", "toppest", "hud", "lobbyqueue", "empty"}},
         {5, {"luggage", "queue", "blackout", "toppest", "hud", "lobbyqueue", "empty", "bats"}},
     };
     for (const Case& c : cases) {

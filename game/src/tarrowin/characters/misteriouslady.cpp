@@ -2,6 +2,7 @@
 // Depends on misteriouslady.h, specialhelpers.h, level/stageservices.h,
 // board/map.h, rooms/room.h, toskel.
 #include "tarrowin/characters/misteriouslady.h"
+#include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/specialhelpers.h"
 #include "tarrowin/level/stageservices.h"
@@ -9,6 +10,10 @@
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 const char* const kStraight = "hotel/characters/misterious/misterious_lady.xml";
@@ -20,6 +25,10 @@ const int kTopFloor = 3;
 // this share of the frame's, and a few pixels more stay clear around it.
 const float kHeadShare = 26.0f / 80.0f;
 const float kHeadClear = 4.0f;
+// How far along the floor a place with her head in sight is looked for.
+const int kHeadSearch = 600;
+// Her body, the frame's middle: this share of its width.
+const float kBodyShare = 56.0f / 80.0f;
 
 // The picture a room shows in front of the corridor: its door, or the
 // laundry's machine.
@@ -29,25 +38,86 @@ std::shared_ptr<KGameAnimatedSprite> frontPicture(const KRoom& room)
 }
 
 // How far to move a figure whose frame spans [left, right) so that her head
-// stands clear of every top-floor door and machine: she stays behind them,
-// and where one stands at her edge she peeks out beside it. Positive moves
+// stands clear of every top-floor door and machine, and of the posts beside
+// her (posts, given on the screen, that her frame's rows [top, bottom)
+// reach): she stays behind them, and where one stands at her edge she peeks
+// out beside it, past its nearer side, margin clear of it. Positive moves
 // her right.
-float headClearance(const KMap& map, float left, float right)
+float headClearance(const KMap& map, float left, float right, float top, float bottom,
+                    const std::vector<ZI50::TRect>& posts, float margin)
 {
-    const float half = (right - left) * kHeadShare / 2.0f + kHeadClear;
+    const float half = (right - left) * kHeadShare / 2.0f + margin;
     const float middle = (left + right) / 2.0f;
-    float shift = 0.0f;
+    std::vector<ZI50::TRect> fronts;
     for (const std::shared_ptr<KRoom>& room : map.getListRooms(kTopFloor)) {
         const std::shared_ptr<KGameAnimatedSprite> picture = room ? frontPicture(*room) : nullptr;
         if (!picture)
             continue;
-        const ZI50::TRect r = picture->GetScreenRect(0);
+        // A door's picture has clear margins round the door: where a tap
+        // reaches the room is the door itself.
+        ZI50::TRect r = picture->GetScreenRect(0);
+        const ZI50::TRect door = room->getRoomAreaBox();
+        if (room->getRoomState() != KRoom::kStateLaundry && !door.IsEmpty())
+            r.left = std::max(r.left, door.left), r.right = std::min(r.right, door.right);
+        fronts.push_back(r);
+    }
+    for (const ZI50::TRect& post : posts)
+        if ((float)post.top < bottom && top < (float)post.bottom)
+            fronts.push_back(post);
+    float shift = 0.0f;
+    for (const ZI50::TRect& r : fronts) {
         const float head0 = middle + shift - half, head1 = middle + shift + half;
         if (r.IsEmpty() || (float)r.right <= head0 || (float)r.left >= head1)
             continue;
         // Out past the picture's nearer side.
         const float toRight = (float)r.right - head0, toLeft = head1 - (float)r.left;
         shift += toRight <= toLeft ? toRight : -toLeft;
+    }
+    return shift;
+}
+
+// How far to move a figure whose frame spans [left, right), inwards (dir 1
+// rightwards, -1 leftwards), so that she stands on the top floor's corridor:
+// inside the building, off every lift's shaft and off the VIP suite's sign
+// (a player reads it, and she would stand in the air over a shaft).
+float corridorClearance(const KMap& map, float left, float right, int dir)
+{
+    std::vector<std::pair<float, float>> spans;
+    for (const std::shared_ptr<KElevator>& lift : map.getElevators()) {
+        const ZI50::TRect o = lift ? lift->getShaftOpening(false) : ZI50::TRect();
+        if (!o.IsEmpty())
+            spans.push_back({(float)o.left, (float)o.right});
+    }
+    if (map.mVipRoomLayer && map.mVipRoomLayer->getSprite())
+        for (const auto& piece : map.mVipRoomLayer->getSprite()->mChildren)
+            if (piece && piece->IsShownOnScreen() && piece->GetTexture()) {
+                const ZI50::TRect r = piece->GetScreenRect(0);
+                if (!r.IsEmpty())
+                    spans.push_back({(float)r.left, (float)r.right});
+            }
+    // Outside the building: left of its first column, right of its last
+    // (or of a room standing further out).
+    float first = map.calculatePosition(kTopFloor, map.getFirstColumn(kTopFloor)).x;
+    float last = map.calculatePosition(kTopFloor, map.getLastColumn(kTopFloor)).x + KMap::TOPOLOGY_SIZE_COLUMN;
+    for (const std::shared_ptr<KRoom>& room : map.getListRooms(kTopFloor))
+        if (const std::shared_ptr<KGameAnimatedSprite> picture = room ? frontPicture(*room) : nullptr) {
+            const ZI50::TRect r = picture->GetScreenRect(0);
+            first = std::min(first, (float)r.left);
+            last = std::max(last, (float)r.right);
+        }
+    spans.push_back({-100000.0f, first});
+    spans.push_back({last, 100000.0f});
+    float shift = 0.0f;
+    // Past each span in her way, inwards, until none is left under her.
+    for (size_t pass = 0; pass <= spans.size(); ++pass) {
+        bool moved = false;
+        for (const auto& span : spans)
+            if (span.first < right + shift && left + shift < span.second) {
+                shift = dir > 0 ? span.second - left : span.first - right;
+                moved = true;
+            }
+        if (!moved)
+            break;
     }
     return shift;
 }
@@ -103,8 +173,42 @@ void KMisteriousLady::place(const std::shared_ptr<KGameAnimatedSprite>& f, const
     const ZI50::TRect r = f->GetScreenRect(0);
     if (!map || r.IsEmpty())
         return;
-    const float shift = headClearance(*map, (float)r.left, (float)r.right);
-    f->setLocation(at + ZI50::TVec2(shift, 0));
+    // The nearest place to her spot where her body stands on the corridor
+    // (on the screen, in the building, off the shafts and the sign) and her
+    // head shows beside the doors and posts (she stands behind them); else
+    // the nearest on the corridor at all.
+    const std::vector<ZI50::TRect> posts = stage->postPictures();
+    const float top = (float)r.top, bottom = (float)r.bottom;
+    const float inset = ((float)r.right - (float)r.left) * (1.0f - kBodyShare) / 2.0f;
+    const auto onCorridor = [&](float by) {
+        const float left = (float)r.left + inset + by, right = (float)r.right - inset + by;
+        return left >= 0.0f && right <= (float)SCREEN_WIDTH && corridorClearance(*map, left, right, 1) == 0.0f;
+    };
+    // A few pixels clear of them where there is room, else just clear, else
+    // her face's middle clear.
+    const auto headShows = [&](float by, float margin) {
+        return headClearance(*map, (float)r.left + by, (float)r.right + by, top, bottom, posts, margin) == 0.0f;
+    };
+    float shift = 0.0f;
+    bool found = false;
+    // (A door's picture has clear margins: her face may go a little under
+    // its frame.)
+    for (const float margin : {kHeadClear, 0.0f, -2.0f * kHeadClear})
+        for (int d = 0; d <= kHeadSearch && !found; d += 2)
+            for (const float by : {(float)d, -(float)d})
+                if (!found && onCorridor(by) && headShows(by, margin))
+                    found = true, shift = by;
+    for (int d = 0; d <= SCREEN_WIDTH && !found; d += 2)
+        for (const float by : {(float)d, -(float)d})
+            if (!found && onCorridor(by))
+                found = true, shift = by;
+    // Her feet on the floor under her middle (the manor's ends slope).
+    const float middle = ((float)r.left + (float)r.right) / 2.0f + shift;
+    const float x0 = map->calculatePosition(kTopFloor, 0).x;
+    const int column = std::max(0, (int)std::lround((middle - x0) / KMap::TOPOLOGY_SIZE_COLUMN));
+    const float flat = map->calculatePosition(kTopFloor, 20).y;
+    const float rise = map->calculatePosition(kTopFloor, column).y - flat;
+    f->setLocation(at + ZI50::TVec2(shift, rise));
 }
 
 void KMisteriousLady::peek(const std::shared_ptr<KGameAnimatedSprite>& f, bool left)

@@ -6,6 +6,7 @@
 // toskel media, cursor and logic.
 #include "tarrowin/guests/customer.h"
 #include "cv/dbg.h"
+#include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/grouplayout.h"
@@ -259,7 +260,44 @@ void KCustomer::draw()
         mBaseAnim->SetCurrentFrame(mBodySprite->GetCurrentFrame());
     if (mLoungeAnim && mLoungeBaseAnim)
         mLoungeAnim->SetCurrentFrame(mLoungeBaseAnim->GetCurrentFrame());
-    KGameEntity::draw();
+    if (!passingBehind()) {
+        KGameEntity::draw();
+        return;
+    }
+    // Out of sight behind a shaft or in the doorway; what its group shows
+    // over it stays.
+    if (mBubbleSprite && mBubbleSprite->IsVisible())
+        mBubbleSprite->Draw(ZI50::TDrawSpec(), -1);
+}
+
+bool KCustomer::passingBehind() const
+{
+    // On its way to or from a spa, pool or gym a guest crosses the floor's
+    // lift shafts and goes in through the area's doorway: there it walks
+    // behind them, out of sight, rather than over the shaft's hole or the
+    // doorway's picture (its walk keeps its time).
+    const auto group = std::dynamic_pointer_cast<KCustomerGroup>(getEntityParent());
+    if (!group)
+        return false;
+    const int state = group->getGroupState().getState();
+    if (state != KCustomerGroup::kStateToArea && state != KCustomerGroup::kStateFromArea)
+        return false;
+    const std::shared_ptr<KMap> map = getMap();
+    if (!map)
+        return false;
+    // Its whole picture: an edge of it over the hole shows too.
+    const ZI50::TRect drawn = mBodySprite ? mBodySprite->GetScreenRect(0) : ZI50::TRect();
+    const ZI50::TRect body = drawn.IsEmpty() ? grouplayout::guestFigure(getLocationSprite()) : drawn;
+    const auto over = [&body](const ZI50::TRect& r) {
+        return !r.IsEmpty() && body.left < r.right && r.left < body.right && body.top < r.bottom && r.top < body.bottom;
+    };
+    for (const std::shared_ptr<KElevator>& lift : map->getElevators())
+        if (lift && over(lift->getShaftOpening(false)))
+            return true;
+    for (const auto& area : map->getRecreationAreas())
+        if (area && area->doorway && area->doorway->IsShownOnScreen() && over(area->doorway->GetScreenRect(0)))
+            return true;
+    return false;
 }
 
 // --- taps and hovers ---

@@ -54,6 +54,9 @@ public:
     void setBubbleSprite(const std::shared_ptr<KGameSprite>& bubble);
     void removeBubbleSprite();
     std::shared_ptr<KGameSprite> getBubbleSprite() const { return mBubbleSprite; }
+    // On an outing, passing behind a lift's shaft or into the area's
+    // doorway: not drawn there.
+    bool passingBehind() const;
     // The draw colour of a group colour: the stage's five tints, the palette
     // for 5 to 9 (the stage's table would draw them fully transparent).
     static ZI50::TColor tintOf(color_t colour);

@@ -517,9 +517,10 @@ std::shared_ptr<ZI50::TSprite> KActionsQueue::showLine(ZI50::TVec2 point, const 
         // the board (the doors, posts, bubbles, the lobby's guests, hearts
         // and luggage) and off the rectangles given.
         const std::vector<ZI50::TRect> lobby = stage ? stage->lobbyReading() : std::vector<ZI50::TRect>();
+        const std::vector<ZI50::TRect> posts = stage ? stage->postPictures() : std::vector<ZI50::TRect>();
         const auto cover = [&](const ZI50::TRect& inked) {
             int64_t area = stage ? stage->coveredReading(inked, nullptr, nullptr) : 0;
-            for (const std::vector<ZI50::TRect>* rects : {&clear, &lobby})
+            for (const std::vector<ZI50::TRect>* rects : {&clear, &lobby, &posts})
                 for (const ZI50::TRect& r : *rects)
                     area += ZI50::OverlapArea(inked, r);
             return area;

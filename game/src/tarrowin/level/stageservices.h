@@ -141,6 +141,10 @@ public:
     // luggage at the counter with its room labels. A refusal's line keeps
     // clear of them too.
     virtual std::vector<ZI50::TRect> lobbyReading() const { return {}; }
+    // What the posts draw (their glows left out), where a post's picture
+    // reaches past the touch area coveredReading counts: a refusal's line
+    // keeps clear of it too.
+    virtual std::vector<ZI50::TRect> postPictures() const { return {}; }
     // The top of the score bar along the screen's bottom (the screen's
     // height while there is none): what is drawn over the board for a
     // player to read stays above it.

@@ -297,6 +297,7 @@ public:
     // square pixels; 0 when the box covers nothing of it.
     long coveredReading(const ZI50::TRect& box, const KRoom* own, const KCustomerGroup* ownGroup) const override;
     std::vector<ZI50::TRect> lobbyReading() const override;
+    std::vector<ZI50::TRect> postPictures() const override;
     float scoreBarTop() const override;
     // The screen boxes of the posts a player taps (their touch areas);
     // with onBoard, only those drawn with the board (under the cart): the

@@ -64,7 +64,47 @@ ZI50::TRect digitsBox(KGameTextSprite& label)
     return ZI50::TRect(cx - halfW, cy - halfH, cx + halfW, cy + halfH);
 }
 
+// Grows r by what the sprite and its shown children draw, skipped's tree
+// left out.
+void growByPictures(ZI50::TRect* r, const std::shared_ptr<ZI50::TSprite>& sprite, const ZI50::TSprite* skipped)
+{
+    if (!sprite || sprite.get() == skipped || !sprite->IsVisible())
+        return;
+    const ZI50::TRect own = sprite->GetTexture() ? sprite->GetScreenRect(0) : ZI50::TRect();
+    if (!own.IsEmpty())
+        *r = r->IsEmpty() ? own
+                          : ZI50::TRect(std::min(r->left, own.left), std::min(r->top, own.top),
+                                        std::max(r->right, own.right), std::max(r->bottom, own.bottom));
+    for (const auto& child : sprite->mChildren)
+        growByPictures(r, child, skipped);
+}
+
 } // namespace
+
+std::vector<ZI50::TRect> KStage::postPictures() const
+{
+    std::vector<std::shared_ptr<KItemPost>> posts = {mMopPost,     mTrash,     mFruitPost, mNewspaperPost,
+                                                     mDogFoodBag,  mWakeUpPhone, mRadio};
+    if (mCloset) {
+        posts.push_back(mCloset->getTowelPost());
+        posts.push_back(mCloset->getPillowPost());
+    }
+    posts.insert(posts.end(), mBeverageDispensers.begin(), mBeverageDispensers.end());
+    posts.insert(posts.end(), mBlackOutSwitches.begin(), mBlackOutSwitches.end());
+    posts.insert(posts.end(), mFireAlarmSwitches.begin(), mFireAlarmSwitches.end());
+    std::vector<ZI50::TRect> out;
+    for (const auto& post : posts) {
+        if (!post || !post->getEntityParent() || !shown(post->getMainSprite().get()))
+            continue;
+        ZI50::TRect r;
+        growByPictures(&r, post->getMainSprite(), post->getHighLightSprite().get());
+        // A little round it: the letters' outline draws past their measure.
+        const int clear = kScaled(2);
+        if (!r.IsEmpty())
+            out.push_back(ZI50::TRect(r.left - clear, r.top - clear, r.right + clear, r.bottom + clear));
+    }
+    return out;
+}
 
 std::vector<ZI50::TRect> KStage::getPostBoxes(bool onBoard) const
 {
