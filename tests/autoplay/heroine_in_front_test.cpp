@@ -50,8 +50,7 @@ long differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
     return n;
 }
 
-// Walks her there through the actions queue, up to the moment she stands
-// there (with nothing more to do, she then steps aside to rest).
+// Walks her there through the actions queue and lets her stand a moment.
 void walkTo(autoplay::LevelWorld& world, KStage& stage, KOlvi& olvi, ZI50::TVec2 spot)
 {
     olvi.setWalkByClick((int)spot.x, (int)spot.y, [] {}, ZI50::TVec2(-100, -100), false);
