@@ -177,7 +177,10 @@ gcc_log=$(mktemp)
 # and the game's sources each on its own took 550 s against 169 s in batches.
 setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g0" \
     -DVANTREL_UNITY=ON -DVANTREL_LIBRARY_PCH=ON -DVANTREL_BUNDLE=OFF -DVANTREL_SHARED_LIBS=ON -DVANTREL_TEST_FOLDERS="$2" \
-    -DVANTREL_TEST_COMPILE_OPTIONS=-O0 "${@:3}" >/dev/null && cmake --build build -j"$1" || exit 1
+    -DVANTREL_TEST_COMPILE_OPTIONS=-O0 "${@:3}" >/dev/null || exit 1
+    # gcc may fail to map a precompiled header on a loaded machine ("PCH
+    # allocation failure"): a second build redoes only what failed.
+    cmake --build build -j"$1" || { echo "the gcc tree is built again once"; cmake --build build -j"$1"; } || exit 1
     CCACHE_DISABLE=1 python3 scripts/compile_each.py build --library-pch --jobs "$1" || exit 1
     python3 scripts/compile_each.py build --clang --arm64 --arch-dependent --jobs "$1"' \
   _ "$jobs" "$gcc_folders" "${linker[@]}" >"$gcc_log" 2>&1 &
