@@ -5,6 +5,7 @@
 // are the scene's without the guests), and they arrive, stay and come back
 // at their door as before.
 #include "autoplay_world.h"
+#include "scene_frame.h"
 #include "busystage.h"
 #include "render_gl.h"
 #include "tarrowin/board/elevator.h"
@@ -21,14 +22,6 @@
 #include <vector>
 
 namespace outing {
-
-std::vector<uint32_t> scene()
-{
-    ZI50::rendertest::BeginFrame(0xFF000000u);
-    KGameLogic::getInstance()->draw();
-    ZI50::rendertest::EndFrame();
-    return ZI50::rendertest::ScreenRect(0, 0, 1024, 768);
-}
 
 // The pixels of the box, those of the bubbles left out, that differ.
 int changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const ZI50::TRect& box,
@@ -89,7 +82,7 @@ TEST(AutoplayOutingWalk, GuestsPassBehindTheShaftsAndIntoTheDoorwayOfTheSpaAndTh
             back = arrived && state != KCustomerGroup::kStateInArea && state != KCustomerGroup::kStateFromArea;
             if ((state != KCustomerGroup::kStateToArea && state != KCustomerGroup::kStateFromArea) || ms % 64 != 0)
                 continue;
-            const std::vector<uint32_t> with = scene();
+            const std::vector<uint32_t> with = sceneframe::Scene();
             // The group's bubble over their heads may stand over a shaft.
             std::vector<ZI50::TRect> bubbles;
             for (const auto& guest : group->getCustomers())
@@ -98,7 +91,7 @@ TEST(AutoplayOutingWalk, GuestsPassBehindTheShaftsAndIntoTheDoorwayOfTheSpaAndTh
                         bubbles.push_back(bubble->GetScreenRect(-1));
             for (const auto& guest : group->getCustomers())
                 guest->getSprite()->SetVisible(false);
-            const std::vector<uint32_t> without = scene();
+            const std::vector<uint32_t> without = sceneframe::Scene();
             for (const auto& guest : group->getCustomers())
                 guest->getSprite()->SetVisible(true);
             for (const auto& [what, box] : behind)

@@ -4,6 +4,7 @@
 // its hearts and the door's number and stars are drawn whole over her and
 // her cart (the pixels there are those of the scene without her).
 #include "autoplay_world.h"
+#include "scene_frame.h"
 #include "busystage.h"
 #include "render_gl.h"
 #include "tarrowin/characters/olvi.h"
@@ -20,14 +21,6 @@
 namespace overher {
 
 const int kWalkLimit = 3000;
-
-std::vector<uint32_t> scene()
-{
-    ZI50::rendertest::BeginFrame(0xFF000000u);
-    KGameLogic::getInstance()->draw();
-    ZI50::rendertest::EndFrame();
-    return ZI50::rendertest::ScreenRect(0, 0, 1024, 768);
-}
 
 std::vector<uint32_t> alone(const std::function<void()>& draw, uint32_t ground)
 {
@@ -107,9 +100,9 @@ TEST_P(AutoplayOverHeroine, BubblesHeartsAndDoorLabelsStayWholeOverHerAtEveryDoo
             {"bubble", group->getBubble()},
             {"hearts", group->getHeartsSprite()},
             {"number and stars", room->getLabelEntity() ? room->getLabelEntity()->getSprite() : nullptr}};
-        const std::vector<uint32_t> with = scene();
+        const std::vector<uint32_t> with = sceneframe::Scene();
         olvi->getSprite()->SetVisible(false);
-        const std::vector<uint32_t> without = scene();
+        const std::vector<uint32_t> without = sceneframe::Scene();
         olvi->getSprite()->SetVisible(true);
         // She draws where she rests (her board place kept).
         const std::vector<bool> her = opaqueOf([&olvi] { olvi->draw(); });
