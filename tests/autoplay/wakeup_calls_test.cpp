@@ -12,8 +12,9 @@
 // And a level's row whose group asks for three calls, one after the other
 // (the Regent's first level's board): each call's wait shows the calm clock,
 // each ring the clock in its burst; the group's hearts stand on its door,
-// clear of its number, from each call's asking to its answer, and hold while
-// it waits (no tap can help the group then); an answered call leaves the
+// clear of its number, from each call's asking to a moment after its answer
+// (the player sees how many the group kept), and hold while it waits (no tap
+// can help the group then); an answered call leaves the
 // group with no fewer hearts than it asked with, answered as it rings or
 // once its red phase has run out; a call left ringing drains the group in
 // their sight until it leaves; a tap during a wait shows refused where it
@@ -444,6 +445,11 @@ TEST(AutoplayWakeUpCall, EveryCallOfAGroupWaitsCalmRingsInItsBurstAndDrainsInSig
         ASSERT_TRUE(until([&] { return !group->isWakeUpRinging(); }, 10000)) << "she answers the call";
         EXPECT_GE(group->getPatience(), asked) << "the answered call left the group with fewer half-hearts than it "
                                                   "asked with";
+        // Half a second on, before the next call is asked, the player still
+        // sees on the door how many hearts the group kept.
+        until([] { return false; }, 500);
+        ASSERT_FALSE(CallWaits(*group)) << "the next call came sooner than the level's row asks";
+        ExpectHeartsOnDoor(*group);
     }
     ASSERT_TRUE(until([&] { return state() == G::kStateLeaving; }, 60000)) << "left ringing, the group leaves";
     EXPECT_TRUE(group->getHeartsSprite()->IsShownOnScreen()) << "its empty hearts up as it goes";

@@ -345,6 +345,9 @@ public:
     // The point lies on the clock shown over the door while a call waits or
     // rings: a tap there is a tap on the door.
     bool hitsWakeUpClock(int x, int y) const;
+    // The wake-up clock stands over the door now (its call asked, not yet
+    // answered).
+    bool showsWakeUpClock() const;
     // The group leaves the level: off the phone's list, and its call, if it
     // still rings, stops counting in the alarm.
     void endWakeUpCall();
@@ -503,6 +506,9 @@ protected:
     std::shared_ptr<KMap> getBoard() const;
     // Tags a child entity (the wake-up bar or clock) for removal.
     void dropChild(const std::shared_ptr<KGameEntity>& child);
+    // After an answered call: the hearts shown a moment, then hidden if the
+    // group rests inside.
+    void keepHeartsAfterCall();
 
     KGameState mState;
     std::list<std::shared_ptr<KCustomer>> mCustomers;

@@ -102,10 +102,15 @@ bool KCustomerGroup::onMouseDown(int x, int y)
     return false;
 }
 
+bool KCustomerGroup::showsWakeUpClock() const
+{
+    return mWakeUpClock && mWakeUpEntity && mWakeUpEntity->getEntityParent().get() == this &&
+           mWakeUpClock->IsShownOnScreen();
+}
+
 bool KCustomerGroup::hitsWakeUpClock(int x, int y) const
 {
-    if (!mWakeUpClock || !mWakeUpEntity || mWakeUpEntity->getEntityParent().get() != this ||
-        !mWakeUpClock->IsShownOnScreen())
+    if (!showsWakeUpClock())
         return false;
     const ZI50::TRect box = mWakeUpClock->GetScreenRect(0);
     return x >= box.left && x < box.right && y >= box.top && y < box.bottom;

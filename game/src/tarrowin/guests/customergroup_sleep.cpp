@@ -34,6 +34,9 @@ const int kSleepStateWaitingRequest = 5;
 const int kEventAnswered = 1;
 const int kSleepMs = 6000;
 const int kRedPhaseMs = 3000;
+// How long the hearts stay on the door after a call is answered, so that a
+// player sees how many the group kept.
+const int kHeartsAfterCallMs = 2000;
 const int kSleepWalkStep = 100;
 // Room left between a ringing clock's burst and the screen's top edge.
 const int kClockEdgeRoom = 4;
@@ -316,7 +319,7 @@ bool KCustomerGroup::getWakeUpCall()
     mState.doTransition(kEventAnswered);
     mPatienceSpeed /= 2.0f;
     doneActualRequest();
-    showHearts(false);
+    keepHeartsAfterCall();
     std::shared_ptr<KStageServices> stage = mStage.lock();
     if (stage) {
         const ZI50::TVec2 at =
@@ -331,6 +334,22 @@ bool KCustomerGroup::getWakeUpCall()
     if (stage)
         stage->playWakeUpSound(false);
     return true;
+}
+
+void KCustomerGroup::keepHeartsAfterCall()
+{
+    // The hearts stay a moment on the door, then go as the group rests
+    // inside: a group that stepped out or asks again meanwhile keeps them.
+    showHearts(true);
+    std::weak_ptr<KCustomerGroup> weak = mSelf;
+    KGameLogic::getInstance()->notify(
+        [weak] {
+            std::shared_ptr<KCustomerGroup> self = weak.lock();
+            if (self && self->mState.getState() == kSleepStateInRoom && self->getSprite() &&
+                !self->getSprite()->IsVisible())
+                self->showHearts(false);
+        },
+        kHeartsAfterCallMs, weak, 1, "");
 }
 
 void KCustomerGroup::endWakeUpCall()
