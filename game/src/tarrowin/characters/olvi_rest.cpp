@@ -2,12 +2,13 @@
 // standing on her floor) she steps aside, if she must, to the nearest place
 // where neither she nor her cart hides anything a player taps or reads: a
 // post or switch, a room's number plate, numbers, stars or sign, a bubble, a
-// heart row or a clock; nor leaves the screen, her corridor or stands over a
-// lift's shaft. Bubbles come and go, so the place is looked at again now and
-// then. Only the drawing moves, at her walking pace: her place on the board
+// heart row, a clock or a group waiting in the lobby; nor leaves the screen,
+// her corridor or stands over a lift's shaft. Bubbles come and go, so the
+// place is looked at again now and then. Only the drawing moves, at her walking pace: her place on the board
 // stays where her last action ended, so the next one starts and ends as it
 // would have. A new action's walk eases out of the place (olvi_place.cpp).
-// Depends on olvi.h, level/stageservices.h, level/actionsqueue.h.
+// Depends on olvi.h, level/stageservices.h, level/actionsqueue.h, board,
+// guests.
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
@@ -219,7 +220,7 @@ void KOlvi::chooseRestSpot(float base)
     const long kPerPixel = 24;
     const auto cost = [&](float d, long cover) { return cover + (long)(std::fabs(d) * (float)kPerPixel); };
     long here = restClear(floor, base + mRestTarget) ? restCoverAt(base + mRestTarget, &side) : LONG_MAX;
-    if (here == 0 || here == mRestCover) {
+    if (here == 0 || (here != LONG_MAX && here == mRestCover)) {
         // Nothing covered, or nothing changed where she rests since she
         // chose it (a look along her whole floor is not for every check):
         // she stays.
