@@ -29,13 +29,15 @@
 // - it is drawn in one piece: nothing of its pictures (a neighbouring
 //   frame of its sheet) shows apart from it;
 // - where she rests (nothing left to do), neither she nor the cart covers a
-//   post or switch, a buffet dish, a room's sign, a dog's bubble or a
-//   wake-up clock: at the level's start and after each door and post.
+//   post or switch, a buffet dish, a room's sign, a dog's bubble, a wake-up
+//   clock or a group waiting in the lobby and its hearts: at the level's
+//   start and after each door and post.
 #include "autoplay_world.h"
 #include "busystage.h"
 #include "cv/animatedtexture.h"
 #include "render_gl.h"
 #include "screenrects.h"
+#include "stage_posts.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/dog.h"
@@ -524,6 +526,27 @@ public:
         return false;
     }
 
+    // The stretches of a floor she may stand in: its corridor between its
+    // ends, less the shafts across it, left to right.
+    std::vector<std::pair<int, int>> standingStretches(int floor) const
+    {
+        std::vector<std::pair<int, int>> out = {{mLeft[floor], mRight[floor]}};
+        for (const Shaft& s : mShafts) {
+            if (floor > *std::max_element(s.floors.begin(), s.floors.end()) ||
+                floor < *std::min_element(s.floors.begin(), s.floors.end()))
+                continue;
+            std::vector<std::pair<int, int>> cut;
+            for (const auto& st : out) {
+                if (s.left > st.first)
+                    cut.push_back({st.first, std::min(st.second, s.left)});
+                if (s.right < st.second)
+                    cut.push_back({std::max(st.first, s.right), st.second});
+            }
+            out = cut;
+        }
+        return out;
+    }
+
     // Her drawn box, not riding: her body's picture (the columns it draws in)
     // and what she holds in her hands, where she is drawn.
     ZI50::TRect herBox() const
@@ -582,7 +605,8 @@ std::shared_ptr<KElevator> liftRidden(const KStage& stage, const KOlvi& olvi)
 // What a resting heroine and her cart keep clear of: what a player taps
 // (the posts and switches where a tap takes them, the buffet's dishes) and
 // what a player reads (the rooms' signs, the wake-up clocks, the dogs'
-// bubbles), as drawn now. (With a
+// bubbles), and the groups waiting in the lobby with their hearts, as drawn
+// now. (With a
 // group at every door, no place on a floor of rooms is clear of their
 // bubbles and hearts: she covers as little of them as she can.)
 std::vector<std::pair<std::string, ZI50::TRect>> readOrTapped(const KStage& stage)
@@ -597,23 +621,8 @@ std::vector<std::pair<std::string, ZI50::TRect>> readOrTapped(const KStage& stag
         if (s && s->IsShownOnScreen() && !s->GetScreenRect(depth).IsEmpty())
             out.push_back({what, s->GetScreenRect(depth)});
     };
-    post("the mop", stage.mMopPost);
-    post("the bin", stage.mTrash);
-    post("the fruit", stage.mFruitPost);
-    post("the newspapers", stage.mNewspaperPost);
-    post("the dog food", stage.mDogFoodBag);
-    post("the wake-up phone", stage.mWakeUpPhone);
-    post("the radio", stage.mRadio);
-    if (stage.mCloset) {
-        post("the towels", stage.mCloset->getTowelPost());
-        post("the pillows", stage.mCloset->getPillowPost());
-    }
-    for (const auto& d : stage.mBeverageDispensers)
-        post("the ice machine", d);
-    for (const auto& sw : stage.mBlackOutSwitches)
-        post("a light switch", sw);
-    for (const auto& sw : stage.mFireAlarmSwitches)
-        post("a fire switch", sw);
+    for (const auto& named : stageposts::EveryPost(stage))
+        post(named.first, named.second);
     if (stage.mBuffetTable)
         for (int slot = 0; slot < KBuffetTable::kSlots; ++slot)
             shownBox("a buffet dish", stage.mBuffetTable->getDishSprite(slot), 0);
@@ -630,12 +639,65 @@ std::vector<std::pair<std::string, ZI50::TRect>> readOrTapped(const KStage& stag
     for (const auto& dog : stage.mDogs)
         if (dog->isBarking())
             shownBox("the hotel dog's bubble", dog->getBubble(), -1);
+    // The groups waiting in the lobby, which a player drags, and their
+    // hearts.
+    for (const auto& group : stage.getCustomerGroups()) {
+        if (group->getGroupState().getState() != KCustomerGroup::kStateLobby)
+            continue;
+        shownBox("a lobby group's hearts", group->getHeartsSprite(), -1);
+        for (const auto& guest : group->getCustomers())
+            if (guest && guest->getSprite() && guest->getSprite()->IsShownOnScreen()) {
+                const aim::Frame body = aim::InkBoxOf(guest->getAnim());
+                if (!body.empty())
+                    out.push_back({"a guest waiting in the lobby", ZI50::TRect(body.x0, body.y0, body.x1, body.y1)});
+            }
+    }
     return out;
 }
 
+// A group waiting in the lobby or its hearts, among readOrTapped.
+bool inLobbyQueue(const std::string& thing)
+{
+    return thing == "a lobby group's hearts" || thing == "a guest waiting in the lobby";
+}
+
+// Whether her floor has a place as wide as she and the cart stand together
+// (in the rows they are drawn in) where they would cover none of things:
+// the widest stretch between the things crossing those rows, off the shafts
+// and within the corridor's ends. Their width and 16 pixels more: the few
+// pixels she keeps round her and the cart, and her arms, which reach past
+// what her body draws.
+bool hasClearPlace(const Building& building, int floor, const ZI50::TRect& hers,
+                   const std::vector<ZI50::TRect>& things)
+{
+    const int need = hers.Width() + 16;
+    for (const auto& stretch : building.standingStretches(floor)) {
+        std::vector<std::pair<int, int>> taken;
+        for (const ZI50::TRect& t : things)
+            if (t.bottom > hers.top + 2 && t.top < hers.bottom - 2 && t.right > stretch.first &&
+                t.left < stretch.second)
+                taken.push_back({t.left + 2, t.right - 2});
+        std::sort(taken.begin(), taken.end());
+        int from = stretch.first;
+        for (const auto& t : taken) {
+            if (t.first - from >= need)
+                return true;
+            from = std::max(from, t.second);
+        }
+        if (stretch.second - from >= need)
+            return true;
+    }
+    return false;
+}
+
 // Where she rests: what she and the cart cover of readOrTapped. "" when
-// nothing.
-std::string restsOver(const KStage& stage, const KOlvi& olvi, const Building& building)
+// nothing, or when the place hides the least her floor allows: in a lobby
+// where the waiting groups and the posts leave no place clear for her and
+// the cart together (the test's own boxes show it), she may stand among the
+// groups (drawn over her and the cart, nothing of them is hidden), never
+// over a post; in a lobby named crowded (kCrowdedLobbies) where even the
+// posts and bubbles leave no such place, over what she must.
+std::string restsOver(const KStage& stage, const KOlvi& olvi, const Building& building, bool crowdedLobby)
 {
     std::vector<std::pair<std::string, ZI50::TRect>> hers = {{"she", building.herBox()}};
     if (olvi.hasCart() && olvi.getCartSprite())
@@ -645,14 +707,37 @@ std::string restsOver(const KStage& stage, const KOlvi& olvi, const Building& bu
     // head is round) by a few pixels each way.
     const int slack = 2;
     const long corner = 40;
+    const auto things = readOrTapped(stage);
+    bool onlyLobby = true;
+    ZI50::TRect both = hers.front().second;
     for (const auto& mine : hers) {
         const ZI50::TRect b(mine.second.left + slack, mine.second.top + slack, mine.second.right - slack,
                             mine.second.bottom - slack);
-        for (const auto& thing : readOrTapped(stage))
-            if (overlap(b, thing.second) && ZI50::OverlapArea(b, thing.second) > corner)
+        both = ZI50::TRect(std::min(both.left, mine.second.left), std::min(both.top, mine.second.top),
+                           std::max(both.right, mine.second.right), std::max(both.bottom, mine.second.bottom));
+        for (const auto& thing : things)
+            if (overlap(b, thing.second) && ZI50::OverlapArea(b, thing.second) > corner) {
+                onlyLobby = onlyLobby && inLobbyQueue(thing.first);
                 out += (out.empty() ? "" : "; ") + mine.first + " " + describe(mine.second) + " covers " +
                        thing.first + " " + describe(thing.second);
+            }
     }
+    if (out.empty())
+        return out;
+    const int floor = (int)olvi.getLocationGrid().x;
+    std::vector<ZI50::TRect> all, apart;
+    for (const auto& thing : things) {
+        all.push_back(thing.second);
+        if (!inLobbyQueue(thing.first))
+            apart.push_back(thing.second);
+    }
+    if (onlyLobby)
+        return hasClearPlace(building, floor, both, all) ? out + " (her floor has a clear place)" : "";
+    // A lobby named crowded: even with no group waiting, no place there is
+    // clear of the posts and bubbles.
+    if (crowdedLobby && floor == 0)
+        return hasClearPlace(building, floor, both, apart) ? out + " (the lobby has a place clear of all but the groups)"
+                                                           : "";
     return out;
 }
 
@@ -673,6 +758,14 @@ struct CartCase {
 class AutoplayCartStands : public ::testing::TestWithParam<CartCase>
 {
 };
+
+// The lagoon's lobby in level 40 while the hotel dog barks among the waiting
+// groups: the wake-up phone on the counter (x 158 to 206), the dog's bubble
+// (356 to 412) and the towel shelf (530 to 590) leave at most 154 pixels
+// between them, where she and the cart need over 160 (hasClearPlace shows
+// it each time); there she rests where she hides least, a few pixels of
+// the phone's edge.
+const std::set<std::string> kCrowdedLobbies = {"level40"};
 
 TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
 {
@@ -700,7 +793,7 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
             step();
         if (!olvi->isResting())
             return;
-        const std::string f = restsOver(*stage, *olvi, building);
+        const std::string f = restsOver(*stage, *olvi, building, kCrowdedLobbies.count(c.name) > 0);
         if (!f.empty())
             faults.insert("resting " + when + ": " + f);
     };
@@ -757,12 +850,8 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
         }
         for (int wait = 0; wait < kAwaitSteps && stage->getActionsQueue()->getActionCount() > 0; ++wait)
             step();
-        // After a door, and after the posts where she used to rest over
-        // something (the bin, the newspapers by a wake-up clock, the
-        // buffet's dishes).
-        static const std::set<std::string> restedBadly = {"the bin", "the newspaper rack", "the buffet"};
-        if (name.rfind("room ", 0) == 0 || restedBadly.count(name))
-            rests("after " + name);
+        // After every door and post.
+        rests("after " + name);
     };
     for (const auto& group : busy.atDoors) {
         const std::shared_ptr<KRoom> room = group->getRoom();
@@ -779,10 +868,9 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
         follow(name);
     }
     // Then, on the whole levels, each post and a dish of the buffet, and
-    // she rests after each (the closet's nook, the bin, the newspapers by a
-    // wake-up clock, the buffet's dishes).
+    // she rests after each.
     if (only.empty()) {
-        for (const auto& named : busystage::PostsByName(*stage)) {
+        for (const auto& named : stageposts::EveryPost(*stage)) {
             const aim::Frame picture = named.second ? aim::PostPicture(*named.second) : aim::Frame();
             if (!picture.empty() && busystage::PressAt(*stage, picture.midX(), picture.midY()))
                 follow(named.first);

@@ -17,6 +17,7 @@
 #include "render_gl.h"
 #include "picture_taps.h"
 #include "playeraim.h"
+#include "stage_posts.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/hud/gamehud.h"
 #include "tarrowin/characters/dog.h"
@@ -346,27 +347,8 @@ private:
 std::vector<std::pair<std::string, aim::Frame>> tapTargets(KStage& stage)
 {
     std::vector<std::pair<std::string, aim::Frame>> out;
-    const auto post = [&](const std::string& what, const std::shared_ptr<KItemPost>& p) {
-        if (p)
-            out.push_back({what, aim::PostPicture(*p)});
-    };
-    post("the mop", stage.mMopPost);
-    post("the bin", stage.mTrash);
-    post("the fruit baskets", stage.mFruitPost);
-    post("the newspapers", stage.mNewspaperPost);
-    post("the dog food", stage.mDogFoodBag);
-    post("the wake-up phone", stage.mWakeUpPhone);
-    post("the radio", stage.mRadio);
-    if (stage.mCloset) {
-        post("the towels", stage.mCloset->getTowelPost());
-        post("the pillows", stage.mCloset->getPillowPost());
-    }
-    for (const auto& machine : stage.mBeverageDispensers)
-        post("an ice machine", machine);
-    for (const auto& sw : stage.mBlackOutSwitches)
-        post("a power switch", sw);
-    for (const auto& sw : stage.mFireAlarmSwitches)
-        post("a fire-alarm switch", sw);
+    for (const auto& post : stageposts::EveryPost(stage))
+        out.push_back({post.first, aim::PostPicture(*post.second)});
     for (const auto& room : stage.getMap()->getRooms())
         out.push_back({"room " + std::to_string(room->getNumber()), aim::DoorPicture(*room)});
     for (const auto& dog : stage.mDogs)

@@ -2,13 +2,19 @@
 // standing on her floor) she steps aside, if she must, to the nearest place
 // where neither she nor her cart hides anything a player taps or reads: a
 // post or switch, a room's number plate, numbers, stars or sign, a bubble, a
-// heart row or a clock; nor leaves the screen, her corridor or stands over a
-// lift's shaft. Bubbles come and go, so the place is looked at again now and
-// then. Only the drawing moves, at her walking pace: her place on the board
+// heart row, a clock or a group waiting in the lobby; nor leaves the screen,
+// her corridor or stands over a lift's shaft. Bubbles come and go, so the
+// place is looked at again now and then. Only the drawing moves, at her walking pace: her place on the board
 // stays where her last action ended, so the next one starts and ends as it
 // would have. A new action's walk eases out of the place (olvi_place.cpp).
-// Depends on olvi.h, level/stageservices.h, level/actionsqueue.h.
+// Depends on olvi.h, level/stageservices.h, level/actionsqueue.h, board,
+// guests.
+#include "tarrowin/board/elevator.h"
+#include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
+#include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/level/stageservices.h"
 #include "tarrowin/posts/buffettable.h"
@@ -38,6 +44,43 @@ ZI50::TRect shifted(const ZI50::TRect& r, float dx, float dy)
 {
     return ZI50::TRect(r.left + (int)std::lround(dx), r.top + (int)std::lround(dy), r.right + (int)std::lround(dx),
                        r.bottom + (int)std::lround(dy));
+}
+
+// The shafts across a floor whose lifts stop elsewhere: she never steps
+// across those.
+std::vector<std::pair<float, float>> shaftsWithoutDoor(const std::shared_ptr<KMap>& map, int floor)
+{
+    std::vector<std::pair<float, float>> out;
+    if (!map)
+        return out;
+    for (const auto& lift : map->getElevators()) {
+        const std::list<int>& floors = lift->getFloors();
+        if (floors.empty() || lift->servesFloor(floor) || floor < *std::min_element(floors.begin(), floors.end()) ||
+            floor > *std::max_element(floors.begin(), floors.end()))
+            continue;
+        const ZI50::TRect band = lift->shaftBand();
+        if (!band.IsEmpty())
+            out.emplace_back((float)band.left, (float)band.right);
+    }
+    return out;
+}
+
+// The groups waiting in the lobby (a player drags them): their guests and
+// their hearts.
+std::vector<ZI50::TRect> waitingGroups(const KStageServices& stage)
+{
+    std::vector<ZI50::TRect> out;
+    for (const auto& group : stage.getCustomerGroups()) {
+        if (group->getGroupState().getState() != KCustomerGroup::kStateLobby)
+            continue;
+        const std::shared_ptr<KGameSprite> hearts = group->getHeartsSprite();
+        if (hearts && hearts->IsShownOnScreen())
+            out.push_back(hearts->GetScreenRect(-1));
+        for (const auto& guest : group->getCustomers())
+            if (guest && guest->getSprite() && guest->getSprite()->IsShownOnScreen())
+                out.push_back(grouplayout::guestFigure(guest->getLocationSprite()));
+    }
+    return out;
 }
 
 } // namespace
@@ -104,10 +147,21 @@ long KOlvi::restCoverAt(float x, cartDir_t* cartSide) const
     const std::shared_ptr<KStageServices> stage = getStage();
     if (!stage)
         return 0;
-    // What matters most weighs most: a post hidden against a bubble or
-    // hearts, those against a number plate.
-    const long kHard = 256, kMid = 4;
+    // What matters most weighs most: a post hidden against a group waiting
+    // in the lobby, those against the way she walks aside (she walks the
+    // whole floor rather than cover a corner of either), and that against
+    // a bubble or hearts, those against a number plate. In a lobby full of
+    // both she stands among the groups, drawn over her and the cart, rather
+    // than over a post.
+    const long kHard = 1L << 20, kLobby = 1024, kMid = 4;
     long hard = 0, mid = 0, soft = 0;
+    const std::vector<ZI50::TRect> lobby = waitingGroups(*stage);
+    const auto inLobby = [&lobby](const ZI50::TRect& box) {
+        long covered = 0;
+        for (const ZI50::TRect& r : lobby)
+            covered += ZI50::OverlapArea(box, r);
+        return covered;
+    };
     // A few pixels round the boxes: their pictures' edges are not quite
     // where the boxes say.
     const int m = kScaled(3);
@@ -117,7 +171,7 @@ long KOlvi::restCoverAt(float x, cartDir_t* cartSide) const
     const ZI50::TRect her = grown(restBoxAt(x));
     stage->coveredAtRest(her, &hard, &mid, &soft);
     // Behind the buffet table (drawn over her) she would be hidden.
-    long cover = kHard * (hard + ZI50::OverlapArea(her, tableOverHer())) + kMid * mid + soft;
+    long cover = kHard * (hard + ZI50::OverlapArea(her, tableOverHer())) + kLobby * inLobby(her) + kMid * mid + soft;
     if (!mHasCart || !mCartAnim || !mCartSprite)
         return cover;
     // The cart on whichever side of her hides less, on her floor.
@@ -131,7 +185,8 @@ long KOlvi::restCoverAt(float x, cartDir_t* cartSide) const
         // must not stand at, nor off her floor, nor at what she keeps clear
         // of (a sign, a clock, a dog's bubble).
         stage->coveredAtRest(box, &hard, &mid, &soft);
-        const long c = kHard * (stage->coveredUnderPosts(box) + 4 * cartOffFloor(box, false) + hard) + (mid + soft) / 4;
+        const long c = kHard * (stage->coveredUnderPosts(box) + 4 * cartOffFloor(box, false) + hard) +
+                       kLobby * inLobby(box) + (mid + soft) / 4;
         if (c < best) {
             best = c;
             if (cartSide)
@@ -159,13 +214,16 @@ void KOlvi::chooseRestSpot(float base)
     const int floor = (int)mLocationGrid.x;
     cartDir_t side = mCartDir;
     // Each pixel further aside weighs as much as this many square pixels
-    // covered: she steps aside far for a post or a bubble, a little for a
+    // covered of a bubble or hearts (restCoverAt): she walks the whole
+    // floor for a post or a waiting group, a little for a bubble or a
     // number plate.
     const long kPerPixel = 24;
     const auto cost = [&](float d, long cover) { return cover + (long)(std::fabs(d) * (float)kPerPixel); };
     long here = restClear(floor, base + mRestTarget) ? restCoverAt(base + mRestTarget, &side) : LONG_MAX;
-    if (here == 0) {
-        // Nothing covered: she stays.
+    if (here == 0 || (here != LONG_MAX && here == mRestCover)) {
+        // Nothing covered, or nothing changed where she rests since she
+        // chose it (a look along her whole floor is not for every check):
+        // she stays.
         mRestCover = here;
         mRestSide = side;
         return;
@@ -174,11 +232,11 @@ void KOlvi::chooseRestSpot(float base)
     long best = here == LONG_MAX ? LONG_MAX : cost(mRestTarget, here);
     const float step = (float)kScaled(4);
     const float reach = (float)kScaled(kRestReach);
-    // She never stands in front of a shaft, nor steps across one above the
-    // lobby (where a floor's corridor ends at it); in the lobby she walks
-    // past the lifts' doors.
-    const std::vector<std::pair<float, float>> shafts =
-        floor == 0 ? std::vector<std::pair<float, float>>() : shaftsAcross(floor);
+    // She never stands in front of a shaft (restClear), nor steps across
+    // one whose lift has no door on her floor; past a lift's door she
+    // walks along her corridor as her walks do (a nook between two lifts
+    // may leave her no room).
+    const std::vector<std::pair<float, float>> shafts = shaftsWithoutDoor(getMap(), floor);
     const float h = halfBodyWidth();
     bool blocked[2] = {false, false};
     for (float d = 0.0f; d <= reach; d += step) {
