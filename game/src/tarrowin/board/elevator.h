@@ -153,6 +153,10 @@ public:
     // or not the drawing moves the cabin onto the screen. Empty without the
     // cabin's picture.
     ZI50::TRect shaftBand() const;
+    // The screen row where the shaft ends at its top: under the corridor of
+    // the floor above its highest stop; INT_MIN for a lift that serves the
+    // top floor (its shaft runs off the screen's top).
+    int shaftCeiling() const;
 
     // Dims the shaft, the cabin and the door frames (0 undims).
     void setOpaque(float alpha);
@@ -190,6 +194,8 @@ protected:
     // The riders in the cabin, drawn as themselves, moved with the cabin's
     // pictures by shift (elevator_riders.cpp).
     void drawRiders(const ZI50::TDrawSpec& cabinSpec, const ZI50::TVec2& shift);
+    // Draws with nothing above the shaft's ceiling (elevator_ceiling.cpp).
+    void drawUnderCeiling(const std::function<void()>& draw) const;
     // Sprites (elevator_sprites.cpp).
     std::shared_ptr<KGameSprite> createSpriteElevator(const ZI50::str& name);
     void setElevatorHoles();

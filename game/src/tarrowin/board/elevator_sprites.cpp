@@ -12,6 +12,7 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -240,6 +241,10 @@ ZI50::TRect KElevator::getShaftOpening(bool lobby) const
                       : ZI50::TRect(cabin.left, r.top, cabin.right, r.bottom);
         any = true;
     }
+    // It ends under the floor above the highest stop.
+    const int ceiling = shaftCeiling();
+    if (any && ceiling != INT_MIN)
+        opening.top = std::min(std::max(opening.top, ceiling), opening.bottom);
     return opening;
 }
 
@@ -320,7 +325,9 @@ void KElevator::setOpaque(float alpha)
 
 void KElevator::draw()
 {
-    KGameEntity::draw();
+    // The holes; the door frames last. Above the ceiling the floor over the
+    // lift's highest stop runs: neither shows there.
+    drawUnderCeiling([this] { KGameEntity::draw(); });
     if (!mCabin)
         return;
     const int venue = getVenue();
@@ -352,6 +359,8 @@ void KElevator::draw()
     drawRiders(cabinSpec, shift);
     drawWith(mObliquePatch, cabinSpec);
     drawWith(mDoor, cabinSpec);
-    for (const auto& frame : mDoorFrames)
-        drawWith(frame, ZI50::TDrawSpec());
+    drawUnderCeiling([this] {
+        for (const auto& frame : mDoorFrames)
+            drawWith(frame, ZI50::TDrawSpec());
+    });
 }
