@@ -7,8 +7,11 @@
 // water before a door is tapped as water (mopped with the mop, else the
 // line says she needs it); guests complaining of a barking dog who are
 // brought a dish say to feed the dog; guests held up by a vase's water
-// name the puddle.
+// name the puddle. REFUSAL_SHOTS=<folder> writes each case's screen as its
+// tap ends.
 #include "autoplay_world.h"
+#include "golden.h"
+#include "render_gl.h"
 #include "picture_taps.h"
 #include "playeraim.h"
 #include "tarrowin/board/map.h"
@@ -29,6 +32,7 @@
 #include "toskel/media/textsprite.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -100,6 +104,19 @@ std::shared_ptr<KCustomerGroup> sentTo(KStage& stage, Finger& finger, const std:
         return nullptr;
     finger.drag(middle(group->getCustomers().front()->getAnim()), middle(room->getDoor()));
     return group->getRoom() == room ? group : nullptr;
+}
+
+// The screen now, to REFUSAL_SHOTS/<name>.png when that is set.
+void shotOf(const std::string& name)
+{
+    const char* shots = std::getenv("REFUSAL_SHOTS");
+    if (!shots || !ZI50::rendertest::Ready())
+        return;
+    ZI50::rendertest::BeginFrame(0xFF000000u);
+    KGameLogic::getInstance()->draw();
+    ZI50::rendertest::EndFrame();
+    goldentest::WritePng(std::string(shots) + "/" + name + ".png",
+                         goldentest::FromArgb(ZI50::rendertest::ScreenRect(0, 0, 1024, 768), 1024, 768));
 }
 
 struct Case {
@@ -231,6 +248,7 @@ TEST(CarriedRefusals, WhatSheCarriesGoesWhereTheLineSaysAndTheLineNamesTheCause)
         finger.tap(MidOf(tapped));
         ASSERT_TRUE(finger.until([&] { return !ends.empty() && queue->getActionCount() == 0; }, 40000))
             << "the tap at " << tapped.show() << " ends";
+        shotOf("carried_level" + std::to_string(c.level) + "_" + KActionsQueue::refusalKey(c.why));
         EXPECT_EQ(ends.front().refused, c.refused);
         if (c.refused) {
             EXPECT_EQ(KActionsQueue::refusalKey(ends.front().why), std::string(KActionsQueue::refusalKey(c.why)));
