@@ -132,12 +132,13 @@ repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersL
 # whole lesson, skipped under the sanitizers as too long there, runs here only,
 # and so does the input made as each of its boxes opens, but for the boxes whose
 # names begin with W (the welcome boxes and the rest's), kept as the sample.
-# The players' tap orders of three levels and the table of refusals, played on
-# seven levels, run here too: the sanitizer tree keeps the taps accepted and
+# The players' tap orders of three levels, the table of refusals, played on
+# seven levels, and the table of what she carries and why a tap was refused
+# (a barking dog waited for) run here too: the sanitizer tree keeps the taps accepted and
 # refused of AcceptedTaps and the watch of every tap in its level 50.
 # The coins, tags and badges of every shop of the story run here too; the
 # sanitizer tree keeps one shop of each hotel (ShopLayout's other checks).
-moved='^((Pause|NewPlayer|Golden|Maps|LoungeVisit|Night|Dialogs|Menus|GuestsLevel|ShopFlow|ShopStarMode|RefundNotice|OutingBubble|Bundle|PostsLevel|LevelEnd|Vip|LessonBox|DrawEvery|Lounge|TapMarks|Specials|DisplayWindow|FullDisk|LevelClose)Run\..*|StoryRun\.A.*|DamagedData\..*|SavedDataRun\.EachDamagedPage.*|ShopLayout\.EveryPostsCoinTagAndBadgeStandOnItsPictureInEveryShop|AutoplayLevelAreas\..*|AutoplayDogBubble\..*|FullFloors/AutoplayOverHeroine\..*|AutoplayOutingWalk\..*|TapOrders\..*|RefusalSigns\..*|TappedMarks\..*|TutorialRun\.TheWholeLessonEndsInTheWin.*|Lesson/EveryLessonBox\..*/[A-VX-Z].*|Lessons/LessonBoxesRun\..*)$'
+moved='^((Pause|NewPlayer|Golden|Maps|LoungeVisit|Night|Dialogs|Menus|GuestsLevel|ShopFlow|ShopStarMode|RefundNotice|OutingBubble|Bundle|PostsLevel|LevelEnd|Vip|LessonBox|DrawEvery|Lounge|TapMarks|Specials|DisplayWindow|FullDisk|LevelClose)Run\..*|StoryRun\.A.*|DamagedData\..*|SavedDataRun\.EachDamagedPage.*|ShopLayout\.EveryPostsCoinTagAndBadgeStandOnItsPictureInEveryShop|AutoplayLevelAreas\..*|AutoplayDogBubble\..*|FullFloors/AutoplayOverHeroine\..*|AutoplayOutingWalk\..*|TapOrders\..*|RefusalSigns\..*|CarriedRefusals\..*|TappedMarks\..*|TutorialRun\.TheWholeLessonEndsInTheWin.*|Lesson/EveryLessonBox\..*/[A-VX-Z].*|Lessons/LessonBoxesRun\..*)$'
 gcc_tests="$repeats|$moved"
 # Runs for measuring the curve (`ctest -L campaign`, scripts/set_goals.py), run by
 # neither tree: the campaigns of the player's limits play the levels

@@ -1,6 +1,7 @@
 // Refused taps seen without the sound: each tap made at the middle of the
 // picture a player aims at, through the stage's touch path, on something
-// the heroine cannot do now (a post with nothing for her, the ice machine
+// the heroine cannot do now (the lit mop post tapped a second time while
+// the first tap fetches the mop, a post with nothing for her, the ice machine
 // emptied, the lobby's bin with nothing to throw, a switch with nothing to
 // turn off, a barking dog she has no food for, water before a door without
 // the mop, a door she brings the wrong thing to, a door whose wake-up call
@@ -153,10 +154,14 @@ aim::Frame emptiedMachine(KStage& stage, Finger& finger, int blackoutFloor)
 TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoors)
 {
     const Case cases[] = {
-        {"the lobby mop while the mop rides on her cart", 44, KRefusal::kHasMop,
-         [](KStage& stage, Finger&) {
+        {"the lit lobby mop tapped twice, the second time finding the mop on her cart", 44, KRefusal::kHasMop,
+         [](KStage& stage, Finger& finger) {
              stage.mOlvi->setCart(3);
-             stage.mOlvi->setCarry(ITEM_MOP, 0, true);
+             const std::shared_ptr<KRoom> room = roomOnFloor(stage, 1);
+             if (!room)
+                 return aim::Frame();
+             room->showLoadedJacuzziTimes();
+             finger.tap(picturetaps::MidOf(aim::PostPicture(*stage.getMopPost())));
              return aim::PostPicture(*stage.getMopPost());
          }},
         {"the pillows with her cart full", 20, KRefusal::kCartFull,

@@ -216,9 +216,17 @@ def main(root):
 
     # The bubble icons of the disturbances.
     icons = {
-        "dogrequest": '<ellipse cx="16" cy="18" rx="9" ry="6" fill="#b07a3c" stroke="%s" stroke-width="2"/>'
-                      '<circle cx="24" cy="12" r="5" fill="#c48a48" stroke="%s" stroke-width="2"/>'
-                      '<path d="M28 6 l 3 -3 M29 10 l 4 -1" stroke="#c0392b" stroke-width="2"/>' % (OUT, OUT),
+        # A barking dog's head from the front (floppy ears, open mouth), not
+        # anything that reads as food: the complaint is the noise.
+        "dogrequest": '<ellipse cx="7" cy="14" rx="3.5" ry="7" fill="#6e4520" stroke="%s" stroke-width="1.5"/>'
+                      '<ellipse cx="25" cy="14" rx="3.5" ry="7" fill="#6e4520" stroke="%s" stroke-width="1.5"/>'
+                      '<circle cx="16" cy="15" r="9" fill="#c48a48" stroke="%s" stroke-width="2"/>'
+                      '<ellipse cx="16" cy="20" rx="5" ry="4" fill="#ecd3ab"/>'
+                      '<circle cx="12.5" cy="12" r="1.5" fill="%s"/><circle cx="19.5" cy="12" r="1.5" fill="%s"/>'
+                      '<ellipse cx="16" cy="17.5" rx="2.2" ry="1.6" fill="%s"/>'
+                      '<path d="M13 21 q 3 4 6 0 z" fill="#c0392b"/>'
+                      '<path d="M27 4 l 3 -3 M28 8 l 4 0" stroke="#c0392b" stroke-width="2"/>'
+                      % (OUT, OUT, OUT, OUT, OUT, OUT),
         "blackrequestrequest": '<circle cx="16" cy="14" r="9" fill="#555" stroke="%s" stroke-width="2"/>'
                                '<rect x="12" y="22" width="8" height="6" fill="#888" stroke="%s" stroke-width="1.5"/>'
                                '<path d="M4 4 l 24 24" stroke="#c0392b" stroke-width="3"/>' % (OUT, OUT),

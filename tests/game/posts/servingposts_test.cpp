@@ -52,10 +52,18 @@ TEST_F(ServingPostsTest, SpilledWaterLightsTheMopPostAndTheMopGoesBackWhenAllIsD
     finishActions();
     EXPECT_TRUE(carries(ITEM_MOP));
     EXPECT_FALSE(mop->isHighlighted());
-    EXPECT_FALSE(mop->activeInput()) << "lent out: no second mop";
+    EXPECT_TRUE(mop->activeInput()) << "lent out: a tap on the post brings it back";
     // Still wet, but the post stays dark while she holds the mop.
     stage->updateHighlightPostItems();
     EXPECT_FALSE(mop->isHighlighted());
+    // Brought back before the work is done: the post lights to be fetched again.
+    mop->onClick();
+    finishActions();
+    EXPECT_FALSE(carries(ITEM_MOP));
+    EXPECT_TRUE(mop->isHighlighted());
+    mop->onClick();
+    finishActions();
+    ASSERT_TRUE(carries(ITEM_MOP)) << "fetched again, one mop";
 
     olvi->onRoomDestiny(room);
     finishActions();

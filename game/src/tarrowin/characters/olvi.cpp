@@ -10,6 +10,8 @@
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/kindtable.h"
 #include "tarrowin/posts/buffettable.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/level/stageservices.h"
@@ -251,7 +253,34 @@ void KOlvi::refuseRunningAction(KRefusal why)
     mActionUnderWay = false;
     std::shared_ptr<KStageServices> stage = getStage();
     if (std::shared_ptr<KActionsQueue> queue = stage ? stage->getActionsQueue() : nullptr)
-        queue->refuseRunningAction(why);
+        queue->refuseRunningAction(carriedRefusal(why));
+}
+
+KRefusal KOlvi::carriedRefusal(KRefusal why) const
+{
+    switch (why) {
+    case KRefusal::kHandsFull:
+    case KRefusal::kCartFull:
+    case KRefusal::kNothingToBin:
+    case KRefusal::kNotAsked:
+    case KRefusal::kNothingToDo:
+        break;
+    default:
+        return why;
+    }
+    if (mCarryingItems.empty())
+        return why;
+    for (const auto& item : mCarryingItems)
+        if (!requestKindHas(item->kind, &KRequestKindRow::toLaundry))
+            return why;
+    return KRefusal::kBagsToLaundry;
+}
+
+KRefusal KOlvi::guestsRefusal(const std::shared_ptr<KCustomerGroup>& group, KRefusal why)
+{
+    if ((why == KRefusal::kAskNothing || why == KRefusal::kNotAsked) && group && group->isDisturbedByDog())
+        return KRefusal::kFeedTheDog;
+    return why;
 }
 
 void KOlvi::setNotyOnDestiny(std::function<void()> callback)

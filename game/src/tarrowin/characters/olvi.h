@@ -125,6 +125,14 @@ public:
     // The running action could not be done: its mark shows refused and a
     // line says why (the caller then advances the queue).
     void refuseRunningAction(KRefusal why);
+    // The reason a refusal names, told by what she carries: with laundry
+    // bags alone in her hands (or cart), a refusal of what she brings or of
+    // a place that takes nothing of it names the laundry, the one place
+    // they go.
+    KRefusal carriedRefusal(KRefusal why) const;
+    // The same for guests who refuse what she brings: guests complaining of
+    // a barking dog want it fed.
+    static KRefusal guestsRefusal(const std::shared_ptr<KCustomerGroup>& group, KRefusal why);
     // The running action did what it was for. Picking up or handing over
     // an item during an arrival counts without it.
     void actionDone() override { mActionDone = true; }

@@ -104,6 +104,7 @@ void KOlvi::resetAnims()
 
 void KOlvi::playAnimShakeHead(KRefusal why)
 {
+    why = carriedRefusal(why);
     playStrip(getAnimName("shakeHead"));
     mShakingHead = true;
     mNoAdvance = true;

@@ -64,6 +64,17 @@ ZI50::TVec2 popUpsOnLaundryFloor(ZI50::TVec2 p, ZI50::TVec2 step, int bags, cons
         p.y += highest - top;
     return p;
 }
+// What holds up a group waiting at a block: a vase's water (the bubble's
+// jar) or a guard.
+KRefusal blockRefusal(const std::shared_ptr<KCustomerGroup>& group)
+{
+    const std::shared_ptr<KStageServices> stage = group->getStage();
+    const std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
+    const ZI50::TVec2 at = group->getBlockLocation();
+    if (map && map->getObstacleType((int)at.x, (int)at.y) == OBSTACLE_JAR_WATER)
+        return KRefusal::kPuddleBlocks;
+    return KRefusal::kWayBlocked;
+}
 } // namespace
 
 void KOlvi::onRoomDestiny(const std::shared_ptr<KRoom>& room)
@@ -150,7 +161,7 @@ void KOlvi::checkAwaitedGroup()
     } else if (blocked) {
         ZI50::cvWriteDbg("The heroine stops waiting for the guests of room %d: their way is blocked",
                          group->getRoomNum());
-        refuseRunningAction(KRefusal::kWayBlocked);
+        refuseRunningAction(blockRefusal(group));
     } else {
         ZI50::cvWriteDbg("The heroine stops waiting for the guests of a room: they did not come");
         refuseRunningAction(group ? KRefusal::kNotComing : KRefusal::kGuestsGone);

@@ -169,7 +169,7 @@ void KOlvi::onCustomerDestiny(const std::shared_ptr<KCustomerGroup>& group)
             ZI50::cvWriteDbg("The heroine reached the guests of room %d, who ask nothing now (state %d); the tap "
                              "is shown refused",
                              group->getRoomNum(), state);
-            refuseRunningAction(KRefusal::kAskNothing);
+            refuseRunningAction(guestsRefusal(group, KRefusal::kAskNothing));
         }
     }
     if (waterCheck && group->getRoom() && group->getRoom()->needCleanWaterJacuzzi())
@@ -188,7 +188,7 @@ bool KOlvi::serveAtDoor(const std::shared_ptr<KCustomerGroup>& group, bool quiet
         return !giveLuggage(group);
     case kWaitingRequest:
         if (!giveRequest(group, quiet) && !checkGiveCup(group) && !quiet)
-            playAnimShakeHead(KRefusal::kNotAsked);
+            playAnimShakeHead(guestsRefusal(group, KRefusal::kNotAsked));
         return true;
     case kWaitingCheckOut:
         group->animateCheckOut();
@@ -300,7 +300,8 @@ bool KOlvi::giveLuggage(const std::shared_ptr<KCustomerGroup>& group)
         playOnce("audio/sfx/sfx_customer_checkin");
     } else if (!isCarryingItem(ITEM_BEVERAGE, -1)) {
         // Guests who wait for no luggage (out at the gym, say) ask nothing.
-        playAnimShakeHead(stateOf(group) == kWaitingLuggage ? KRefusal::kNoLuggage : KRefusal::kAskNothing);
+        playAnimShakeHead(stateOf(group) == kWaitingLuggage ? KRefusal::kNoLuggage
+                                                            : guestsRefusal(group, KRefusal::kAskNothing));
     }
     return given > 0;
 }

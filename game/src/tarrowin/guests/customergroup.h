@@ -269,6 +269,8 @@ public:
     void playAnimNoise(bool on);
     // A troublemaker disaster on the group, or a barking dog.
     bool isDisturbed() const { return mDisaster != 2 || mDisturbed; }
+    // A dog barking on the floor disturbs the group (its bubble shows it).
+    bool isDisturbedByDog() const { return mDisturbed; }
     void setAngryDogBark();
     void setEndDogBark();
     void showBubbleDogDisturb(int n);

@@ -94,6 +94,9 @@ bool KCustomerGroup::onMouseDown(int x, int y)
         const bool inRoom = mRoom->hitTestTouchArea(x, y);
         const bool onBubble = mBubble && mBubble->IsVisible() && mBubble->hitTestTouchArea(x, y);
         if (inRoom || onBubble || hitsWakeUpClock(x, y)) {
+            // Water before the door is tapped as water (the room sends her).
+            if (inRoom && !onBubble && mRoom->isOnWater(x, y))
+                return mRoom->onMouseDown(x, y);
             if (isSleepWalking() && inRoom && !mSleepWalker.expired())
                 return true;
             return clickOnCustomer(x, y);

@@ -314,6 +314,7 @@ const char* KActionsQueue::refusalKey(KRefusal why)
     case KRefusal::kAwake: return "REFUSED_AWAKE";
     case KRefusal::kNotComing: return "REFUSED_NOT_COMING";
     case KRefusal::kWayBlocked: return "REFUSED_WAY_BLOCKED";
+    case KRefusal::kPuddleBlocks: return "REFUSED_PUDDLE_BLOCKS";
     case KRefusal::kQueueFull: return "REFUSED_QUEUE_FULL";
     case KRefusal::kHasMop: return "REFUSED_HAS_MOP";
     case KRefusal::kMopNotNeeded: return "REFUSED_MOP_NOT_NEEDED";
@@ -324,6 +325,8 @@ const char* KActionsQueue::refusalKey(KRefusal why)
     case KRefusal::kPowerOn: return "REFUSED_POWER_ON";
     case KRefusal::kNoAlarm: return "REFUSED_NO_ALARM";
     case KRefusal::kOutingArea: return "REFUSED_OUTING_AREA";
+    case KRefusal::kBagsToLaundry: return "REFUSED_BAGS_TO_LAUNDRY";
+    case KRefusal::kFeedTheDog: return "REFUSED_FEED_THE_DOG";
     case KRefusal::kNothingDone: return "REFUSED_NOTHING_DONE";
     }
     return "REFUSED_HANDS_FULL";

@@ -55,7 +55,8 @@ enum class KRefusal
     kStoppedOnWay,    // her walk was ended before she arrived
     kAwake,           // the sleepwalker she went to wake is awake or gone
     kNotComing,       // the guests she waited for did not come
-    kWayBlocked,      // the guests she waited for are blocked on their way
+    kWayBlocked,      // the guests she waited for are blocked on their way (a guard)
+    kPuddleBlocks,    // the guests she waited for are held up by a vase's water
     kQueueFull,       // 20 taps wait already
     kHasMop,          // the mop post, while she has the mop
     kMopNotNeeded,    // the mop post, while nothing needs the mop
@@ -66,6 +67,8 @@ enum class KRefusal
     kPowerOn,         // a power switch with no blackout
     kNoAlarm,         // a fire-alarm switch with no alarm
     kOutingArea,      // the spa's, pool's or gym's doorway: guests go on their own
+    kBagsToLaundry,   // what she carries is laundry, which only the laundry takes
+    kFeedTheDog,      // the guests complain of a barking dog: dog food quiets it
     kNothingDone,     // an action that ended with nothing done and no reason
                       // of its own (a fault of ours: kept apart to be found)
 };

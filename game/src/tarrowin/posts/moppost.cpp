@@ -47,9 +47,17 @@ void KMopPost::init()
 
 bool KMopPost::onMouseDown(int x, int y)
 {
-    if (!mHighLighted)
+    if (!activeInput())
         return false;
     return KItemPost::onMouseDown(x, y);
+}
+
+bool KMopPost::activeInput()
+{
+    if (mHighLighted)
+        return true;
+    std::shared_ptr<KHeroine> olvi = heroine();
+    return olvi && olvi->isCarryingItem(ITEM_MOP, -1);
 }
 
 bool KMopPost::activeHighLight()
@@ -91,6 +99,10 @@ void KMopPost::restoreItem()
 {
     if (std::shared_ptr<KHeroine> olvi = heroine())
         olvi->removeCarryingItem(mItemType, -1);
+    // Brought back before the work was done: it can be fetched again.
+    std::shared_ptr<KStageServices> stage = getStage();
+    if (stage && stage->checkNeedsMop())
+        highlight(true);
 }
 
 void KMopPost::loadMainTexture()

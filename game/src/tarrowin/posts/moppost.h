@@ -1,7 +1,7 @@
 // KMopPost: the mop and bucket (item 10) of a level's "Mop" row. It pulses
-// while something needs the mop (a fallen vase, a room's spilled water)
-// and takes taps only then: the heroine fetches the mop, or, while she
-// still carries it, brings it back. The mop upgrades (levels 1 and 2)
+// while something needs the mop (a fallen vase, a room's spilled water),
+// and takes taps then (the heroine fetches the mop) and while she carries
+// the mop (she brings it back). The mop upgrades (levels 1 and 2)
 // change its pictures. The scripts place it in every hotel ("mop1"..).
 // Main thread only. Depends on posts/itempost.h.
 #pragma once
@@ -13,18 +13,21 @@ public:
     explicit KMopPost(ZI50::TVec2 location);
 
     void init() override;
-    // Taps only while highlighted.
+    // Taps while highlighted (she fetches the mop) and while she carries
+    // the mop (she brings it back): a mop she no longer wants always has a
+    // place to go besides the bin.
     bool onMouseDown(int x, int y) override;
-    bool activeInput() override { return mHighLighted; }
+    bool activeInput() override;
     // Not while the heroine carries the mop.
     bool activeHighLight() override;
-    // Unlit: she has the mop already, or nothing needs it.
+    // Unlit and she has no mop: nothing needs it.
     KRefusal idleRefusal() const override;
     // Bring the mop back when she has it, else fetch it.
     std::function<void()> getOnDestiy() override;
     // The heroine took the mop.
     void takeItem() override;
-    // The heroine gives the mop back.
+    // The heroine gives the mop back; the post lights again while
+    // something still needs the mop.
     void restoreItem() override;
     // The mop and the post's picture back under the main sprite.
     void loadMainTexture() override;

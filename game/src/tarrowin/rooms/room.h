@@ -83,6 +83,8 @@ public:
     void onUpdateIfStopped(int dt) override;
     // A tap in the touch area goes to the room's group, or sends the heroine.
     bool onMouseDown(int x, int y) override;
+    // A tap on the room's puddle: she walks there to mop it.
+    bool mopPuddle();
     // Cursor 1 over the touch area.
     bool onMouseMove(int x, int y) override;
 
@@ -120,6 +122,11 @@ public:
     void setVacated(bool vacated) { mVacated = vacated; }
     // Spilled water that the mop must clean (never in the laundry).
     bool needCleanWaterJacuzzi() const { return mWaterSpilled && getRoomState() != kStateLaundry; }
+    // Whether the point lies on the room's spilled water, shown.
+    bool isOnPuddle(int x, int y) const;
+    // Whether it lies on water there: the room's own or a fallen vase's
+    // (a tap there is the water's, before the guests').
+    bool isOnWater(int x, int y) const;
     // Whether the point lies in the room: in its touch area, or, when the
     // scripts name none for it, in the rectangle of its size from its corner.
     bool hitTestRoomArea(int x, int y) const;
