@@ -96,6 +96,31 @@ void keepClear(KGameSprite& bubble, ZI50::TVec2 feet, float height, const std::v
         bubble.setLocation(bubble.getLocation() + ZI50::TVec2((float)dx, (float)dy));
 }
 
+bool clearMove(const ZI50::TRect& box, int reach, const std::vector<const std::vector<ZI50::TRect>*>& lists, int* dx,
+               int* dy)
+{
+    const int step = kScaled(2) > 0 ? kScaled(2) : 1, steps = reach / step;
+    long best = -1;
+    // Where it stands is one of the spots.
+    for (int j = -steps; j <= steps; ++j)
+        for (int i = -steps; i <= steps; ++i) {
+            const int x = i * step, y = j * step;
+            const long cost = (long)x * x + (long)y * y;
+            if (best >= 0 && cost >= best)
+                continue;
+            const ZI50::TRect spot = moved(box, x, y);
+            bool clear = onScreen(spot);
+            for (const std::vector<ZI50::TRect>* list : lists)
+                clear = clear && clearOf(spot, *list);
+            if (clear) {
+                best = cost;
+                *dx = x;
+                *dy = y;
+            }
+        }
+    return best >= 0;
+}
+
 void TClearance::place(KGameSprite& bubble, ZI50::TVec2 home, ZI50::TVec2 feet, float height,
                        std::vector<ZI50::TRect> doors, std::vector<ZI50::TRect> guests, bool always)
 {

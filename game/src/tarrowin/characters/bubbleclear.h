@@ -28,6 +28,11 @@ std::vector<ZI50::TRect> doorBoxes(const KMap& map, const KRoom* except = nullpt
 void keepClear(KGameSprite& bubble, ZI50::TVec2 feet, float height, const std::vector<ZI50::TRect>& doors,
                const std::vector<ZI50::TRect>& guests);
 
+// The least move (dx, dy), neither longer than reach, that puts box whole on
+// the screen and clear of every list; false when none.
+bool clearMove(const ZI50::TRect& box, int reach, const std::vector<const std::vector<ZI50::TRect>*>& lists, int* dx,
+               int* dy);
+
 // What a bubble was last kept clear of. Guests step out to their doors and
 // show their bubbles while a dog barks: its bubble looks again from its own
 // spot (home) whenever the doors or the guest boxes change, and only then,
