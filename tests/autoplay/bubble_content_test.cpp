@@ -421,6 +421,12 @@ ZI50::TRect rectOf(const aim::Frame& f)
 // The staff member's faces over the switches or the posts now.
 std::set<std::string> facesOverPosts(const KStage& stage)
 {
+    bool anyOn = false;
+    for (const auto* list : {&stage.mBlackOutSwitches, &stage.mFireAlarmSwitches})
+        for (const auto& post : *list)
+            anyOn = anyOn || post->isOn();
+    if (!anyOn)
+        return {};
     std::vector<Shown> posts;
     for (const auto& named : busystage::PostsByName(stage))
         if (named.second)

@@ -84,7 +84,8 @@ ZI50::TRect KPopUpScore::inkBand() const
     const ZI50::TVec2 at = mSprite->getLocation();
     const int right = (int)(at.x + (float)boxWidth() / 2) - kScaled(kRightInset);
     const int top = (int)(at.y - (float)boxHeight() / 2);
-    return ZI50::TRect(right - mInkWidth - kScaled(2), top, right + kScaled(2), (int)at.y);
+    // (A little round the letters: their outline draws past their measure.)
+    return ZI50::TRect(right - mInkWidth - kScaled(2), top, right + kScaled(2), (int)at.y + kScaled(2));
 }
 
 KPopUpScore::~KPopUpScore() {}
