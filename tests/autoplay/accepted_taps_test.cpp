@@ -5,12 +5,14 @@
 // door (with nothing for them the tap shows refused); a refusal that drops
 // the queued taps shows a forbidden sign on its mark and each of theirs and
 // a line beside it saying why (no laundry bag to bring) for long enough to
-// be read; the staff face beside a switch that is on,
-// wholly on the screen, sends the staff member in every hotel, and a face
+// be read; the staff face beside a switch that is on, wholly on the screen
+// and clear of the switches and the posts (the player taps them and reads
+// the alarm's light), sends the staff member in every hotel, and a face
 // tapped while he is busy calls him there next; a pillow brought to a room
 // whose guests a ghost haunts is handed over as the ghost is sent home,
 // in the one visit the tap asked for.
 #include "autoplay_world.h"
+#include "busystage.h"
 #include "picture_taps.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
@@ -161,11 +163,21 @@ TEST(AcceptedTaps, TheStaffFacesSendTheStaffMemberOneSwitchAfterTheOther)
         const std::shared_ptr<KSwitchPost> power = stage->mBlackOutSwitches.front();
         fire->turnOn(1);
         power->turnOn(2);
+        busystage::NamedPosts posts = busystage::PostsByName(*stage);
+        for (const auto* list : {&stage->mFireAlarmSwitches, &stage->mBlackOutSwitches})
+            for (const auto& sw : *list)
+                posts.push_back({"a switch", sw});
         for (const auto& post : {fire, power}) {
             const ZI50::TRect face = post->getStaffFace()->GetScreenRect(0);
             EXPECT_TRUE(face.left >= 0 && face.top >= 0 && face.right <= 1024 && face.bottom <= 768)
                 << "the staff face (" << face.left << "," << face.top << ")-(" << face.right << "," << face.bottom
                 << ") is wholly on the screen";
+            const aim::Frame drawn = aim::PictureOf(post->getStaffFace());
+            for (const auto& named : posts)
+                if (named.second)
+                    EXPECT_FALSE(drawn.overlaps(aim::PostPicture(*named.second)))
+                        << "the staff face " << drawn.show() << " lies over " << named.first << " "
+                        << aim::PostPicture(*named.second).show();
         }
         const std::shared_ptr<KTorvek> staff = stage->mTorvek;
         ASSERT_TRUE(staff->isAvailable());

@@ -10,18 +10,28 @@
 // at its door with no request, or disturbed with no cause in its bubble.
 // Every tap the heroine queued ends carried out or refused on the screen: a
 // refused one shows the forbidden sign at its mark and a line saying why,
-// and none ends with nothing done and no reason given.
+// and none ends with nothing done and no reason given. No bubble covers
+// another one, step after step: the guests' request bubbles, the dogs'
+// bubbles, the staff member's face at a switch, the wake-up clocks and the
+// signs on the doors each stay readable, whose ever they are; the staff
+// member's face leaves the switches and the posts in sight; and a score's
+// texts, as they rise, cover none of them nor a door's number.
 #include "autoplay_world.h"
 #include "autoplayer.h"
+#include "busystage.h"
+#include "playeraim.h"
 #include "cv/sprite.h"
 #include "cv/texture.h"
 #include "screenrects.h"
+#include "tarrowin/board/map.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/kindtable.h"
 #include "tarrowin/level/actionsqueue.h"
+#include "tarrowin/posts/switchpost.h"
 #include "tarrowin/rooms/room.h"
+#include "tarrowin/stage/popupscore.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
 #include <gtest/gtest.h>
@@ -332,6 +342,156 @@ private:
     int mElapsed = 0;
 };
 
+// The bubbles drawn now, by whose they are. A group walking by only passes
+// the others.
+struct Shown {
+    std::string what;
+    ZI50::TRect rect;
+};
+
+void addShown(std::vector<Shown>& out, const std::string& what, const std::shared_ptr<ZI50::TSprite>& sprite)
+{
+    if (!sprite || !sprite->IsShownOnScreen() || sprite->mDrawSpec.mAlpha <= 0.01f)
+        return;
+    const ZI50::TRect r = sprite->GetScreenRect(sprite->GetTexture() ? 0 : -1);
+    if (!r.IsEmpty())
+        out.push_back({what, r});
+}
+
+// The group's wake-up clock stands on the board (its holder one of the
+// group's children).
+bool clockOnBoard(const KCustomerGroup& group)
+{
+    const auto clock = group.getWakeUpClock();
+    for (const auto& child : group.getChildren())
+        if (clock && child && child->getSprite().get() == clock->GetParent())
+            return true;
+    return false;
+}
+
+std::vector<Shown> bubblesShown(const KStage& stage)
+{
+    std::vector<Shown> out;
+    int n = 0;
+    for (const auto& dog : stage.mDogs)
+        if (dog->isBarking())
+            addShown(out, "hotel dog " + std::to_string(++n) + "'s bubble", dog->getBubble());
+    for (const auto& group : stage.getCustomerGroups()) {
+        const std::string whose = roomOf(*group) + "'s ";
+        if (group->getDog() && group->getDog()->isBarking())
+            addShown(out, whose + "dog's bubble", group->getDog()->getFoodBubble());
+        if (clockOnBoard(*group))
+            addShown(out, whose + "wake-up clock", group->getWakeUpClock());
+        if (KCustomerGroup::isWalkingState(group->getGroupState().getState()) ||
+            group->getGroupState().getState() == KCustomerGroup::kStateLeaving)
+            continue;
+        addShown(out, "the bubble of " + groupLine(*group), group->getBubble());
+    }
+    for (const auto* list : {&stage.mBlackOutSwitches, &stage.mFireAlarmSwitches})
+        for (const auto& post : *list)
+            if (post->isOn())
+                addShown(out, "the staff member's face at a switch", post->getStaffFace());
+    for (const auto& room : stage.getMap()->getRooms()) {
+        const std::string door = "room " + std::to_string(room->getNumber()) + "'s door sign";
+        addShown(out, door, room->getForbiddenSign());
+        if (room->getSignEntity())
+            addShown(out, door, room->getSignEntity()->getSprite());
+    }
+    return out;
+}
+
+// Which bubbles cover which now, one line a pair.
+std::set<std::string> coverings(const KStage& stage)
+{
+    std::set<std::string> found;
+    const std::vector<Shown> shown = bubblesShown(stage);
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            if (overlap(shown[i].rect, shown[j].rect))
+                found.insert(shown[i].what + " " + describe(shown[i].rect) + " and " + shown[j].what + " " +
+                             describe(shown[j].rect));
+    return found;
+}
+
+ZI50::TRect rectOf(const aim::Frame& f)
+{
+    return ZI50::TRect(f.x0, f.y0, f.x1, f.y1);
+}
+
+// The staff member's faces over the switches or the posts now.
+std::set<std::string> facesOverPosts(const KStage& stage)
+{
+    bool anyOn = false;
+    for (const auto* list : {&stage.mBlackOutSwitches, &stage.mFireAlarmSwitches})
+        for (const auto& post : *list)
+            anyOn = anyOn || post->isOn();
+    if (!anyOn)
+        return {};
+    std::vector<Shown> posts;
+    for (const auto& named : busystage::PostsByName(stage))
+        if (named.second)
+            posts.push_back({named.first, rectOf(aim::PostPicture(*named.second))});
+    std::vector<Shown> faces;
+    for (const auto* list : {&stage.mBlackOutSwitches, &stage.mFireAlarmSwitches})
+        for (const auto& post : *list) {
+            posts.push_back({"a switch", rectOf(aim::PostPicture(*post))});
+            if (post->isOn())
+                addShown(faces, "the staff member's face", post->getStaffFace());
+        }
+    std::set<std::string> found;
+    for (const Shown& face : faces)
+        for (const Shown& post : posts)
+            if (!post.rect.IsEmpty() && overlap(face.rect, post.rect))
+                found.insert(face.what + " " + describe(face.rect) + " over " + post.what + " " + describe(post.rect));
+    return found;
+}
+
+// What a score's texts must leave in sight as they rise: the bubbles and the
+// doors' number plates.
+std::vector<Shown> readMarks(const KStage& stage)
+{
+    std::vector<Shown> marks = bubblesShown(stage);
+    for (const auto& room : stage.getMap()->getRooms())
+        addShown(marks, "room " + std::to_string(room->getNumber()) + "'s number", room->getPlate());
+    return marks;
+}
+
+// Each score's text newly shown, and what its letters pass over as it rises
+// over its life.
+class PopUpWatch
+{
+public:
+    void Look(const KStage& stage, int elapsed)
+    {
+        std::vector<Shown> marks;
+        bool looked = false;
+        // (One removed may leave its address to a new one.)
+        std::set<const void*> now;
+        for (const auto& child : stage.getChildren()) {
+            const auto popUp = std::dynamic_pointer_cast<KPopUpScore>(child);
+            if (!popUp || !popUp->mSprite->GetParent() || !now.insert(popUp.get()).second ||
+                mSeen.count(popUp.get()))
+                continue;
+            ++mCount;
+            if (!looked)
+                marks = readMarks(stage), looked = true;
+            ZI50::TRect ink = rectOf(aim::InkBoxOf(popUp->getTextSprite()));
+            ink.top -= (int)(KPopUpScore::rise(popUp->getLifetime()) + 0.999f);
+            for (const Shown& mark : marks)
+                if (overlap(ink, mark.rect))
+                    mFaults.insert("the score text \"" + popUp->getTextSprite()->getText().std_str() + "\" rising " +
+                                   describe(ink) + " over " + mark.what + " " + describe(mark.rect) + " at " +
+                                   std::to_string(elapsed) + " ms");
+        }
+        mSeen = now;
+    }
+    std::set<std::string> mFaults;
+    int mCount = 0;
+
+private:
+    std::set<const void*> mSeen;
+};
+
 // Each hotel's last level (its busiest) and its endless shift.
 std::vector<autoplay::LevelCase> busiest()
 {
@@ -370,10 +530,23 @@ TEST_P(AutoplayBubbleContent, NoBubbleIsDrawnEmptyNoGroupWaitsForNothingAndNoTap
                                                 t - watch.mFirstHomeAt >= bubblecontent::kAfterHomeMs);
         return t < bubblecontent::kEndlessMs || !homeSeen;
     };
+    // A bubble over another for one step, as one just appeared, is not yet
+    // wrong: the next step must show one of them moved.
+    std::set<std::string> coveredBefore;
+    bubblecontent::PopUpWatch popUps;
+    std::map<std::string, int> covered;
     while (playing()) {
         taps.SetTime(world.elapsed());
         player.Step();
         watch.Look(*stage, world.elapsed());
+        popUps.Look(*stage, world.elapsed());
+        std::set<std::string> now = bubblecontent::coverings(*stage);
+        const std::set<std::string> faces = bubblecontent::facesOverPosts(*stage);
+        now.insert(faces.begin(), faces.end());
+        for (const std::string& pair : now)
+            if (coveredBefore.count(pair) && !covered.count(pair))
+                covered[pair] = world.elapsed();
+        coveredBefore = now;
     }
     if (c.level) {
         EXPECT_NE(autoplay::Outcome::kRunning, world.outcome()) << c.name << " did not end";
@@ -386,13 +559,21 @@ TEST_P(AutoplayBubbleContent, NoBubbleIsDrawnEmptyNoGroupWaitsForNothingAndNoTap
     if (sends.ghosts) {
         EXPECT_GT(watch.SentHome(), 0u) << "no ghost was sent home";
     }
+    std::string coverLines;
+    for (const auto& entry : covered)
+        coverLines += "\n  " + entry.first + ", at " + std::to_string(entry.second) + " ms";
+    EXPECT_TRUE(covered.empty()) << "bubbles over bubbles or posts:" << coverLines;
+    std::string popUpLines;
+    for (const std::string& line : popUps.mFaults)
+        popUpLines += "\n  " + line;
+    EXPECT_TRUE(popUps.mFaults.empty()) << "score texts over what must be read:" << popUpLines;
     EXPECT_TRUE(taps.Faults().empty()) << "taps ended unseen:" << taps.FaultLines();
     EXPECT_GT(taps.carried, 0) << "no tap was carried out";
     EXPECT_EQ(world.TakeErrors(), "");
     std::printf("[ bubbles ] %s: %d s played, %ld bubbles seen, %zu dogs fed, %zu ghosts sent home, %d taps carried "
-                "out, %d refused\n",
+                "out, %d refused, %d score texts\n",
                 c.name.c_str(), world.elapsed() / 1000, watch.Bubbles(), watch.Fed(), watch.SentHome(), taps.carried,
-                taps.refused);
+                taps.refused, popUps.mCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Busiest, AutoplayBubbleContent, ::testing::ValuesIn(bubblecontent::busiest()),

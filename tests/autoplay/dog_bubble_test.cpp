@@ -10,8 +10,14 @@
 // A bubble over something for one step, while a guest's bubble just
 // appeared, is not yet wrong: it is the next step that must show it moved.
 // A group walking by only passes a bubble.
+// And on the first hotel's busiest board (every room's group out at its door
+// asking for three things, its bubble at its tallest), a hotel dog that runs
+// in to bark at any spot of a floor shows its bubble clear of what every
+// guest shows (before a door it may have to cover part of that door).
 #include "autoplay_world.h"
 #include "autoplayer.h"
+#include "busystage.h"
+#include "tarrowin/guests/request.h"
 #include "cv/sprite.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/dog.h"
@@ -25,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,10 +89,12 @@ std::vector<Shown> dogBubbles(const KStage& stage)
 // What a dog's bubble keeps clear of: the doors, what the guests show.
 // A dog lover's dog stands before its owners' door: its bubble keeps clear
 // of the door's upper two fifths, where the room's number hangs.
-std::vector<Shown> keepClear(const KStage& stage)
+std::vector<Shown> keepClear(const KStage& stage, bool doors)
 {
     std::vector<Shown> boxes;
     for (const auto& room : stage.getMap()->getRooms()) {
+        if (!doors)
+            break;
         ZI50::TRect door = room->getRoomAreaBox();
         const auto owners = room->getCurrentCustomer();
         const auto dog = owners ? owners->getDog() : nullptr;
@@ -110,12 +119,13 @@ std::vector<Shown> keepClear(const KStage& stage)
     return boxes;
 }
 
-// What each dog's bubble covers now, one line each.
-std::set<std::string> faults(const KStage& stage)
+// What each dog's bubble covers now, one line each (the doors left out
+// unless asked).
+std::set<std::string> faults(const KStage& stage, bool doors = true)
 {
     std::set<std::string> found;
     const std::vector<Shown> bubbles = dogBubbles(stage);
-    std::vector<Shown> others = keepClear(stage);
+    std::vector<Shown> others = keepClear(stage, doors);
     others.insert(others.end(), bubbles.begin(), bubbles.end());
     for (const Shown& bubble : bubbles) {
         const ZI50::TRect& r = bubble.rect;
@@ -169,4 +179,48 @@ TEST(AutoplayDogBubble, EveryBarkingDogsBubbleLiesClearOfDoorsAndGuests)
         EXPECT_FALSE(barked.empty());
         world.Close();
     }
+}
+
+TEST(AutoplayDogBubble, AHotelDogBarkingAnywhereBesideTheBusiestDoorsCoversNoBubble)
+{
+    autoplay::LevelWorld world;
+    const std::shared_ptr<KStage> stage = world.Story(10, 1);
+    ASSERT_TRUE(stage && stage->getMap());
+    const std::function<void()> step = [&world] { world.Step(); };
+    const busystage::Busy busy = busystage::MakeBusy(stage, step);
+    // The level's own dogs fed: the new one barks alone.
+    for (const auto& dog : stage->mDogs)
+        dog->eat();
+    for (const auto& group : busy.atDoors) {
+        auto asked = std::make_shared<request>();
+        for (int dish = 0; dish < 3; ++dish)
+            asked->items.push_back(std::make_shared<requestItem>(ITEM_FOOD, dish));
+        busystage::Ask(group, asked);
+    }
+    for (int i = 0; i < 30; ++i)
+        step();
+    const KMap& map = *stage->getMap();
+    std::set<int> floors;
+    for (const auto& room : map.getRooms())
+        floors.insert(room->getFloor());
+    std::set<std::string> reported;
+    int barked = 0;
+    for (int floor : floors)
+        for (int column = map.getFirstColumn(floor) + 1; column < map.getLastColumn(floor); column += 2) {
+            const ZI50::TVec2 spot((float)floor, (float)column);
+            stage->loadDog(spot, spot, 0, ZI50::TVec2(-1, -1));
+            const std::shared_ptr<KDog> dog = stage->mDogs.back();
+            for (int i = 0; i < 5; ++i)
+                step();
+            if (!dog->isBarking())
+                continue;
+            ++barked;
+            // (Barking before a door, it may have to cover part of a door.)
+            for (const std::string& fault : faults(*stage, false))
+                if (reported.insert(fault).second)
+                    ADD_FAILURE() << "a dog barking at floor " << floor << ", column " << column << ": " << fault;
+            dog->eat();
+            step();
+        }
+    EXPECT_GT(barked, 20) << "dogs barked all along the floors";
 }

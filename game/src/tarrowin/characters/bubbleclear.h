@@ -23,10 +23,16 @@ std::vector<ZI50::TRect> doorBoxes(const KMap& map, const KRoom* except = nullpt
 // guests show, KStageServices::getGuestBoxes); else at
 // the nearest spot to the one over the character's head, slid along the
 // floor, lifted at most one and a half bubbles' height or lowered to the
-// feet, that covers neither; else at the nearest that covers no door; else
-// it stays. Spots stay on the screen.
+// feet, that covers neither; else at the nearest that covers no guest box,
+// looked for that near and then twice as far; else at the nearest that
+// covers no door; else it stays. Spots stay on the screen.
 void keepClear(KGameSprite& bubble, ZI50::TVec2 feet, float height, const std::vector<ZI50::TRect>& doors,
                const std::vector<ZI50::TRect>& guests);
+
+// The least move (dx, dy), neither longer than reach, that puts box whole on
+// the screen and clear of every list; false when none.
+bool clearMove(const ZI50::TRect& box, int reach, const std::vector<const std::vector<ZI50::TRect>*>& lists, int* dx,
+               int* dy);
 
 // What a bubble was last kept clear of. Guests step out to their doors and
 // show their bubbles while a dog barks: its bubble looks again from its own

@@ -185,9 +185,11 @@ public:
     virtual int nextAvailableLuggagePosition() = 0;
     virtual void freeLuggagePosition(int place) = 0;
     virtual void mouseOverCustomer(const std::shared_ptr<KCustomer>& guest, bool over) = 0;
-    // What the guests show on the board now, for a dog's bubble to keep
-    // clear of (every dog's bubble but own).
-    virtual std::vector<ZI50::TRect> getGuestBoxes(const KGameSprite* own) const = 0;
+    // The bubbles and the like on the board now, for a dog's bubble or the
+    // staff member's face to keep clear of: what the guests show, every
+    // dog's bubble, the wake-up clocks and the staff member's faces at the
+    // switches, own left out.
+    virtual std::vector<ZI50::TRect> getGuestBoxes(const ZI50::TSprite* own) const = 0;
 
     // --- the heroine and the posts ---
     virtual void olviOnDestiny() = 0;

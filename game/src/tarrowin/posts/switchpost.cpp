@@ -1,11 +1,12 @@
 // KSwitchPost: set-up, the two disasters, their timers and the staff member.
 // Depends on switchpost.h, postcommon.h, board/map.h, level/stageservices.h, level/actionsqueue.h (refusals),
-// characters/torvek.h, toskel (factory, sprites, logic, audio).
+// characters/torvek.h, characters/bubbleclear.h, toskel (factory, sprites, logic, audio).
 #include "tarrowin/posts/switchpost.h"
 #include "cv/dbg.h"
 #include "cv/drawspec.h"
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/bubbleclear.h"
 #include "tarrowin/characters/torvek.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/posts/postcommon.h"
@@ -77,6 +78,28 @@ void KSwitchPost::placeStaffFace()
     // other hotels.
     if (mStaffFace->GetScreenRect(0).top < 0)
         mStaffFace->setLocation(mSwitchAnim->getLocation() + kUnits(-20, 15));
+    keepFaceClear();
+}
+
+void KSwitchPost::keepFaceClear()
+{
+    std::shared_ptr<KStageServices> stage = getStage();
+    std::shared_ptr<KMap> map = getMap();
+    const ZI50::TRect face = mStaffFace->GetScreenRect(0);
+    if (!stage || !map || face.IsEmpty())
+        return;
+    // The nearest spot that leaves the switches and the posts in sight (the
+    // player taps them), and the doors and the bubbles; else the posts and
+    // the bubbles; else the posts. Near enough to read as the switch's.
+    const std::vector<ZI50::TRect> posts = stage->postPictures();
+    const std::vector<ZI50::TRect> doors = bubbleclear::doorBoxes(*map);
+    const std::vector<ZI50::TRect> bubbles = stage->getGuestBoxes(mStaffFace.get());
+    const int reach = kScaled(60);
+    int dx = 0, dy = 0;
+    if (bubbleclear::clearMove(face, reach, {&posts, &doors, &bubbles}, &dx, &dy) ||
+        bubbleclear::clearMove(face, reach, {&posts, &bubbles}, &dx, &dy) ||
+        bubbleclear::clearMove(face, reach, {&posts}, &dx, &dy))
+        mStaffFace->setLocation(mStaffFace->getLocation() + ZI50::TVec2((float)dx, (float)dy));
 }
 
 void KSwitchPost::resetLocation()
@@ -123,6 +146,8 @@ void KSwitchPost::turnOn(int floor)
     }
     mStaffFace->SetVisible(true);
     mStaffFace->Play("main");
+    // Placed again now: the posts stand, the guests show their bubbles.
+    placeStaffFace();
     // One holder on the topmost layer at a time: the last one leaves first.
     const ZI50::TVec2 face = mStaffFace->getLocation();
     showCalled(false);

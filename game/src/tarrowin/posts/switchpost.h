@@ -79,6 +79,9 @@ protected:
     void stopAlarmSound();
     // The staff face beside the switch's picture.
     void placeStaffFace();
+    // Moves the face the least way that leaves the posts, the doors and the
+    // bubbles around it in sight.
+    void keepFaceClear();
 
     std::weak_ptr<KSwitchPost> mSelf;
     std::shared_ptr<KGameAnimatedSprite> mSwitchAnim;

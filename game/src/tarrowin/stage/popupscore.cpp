@@ -17,6 +17,7 @@ const char* const kFont = "fonts/barmeno.mvec";
 // Room left of the text in its box: the outline, and the text sprite moves
 // right-aligned outlined text 10 units in from the right edge.
 const int kSideRoom = 24;
+const int kRightInset = 10;
 
 // The width of the text on one line at the size.
 int lineWidth(const ZI50::str& markup, int size, const ZI50::TColor& colour)
@@ -62,7 +63,8 @@ void KPopUpScore::makeText(int size)
     // The box holds the text on one line: a wider text widens it to the
     // left, its right end where it was.
     const int before = mTextSprite ? boxWidth() : kScaled(190);
-    const int width = std::max(kScaled(190), lineWidth(mMarkup, size, mColour) + kScaled(kSideRoom));
+    mInkWidth = lineWidth(mMarkup, size, mColour);
+    const int width = std::max(kScaled(190), mInkWidth + kScaled(kSideRoom));
     if (mTextSprite)
         mSprite->RemoveChild(mTextSprite);
     mTextSprite = KFactory::createTextSprite(mMarkup, kFont, size, ZI50::TURect(0, 0, width, boxHeight()),
@@ -75,6 +77,15 @@ void KPopUpScore::makeText(int size)
     // Whole on the screen as it rises: the text's box is drawn centred on
     // the point.
     mSprite->setLocation(keepOnScreen(at, (float)width, mLifetime));
+}
+
+ZI50::TRect KPopUpScore::inkBand() const
+{
+    const ZI50::TVec2 at = mSprite->getLocation();
+    const int right = (int)(at.x + (float)boxWidth() / 2) - kScaled(kRightInset);
+    const int top = (int)(at.y - (float)boxHeight() / 2);
+    // (A little round the letters: their outline draws past their measure.)
+    return ZI50::TRect(right - mInkWidth - kScaled(2), top, right + kScaled(2), (int)at.y + kScaled(2));
 }
 
 KPopUpScore::~KPopUpScore() {}

@@ -41,6 +41,9 @@ public:
     int boxWidth() const;
     // The box's height in pixels.
     static int boxHeight();
+    // Where the text's letters stand now: the upper half of the box, as
+    // wide as the line, at its right end.
+    ZI50::TRect inkBand() const;
     // How far a pop-up rises over a lifetime, in pixels.
     static float rise(int lifetime) { return (float)lifetime * kDriftPerMs; }
     // A point moved so that a box of the width, drawn centred on it, stays
@@ -53,6 +56,7 @@ private:
 
     std::shared_ptr<KGameTextSprite> mTextSprite;
     int mLifetime;
+    int mInkWidth = 0;
     ZI50::TColor mColour;
     ZI50::str mMarkup;
 };

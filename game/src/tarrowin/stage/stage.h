@@ -320,6 +320,14 @@ public:
     // at the text size (0: the pop-up's own).
     std::shared_ptr<KPopUpScore> showScorePopUp(const ZI50::str& text, ZI50::TVec2 location,
                                                 const ZI50::TColor& colour, int lifetime = 1000, int size = 0);
+    // What a score's pop-ups keep their letters off: the doors' plates and
+    // signs and what getGuestBoxes lists.
+    std::vector<ZI50::TRect> popUpReading() const;
+    // The nearest move of a score's pop-ups that leaves popUpReading in
+    // sight as they rise, each whole on the screen and clear of the texts
+    // shown; of those that cover something, the one that covers least.
+    ZI50::TVec2 clearPopUpsMove(const std::vector<std::shared_ptr<KPopUpScore>>& group,
+                                const std::vector<ZI50::TRect>& shown) const;
     // Takes the pop-up off the topmost layer and out of the scene.
     void destroyPopUp(const std::shared_ptr<KPopUpScore>& popUp);
     // Shows the goal caption when the score passes the goal, else the
@@ -387,7 +395,7 @@ public:
     // bubbles to keep clear of (stage_guestboxes.cpp): the request bubble
     // and hearts of each group not walking by, and every dog's bubble but
     // own.
-    std::vector<ZI50::TRect> getGuestBoxes(const KGameSprite* own) const override;
+    std::vector<ZI50::TRect> getGuestBoxes(const ZI50::TSprite* own) const override;
     // The groups in the floor's rooms start, or (when no dog barks there any
     // more) end, their barking disturbance.
     void setCustomersAngryDogBark(int floor) override;

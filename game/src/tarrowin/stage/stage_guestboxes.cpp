@@ -1,17 +1,20 @@
-// KStage: what the guests show on the board, for the dogs' bubbles to keep
-// clear of: each standing group's request bubble and hearts, and the dogs'
-// bubbles (the hotel's and the dog lovers'). A group walking by is left
-// out: a bubble moved for it would jump aside and back as it passed.
-// Depends on stage.h, characters/dog.h, guests (group, dog), toskel sprites.
+// KStage: what the guests show on the board, for the dogs' bubbles and the
+// staff member's face to keep clear of: each standing group's request
+// bubble and hearts, the wake-up clocks, the dogs' bubbles (the hotel's and
+// the dog lovers') and the staff member's faces at the switches. A group
+// walking by is left out: a bubble moved for it would jump aside and back
+// as it passed.
+// Depends on stage.h, characters/dog.h, guests (group, dog), posts/switchpost.h, toskel sprites.
 #include "tarrowin/stage/stage.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/posts/switchpost.h"
 #include "toskel/media/gamesprite.h"
 
 namespace {
 
-void addShown(std::vector<ZI50::TRect>& boxes, const std::shared_ptr<KGameSprite>& sprite, const KGameSprite* own)
+void addShown(std::vector<ZI50::TRect>& boxes, const std::shared_ptr<ZI50::TSprite>& sprite, const ZI50::TSprite* own)
 {
     if (!sprite || sprite.get() == own || !sprite->IsShownOnScreen())
         return;
@@ -28,7 +31,7 @@ bool walking(const KCustomerGroup& group)
 
 } // namespace
 
-std::vector<ZI50::TRect> KStage::getGuestBoxes(const KGameSprite* own) const
+std::vector<ZI50::TRect> KStage::getGuestBoxes(const ZI50::TSprite* own) const
 {
     std::vector<ZI50::TRect> boxes;
     for (const std::shared_ptr<KCustomerGroup>& group : mCustomerGroups) {
@@ -37,6 +40,8 @@ std::vector<ZI50::TRect> KStage::getGuestBoxes(const KGameSprite* own) const
         // A group's dog keeps its own bubble while the group walks.
         if (const std::shared_ptr<KCustomerDog> dog = group->getDog())
             addShown(boxes, dog->getFoodBubble(), own);
+        if (group->showsWakeUpClock())
+            addShown(boxes, group->getWakeUpClock(), own);
         if (walking(*group))
             continue;
         addShown(boxes, group->getBubble(), own);
@@ -45,5 +50,9 @@ std::vector<ZI50::TRect> KStage::getGuestBoxes(const KGameSprite* own) const
     for (const std::shared_ptr<KDog>& dog : mDogs)
         if (dog)
             addShown(boxes, dog->getBubble(), own);
+    for (const auto* switches : {&mBlackOutSwitches, &mFireAlarmSwitches})
+        for (const std::shared_ptr<KSwitchPost>& post : *switches)
+            if (post && post->isOn())
+                addShown(boxes, post->getStaffFace(), own);
     return boxes;
 }

@@ -423,6 +423,11 @@ void KStage::showScorePopUp(int points, ZI50::TVec2 position, int tip, const ZI5
     const float dy = shown.empty() ? 0.0f : clearOfShown(group, shown);
     for (const auto& popUp : group)
         popUp->mSprite->setLocation(popUp->mSprite->getLocation() + ZI50::TVec2(0.0f, dy));
+    // Nor over a ringing clock, a door's number or a bubble: they move
+    // together to the nearest place that leaves those in sight.
+    const ZI50::TVec2 clear = clearPopUpsMove(group, shown);
+    for (const auto& popUp : group)
+        popUp->mSprite->setLocation(popUp->mSprite->getLocation() + clear);
 }
 
 // --- star-bucks ---
