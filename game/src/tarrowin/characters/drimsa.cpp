@@ -82,6 +82,13 @@ void KDrimsa::startDisaster(const std::shared_ptr<tDisaster>& d)
         target.y -= kScaled(4);
     walkTo(target, false, ZI50::TVec2(-1, -1), true);
     mGoingToSwitch = true;
+    mStartPlace = placeAt(d->start);
+    // At the switch she faces right (mirrored on the Regent's lobby floor,
+    // where her path changes).
+    mSwitchPlace = placeAt((int)target.x, getMapLocation(target), getVenue() == 3 && (int)target.x == 0 ? 1 : 0);
+    mExitPlace = Place();
+    // She appears at the start: so does her drawing.
+    mDrawShift = wantedShift();
 }
 
 void KDrimsa::onDestinyWalk()
@@ -98,6 +105,9 @@ void KDrimsa::onDestinyWalk()
         specials::playOnce("audio/sfx/sfx_switch");
         if (changedPath())
             flipAnim(true);
+        // Where she stopped (a changed path stops short of the switch).
+        mSwitchPlace = placeAt((int)mLocationGrid.x, getLocationSprite(), changedPath() ? 1 : 0);
+        mStartPlace = Place();
         return;
     }
     mCurrent.reset();
@@ -123,8 +133,10 @@ void KDrimsa::activateDisaster()
 
 void KDrimsa::walkOut()
 {
-    if (mCurrent)
-        walkTo(mCurrent->exit, false, ZI50::TVec2(-1, -1), true);
+    if (!mCurrent)
+        return;
+    walkTo(mCurrent->exit, false, ZI50::TVec2(-1, -1), true);
+    mExitPlace = placeAt(mCurrent->exit);
 }
 
 bool KDrimsa::changedPath() const

@@ -5,6 +5,9 @@
 // busy retries every 1000 ms. She takes no taps; her timers are hers, so they
 // die with her. A disaster whose kind has no switch on the level is skipped
 // (with a debug line) and never holds up the later ones.
+// Where she stands to make trouble (at the switch, at a start or an exit on
+// the board) she is drawn aside, where she hides nothing a player taps or
+// reads (drimsa_place.cpp); her place on the board and her timing stay.
 // Main thread only. Depends on characters/character.h, level/stageservices.h.
 #pragma once
 #include "tarrowin/characters/switchwalker.h"
@@ -30,6 +33,8 @@ public:
     ~KDrimsa() override;
 
     void init() override;
+    void onUpdate(int dt) override;
+    void draw() override;
     void onDestinyWalk() override;
 
     // Schedules one disaster startSeconds from now; the start column is kept
@@ -46,8 +51,48 @@ public:
     bool isGoingToSwitch() const { return mGoingToSwitch; }
     bool isTutorialPending() const { return mTutorialPending; }
     std::shared_ptr<KSwitchPost> getSwitch() const { return mSwitch; }
+    // How far right of her place on the board she is drawn now.
+    float getDrawShift() const { return mDrawShift; }
 
 private:
+    // A place she stands at (drimsa_place.cpp): its floor, its screen point
+    // and how far aside she is drawn there.
+    struct Place
+    {
+        bool set = false;
+        int floor = 0;
+        ZI50::TVec2 point;
+        float shift = 0.0f;
+    };
+    // Where she stands at the grid location (or at the screen point on
+    // the floor), and how far aside she is drawn there.
+    Place placeAt(const ZI50::TVec2& grid) const;
+    Place placeAt(int floor, const ZI50::TVec2& point, int mirrored = -1, int side = 0) const;
+    // How far aside her body, standing at point on floor (mirrored or not,
+    // or either way), is drawn to hide nothing a player reads (0 off the
+    // screen).
+    // With a side (-1 left, 1 right), only places on that side of her
+    // switch count.
+    float clearShiftAt(int floor, const ZI50::TVec2& point, int mirrored, int side = 0) const;
+    // The side of her switch she is drawn on (0 without a switch).
+    int sideOfSwitch() const;
+    // What her body draws standing at point: the columns and rows of her
+    // frames that something is drawn in, all of them together (read from
+    // their pixels once), a little round them, mirrored (1), not (0) or
+    // both ways (-1).
+    ZI50::TRect bodyBoxAt(const ZI50::TVec2& point, int mirrored) const;
+    // The shift her drawing heads for now: her nearest place's, eased over
+    // the stretch of her walk that leads into it or out of it.
+    float wantedShift() const;
+    // The drawing follows the wanted shift at her walking pace; standing,
+    // her place is looked at again now and then (bubbles come and go).
+    void followPlace(int dt);
+
+    Place mStartPlace, mSwitchPlace, mExitPlace;
+    float mDrawShift = 0.0f;
+    int mPlaceCheckMs = 0;
+    // Her frames' inked columns and rows (frame pixels); empty until read.
+    mutable ZI50::TRect mBodyInk;
     std::shared_ptr<tDisaster> mCurrent;
     bool mGoingToSwitch;
     bool mTutorialPending;

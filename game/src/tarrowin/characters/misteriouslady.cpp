@@ -1,9 +1,9 @@
 // KMisteriousLady: the two peek figures, their sounds and timers.
-// Depends on misteriouslady.h, specialhelpers.h, level/stageservices.h,
-// board/map.h, rooms/room.h, toskel.
+// Depends on misteriouslady.h, clearplace.h, specialhelpers.h,
+// level/stageservices.h, board/map.h, rooms/room.h, toskel.
 #include "tarrowin/characters/misteriouslady.h"
-#include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/clearplace.h"
 #include "tarrowin/characters/specialhelpers.h"
 #include "tarrowin/level/stageservices.h"
 #include "tarrowin/rooms/room.h"
@@ -12,7 +12,6 @@
 #include "toskel/screenscale.h"
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -30,13 +29,6 @@ const int kHeadSearch = 600;
 // Her body, the frame's middle: this share of its width.
 const float kBodyShare = 56.0f / 80.0f;
 
-// The picture a room shows in front of the corridor: its door, or the
-// laundry's machine.
-std::shared_ptr<KGameAnimatedSprite> frontPicture(const KRoom& room)
-{
-    return room.getRoomState() == KRoom::kStateLaundry ? room.getLaundryMachine() : room.getDoor();
-}
-
 // How far to move a figure whose frame spans [left, right) so that her head
 // stands clear of every top-floor door and machine, and of the posts beside
 // her (posts, given on the screen, that her frame's rows [top, bottom)
@@ -50,7 +42,7 @@ float headClearance(const KMap& map, float left, float right, float top, float b
     const float middle = (left + right) / 2.0f;
     std::vector<ZI50::TRect> fronts;
     for (const std::shared_ptr<KRoom>& room : map.getListRooms(kTopFloor)) {
-        const std::shared_ptr<KGameAnimatedSprite> picture = room ? frontPicture(*room) : nullptr;
+        const std::shared_ptr<KGameAnimatedSprite> picture = room ? clearplace::frontPicture(*room) : nullptr;
         if (!picture)
             continue;
         // A door's picture has clear margins round the door: where a tap
@@ -72,52 +64,6 @@ float headClearance(const KMap& map, float left, float right, float top, float b
         // Out past the picture's nearer side.
         const float toRight = (float)r.right - head0, toLeft = head1 - (float)r.left;
         shift += toRight <= toLeft ? toRight : -toLeft;
-    }
-    return shift;
-}
-
-// How far to move a figure whose frame spans [left, right), inwards (dir 1
-// rightwards, -1 leftwards), so that she stands on the top floor's corridor:
-// inside the building, off every lift's shaft and off the VIP suite's sign
-// (a player reads it, and she would stand in the air over a shaft).
-float corridorClearance(const KMap& map, float left, float right, int dir)
-{
-    std::vector<std::pair<float, float>> spans;
-    for (const std::shared_ptr<KElevator>& lift : map.getElevators()) {
-        const ZI50::TRect o = lift ? lift->getShaftOpening(false) : ZI50::TRect();
-        if (!o.IsEmpty())
-            spans.push_back({(float)o.left, (float)o.right});
-    }
-    if (map.mVipRoomLayer && map.mVipRoomLayer->getSprite())
-        for (const auto& piece : map.mVipRoomLayer->getSprite()->mChildren)
-            if (piece && piece->IsShownOnScreen() && piece->GetTexture()) {
-                const ZI50::TRect r = piece->GetScreenRect(0);
-                if (!r.IsEmpty())
-                    spans.push_back({(float)r.left, (float)r.right});
-            }
-    // Outside the building: left of its first column, right of its last
-    // (or of a room standing further out).
-    float first = map.calculatePosition(kTopFloor, map.getFirstColumn(kTopFloor)).x;
-    float last = map.calculatePosition(kTopFloor, map.getLastColumn(kTopFloor)).x + KMap::TOPOLOGY_SIZE_COLUMN;
-    for (const std::shared_ptr<KRoom>& room : map.getListRooms(kTopFloor))
-        if (const std::shared_ptr<KGameAnimatedSprite> picture = room ? frontPicture(*room) : nullptr) {
-            const ZI50::TRect r = picture->GetScreenRect(0);
-            first = std::min(first, (float)r.left);
-            last = std::max(last, (float)r.right);
-        }
-    spans.push_back({-100000.0f, first});
-    spans.push_back({last, 100000.0f});
-    float shift = 0.0f;
-    // Past each span in her way, inwards, until none is left under her.
-    for (size_t pass = 0; pass <= spans.size(); ++pass) {
-        bool moved = false;
-        for (const auto& span : spans)
-            if (span.first < right + shift && left + shift < span.second) {
-                shift = dir > 0 ? span.second - left : span.first - right;
-                moved = true;
-            }
-        if (!moved)
-            break;
     }
     return shift;
 }
@@ -182,7 +128,8 @@ void KMisteriousLady::place(const std::shared_ptr<KGameAnimatedSprite>& f, const
     const float inset = ((float)r.right - (float)r.left) * (1.0f - kBodyShare) / 2.0f;
     const auto onCorridor = [&](float by) {
         const float left = (float)r.left + inset + by, right = (float)r.right - inset + by;
-        return left >= 0.0f && right <= (float)SCREEN_WIDTH && corridorClearance(*map, left, right, 1) == 0.0f;
+        return left >= 0.0f && right <= (float)SCREEN_WIDTH &&
+               clearplace::corridorClearance(*map, kTopFloor, left, right, top, bottom, 1) == 0.0f;
     };
     // A few pixels clear of them where there is room, else just clear, else
     // her face's middle clear.
@@ -194,14 +141,10 @@ void KMisteriousLady::place(const std::shared_ptr<KGameAnimatedSprite>& f, const
     // (A door's picture has clear margins: her face may go a little under
     // its frame.)
     for (const float margin : {kHeadClear, 0.0f, -2.0f * kHeadClear})
-        for (int d = 0; d <= kHeadSearch && !found; d += 2)
-            for (const float by : {(float)d, -(float)d})
-                if (!found && onCorridor(by) && headShows(by, margin))
-                    found = true, shift = by;
-    for (int d = 0; d <= SCREEN_WIDTH && !found; d += 2)
-        for (const float by : {(float)d, -(float)d})
-            if (!found && onCorridor(by))
-                found = true, shift = by;
+        found = found || clearplace::nearest((float)kHeadSearch, 2.0f,
+                                             [&](float by) { return onCorridor(by) && headShows(by, margin); }, &shift);
+    if (!found)
+        clearplace::nearest((float)SCREEN_WIDTH, 2.0f, onCorridor, &shift);
     // Her feet on the floor under her middle (the manor's ends slope).
     const float middle = ((float)r.left + (float)r.right) / 2.0f + shift;
     const float x0 = map->calculatePosition(kTopFloor, 0).x;
