@@ -77,9 +77,18 @@ std::function<void()> KMopPost::getOnDestiy()
     std::shared_ptr<KHeroine> olvi = heroine();
     if (olvi && olvi->isCarryingItem(mItemType, -1)) {
         std::weak_ptr<KMopPost> weak = mSelf;
-        return [weak] {
-            if (std::shared_ptr<KMopPost> post = weak.lock())
+        std::function<void()> fetch = kOnPostDestiny(mSelf.lock());
+        return [weak, fetch] {
+            std::shared_ptr<KMopPost> post = weak.lock();
+            std::shared_ptr<KHeroine> olvi = post ? post->heroine() : nullptr;
+            if (!olvi)
+                return;
+            // The mop went back on its own (nothing needed it) or into the
+            // bin on her way: the post's own answer now.
+            if (olvi->isCarryingItem(ITEM_MOP, -1))
                 post->restoreItem();
+            else
+                fetch();
         };
     }
     return kOnPostDestiny(mSelf.lock());
