@@ -8,7 +8,8 @@
 // - tapped before it rings, the heroine goes there and the tap shows one
 //   refusal on the door, one sign and one line saying why she cannot answer
 //   yet, clear of the hearts; tapped once it rings, she answers it, whether the tap
-//   lands on the door or on the ringing clock over it.
+//   lands on the door or on the ringing clock over it; the hearts the group
+//   kept stay on the door a moment, then go as it rests inside.
 // And a level's row whose group asks for three calls, one after the other
 // (the Regent's first level's board): each call's wait shows the calm clock,
 // each ring the clock in its burst; the group's hearts stand on its door,
@@ -325,8 +326,18 @@ TEST(AutoplayWakeUpCall, TappedBeforeItRingsTheDoorSaysWhyAndOnceItRingsSheAnswe
     for (int i = 0; i < kCallMs * kStepsPerSecond / 1000 && !call.group->isWakeUpRinging(); ++i)
         call.step();
     ASSERT_TRUE(call.group->isWakeUpRinging());
+    // Its next request comes a while after the call.
+    auto later = std::make_shared<request>();
+    later->items.push_back(std::make_shared<requestItem>(ITEM_TOWEL, 0));
+    later->delay = 20000;
+    call.group->addRequest(later);
     call.TapDoor();
     EXPECT_FALSE(call.group->isWakeUpRinging()) << "she answered the call at the door";
+    // The hearts it kept stay a moment on the door, then go as it rests.
+    EXPECT_TRUE(call.group->getHeartsSprite()->IsShownOnScreen()) << "its hearts on the door after the answer";
+    call.Steps(3 * kStepsPerSecond);
+    ASSERT_EQ(call.group->getGroupState().getState(), KCustomerGroup::kStateInRoom);
+    EXPECT_FALSE(call.group->getHeartsSprite()->IsShownOnScreen()) << "resting inside, its hearts gone";
 }
 
 TEST(AutoplayWakeUpCall, ATapOnTheRingingClockIsATapOnItsDoor)
