@@ -123,8 +123,9 @@ TEST_F(PostsLevelRun, TheBoughtPhoneStandsInTheSecondHotelsLobby)
 TEST_F(PostsLevelRun, ATapOnTheRackSendsTheHeroineUpForItsPaper)
 {
     ASSERT_NO_FATAL_FAILURE(play(1, 800, "70,began,88,95\n72,ended,88,95\n"));
-    // Her red dress under the rack on the top floor (she stands before it),
-    // with the paper in hand.
-    EXPECT_GT(pixels(frame, 0xd1, 0x19, 0x17, 0, 10, 150, 130), 100) << "the heroine is not at the rack";
-    EXPECT_GT(pixels(frame, 0xfb, 0xf6, 0xee, 0, 30, 150, 80), 100) << "no paper in her hands";
+    // Her red dress on the top floor by the rack (resting, she stands a
+    // step aside, clear of it), with the paper in hand; the rack shows.
+    EXPECT_GT(pixels(frame, 0xd1, 0x19, 0x17, 0, 10, 300, 130), 100) << "the heroine is not by the rack";
+    EXPECT_GT(pixels(frame, 0xfb, 0xf6, 0xee, 0, 30, 300, 80), 100) << "no paper in her hands";
+    EXPECT_EQ(pixels(frame, 0xd1, 0x19, 0x17, 58, 60, 118, 130), 0) << "she rests in front of the rack";
 }
