@@ -747,11 +747,27 @@ using namespace cartstands;
 
 namespace cartstands {
 
-// A level played door after door: every door, or only the doors named.
+// A level played door after door: every door, or only the doors named;
+// then every post, or only the posts named, in that order.
 struct CartCase {
     autoplay::LevelCase level;
     std::vector<int> rooms;
+    std::vector<std::string> posts;
 };
+
+// The posts a case walks, in its order.
+std::vector<stageposts::NamedPost> postsWalked(const KStage& stage, const std::vector<std::string>& names)
+{
+    const std::vector<stageposts::NamedPost> all = stageposts::EveryPost(stage);
+    if (names.empty())
+        return all;
+    std::vector<stageposts::NamedPost> out;
+    for (const std::string& name : names)
+        for (const auto& post : all)
+            if (post.first == name)
+                out.push_back(post);
+    return out;
+}
 
 } // namespace cartstands
 
@@ -771,6 +787,7 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
 {
     const autoplay::LevelCase& c = GetParam().level;
     const std::vector<int>& only = GetParam().rooms;
+    const std::vector<std::string>& posts = GetParam().posts;
     autoplay::LevelWorld world;
     const std::shared_ptr<KStage> stage = c.level ? world.Story(c.level, 1) : world.Endless(c.venue, 0, 1);
     ASSERT_TRUE(stage);
@@ -868,14 +885,14 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
         follow(name);
     }
     // Then, on the whole levels, each post and a dish of the buffet, and
-    // she rests after each.
-    if (only.empty()) {
-        for (const auto& named : stageposts::EveryPost(*stage)) {
+    // she rests after each; or the posts named.
+    if (only.empty() || !posts.empty()) {
+        for (const auto& named : postsWalked(*stage, posts)) {
             const aim::Frame picture = named.second ? aim::PostPicture(*named.second) : aim::Frame();
             if (!picture.empty() && busystage::PressAt(*stage, picture.midX(), picture.midY()))
                 follow(named.first);
         }
-        for (int slot = 0; stage->mBuffetTable && slot < KBuffetTable::kSlots; ++slot) {
+        for (int slot = 0; posts.empty() && stage->mBuffetTable && slot < KBuffetTable::kSlots; ++slot) {
             const aim::Frame dish = aim::PictureOf(stage->mBuffetTable->getDishSprite(slot));
             if (!dish.empty() && busystage::PressAt(*stage, dish.midX(), dish.midY())) {
                 follow("the buffet");
@@ -894,7 +911,8 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
 
 namespace cartstands {
 
-// Each hotel's last level and endless shift whole; and the doors served
+// Each hotel's last level and endless shift whole; the Regent's nook
+// between two lifts; and the doors served
 // from a lift on a sloping wall that those do not reach: the manor's
 // rising west wing (level 44: rooms 101, 201 and 302 by the old lift) and
 // the Regent's rising run by its right lift (level 25: rooms 103 and 202).
@@ -902,11 +920,16 @@ std::vector<CartCase> lastLevelsAndShifts()
 {
     std::vector<CartCase> out;
     for (int venue = 1; venue <= autoplay::kLastVenue; ++venue) {
-        out.push_back({{"level" + std::to_string(venue * 10), venue * 10, venue}, {}});
-        out.push_back({{"endless" + std::to_string(venue), 0, venue}, {}});
+        out.push_back({{"level" + std::to_string(venue * 10), venue * 10, venue}, {}, {}});
+        out.push_back({{"endless" + std::to_string(venue), 0, venue}, {}, {}});
     }
-    out.push_back({{"slope44", 44, 5}, {101, 201, 302}});
-    out.push_back({{"slope25", 25, 3}, {103, 202}});
+    out.push_back({{"slope44", 44, 5}, {101, 201, 302}, {}});
+    out.push_back({{"slope25", 25, 3}, {103, 202}, {}});
+    // The Regent's first floor between its two left lifts: a stretch just
+    // as wide as the cart (x 449 to 593). Resting there after the ice
+    // machine, she waits for the lift beside it on her way to the mop, the
+    // cart fitted between the shafts (the posts before leave her there).
+    out.push_back({{"nook20", 20, 2}, {}, {"the wake-up phone", "the dog food", "the bin", "the fruit baskets", "an ice machine", "the mop"}});
     return out;
 }
 

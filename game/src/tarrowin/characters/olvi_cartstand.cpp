@@ -191,13 +191,18 @@ long KOlvi::cartOffFloor(const ZI50::TRect& box, const CartFloor& f) const
     off += (long)(std::max(0.0f, f.wall0 - (float)box.left) + std::max(0.0f, (float)box.right - f.wall1)) *
            box.Height();
     // Clear of a shaft's frame by a few pixels: its pictures' edges are
-    // not quite where the box says.
+    // not quite where the box says. Where the corridor between two shafts
+    // is no wider than the cart, it fits between their frames: a pixel
+    // over a frame weighs more than one within the margin.
     const float clearance = (float)kScaled(2);
     for (const auto& shaft : f.shafts) {
-        const float across = std::min((float)box.right, shaft.second + clearance) -
-                             std::max((float)box.left, shaft.first - clearance);
-        if (across <= 0.0f)
+        const float near = std::min((float)box.right, shaft.second + clearance) -
+                           std::max((float)box.left, shaft.first - clearance);
+        if (near <= 0.0f)
             continue;
+        const float over =
+            std::max(0.0f, std::min((float)box.right, shaft.second) - std::max((float)box.left, shaft.first));
+        const float across = near + 3.0f * over;
         const bool passed = f.walking && std::min(f.from, f.to) + f.half <= shaft.first &&
                             std::max(f.from, f.to) - f.half >= shaft.second;
         if (passed)
@@ -238,6 +243,15 @@ float KOlvi::cartSlideFor(cartDir_t dir, ZI50::TVec2 feet, bool walking) const
                 best = off, slide = way * d;
             if (best == 0)
                 break;
+        }
+    // Then to the pixel round the best found: a stretch just as wide as the
+    // cart holds it only there.
+    const float coarse = slide;
+    for (float d = 1.0f; d < step && best > 0; d += 1.0f)
+        for (const float way : {-1.0f, 1.0f}) {
+            const long off = cartOffFloor(cartBoxFor(dir, feet, coarse + way * d, out), floor);
+            if (off < best)
+                best = off, slide = coarse + way * d;
         }
     return slide;
 }
