@@ -12,9 +12,6 @@
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
-#include "tarrowin/guests/customer.h"
-#include "tarrowin/guests/customergroup.h"
-#include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/level/stageservices.h"
 #include "tarrowin/posts/buffettable.h"
@@ -61,24 +58,6 @@ std::vector<std::pair<float, float>> shaftsWithoutDoor(const std::shared_ptr<KMa
         const ZI50::TRect band = lift->shaftBand();
         if (!band.IsEmpty())
             out.emplace_back((float)band.left, (float)band.right);
-    }
-    return out;
-}
-
-// The groups waiting in the lobby (a player drags them): their guests and
-// their hearts.
-std::vector<ZI50::TRect> waitingGroups(const KStageServices& stage)
-{
-    std::vector<ZI50::TRect> out;
-    for (const auto& group : stage.getCustomerGroups()) {
-        if (group->getGroupState().getState() != KCustomerGroup::kStateLobby)
-            continue;
-        const std::shared_ptr<KGameSprite> hearts = group->getHeartsSprite();
-        if (hearts && hearts->IsShownOnScreen())
-            out.push_back(hearts->GetScreenRect(-1));
-        for (const auto& guest : group->getCustomers())
-            if (guest && guest->getSprite() && guest->getSprite()->IsShownOnScreen())
-                out.push_back(grouplayout::guestFigure(guest->getLocationSprite()));
     }
     return out;
 }
@@ -155,7 +134,7 @@ long KOlvi::restCoverAt(float x, cartDir_t* cartSide) const
     // than over a post.
     const long kHard = 1L << 20, kLobby = 1024, kMid = 4;
     long hard = 0, mid = 0, soft = 0;
-    const std::vector<ZI50::TRect> lobby = waitingGroups(*stage);
+    const std::vector<ZI50::TRect> lobby = stage->getWaitingGroupBoxes();
     const auto inLobby = [&lobby](const ZI50::TRect& box) {
         long covered = 0;
         for (const ZI50::TRect& r : lobby)

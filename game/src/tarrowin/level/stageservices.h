@@ -190,6 +190,9 @@ public:
     // dog's bubble, the wake-up clocks and the staff member's faces at the
     // switches, own left out.
     virtual std::vector<ZI50::TRect> getGuestBoxes(const ZI50::TSprite* own) const = 0;
+    // The groups waiting in the lobby (a player drags them): their guests'
+    // figures and their hearts, as drawn.
+    virtual std::vector<ZI50::TRect> getWaitingGroupBoxes() const = 0;
 
     // --- the heroine and the posts ---
     virtual void olviOnDestiny() = 0;

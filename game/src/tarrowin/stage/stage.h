@@ -397,6 +397,7 @@ public:
     // and hearts of each group not walking by, and every dog's bubble but
     // own.
     std::vector<ZI50::TRect> getGuestBoxes(const ZI50::TSprite* own) const override;
+    std::vector<ZI50::TRect> getWaitingGroupBoxes() const override;
     // The groups in the floor's rooms start, or (when no dog barks there any
     // more) end, their barking disturbance.
     void setCustomersAngryDogBark(int floor) override;

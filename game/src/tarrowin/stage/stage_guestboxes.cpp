@@ -3,12 +3,15 @@
 // bubble and hearts, the wake-up clocks, the dogs' bubbles (the hotel's and
 // the dog lovers') and the staff member's faces at the switches. A group
 // walking by is left out: a bubble moved for it would jump aside and back
-// as it passed.
-// Depends on stage.h, characters/dog.h, guests (group, dog), posts/switchpost.h, toskel sprites.
+// as it passed. And the groups waiting in the lobby, for the heroine to
+// rest clear of.
+// Depends on stage.h, characters/dog.h, guests (group, guest, dog, layout), posts/switchpost.h, toskel sprites.
 #include "tarrowin/stage/stage.h"
 #include "tarrowin/characters/dog.h"
+#include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/posts/switchpost.h"
 #include "toskel/media/gamesprite.h"
 
@@ -55,4 +58,18 @@ std::vector<ZI50::TRect> KStage::getGuestBoxes(const ZI50::TSprite* own) const
             if (post && post->isOn())
                 addShown(boxes, post->getStaffFace(), own);
     return boxes;
+}
+
+std::vector<ZI50::TRect> KStage::getWaitingGroupBoxes() const
+{
+    std::vector<ZI50::TRect> out;
+    for (const std::shared_ptr<KCustomerGroup>& group : mCustomerGroups) {
+        if (!group || group->getGroupState().getState() != KCustomerGroup::kStateLobby)
+            continue;
+        addShown(out, group->getHeartsSprite(), nullptr);
+        for (const auto& guest : group->getCustomers())
+            if (guest && guest->getSprite() && guest->getSprite()->IsShownOnScreen())
+                out.push_back(grouplayout::guestFigure(guest->getLocationSprite()));
+    }
+    return out;
 }
