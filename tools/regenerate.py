@@ -45,7 +45,9 @@ RUNS = [
     ("roomart/roomart.py", ["{assets}"]),
     ("vipart/vipart.py", ["{assets}"]),
     ("decorart/decorart.py", ["{assets}"]),
+    ("specialart/specialart.py", ["{assets}"]),
     ("introart/introart.py", ["{assets}"]),
+    ("helpart/helpart.py", ["{assets}"]),
 ]
 
 # Tools whose committed output was changed after they last ran (by hand or
@@ -55,12 +57,10 @@ RUNS = [
 NOT_IN_LINE = [
     "postart/postart.py",       # the blackout shades, also drawn by specialart.py
     "guestart/guestart.py",     # the lounge strips' registration, the bubbles, the noisy guests' alarm
-    "specialart/specialart.py",  # the fourth blackout shade, the mop request icon
     "vipart/viplodge.py",       # the VIP guest's place (hotels 2 to 5 keep the guest's old place)
     "vipart/vipregent.py",
     "vipart/viplagoon.py",
     "vipart/viphaunted.py",
-    "helpart/helpart.py",       # the help pages 2 and 4
 ]
 
 

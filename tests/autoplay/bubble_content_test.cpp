@@ -15,7 +15,8 @@
 // bubbles, the staff member's face at a switch, the wake-up clocks and the
 // signs on the doors each stay readable, whose ever they are; the staff
 // member's face leaves the switches and the posts in sight; and a score's
-// texts, as they rise, cover none of them nor a door's number.
+// texts, as they rise, cover none of them, nor a door's number, the
+// heroine's face or the reception's sign.
 #include "autoplay_world.h"
 #include "autoplayer.h"
 #include "busystage.h"
@@ -24,6 +25,7 @@
 #include "cv/texture.h"
 #include "screenrects.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/olvi.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
@@ -33,6 +35,7 @@
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/stage/popupscore.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
 #include "toskel/media/textsprite.h"
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -446,13 +449,43 @@ std::set<std::string> facesOverPosts(const KStage& stage)
     return found;
 }
 
-// What a score's texts must leave in sight as they rise: the bubbles and the
-// doors' number plates.
+// Her face as drawn: the top three tenths of her body's ink (her hair to her
+// chin, over her feet and their shadow), as wide, over her feet (in a lift's
+// cabin the lift draws her elsewhere).
+void addFace(std::vector<Shown>& out, const KOlvi& olvi)
+{
+    if (olvi.isBodyInCabin())
+        return;
+    const aim::Frame ink = aim::InkBoxOf(olvi.getAnim());
+    if (ink.empty())
+        return;
+    const ZI50::TVec2 d = olvi.drawShift();
+    const int tall = (ink.y1 - ink.y0) * 3 / 10, x = (int)olvi.drawnFeet().x, top = ink.y0 + (int)d.y;
+    out.push_back({"the heroine's face", ZI50::TRect(x - tall / 2, top, x + tall / 2, top + tall)});
+}
+
+// The reception's sign: every hotel's lies over the counter's middle three
+// fifths.
+void addReceptionSign(std::vector<Shown>& out, const KStage& stage)
+{
+    const auto counter = stage.mLobbyCounter ? stage.mLobbyCounter->getSprite() : nullptr;
+    const aim::Frame desk = aim::PictureOf(counter);
+    if (desk.empty())
+        return;
+    const int end = (desk.x1 - desk.x0) / 5;
+    out.push_back({"the reception's sign", ZI50::TRect(desk.x0 + end, desk.y0, desk.x1 - end, desk.y1)});
+}
+
+// What a score's texts must leave in sight as they rise: the bubbles, the
+// doors' number plates, the heroine's face and the reception's sign.
 std::vector<Shown> readMarks(const KStage& stage)
 {
     std::vector<Shown> marks = bubblesShown(stage);
     for (const auto& room : stage.getMap()->getRooms())
         addShown(marks, "room " + std::to_string(room->getNumber()) + "'s number", room->getPlate());
+    if (stage.getOlvi())
+        addFace(marks, *stage.getOlvi());
+    addReceptionSign(marks, stage);
     return marks;
 }
 

@@ -950,12 +950,13 @@ def make_misc():
     centred_svg("hotel/misc/dirty_dish.svg", dish, "A dirty dish left at a door.")
 
     # The bag a group leaves at its door while it is away: the one the
-    # heroine carries off ("laundry_bag2_olvi"); the check-out bag is the
-    # heroine's own "laundry_bag".
+    # heroine carries off ("laundry_bag2_olvi"), the tan sack of the group's
+    # bubble, so it reads as laundry and not as the blue vase; the check-out
+    # bag is the heroine's own "laundry_bag".
     write_svg("hotel/misc/laundry_bag2.svg", 34, 36,
-              '<path d="M17 8 q -14 4 -14 16 q 0 10 14 10 q 14 0 14 -10 q 0 -12 -14 -16 z" fill="#9cc3e6" '
-              'stroke="#5e2301" stroke-width="2"/><path d="M9 16 h16 M8 23 h18" stroke="#ffffff" stroke-width="2"/>'
-              '<path d="M12 4 l5 5 l5 -5" stroke="#2f5d8a" stroke-width="3" fill="none"/>',
+              '<path d="M9 9 Q1 21 5 32 Q17 37 29 32 Q33 21 25 9 Z" fill="#d9cbb0" stroke="#6b5a3a" '
+              'stroke-width="1.8"/><path d="M10 9 L13 3 L17 7 L21 3 L24 9 Z" fill="#d9cbb0" stroke="#6b5a3a" '
+              'stroke-width="1.6"/><path d="M9 9 H25" stroke="#8b5a2b" stroke-width="2.5"/>',
               "The bag a group leaves at its door while it is away.")
 
     centred_svg("hotel/fx/zzz.svg", lambda c: c.text((0, 7), "Z", 18, "#ffffff", "#394a7a"),

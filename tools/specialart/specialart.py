@@ -209,12 +209,17 @@ def main(root):
 
     # The shades of a blacked-out floor: the floor's width, dark blue.
     # A shade is centred below its floor: the dark band is the upper part.
-    for n, (w, h, dark) in enumerate(((1024, 264, 160), (1024, 248, 160), (700, 264, 160), (1024, 264, 160)),
-                                     start=1):
+    # The third hotel's floors 1 and 2 end at the atrium, past their right
+    # elevator: its shade stops there and leaves the atrium and its queue lit.
+    shades = ((1024, 264, 1024, ""), (1024, 248, 1024, ""), (700, 264, 700, ""),
+              (1024, 264, 716, "<!-- The shade of a dark floor 1 or 2 of the third hotel: those floors end at "
+                               "the atrium, past their right elevator. -->"))
+    for n, (w, h, dark_w, note) in enumerate(shades, start=1):
         picture(root, "hotel/map/generic/blackout/black%d" % n, w, h,
-                '<rect width="%d" height="%d" fill="#050a1e" opacity="0.72"/>' % (w, dark))
+                '%s<rect width="%d" height="160" fill="#050a1e" opacity="0.72"/>' % (note, dark_w))
 
-    # The bubble icons of the disturbances.
+    # The bubble icons of the disturbances. The mop a room asks for
+    # ("hotel/request/mop") is drawn by hand with the other request icons.
     icons = {
         # A barking dog's head from the front (floppy ears, open mouth), not
         # anything that reads as food: the complaint is the noise.
@@ -230,8 +235,6 @@ def main(root):
         "blackrequestrequest": '<circle cx="16" cy="14" r="9" fill="#555" stroke="%s" stroke-width="2"/>'
                                '<rect x="12" y="22" width="8" height="6" fill="#888" stroke="%s" stroke-width="1.5"/>'
                                '<path d="M4 4 l 24 24" stroke="#c0392b" stroke-width="3"/>' % (OUT, OUT),
-        "mop": '<path d="M20 2 l -8 20" stroke="#8e5a2b" stroke-width="3"/>'
-               '<path d="M4 22 h 16 l -2 8 h -12 z" fill="#5dade2" stroke="%s" stroke-width="2"/>' % OUT,
         "ghostrequest": '<path d="M6 28 v -14 q 10 -18 20 0 v 14 l -4 -3 l -3 3 l -3 -3 l -3 3 l -3 -3 z" '
                         'fill="#f4f6f7" stroke="%s" stroke-width="2"/><circle cx="13" cy="14" r="2"/>'
                         '<circle cx="19" cy="14" r="2"/>' % OUT,

@@ -321,7 +321,8 @@ public:
     std::shared_ptr<KPopUpScore> showScorePopUp(const ZI50::str& text, ZI50::TVec2 location,
                                                 const ZI50::TColor& colour, int lifetime = 1000, int size = 0);
     // What a score's pop-ups keep their letters off: the doors' plates and
-    // signs and what getGuestBoxes lists.
+    // signs, the heroine's face, the reception's sign and what getGuestBoxes
+    // lists.
     std::vector<ZI50::TRect> popUpReading() const;
     // The nearest move of a score's pop-ups that leaves popUpReading in
     // sight as they rise, each whole on the screen and clear of the texts

@@ -1,13 +1,17 @@
 // KStage: where a score's pop-ups stand so that, as they rise, their letters
 // leave in sight what a player reads around the point they were earned: the
 // doors' number plates and signs, the guests' bubbles and hearts, the dogs'
-// bubbles, the wake-up clocks and the staff member's faces.
-// Depends on stage.h, popupscore.h, board/map.h, rooms/room.h, toskel sprites.
+// bubbles, the wake-up clocks, the staff member's faces, the heroine's face
+// and the reception's sign.
+// Depends on stage.h, popupscore.h, board/map.h, rooms/room.h, characters/olvi.h,
+// toskel sprites.
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/olvi.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/stage/popupscore.h"
 #include "tarrowin/stage/stage.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
 #include "toskel/screenscale.h"
 
 namespace popupclear {
@@ -39,11 +43,45 @@ ZI50::TRect swept(const KPopUpScore& popUp, int dx, int dy)
     return ZI50::TRect(r.left + dx, r.top + dy - rise, r.right + dx, r.bottom + dy);
 }
 
+// Her face where she is drawn: every frame of hers is 112 x 128 with her
+// feet at (56, 122), her head some 74 to 106 over them, 34 wide (in a lift's
+// cabin the lift draws her, and no score is earned there).
+void addFace(std::vector<ZI50::TRect>& out, const KOlvi& olvi)
+{
+    const auto body = olvi.getAnim();
+    if (!body || !body->IsShownOnScreen() || olvi.isBodyInCabin())
+        return;
+    const ZI50::TRect frame = body->GetScreenRect(-1);
+    if (frame.IsEmpty())
+        return;
+    const ZI50::TVec2 d = olvi.drawShift();
+    const int w = frame.Width(), h = frame.Height();
+    const int midX = (frame.left + frame.right) / 2 + (int)d.x, top = frame.top + (int)d.y;
+    out.push_back(ZI50::TRect(midX - w * 19 / 112, top + h * 14 / 128, midX + w * 19 / 112, top + h * 50 / 128));
+}
+
+// The reception's sign: the counter's middle, its ends are plain wood.
+void addReceptionSign(std::vector<ZI50::TRect>& out, const std::shared_ptr<KGameEntity>& counter)
+{
+    const auto sprite = counter ? counter->getSprite() : nullptr;
+    if (!sprite || !sprite->IsShownOnScreen())
+        return;
+    ZI50::TRect r = sprite->GetScreenRect(-1);
+    const int end = r.Width() / 5;
+    r.left += end;
+    r.right -= end;
+    if (!r.IsEmpty())
+        out.push_back(r);
+}
+
 } // namespace popupclear
 
 std::vector<ZI50::TRect> KStage::popUpReading() const
 {
     std::vector<ZI50::TRect> out = getGuestBoxes(nullptr);
+    if (mOlvi)
+        popupclear::addFace(out, *mOlvi);
+    popupclear::addReceptionSign(out, mLobbyCounter);
     if (!mMap)
         return out;
     for (const auto& room : mMap->getRooms()) {
