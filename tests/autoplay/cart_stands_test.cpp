@@ -775,13 +775,14 @@ class AutoplayCartStands : public ::testing::TestWithParam<CartCase>
 {
 };
 
-// The lagoon's lobby in level 40 while the hotel dog barks among the waiting
-// groups: the wake-up phone on the counter (x 158 to 206), the dog's bubble
+// The lagoon's lobby in level 40 and its endless shift while the hotel dog
+// barks among the waiting groups (the shift's dog barks there when the
+// posts are walked in another order): the wake-up phone on the counter (x 158 to 206), the dog's bubble
 // (356 to 412) and the towel shelf (530 to 590) leave at most 154 pixels
 // between them, where she and the cart need over 160 (hasClearPlace shows
 // it each time); there she rests where she hides least, a few pixels of
 // the phone's edge.
-const std::set<std::string> kCrowdedLobbies = {"level40"};
+const std::set<std::string> kCrowdedLobbies = {"level40", "endless4"};
 
 TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
 {
