@@ -775,13 +775,14 @@ class AutoplayCartStands : public ::testing::TestWithParam<CartCase>
 {
 };
 
-// The lagoon's lobby in level 40 while the hotel dog barks among the waiting
-// groups: the wake-up phone on the counter (x 158 to 206), the dog's bubble
+// The lagoon's lobby in level 40 and its endless shift while the hotel dog
+// barks among the waiting groups (the shift's dog barks there when the
+// posts are walked in another order): the wake-up phone on the counter (x 158 to 206), the dog's bubble
 // (356 to 412) and the towel shelf (530 to 590) leave at most 154 pixels
 // between them, where she and the cart need over 160 (hasClearPlace shows
 // it each time); there she rests where she hides least, a few pixels of
 // the phone's edge.
-const std::set<std::string> kCrowdedLobbies = {"level40"};
+const std::set<std::string> kCrowdedLobbies = {"level40", "endless4"};
 
 TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
 {
@@ -912,7 +913,8 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
 namespace cartstands {
 
 // Each hotel's last level and endless shift whole; the Regent's nook
-// between two lifts; and the doors served
+// between two lifts; the lagoon's bin with nothing to bin; and the doors
+// served
 // from a lift on a sloping wall that those do not reach: the manor's
 // rising west wing (level 44: rooms 101, 201 and 302 by the old lift) and
 // the Regent's rising run by its right lift (level 25: rooms 103 and 202).
@@ -930,6 +932,9 @@ std::vector<CartCase> lastLevelsAndShifts()
     // machine, she waits for the lift beside it on her way to the mop, the
     // cart fitted between the shafts (the posts before leave her there).
     out.push_back({{"nook20", 20, 2}, {}, {"the wake-up phone", "the dog food", "the bin", "the fruit baskets", "an ice machine", "the mop"}});
+    // The lagoon's bin tapped with nothing to throw away: she shakes her
+    // head there and goes on to the pillows.
+    out.push_back({{"bin1", 0, 1}, {}, {"the bin", "the pillows"}});
     return out;
 }
 

@@ -161,7 +161,11 @@ void KOlvi::onUpdate(int dt)
     KCharacter::onUpdate(dt);
     // A head shake ends with its strip; a strip played over it (a carried
     // item leaving her hands) ends it too, or she would wait for it forever.
-    if (mShakingHead && (!mBodySprite->IsPlaying(-1) || mBodySprite->getCurrentStrip().find("shakeHead") != 0))
+    // Its strip runs 0.8 s; held (its clock stopped), it still ends.
+    const int kShakeMaxMs = 1500;
+    mShakeMs = mShakingHead ? mShakeMs + dt : 0;
+    if (mShakingHead && (!mBodySprite->IsPlaying(-1) || mBodySprite->getCurrentStrip().find("shakeHead") != 0 ||
+                         mShakeMs > kShakeMaxMs))
         doneShakeHead();
     if (mMopping && !mBodySprite->IsPlaying(-1))
         doneMopping();

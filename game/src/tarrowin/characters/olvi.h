@@ -540,6 +540,9 @@ protected:
     std::vector<item_t> mNotRequestedList;
     std::list<std::weak_ptr<KCustomer>> mSleepWalkerActions;
     bool mShakingHead;
+    // How long the head shake has lasted: it ends in its strip's time even
+    // where the strip is held (the queue waits on it).
+    int mShakeMs = 0;
     bool mMopping;
     KGameState mHandsState;
     bool mNoAdvance;
