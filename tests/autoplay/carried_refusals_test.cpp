@@ -12,6 +12,7 @@
 #include "autoplay_world.h"
 #include "golden.h"
 #include "render_gl.h"
+#include "scene_frame.h"
 #include "picture_taps.h"
 #include "playeraim.h"
 #include "tarrowin/board/map.h"
@@ -87,38 +88,6 @@ std::shared_ptr<KRoom> freeRoomOn(KStage& stage, int floor, int minColumn = 0)
     return nullptr;
 }
 
-// The next lobby group that fits the room, dragged to its door (its
-// luggage left at the counter).
-std::shared_ptr<KCustomerGroup> sentTo(KStage& stage, Finger& finger, const std::shared_ptr<KRoom>& room)
-{
-    std::shared_ptr<KCustomerGroup> group;
-    finger.until(
-        [&] {
-            for (const auto& g : stage.getCustomerGroups())
-                if (StateOf(g) == G::kStateLobby && (room->getType() == ROOM_DOUBLE || g->getCustomers().size() <= 2))
-                    group = g;
-            return group && stage.getCustomerQueue()->isSettled();
-        },
-        60000);
-    if (!group)
-        return nullptr;
-    finger.drag(middle(group->getCustomers().front()->getAnim()), middle(room->getDoor()));
-    return group->getRoom() == room ? group : nullptr;
-}
-
-// The screen now, to REFUSAL_SHOTS/<name>.png when that is set.
-void shotOf(const std::string& name)
-{
-    const char* shots = std::getenv("REFUSAL_SHOTS");
-    if (!shots || !ZI50::rendertest::Ready())
-        return;
-    ZI50::rendertest::BeginFrame(0xFF000000u);
-    KGameLogic::getInstance()->draw();
-    ZI50::rendertest::EndFrame();
-    goldentest::WritePng(std::string(shots) + "/" + name + ".png",
-                         goldentest::FromArgb(ZI50::rendertest::ScreenRect(0, 0, 1024, 768), 1024, 768));
-}
-
 struct Case {
     const char* what;
     int level;
@@ -187,7 +156,7 @@ TEST(CarriedRefusals, WhatSheCarriesGoesWhereTheLineSaysAndTheLineNamesTheCause)
         {"the puddle before a door whose guests wait for their luggage, without the mop", 20,
          [](KStage& stage, Finger& finger) {
              const std::shared_ptr<KRoom> room = freeRoomOn(stage, 1);
-             const std::shared_ptr<KCustomerGroup> group = room ? sentTo(stage, finger, room) : nullptr;
+             const std::shared_ptr<KCustomerGroup> group = room ? picturetaps::SendTo(stage, finger, room) : nullptr;
              if (!group || !finger.until([&] { return StateOf(group) == G::kStateWaitingLuggage; }, 30000))
                  return aim::Frame();
              room->showLoadedJacuzziTimes();
@@ -248,7 +217,7 @@ TEST(CarriedRefusals, WhatSheCarriesGoesWhereTheLineSaysAndTheLineNamesTheCause)
         finger.tap(MidOf(tapped));
         ASSERT_TRUE(finger.until([&] { return !ends.empty() && queue->getActionCount() == 0; }, 40000))
             << "the tap at " << tapped.show() << " ends";
-        shotOf("carried_level" + std::to_string(c.level) + "_" + KActionsQueue::refusalKey(c.why));
+        sceneframe::WriteShot("REFUSAL_SHOTS", "carried_level" + std::to_string(c.level) + "_" + KActionsQueue::refusalKey(c.why));
         EXPECT_EQ(ends.front().refused, c.refused);
         if (c.refused) {
             EXPECT_EQ(KActionsQueue::refusalKey(ends.front().why), std::string(KActionsQueue::refusalKey(c.why)));
@@ -282,7 +251,7 @@ TEST(CarriedRefusals, GuestsHeldUpByAVasesWaterAreSaidToBeBlockedByAPuddle)
     ASSERT_TRUE(jar->drop());
     const std::shared_ptr<KRoom> room = freeRoomOn(*stage, 1, (int)jar->getLocation().y + 12);
     ASSERT_TRUE(room);
-    const std::shared_ptr<KCustomerGroup> group = sentTo(*stage, finger, room);
+    const std::shared_ptr<KCustomerGroup> group = picturetaps::SendTo(*stage, finger, room);
     ASSERT_TRUE(group);
     std::vector<KActionsQueue::End> ends;
     const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();

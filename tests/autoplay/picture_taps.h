@@ -100,12 +100,9 @@ inline std::shared_ptr<KRoom> RoomNumbered(KStage& stage, int number)
     return nullptr;
 }
 
-// The next group of the lobby that fits the room, dragged to its door, its
-// luggage tapped and brought: it is in the room (null when that failed).
-// With asksNothing its requests are taken off as it is placed: it rests
-// there until told to check out.
-inline std::shared_ptr<KCustomerGroup> PlaceIn(KStage& stage, Finger& finger, const std::shared_ptr<KRoom>& room,
-                                               bool asksNothing = false)
+// The next group of the lobby that fits the room, dragged to its door (its
+// luggage left at the counter): it is given the room (null when that failed).
+inline std::shared_ptr<KCustomerGroup> SendTo(KStage& stage, Finger& finger, const std::shared_ptr<KRoom>& room)
 {
     std::shared_ptr<KCustomerGroup> group;
     finger.until(
@@ -120,7 +117,17 @@ inline std::shared_ptr<KCustomerGroup> PlaceIn(KStage& stage, Finger& finger, co
     if (!group)
         return nullptr;
     finger.drag(middle(group->getCustomers().front()->getAnim()), middle(room->getDoor()));
-    if (group->getRoom() != room)
+    return group->getRoom() == room ? group : nullptr;
+}
+
+// The same, then its luggage tapped and brought: it is in the room (null
+// when that failed). With asksNothing its requests are taken off as it is
+// placed: it rests there until told to check out.
+inline std::shared_ptr<KCustomerGroup> PlaceIn(KStage& stage, Finger& finger, const std::shared_ptr<KRoom>& room,
+                                               bool asksNothing = false)
+{
+    const std::shared_ptr<KCustomerGroup> group = SendTo(stage, finger, room);
+    if (!group)
         return nullptr;
     if (asksNothing)
         group->setRequestList({});

@@ -408,19 +408,7 @@ bool busyLobby(KStage& stage, Finger& finger)
             break;
         if (room->getRoomState() != KRoom::kStateFree || !room->getDoor() || !room->getDoor()->IsShownOnScreen())
             continue;
-        std::shared_ptr<KCustomerGroup> group;
-        finger.until(
-            [&] {
-                for (const auto& g : stage.getCustomerGroups())
-                    if (StateOf(g) == G::kStateLobby && (room->getType() == ROOM_DOUBLE || g->getCustomers().size() <= 2))
-                        group = g;
-                return group && stage.getCustomerQueue()->isSettled();
-            },
-            60000);
-        if (!group)
-            continue;
-        finger.drag(middle(group->getCustomers().front()->getAnim()), middle(room->getDoor()));
-        sent += group->getRoom() == room;
+        sent += picturetaps::SendTo(stage, finger, room) != nullptr;
     }
     finger.until([&] { return stage.getCustomerQueue()->isSettled() && picturetaps::LobbyGroups(stage) >= 3; }, 90000);
     return sent == 2 && picturetaps::LobbyGroups(stage) >= 3;

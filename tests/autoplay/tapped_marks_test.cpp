@@ -15,6 +15,7 @@
 #include "picture_taps.h"
 #include "playeraim.h"
 #include "render_gl.h"
+#include "scene_frame.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
 #include "tarrowin/characters/olvi.h"
@@ -56,18 +57,6 @@ std::vector<aim::Frame> signsOnTheScreen(KActionsQueue& queue)
         if (child->IsVisible() && child->GetTexture() == ZI50::TTexture::Get("hotel/misc/forbiddensign"))
             signs.push_back(aim::PictureOf(child));
     return signs;
-}
-
-void shoot(const std::string& name)
-{
-    const char* shots = std::getenv("TAPPED_SHOTS");
-    if (!shots || !ZI50::rendertest::Ready())
-        return;
-    ZI50::rendertest::BeginFrame(0xFF000000u);
-    KGameLogic::getInstance()->draw();
-    ZI50::rendertest::EndFrame();
-    goldentest::WritePng(std::string(shots) + "/" + name + ".png",
-                         goldentest::FromArgb(ZI50::rendertest::ScreenRect(0, 0, 1024, 768), 1024, 768));
 }
 
 } // namespace
@@ -114,7 +103,7 @@ TEST(TappedMarks, ThreeTapsOnAShelfKeepTheirMarksAndSignsOnIt)
             EXPECT_TRUE(middleOn(aim::PictureOf(mark), picture))
                 << "the mark " << aim::PictureOf(mark).show() << " stands on the shelf " << picture.show();
         ASSERT_TRUE(finger.until([&] { return ends.size() == 3; }, 30000)) << "the three taps end";
-        shoot("level" + std::to_string(c.level) + (c.pillows ? "_pillows" : "_towels"));
+        sceneframe::WriteShot("TAPPED_SHOTS", "level" + std::to_string(c.level) + (c.pillows ? "_pillows" : "_towels"));
         queue->mOnEnd = nullptr;
         EXPECT_EQ(std::count_if(ends.begin(), ends.end(), [](const KActionsQueue::End& e) { return e.refused; }), 2)
             << "two refused";
@@ -167,7 +156,7 @@ TEST(TappedMarks, TheBucketUnderALobbyGuestsHeartsTakesTheTap)
     ASSERT_TRUE(mop->activeInput()) << "the mop post calls for a tap";
     const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
     finger.tap(picturetaps::MidOf(covered));
-    shoot("level20_bucket");
+    sceneframe::WriteShot("TAPPED_SHOTS", "level20_bucket");
     EXPECT_EQ(queue->getActionCount(), 1) << "the tap on the bucket at " << covered.show() << " is taken";
     EXPECT_TRUE(finger.until([&] { return stage->mOlvi->isCarryingItem(ITEM_MOP, -1); }, 30000))
         << "she fetches the mop";
@@ -209,7 +198,7 @@ TEST(TappedMarks, AVasesWaterIsMoppedUpWhenTappedAsTheVaseIs)
         ASSERT_EQ(queue->getActionCount(), 1) << "the tap at " << tapped.show() << " is taken";
         EXPECT_TRUE(middleOn(aim::PictureOf(queue->getCheckSprites().front()), tapped))
             << "its mark stands on what was tapped " << tapped.show();
-        shoot(std::string("level10_") + (c.water ? "water" : "vase"));
+        sceneframe::WriteShot("TAPPED_SHOTS", std::string("level10_") + (c.water ? "water" : "vase"));
         EXPECT_TRUE(finger.until([&] { return !vase->isBroken(); }, 30000)) << "the vase is mended, its water mopped";
         world.Close();
     }

@@ -298,10 +298,11 @@ public:
     ZI50::TVec2 drawShift() const { return mDrawShift; }
     ZI50::TVec2 drawnFeet() const { return getLocationSprite() + mDrawShift; }
     // The columns of the lifts' shafts that cross a floor's corridor (left,
-    // right), and the corridor's ends: its first and last walkable columns'
-    // points, or the outer edge of a shaft that serves the floor beyond them,
-    // within the screen.
-    std::vector<std::pair<float, float>> shaftsAcross(int floor) const;
+    // right; doorless only: those whose lifts stop elsewhere, which she
+    // never steps across), and the corridor's ends: its first and last
+    // walkable columns' points, or the outer edge of a shaft that serves the
+    // floor beyond them, within the screen.
+    std::vector<std::pair<float, float>> shaftsAcross(int floor, bool doorlessOnly = false) const;
     void corridorEnds(int floor, float* left, float* right) const;
     // Where she is drawn resting with her feet at x on her floor: at x, or,
     // where her body would stand in front of a shaft, beside it on the side

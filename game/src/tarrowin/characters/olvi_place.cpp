@@ -52,7 +52,7 @@ float KOlvi::halfBodyWidth()
     return (float)kScaled(18);
 }
 
-std::vector<std::pair<float, float>> KOlvi::shaftsAcross(int floor) const
+std::vector<std::pair<float, float>> KOlvi::shaftsAcross(int floor, bool doorlessOnly) const
 {
     std::vector<std::pair<float, float>> out;
     const std::shared_ptr<KMap> map = getMap();
@@ -60,7 +60,8 @@ std::vector<std::pair<float, float>> KOlvi::shaftsAcross(int floor) const
         return out;
     for (const auto& lift : map->getElevators()) {
         const std::list<int>& floors = lift->getFloors();
-        if (floors.empty() || floor < *std::min_element(floors.begin(), floors.end()) ||
+        if (floors.empty() || (doorlessOnly && lift->servesFloor(floor)) ||
+            floor < *std::min_element(floors.begin(), floors.end()) ||
             floor > *std::max_element(floors.begin(), floors.end()))
             continue;
         const ZI50::TRect band = lift->shaftBand();

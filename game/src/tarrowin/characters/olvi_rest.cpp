@@ -43,25 +43,6 @@ ZI50::TRect shifted(const ZI50::TRect& r, float dx, float dy)
                        r.bottom + (int)std::lround(dy));
 }
 
-// The shafts across a floor whose lifts stop elsewhere: she never steps
-// across those.
-std::vector<std::pair<float, float>> shaftsWithoutDoor(const std::shared_ptr<KMap>& map, int floor)
-{
-    std::vector<std::pair<float, float>> out;
-    if (!map)
-        return out;
-    for (const auto& lift : map->getElevators()) {
-        const std::list<int>& floors = lift->getFloors();
-        if (floors.empty() || lift->servesFloor(floor) || floor < *std::min_element(floors.begin(), floors.end()) ||
-            floor > *std::max_element(floors.begin(), floors.end()))
-            continue;
-        const ZI50::TRect band = lift->shaftBand();
-        if (!band.IsEmpty())
-            out.emplace_back((float)band.left, (float)band.right);
-    }
-    return out;
-}
-
 } // namespace
 
 bool KOlvi::isResting() const
@@ -215,7 +196,7 @@ void KOlvi::chooseRestSpot(float base)
     // one whose lift has no door on her floor; past a lift's door she
     // walks along her corridor as her walks do (a nook between two lifts
     // may leave her no room).
-    const std::vector<std::pair<float, float>> shafts = shaftsWithoutDoor(getMap(), floor);
+    const std::vector<std::pair<float, float>> shafts = shaftsAcross(floor, true);
     const float h = halfBodyWidth();
     bool blocked[2] = {false, false};
     for (float d = 0.0f; d <= reach; d += step) {
