@@ -349,6 +349,8 @@ bool LevelWorld::CloseLessonBoxes()
             mFlow.Lua("if CloseTutorialTowel then CloseTutorialTowel() end");
         else if (screen == "modal:scripts/tutorialdrimsa.lua")
             mFlow.Lua("if CloseTutorialDrimsa then CloseTutorialDrimsa() end");
+        else if (screen == "modal:scripts/tutorialendless.lua")
+            mFlow.Lua("if CloseTutorialEndless then CloseTutorialEndless() end");
         else
             continue;
         mLessons.push_back(screen.substr(6));

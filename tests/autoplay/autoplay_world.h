@@ -75,8 +75,9 @@ public:
     // One fixed logic step of the selected root (16 ms of game time).
     void Step();
     // A lesson box the level opened (the towel's, the dog food's, the
-    // troublemaker's) is read and closed with its OK, as a player does;
-    // true when one was.
+    // troublemaker's, the first endless shift's) is read and closed with its
+    // OK, as a player does; true when one was. Each box stops the board's
+    // clock until it closes.
     bool CloseLessonBoxes();
     // The first level's lesson shows a box with its Next button under it.
     bool LessonNextShown() const;

@@ -792,7 +792,12 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
     autoplay::LevelWorld world;
     const std::shared_ptr<KStage> stage = c.level ? world.Story(c.level, 1) : world.Endless(c.venue, 0, 1);
     ASSERT_TRUE(stage);
-    const std::function<void()> step = [&world] { world.Step(); };
+    // A lesson box (the first endless shift opens one) is closed at once, as
+    // a player does: while it is up the board's clock stands still.
+    const std::function<void()> step = [&world] {
+        world.Step();
+        world.CloseLessonBoxes();
+    };
     const busystage::Busy busy = busystage::MakeBusy(stage, step);
     ASSERT_FALSE(busy.atDoors.empty());
     const std::shared_ptr<KOlvi> olvi = stage->getOlvi();
@@ -830,6 +835,10 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
             step();
             still = olvi->getDirection() == KCharacter::kDirIdle ? still + 1 : 0;
             const std::string where = "on the way to " + name;
+            // Her one-off strips (a head shake, mopping) end on the board's
+            // clock; stopped, they would hold every later tap.
+            if (const std::shared_ptr<ZI50::TClock> clock = olvi->getAnim()->GetClock(); clock && clock->IsPaused())
+                faults.insert(where + ": her strips stand still, the board's clock stopped");
             const std::shared_ptr<KElevator> lift = olvi->isBodyInCabin() ? liftRidden(*stage, *olvi) : nullptr;
             if (!olvi->isBodyInCabin()) {
                 std::string f = besideHer(*olvi);

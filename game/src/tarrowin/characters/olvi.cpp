@@ -161,7 +161,8 @@ void KOlvi::onUpdate(int dt)
     KCharacter::onUpdate(dt);
     // A head shake ends with its strip; a strip played over it (a carried
     // item leaving her hands) ends it too, or she would wait for it forever.
-    // Its strip runs 0.8 s; held (its clock stopped), it still ends.
+    // Its strip runs 0.8 s on the board's clock; with that clock stopped
+    // under her (a box over the board left open) it still ends in its time.
     const int kShakeMaxMs = 1500;
     mShakeMs = mShakingHead ? mShakeMs + dt : 0;
     if (mShakingHead && (!mBodySprite->IsPlaying(-1) || mBodySprite->getCurrentStrip().find("shakeHead") != 0 ||
