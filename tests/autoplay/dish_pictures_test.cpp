@@ -5,6 +5,7 @@
 // the food of its own dish on the counter, and far from every other dish's.
 #include "autoplay_world.h"
 #include "busystage.h"
+#include "drawn_colour.h"
 #include "render_gl.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/request.h"
@@ -17,48 +18,17 @@
 
 namespace dishpictures {
 
-struct Colour {
-    double r = 0, g = 0, b = 0;
-    int pixels = 0;
-};
-
-double distance(const Colour& a, const Colour& b)
-{
-    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
-}
+using drawncolour::Colour;
 
 // The mean colour of the food in a sprite's picture, drawn alone where the
 // game draws it: its strongly coloured pixels (not the white plate, the
 // grey rim, the dark outlines nor the bubble).
 Colour foodColour(const std::shared_ptr<ZI50::TSprite>& sprite)
 {
-    ZI50::TDrawSpec spec;
-    std::vector<ZI50::TSprite*> chain;
-    for (ZI50::TSprite* p = sprite->GetParent(); p; p = p->GetParent())
-        chain.push_back(p);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        spec = (*it)->mDrawSpec.GetRelative(spec);
-    ZI50::rendertest::BeginFrame(0xFF000000u);
-    sprite->Draw(spec, 0);
-    ZI50::rendertest::EndFrame();
-    const ZI50::TRect box = sprite->GetScreenRect(0);
-    const std::vector<uint32_t> pixels = ZI50::rendertest::ScreenRect(box.left, box.top, box.right, box.bottom);
-    Colour c;
-    for (uint32_t argb : pixels) {
-        const double r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    return drawncolour::MeanOf(sprite, [](double r, double g, double b) {
         const double high = std::max(r, std::max(g, b)), low = std::min(r, std::min(g, b));
-        if (high < 90 || (high - low) / high < 0.4)
-            continue;
-        c.r += r, c.g += g, c.b += b, ++c.pixels;
-    }
-    if (c.pixels)
-        c.r /= c.pixels, c.g /= c.pixels, c.b /= c.pixels;
-    return c;
-}
-
-std::string show(const Colour& c)
-{
-    return "(" + std::to_string((int)c.r) + ", " + std::to_string((int)c.g) + ", " + std::to_string((int)c.b) + ")";
+        return high >= 90 && (high - low) / high >= 0.4;
+    });
 }
 
 // The group, served its luggage, asks for the dish: its bubble's picture.
@@ -113,14 +83,14 @@ TEST_P(AutoplayDishPictures, EachBubbleMatchesOneDishOfTheBuffet)
             icon = askFor(busy.atDoors[next++], dishes[i], step);
         ASSERT_TRUE(icon) << "no group showed a bubble for dish " << dishes[i] + 1;
         const Colour asked = foodColour(icon);
-        table += "\n  bubble of dish " + std::to_string(dishes[i] + 1) + " " + show(asked) + ":";
+        table += "\n  bubble of dish " + std::to_string(dishes[i] + 1) + " " + drawncolour::Show(asked) + ":";
         for (size_t j = 0; j < dishes.size(); ++j)
-            table += " dish " + std::to_string(dishes[j] + 1) + " " + show(onCounter[j]) + " at " +
-                     std::to_string((int)distance(asked, onCounter[j]));
-        const double own = distance(asked, onCounter[i]);
+            table += " dish " + std::to_string(dishes[j] + 1) + " " + drawncolour::Show(onCounter[j]) + " at " +
+                     std::to_string((int)drawncolour::Distance(asked, onCounter[j]));
+        const double own = drawncolour::Distance(asked, onCounter[i]);
         for (size_t j = 0; j < dishes.size(); ++j)
             if (j != i) {
-                EXPECT_TRUE(distance(asked, onCounter[j]) >= std::max(kApart, 2 * own))
+                EXPECT_TRUE(drawncolour::Distance(asked, onCounter[j]) >= std::max(kApart, 2 * own))
                     << "hotel " << venue << ": the bubble of dish " << dishes[i] + 1 << " is as near dish "
                     << dishes[j] + 1 << " as its own";
             }

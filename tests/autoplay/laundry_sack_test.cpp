@@ -9,6 +9,7 @@
 #include "autoplay_world.h"
 #include "busystage.h"
 #include "picture_taps.h"
+#include "drawn_colour.h"
 #include "render_gl.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customergroup.h"
@@ -23,45 +24,13 @@
 
 namespace laundrysack {
 
-struct Colour {
-    double r = 0, g = 0, b = 0;
-    int pixels = 0;
-};
-
-double distance(const Colour& a, const Colour& b)
-{
-    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
-}
-
-std::string show(const Colour& c)
-{
-    return "(" + std::to_string((int)c.r) + ", " + std::to_string((int)c.g) + ", " + std::to_string((int)c.b) + ")";
-}
+using drawncolour::Colour;
 
 // The mean colour of a sprite's picture drawn alone on black where the game
 // draws it: its light pixels (the body, not its dark outline).
 Colour colourOf(const std::shared_ptr<ZI50::TSprite>& sprite)
 {
-    ZI50::TDrawSpec spec;
-    std::vector<ZI50::TSprite*> chain;
-    for (ZI50::TSprite* p = sprite->GetParent(); p; p = p->GetParent())
-        chain.push_back(p);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        spec = (*it)->mDrawSpec.GetRelative(spec);
-    ZI50::rendertest::BeginFrame(0xFF000000u);
-    sprite->Draw(spec, 0);
-    ZI50::rendertest::EndFrame();
-    const ZI50::TRect box = sprite->GetScreenRect(0);
-    Colour c;
-    for (uint32_t argb : ZI50::rendertest::ScreenRect(box.left, box.top, box.right, box.bottom)) {
-        const double r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
-        if (std::max(r, std::max(g, b)) < 120)
-            continue;
-        c.r += r, c.g += g, c.b += b, ++c.pixels;
-    }
-    if (c.pixels)
-        c.r /= c.pixels, c.g /= c.pixels, c.b /= c.pixels;
-    return c;
+    return drawncolour::MeanOf(sprite, [](double r, double g, double b) { return std::max(r, std::max(g, b)) >= 120; });
 }
 
 // The picture she holds of the laundry bag taken from an occupied room.
@@ -81,12 +50,12 @@ const double kSame = 40.0;
 
 using namespace laundrysack;
 
-struct Case {
+struct SackCase {
     int venue;
     int cartSlots;  // 0: no cart
 };
 
-class AutoplayLaundrySack : public ::testing::TestWithParam<Case>
+class AutoplayLaundrySack : public ::testing::TestWithParam<SackCase>
 {
 };
 
@@ -94,7 +63,7 @@ TEST_P(AutoplayLaundrySack, TheBagSheTakesLooksLikeTheSackTheBubbleShowsNotTheVa
 {
     if (!ZI50::rendertest::Ready())
         GTEST_SKIP() << "no GL to draw the pictures";
-    const Case c = GetParam();
+    const SackCase c = GetParam();
     autoplay::LevelWorld world;
     const std::shared_ptr<KStage> stage = world.Story(c.venue * 10 - 9, 1);
     ASSERT_TRUE(stage && stage->getOlvi());
@@ -130,10 +99,10 @@ TEST_P(AutoplayLaundrySack, TheBagSheTakesLooksLikeTheSackTheBubbleShowsNotTheVa
     const auto vaseSprite = KFactory::createSprite("hotel/request/jar");
     ASSERT_TRUE(vaseSprite);
     const Colour vase = colourOf(vaseSprite);
-    std::string table = "\n  the bubble's sack " + show(sack) + ", the vase " + show(vase);
+    std::string table = "\n  the bubble's sack " + drawncolour::Show(sack) + ", the vase " + drawncolour::Show(vase);
     for (const auto& one : seen) {
-        const double own = distance(one.second, sack), other = distance(one.second, vase);
-        table += "\n  " + one.first + " " + show(one.second) + ": " + std::to_string((int)own) + " from the sack, " +
+        const double own = drawncolour::Distance(one.second, sack), other = drawncolour::Distance(one.second, vase);
+        table += "\n  " + one.first + " " + drawncolour::Show(one.second) + ": " + std::to_string((int)own) + " from the sack, " +
                  std::to_string((int)other) + " from the vase";
         EXPECT_TRUE(one.second.pixels > 0 && own <= kSame && other >= 2 * own)
             << "hotel " << c.venue << ": " << one.first << " does not read as the bubble's sack";
@@ -141,8 +110,8 @@ TEST_P(AutoplayLaundrySack, TheBagSheTakesLooksLikeTheSackTheBubbleShowsNotTheVa
     std::printf("[ laundry ] hotel %d:%s\n", c.venue, table.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Hotels, AutoplayLaundrySack, ::testing::Values(Case{1, 0}, Case{3, 3}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
+INSTANTIATE_TEST_SUITE_P(Hotels, AutoplayLaundrySack, ::testing::Values(SackCase{1, 0}, SackCase{3, 3}),
+                         [](const ::testing::TestParamInfo<SackCase>& info) {
                              return "hotel" + std::to_string(info.param.venue) +
                                     (info.param.cartSlots ? "cart" : "hands");
                          });

@@ -30,7 +30,7 @@
 
 namespace troublemaker {
 
-const int kStepsPerSecond = 62;
+const int kTroubleStepsPerSecond = 62;
 
 struct DisasterLevel {
     int level;
@@ -138,7 +138,7 @@ TEST_P(AutoplayTroublemakerPlace, AtHerSwitchSheHidesNothingAPlayerReads)
     ASSERT_TRUE(her);
     std::map<std::string, std::string> faults;
     std::set<const void*> started, watched;
-    const int end = (c.lastSecond + 40) * kStepsPerSecond;
+    const int end = (c.lastSecond + 40) * kTroubleStepsPerSecond;
     for (int i = 0; i < end && world.outcome() == autoplay::Outcome::kRunning &&
                     (started.size() < (size_t)c.disasters || her->getCurrentDisaster());
          ++i) {
