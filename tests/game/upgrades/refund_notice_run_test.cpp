@@ -103,6 +103,7 @@ protected:
         EXPECT_EQ(0, shot.run.status) << shot.run.log;
         EXPECT_EQ(std::string::npos, shot.run.log.find("Lua error")) << shot.run.log;
         EXPECT_NE(shot.run.log.find("Upgrades: the player is told: "), std::string::npos) << shot.run.log;
+        EXPECT_EQ(std::string::npos, shot.run.log.find("Missing string")) << shot.run.log;
         return shot;
     }
     std::string dir;

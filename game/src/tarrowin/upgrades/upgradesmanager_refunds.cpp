@@ -38,6 +38,15 @@ bool known(const ZI50::str& text)
     return !text.empty() && text != "#####";
 }
 
+// The table holds the key (looked up quietly: a missing key is no fault here).
+bool inTable(const ZI50::str& key)
+{
+    ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
+    ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+    ZI50::str text;
+    return table && table->Lookup(key, &text);
+}
+
 } // namespace
 
 std::list<KUpgradesManager::Refund> KUpgradesManager::getRefunds() const
@@ -105,6 +114,8 @@ ZI50::str KUpgradesManager::refundName(const ZI50::str& id) const
         return id;
     // Elevators and ice machines are named by their first tier.
     for (const ZI50::str& key : {row.mNameKey, row.mNameKey + "1"}) {
+        if (!inTable(key))
+            continue;
         const ZI50::str name = tableText(key);
         if (known(name))
             return name;
