@@ -4,8 +4,9 @@
 // lift's shaft); then hiding nothing of the room she serves (its door,
 // number, plate and stars, its guests, bubble and hearts); then no post,
 // shaft's opening or room's laundry bag or dish at its door; then as little
-// as it can of the other doors, bubbles and hearts. Drawn under all of
-// them, it never hides them, wherever it stands. Where neither side keeps
+// as it can of the other doors, bubbles and hearts. It is drawn over the
+// doors and posts but under the doors' numbers, signs, bubbles and hearts,
+// so those read wherever it stands. Where neither side keeps
 // it all on her floor (a stretch of corridor narrower than she and the
 // cart), it moves along the floor to the nearest place that does: under
 // her or past her, or, in a nook beside a lift too short for it, by the
