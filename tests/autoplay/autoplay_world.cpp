@@ -334,6 +334,12 @@ void LevelWorld::Step()
             body->Draw(ZI50::TDrawSpec(ZI50::TVec2(-4000.0f, 0.0f), 1.0f, 1.0f, 0), -1);
 }
 
+void LevelWorld::PlayStep()
+{
+    Step();
+    CloseLessonBoxes();
+}
+
 bool LevelWorld::CloseLessonBoxes()
 {
     if (mFlow.QueueLength() == 0)

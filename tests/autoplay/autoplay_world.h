@@ -79,6 +79,9 @@ public:
     // OK, as a player does; true when one was. Each box stops the board's
     // clock until it closes.
     bool CloseLessonBoxes();
+    // A step as a player's board runs it: a lesson box that opened is
+    // closed at once, so the board's clock (and her animations) never stand.
+    void PlayStep();
     // The first level's lesson shows a box with its Next button under it.
     bool LessonNextShown() const;
     // Presses that Next button (its command, as the button runs it); false

@@ -249,7 +249,7 @@ TEST_P(AutoplayBusyLayout, TapsReachWhatIsDrawnAndNothingAPlayerReadsIsCoveredOr
     autoplay::LevelWorld world;
     const std::shared_ptr<KStage> stage = b.level ? world.Story(b.level, 1) : world.Endless(b.venue, 0, 1);
     ASSERT_TRUE(stage);
-    const std::function<void()> step = [&world] { world.Step(); };
+    const std::function<void()> step = [&world] { world.PlayStep(); };
     doorTapsReachTheirRooms(*stage);
     const busystage::Busy busy = busystage::MakeBusy(stage, step);
     for (const std::string& p : busy.problems)

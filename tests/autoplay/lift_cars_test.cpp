@@ -150,7 +150,7 @@ TEST_P(AutoplayShaftTops, NoCharacterIsDrawnOverAnOpenShaftOnTheWayToTheBuffet)
     autoplay::LevelWorld world;
     const std::shared_ptr<KStage> stage = c.level ? world.Story(c.level, 1) : world.Endless(c.venue, 0, 1);
     ASSERT_TRUE(stage);
-    const std::function<void()> step = [&world] { world.Step(); };
+    const std::function<void()> step = [&world] { world.PlayStep(); };
     const busystage::Busy busy = busystage::MakeBusy(stage, step);
     const std::shared_ptr<KOlvi> olvi = stage->getOlvi();
     ASSERT_TRUE(olvi->hasCart());
