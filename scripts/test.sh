@@ -117,11 +117,13 @@ keep_costs() {
 # whole story's runs under the sanitizers pass the same bubbles, dogs and ghosts). The
 # sanitizer tree runs each path once, on
 # hotel 1 and on each hotel's last level (its busiest: every post, guest kind and
-# disaster of the hotel); the optimised gcc tree runs the repeats, the good
+# disaster of the hotel), but for the story played to its goal, which it plays on
+# level 30 only (the other hotels' last levels took ten minutes of its two-core
+# run); the optimised gcc tree runs the repeats, the good
 # player's campaigns (each hotel's levels played in order, with the upgrades their
 # scores buy) and the slower player's (the story in order at a person's pace, one
 # and two taps a look, its shops bought with the goals).
-repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|AutoplayLiftCars\..*|Regent/AutoplayShaftTops\..*/level21|Regent/AutoplayShaftTops\..*/endless3|Levels/AutoplayTroublemakerPlace\..*/level[89]|Levels/AutoplayTroublemakerPlace\..*/level[1-4][0-9]|AutoplayLobbyLayout\..*|AutoplayTopFloor\..*|Hotels/AutoplayCartStands\..*/level[1-5]0|Hotels/AutoplayCartStands\..*/endless[0-9]*|Hotels/AutoplayCartStands\..*/slope[0-9]+|Hotels/AutoplayCartStands\..*/nook[0-9]+|Hotels/AutoplayCartStands\..*/bin[0-9]+|Busiest/AutoplayBubbleContent\..*/level[1-5]0|Busiest/AutoplayBubbleContent\..*/endless[0-9]*|CampaignAutoplay\..*|CampaignSlower/.*)$'
+repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Bundle/AutoplayStory\.ReachesTheGoal/level[1245]0|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|AutoplayLiftCars\..*|Regent/AutoplayShaftTops\..*/level21|Regent/AutoplayShaftTops\..*/endless3|Levels/AutoplayTroublemakerPlace\..*/level[89]|Levels/AutoplayTroublemakerPlace\..*/level[1-4][0-9]|AutoplayLobbyLayout\..*|AutoplayTopFloor\..*|Hotels/AutoplayCartStands\..*/level[1-5]0|Hotels/AutoplayCartStands\..*/endless[0-9]*|Hotels/AutoplayCartStands\..*/slope[0-9]+|Hotels/AutoplayCartStands\..*/nook[0-9]+|Hotels/AutoplayCartStands\..*/bin[0-9]+|Busiest/AutoplayBubbleContent\..*/level[1-5]0|Busiest/AutoplayBubbleContent\..*/endless[0-9]*|CampaignAutoplay\..*|CampaignSlower/.*)$'
 
 # The whole-program runs (the real program driven through its menus and levels)
 # and the loops over every level's data spend most of their time in the engine
