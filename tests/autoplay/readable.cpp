@@ -106,13 +106,22 @@ ZI50::TRect numberBox(KGameTextSprite& label)
     return ZI50::TRect(cx - halfW, cy - halfH, cx + halfW, cy + halfH);
 }
 
+// Whether a sprite is drawn as a part of the root's tree.
+bool drawnUnder(const ZI50::TSprite& sprite, const ZI50::TSprite& root)
+{
+    for (const ZI50::TSprite* p = &sprite; p; p = p->GetParent())
+        if (p == &root)
+            return true;
+    return false;
+}
+
 struct Room {
     std::string name;
     const KRoom* room;
     ZI50::TRect door;
     std::vector<ZI50::TRect> numbers;
     ZI50::TRect stars;
-    bool overGuests;  // the number and stars are drawn over the guests
+    bool overGuests;  // the number labels are drawn over the guests
 };
 
 std::vector<Room> rooms(const KStage& stage)
@@ -125,8 +134,10 @@ std::vector<Room> rooms(const KStage& stage)
         if (r->getRoomState() == KRoom::kStateLaundry)
             continue;
         const auto labels = r->getLabelEntity();
-        const bool over = labels && r->getPlateHolder() && r->getPlateHolder()->GetParent() == labels->getSprite().get() &&
-                          labels->getEntityParent() == stage.mDoorLabelLayer;
+        bool over = labels && labels->getEntityParent() == stage.mDoorLabelLayer;
+        for (const auto& label : {r->getNumberClosed(), r->getNumberOpen(), r->getNumberClosed2(), r->getNumberOpen2()})
+            if (label)
+                over = over && drawnUnder(*label, *labels->getSprite());
         Room room{"room " + std::to_string(r->getNumber()), r.get(), r->getRoomAreaBox(), NumberBoxes(*r),
                   ZI50::TRect(), over};
         if (shown(r->getStarHolder().get()))

@@ -267,8 +267,11 @@ public:
     std::shared_ptr<KGameEntity> getEffectEntity() const { return mEffectEntity; }
     std::shared_ptr<KGameEntity> getSleepEntity() const { return mSleepEntity; }
     std::shared_ptr<KGameEntity> getSignEntity() const { return mSignEntity; }
-    // The entity that draws the number plate and the stars over the guests.
+    // The entity that draws the number labels and the stars over the guests.
     std::shared_ptr<KGameEntity> getLabelEntity() const { return mLabelEntity; }
+    // There, the empty copy of the plate that carries the labels (null
+    // while the labels hang on the plate itself).
+    std::shared_ptr<KGameSprite> getNumberPlate() const { return mNumberPlate; }
     std::shared_ptr<KGameAnimatedSprite> getLaundryMachine() const { return mLaundryMachine; }
     std::weak_ptr<TFxSprite> getSleepSigns() const { return mSleepSigns; }
     std::weak_ptr<TFxSprite> getFireAlarmWater() const { return mFireAlarmWater; }
@@ -344,9 +347,15 @@ protected:
     std::shared_ptr<KGameAnimatedSprite> mWater;
     std::shared_ptr<KGameEntity> mSignEntity;
     std::shared_ptr<KGameEntity> mLabelEntity;
-    // The number plate and the stars leave the room's sprite for the stage's
-    // door-label layer, over the guests standing at the door.
+    // In the label entity: empty copies of the plate holder and the plate
+    // that carry the number labels.
+    std::shared_ptr<KGameSprite> mNumberHolder, mNumberPlate;
+    // The number labels and the stars leave the room's sprite for the
+    // stage's door-label layer, over the guests standing at the door; the
+    // plate's picture stays under them.
     void liftDoorLabels();
+    void liftNumbers();
+    void raiseOpenNumbers();
     void dropLabelEntity();
     std::shared_ptr<KGameAnimatedSprite> mColorMatchEffect;
     std::shared_ptr<KGameSprite> mGlob;

@@ -24,6 +24,10 @@
 
 namespace {
 
+// How far an open door's number stands above its plaque when it hangs over
+// the guests (units): on the top of the swung leaf, clear of the faces.
+const int kOpenNumberLiftUnits = 21;
+
 void setCentre(const std::shared_ptr<ZI50::TSprite>& sprite, const ZI50::TVec2& centre)
 {
     if (!sprite)
@@ -337,6 +341,8 @@ void KRoom::initStatic(angles_t angle)
         mSignEntity.reset();
     }
     dropLabelEntity();
+    mNumberPlate.reset();
+    mNumberHolder.reset();
     mPlate.reset();
     mPlateHolder.reset();
     mDoormat.reset();
@@ -370,18 +376,65 @@ void KRoom::liftDoorLabels()
     if (!stage || !stage->getDoorLabelLayer() || !getSprite())
         return;
     // Guests at the door stand in front of it and would hide its number and
-    // its stars: those two hang in a layer drawn over the guests, where the
-    // room's own sprite put them.
+    // its stars: the number's digits and the stars hang in a layer drawn over
+    // the guests, where the room's own sprite put them. The plate's picture
+    // stays under the guests, so a guest's face at the door is never behind
+    // it.
     if (!mLabelEntity) {
         mLabelEntity = std::make_shared<KGameEntity>();
         mLabelEntity->setSprite(KFactory::createSprite(ZI50::str()));
         stage->getDoorLabelLayer()->addEntity(mLabelEntity);
     }
-    for (const std::shared_ptr<KGameSprite>& piece : {mPlateHolder, mStarHolder}) {
-        if (!piece)
+    liftNumbers();
+    if (mStarHolder) {
+        const ZI50::TVec2 at = mStarHolder->getLocation();
+        mLabelEntity->getSprite()->AddChild(mStarHolder);
+        mStarHolder->setLocation(at);
+    }
+}
+
+void KRoom::liftNumbers()
+{
+    if (!mPlateHolder || !mPlate || mNumberHolder)
+        return;
+    // An empty copy of the holder and the plate (their places, centres and
+    // mirroring) carries the labels: each label keeps its place on the
+    // plate, and the mirrored holder's flip still cancels the labels' own,
+    // so the digits read the right way round on either wall.
+    mNumberHolder = KFactory::createSprite(ZI50::str());
+    mNumberHolder->mDrawSpec = mPlateHolder->mDrawSpec;
+    mNumberPlate = KFactory::createSprite(ZI50::str());
+    mNumberPlate->mDrawSpec = mPlate->mDrawSpec;
+    mNumberPlate->mDrawSpec.mColor = ZI50::TColor(1, 1, 1, 1);
+    mNumberHolder->AddChild(mNumberPlate);
+    mLabelEntity->getSprite()->AddChild(mNumberHolder);
+    mNumberHolder->setLocation(mPlateHolder->getLocation());
+    mNumberHolder->SetVisible(mPlateHolder->IsVisible());
+    const ZI50::TSprite::TChildList labels = mPlate->mChildren;
+    for (const std::shared_ptr<ZI50::TSprite>& label : labels) {
+        mPlate->RemoveChild(label);
+        mNumberPlate->AddChild(label);
+    }
+    raiseOpenNumbers();
+}
+
+void KRoom::raiseOpenNumbers()
+{
+    // The open door's plaque swings round at the height of the faces of the
+    // guests standing at the door, so its digits would lie on them: they go
+    // up to the top of the swung leaf, over the guests' heads and over the
+    // hearts that stand under the door's top; a top-floor door keeps them on
+    // the screen.
+    for (const std::shared_ptr<KGameTextSprite>& label : {mNumberOpen, mNumberOpen2}) {
+        if (!label)
             continue;
-        const ZI50::TVec2 at = piece->getLocation();
-        mLabelEntity->getSprite()->AddChild(piece);
-        piece->setLocation(at);
+        ZI50::TVec2 at = label->getLocation() - ZI50::TVec2(0, (float)kScaled(kOpenNumberLiftUnits));
+        // The digits stand about a font size above the middle of the label's box.
+        const ZI50::TRect box = label->GetScreenRect(0);
+        const float digitsTop =
+            (float)(box.top + box.bottom) / 2.0f - (float)kScaled(14) - (float)kScaled(kOpenNumberLiftUnits);
+        if (box.bottom > box.top && digitsTop < 0.0f)
+            at.y -= digitsTop;
+        label->setLocation(at);
     }
 }

@@ -45,6 +45,7 @@ void KRoom::closeDoor(bool silent)
         playSound("audio/sfx/sfx_door_close");
     setShown(mItemSprite, false);
     setShown(mPlateHolder, true);
+    setShown(mNumberHolder, true);
     if (mSleepEntity)
         setShown(mSleepEntity->getSprite(), true);
     mOpen = false;
