@@ -7,7 +7,8 @@
 // (with a debug line) and never holds up the later ones.
 // Where she stands to make trouble (at the switch, at a start or an exit on
 // the board) she is drawn aside, where she hides nothing a player taps or
-// reads (drimsa_place.cpp); her place on the board and her timing stay.
+// reads, or past the screen's edge at a start or an exit there
+// (drimsa_place.cpp); her place on the board and her timing stay.
 // Main thread only. Depends on characters/character.h, level/stageservices.h.
 #pragma once
 #include "tarrowin/characters/switchwalker.h"
@@ -68,6 +69,13 @@ private:
     // the floor), and how far aside she is drawn there.
     Place placeAt(const ZI50::TVec2& grid) const;
     Place placeAt(int floor, const ZI50::TVec2& point, int mirrored = -1, int side = 0) const;
+    // Where she stands at a start or an exit of her way: as placeAt, but
+    // just past the screen's edge where her body at point reaches over it
+    // (she comes in and leaves there).
+    Place wayEndAt(int floor, const ZI50::TVec2& point) const;
+    // How far her body at point is drawn to stand whole past the nearer
+    // edge of the screen it reaches over (0 where it stands on the screen).
+    float edgeShiftAt(const ZI50::TVec2& point) const;
     // How far aside her body, standing at point on floor (mirrored or not,
     // or either way), is drawn to hide nothing a player reads (0 off the
     // screen).

@@ -1,14 +1,16 @@
-// KDrimsa: where she is drawn. At her switch, and where a disaster starts
-// and ends her walk on the board, she is drawn aside, at the nearest place
-// where her body hides no post or switch (their pictures, and the staff face
-// beside her switch), no room's number plate, numbers, stars or sign, no
-// bubble, heart row or wake-up clock, and stands on her floor's corridor:
-// on the screen, inside the building, off every lift's shaft and off the VIP
-// suite's sign. Where no place is clear of all of them, the one that hides
-// least for the steps aside. Only the drawing moves, easing into that place
-// over the end of her walk there and out of it over the start of her walk
-// away, never faster than she walks: where she walks, and when the switch
-// goes on, stay as they were.
+// KDrimsa: where she is drawn. At her switch she is drawn aside, at the
+// nearest place (clearplace.h) where her body hides no post or switch
+// (their pictures, and the staff face beside her switch), no door (its
+// leaves, frame, number plate, sack or tray), no room's numbers, stars or
+// sign, no bubble, heart row or wake-up clock, and stands on her floor's
+// corridor: on the screen, inside the building, off every lift's shaft and
+// off the VIP suite's sign; where no place is clear of all of them, the one
+// that hides least. Where a disaster starts and ends her walk she is drawn
+// the same way, but at a start or an exit on the screen's edge, where she
+// comes in and leaves: there she is drawn just past the edge. Only the
+// drawing moves, easing into that place over the end of her walk there and
+// out of it over the start of her walk away, never faster than she walks:
+// where she walks, and when the switch goes on, stay as they were.
 // Depends on drimsa.h, clearplace.h, level/stageservices.h, posts/switchpost.h,
 // toskel media.
 #include "cv/animatedtexture.h"
@@ -27,24 +29,16 @@
 namespace {
 
 // How far along her floor (design units) a place aside is looked for, in
-// steps of a few pixels: further, she would be drawn far from the switch
-// she pulls.
-const int kPlaceReach = 800;
+// steps of a few pixels: about a double door and herself. Further, she would
+// be drawn far from the switch she pulls, and her drawing would part from
+// her walk over most of the floor.
+const int kPlaceReach = 200;
 // Pixels kept clear round her body, and design units her arm reaches out
 // past it at the switch.
 const int kBodyMargin = 2;
 const int kArmReach = 8;
-const float kPlaceStep = 2.0f;
-// Square pixels hidden of a post, a sign, a dog's bubble or a clock weigh
-// this much against those of a group's bubble or hearts, and those against
-// a number plate's.
-const long kHard = 256;
-const long kMid = 4;
 // How often the place she stands at is looked at again.
 const int kPlaceCheckMs = 250;
-// Where no place is clear, each pixel aside weighs as much as this many
-// square pixels hidden.
-const long kPerPixel = 24;
 // The shortest stretch of her walk over which the drawing eases (design
 // units); longer for a place further aside, so that it never outruns her.
 const int kEaseStretch = 30;
@@ -77,25 +71,24 @@ ZI50::TRect inkOfFrames(ZI50::TAnimatedTexture& sheet)
     return x1 < 0 ? ZI50::TRect() : ZI50::TRect(x0, y0, x1, y1);
 }
 
-ZI50::TRect shifted(const ZI50::TRect& r, float dx, float dy)
-{
-    return ZI50::TRect(r.left + (int)std::lround(dx), r.top + (int)std::lround(dy), r.right + (int)std::lround(dx),
-                       r.bottom + (int)std::lround(dy));
-}
-
-long overlapping(const ZI50::TRect& box, const std::vector<ZI50::TRect>& rects)
-{
-    long n = 0;
-    for (const ZI50::TRect& r : rects)
-        n += (long)ZI50::OverlapArea(box, r);
-    return n;
-}
-
 } // namespace
 
 KDrimsa::Place KDrimsa::placeAt(const ZI50::TVec2& grid) const
 {
-    return placeAt((int)grid.x, getMapLocation(grid));
+    return wayEndAt((int)grid.x, getMapLocation(grid));
+}
+
+KDrimsa::Place KDrimsa::wayEndAt(int floor, const ZI50::TVec2& point) const
+{
+    const float edge = edgeShiftAt(point);
+    if (edge == 0.0f)
+        return placeAt(floor, point);
+    Place p;
+    p.set = true;
+    p.floor = floor;
+    p.point = point;
+    p.shift = edge;
+    return p;
 }
 
 KDrimsa::Place KDrimsa::placeAt(int floor, const ZI50::TVec2& point, int mirrored, int side) const
@@ -124,7 +117,7 @@ ZI50::TRect KDrimsa::bodyBoxAt(const ZI50::TVec2& point, int mirrored) const
     if (!mBodySprite || !mBodySprite->GetTexture() || mBodySprite->GetParent() != mBodyContainer.get())
         return ZI50::TRect();
     const ZI50::TVec2 d = point - getLocationSprite();
-    const ZI50::TRect frame = shifted(mBodySprite->GetScreenRect(0), d.x, d.y);
+    const ZI50::TRect frame = clearplace::shifted(mBodySprite->GetScreenRect(0), d.x, d.y);
     const auto sheet = std::dynamic_pointer_cast<ZI50::TAnimatedTexture>(mBodySprite->GetTexture());
     if (mBodyInk.IsEmpty() && sheet)
         mBodyInk = inkOfFrames(*sheet);
@@ -151,56 +144,37 @@ float KDrimsa::clearShiftAt(int floor, const ZI50::TVec2& point, int mirrored, i
     const std::shared_ptr<KStageServices> stage = getStage();
     const std::shared_ptr<KMap> map = getMap();
     const ZI50::TRect box = bodyBoxAt(point, mirrored);
-    if (!stage || !map || box.IsEmpty())
-        return 0.0f;
     // Off the screen she is leaving the hotel (or not in it yet).
-    if (box.IsEmpty() || box.right <= 0 || box.left >= SCREEN_WIDTH)
+    if (!stage || !map || box.IsEmpty() || box.right <= 0 || box.left >= SCREEN_WIDTH)
         return 0.0f;
-    std::vector<ZI50::TRect> pictures = stage->postPictures();
+    clearplace::Rules rules;
+    rules.floor = floor;
+    rules.reach = (float)kScaled(kPlaceReach);
     // Her own switch and the staff face beside it she never stands on, not
     // even where nothing is clear: the player taps them to undo her work.
-    std::vector<ZI50::TRect> own;
     if (mSwitch && mSwitch->getSwitchAnim())
-        own.push_back(mSwitch->getSwitchAnim()->GetScreenRect(0));
+        rules.never.push_back(mSwitch->getSwitchAnim()->GetScreenRect(0));
     if (mSwitch && mSwitch->getStaffFace())
-        own.push_back(mSwitch->getStaffFace()->GetScreenRect(0));
-    pictures.insert(pictures.end(), own.begin(), own.end());
+        rules.never.push_back(mSwitch->getStaffFace()->GetScreenRect(0));
     // Standing beside her switch she stays on its side: stepping across it
     // she would pass over it.
-    const float ownMiddle = own.empty() ? 0.0f : (float)(own.front().left + own.front().right) / 2.0f;
-    const auto onCorridor = [&](float by) {
-        const ZI50::TRect b = shifted(box, by, 0.0f);
-        if (side != 0 && !own.empty() && ((float)(b.left + b.right) / 2.0f - ownMiddle) * (float)side <= 0.0f)
-            return false;
-        return b.left >= 0 && b.right <= SCREEN_WIDTH &&
-               clearplace::corridorClearance(*map, floor, (float)b.left, (float)b.right, (float)b.top,
-                                             (float)b.bottom, 1) == 0.0f;
-    };
-    const auto weighed = [&](float by) {
-        const ZI50::TRect b = shifted(box, by, 0.0f);
-        long hard = 0, mid = 0, soft = 0;
-        stage->coveredAtRest(b, &hard, &mid, &soft);
-        return kHard * (hard + overlapping(b, pictures)) + kMid * mid + soft;
-    };
-    const auto hidden = [&](float by) { return weighed(by) != 0; };
-    const float reach = (float)kScaled(kPlaceReach);
-    float shift = 0.0f;
-    if (clearplace::nearest(reach, kPlaceStep, [&](float by) { return onCorridor(by) && !hidden(by); }, &shift))
-        return shift;
-    // Nothing clear within reach: what matters most weighs most, as where
-    // the heroine rests (a post or a sign against a bubble, those against a
-    // number plate), and each pixel aside costs.
-    long best = LONG_MAX;
-    for (float at = 0.0f; at <= reach; at += kPlaceStep)
-        for (const float by : {at, -at}) {
-            if ((long)(at * (float)kPerPixel) >= best || !onCorridor(by) ||
-                overlapping(shifted(box, by, 0.0f), own) > 0)
-                continue;
-            const long cost = weighed(by) + (long)(at * (float)kPerPixel);
-            if (cost < best)
-                best = cost, shift = by;
-        }
-    return best == LONG_MAX ? 0.0f : shift;
+    if (side != 0 && !rules.never.empty()) {
+        const float ownMiddle = (float)(rules.never.front().left + rules.never.front().right) / 2.0f;
+        rules.allowed = [ownMiddle, side](const ZI50::TRect& b) {
+            return ((float)(b.left + b.right) / 2.0f - ownMiddle) * (float)side > 0.0f;
+        };
+    }
+    return clearplace::placeAside(*stage, *map, box, rules);
+}
+
+float KDrimsa::edgeShiftAt(const ZI50::TVec2& point) const
+{
+    const ZI50::TRect box = bodyBoxAt(point, -1);
+    if (box.IsEmpty() || (box.left >= 0 && box.right <= SCREEN_WIDTH) || box.right <= 0 || box.left >= SCREEN_WIDTH)
+        return 0.0f;
+    // Past the nearer edge, whole.
+    return (float)(box.left + box.right) / 2.0f >= (float)SCREEN_WIDTH / 2.0f ? (float)(SCREEN_WIDTH - box.left)
+                                                                              : (float)-box.right;
 }
 
 float KDrimsa::wantedShift() const
@@ -231,7 +205,8 @@ void KDrimsa::followPlace(int dt)
         const float x = getLocationSprite().x;
         for (Place* p : {&mSwitchPlace, &mExitPlace})
             if (p->set && p->floor == (int)mLocationGrid.x && std::fabs(x - p->point.x) < 1.0f)
-                *p = placeAt(p->floor, p->point, p == &mSwitchPlace ? (isFlipped() ? 1 : 0) : -1, sideOfSwitch());
+                *p = p == &mSwitchPlace ? placeAt(p->floor, p->point, isFlipped() ? 1 : 0, sideOfSwitch())
+                                        : wayEndAt(p->floor, p->point);
     }
     const float gap = wantedShift() - mDrawShift;
     const float step = std::max(kFollowPace * mSpeed * (float)dt, 0.5f);

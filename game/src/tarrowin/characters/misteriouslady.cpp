@@ -11,6 +11,7 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -45,13 +46,13 @@ float headClearance(const KMap& map, float left, float right, float top, float b
         const std::shared_ptr<KGameAnimatedSprite> picture = room ? clearplace::frontPicture(*room) : nullptr;
         if (!picture)
             continue;
-        // A door's picture has clear margins round the door: where a tap
-        // reaches the room is the door itself.
-        ZI50::TRect r = picture->GetScreenRect(0);
-        const ZI50::TRect door = room->getRoomAreaBox();
-        if (room->getRoomState() != KRoom::kStateLaundry && !door.IsEmpty())
-            r.left = std::max(r.left, door.left), r.right = std::min(r.right, door.right);
-        fronts.push_back(r);
+        // A door's picture has clear margins round the door: what it draws
+        // is the door itself.
+        const ZI50::TRect drawn = clearplace::inkOf(picture);
+        fronts.push_back(drawn.IsEmpty() ? picture->GetScreenRect(0) : drawn);
+        // And the door's frame round it.
+        if (room->getRoomState() != KRoom::kStateLaundry)
+            fronts.push_back(clearplace::inkOf(room->getDoorBase()));
     }
     for (const ZI50::TRect& post : posts)
         if ((float)post.top < bottom && top < (float)post.bottom)
@@ -119,17 +120,29 @@ void KMisteriousLady::place(const std::shared_ptr<KGameAnimatedSprite>& f, const
     const ZI50::TRect r = f->GetScreenRect(0);
     if (!map || r.IsEmpty())
         return;
-    // The nearest place to her spot where her body stands on the corridor
-    // (on the screen, in the building, off the shafts and the sign) and her
-    // head shows beside the doors and posts (she stands behind them); else
-    // the nearest on the corridor at all.
+    // The nearest place to her spot where what she draws stands on the
+    // corridor (on the screen, in the building, off the shafts and the
+    // sign), clear of every post, and her head shows beside the doors and
+    // posts (she stands behind the doors); else the nearest such place
+    // with her head hidden; else the one on the corridor that hides least of
+    // the posts.
     const std::vector<ZI50::TRect> posts = stage->postPictures();
     const float top = (float)r.top, bottom = (float)r.bottom;
+    // Her body, the middle of her picture, stands on the corridor; she
+    // draws in any part of the picture as she comes in, leans and withdraws,
+    // so all of it stays off the posts.
     const float inset = ((float)r.right - (float)r.left) * (1.0f - kBodyShare) / 2.0f;
     const auto onCorridor = [&](float by) {
         const float left = (float)r.left + inset + by, right = (float)r.right - inset + by;
         return left >= 0.0f && right <= (float)SCREEN_WIDTH &&
                clearplace::corridorClearance(*map, kTopFloor, left, right, top, bottom, 1) == 0.0f;
+    };
+    const auto postsHidden = [&](float by) {
+        const ZI50::TRect b = clearplace::shifted(r, by, 0.0f);
+        long n = 0;
+        for (const ZI50::TRect& post : posts)
+            n += (long)ZI50::OverlapArea(b, post);
+        return n;
     };
     // A few pixels clear of them where there is room, else just clear, else
     // her face's middle clear.
@@ -141,10 +154,20 @@ void KMisteriousLady::place(const std::shared_ptr<KGameAnimatedSprite>& f, const
     // (A door's picture has clear margins: her face may go a little under
     // its frame.)
     for (const float margin : {kHeadClear, 0.0f, -2.0f * kHeadClear})
-        found = found || clearplace::nearest((float)kHeadSearch, 2.0f,
-                                             [&](float by) { return onCorridor(by) && headShows(by, margin); }, &shift);
-    if (!found)
-        clearplace::nearest((float)SCREEN_WIDTH, 2.0f, onCorridor, &shift);
+        found = found || clearplace::nearest((float)kHeadSearch, 2.0f, [&](float by) {
+                    return onCorridor(by) && postsHidden(by) == 0 && headShows(by, margin);
+                }, &shift);
+    // Further along the floor, her face's middle still in sight; else hidden.
+    found = found || clearplace::nearest((float)SCREEN_WIDTH, 2.0f, [&](float by) {
+                return onCorridor(by) && postsHidden(by) == 0 && headShows(by, -2.0f * kHeadClear);
+            }, &shift);
+    found = found || clearplace::nearest((float)SCREEN_WIDTH, 2.0f,
+                                         [&](float by) { return onCorridor(by) && postsHidden(by) == 0; }, &shift);
+    long least = LONG_MAX;
+    for (float d = 0.0f; !found && d <= (float)SCREEN_WIDTH; d += 2.0f)
+        for (const float by : {d, -d})
+            if (onCorridor(by) && postsHidden(by) < least)
+                least = postsHidden(by), shift = by;
     // Her feet on the floor under her middle (the manor's ends slope).
     const float middle = ((float)r.left + (float)r.right) / 2.0f + shift;
     const float x0 = map->calculatePosition(kTopFloor, 0).x;

@@ -11,6 +11,7 @@
 // guests.
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/clearplace.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/level/stageservices.h"
@@ -37,11 +38,7 @@ const int kRestReach = 800;
 // Design units what her pictures draw above her feet (her hair's top).
 const int kDrawnAbove = 89;
 
-ZI50::TRect shifted(const ZI50::TRect& r, float dx, float dy)
-{
-    return ZI50::TRect(r.left + (int)std::lround(dx), r.top + (int)std::lround(dy), r.right + (int)std::lround(dx),
-                       r.bottom + (int)std::lround(dy));
-}
+using clearplace::shifted;
 
 } // namespace
 
