@@ -210,7 +210,8 @@ TEST(AutoplayDogBubble, AHotelDogBarkingAnywhereBesideTheBusiestDoorsCoversNoBub
             const ZI50::TVec2 spot((float)floor, (float)column);
             stage->loadDog(spot, spot, 0, ZI50::TVec2(-1, -1));
             const std::shared_ptr<KDog> dog = stage->mDogs.back();
-            for (int i = 0; i < 5; ++i)
+            // (It runs its last steps aside, to where it sits.)
+            for (int i = 0; i < 40; ++i)
                 step();
             if (!dog->isBarking())
                 continue;

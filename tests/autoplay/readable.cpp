@@ -2,11 +2,14 @@
 #include "readable.h"
 #include "cv/sprite.h"
 #include "cv/texture.h"
+#include "playeraim.h"
 #include "screenrects.h"
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
+#include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/olvi.h"
+#include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/grouplayout.h"
@@ -27,6 +30,7 @@
 #include "tarrowin/effects/progressbar.h"
 #include "tarrowin/stage/stage.h"
 #include "toskel/media/gamesprite.h"
+#include "toskel/media/multianimsprite.h"
 #include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
@@ -201,6 +205,42 @@ bool outside(const ZI50::TRect& r)
     return r.left < 0 || r.top < 0 || r.right > SCREEN_WIDTH || r.bottom > SCREEN_HEIGHT;
 }
 
+// What a sprite draws of its picture now (an animation's frame's ink).
+ZI50::TRect inkOf(const std::shared_ptr<ZI50::TSprite>& sprite)
+{
+    const aim::Frame f = aim::InkBoxOf(sprite);
+    return f.empty() ? ZI50::TRect() : ZI50::TRect(f.x0, f.y0, f.x1, f.y1);
+}
+
+// The barking dogs as drawn, and their bubbles: the hotel's at their bark
+// spots and the dog lovers' before their owners' doors.
+std::vector<Reads> barkingDogs(const KStage& stage)
+{
+    std::vector<Reads> out;
+    int n = 0;
+    for (const auto& dog : stage.mDogs) {
+        ++n;
+        if (!dog || !dog->isBarking())
+            continue;
+        const std::string whose = "hotel dog " + std::to_string(n);
+        if (!inkOf(dog->getAnim()).IsEmpty())
+            out.push_back({nullptr, whose, inkOf(dog->getAnim())});
+        if (shown(dog->getBubble().get()))
+            out.push_back({nullptr, whose + "'s bubble", dog->getBubble()->GetScreenRect(-1)});
+    }
+    for (const auto& g : stage.getCustomerGroups()) {
+        const auto dog = g->getDog();
+        if (!dog || !dog->isBarking() || !g->getRoom())
+            continue;
+        const std::string whose = "the dog of room " + std::to_string(g->getRoom()->getNumber());
+        if (!inkOf(dog->getAnim()).IsEmpty())
+            out.push_back({g->getRoom().get(), whose, inkOf(dog->getAnim())});
+        if (shown(dog->getFoodBubble().get()))
+            out.push_back({g->getRoom().get(), whose + "'s bubble", dog->getFoodBubble()->GetScreenRect(-1)});
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<ZI50::TRect> NumberBoxes(const KRoom& room)
@@ -306,6 +346,38 @@ std::set<std::string> Faults(KStage& stage)
                     found.insert(m.what + " " + describe(m.rect) + " stands over " + g.what + " " +
                                  describe(g.rect));
             }
+    // A guest at its door stands clear of the posts (their pictures take the
+    // heroine there) and of the lifts' doors above the lobby.
+    std::vector<TShown> lifts;
+    if (const auto map = stage.getMap())
+        for (const auto& lift : map->getElevators())
+            if (lift && !empty(lift->getShaftOpening(false)))
+                lifts.push_back({"a lift's door", lift->getShaftOpening(false)});
+    for (const Reads& g : guests) {
+        for (const TShown& p : postBoxes)
+            if (overlap(g.rect, p.rect))
+                found.insert(g.what + " " + describe(g.rect) + " stands over " + p.what + " " + describe(p.rect));
+        for (const TShown& l : lifts)
+            if (overlap(g.rect, l.rect))
+                found.insert(g.what + " " + describe(g.rect) + " stands over " + l.what + " " + describe(l.rect));
+    }
+    // A barking dog and its bubble leave the posts, the lifts' doors and
+    // the other rooms' doors in sight.
+    for (const Reads& d : barkingDogs(stage)) {
+        for (const TShown& p : postBoxes)
+            if (overlap(d.rect, p.rect))
+                found.insert(d.what + " " + describe(d.rect) + " covers " + p.what + " " + describe(p.rect));
+        for (const TShown& l : lifts)
+            if (overlap(d.rect, l.rect))
+                found.insert(d.what + " " + describe(d.rect) + " covers " + l.what + " " + describe(l.rect));
+        // (Its picture's edge may touch a door's: its frames differ a
+        // little in width.)
+        for (const Room& r : doors)
+            if (r.room != d.owner && overlap(d.rect, r.door) &&
+                std::min(d.rect.right, r.door.right) - std::max(d.rect.left, r.door.left) > kScaled(4))
+                found.insert(d.what + " " + describe(d.rect) + " covers the door of " + r.name + " " +
+                             describe(r.door));
+    }
     for (const Reads& g : guests) {
         for (const Room& d : doors)
             if (d.room != g.owner && !d.overGuests)

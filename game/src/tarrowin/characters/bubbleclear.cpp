@@ -2,11 +2,23 @@
 // nearest clear spot over the dog's head.
 // Depends on bubbleclear.h, board/map.h, rooms/room.h, toskel sprites.
 #include "tarrowin/characters/bubbleclear.h"
+#include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/level/stageservices.h"
+#include "tarrowin/posts/buffettable.h"
+#include "tarrowin/posts/closet.h"
+#include "tarrowin/posts/dogfoodbag.h"
+#include "tarrowin/posts/fruitpost.h"
+#include "tarrowin/posts/moppost.h"
+#include "tarrowin/posts/pillowpost.h"
+#include "tarrowin/posts/towelpost.h"
+#include "tarrowin/posts/trash.h"
+#include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -101,6 +113,70 @@ void keepClear(KGameSprite& bubble, ZI50::TVec2 feet, float height, const std::v
         nearestClear(box, dx0, dy0, floor, {&guests}, 2, &dx, &dy) ||
         nearestClear(box, dx0, dy0, floor, {&doors}, 1, &dx, &dy))
         bubble.setLocation(bubble.getLocation() + ZI50::TVec2((float)dx, (float)dy));
+}
+
+ZI50::TVec2 sideStep(const ZI50::TRect& body, const ZI50::TRect& bubble, float slope, int reach,
+                     const std::vector<ZI50::TRect>& hard, const std::vector<ZI50::TRect>& soft)
+{
+    const ZI50::TRect screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    const int step = kScaled(2) > 0 ? kScaled(2) : 1;
+    auto covered = [&](const ZI50::TRect& r, const std::vector<ZI50::TRect>& list) {
+        long sum = 0;
+        for (const ZI50::TRect& other : list)
+            sum += ZI50::OverlapArea(r, other);
+        return sum;
+    };
+    long best = -1;
+    ZI50::TVec2 chosen(0.0f, 0.0f);
+    // Where it stands is one of the places.
+    for (int i = -(reach / step); i <= reach / step; ++i) {
+        const int dx = i * step, dy = (int)std::lround(dx * slope);
+        const ZI50::TRect at = moved(body, dx, dy), over = moved(bubble, dx, dy);
+        const long off = (long)at.Width() * at.Height() - ZI50::OverlapArea(at, screen);
+        const long cost = 10000 * (covered(at, hard) + off) + 100 * covered(at, soft) +
+                          10 * (covered(over, hard) + covered(over, soft)) + (long)dx * dx;
+        if (best < 0 || cost < best) {
+            best = cost;
+            chosen = ZI50::TVec2((float)dx, (float)dy);
+        }
+    }
+    return chosen;
+}
+
+ZI50::TRect dogDrawn(ZI50::TSprite& body)
+{
+    ZI50::TRect r = body.GetScreenRect(0);
+    const int margin = kScaled(4);
+    if (r.Width() > 2 * margin) {
+        r.left += margin;
+        r.right -= margin;
+    }
+    return r;
+}
+
+std::vector<ZI50::TRect> postsAndLifts(const KStageServices& stage, const KMap& map)
+{
+    std::vector<ZI50::TRect> out = stage.postPictures();
+    std::vector<std::shared_ptr<KGameEntity>> posts = {stage.getMopPost(), stage.getTrash(), stage.getFruitPost(),
+                                                       stage.getDogFoodBag(), stage.getWakeUpPhone()};
+    if (const auto closet = stage.getCloset()) {
+        posts.push_back(closet->getTowelPost());
+        posts.push_back(closet->getPillowPost());
+    }
+    for (const auto& post : posts) {
+        ZI50::TRect area;
+        if (post && post->getScreenTouchArea(area))
+            out.push_back(area);
+    }
+    if (const auto buffet = stage.getBuffetTable())
+        for (int slot = 0; slot < KBuffetTable::kSlots; ++slot)
+            if (const auto dish = buffet->getDishSprite(slot))
+                if (dish->IsShownOnScreen())
+                    out.push_back(dish->GetScreenRect(0));
+    for (const auto& lift : map.getElevators())
+        if (lift && !lift->getShaftOpening(false).IsEmpty())
+            out.push_back(lift->getShaftOpening(false));
+    return out;
 }
 
 bool clearMove(const ZI50::TRect& box, int reach, const std::vector<const std::vector<ZI50::TRect>*>& lists, int* dx,

@@ -12,8 +12,12 @@
 #include <vector>
 
 class KGameSprite;
+namespace ZI50 {
+class TSprite;
+}
 class KMap;
 class KRoom;
+class KStageServices;
 
 namespace bubbleclear {
 // Where a tap reaches each room of the board but except, in screen units.
@@ -33,6 +37,23 @@ void keepClear(KGameSprite& bubble, ZI50::TVec2 feet, float height, const std::v
 // the screen and clear of every list; false when none.
 bool clearMove(const ZI50::TRect& box, int reach, const std::vector<const std::vector<ZI50::TRect>*>& lists, int* dx,
                int* dy);
+
+// The side step (dx, dx × slope), dx within reach, where a dog's body
+// moved by it covers least of hard (posts, lifts' doors, what the lobby
+// shows) and of the screen's edges, then of soft (doors), then where its
+// bubble, moved with it, covers least of both (the bubble looks for its
+// own place after), then the shortest.
+ZI50::TVec2 sideStep(const ZI50::TRect& body, const ZI50::TRect& bubble, float slope, int reach,
+                     const std::vector<ZI50::TRect>& hard, const std::vector<ZI50::TRect>& soft);
+
+// What a dog's animation draws: its frames hold a margin of nothing on
+// either side.
+ZI50::TRect dogDrawn(ZI50::TSprite& body);
+
+// What a dog and its bubble keep clear of on the board: every post where a
+// tap reaches it and as far as its picture draws, the buffet's dishes, and
+// the lifts' doors above the lobby.
+std::vector<ZI50::TRect> postsAndLifts(const KStageServices& stage, const KMap& map);
 
 // What a bubble was last kept clear of. Guests step out to their doors and
 // show their bubbles while a dog barks: its bubble looks again from its own

@@ -91,8 +91,13 @@ void KDog::startWalking()
 void KDog::onUpdate(int dt)
 {
     KCharacter::onUpdate(dt);
-    if (isBarking() && mBubble && mBubble->IsVisible())
+    if (isBarking() && mBubble && mBubble->IsVisible()) {
+        if (std::shared_ptr<KStageServices> stage = getStage())
+            if (stage->lobbyReading() != mSatBy)
+                sitClear();
+        followAside(dt);
         placeBubble(false);
+    }
 }
 
 void KDog::placeBubble(bool always)
@@ -101,8 +106,16 @@ void KDog::placeBubble(bool always)
     std::shared_ptr<KStageServices> stage = getStage();
     if (!map || !stage)
         return;
-    mClearance.place(*mBubble, mBubbleHome, getLocationSprite(), (float)kScaled(40), bubbleclear::doorBoxes(*map),
-                     stage->getGuestBoxes(mBubble.get()), always);
+    // Clear of the doors and the posts; of what the guests show and the
+    // groups waiting in the lobby.
+    std::vector<ZI50::TRect> doors = bubbleclear::postsAndLifts(*stage, *map);
+    for (const ZI50::TRect& door : bubbleclear::doorBoxes(*map))
+        doors.push_back(door);
+    std::vector<ZI50::TRect> guests = stage->getGuestBoxes(mBubble.get());
+    for (const ZI50::TRect& waiting : stage->lobbyReading())
+        guests.push_back(waiting);
+    mClearance.place(*mBubble, mBubbleHome + mAside, getLocationSprite(), (float)kScaled(40), std::move(doors),
+                     std::move(guests), always);
 }
 
 void KDog::onDestinyWalk()
@@ -128,7 +141,8 @@ void KDog::onDestinyWalk()
     }
     // Beside the dog the bubble can lie over the next door or a guest's
     // bubble; then it goes over the dog's head, where both stay in sight.
-    mBubbleHome = mBubble->getLocation();
+    mBubbleHome = mBubble->getLocation() - mAside;
+    sitClear();
     placeBubble(true);
 }
 

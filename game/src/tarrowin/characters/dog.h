@@ -53,6 +53,8 @@ public:
     bool onMouseDown(int x, int y) override;
     bool onMouseMove(int x, int y) override;
     void onDestinyWalk() override;
+    // From its bark spot, where it sat aside (dog_place.cpp).
+    void walkTo(ZI50::TVec2 destination, bool ignoreBlocks, ZI50::TVec2 from, bool considerBlocks) override;
     void playAnimIdle() override;
     void playAnimWalkUp() override;
     void playAnimWalkDown() override;
@@ -71,6 +73,11 @@ private:
     // and of what the guests show; unless always, only when those changed
     // since it was last placed.
     void placeBubble(bool always);
+    // Barking, it sits aside from its spot (drawn only) where it and its
+    // bubble hide no post, lift's door or waiting group, and the fewest
+    // doors; it goes there at its running pace (dog_place.cpp).
+    void sitClear();
+    void followAside(int dt);
 
     KGameState mDogState;
     ZI50::TVec2 mBarkLocation;
@@ -82,4 +89,7 @@ private:
     std::shared_ptr<ZI50::TSoundInstance> mSound;
     std::shared_ptr<KGameAnimatedSprite> mAlarm;
     bool mStarted;
+    ZI50::TVec2 mAside{0.0f, 0.0f}, mAsideTarget{0.0f, 0.0f};
+    ZI50::TVec2 mStoodAt{0.0f, 0.0f};         // where its last step aside left it
+    std::vector<ZI50::TRect> mSatBy;          // the waiting groups it last sat clear of
 };

@@ -88,6 +88,7 @@ void KCustomerDog::requestDogFood()
     // Beside the dog the bubble can lie over a door or a neighbour's
     // bubble; then it goes over the dog's head, where both stay in sight.
     mBubbleHome = mFoodBubble->getLocation();
+    sitClear();
     placeBubble(true);
 }
 
@@ -98,6 +99,47 @@ void KCustomerDog::onUpdate(int dt)
         placeBubble(false);
 }
 
+std::vector<ZI50::TRect> KCustomerDog::doorsAround() const
+{
+    // The other rooms' doors; its owners' door's upper two fifths, where
+    // its number hangs.
+    std::vector<ZI50::TRect> boxes;
+    std::shared_ptr<KMap> map = getMap();
+    std::shared_ptr<KCustomerGroup> group = getGroup();
+    std::shared_ptr<KRoom> room = group ? group->getRoom() : nullptr;
+    if (!map)
+        return boxes;
+    boxes = bubbleclear::doorBoxes(*map, room.get());
+    if (room && room->getSprite()) {
+        ZI50::TRect door = room->getRoomAreaBox();
+        door.bottom = door.top + (door.bottom - door.top) * 2 / 5;
+        if (!door.IsEmpty())
+            boxes.push_back(door);
+    }
+    return boxes;
+}
+
+void KCustomerDog::sitClear()
+{
+    // Out at its owners' door it sits (drawn) a little aside from their
+    // spot where it and its bubble hide no post, no lift's door and no
+    // other door; it is placed on its spot anew each time it comes out.
+    std::shared_ptr<KMap> map = getMap();
+    std::shared_ptr<KStageServices> stage = getStage();
+    if (!map || !stage || !mBodySprite)
+        return;
+    const ZI50::TVec2 g = getLocationGrid();
+    const ZI50::TVec2 left = getMapLocation(ZI50::TVec2(g.x, g.y - 1)), right = getMapLocation(ZI50::TVec2(g.x, g.y + 1));
+    const float slope = right.x > left.x ? (right.y - left.y) / (right.x - left.x) : 0.0f;
+    std::vector<ZI50::TRect> hard = bubbleclear::postsAndLifts(*stage, *map);
+    for (const ZI50::TRect& r : stage->lobbyReading())
+        hard.push_back(r);
+    const ZI50::TVec2 aside = bubbleclear::sideStep(bubbleclear::dogDrawn(*mBodySprite), mFoodBubble->GetScreenRect(-1), slope,
+                                                    kScaled(60), hard, doorsAround());
+    moveSprite(aside);
+    mBubbleHome = mFoodBubble->getLocation();
+}
+
 void KCustomerDog::placeBubble(bool always)
 {
     std::shared_ptr<KMap> map = getMap();
@@ -105,17 +147,12 @@ void KCustomerDog::placeBubble(bool always)
     if (!map || !stage)
         return;
     // The dog stands before its owners' door: its bubble may lie beside it
-    // there, but off the door's upper two fifths, where its number hangs.
+    // there, but off the door's upper two fifths, where its number hangs;
+    // and off the posts.
     const ZI50::TVec2 feet = getLocationSprite();
-    std::shared_ptr<KCustomerGroup> group = getGroup();
-    std::shared_ptr<KRoom> room = group ? group->getRoom() : nullptr;
-    std::vector<ZI50::TRect> boxes = bubbleclear::doorBoxes(*map, room.get());
-    if (room && room->getSprite()) {
-        ZI50::TRect door = room->getRoomAreaBox();
-        door.bottom = door.top + (door.bottom - door.top) * 2 / 5;
-        if (!door.IsEmpty())
-            boxes.push_back(door);
-    }
+    std::vector<ZI50::TRect> boxes = doorsAround();
+    for (const ZI50::TRect& post : bubbleclear::postsAndLifts(*stage, *map))
+        boxes.push_back(post);
     mClearance.place(*mFoodBubble, mBubbleHome, feet, (float)kScaled(40), std::move(boxes),
                      stage->getGuestBoxes(mFoodBubble.get()), always);
 }

@@ -70,6 +70,10 @@ private:
     // and of what the guests show; unless always, only when those changed
     // since it was last placed.
     void placeBubble(bool always);
+    // The doors its bubble keeps clear of.
+    std::vector<ZI50::TRect> doorsAround() const;
+    // Drawn aside from its spot, clear of the posts and the doors.
+    void sitClear();
 
     int mDogState;
     std::shared_ptr<KGameSprite> mFoodBubble;
