@@ -190,6 +190,8 @@ TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoor
              // She goes to the lobby's bin first, so that the taps queue.
              finger.tap(picturetaps::MidOf(aim::PostPicture(*stage.getTrash())));
              finger.until([&] { return stage.getActionsQueue()->getActionCount() == 0; }, 30000);
+             // A pillow for guests asking for a towel.
+             stage.mOlvi->setCarry(ITEM_PILLOW, 0, true);
              return frameOf(group->getRoom()->getDoor()->GetScreenRect(0));
          },
          // A free room's door and the laundry.
@@ -198,7 +200,7 @@ TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoor
              finger.tap(middle(stage.getMap()->getFirstLaundry()->getLaundryMachine()));
          },
          2},
-        {"a top-floor door she brings nothing asked for", 44, KRefusal::kNotAsked,
+        {"a top-floor door whose guests ask for a towel, her hands empty", 44, KRefusal::kNoTowels,
          [](KStage& stage, Finger& finger) {
              const std::shared_ptr<KCustomerGroup> group = askingForATowel(stage, finger, 3);
              if (!group)

@@ -327,6 +327,10 @@ const char* KActionsQueue::refusalKey(KRefusal why)
     case KRefusal::kOutingArea: return "REFUSED_OUTING_AREA";
     case KRefusal::kBagsToLaundry: return "REFUSED_BAGS_TO_LAUNDRY";
     case KRefusal::kFeedTheDog: return "REFUSED_FEED_THE_DOG";
+    case KRefusal::kNoTowels: return "REFUSED_NO_TOWELS";
+    case KRefusal::kNoPillows: return "REFUSED_NO_PILLOWS";
+    case KRefusal::kNoDish: return "REFUSED_NO_DISH";
+    case KRefusal::kNoDrink: return "REFUSED_NO_DRINK";
     case KRefusal::kNothingDone: return "REFUSED_NOTHING_DONE";
     }
     return "REFUSED_HANDS_FULL";
