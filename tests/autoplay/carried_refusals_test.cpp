@@ -88,6 +88,25 @@ std::shared_ptr<KRoom> freeRoomOn(KStage& stage, int floor, int minColumn = 0)
     return nullptr;
 }
 
+// A group put in a free room of floor 1 asking for one item, at its door,
+// while she carries the other kind given (none when negative); the door's
+// picture.
+aim::Frame askingFor(KStage& stage, Finger& finger, item_t asked, int carried)
+{
+    const std::shared_ptr<KRoom> room = freeRoomOn(stage, 1);
+    const std::shared_ptr<KCustomerGroup> group = room ? picturetaps::PlaceIn(stage, finger, room, true) : nullptr;
+    if (!group)
+        return aim::Frame();
+    group->setRequestList({});
+    group->addRequest(asked, 1, 0);
+    group->forceNextRequest();
+    if (!finger.until([&] { return StateOf(group) == G::kStateWaitingRequest; }, 5000))
+        return aim::Frame();
+    if (carried >= 0)
+        stage.mOlvi->setCarry((item_t)carried, 0, true);
+    return aim::DoorPicture(*room);
+}
+
 struct Case {
     const char* what;
     int level;
@@ -202,6 +221,18 @@ TEST(CarriedRefusals, WhatSheCarriesGoesWhereTheLineSaysAndTheLineNamesTheCause)
              return aim::DoorPicture(*room);
          },
          true, KRefusal::kFeedTheDog, ITEM_FOOD, 1},
+        {"a door whose guests ask for a towel, her hands and cart empty", 20,
+         [](KStage& stage, Finger& finger) { return askingFor(stage, finger, ITEM_TOWEL, -1); },
+         true, KRefusal::kNoTowels, ITEM_TOWEL, 0},
+        {"a door whose guests ask for a pillow, her cart empty", 44,
+         [](KStage& stage, Finger& finger) {
+             stage.mOlvi->setCart(3);
+             return askingFor(stage, finger, ITEM_PILLOW, -1);
+         },
+         true, KRefusal::kNoPillows, ITEM_PILLOW, 0},
+        {"a door whose guests ask for a towel, a newspaper in her hands", 20,
+         [](KStage& stage, Finger& finger) { return askingFor(stage, finger, ITEM_TOWEL, ITEM_NEWSPAPER); },
+         true, KRefusal::kNotAsked, ITEM_NEWSPAPER, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ", level " + std::to_string(c.level));

@@ -10,7 +10,8 @@
 // draws the forbidden sign on what was tapped and, beside it, a line saying
 // why in the game's words: wholly on the screen and above the score bar,
 // near the tap, off the top floor's doors (a line there hid the doors it
-// spoke of) and off every group's hearts. And every reason's line, in each
+// spoke of), on the tapped door's floor (each hotel's top-left door), off
+// the signed doorways and off every group's hearts. And every reason's line, in each
 // hotel's busiest level, keeps above the score bar and off the lobby.
 // REFUSAL_SHOTS=<folder> writes each case's screen as the line shows.
 #include "autoplay_world.h"
@@ -135,7 +136,40 @@ struct Case {
     // Taps made after it, queued behind it and dropped with it (how many).
     std::function<void(KStage&, Finger&)> after = nullptr;
     int dropped = 0;
+    // The tapped door's floor, where the line must lie (lower down it
+    // spoke of the rooms there): false where the case taps no door.
+    bool ownFloor = false;
 };
+
+// The top floor's leftmost room with its door drawn.
+std::shared_ptr<KRoom> topLeftRoom(KStage& stage)
+{
+    std::shared_ptr<KRoom> found;
+    for (const auto& room : stage.getMap()->getRooms())
+        if (room->getDoor() && room->getDoor()->IsShownOnScreen() && room->getRoomState() == KRoom::kStateFree &&
+            (!found || room->getFloor() > found->getFloor() ||
+             (room->getFloor() == found->getFloor() && aim::DoorPicture(*room).x0 < aim::DoorPicture(*found).x0)))
+            found = room;
+    return found;
+}
+
+// Guests in the top floor's leftmost room asking for a towel, brought a
+// pillow: their door.
+aim::Frame topLeftDoorBroughtAPillow(KStage& stage, Finger& finger)
+{
+    const std::shared_ptr<KRoom> room = topLeftRoom(stage);
+    const std::shared_ptr<KCustomerGroup> group = room ? PlaceIn(stage, finger, room, true) : nullptr;
+    if (!group) {
+        ADD_FAILURE() << "no group placed in room " << (room ? room->getNumber() : -1);
+        return aim::Frame();
+    }
+    group->addRequest(ITEM_TOWEL, 1, 0);
+    group->forceNextRequest();
+    if (!finger.until([&] { return StateOf(group) == G::kStateWaitingRequest; }, 5000))
+        return aim::Frame();
+    stage.mOlvi->setCarry(ITEM_PILLOW, 0, true);
+    return aim::DoorPicture(*room);
+}
 
 // The ice machine emptied by a first tap: she takes its cup (with the
 // floor dark when one is given).
@@ -190,6 +224,8 @@ TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoor
              // She goes to the lobby's bin first, so that the taps queue.
              finger.tap(picturetaps::MidOf(aim::PostPicture(*stage.getTrash())));
              finger.until([&] { return stage.getActionsQueue()->getActionCount() == 0; }, 30000);
+             // A pillow for guests asking for a towel.
+             stage.mOlvi->setCarry(ITEM_PILLOW, 0, true);
              return frameOf(group->getRoom()->getDoor()->GetScreenRect(0));
          },
          // A free room's door and the laundry.
@@ -198,7 +234,7 @@ TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoor
              finger.tap(middle(stage.getMap()->getFirstLaundry()->getLaundryMachine()));
          },
          2},
-        {"a top-floor door she brings nothing asked for", 44, KRefusal::kNotAsked,
+        {"a top-floor door whose guests ask for a towel, her hands empty", 44, KRefusal::kNoTowels,
          [](KStage& stage, Finger& finger) {
              const std::shared_ptr<KCustomerGroup> group = askingForATowel(stage, finger, 3);
              if (!group)
@@ -246,7 +282,12 @@ TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoor
              return frameOf(room->getDoor()->GetScreenRect(0));
          }},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // Each hotel's top floor's leftmost door, beside the screen's edge.
+    for (int level : {10, 20, 30, 40, 50})
+        all.push_back({"the top floor's leftmost door, brought a pillow for a towel", level, KRefusal::kNotAsked,
+                       topLeftDoorBroughtAPillow, nullptr, 0, true});
+    for (const Case& c : all) {
         SCOPED_TRACE(std::string(c.what) + ", level " + std::to_string(c.level));
         autoplay::LevelWorld world;
         const std::shared_ptr<KStage> stage = world.Story(c.level);
@@ -303,6 +344,16 @@ TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoor
             EXPECT_FALSE(ink.overlaps(frameOf(room->getDoor()->GetScreenRect(0))))
                 << "the line " << ink.show() << " lies over room " << room->getNumber() << "'s door";
         }
+        for (const auto& area : stage->getMap()->getRecreationAreas())
+            if (area->doorway && area->doorway->IsShownOnScreen())
+                EXPECT_FALSE(ink.overlaps(aim::PictureOf(area->doorway)))
+                    << "the line " << ink.show() << " lies over a signed doorway " << aim::PictureOf(area->doorway).show();
+        if (c.ownFloor)
+            // Where the floor has no room for it (level 20's top floor), just
+            // under its beam.
+            EXPECT_TRUE(ink.y1 > tapped.y0 && ink.y0 < tapped.y1 + 50)
+                << "the line " << ink.show() << " is on the floor of the door tapped " << tapped.show()
+                << ", at most just under its beam";
         world.Close();
     }
 }

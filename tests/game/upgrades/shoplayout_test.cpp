@@ -523,6 +523,16 @@ TEST(ShopLayout, NoCoinStandsOnAPostItDoesNotBuy)
 
 namespace {
 
+// The digits a room's number label draws: three of its font's size,
+// centred on the label's box (wider than its letters).
+ZI50::TRect digitsOf(KGameTextSprite& label)
+{
+    const ZI50::TRect box = label.GetScreenRect(0);
+    const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+    const int halfW = label.getSize() * 9 / 10, halfH = label.getSize() / 2;
+    return ZI50::TRect(cx - halfW, cy - halfH, cx + halfW, cy + halfH);
+}
+
 bool centreIn(const ZI50::TRect& box, const ZI50::TRect& picture)
 {
     const int x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
@@ -550,7 +560,9 @@ std::vector<std::pair<std::string, ZI50::TRect>> doorsAndMats(KGameUpgrades& sho
 // Every shop of the story: each post's coin stands on the post's picture,
 // and so does the SOLD badge that takes its place; the Recommended tag lies
 // against its coin, on no room's door or mat (the lagoon's and the
-// terrace's radio coins stood on room 102's mat, their tags beside them).
+// terrace's radio coins stood on room 102's mat, their tags beside them);
+// no coin, a post's or another's, lies on a room's door and its number (the
+// lagoon's wall coin covered room 204's number before level 40).
 TEST(ShopLayout, EveryPostsCoinTagAndBadgeStandOnItsPictureInEveryShop)
 {
     for (int level = 2; level <= 50; ++level) {
@@ -559,6 +571,21 @@ TEST(ShopLayout, EveryPostsCoinTagAndBadgeStandOnItsPictureInEveryShop)
         const std::shared_ptr<KGameUpgrades> shop = openWithEverythingAffordable(world, level);
         ASSERT_TRUE(shop && shop->mMap);
         const auto keepOff = doorsAndMats(*shop);
+        for (const auto& button : shop->getButtons()) {
+            if (!button->mIcon || !button->mIcon->IsShownOnScreen())
+                continue;
+            const aim::Frame ink = aim::InkOf(button->mIcon);
+            const ZI50::TRect coin(ink.x0, ink.y0, ink.x1, ink.y1);
+            for (const auto& room : shop->mMap->getRooms())
+                for (const auto& label : {room->getNumberClosed(), room->getNumberClosed2()}) {
+                    if (!label || !label->IsShownOnScreen())
+                        continue;
+                    const ZI50::TRect number = digitsOf(*label);
+                    EXPECT_FALSE(overlap(coin, number))
+                        << "the coin of kind " << (int)button->mType << " " << describe(coin)
+                        << " lies on the number of room " << room->getNumber() << " " << describe(number);
+                }
+        }
         for (const auto& button : shop->getButtons()) {
             const auto post = std::dynamic_pointer_cast<KItemPost>(button->mEntity);
             if (!post || !button->mIcon)

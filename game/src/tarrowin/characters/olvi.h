@@ -133,6 +133,10 @@ public:
     // The same for guests who refuse what she brings: guests complaining of
     // a barking dog want it fed.
     static KRefusal guestsRefusal(const std::shared_ptr<KCustomerGroup>& group, KRefusal why);
+    // Why guests asking for something are refused what she brings: with
+    // nothing in her hands or on her cart, what they wait for is named (she
+    // must fetch it); with something else, it is not what they asked for.
+    KRefusal askedRefusal(const std::shared_ptr<KCustomerGroup>& group) const;
     // The running action did what it was for. Picking up or handing over
     // an item during an arrival counts without it.
     void actionDone() override { mActionDone = true; }

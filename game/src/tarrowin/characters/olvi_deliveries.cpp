@@ -188,7 +188,7 @@ bool KOlvi::serveAtDoor(const std::shared_ptr<KCustomerGroup>& group, bool quiet
         return !giveLuggage(group);
     case kWaitingRequest:
         if (!giveRequest(group, quiet) && !checkGiveCup(group) && !quiet)
-            playAnimShakeHead(guestsRefusal(group, KRefusal::kNotAsked));
+            playAnimShakeHead(guestsRefusal(group, askedRefusal(group)));
         return true;
     case kWaitingCheckOut:
         group->animateCheckOut();
@@ -207,6 +207,37 @@ bool KOlvi::serveAtDoor(const std::shared_ptr<KCustomerGroup>& group, bool quiet
     default:
         return true;
     }
+}
+
+namespace {
+
+// The line naming what guests wait for, for the kinds she fetches from a
+// post; kNotAsked for the others.
+KRefusal fetchRefusal(const requestItem& item)
+{
+    switch (item.kind) {
+    case ITEM_FOOD: return item.value == FOOD_DOG ? KRefusal::kNoDogFood : KRefusal::kNoDish;
+    case ITEM_TOWEL: return KRefusal::kNoTowels;
+    case ITEM_PILLOW: return KRefusal::kNoPillows;
+    case ITEM_BEVERAGE: return KRefusal::kNoDrink;
+    case ITEM_NEWSPAPER: return KRefusal::kNoNewspaper;
+    case ITEM_MOP: return KRefusal::kNoMop;
+    case ITEM_LUGGAGE: return KRefusal::kNoLuggage;
+    default: return KRefusal::kNotAsked;
+    }
+}
+
+} // namespace
+
+KRefusal KOlvi::askedRefusal(const std::shared_ptr<KCustomerGroup>& group) const
+{
+    const std::shared_ptr<request> shown = group ? group->getActualRequest() : nullptr;
+    if (!mCarryingItems.empty() || !shown)
+        return KRefusal::kNotAsked;
+    for (const auto& item : shown->items)
+        if (item)
+            return fetchRefusal(*item);
+    return KRefusal::kNotAsked;
 }
 
 bool KOlvi::giveRequest(const std::shared_ptr<KCustomerGroup>& group, bool quiet)

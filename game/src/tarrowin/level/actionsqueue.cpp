@@ -327,6 +327,10 @@ const char* KActionsQueue::refusalKey(KRefusal why)
     case KRefusal::kOutingArea: return "REFUSED_OUTING_AREA";
     case KRefusal::kBagsToLaundry: return "REFUSED_BAGS_TO_LAUNDRY";
     case KRefusal::kFeedTheDog: return "REFUSED_FEED_THE_DOG";
+    case KRefusal::kNoTowels: return "REFUSED_NO_TOWELS";
+    case KRefusal::kNoPillows: return "REFUSED_NO_PILLOWS";
+    case KRefusal::kNoDish: return "REFUSED_NO_DISH";
+    case KRefusal::kNoDrink: return "REFUSED_NO_DRINK";
     case KRefusal::kNothingDone: return "REFUSED_NOTHING_DONE";
     }
     return "REFUSED_HANDS_FULL";
@@ -521,21 +525,28 @@ std::shared_ptr<ZI50::TSprite> KActionsQueue::showLine(ZI50::TVec2 point, const 
         // and luggage) and off the rectangles given.
         const std::vector<ZI50::TRect> lobby = stage ? stage->lobbyReading() : std::vector<ZI50::TRect>();
         const std::vector<ZI50::TRect> posts = stage ? stage->postPictures() : std::vector<ZI50::TRect>();
+        const std::vector<ZI50::TRect> signs = stage ? stage->signPictures() : std::vector<ZI50::TRect>();
         const auto cover = [&](const ZI50::TRect& inked) {
             int64_t area = stage ? stage->coveredReading(inked, nullptr, nullptr) : 0;
-            for (const std::vector<ZI50::TRect>* rects : {&clear, &lobby, &posts})
+            for (const std::vector<ZI50::TRect>* rects : {&clear, &lobby, &posts, &signs})
                 for (const ZI50::TRect& r : *rects)
                     area += ZI50::OverlapArea(inked, r);
             return area;
         };
         const std::vector<refusalline::Layout> ways = refusalline::layouts(text, {size, kScaled(16), kScaled(14)});
         const float bottom = stage ? stage->scoreBarTop() : (float)SCREEN_HEIGHT;
-        const refusalline::Placed placed = refusalline::place(point, ways, (float)SCREEN_WIDTH, bottom, cover);
+        ZI50::TVec2 rows;
+        const bool onFloor = stage && stage->floorRowsAt(point, &rows.x, &rows.y);
+        const refusalline::Placed placed =
+            refusalline::place(point, ways, (float)SCREEN_WIDTH, bottom, cover, onFloor ? &rows : nullptr);
         const refusalline::Layout& way = ways[placed.layout];
         line = KFactory::createTextSprite(refusalline::markup(way.words), "fonts/barmeno.mvec", way.size,
                                           ZI50::TURect(0, 0, (unsigned)way.box.x, (unsigned)way.box.y), kCentred,
                                           ZI50::TColor(1.0f, 0.35f, 0.25f, 1));
         at = placed.corner;
+        const ZI50::TRect letters = refusalline::inkAt(at, way);
+        ZI50::cvWriteDbg("Actions: its letters span (%d, %d)-(%d, %d)", letters.left, letters.top, letters.right,
+                         letters.bottom);
     } else {
         const int height = kScaled(30);
         // The text's own width, from its length (wide letters at that), and

@@ -69,6 +69,10 @@ enum class KRefusal
     kOutingArea,      // the spa's, pool's or gym's doorway: guests go on their own
     kBagsToLaundry,   // what she carries is laundry, which only the laundry takes
     kFeedTheDog,      // the guests complain of a barking dog: dog food quiets it
+    kNoTowels,        // empty-handed at a door whose guests ask for towels
+    kNoPillows,       // empty-handed at a door whose guests ask for pillows
+    kNoDish,          // empty-handed at a door whose guests ask for dishes
+    kNoDrink,         // empty-handed at a door whose guests ask for a drink
     kNothingDone,     // an action that ended with nothing done and no reason
                       // of its own (a fault of ours: kept apart to be found)
 };

@@ -80,8 +80,10 @@ ZI50::TRect inkAt(ZI50::TVec2 corner, const Layout& layout)
 }
 
 Placed place(ZI50::TVec2 point, const std::vector<Layout>& layouts, float width, float bottom,
-             const std::function<int64_t(const ZI50::TRect&)>& cover)
+             const std::function<int64_t(const ZI50::TRect&)>& cover, const ZI50::TVec2* rows)
 {
+    // Off the tapped thing's floor, a line seems to speak of what is there.
+    const float offFloor = (float)kScaled(400);
     struct Try {
         float far;
         ZI50::TVec2 corner;
@@ -114,7 +116,10 @@ Placed place(ZI50::TVec2 point, const std::vector<Layout>& layouts, float width,
                 const float midY = (letters.top + letters.bottom) / 2.0f;
                 const float off =
                     std::max(0.0f, std::max((float)letters.left - point.x, point.x - (float)letters.right));
-                tries.push_back({std::fabs(midY - point.y) + off + std::fabs(dx) / 8 + (float)l * harder, corner, l});
+                const bool away = rows && (letters.top < rows->x || letters.bottom > rows->y);
+                tries.push_back({std::fabs(midY - point.y) + off + std::fabs(dx) / 8 + (float)l * harder +
+                                     (away ? offFloor : 0.0f),
+                                 corner, l});
             }
     }
     std::stable_sort(tries.begin(), tries.end(), [](const Try& a, const Try& b) { return a.far < b.far; });

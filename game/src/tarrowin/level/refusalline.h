@@ -44,7 +44,9 @@ struct Placed {
 // sight), else the one that covers least; a more readable layout before a
 // less readable one at the same distance. The box lies in [0, width) across
 // and below 0, and the letters above bottom.
+// Where rows are given (rows.x the top, rows.y the bottom: the tapped
+// thing's floor), a place whose letters lie there comes before one off it.
 Placed place(ZI50::TVec2 point, const std::vector<Layout>& layouts, float width, float bottom,
-             const std::function<int64_t(const ZI50::TRect&)>& cover);
+             const std::function<int64_t(const ZI50::TRect&)>& cover, const ZI50::TVec2* rows = nullptr);
 
 } // namespace refusalline

@@ -145,6 +145,13 @@ public:
     // reaches past the touch area coveredReading counts: a refusal's line
     // keeps clear of it too.
     virtual std::vector<ZI50::TRect> postPictures() const { return {}; }
+    // The signs on the wall a player reads (the spa's, pool's and gym's
+    // signed doorways): a refusal's line keeps clear of them too.
+    virtual std::vector<ZI50::TRect> signPictures() const { return {}; }
+    // The screen rows of the floor a screen point lies on, from the floor
+    // line above it to its own floor's beam: a refusal's line stays there
+    // where it fits. False where the board has no floors.
+    virtual bool floorRowsAt(ZI50::TVec2, float*, float*) const { return false; }
     // The top of the score bar along the screen's bottom (the screen's
     // height while there is none): what is drawn over the board for a
     // player to read stays above it.

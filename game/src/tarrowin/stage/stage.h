@@ -298,6 +298,8 @@ public:
     long coveredReading(const ZI50::TRect& box, const KRoom* own, const KCustomerGroup* ownGroup) const override;
     std::vector<ZI50::TRect> lobbyReading() const override;
     std::vector<ZI50::TRect> postPictures() const override;
+    std::vector<ZI50::TRect> signPictures() const override;
+    bool floorRowsAt(ZI50::TVec2 point, float* top, float* bottom) const override;
     float scoreBarTop() const override;
     // The screen boxes of the posts a player taps (their touch areas);
     // with onBoard, only those drawn with the board (under the cart): the

@@ -106,6 +106,37 @@ std::vector<ZI50::TRect> KStage::postPictures() const
     return out;
 }
 
+std::vector<ZI50::TRect> KStage::signPictures() const
+{
+    std::vector<ZI50::TRect> out;
+    if (mMap)
+        for (const auto& area : mMap->getRecreationAreas())
+            if (area && shown(area->doorway.get()))
+                out.push_back(area->doorway->GetScreenRect(0));
+    return out;
+}
+
+bool KStage::floorRowsAt(ZI50::TVec2 point, float* top, float* bottom) const
+{
+    if (!mMap || mMap->getTopology().empty())
+        return false;
+    // A floor's beam, under the line its feet stand on.
+    const float beam = (float)kScaled(25);
+    float above = 0;
+    for (int floor = 3; floor >= 0; --floor) {
+        const ZI50::TVec2 foot = mMap->calculatePosition(floor, mMap->getLocXGrid(floor, (int)point.x));
+        if (foot.y <= 0)
+            continue;
+        if (point.y <= foot.y + beam) {
+            *top = above;
+            *bottom = foot.y + beam;
+            return true;
+        }
+        above = foot.y + beam;
+    }
+    return false;
+}
+
 std::vector<ZI50::TRect> KStage::getPostBoxes(bool onBoard) const
 {
     std::vector<ZI50::TRect> out;

@@ -299,6 +299,10 @@ private:
     // Each post's coin on the post's picture, in its top right corner, where
     // a player reads it as that post's price.
     void keepCoinsOnPosts();
+    // The digits of the rooms' numbers on the board: no coin covers them (a
+    // hotel's coin stands at the same place before each level, whose rooms
+    // differ).
+    std::vector<ZI50::TRect> roomNumbers() const;
     // The ribbon level with its coin, on the side (pointing at the coin)
     // where it covers least: first the other coins, the dialog's boxes and
     // the other ribbons, then the hotel's art a player reads (doors, the

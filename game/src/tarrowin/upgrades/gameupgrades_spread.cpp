@@ -2,13 +2,17 @@
 // dialog and the shop's HUD stand, each button in turn stays where its row
 // put it when that place is free, else it moves to the nearest free place
 // around it: clear of the buttons already placed (a recommended label
-// counts as part of its button), the HUD, the dialog's title, texts and
-// buttons, and the lesson's bubble. A press then reaches
+// counts as part of its button), the rooms' numbers, the HUD, the dialog's
+// title, texts and buttons, and the lesson's bubble. A press then reaches
 // exactly one button and no button hides a text.
 #include "tarrowin/upgrades/gameupgrades.h"
 #include "cv/modalwindow.h"
 #include "cv/windowmanager.h"
+#include "tarrowin/board/map.h"
 #include "tarrowin/dialogs/dialogupgrade.h"
+#include "tarrowin/posts/itempost.h"
+#include "tarrowin/rooms/room.h"
+#include "toskel/media/textsprite.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <vector>
@@ -90,9 +94,37 @@ std::vector<std::pair<int, int>> spreadShifts(int step)
 }
 } // namespace
 
+std::vector<ZI50::TRect> KGameUpgrades::roomNumbers() const
+{
+    std::vector<ZI50::TRect> out;
+    if (!mMap)
+        return out;
+    for (const auto& room : mMap->getRooms())
+        for (const auto& label : {room->getNumberClosed(), room->getNumberClosed2()})
+            if (label && label->GetTexture()) {
+                // Three digits of the font's size, centred on the label's
+                // box (wider than its letters).
+                const ZI50::TRect box = label->GetScreenRect(0);
+                const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+                const int halfW = label->getSize() * 9 / 10, halfH = label->getSize() / 2;
+                out.push_back(ZI50::TRect(cx - halfW, cy - halfH, cx + halfW, cy + halfH));
+            }
+    return out;
+}
+
 void KGameUpgrades::spreadButtons()
 {
     std::vector<ZI50::TRect> taken = buttonKeepOut();
+    const std::vector<ZI50::TRect> numbers = roomNumbers();
+    taken.insert(taken.end(), numbers.begin(), numbers.end());
+    // The posts' pictures: a coin there reads as that post's price.
+    std::vector<std::pair<const KGameEntity*, ZI50::TRect>> posts;
+    for (const ButtonPtr& button : mButtons)
+        if (const auto post = std::dynamic_pointer_cast<KItemPost>(button->mEntity)) {
+            const ZI50::TRect picture = post->pictureFrame();
+            if (!picture.IsEmpty() && picture.right > 0 && picture.bottom > 0)
+                posts.push_back({post.get(), picture});
+        }
     const std::vector<std::pair<int, int>> shifts = spreadShifts(kScaled(8));
     for (const ButtonPtr& button : mButtons) {
         if (!button->mIcon)
@@ -110,6 +142,8 @@ void KGameUpgrades::spreadButtons()
                 free = free && spreadOnScreen(r);
                 for (const ZI50::TRect& t : taken)
                     free = free && !spreadOverlap(r, t);
+                for (const auto& post : posts)
+                    free = free && (post.first == button->mEntity.get() || !spreadOverlap(r, post.second));
             }
             if (!free)
                 continue;
