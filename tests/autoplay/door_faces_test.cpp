@@ -193,8 +193,6 @@ Found checkDoor(KStage& stage, const KCustomerGroup& group, const KRoom& room)
 
 } // namespace doorfaces
 
-using namespace doorfaces;
-
 class AutoplayOpenDoors : public ::testing::TestWithParam<int>
 {
 };
@@ -211,7 +209,7 @@ TEST_P(AutoplayOpenDoors, GuestsFacesAreDrawnOverThePlateAndTheNumberReadsOverTh
     std::map<const KCustomerGroup*, int> atDoorSince;
     std::set<const KRoom*> checked;
     int heads = 0;
-    for (int step = 0; step < kStepLimit && (int)checked.size() < kDoorsPerLevel &&
+    for (int step = 0; step < doorfaces::kStepLimit && (int)checked.size() < doorfaces::kDoorsPerLevel &&
                        world.outcome() == autoplay::Outcome::kRunning;
          ++step) {
         player.Step();
@@ -222,13 +220,13 @@ TEST_P(AutoplayOpenDoors, GuestsFacesAreDrawnOverThePlateAndTheNumberReadsOverTh
                 atDoorSince.erase(group.get());
                 continue;
             }
-            if (step - atDoorSince.emplace(group.get(), step).first->second < kSettleSteps)
+            if (step - atDoorSince.emplace(group.get(), step).first->second < doorfaces::kSettleSteps)
                 continue;
             checked.insert(room.get());
             const std::string where = "level " + std::to_string(level) + " room " + std::to_string(room->getNumber());
             sceneframe::WriteShot("DOOR_SHOTS", "level" + std::to_string(level) + "_room" +
                                                     std::to_string(room->getNumber()));
-            const Found f = checkDoor(*stage, *group, *room);
+            const doorfaces::Found f = doorfaces::checkDoor(*stage, *group, *room);
             heads += f.headPixels;
             EXPECT_EQ(f.plateOverHeads, 0) << where << ": the plate is drawn over " << f.plateOverHeads << " of the "
                                            << f.headPixels << " pixels of its guests' heads";
@@ -239,7 +237,7 @@ TEST_P(AutoplayOpenDoors, GuestsFacesAreDrawnOverThePlateAndTheNumberReadsOverTh
                                           << " pixels of its number are drawn over";
         }
     }
-    EXPECT_EQ((int)checked.size(), kDoorsPerLevel) << "too few groups stood at their open doors";
+    EXPECT_EQ((int)checked.size(), doorfaces::kDoorsPerLevel) << "too few groups stood at their open doors";
     EXPECT_GT(heads, 0) << "no guest's head was drawn at its door";
 }
 

@@ -116,6 +116,49 @@ TEST_F(RoomTest, RisingWallsMirrorTheArtButNotTheNumbers)
     }
 }
 
+// In a stage that hangs the door labels over the guests, the numbers leave
+// the plate for the label layer: on the screen each stands where it stood on
+// the plate, but for the open ones, raised to the top of the swung leaf; the
+// plate's picture stays in the room's own sprite, under the guests. Mirrored
+// walls still mirror the plate and not the numbers.
+TEST_F(RoomTest, OverTheGuestsOnlyTheNumbersHangAndTheyReadTheRightWayRound)
+{
+    for (int venue : {1, 3}) {
+        for (angles_t angle : {ANGLE_RISING, ANGLE_FALLING, ANGLE_HORIZONTAL}) {
+            makeBoard(venue);
+            stage->mDoorLabelLayer.reset();
+            std::shared_ptr<KRoom> onPlate = addRoom(ROOM_DOUBLE, angle);
+            stage->mDoorLabelLayer = KFactory::addGenericEntity(stage);
+            std::shared_ptr<KRoom> over = addRoom(ROOM_DOUBLE, angle);
+            const std::string where = "venue " + std::to_string(venue) + " wall " + std::to_string(angle);
+            ASSERT_TRUE(over->getLabelEntity()) << where;
+            EXPECT_EQ(over->getLabelEntity()->getEntityParent(), stage->mDoorLabelLayer);
+            EXPECT_TRUE(over->getPlate()->mChildren.empty()) << where << ": the plate carries no number";
+            EXPECT_EQ(over->getPlateHolder()->GetParent(), over->getSprite().get()) << where;
+            EXPECT_EQ(drawnMirrored(over->getPlate().get()), angle == ANGLE_RISING) << where;
+            const std::shared_ptr<KGameTextSprite> labels[2][4] = {
+                {onPlate->getNumberClosed(), onPlate->getNumberOpen(), onPlate->getNumberClosed2(),
+                 onPlate->getNumberOpen2()},
+                {over->getNumberClosed(), over->getNumberOpen(), over->getNumberClosed2(), over->getNumberOpen2()}};
+            for (int i = 0; i < 4; ++i) {
+                const std::shared_ptr<KGameTextSprite>& label = labels[1][i];
+                EXPECT_EQ(label->GetParent(), over->getNumberPlate().get()) << where << " label " << i;
+                EXPECT_FALSE(drawnMirrored(label.get())) << where << " label " << i << " reads mirrored";
+                const float lift = i % 2 == 1 ? (float)kScaled(21) : 0.0f;
+                EXPECT_EQ(label->getLocation(), labels[0][i]->getLocation() - ZI50::TVec2(0, lift))
+                    << where << " label " << i;
+                EXPECT_EQ(label->mDrawSpec.mMatrix.m[0][1], labels[0][i]->mDrawSpec.mMatrix.m[0][1])
+                    << where << " label " << i << " keeps its slant";
+            }
+            // A door that shuts shows its closed numbers over the guests too.
+            over->openDoor(true);
+            over->closeDoor(true);
+            EXPECT_TRUE(over->getNumberClosed()->IsShownOnScreen()) << where;
+            EXPECT_FALSE(over->getNumberOpen()->IsShownOnScreen()) << where;
+        }
+    }
+}
+
 TEST_F(RoomTest, TouchAreaTablesByVenueTypeAndWall)
 {
     struct Case
