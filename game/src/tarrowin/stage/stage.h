@@ -303,6 +303,7 @@ public:
     std::vector<ZI50::TRect> lobbyReading() const override;
     std::vector<ZI50::TRect> postPictures() const override;
     std::vector<ZI50::TRect> signPictures() const override;
+    std::vector<ZI50::TRect> characterFigures() const override;
     bool floorRowsAt(ZI50::TVec2 point, float* top, float* bottom) const override;
     float scoreBarTop() const override;
     // The screen boxes of the posts a player taps (their touch areas);
