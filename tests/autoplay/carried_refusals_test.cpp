@@ -3,7 +3,8 @@
 // touch path. Laundry bags (the blue one of a room whose guests put their
 // dishes out among them) are taken by the laundry, and where they are
 // refused (the bin, a full pair of hands at the ice machine) the line names
-// the laundry; a mop she carries goes back at its post with a tap there;
+// the laundry; a mop she carries goes back at its post with a tap there
+// (one sent back on its own on her way leaves the tap carried out);
 // water before a door is tapped as water (mopped with the mop, else the
 // line says she needs it); guests complaining of a barking dog who are
 // brought a dish say to feed the dog; guests held up by a vase's water
@@ -172,6 +173,27 @@ TEST(CarriedRefusals, WhatSheCarriesGoesWhereTheLineSaysAndTheLineNamesTheCause)
          false, KRefusal::kNothingDone, ITEM_MOP, 0,
          // The water is still there: the post lights for the mop again.
          [](KStage& stage) { return stage.getMopPost()->isHighlighted(); }},
+        {"the mop post tapped to put the mop back behind two puddles, which sends it back on its own", 20,
+         [](KStage& stage, Finger& finger) {
+             std::vector<std::shared_ptr<KRoom>> wet;
+             for (const auto& room : stage.getMap()->getRooms())
+                 if (wet.size() < 2 && room->getFloor() == 1 && room->getDoor() && room->getDoor()->IsShownOnScreen() &&
+                     room->getRoomState() == KRoom::kStateFree)
+                     wet.push_back(room);
+             if (wet.size() < 2)
+                 return aim::Frame();
+             for (const auto& room : wet)
+                 room->showLoadedJacuzziTimes();
+             stage.mOlvi->setCarry(ITEM_MOP, 0, true);
+             for (const auto& room : wet) {
+                 finger.until([&] { return room->getWater()->IsShownOnScreen(); }, 2000);
+                 finger.tap(MidOf(aim::PictureOf(room->getWater())));
+             }
+             // Tapped while she still holds the mop, queued behind the water.
+             return stage.mOlvi->isCarryingItem(ITEM_MOP, -1) ? aim::PostPicture(*stage.getMopPost()) : aim::Frame();
+         },
+         false, KRefusal::kNothingDone, ITEM_MOP, 0,
+         [](KStage& stage) { return !stage.getMopPost()->isHighlighted(); }},
         {"the puddle before a door whose guests wait for their luggage, without the mop", 20,
          [](KStage& stage, Finger& finger) {
              const std::shared_ptr<KRoom> room = freeRoomOn(stage, 1);
@@ -248,14 +270,16 @@ TEST(CarriedRefusals, WhatSheCarriesGoesWhereTheLineSaysAndTheLineNamesTheCause)
         finger.tap(MidOf(tapped));
         ASSERT_TRUE(finger.until([&] { return !ends.empty() && queue->getActionCount() == 0; }, 40000))
             << "the tap at " << tapped.show() << " ends";
+        // The last tap's end (taps made while setting up may end first).
+        const KActionsQueue::End last = ends.back();
         sceneframe::WriteShot("REFUSAL_SHOTS", "carried_level" + std::to_string(c.level) + "_" + KActionsQueue::refusalKey(c.why));
-        EXPECT_EQ(ends.front().refused, c.refused);
+        EXPECT_EQ(last.refused, c.refused);
         if (c.refused) {
-            EXPECT_EQ(KActionsQueue::refusalKey(ends.front().why), std::string(KActionsQueue::refusalKey(c.why)));
+            EXPECT_EQ(KActionsQueue::refusalKey(last.why), std::string(KActionsQueue::refusalKey(c.why)));
             EXPECT_TRUE(lineSays(*queue, c.why)) << "a line saying \""
                                                  << gametext::text(KActionsQueue::refusalKey(c.why)).std_str() << "\"";
-        } else if (ends.front().refused) {
-            ADD_FAILURE() << "refused: " << KActionsQueue::refusalKey(ends.front().why);
+        } else if (last.refused) {
+            ADD_FAILURE() << "refused: " << KActionsQueue::refusalKey(last.why);
         }
         finger.until([&] { return !stage->mOlvi->isMopping(); }, 5000);
         EXPECT_EQ(carried(*stage->mOlvi, c.kind), c.holds) << "what she holds of kind " << (int)c.kind;

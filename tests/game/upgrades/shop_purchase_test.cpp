@@ -42,6 +42,12 @@ bool pointInRoom(KStage& stage, const std::shared_ptr<KRoom>& room, int* x, int*
     return false;
 }
 
+// The picture the board's floor layer draws (null without one).
+std::shared_ptr<ZI50::TTexture> floorPicture(KStage& stage)
+{
+    return stage.mMap && stage.mMap->mFloorSprite ? stage.mMap->mFloorSprite->GetTexture() : nullptr;
+}
+
 std::shared_ptr<KRoom> roomNumber(KStage& stage, int number)
 {
     return stage.mMap ? stage.mMap->getRoom(number) : nullptr;
@@ -109,6 +115,34 @@ TEST(UpgradeShop, WonMoneyBuysACartAndAStarThatTheNextLevelShowsAndALossTakesBac
     // A second rollback (a retry, then quitting) takes nothing more.
     KUpgradesManager::GetInstance()->applyRollback();
     EXPECT_EQ(1500, KGameGlobal::GetInstance()->getCashBeforeLevel(2));
+}
+
+// The level's intro after the shop shows the hotel as it will be played: a
+// floor bought there is the intro's floor, as it is the level's (it showed
+// the old one).
+TEST(UpgradeShop, ALookBoughtInTheShopShowsInTheNextLevelsIntro)
+{
+    ShopWorld world;
+    world.WinLevel(1, 1500);
+    const std::shared_ptr<ZI50::TTexture> before = floorPicture(*world.Intro(2));
+    ASSERT_TRUE(before);
+    std::shared_ptr<KGameUpgrades> shop = world.Shop(2);
+    shop->onSkipButton();
+    KGameUpgrades::ButtonPtr floor = shopButton(*shop, kUpgradeFloor);
+    ASSERT_TRUE(floor && floor->mIcon);
+    const ZI50::TVec2 at = floor->mIcon->getLocation();
+    world.Tap((int)at.x, (int)at.y);
+    EXPECT_EQ(floor, shop->getSelectedButton());
+    ASSERT_TRUE(shop->purchaseUpgrade("UPGRADE_FLOOR1_V1"));
+
+    const std::shared_ptr<KStage> intro = world.Intro(2);
+    ASSERT_TRUE(intro->mMap);
+    EXPECT_EQ(1, intro->mMap->getFloorLevel());
+    const std::shared_ptr<ZI50::TTexture> shown = floorPicture(*intro);
+    const std::shared_ptr<ZI50::TTexture> played = floorPicture(*world.Level(2));
+    EXPECT_NE(before, shown) << "the intro's floor changed with the purchase";
+    EXPECT_EQ(played, shown) << "the intro's floor is the level's";
+    KUpgradesManager::GetInstance()->applyRollback();
 }
 
 TEST(UpgradeShop, PurchasesTheCashOrTheSelectionDoNotAllowBuyNothing)

@@ -1,5 +1,6 @@
 // ShopWorld: the upgrade-shop tests' fixture.
 #include "shop_world.h"
+#include "tarrowin/stage/stageintro.h"
 #include "cv/file.h"
 #include "files_fixture.h"
 #include "tarrowin/playerprefs.h"
@@ -107,6 +108,17 @@ std::shared_ptr<KStage> ShopWorld::Level(int level)
     KGameLogic::deleteInstance("game");
     KGameLogic::selectNamedInstance("game");
     auto stage = std::make_shared<KStage>();
+    KGameLogic::getInstance()->addEntity(stage);
+    stage->init();
+    return stage;
+}
+
+std::shared_ptr<KStage> ShopWorld::Intro(int level)
+{
+    flow.Lua("vSelected = 1 gSelected = " + std::to_string(level));
+    KGameLogic::deleteInstance("game");
+    KGameLogic::selectNamedInstance("game");
+    auto stage = std::make_shared<KStageIntro>();
     KGameLogic::getInstance()->addEntity(stage);
     stage->init();
     return stage;

@@ -30,6 +30,9 @@ struct ShopWorld {
     std::shared_ptr<KGameUpgrades> Shop(int level);
     // The stage of that level, loaded as the level window loads it.
     std::shared_ptr<KStage> Level(int level);
+    // The preview of that level behind its intro dialog, built as the
+    // dialog builds it.
+    std::shared_ptr<KStage> Intro(int level);
     // A press and a release through the selected logic root's input path.
     void Tap(int x, int y);
     // Taps the buy button of a scene object; false when it has none.

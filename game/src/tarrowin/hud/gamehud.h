@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class KStageServices;
 class KGameAnimatedSprite;
@@ -117,6 +118,18 @@ private:
     // The string-table key of the hint the level needs now, empty for none.
     ZI50::str closingHintKey() const;
     void updateClosingHint();
+    // Puts the closing hint where its letters cover least of what a player
+    // reads or watches (nothing, where it can), nearest its place over the
+    // lobby's front; again when someone walks under it.
+    void placeClosingHint();
+    // What the hint keeps off besides the board's doors, posts and bubbles:
+    // the lobby's guests and luggage, the posts' pictures, the signs and the
+    // characters.
+    std::vector<ZI50::TRect> closingHintKeepOff() const;
+    // How much of the letters at that centre lie over those or over what
+    // the board gives a player to read (square pixels).
+    long closingHintCover(ZI50::TVec2 centre, const std::vector<ZI50::TRect>& keepOff) const;
+    long closingHintCover(ZI50::TVec2 centre, ZI50::TVec2 letters, const std::vector<ZI50::TRect>& keepOff) const;
     // Logs each thing shown that changed since the last call, when
     // VANTREL_LOG_HUD is set; nothing otherwise.
     void noteShown();
@@ -146,5 +159,10 @@ private:
     bool mClosed = false;
     std::shared_ptr<KGameTextSprite> mClosingHint;
     ZI50::str mClosingHintKey;
+    // The ways to write the hint (on one line, on two) with the size of
+    // their letters, and the one shown.
+    std::vector<std::pair<ZI50::str, ZI50::TVec2>> mClosingHintWays;
+    size_t mClosingHintWay = 0;
+    ZI50::TVec2 mClosingHintInk;  // the size of its letters as shown
     std::map<std::string, std::string> mShownNoted;  // what noteShown last logged
 };

@@ -7,17 +7,18 @@
 // characters/olvi.h, toskel/factory.h, the sprites, the string table.
 #include "tarrowin/hud/gamehud.h"
 #include "cv/dbg.h"
-#include "cv/platform.h"
-#include "cv/stringtable.h"
 #include "cv/textgraphic.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/guestkinds.h"
+#include "tarrowin/level/refusalline.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
+#include "toskel/gametext.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
+#include <cmath>
 
 namespace {
 const char* const kCleanRoomsKey = "hint_close_clean_rooms";
@@ -40,7 +41,86 @@ float hintCentreX(int venue)
 void KGameHUD::onUpdate(int)
 {
     updateClosingHint();
+    // A character who walked under the hint sends it elsewhere.
+    if (mClosingHint && closingHintCover(mClosingHint->getLocation(), closingHintKeepOff()) > 0)
+        placeClosingHint();
     noteShown();
+}
+
+std::vector<ZI50::TRect> KGameHUD::closingHintKeepOff() const
+{
+    std::vector<ZI50::TRect> out;
+    std::shared_ptr<KStageServices> owner = stage();
+    if (!owner)
+        return out;
+    for (const std::vector<ZI50::TRect>& rects :
+         {owner->lobbyReading(), owner->postPictures(), owner->signPictures(), owner->characterFigures()})
+        out.insert(out.end(), rects.begin(), rects.end());
+    return out;
+}
+
+long KGameHUD::closingHintCover(ZI50::TVec2 centre, const std::vector<ZI50::TRect>& keepOff) const
+{
+    // The letters and a little round them: a character a step away is not
+    // yet under them.
+    return closingHintCover(centre, mClosingHintInk, keepOff);
+}
+
+long KGameHUD::closingHintCover(ZI50::TVec2 centre, ZI50::TVec2 letters, const std::vector<ZI50::TRect>& keepOff) const
+{
+    const ZI50::TVec2 half = letters / 2 + ZI50::TVec2((float)kScaled(8), (float)kScaled(4));
+    const ZI50::TRect ink((int)(centre.x - half.x), (int)(centre.y - half.y), (int)(centre.x + half.x),
+                          (int)(centre.y + half.y));
+    long area = 0;
+    for (const ZI50::TRect& r : keepOff)
+        area += (long)ZI50::OverlapArea(ink, r);
+    // The doors, posts, bubbles and hearts, only where nothing else lies.
+    std::shared_ptr<KStageServices> owner = stage();
+    if (area == 0 && owner)
+        area = owner->coveredReading(ink, nullptr, nullptr);
+    return area;
+}
+
+void KGameHUD::placeClosingHint()
+{
+    std::shared_ptr<KStageServices> owner = stage();
+    if (!mClosingHint || !owner)
+        return;
+    const std::vector<ZI50::TRect> keepOff = closingHintKeepOff();
+    const ZI50::TVec2 wanted((float)kScaled(hintCentreX(owner->getVenue())), (float)kScaled(kHintY));
+    const int step = kScaled(8);
+    ZI50::TVec2 best = wanted;
+    size_t bestWay = mClosingHintWay;
+    long least = -1;
+    float nearest = 0;
+    for (size_t way = 0; way < mClosingHintWays.size(); ++way) {
+        const ZI50::TVec2 half = mClosingHintWays[way].second / 2;
+        // Anywhere over the board, above the score bar (a little clear of it).
+        const float lowest = owner->scoreBarTop() - half.y - kScaled(6);
+        for (float y = lowest; y >= half.y + kScaled(4); y -= step)
+            for (float x = half.x + kScaled(8); x <= SCREEN_WIDTH - half.x - kScaled(8); x += step) {
+                // Up or down counts more than sideways: the hint stays over
+                // its row where it can; two lines read a little harder.
+                const float far = std::fabs(y - wanted.y) + std::fabs(x - wanted.x) / 4 + (float)(way * kScaled(60));
+                if (least == 0 && far >= nearest)
+                    continue;
+                const long area = closingHintCover(ZI50::TVec2(x, y), mClosingHintWays[way].second, keepOff);
+                if (least < 0 || area < least || (area == least && far < nearest)) {
+                    best = ZI50::TVec2(x, y);
+                    bestWay = way;
+                    least = area;
+                    nearest = far;
+                }
+            }
+    }
+    if (bestWay != mClosingHintWay && bestWay < mClosingHintWays.size()) {
+        mClosingHintWay = bestWay;
+        mClosingHintInk = mClosingHintWays[bestWay].second;
+        mClosingHint->setText(ZI50::str("<outline color=\"000000\" size=2>") + mClosingHintWays[bestWay].first +
+                              "</outline>");
+    }
+    mClosingHint->setLocation(best);
+    ZI50::cvWriteDbg("HUD: closing hint at (%d, %d), covering %ld", (int)best.x, (int)best.y, least);
 }
 
 ZI50::str KGameHUD::closingHintKey() const
@@ -68,16 +148,21 @@ void KGameHUD::updateClosingHint()
     ZI50::cvWriteDbg("HUD: closing hint %s", key.empty() ? "gone" : key.get_utf8());
     if (key.empty() || !getSprite())
         return;
-    ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
-    ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
-    const ZI50::str text = table ? table->GetString(key) : key;
+    const ZI50::str text = gametext::text(key.get_utf8());
     mClosingHint = KFactory::createTextSprite(
         ZI50::str("<outline color=\"000000\" size=2>") + text + "</outline>", "fonts/barmeno.mvec",
-        kScaled((float)kHintSize), ZI50::TURect(0, 0, kScaled(kHintWidth), kScaled(60)), ZI50::kHAlignCenter,
+        kScaled((float)kHintSize), ZI50::TURect(0, 0, kScaled(kHintWidth), kScaled(80)),
+        ZI50::kHAlignCenter | ZI50::kVAlignCenter,
         ZI50::TColor(1, 1, 1, 1));
     // A text sprite is drawn around its point.
     getSprite()->AddChild(mClosingHint);
-    std::shared_ptr<KStageServices> owner = stage();
-    const float x = hintCentreX(owner ? owner->getVenue() : 1);
-    mClosingHint->setLocation(ZI50::TVec2((float)kScaled(x), (float)kScaled(kHintY)));
+    // Its letters, their outline included, on one line and on two.
+    mClosingHintWays.clear();
+    for (const refusalline::Layout& way : refusalline::layouts(text, {kScaled((float)kHintSize)}))
+        mClosingHintWays.push_back({way.words, way.ink + ZI50::TVec2((float)kScaled(4), (float)kScaled(4))});
+    if (mClosingHintWays.empty())
+        mClosingHintWays.push_back({text, ZI50::TVec2((float)kScaled(kHintWidth), (float)kScaled(kHintSize))});
+    mClosingHintWay = 0;
+    mClosingHintInk = mClosingHintWays.front().second;
+    placeClosingHint();
 }

@@ -148,6 +148,11 @@ public:
     // The signs on the wall a player reads (the spa's, pool's and gym's
     // signed doorways): a refusal's line keeps clear of them too.
     virtual std::vector<ZI50::TRect> signPictures() const { return {}; }
+    // What the characters a player watches draw: the heroine with what she
+    // carries, the staff member, the troublemaker, the peeking lady, the
+    // dogs and every guest shown. A line over the board keeps off their
+    // faces.
+    virtual std::vector<ZI50::TRect> characterFigures() const { return {}; }
     // The screen rows of the floor a screen point lies on, from the floor
     // line above it to its own floor's beam: a refusal's line stays there
     // where it fits. False where the board has no floors.

@@ -83,10 +83,13 @@ std::function<void()> KMopPost::getOnDestiy()
             std::shared_ptr<KHeroine> olvi = post ? post->heroine() : nullptr;
             if (!olvi)
                 return;
-            // The mop went back on its own (nothing needed it) or into the
-            // bin on her way: the post's own answer now.
+            // The mop went back on its own on her way (the last water
+            // mopped): what the tap asked for is done. Thrown into the bin
+            // or needed again: the post's own answer now.
             if (olvi->isCarryingItem(ITEM_MOP, -1))
                 post->restoreItem();
+            else if (!post->activeInput())
+                olvi->actionDone();
             else
                 fetch();
         };

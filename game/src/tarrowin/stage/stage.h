@@ -127,6 +127,10 @@ public:
     // Applies every bought upgrade of the venue, then the room stars (not in
     // level 1), the ice machines and the elevators' speeds (stage_upgrades.cpp).
     virtual void loadUpgrades();
+    // What the bought upgrades change of the hotel's look (its floors, walls,
+    // lobby, decor, mop and rooms' stars), for a scene that shows the hotel
+    // without playing it (the intro of the level given).
+    void loadUpgradeLooks(int level);
     // The closed sign slides into the lobby once the last group came (stage_outcome.cpp).
     void setCloseSign() override;
     // The debug keys, by exact name: "P" 10000 points, "A" touch areas,
@@ -299,6 +303,7 @@ public:
     std::vector<ZI50::TRect> lobbyReading() const override;
     std::vector<ZI50::TRect> postPictures() const override;
     std::vector<ZI50::TRect> signPictures() const override;
+    std::vector<ZI50::TRect> characterFigures() const override;
     bool floorRowsAt(ZI50::TVec2 point, float* top, float* bottom) const override;
     float scoreBarTop() const override;
     // The screen boxes of the posts a player taps (their touch areas);

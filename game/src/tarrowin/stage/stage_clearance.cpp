@@ -7,6 +7,10 @@
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/dog.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/characters/misteriouslady.h"
+#include "tarrowin/characters/torvek.h"
+#include "tarrowin/characters/drimsa.h"
 #include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customergroup.h"
@@ -113,6 +117,26 @@ std::vector<ZI50::TRect> KStage::signPictures() const
         for (const auto& area : mMap->getRecreationAreas())
             if (area && shown(area->doorway.get()))
                 out.push_back(area->doorway->GetScreenRect(0));
+    return out;
+}
+
+std::vector<ZI50::TRect> KStage::characterFigures() const
+{
+    std::vector<std::shared_ptr<KGameEntity>> figures = {mOlvi, mTorvek, mDrimsa, mMisteriousLady};
+    figures.insert(figures.end(), mDogs.begin(), mDogs.end());
+    for (const auto& group : mCustomerGroups) {
+        for (const auto& guest : group->getCustomers())
+            figures.push_back(guest);
+        if (const auto dog = group->getDog())
+            figures.push_back(dog);
+    }
+    std::vector<ZI50::TRect> out;
+    for (const auto& figure : figures)
+        if (figure && shown(figure->getSprite().get())) {
+            const ZI50::TRect r = figure->getSprite()->GetScreenRect(-1);
+            if (!r.IsEmpty())
+                out.push_back(r);
+        }
     return out;
 }
 

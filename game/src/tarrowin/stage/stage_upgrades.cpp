@@ -96,6 +96,28 @@ void KStage::loadUpgrades()
     applyElevatorsUpgrade();
 }
 
+void KStage::loadUpgradeLooks(int level)
+{
+    std::shared_ptr<KUpgradesManager> manager = KUpgradesManager::GetInstance();
+    for (const upgrade_info_t& row : manager->getListUpgradesPurchased(mVenue))
+        for (const applied_t& entry : kApplied)
+            if (row.mId.find(entry.base) >= 0) {
+                switch (entry.effect) {
+                case kFloor: case kWall: case kLobbyWall: case kCounter: case kRest: case kFlowers: case kArt:
+                case kOrgan: case kLobbyFloor: case kMop:
+                    applyUpgrade(row.mId);
+                    break;
+                default:
+                    break;
+                }
+                break;
+            }
+    // The rooms' stars, without counting them for the level's score.
+    if (mMap && level != 1)
+        for (const std::shared_ptr<KRoom>& room : mMap->getRooms())
+            room->setLevel(manager->getLevelStartRoom(room->getNumber(), level));
+}
+
 void KStage::applyUpgrade(const ZI50::str& id)
 {
     const applied_t* found = nullptr;

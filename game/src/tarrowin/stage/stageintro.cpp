@@ -66,13 +66,16 @@ void KStageIntro::loadGame()
                          mLoadLevel->getPath(), why);
         refuseLevel("goMetamap");
     }
+    mLobbyCounter = std::make_shared<KGameEntity>();
+    addEntity(mLobbyCounter);
+    showLobby(0);
+    // The hotel as it will be played: with what was bought in the shop
+    // just left (its floor, walls, lobby and decor).
+    loadUpgradeLooks(mIntroLevel);
     if (mMap) {
         mMap->buildMap("", "", "", "");
         mMap->reorderSpritesLayers();
     }
-    mLobbyCounter = std::make_shared<KGameEntity>();
-    addEntity(mLobbyCounter);
-    showLobby(0);
     resetBufferTable();
     resetFruitPost();
     startBoughtDispensers();
