@@ -67,7 +67,7 @@ std::vector<std::string> linesShown(KActionsQueue& queue)
     return lines;
 }
 
-aim::Frame frameOf(const ZI50::TRect& r)
+aim::Frame staffFaceFrame(const ZI50::TRect& r)
 {
     aim::Frame f;
     f.x0 = r.left, f.y0 = r.top, f.x1 = r.right, f.y1 = r.bottom;
@@ -189,11 +189,11 @@ TEST(AcceptedTaps, TheStaffFacesSendTheStaffMemberOneSwitchAfterTheOther)
             // Nor over a door (the player taps it) or its number.
             for (const auto& room : stage->getMap()->getRooms()) {
                 const ZI50::TRect door = room->getRoomAreaBox();
-                EXPECT_FALSE(drawn.overlaps(frameOf(door)))
+                EXPECT_FALSE(drawn.overlaps(staffFaceFrame(door)))
                     << "the staff face " << drawn.show() << " lies over the door of room " << room->getNumber() << " "
-                    << frameOf(door).show();
+                    << staffFaceFrame(door).show();
                 for (const ZI50::TRect& number : readable::NumberBoxes(*room))
-                    EXPECT_FALSE(drawn.overlaps(frameOf(number)))
+                    EXPECT_FALSE(drawn.overlaps(staffFaceFrame(number)))
                         << "the staff face " << drawn.show() << " lies over the number of room " << room->getNumber();
             }
         }
