@@ -6,8 +6,8 @@
 // the queued taps shows a forbidden sign on its mark and each of theirs and
 // a line beside it saying why (no laundry bag to bring) for long enough to
 // be read; the staff face beside a switch that is on, wholly on the screen
-// and clear of the switches and the posts (the player taps them and reads
-// the alarm's light), sends the staff member in every hotel, and a face
+// and clear of the switches, the posts and the doors with their numbers
+// (the player taps them and reads the alarm's light), sends the staff member in every hotel, and a face
 // tapped while he is busy calls him there next; a pillow brought to a room
 // whose guests a ghost haunts is handed over as the ghost is sent home,
 // in the one visit the tap asked for.
@@ -21,6 +21,7 @@
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customersqueue.h"
 #include "playeraim.h"
+#include "readable.h"
 #include "tarrowin/posts/closet.h"
 #include "tarrowin/posts/pillowpost.h"
 #include "tarrowin/posts/switchpost.h"
@@ -64,6 +65,13 @@ std::vector<std::string> linesShown(KActionsQueue& queue)
             if (text->getText().find("<outline") == 0)
                 lines.push_back(text->getText().std_str());
     return lines;
+}
+
+aim::Frame staffFaceFrame(const ZI50::TRect& r)
+{
+    aim::Frame f;
+    f.x0 = r.left, f.y0 = r.top, f.x1 = r.right, f.y1 = r.bottom;
+    return f;
 }
 
 } // namespace
@@ -178,6 +186,16 @@ TEST(AcceptedTaps, TheStaffFacesSendTheStaffMemberOneSwitchAfterTheOther)
                     EXPECT_FALSE(drawn.overlaps(aim::PostPicture(*named.second)))
                         << "the staff face " << drawn.show() << " lies over " << named.first << " "
                         << aim::PostPicture(*named.second).show();
+            // Nor over a door (the player taps it) or its number.
+            for (const auto& room : stage->getMap()->getRooms()) {
+                const ZI50::TRect door = room->getRoomAreaBox();
+                EXPECT_FALSE(drawn.overlaps(staffFaceFrame(door)))
+                    << "the staff face " << drawn.show() << " lies over the door of room " << room->getNumber() << " "
+                    << staffFaceFrame(door).show();
+                for (const ZI50::TRect& number : readable::NumberBoxes(*room))
+                    EXPECT_FALSE(drawn.overlaps(staffFaceFrame(number)))
+                        << "the staff face " << drawn.show() << " lies over the number of room " << room->getNumber();
+            }
         }
         const std::shared_ptr<KTorvek> staff = stage->mTorvek;
         ASSERT_TRUE(staff->isAvailable());

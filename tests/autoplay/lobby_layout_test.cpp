@@ -154,7 +154,8 @@ TEST(AutoplayLobbyLayout, FourWaitingGroupsStandApartOnTheLobbyFloor)
 }
 
 // The staff member waits in each hotel's lobby where no waiting group stands:
-// a guest behind him is one the player cannot see or drag.
+// a guest behind him is one the player cannot see or drag; walking by, he
+// passes behind them.
 TEST(AutoplayLobbyLayout, TheStaffMemberWaitsClearOfTheWaitingGroups)
 {
     autoplay::LevelWorld world;
@@ -171,6 +172,14 @@ TEST(AutoplayLobbyLayout, TheStaffMemberWaitsClearOfTheWaitingGroups)
             EXPECT_FALSE(staff.overlaps(groupBox(*lobby[i]))) << "he covers place " << i << " "
                                                              << show(groupBox(*lobby[i])) << ", he stands at "
                                                              << show(staff);
+        // Walking through the lobby, he passes behind the waiting guests:
+        // the stage draws his layer before theirs.
+        const auto& layers = stage->getChildren();
+        const auto his = std::find(layers.begin(), layers.end(), stage->mTorvek->getEntityParent());
+        const auto theirs = std::find(layers.begin(), layers.end(), lobby[0]->getEntityParent());
+        ASSERT_TRUE(his != layers.end() && theirs != layers.end());
+        EXPECT_LT(std::distance(layers.begin(), his), std::distance(layers.begin(), theirs))
+            << "the staff member is drawn over the waiting guests";
         world.Close();
     }
 }

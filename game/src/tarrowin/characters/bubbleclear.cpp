@@ -82,12 +82,16 @@ bool nearestClear(const ZI50::TRect& box, int dx0, int dy0, int floor,
 
 namespace bubbleclear {
 
-std::vector<ZI50::TRect> doorBoxes(const KMap& map, const KRoom* except)
+std::vector<ZI50::TRect> doorBoxes(const KMap& map, const KRoom* except, bool plates)
 {
     std::vector<ZI50::TRect> boxes;
-    for (const std::shared_ptr<KRoom>& room : map.getRooms())
-        if (room && room.get() != except && room->getSprite())
-            boxes.push_back(room->getRoomAreaBox());
+    for (const std::shared_ptr<KRoom>& room : map.getRooms()) {
+        if (!room || room.get() == except || !room->getSprite())
+            continue;
+        boxes.push_back(room->getRoomAreaBox());
+        if (plates && room->getPlate() && room->getPlate()->IsShownOnScreen())
+            boxes.push_back(room->getPlate()->GetScreenRect(0));
+    }
     return boxes;
 }
 

@@ -20,8 +20,9 @@ class KRoom;
 class KStageServices;
 
 namespace bubbleclear {
-// Where a tap reaches each room of the board but except, in screen units.
-std::vector<ZI50::TRect> doorBoxes(const KMap& map, const KRoom* except = nullptr);
+// Where a tap reaches each room of the board but except, in screen units;
+// with plates, each room's number plate too (above a low door's tap box).
+std::vector<ZI50::TRect> doorBoxes(const KMap& map, const KRoom* except = nullptr, bool plates = false);
 // Places bubble, which stands at its own spot beside the character on feet
 // (height tall): there when it covers no door and no guest box (what the
 // guests show, KStageServices::getGuestBoxes); else at

@@ -17,9 +17,9 @@
 
 namespace {
 // How far aside the dog may sit from its spot.
-int asideReach() { return kScaled(80); }
+int dogAsideReach() { return kScaled(80); }
 
-ZI50::TRect movedBy(const ZI50::TRect& r, ZI50::TVec2 d)
+ZI50::TRect dogBoxMoved(const ZI50::TRect& r, ZI50::TVec2 d)
 {
     return ZI50::TRect(r.left + (int)d.x, r.top + (int)d.y, r.right + (int)d.x, r.bottom + (int)d.y);
 }
@@ -33,8 +33,8 @@ void KDog::sitClear()
         return;
     mSatBy = stage->lobbyReading();
     // It and its bubble as they stand at the spot itself.
-    const ZI50::TRect body = movedBy(bubbleclear::dogDrawn(*mBodySprite), ZI50::TVec2(-mAside.x, -mAside.y));
-    const ZI50::TRect bubble = movedBy(mBubble->GetScreenRect(-1), mBubbleHome - mBubble->getLocation());
+    const ZI50::TRect body = dogBoxMoved(bubbleclear::dogDrawn(*mBodySprite), ZI50::TVec2(-mAside.x, -mAside.y));
+    const ZI50::TRect bubble = dogBoxMoved(mBubble->GetScreenRect(-1), mBubbleHome - mBubble->getLocation());
     const ZI50::TVec2 left = getMapLocation(mLocationGrid - ZI50::TVec2(0.0f, 1.0f));
     const ZI50::TVec2 right = getMapLocation(mLocationGrid + ZI50::TVec2(0.0f, 1.0f));
     const float slope = right.x > left.x ? (right.y - left.y) / (right.x - left.x) : 0.0f;
@@ -44,7 +44,7 @@ void KDog::sitClear()
     std::vector<ZI50::TRect> soft = bubbleclear::doorBoxes(*map);
     for (const ZI50::TRect& shown : stage->getGuestBoxes(mBubble.get()))
         soft.push_back(shown);
-    mAsideTarget = bubbleclear::sideStep(body, bubble, slope, asideReach(), hard, soft);
+    mAsideTarget = bubbleclear::sideStep(body, bubble, slope, dogAsideReach(), hard, soft);
 }
 
 void KDog::followAside(int dt)

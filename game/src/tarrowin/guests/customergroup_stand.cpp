@@ -18,7 +18,7 @@
 
 namespace {
 
-struct Standing {
+struct StandingGuest {
     std::shared_ptr<KCustomer> guest;
     ZI50::TVec2 board;  // its feet at its board spot
     float slope;        // the floor's rise per pixel to the right there
@@ -26,10 +26,10 @@ struct Standing {
 
 // How far the party may stand from its board spots, and how much closer
 // together it may stand.
-int standReach() { return kScaled(60); }
-const float kSpacings[3] = {1.0f, 0.85f, 0.7f};
+int standReachPx() { return kScaled(60); }
+const float kStandSpacings[3] = {1.0f, 0.85f, 0.7f};
 
-long area(const ZI50::TRect& r)
+long standArea(const ZI50::TRect& r)
 {
     return r.IsEmpty() ? 0 : (long)r.Width() * r.Height();
 }
@@ -37,18 +37,18 @@ long area(const ZI50::TRect& r)
 // What standing there costs: over a post or a lift's door, or off the
 // screen, the most; over another room's door much; outside its own door's
 // span a little; and the way it moved and closed up.
-long cost(const KStageServices& stage, const std::vector<ZI50::TRect>& figures, const ZI50::TRect& door,
+long standCost(const KStageServices& stage, const std::vector<ZI50::TRect>& figures, const ZI50::TRect& door,
           const std::vector<ZI50::TRect>& otherDoors)
 {
     const ZI50::TRect screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     long hard = 0, doors = 0, outside = 0;
     for (const ZI50::TRect& f : figures) {
-        hard += stage.coveredUnderPosts(f) + area(f) - ZI50::OverlapArea(f, screen);
+        hard += stage.coveredUnderPosts(f) + standArea(f) - ZI50::OverlapArea(f, screen);
         for (const ZI50::TRect& d : otherDoors)
             doors += ZI50::OverlapArea(f, d);
         // Its span only: a guest is taller than the door's tap box is low.
         const ZI50::TRect span(door.left, f.top, door.right, f.bottom);
-        outside += area(f) - ZI50::OverlapArea(f, span);
+        outside += standArea(f) - ZI50::OverlapArea(f, span);
     }
     return 1000 * hard + 10 * doors + 4 * outside;
 }
@@ -61,7 +61,7 @@ void KCustomerGroup::standClearAtDoor()
     std::shared_ptr<KMap> map = stage ? stage->getMap() : nullptr;
     if (!map || !mRoom || mCustomers.empty())
         return;
-    std::vector<Standing> party;
+    std::vector<StandingGuest> party;
     float middle = 0.0f;
     for (const auto& guest : mCustomers) {
         const ZI50::TVec2 g = guest->getLocationGrid();
@@ -77,20 +77,20 @@ void KCustomerGroup::standClearAtDoor()
     for (const auto& room : map->getRooms())
         if (room && room != mRoom && room->getSprite() && room->getRoomState() != KRoom::kStateLaundry)
             otherDoors.push_back(room->getRoomAreaBox());
-    const int reach = standReach(), step = std::max(1, kScaled(2));
+    const int reach = standReachPx(), step = std::max(1, kScaled(2));
     long best = -1;
     std::vector<float> chosen(party.size(), 0.0f);
     std::vector<float> shifts(party.size());
     std::vector<ZI50::TRect> figures(party.size());
-    for (float spacing : kSpacings)
+    for (float spacing : kStandSpacings)
         for (int dx = -reach; dx <= reach; dx += step) {
             for (size_t i = 0; i < party.size(); ++i) {
                 shifts[i] = middle + (party[i].board.x - middle) * spacing + (float)dx - party[i].board.x;
                 figures[i] = grouplayout::guestFigure(
                     party[i].board + ZI50::TVec2(shifts[i], std::round(shifts[i] * party[i].slope)));
             }
-            const long closing = (long)std::lround((1.0f - spacing) * 20.0f) * area(figures[0]);
-            const long c = cost(*stage, figures, door, otherDoors) + (long)dx * dx + closing;
+            const long closing = (long)std::lround((1.0f - spacing) * 20.0f) * standArea(figures[0]);
+            const long c = standCost(*stage, figures, door, otherDoors) + (long)dx * dx + closing;
             if (best < 0 || c < best) {
                 best = c;
                 chosen = shifts;

@@ -91,12 +91,17 @@ void KSwitchPost::keepFaceClear()
     // The nearest spot that leaves the switches and the posts in sight (the
     // player taps them), and the doors and the bubbles; else the posts and
     // the bubbles; else the posts. Near enough to read as the switch's.
+    // The doors with their number plates: a face over a door's top hides
+    // its number. Where none is clear near, a little further off, before
+    // it lies over a door.
     const std::vector<ZI50::TRect> posts = stage->postPictures();
-    const std::vector<ZI50::TRect> doors = bubbleclear::doorBoxes(*map);
+    const std::vector<ZI50::TRect> doors = bubbleclear::doorBoxes(*map, nullptr, true);
     const std::vector<ZI50::TRect> bubbles = stage->getGuestBoxes(mStaffFace.get());
-    const int reach = kScaled(60);
+    const int reach = kScaled(60), far = kScaled(100);
     int dx = 0, dy = 0;
     if (bubbleclear::clearMove(face, reach, {&posts, &doors, &bubbles}, &dx, &dy) ||
+        bubbleclear::clearMove(face, far, {&posts, &doors, &bubbles}, &dx, &dy) ||
+        bubbleclear::clearMove(face, far, {&posts, &doors}, &dx, &dy) ||
         bubbleclear::clearMove(face, reach, {&posts, &bubbles}, &dx, &dy) ||
         bubbleclear::clearMove(face, reach, {&posts}, &dx, &dy))
         mStaffFace->setLocation(mStaffFace->getLocation() + ZI50::TVec2((float)dx, (float)dy));

@@ -275,6 +275,8 @@ public:
     void loadDogFoodContainer();
     void loadSwitchContainer();
     void loadTorvekContainer();
+    // The staff member is drawn under the guests.
+    void keepTorvekUnderGuests();
     void loadRadioContainer();
     void loadTrashContainer();
     void loadRoomSignContainer();

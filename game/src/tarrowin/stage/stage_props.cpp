@@ -194,6 +194,16 @@ void KStage::loadTorvek()
     mTorvek = std::make_shared<KTorvek>(ZI50::TVec2(0, 20), selfPointer());
     mTorvek->init();
     mTorvekContainer->addEntity(mTorvek);
+    keepTorvekUnderGuests();
+}
+
+void KStage::keepTorvekUnderGuests()
+{
+    // Walking or waiting in the lobby he passes behind the waiting groups,
+    // never over a guest a player drags.
+    if (mTorvekContainer && mCustomerContainer && mTorvekContainer->getEntityParent().get() == this &&
+        mCustomerContainer->getEntityParent().get() == this)
+        addBeforeEntity(mTorvekContainer, mCustomerContainer);
 }
 
 void KStage::loadMisteriousLady()

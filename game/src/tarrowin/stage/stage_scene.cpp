@@ -156,6 +156,7 @@ void KStage::loadGame()
         reAdd(mTorvekContainer);
         reAdd(mLuggageLayer);
         reAdd(mActionsQueue);
+        keepTorvekUnderGuests();
     }
     KStats::GetInstance()->resetStats(0);
     playMusic();
