@@ -164,5 +164,6 @@ private:
     std::vector<std::pair<ZI50::str, ZI50::TVec2>> mClosingHintWays;
     size_t mClosingHintWay = 0;
     ZI50::TVec2 mClosingHintInk;  // the size of its letters as shown
+    int mClosingHintCoveredMs = 0;  // how long something has stood under it
     std::map<std::string, std::string> mShownNoted;  // what noteShown last logged
 };

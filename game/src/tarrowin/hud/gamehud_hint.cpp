@@ -22,6 +22,8 @@
 
 namespace {
 const char* const kCleanRoomsKey = "hint_close_clean_rooms";
+// How long something may stand under the hint before it moves (ms).
+const int kHintCoveredMoveMs = 1500;
 const char* const kLaundryKey = "hint_close_laundry";
 const int kHintSize = 20;
 // One line over the front of the lobby floor, which is empty by then: clear
@@ -38,12 +40,20 @@ float hintCentreX(int venue)
 }
 } // namespace
 
-void KGameHUD::onUpdate(int)
+void KGameHUD::onUpdate(int dt)
 {
     updateClosingHint();
-    // A character who walked under the hint sends it elsewhere.
-    if (mClosingHint && closingHintCover(mClosingHint->getLocation(), closingHintKeepOff()) > 0)
-        placeClosingHint();
+    // A character who stops under the hint sends it elsewhere; one who only
+    // walks past leaves it where it is, so it does not hop along ahead of them.
+    if (mClosingHint && closingHintCover(mClosingHint->getLocation(), closingHintKeepOff()) > 0) {
+        mClosingHintCoveredMs += dt;
+        if (mClosingHintCoveredMs >= kHintCoveredMoveMs) {
+            placeClosingHint();
+            mClosingHintCoveredMs = 0;
+        }
+    } else {
+        mClosingHintCoveredMs = 0;
+    }
     noteShown();
 }
 
