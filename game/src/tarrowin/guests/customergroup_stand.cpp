@@ -1,10 +1,9 @@
 // KCustomerGroup: where its guests are drawn while they stand at their door.
 // Their board spots run on from three columns right of the door's column:
 // at a narrow door the last of a party stood past the door's edge, over the
-// post or the lift's door beside it. Drawn, the party stands within its
-// door's span where the door holds it (closer together if need be), else
-// clear of the posts and the lifts beside it; their board spots, and so
-// their walks and times, stay.
+// post or the lift's door beside it. Drawn, such a party moves along or
+// closes up until it stands clear of the posts and the lifts beside it; their
+// board spots, and so their walks and times, stay.
 // Depends on customergroup.h, customer.h, grouplayout.h, board/map.h,
 // rooms/room.h, level/stageservices.h.
 #include "tarrowin/board/map.h"
@@ -35,22 +34,16 @@ long standArea(const ZI50::TRect& r)
 }
 
 // What standing there costs: over a post or a lift's door, or off the
-// screen, the most; over another room's door much; outside its own door's
-// span a little; and the way it moved and closed up.
-long standCost(const KStageServices& stage, const std::vector<ZI50::TRect>& figures, const ZI50::TRect& door,
-          const std::vector<ZI50::TRect>& otherDoors)
+// screen. A party that hides neither stays where it walked to: drawn closer
+// to its door's middle, its left guest's face went under its own request
+// bubble, which keeps clear of the door's number.
+long standCost(const KStageServices& stage, const std::vector<ZI50::TRect>& figures)
 {
     const ZI50::TRect screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    long hard = 0, doors = 0, outside = 0;
-    for (const ZI50::TRect& f : figures) {
+    long hard = 0;
+    for (const ZI50::TRect& f : figures)
         hard += stage.coveredUnderPosts(f) + standArea(f) - ZI50::OverlapArea(f, screen);
-        for (const ZI50::TRect& d : otherDoors)
-            doors += ZI50::OverlapArea(f, d);
-        // Its span only: a guest is taller than the door's tap box is low.
-        const ZI50::TRect span(door.left, f.top, door.right, f.bottom);
-        outside += standArea(f) - ZI50::OverlapArea(f, span);
-    }
-    return 1000 * hard + 10 * doors + 4 * outside;
+    return 1000 * hard;
 }
 
 } // namespace
@@ -72,11 +65,6 @@ void KCustomerGroup::standClearAtDoor()
         party.push_back({guest, at, run > 0.0f ? (right.y - left.y) / run : 0.0f});
         middle += at.x / (float)mCustomers.size();
     }
-    const ZI50::TRect door = mRoom->getRoomAreaBox();
-    std::vector<ZI50::TRect> otherDoors;
-    for (const auto& room : map->getRooms())
-        if (room && room != mRoom && room->getSprite() && room->getRoomState() != KRoom::kStateLaundry)
-            otherDoors.push_back(room->getRoomAreaBox());
     const int reach = standReachPx(), step = std::max(1, kScaled(2));
     long best = -1;
     std::vector<float> chosen(party.size(), 0.0f);
@@ -90,7 +78,7 @@ void KCustomerGroup::standClearAtDoor()
                     party[i].board + ZI50::TVec2(shifts[i], std::round(shifts[i] * party[i].slope)));
             }
             const long closing = (long)std::lround((1.0f - spacing) * 20.0f) * standArea(figures[0]);
-            const long c = standCost(*stage, figures, door, otherDoors) + (long)dx * dx + closing;
+            const long c = standCost(*stage, figures) + (long)dx * dx + closing;
             if (best < 0 || c < best) {
                 best = c;
                 chosen = shifts;
