@@ -36,6 +36,7 @@
 #include "busystage.h"
 #include "cv/animatedtexture.h"
 #include "render_gl.h"
+#include "scene_frame.h"
 #include "screenrects.h"
 #include "stage_posts.h"
 #include "tarrowin/board/elevator.h"
@@ -741,6 +742,55 @@ std::string restsOver(const KStage& stage, const KOlvi& olvi, const Building& bu
     return out;
 }
 
+// While she works standing at a door (the action not done, the queue
+// waiting), what her cart's drawn box covers that a player taps or reads:
+// the other doors' bodies, the posts and switches (but one she works at),
+// the rooms' signs, the bubbles of the other groups and of the
+// dogs, the wake-up clocks and the other rooms' puddles. "" when nothing (a pixel or two
+// of a picture's edge aside).
+std::string workingCartOver(const KStage& stage, const KOlvi& olvi, const KRoom* served, const KItemPost* post)
+{
+    const ZI50::TRect cart = olvi.getCartSprite()->GetScreenRect(-1);
+    const int slack = 2;
+    const ZI50::TRect b(cart.left + slack, cart.top + slack, cart.right - slack, cart.bottom - slack);
+    std::vector<std::pair<std::string, ZI50::TRect>> things;
+    const auto shownBox = [&](const std::string& what, const std::shared_ptr<ZI50::TSprite>& sp, int depth) {
+        if (sp && sp->IsShownOnScreen() && !sp->GetScreenRect(depth).IsEmpty())
+            things.push_back({what, sp->GetScreenRect(depth)});
+    };
+    for (const auto& room : stage.getMap()->getRooms()) {
+        const std::string name = "room " + std::to_string(room->getNumber());
+        if (room.get() != served)
+            things.push_back({name + "'s door", room->getRoomAreaBox()});
+        if (room->getSignEntity())
+            shownBox(name + "'s sign", room->getSignEntity()->getSprite(), -1);
+        if (room.get() != served && room->needCleanWaterJacuzzi())
+            shownBox(name + "'s puddle", room->getWater(), 0);
+    }
+    for (const auto& named : stageposts::EveryPost(stage)) {
+        ZI50::TRect area;
+        if (named.second.get() != post && named.second->getScreenTouchArea(area) && !area.IsEmpty())
+            things.push_back({named.first, area});
+    }
+    for (const auto& group : stage.getCustomerGroups()) {
+        const std::string name =
+            group->getRoom() ? "room " + std::to_string(group->getRoom()->getNumber()) + "'s " : "a lobby group's ";
+        if (group->getRoom().get() != served)
+            shownBox(name + "bubble", group->getBubble(), 0);
+        shownBox(name + "wake-up clock", group->getWakeUpClock(), 0);
+        if (group->getDog() && group->getDog()->isBarking())
+            shownBox(name + "dog's bubble", group->getDog()->getFoodBubble(), -1);
+    }
+    for (const auto& dog : stage.mDogs)
+        if (dog->isBarking())
+            shownBox("the hotel dog's bubble", dog->getBubble(), -1);
+    std::string out;
+    for (const auto& thing : things)
+        if (overlap(b, thing.second))
+            out += (out.empty() ? "" : "; ") + thing.first + " " + describe(thing.second);
+    return out.empty() ? out : "the cart " + describe(cart) + " covers " + out;
+}
+
 } // namespace cartstands
 
 using namespace cartstands;
@@ -825,8 +875,9 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
     // standing still a while: she may wait for a group still on its way),
     // then there; her action ends (a wait gives up in its time) before the
     // next tap.
-    const auto follow = [&](const std::string& name) {
+    const auto follow = [&](const std::string& name, const KRoom* served, const KItemPost* post) {
         int steps = 0, still = 0;
+        bool worked = false;
         const auto standing = [&] {
             const int actions = stage->getActionsQueue()->getActionCount();
             return still > 0 && (actions == 0 || (actions == 1 && still >= kStandingSteps));
@@ -835,6 +886,16 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
             step();
             still = olvi->getDirection() == KCharacter::kDirIdle ? still + 1 : 0;
             const std::string where = "on the way to " + name;
+            // Working there: standing where the action took her, the queue
+            // waiting for its end.
+            if (served && still > 0 && !worked && !olvi->isBodyInCabin() && !olvi->isResting() &&
+                stage->getActionsQueue()->getActionCount() > 0 && olvi->getLocationGrid() == olvi->getDestination()) {
+                worked = true;
+                sceneframe::WriteShot("CART_SHOTS", c.name + "_working_at_" + name);
+                const std::string f = workingCartOver(*stage, *olvi, served, post);
+                if (!f.empty())
+                    faults.insert("working at " + name + ": " + f);
+            }
             // Her one-off strips (a head shake, mopping) end on the board's
             // clock; stopped, they would hold every later tap.
             if (const std::shared_ptr<ZI50::TClock> clock = olvi->getAnim()->GetClock(); clock && clock->IsPaused())
@@ -885,14 +946,19 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
         if (!only.empty() && std::find(only.begin(), only.end(), room->getNumber()) == only.end())
             continue;
         const std::string name = "room " + std::to_string(room->getNumber());
+        // On the whole levels, the door first: she goes there without the
+        // luggage and shakes her head at the door, working there while the
+        // queue waits.
+        const aim::Frame door = aim::DoorPicture(*room);
+        if (c.level && only.empty() && posts.empty() && busystage::PressAt(*stage, door.midX(), door.midY()))
+            follow(name + " without its luggage", room.get(), nullptr);
         // Its luggage from the counter first, as a player serves a group at
         // its door, then the door.
         const aim::Frame luggage = aim::LuggagePicture(*group);
         if (!luggage.empty())
             busystage::PressAt(*stage, luggage.midX(), luggage.midY());
-        const aim::Frame door = aim::DoorPicture(*room);
         ASSERT_TRUE(busystage::PressAt(*stage, door.midX(), door.midY())) << "a tap on " << name << " was not taken";
-        follow(name);
+        follow(name, room.get(), nullptr);
     }
     // Then, on the whole levels, each post and a dish of the buffet, and
     // she rests after each; or the posts named.
@@ -900,12 +966,12 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
         for (const auto& named : postsWalked(*stage, posts)) {
             const aim::Frame picture = named.second ? aim::PostPicture(*named.second) : aim::Frame();
             if (!picture.empty() && busystage::PressAt(*stage, picture.midX(), picture.midY()))
-                follow(named.first);
+                follow(named.first, nullptr, named.second.get());
         }
         for (int slot = 0; posts.empty() && stage->mBuffetTable && slot < KBuffetTable::kSlots; ++slot) {
             const aim::Frame dish = aim::PictureOf(stage->mBuffetTable->getDishSprite(slot));
             if (!dish.empty() && busystage::PressAt(*stage, dish.midX(), dish.midY())) {
-                follow("the buffet");
+                follow("the buffet", nullptr, nullptr);
                 break;
             }
         }

@@ -233,6 +233,12 @@ public:
     // The cart follows the walking direction.
     void updateCartLoc();
 
+    // What the cart carries stands on its top, drawn over it, three side
+    // by side, a second row on the first: each picture whole, upright, its
+    // place turned with the cart on a slope and mirrored with it.
+    void placeOnCart(const std::shared_ptr<itemCarrying>& item);
+    ZI50::TVec2 cartItemOffset(int slot, const std::shared_ptr<KGameSprite>& sprite) const;
+
     // --- which side the cart stands on (olvi_cartstand.cpp) ---
     // The standing cart turns away from a floor end and fits the slope, then
     // takes the side that hides least (placeStandingCart).
@@ -243,6 +249,29 @@ public:
     // shaft opening or room's laundry bag or dish, then as little as it can
     // of the other doors, bubbles and hearts.
     void placeStandingCart();
+    // Where the cart waits while she works standing (at a door, a post): of
+    // its places beside her, under her (behind her body) and, drawn further
+    // back, smaller, the largest that hides no other door, post, switch,
+    // sign, bubble, clock or puddle, then the one her body hides least of.
+    struct CartPark {
+        cartDir_t dir = CART_RIGHT;
+        float slide = 0.0f;
+        float scale = 1.0f;
+    };
+    CartPark parkCartAt(ZI50::TVec2 feet, const std::shared_ptr<KRoom>& served) const;
+    // The cart waits where parkCartAt says, until she walks on or rests
+    // where it hides nothing beside her.
+    void parkCart(const std::shared_ptr<KRoom>& served, bool resting);
+    // What a standing cart at box must not hide (square pixels): the doors
+    // other than served, posts, switches, shafts' openings, rooms' signs,
+    // bubbles, hearts, clocks and puddles, and what leaves the screen.
+    long cartHidesAt(const ZI50::TRect& box, const std::shared_ptr<KRoom>& served) const;
+    // The screen box of the cart at box drawn scale times its size about
+    // its point p.
+    static ZI50::TRect scaledCartBox(const ZI50::TRect& box, ZI50::TVec2 p, float scale);
+    // How large the cart is drawn: 1 but where it waits, further back,
+    // while she works (parkCartAt).
+    float cartScale() const { return mCartScale; }
     // The cart hangs in the stage's cart layer, which the board draws under
     // its doors, and stands beside her there every update; riding, it is
     // drawn with her in the cabin instead.
@@ -509,6 +538,16 @@ protected:
     bool mCartTrailing = false;
     // How far the cart is moved along the floor from its place beside her.
     float mCartSlide = 0.0f;
+    // Waiting while she works (parkCartAt): its place kept until she walks
+    // on or rests, drawn mCartScale times its size.
+    bool mCartParked = false;
+    // Parked where she rests (it hid something beside her there).
+    bool mCartParkedResting = false;
+    std::weak_ptr<KRoom> mCartParkedFor;
+    int mCartRestLookAt = 0;
+    float mCartScale = 1.0f;
+    ZI50::TVec2 mCartParkedFeet;
+    void setCartScale(float scale);
     // Where her body stood when she asked for a lift (drawRidingLoad).
     ZI50::TVec2 mRideFrom;
     ZI50::TVec2 mRideShift;

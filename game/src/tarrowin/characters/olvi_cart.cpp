@@ -9,6 +9,7 @@
 // Depends on olvi.h, level/stageservices.h, board/map.h, toskel factory and media.
 #include "cv/animatedtexture.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/itemcarrying.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
@@ -190,6 +191,10 @@ void KOlvi::setPostionCart(cartDir_t dir)
 {
     if (!mCartAnim)
         return;
+    // Placed anew, it stands beside her at its full size.
+    mCartParked = false;
+    mCartParkedResting = false;
+    setCartScale(1.0f);
     mCartSide = isCartLeft(dir) ? -1 : 1;
     flipAnimCart(isCartLeft(dir));
     const ZI50::TVec2 feet = drawnFeet();
@@ -275,4 +280,53 @@ void KOlvi::flipAnimCart(bool flip)
             mCartMask->SetTexture(ZI50::TAnimatedTexture::Get(cartAsset("cartanimmask", mCartSlots, ".xml"), true));
     }
     mCartFlipped = flip;
+}
+
+ZI50::TVec2 KOlvi::cartItemOffset(int slot, const std::shared_ptr<KGameSprite>& sprite) const
+{
+    // In the cart's own picture, flat and on her right: its body's top is
+    // 44 units over its point, which stands under the middle of the body;
+    // the slot farthest from her (her handle's side) first. A second row
+    // stands on its lower shelf, in front of its body, over its wheels.
+    const int kPerRow = 3;
+    const float spacing = (float)kScaled(34);
+    const int col = slot % kPerRow, row = slot / kPerRow;
+    const float base = row == 0 ? -(float)kScaled(41) : -(float)kScaled(6);
+    const std::shared_ptr<ZI50::TTexture> texture = sprite ? sprite->GetTexture() : nullptr;
+    const float h = texture ? (float)texture->GetHeight() : 0.0f;
+    const float x = (float)(1 - col) * spacing;
+    // The point under the picture turns with the slope pictures (down: its
+    // far end lower); the picture stays upright, standing on it.
+    const int frame = cartFrameFor(mCartDir);
+    const float turn = frame == 0 ? 16.7f : frame == 2 ? -16.7f : 0.0f;
+    const float a = turn * 3.14159265f / 180.0f;
+    float tx = x * std::cos(a) - base * std::sin(a);
+    const float ty = x * std::sin(a) + base * std::cos(a) - h / 2.0f;
+    if (isCartLeft(mCartDir))
+        tx = -tx;
+    return ZI50::TVec2(tx, ty);
+}
+
+void KOlvi::placeOnCart(const std::shared_ptr<itemCarrying>& item)
+{
+    const bool oblique = mCartDir >= CART_RIGHT_UP && mCartDir <= CART_LEFT_DOWN;
+    // The cart's body, its wall and what it carries share one layer, so
+    // the order they are added in is the order they are drawn in: the
+    // body, its wall, then the items, a higher slot over a lower one.
+    const auto shown = [oblique](const itemCarrying& i) {
+        std::shared_ptr<KGameSprite> s = oblique && i.spriteObl ? i.spriteObl : i.sprite;
+        s->SetLayer(0, true);
+        return s;
+    };
+    for (const auto& other : mCarryingItems)
+        if (other->slot > item->slot) {
+            mCartSprite->RemoveChild(other->sprite);
+            mCartSprite->RemoveChild(other->spriteObl);
+        }
+    const std::shared_ptr<KGameSprite> sprite = shown(*item);
+    mCartSprite->AddChild(sprite);
+    sprite->setLocation(mCartSprite->getLocation() + cartItemOffset(item->slot, sprite));
+    for (const auto& other : mCarryingItems)
+        if (other->slot > item->slot)
+            mCartSprite->AddChild(shown(*other));
 }

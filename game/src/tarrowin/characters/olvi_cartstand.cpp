@@ -29,8 +29,13 @@
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -147,15 +152,125 @@ void KOlvi::placeStandingCart()
         return;
     // Walking on from here, she pushes it again where it can go.
     mCartTrailing = false;
-    const ZI50::TVec2 feet = drawnFeet();
-    const std::shared_ptr<KRoom> served = mServedRoom.lock();
-    const cartDir_t other = fitCartToFloor(mirroredCartDir(mCartDir), feet);
-    const auto cover = [&](cartDir_t dir) {
-        return cartCoverAt(cartBoxFor(dir, feet, cartSlideFor(dir, feet, false)), served);
-    };
-    if (cover(other) < cover(mCartDir))
-        setPostionCart(other);
+    parkCart(mServedRoom.lock(), false);
+}
+
+void KOlvi::parkCart(const std::shared_ptr<KRoom>& served, bool resting)
+{
+    // Weighed at its full size.
+    setCartScale(1.0f);
+    const CartPark park = parkCartAt(drawnFeet(), served);
+    setPostionCart(park.dir);
+    mCartSlide = park.slide;
+    mCartParked = true;
+    mCartParkedResting = resting;
+    mCartParkedFor = served;
+    mCartParkedFeet = drawnFeet();
+    setCartScale(park.scale);
     followCart();
+}
+
+ZI50::TRect KOlvi::scaledCartBox(const ZI50::TRect& box, ZI50::TVec2 p, float scale)
+{
+    if (scale == 1.0f || box.IsEmpty())
+        return box;
+    const auto at = [&](int v, float o) { return (int)std::lround(o + ((float)v - o) * scale); };
+    return ZI50::TRect(at(box.left, p.x), at(box.top, p.y), at(box.right, p.x), at(box.bottom, p.y));
+}
+
+long KOlvi::cartHidesAt(const ZI50::TRect& box, const std::shared_ptr<KRoom>& served) const
+{
+    const std::shared_ptr<KStageServices> stage = getStage();
+    if (!stage)
+        return 0;
+    long hidden = stage->coveredReading(box, served.get(), served ? served->getCurrentCustomer().get() : nullptr) +
+                  stage->coveredUnderPosts(box);
+    long hard = 0, mid = 0, soft = 0;
+    stage->coveredAtRest(box, &hard, &mid, &soft);
+    hidden += hard;
+    // The groups waiting in the lobby, which a player drags to a room.
+    for (const ZI50::TRect& r : stage->getWaitingGroupBoxes())
+        hidden += OverlapArea(box, r);
+    // The puddles on the floor before the other doors, a mop's work to tap
+    // (she stands in the one of the room she serves).
+    if (const std::shared_ptr<KMap> map = getMap())
+        for (const std::shared_ptr<KRoom>& room : map->getRooms())
+            if (room != served && room->needCleanWaterJacuzzi())
+                hidden += overlapShown(box, room->getWater(), 0);
+    return hidden;
+}
+
+KOlvi::CartPark KOlvi::parkCartAt(ZI50::TVec2 feet, const std::shared_ptr<KRoom>& served) const
+{
+    // Weighed in this order: off her floor, hiding what it must not, drawn
+    // smaller, its load behind her body, over the room she serves, moved
+    // from beside her.
+    struct Weight {
+        long off, hides;
+        int smaller;
+        long behindHer, ofServed;
+        float moved;
+        bool operator<(const Weight& o) const
+        {
+            return std::tie(off, hides, smaller, behindHer, ofServed, moved) <
+                   std::tie(o.off, o.hides, o.smaller, o.behindHer, o.ofServed, o.moved);
+        }
+    };
+    const float kScales[] = {1.0f, 0.85f, 0.72f, 0.6f, 0.5f};
+    const CartOut out = cartCarriedOut();
+    const float half = halfBodyWidth();
+    const ZI50::TRect her((int)(feet.x - half), (int)(feet.y - (float)kScaled(89)), (int)(feet.x + half),
+                          (int)feet.y);
+    const float step = (float)kScaled(2);
+    CartPark best;
+    best.dir = mCartDir;
+    Weight bestWeight{LONG_MAX, 0, 0, 0, 0, 0.0f};
+    for (const cartDir_t side : {mCartDir, mirroredCartDir(mCartDir)}) {
+        const float toward = isCartLeft(side) ? 1.0f : -1.0f;
+        const ZI50::TRect whole = cartBoxFor(side, feet, 0.0f, out);
+        // Beside her as on the floor, then step by step under her and past
+        // her middle, or a little away from her (drawn smaller, it stands
+        // nearer its point).
+        std::vector<float> slides = {cartSlideFor(fitCartToFloor(side, feet), feet, false)};
+        for (float d = -(float)whole.Width(); d <= (float)whole.Width() + half; d += step)
+            slides.push_back(toward * d);
+        for (const float slide : slides) {
+            const cartDir_t dir = fitCartToFloor(side, feet, slide);
+            const ZI50::TRect box = cartBoxFor(dir, feet, slide, out);
+            const ZI50::TVec2 p = cartPointFor(dir, feet, slide);
+            for (int i = 0; i < 5; ++i) {
+                const ZI50::TRect b = scaledCartBox(box, p, kScales[i]);
+                const long off = cartOffFloor(b, false);
+                if (off > bestWeight.off)
+                    continue;
+                // Its load stands on its top half.
+                const ZI50::TRect load(b.left, b.top, b.right, (b.top + b.bottom) / 2);
+                const Weight w{off,
+                               cartHidesAt(b, served),
+                               i,
+                               (long)OverlapArea(load, her),
+                               served ? getStage()->coveredOfRoom(b, *served) : 0,
+                               std::fabs(slide)};
+                if (w < bestWeight) {
+                    bestWeight = w;
+                    best.dir = dir, best.slide = slide, best.scale = kScales[i];
+                }
+                // A smaller cart here hides no less.
+                if (w.hides == 0)
+                    break;
+            }
+        }
+    }
+    return best;
+}
+
+void KOlvi::setCartScale(float scale)
+{
+    mCartScale = scale;
+    if (!mCartSprite)
+        return;
+    ZI50::TMat3& m = mCartSprite->mDrawSpec.mMatrix;
+    m(0, 0) = scale, m(0, 1) = 0.0f, m(1, 0) = 0.0f, m(1, 1) = scale;
 }
 
 ZI50::TVec2 KOlvi::standAt(const std::shared_ptr<KRoom>& room) const
@@ -287,11 +402,51 @@ void KOlvi::followCart()
     // Beside her, on the floor's line: walking over a bend it takes the
     // new slope's pictures as it reaches it.
     const ZI50::TVec2 feet = drawnFeet();
-    const cartDir_t fitted = fitCartToFloor(mCartDir, feet, mCartSlide);
     const int dir = getDirection();
+    if (mCartParked) {
+        if (dir != kDirIdle || (isResting() && !mCartParkedResting)) {
+            // Walking on, or resting after her work: beside her again.
+            setPostionCart(fitCartToFloor(isResting() ? mRestSide : mCartDir, feet));
+        } else {
+            // Drawn elsewhere (beside a shaft), it waits anew.
+            if (mCartParkedFeet != feet)
+                parkCart(mCartParkedResting ? mCartParkedFor.lock() : mServedRoom.lock(), mCartParkedResting);
+            const ZI50::TVec2 at = cartPointFor(mCartDir, feet, mCartSlide);
+            if (mCartSprite->getLocation() != at)
+                mCartSprite->setLocation(at);
+            return;
+        }
+    }
+    // Where she rests, beside her unless it would hide something there
+    // that a place behind her hides not (in front of the door she served,
+    // unless she stepped aside).
+    // Looked at now and then, as her resting place is.
+    const int kLookMs = 250;
+    if (dir == kDirIdle && isResting() && mRestOffset == mRestTarget &&
+        std::abs(getElapsedTime() - mCartRestLookAt) >= kLookMs) {
+        mCartRestLookAt = getElapsedTime();
+        const std::shared_ptr<KRoom> served = mRestOffset == 0.0f ? mServedRoom.lock() : nullptr;
+        if (cartHidesAt(mCartSprite->GetScreenRect(-1), served) > 0) {
+            const CartPark park = parkCartAt(feet, served);
+            const ZI50::TRect box = scaledCartBox(cartBoxFor(park.dir, feet, park.slide),
+                                                  cartPointFor(park.dir, feet, park.slide), park.scale);
+            // Nothing, or fewer of the posts, signs, clocks and dogs'
+            // bubbles she keeps clear of resting.
+            const auto kept = [this](const ZI50::TRect& r) {
+                long hard = 0, mid = 0, soft = 0;
+                getStage()->coveredAtRest(r, &hard, &mid, &soft);
+                return hard + getStage()->coveredUnderPosts(r);
+            };
+            if (cartHidesAt(box, served) == 0 || kept(box) < kept(mCartSprite->GetScreenRect(-1))) {
+                parkCart(served, true);
+                return;
+            }
+        }
+    }
+    const cartDir_t fitted = fitCartToFloor(mCartDir, feet, mCartSlide);
     if (fitted != mCartDir)
         setPostionCart(fitted);
-    else
+    else if (!mCartParked)
         mCartSlide = cartSlideFor(mCartDir, feet, dir != kDirIdle && dir != kDirElevator);
     const ZI50::TVec2 at = cartPointFor(mCartDir, feet, mCartSlide);
     if (mCartSprite->getLocation() != at)
