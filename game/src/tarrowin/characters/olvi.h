@@ -233,11 +233,6 @@ public:
     // The cart follows the walking direction.
     void updateCartLoc();
 
-    // What the cart carries stands on its top, drawn over it, three side
-    // by side, a second row on the first: each picture whole, upright, its
-    // place turned with the cart on a slope and mirrored with it.
-    void placeOnCart(const std::shared_ptr<itemCarrying>& item);
-    ZI50::TVec2 cartItemOffset(int slot, const std::shared_ptr<KGameSprite>& sprite) const;
 
     // --- which side the cart stands on (olvi_cartstand.cpp) ---
     // The standing cart turns away from a floor end and fits the slope, then
