@@ -9,7 +9,6 @@
 // Depends on olvi.h, level/stageservices.h, board/map.h, toskel factory and media.
 #include "cv/animatedtexture.h"
 #include "tarrowin/board/map.h"
-#include "tarrowin/characters/itemcarrying.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
