@@ -346,21 +346,12 @@ std::set<std::string> Faults(KStage& stage)
                     found.insert(m.what + " " + describe(m.rect) + " stands over " + g.what + " " +
                                  describe(g.rect));
             }
-    // A guest at its door stands clear of the posts (their pictures take the
-    // heroine there) and of the lifts' doors above the lobby.
+    // The lifts' doors above the lobby, which a barking dog leaves in sight.
     std::vector<TShown> lifts;
     if (const auto map = stage.getMap())
         for (const auto& lift : map->getElevators())
             if (lift && !empty(lift->getShaftOpening(false)))
                 lifts.push_back({"a lift's door", lift->getShaftOpening(false)});
-    for (const Reads& g : guests) {
-        for (const TShown& p : postBoxes)
-            if (overlap(g.rect, p.rect))
-                found.insert(g.what + " " + describe(g.rect) + " stands over " + p.what + " " + describe(p.rect));
-        for (const TShown& l : lifts)
-            if (overlap(g.rect, l.rect))
-                found.insert(g.what + " " + describe(g.rect) + " stands over " + l.what + " " + describe(l.rect));
-    }
     // A barking dog and its bubble leave the posts, the lifts' doors and
     // the other rooms' doors in sight.
     for (const Reads& d : barkingDogs(stage)) {

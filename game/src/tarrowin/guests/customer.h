@@ -87,12 +87,6 @@ public:
     void waitingUnBlock(bool waiting) override;
     // The whole party waits: board now.
     void takeElevatorNow();
-    // Drawn dx to the side of its board spot while it stands at its door
-    // (customergroup_stand.cpp); a walk starts from the board spot again, so
-    // it keeps its time.
-    void standAside(ZI50::TVec2 shift);
-    ZI50::TVec2 getStandShift() const { return mStandShift; }
-    void walkTo(ZI50::TVec2 destination, bool ignoreBlocks, ZI50::TVec2 from, bool considerBlocks) override;
     bool hasOnPathBlock(int floor, int unused) const;
     void walkSleep();
     void checkSleepWalkingCollideOlvi();
@@ -135,8 +129,6 @@ protected:
     bool mNewsPaperFlipped;
     bool mBlocking;
     ZI50::str mWord;
-    ZI50::TVec2 mStandShift{0.0f, 0.0f};
-    ZI50::TVec2 mStoodAt{0.0f, 0.0f};  // where standAside left it
 };
 
 // The dog-lover group's dog (customerdog.h) derives from KCustomer.

@@ -66,26 +66,6 @@ void KCustomer::arriveElevator(int floor)
         KCharacter::arriveElevator(floor);
 }
 
-void KCustomer::standAside(ZI50::TVec2 shift)
-{
-    moveSprite(shift - mStandShift);
-    mStandShift = shift;
-    mStoodAt = getLocationSprite();
-}
-
-void KCustomer::walkTo(ZI50::TVec2 destination, bool ignoreBlocks, ZI50::TVec2 from, bool considerBlocks)
-{
-    // From its board spot, where it was drawn aside (unless something
-    // placed it anew meanwhile).
-    if (mStandShift.x != 0.0f || mStandShift.y != 0.0f) {
-        const ZI50::TVec2 at = getLocationSprite();
-        if (at.x == mStoodAt.x && at.y == mStoodAt.y)
-            moveSprite(ZI50::TVec2(-mStandShift.x, -mStandShift.y));
-        mStandShift = ZI50::TVec2(0.0f, 0.0f);
-    }
-    KCharacter::walkTo(destination, ignoreBlocks, from, considerBlocks);
-}
-
 void KCustomer::onDestinyWalk()
 {
     if (std::shared_ptr<KCustomerGroup> group = getGroup())

@@ -191,10 +191,6 @@ public:
     bool standsAtDoor() const;
     // The groups at the floor's other doors choose their bubbles' side again.
     void moveNeighbourBubbles();
-    // Its guests, all arrived at their door, are drawn within the door's
-    // span where it holds them, clear of the posts and the lifts' doors
-    // beside it (customergroup_stand.cpp).
-    void standClearAtDoor();
     // A room preference icon: kind 0 stars, 1 floor.
     void setPref(int kind, int value);
     // A ghost group's alpha swing (every update).

@@ -378,8 +378,6 @@ void KCustomerGroup::onDestinyWalk(const std::shared_ptr<KCustomer>& guest)
     mCountArrived = 0;
     if (onGhostArrived())
         return;
-    if (state == kStateWalkingToRoom || state == kStateFromArea || state == kStateFromLounge)
-        standClearAtDoor();
     if (state == kStateWalkingToRoom)
         arriveAtRoom();
     else
