@@ -603,6 +603,27 @@ std::shared_ptr<KElevator> liftRidden(const KStage& stage, const KOlvi& olvi)
     return nullptr;
 }
 
+using CartStandsShown = std::function<void(const std::string&, const std::shared_ptr<ZI50::TSprite>&, int)>;
+
+// The groups' wake-up clocks and the dogs' bubbles as a player names them,
+// with the groups' own bubbles (but the served room's) when asked.
+void cartStandsClocksAndBubbles(const KStage& stage, const CartStandsShown& shownBox, bool bubbles,
+                                const KRoom* served)
+{
+    for (const auto& group : stage.getCustomerGroups()) {
+        const std::string name =
+            group->getRoom() ? "room " + std::to_string(group->getRoom()->getNumber()) + "'s " : "a lobby group's ";
+        if (bubbles && group->getRoom().get() != served)
+            shownBox(name + "bubble", group->getBubble(), 0);
+        shownBox(name + "wake-up clock", group->getWakeUpClock(), 0);
+        if (group->getDog() && group->getDog()->isBarking())
+            shownBox(name + "dog's bubble", group->getDog()->getFoodBubble(), -1);
+    }
+    for (const auto& dog : stage.mDogs)
+        if (dog->isBarking())
+            shownBox("the hotel dog's bubble", dog->getBubble(), -1);
+}
+
 // What a resting heroine and her cart keep clear of: what a player taps
 // (the posts and switches where a tap takes them, the buffet's dishes) and
 // what a player reads (the rooms' signs, the wake-up clocks, the dogs'
@@ -630,16 +651,7 @@ std::vector<std::pair<std::string, ZI50::TRect>> readOrTapped(const KStage& stag
     for (const auto& room : stage.getMap()->getRooms())
         if (room->getSignEntity())
             shownBox("room " + std::to_string(room->getNumber()) + "'s sign", room->getSignEntity()->getSprite(), -1);
-    for (const auto& group : stage.getCustomerGroups()) {
-        const std::string name =
-            group->getRoom() ? "room " + std::to_string(group->getRoom()->getNumber()) + "'s " : "a lobby group's ";
-        shownBox(name + "wake-up clock", group->getWakeUpClock(), 0);
-        if (group->getDog() && group->getDog()->isBarking())
-            shownBox(name + "dog's bubble", group->getDog()->getFoodBubble(), -1);
-    }
-    for (const auto& dog : stage.mDogs)
-        if (dog->isBarking())
-            shownBox("the hotel dog's bubble", dog->getBubble(), -1);
+    cartStandsClocksAndBubbles(stage, shownBox, false, nullptr);
     // The groups waiting in the lobby, which a player drags, and their
     // hearts.
     for (const auto& group : stage.getCustomerGroups()) {
@@ -772,18 +784,7 @@ std::string workingCartOver(const KStage& stage, const KOlvi& olvi, const KRoom*
         if (named.second.get() != post && named.second->getScreenTouchArea(area) && !area.IsEmpty())
             things.push_back({named.first, area});
     }
-    for (const auto& group : stage.getCustomerGroups()) {
-        const std::string name =
-            group->getRoom() ? "room " + std::to_string(group->getRoom()->getNumber()) + "'s " : "a lobby group's ";
-        if (group->getRoom().get() != served)
-            shownBox(name + "bubble", group->getBubble(), 0);
-        shownBox(name + "wake-up clock", group->getWakeUpClock(), 0);
-        if (group->getDog() && group->getDog()->isBarking())
-            shownBox(name + "dog's bubble", group->getDog()->getFoodBubble(), -1);
-    }
-    for (const auto& dog : stage.mDogs)
-        if (dog->isBarking())
-            shownBox("the hotel dog's bubble", dog->getBubble(), -1);
+    cartStandsClocksAndBubbles(stage, shownBox, true, served);
     std::string out;
     for (const auto& thing : things)
         if (overlap(b, thing.second))
