@@ -77,8 +77,9 @@ TEST(StageScene, ChildOrderAfterLoadingFollowsTheVenue)
     struct Case { int venue; std::vector<std::string> last; } cases[] = {
         {1, {"effects", "luggage", "queue", "blackout", "toppest", "hud", "lobbyqueue", "empty"}},
         // The heroine over the reception desk, under the luggage on it and
-        // under the door labels and bubbles.
-        {3, {"counter", "heroine", "labels", "bubbles", "torvek", "luggage", "queue", "blackout", "toppest", "hud", "lobbyqueue", "empty"}},
+        // under the door labels and bubbles; the staff member lower, behind
+        // the lobby's waiting guests.
+        {3, {"counter", "heroine", "labels", "bubbles", "luggage", "queue", "blackout", "toppest", "hud", "lobbyqueue", "empty"}},
         {5, {"luggage", "queue", "blackout", "toppest", "hud", "lobbyqueue", "empty", "bats"}},
     };
     for (const Case& c : cases) {
