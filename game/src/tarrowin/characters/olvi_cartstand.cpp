@@ -217,6 +217,8 @@ KOlvi::CartPark KOlvi::parkCartAt(ZI50::TVec2 feet, const std::shared_ptr<KRoom>
         }
     };
     const float kScales[] = {1.0f, 0.85f, 0.72f, 0.6f, 0.5f};
+    // Hundreds of places are weighed against one board.
+    const KCoverHold held(getStage().get());
     const CartOut out = cartCarriedOut();
     const float half = halfBodyWidth();
     const ZI50::TRect her((int)(feet.x - half), (int)(feet.y - (float)kScaled(89)), (int)(feet.x + half),

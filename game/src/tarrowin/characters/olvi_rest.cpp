@@ -176,6 +176,8 @@ void KOlvi::chooseRestSpot(float base)
     // number plate.
     const long kPerPixel = 24;
     const auto cost = [&](float d, long cover) { return cover + (long)(std::fabs(d) * (float)kPerPixel); };
+    // Every place along her floor is weighed against one board.
+    const KCoverHold held(getStage().get());
     long here = restClear(floor, base + mRestTarget) ? restCoverAt(base + mRestTarget, &side) : LONG_MAX;
     if (here == 0 || (here != LONG_MAX && here == mRestCover)) {
         // Nothing covered, or nothing changed where she rests since she

@@ -180,6 +180,11 @@ public:
     {
         *hard = *mid = *soft = 0;
     }
+    // While a piece weighs many places at one moment (her cart's stands),
+    // nothing on the board moves: between holdCover(true) and
+    // holdCover(false) (nested pairs count) the boxes the covered...
+    // answers and getWaitingGroupBoxes measure are measured once.
+    virtual void holdCover(bool) const {}
     virtual std::shared_ptr<KGameEntity> getRoomSignContainer() const = 0;
     virtual void addToToppestLayer(const std::shared_ptr<ZI50::TSprite>& sprite) = 0;
     virtual void addToPhantomLayer(const std::shared_ptr<ZI50::TSprite>& sprite) = 0;
@@ -231,4 +236,25 @@ public:
 protected:
     // Not deleted through this interface.
     ~KStageServices() = default;
+};
+
+// Holds the stage's covered... answers for a scope (holdCover).
+class KCoverHold
+{
+public:
+    explicit KCoverHold(const KStageServices* stage) : mStage(stage)
+    {
+        if (mStage)
+            mStage->holdCover(true);
+    }
+    ~KCoverHold()
+    {
+        if (mStage)
+            mStage->holdCover(false);
+    }
+    KCoverHold(const KCoverHold&) = delete;
+    KCoverHold& operator=(const KCoverHold&) = delete;
+
+private:
+    const KStageServices* mStage;
 };

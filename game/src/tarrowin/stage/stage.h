@@ -318,6 +318,7 @@ public:
     long coveredUnderPosts(const ZI50::TRect& box) const override;
     long coveredOfRoom(const ZI50::TRect& box, const KRoom& room) const override;
     void coveredAtRest(const ZI50::TRect& box, long* hard, long* mid, long* soft) const override;
+    void holdCover(bool on) const override;
 
     // --- guest groups, luggage, pop-ups ---
     std::list<std::shared_ptr<KCustomerGroup>> getActiveCustomers() const override;
@@ -596,6 +597,12 @@ protected:
     void keepLabelsOverHeroine();
 
 private:
+    // The boxes the covered... answers measure, kept while held
+    // (stage_clearance.cpp).
+    struct CoverMemo;
+    mutable std::shared_ptr<CoverMemo> mCoverMemo;
+    mutable int mCoverHolds = 0;
+    CoverMemo* coverMemo() const;
     // loadGame's venue effects (stage_scene.cpp).
     void loadAmbientEffects();
     std::shared_ptr<KGameEntity> newContainer();

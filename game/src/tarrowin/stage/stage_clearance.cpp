@@ -31,6 +31,7 @@
 #include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/stage/stage.h"
+#include "tarrowin/stage/stage_covermemo.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
@@ -51,11 +52,6 @@ void addPost(std::vector<ZI50::TRect>& out, const std::shared_ptr<KGameEntity>& 
 bool shown(const ZI50::TSprite* s)
 {
     return s && s->IsShownOnScreen();
-}
-
-long coveredShown(const ZI50::TRect& box, const std::shared_ptr<ZI50::TSprite>& sprite, int depth)
-{
-    return sprite && sprite->IsShownOnScreen() ? (long)OverlapArea(box, sprite->GetScreenRect(depth)) : 0;
 }
 
 // The digits a room's number label draws: three of its font's size, centred
@@ -202,108 +198,169 @@ bool KStage::isOnPost(int x, int y) const
     return std::any_of(posts.begin(), posts.end(), [&](const ZI50::TRect& r) { return r.Contains(at); });
 }
 
-long KStage::coveredUnderPosts(const ZI50::TRect& box) const
+namespace {
+
+long sumOverlaps(const ZI50::TRect& box, const std::vector<ZI50::TRect>& boxes)
 {
     long covered = 0;
-    // Every post: the board's are drawn under the cart, and a cart behind
-    // the others still crowds their pictures.
-    for (const ZI50::TRect& post : getPostBoxes())
-        covered += OverlapArea(box, post);
-    // A shaft's opening above the lobby, where the cabin runs: a cart there
-    // would stand in the lift (the wall beside it is free). In the lobby it
-    // stands before the lift's door.
-    if (mMap)
-        for (const auto& lift : mMap->getElevators())
-            covered += OverlapArea(box, lift->getShaftOpening(false));
+    for (const ZI50::TRect& r : boxes)
+        covered += (long)OverlapArea(box, r);
     return covered;
+}
+
+// What of box leaves the screen.
+long offScreen(const ZI50::TRect& box)
+{
+    const ZI50::TRect screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    return (long)(box.right - box.left) * (box.bottom - box.top) - (long)OverlapArea(box, screen);
+}
+
+void addShownBox(std::vector<ZI50::TRect>& out, const std::shared_ptr<ZI50::TSprite>& sprite, int depth)
+{
+    if (sprite && sprite->IsShownOnScreen())
+        out.push_back(sprite->GetScreenRect(depth));
+}
+
+// The digits of a room's number labels, the door closed and open; with
+// shownOnly, only the labels shown now, else every label with letters.
+void addDigits(std::vector<ZI50::TRect>& out, const KRoom& room, bool shownOnly)
+{
+    for (const auto& label :
+         {room.getNumberClosed(), room.getNumberOpen(), room.getNumberClosed2(), room.getNumberOpen2()})
+        if (label && (shownOnly ? shown(label.get()) : label->GetTexture() != nullptr))
+            out.push_back(digitsBox(*label));
+}
+
+} // namespace
+
+void KStage::holdCover(bool on) const
+{
+    mCoverHolds = std::max(0, mCoverHolds + (on ? 1 : -1));
+    if (mCoverHolds == 0)
+        mCoverMemo.reset();
+}
+
+KStage::CoverMemo* KStage::coverMemo() const
+{
+    // Unheld, each answer measures afresh.
+    if (mCoverHolds == 0 || !mCoverMemo)
+        mCoverMemo = std::make_shared<CoverMemo>();
+    return mCoverMemo.get();
+}
+
+long KStage::coveredUnderPosts(const ZI50::TRect& box) const
+{
+    CoverMemo* memo = coverMemo();
+    if (!memo->haveUnder) {
+        // Every post: the board's are drawn under the cart, and a cart
+        // behind the others still crowds their pictures.
+        memo->under = getPostBoxes();
+        // A shaft's opening above the lobby, where the cabin runs: a cart
+        // there would stand in the lift (the wall beside it is free). In the
+        // lobby it stands before the lift's door.
+        if (mMap)
+            for (const auto& lift : mMap->getElevators())
+                memo->under.push_back(lift->getShaftOpening(false));
+        memo->haveUnder = true;
+    }
+    return sumOverlaps(box, memo->under);
 }
 
 long KStage::coveredOfRoom(const ZI50::TRect& box, const KRoom& room) const
 {
-    long covered = OverlapArea(box, room.getRoomAreaBox());
-    covered += coveredShown(box, room.getPlate(), 0);
-    covered += coveredShown(box, room.getStarHolder(), -1);
-    // The door opens and closes: its numbers both ways.
-    for (const auto& label : {room.getNumberClosed(), room.getNumberOpen(), room.getNumberClosed2(),
-                              room.getNumberOpen2()})
-        if (label && label->GetTexture())
-            covered += OverlapArea(box, digitsBox(*label));
-    const std::shared_ptr<KCustomerGroup> group = room.getCurrentCustomer();
-    if (!group)
-        return covered;
-    covered += coveredShown(box, group->getBubble(), 0);
-    covered += coveredShown(box, group->getHeartsSprite(), -1);
-    for (const auto& guest : group->getCustomers())
-        if (guest && guest->getSprite() && guest->getSprite()->IsShownOnScreen())
-            covered += OverlapArea(box, grouplayout::guestFigure(guest->getLocationSprite()));
-    return covered;
+    CoverMemo* memo = coverMemo();
+    auto kept = std::find_if(memo->ofRoom.begin(), memo->ofRoom.end(),
+                             [&](const auto& entry) { return entry.first == &room; });
+    if (kept == memo->ofRoom.end()) {
+        std::vector<ZI50::TRect> boxes = {room.getRoomAreaBox()};
+        addShownBox(boxes, room.getPlate(), 0);
+        addShownBox(boxes, room.getStarHolder(), -1);
+        // The door opens and closes: its numbers both ways.
+        addDigits(boxes, room, false);
+        if (const std::shared_ptr<KCustomerGroup> group = room.getCurrentCustomer()) {
+            addShownBox(boxes, group->getBubble(), 0);
+            addShownBox(boxes, group->getHeartsSprite(), -1);
+            for (const auto& guest : group->getCustomers())
+                if (guest && guest->getSprite() && guest->getSprite()->IsShownOnScreen())
+                    boxes.push_back(grouplayout::guestFigure(guest->getLocationSprite()));
+        }
+        memo->ofRoom.emplace_back(&room, std::move(boxes));
+        kept = memo->ofRoom.end() - 1;
+    }
+    return sumOverlaps(box, kept->second);
 }
 
 long KStage::coveredReading(const ZI50::TRect& box, const KRoom* own, const KCustomerGroup* ownGroup) const
 {
-    long covered = 0;
-    // What leaves the screen counts as covered.
-    const ZI50::TRect screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    covered += (long)(box.right - box.left) * (box.bottom - box.top) - OverlapArea(box, screen);
-    if (mMap)
-        for (const auto& room : mMap->getRooms())
-            if (room.get() != own && room->getRoomState() != KRoom::kStateLaundry)
-                covered += OverlapArea(box, room->getRoomAreaBox());
-    for (const ZI50::TRect& post : getPostBoxes())
-        covered += OverlapArea(box, post);
-    // The dogs' bubbles (the hotel dog's, a dog lover's dog's, its owners'
-    // too), wherever they bark.
-    for (const auto& dog : mDogs)
-        if (dog->isBarking() && shown(dog->getBubble().get()))
-            covered += OverlapArea(box, dog->getBubble()->GetScreenRect(-1));
-    for (const auto& group : mCustomerGroups)
-        if (const auto dog = group->getDog())
-            if (dog->isBarking() && shown(dog->getFoodBubble().get()))
-                covered += OverlapArea(box, dog->getFoodBubble()->GetScreenRect(-1));
-    for (const auto& group : mCustomerGroups) {
-        if (group.get() == ownGroup || !group->getRoom())
-            continue;
-        if (shown(group->getBubble().get()))
-            covered += OverlapArea(box, group->getBubble()->GetScreenRect(0));
-        if (shown(group->getHeartsSprite().get()))
-            covered += OverlapArea(box, group->getHeartsSprite()->GetScreenRect(-1));
+    CoverMemo* memo = coverMemo();
+    if (!memo->haveReading) {
+        auto& out = memo->reading;
+        if (mMap)
+            for (const auto& room : mMap->getRooms())
+                if (room->getRoomState() != KRoom::kStateLaundry)
+                    out.push_back({room->getRoomAreaBox(), room.get()});
+        for (const ZI50::TRect& post : getPostBoxes())
+            out.push_back({post, nullptr});
+        // The dogs' bubbles (the hotel dog's, a dog lover's dog's, its
+        // owners' too), wherever they bark.
+        for (const auto& dog : mDogs)
+            if (dog->isBarking() && shown(dog->getBubble().get()))
+                out.push_back({dog->getBubble()->GetScreenRect(-1), nullptr});
+        for (const auto& group : mCustomerGroups)
+            if (const auto dog = group->getDog())
+                if (dog->isBarking() && shown(dog->getFoodBubble().get()))
+                    out.push_back({dog->getFoodBubble()->GetScreenRect(-1), nullptr});
+        for (const auto& group : mCustomerGroups) {
+            if (!group->getRoom())
+                continue;
+            if (shown(group->getBubble().get()))
+                out.push_back({group->getBubble()->GetScreenRect(0), group.get()});
+            if (shown(group->getHeartsSprite().get()))
+                out.push_back({group->getHeartsSprite()->GetScreenRect(-1), group.get()});
+        }
+        memo->haveReading = true;
     }
+    // What leaves the screen counts as covered.
+    long covered = offScreen(box);
+    for (const CoverMemo::Owned& r : memo->reading)
+        if (!r.owner || (r.owner != own && r.owner != ownGroup))
+            covered += (long)OverlapArea(box, r.box);
     return covered;
 }
 
 void KStage::coveredAtRest(const ZI50::TRect& box, long* hard, long* mid, long* soft) const
 {
-    const ZI50::TRect screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    long h = (long)(box.right - box.left) * (box.bottom - box.top) - OverlapArea(box, screen);
-    long m = 0, s = 0;
-    for (const ZI50::TRect& post : getPostBoxes())
-        h += OverlapArea(box, post);
-    if (mMap)
-        for (const auto& room : mMap->getRooms()) {
-            h += coveredShown(box, room->getForbiddenSign(), -1);
-            if (const auto sign = room->getSignEntity())
-                h += coveredShown(box, sign->getSprite(), -1);
-            s += coveredShown(box, room->getPlate(), 0);
-            s += coveredShown(box, room->getStarHolder(), -1);
-            for (const auto& label : {room->getNumberClosed(), room->getNumberOpen(), room->getNumberClosed2(),
-                                      room->getNumberOpen2()})
-                if (label && shown(label.get()))
-                    s += OverlapArea(box, digitsBox(*label));
-        }
-    for (const auto& dog : mDogs)
-        if (dog->isBarking())
-            h += coveredShown(box, dog->getBubble(), -1);
-    for (const auto& group : mCustomerGroups) {
-        m += coveredShown(box, group->getBubble(), 0);
-        m += coveredShown(box, group->getHeartsSprite(), -1);
-        h += coveredShown(box, group->getWakeUpClock(), 0);
-        if (const auto dog = group->getDog())
+    CoverMemo* memo = coverMemo();
+    if (!memo->haveRest) {
+        std::vector<ZI50::TRect>& h = memo->restHard;
+        std::vector<ZI50::TRect>& m = memo->restMid;
+        std::vector<ZI50::TRect>& s = memo->restSoft;
+        h = getPostBoxes();
+        if (mMap)
+            for (const auto& room : mMap->getRooms()) {
+                addShownBox(h, room->getForbiddenSign(), -1);
+                if (const auto sign = room->getSignEntity())
+                    addShownBox(h, sign->getSprite(), -1);
+                addShownBox(s, room->getPlate(), 0);
+                addShownBox(s, room->getStarHolder(), -1);
+                addDigits(s, *room, true);
+            }
+        for (const auto& dog : mDogs)
             if (dog->isBarking())
-                h += coveredShown(box, dog->getFoodBubble(), -1);
+                addShownBox(h, dog->getBubble(), -1);
+        for (const auto& group : mCustomerGroups) {
+            addShownBox(m, group->getBubble(), 0);
+            addShownBox(m, group->getHeartsSprite(), -1);
+            addShownBox(h, group->getWakeUpClock(), 0);
+            if (const auto dog = group->getDog())
+                if (dog->isBarking())
+                    addShownBox(h, dog->getFoodBubble(), -1);
+        }
+        memo->haveRest = true;
     }
-    *hard = h;
-    *mid = m;
-    *soft = s;
+    *hard = offScreen(box) + sumOverlaps(box, memo->restHard);
+    *mid = sumOverlaps(box, memo->restMid);
+    *soft = sumOverlaps(box, memo->restSoft);
 }
 
 std::vector<ZI50::TRect> KStage::lobbyReading() const

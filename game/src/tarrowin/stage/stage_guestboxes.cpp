@@ -7,6 +7,7 @@
 // rest clear of.
 // Depends on stage.h, characters/dog.h, guests (group, guest, dog, layout), posts/switchpost.h, toskel sprites.
 #include "tarrowin/stage/stage.h"
+#include "tarrowin/stage/stage_covermemo.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/guests/customer.h"
 #include "tarrowin/guests/customerdog.h"
@@ -62,7 +63,10 @@ std::vector<ZI50::TRect> KStage::getGuestBoxes(const ZI50::TSprite* own) const
 
 std::vector<ZI50::TRect> KStage::getWaitingGroupBoxes() const
 {
-    std::vector<ZI50::TRect> out;
+    CoverMemo* memo = coverMemo();
+    if (memo->haveWaiting)
+        return memo->waiting;
+    std::vector<ZI50::TRect>& out = memo->waiting;
     for (const std::shared_ptr<KCustomerGroup>& group : mCustomerGroups) {
         if (!group || group->getGroupState().getState() != KCustomerGroup::kStateLobby)
             continue;
@@ -71,5 +75,6 @@ std::vector<ZI50::TRect> KStage::getWaitingGroupBoxes() const
             if (guest && guest->getSprite() && guest->getSprite()->IsShownOnScreen())
                 out.push_back(grouplayout::guestFigure(guest->getLocationSprite()));
     }
+    memo->haveWaiting = true;
     return out;
 }
