@@ -7,6 +7,8 @@
 #include "busystage.h"
 #include "drawn_colour.h"
 #include "picture_taps.h"
+#include "golden.h"
+#include "scene_frame.h"
 #include "render_gl.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/request.h"
@@ -107,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Hotels, AutoplayDishPictures, ::testing::Values(1, 2, 3
 // The dishes she takes from the buffet, on her cart, show their own food: a
 // player tells each carried dish by the dish it is, as on the counter and
 // in the bubbles, and none of them looks like the sack of dirty dishes.
+// DISH_SHOTS=<folder> writes the screen with them on the cart.
 TEST(AutoplayDishPictures, EachDishOnTheCartShowsItsOwnFoodAndNotTheSack)
 {
     if (!ZI50::rendertest::Ready())
@@ -133,6 +136,8 @@ TEST(AutoplayDishPictures, EachDishOnTheCartShowsItsOwnFoodAndNotTheSack)
         30000))
         << "she takes the two dishes tapped (" << taken << ")";
     stage->mOlvi->setCarry(ITEM_LAUNDRY, 1, true);
+    world.Step();
+    sceneframe::WriteShot("DISH_SHOTS", "dishes_on_the_cart");
     std::vector<std::pair<int, Colour>> carried;
     Colour sack;
     for (const auto& item : stage->mOlvi->getCarryingItems()) {
