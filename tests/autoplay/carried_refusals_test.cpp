@@ -25,6 +25,8 @@
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/posts/beveragedispenser.h"
+#include "tarrowin/posts/closet.h"
+#include "tarrowin/posts/pillowpost.h"
 #include "tarrowin/posts/moppost.h"
 #include "tarrowin/posts/trash.h"
 #include "tarrowin/rooms/room.h"
@@ -106,6 +108,23 @@ aim::Frame askingFor(KStage& stage, Finger& finger, item_t asked, int carried)
     if (carried >= 0)
         stage.mOlvi->setCarry((item_t)carried, 0, true);
     return aim::DoorPicture(*room);
+}
+
+// A group put in a free room of floor 1 asking for the mop (their room's
+// water shows), at its door; null when it could not be set up.
+std::shared_ptr<KCustomerGroup> askingForTheMop(KStage& stage, Finger& finger)
+{
+    const std::shared_ptr<KRoom> room = freeRoomOn(stage, 1);
+    const std::shared_ptr<KCustomerGroup> group = room ? picturetaps::PlaceIn(stage, finger, room, true) : nullptr;
+    if (!group)
+        return nullptr;
+    group->setRequestList({});
+    group->addRequest(ITEM_MOP, 1, 0);
+    group->forceNextRequest();
+    if (!finger.until([&] { return StateOf(group) == G::kStateWaitingRequest && room->needCleanWaterJacuzzi(); },
+                      5000))
+        return nullptr;
+    return group;
 }
 
 struct Case {
@@ -194,6 +213,55 @@ TEST(CarriedRefusals, WhatSheCarriesGoesWhereTheLineSaysAndTheLineNamesTheCause)
          },
          false, KRefusal::kNothingDone, ITEM_MOP, 0,
          [](KStage& stage) { return !stage.getMopPost()->isHighlighted(); }},
+        {"the mop post tapped to fetch the mop she holds already, then the door of guests asking for it", 20,
+         [](KStage& stage, Finger& finger) {
+             const std::shared_ptr<KCustomerGroup> group = askingForTheMop(stage, finger);
+             if (!group)
+                 return aim::Frame();
+             stage.mOlvi->setCarry(ITEM_MOP, 0, true);
+             finger.tap(MidOf(aim::PostPicture(*stage.getMopPost())));
+             return aim::DoorPicture(*group->getRoom());
+         },
+         false, KRefusal::kNothingDone, ITEM_MOP, 0,
+         // She kept it for them and mopped their water.
+         [](KStage& stage) {
+             for (const auto& room : stage.getMap()->getRooms())
+                 if (room->needCleanWaterJacuzzi())
+                     return false;
+             return true;
+         }},
+        {"the mop on her full cart, its guests gone before it was used, then the pillows", 20,
+         [](KStage& stage, Finger& finger) {
+             stage.mOlvi->setCart(3);
+             const std::shared_ptr<KCustomerGroup> group = askingForTheMop(stage, finger);
+             if (!group)
+                 return aim::Frame();
+             for (item_t kind : {ITEM_MOP, ITEM_LAUNDRY, ITEM_BEVERAGE})
+                 stage.mOlvi->setCarry(kind, 0, true);
+             group->onPatienceOut();
+             if (!finger.until([&] { return group->getRoom() == nullptr || !group->getRoom()->getCurrentCustomer(); },
+                               5000))
+                 return aim::Frame();
+             return aim::PostPicture(*stage.mCloset->getPillowPost());
+         },
+         false, KRefusal::kNothingDone, ITEM_PILLOW, 1,
+         // The mop went back: its post holds it again.
+         [](KStage& stage) { return !stage.mOlvi->isCarryingItem(ITEM_MOP, -1); }},
+        {"two dishes nobody wants, the bin tapped once for each, then a room to clean", 20,
+         [](KStage& stage, Finger& finger) {
+             const std::shared_ptr<KRoom> room = freeRoomOn(stage, 1);
+             if (!room)
+                 return aim::Frame();
+             room->setToClean();
+             for (int dish : {0, 1})
+                 stage.mOlvi->setCarry(ITEM_FOOD, dish, true);
+             const aim::Frame bin = aim::PostPicture(*stage.getTrash());
+             finger.tap(MidOf(bin));
+             finger.tap(MidOf(bin));
+             return aim::DoorPicture(*room);
+         },
+         false, KRefusal::kNothingDone, ITEM_LAUNDRY, 1,
+         [](KStage& stage) { return !stage.mOlvi->isCarryingItem(ITEM_FOOD, -1); }},
         {"the puddle before a door whose guests wait for their luggage, without the mop", 20,
          [](KStage& stage, Finger& finger) {
              const std::shared_ptr<KRoom> room = freeRoomOn(stage, 1);

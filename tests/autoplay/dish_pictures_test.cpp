@@ -6,10 +6,15 @@
 #include "autoplay_world.h"
 #include "busystage.h"
 #include "drawn_colour.h"
+#include "picture_taps.h"
+#include "golden.h"
+#include "scene_frame.h"
 #include "render_gl.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/request.h"
 #include "tarrowin/posts/buffettable.h"
+#include "tarrowin/characters/olvi.h"
+#include "tarrowin/level/actionsqueue.h"
 #include "toskel/media/gamesprite.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -100,3 +105,64 @@ TEST_P(AutoplayDishPictures, EachBubbleMatchesOneDishOfTheBuffet)
 
 INSTANTIATE_TEST_SUITE_P(Hotels, AutoplayDishPictures, ::testing::Values(1, 2, 3, 4, 5),
                          [](const ::testing::TestParamInfo<int>& info) { return "hotel" + std::to_string(info.param); });
+
+// The dishes she takes from the buffet, on her cart, show their own food: a
+// player tells each carried dish by the dish it is, as on the counter and
+// in the bubbles, and none of them looks like the sack of dirty dishes.
+// DISH_SHOTS=<folder> writes the screen with them on the cart.
+TEST(AutoplayDishPictures, EachDishOnTheCartShowsItsOwnFoodAndNotTheSack)
+{
+    if (!ZI50::rendertest::Ready())
+        GTEST_SKIP() << "no GL to draw the pictures";
+    autoplay::LevelWorld world;
+    const std::shared_ptr<KStage> stage = world.Story(10, 1);
+    ASSERT_TRUE(stage);
+    const std::shared_ptr<KBuffetTable> buffet = stage->getBuffetTable();
+    ASSERT_TRUE(buffet);
+    const std::vector<int> dishes = buffet->getDishes();
+    ASSERT_GE(dishes.size(), 2u);
+    stage->mOlvi->setCart(3);
+    picturetaps::Finger finger(world);
+    for (int slot : {0, 1})
+        finger.tap(picturetaps::middle(buffet->getDishSprite(slot)));
+    int taken = 0;
+    ASSERT_TRUE(finger.until(
+        [&] {
+            taken = 0;
+            for (const auto& item : stage->mOlvi->getCarryingItems())
+                taken += item->kind == ITEM_FOOD;
+            return taken == 2 && stage->getActionsQueue()->getActionCount() == 0;
+        },
+        30000))
+        << "she takes the two dishes tapped (" << taken << ")";
+    stage->mOlvi->setCarry(ITEM_LAUNDRY, 1, true);
+    world.Step();
+    sceneframe::WriteShot("DISH_SHOTS", "dishes_on_the_cart");
+    std::vector<std::pair<int, Colour>> carried;
+    Colour sack;
+    for (const auto& item : stage->mOlvi->getCarryingItems()) {
+        ASSERT_TRUE(item->sprite && item->sprite->GetParent() && item->sprite->IsVisible()) << "drawn on the cart";
+        if (item->kind == ITEM_FOOD)
+            carried.push_back({item->subKind, foodColour(item->sprite)});
+        else
+            sack = foodColour(item->sprite);
+    }
+    ASSERT_EQ(carried.size(), 2u);
+    for (const auto& dish : carried) {
+        Colour own;
+        for (size_t slot = 0; slot < dishes.size(); ++slot)
+            if (dishes[slot] == dish.first)
+                own = foodColour(buffet->getDishSprite((int)slot));
+        ASSERT_GT(own.pixels, 0) << "dish " << dish.first + 1 << " on the counter";
+        EXPECT_GT(dish.second.pixels, 0) << "the carried dish " << dish.first + 1 << " shows its food";
+        EXPECT_LT(drawncolour::Distance(dish.second, own), kApart / 2)
+            << "the carried dish " << dish.first + 1 << " " << drawncolour::Show(dish.second)
+            << " shows the food of its dish on the counter " << drawncolour::Show(own);
+        EXPECT_GT(drawncolour::Distance(dish.second, sack), kApart / 2)
+            << "the carried dish " << dish.first + 1 << " " << drawncolour::Show(dish.second) << " looks unlike the sack "
+            << drawncolour::Show(sack);
+    }
+    EXPECT_GT(drawncolour::Distance(carried[0].second, carried[1].second), kApart)
+        << "the two dishes differ: " << drawncolour::Show(carried[0].second) << " and "
+        << drawncolour::Show(carried[1].second);
+}

@@ -1,12 +1,12 @@
 // Refused taps seen without the sound: each tap made at the middle of the
 // picture a player aims at, through the stage's touch path, on something
-// the heroine cannot do now (the lit mop post tapped a second time while
-// the first tap fetches the mop, a post with nothing for her, the ice machine
+// the heroine cannot do now (the lit mop post tapped again behind a puddle
+// while she keeps the mop for another, a post with nothing for her, the ice machine
 // emptied, the lobby's bin with nothing to throw, a switch with nothing to
 // turn off, a barking dog she has no food for, water before a door without
 // the mop, a door she brings the wrong thing to, a door whose wake-up call
-// is not ringing yet, a top-floor door, a post with her cart full, the
-// gym's doorway)
+// is not ringing yet, a top-floor door, a post with her cart full (of
+// dishes nobody asks for: the line says to bin them), the gym's doorway)
 // draws the forbidden sign on what was tapped and, beside it, a line saying
 // why in the game's words: wholly on the screen and above the score bar,
 // near the tap, off the top floor's doors (a line there hid the doors it
@@ -188,21 +188,41 @@ aim::Frame emptiedMachine(KStage& stage, Finger& finger, int blackoutFloor)
 TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoors)
 {
     const Case cases[] = {
-        {"the lit lobby mop tapped twice, the second time finding the mop on her cart", 44, KRefusal::kHasMop,
+        // (Tapped twice in a row, the second tap adds nothing and is no
+        // refusal: a puddle's tap lies between.)
+        {"the lit lobby mop tapped, a puddle, the mop again, finding the mop on her cart for the other puddle", 44,
+         KRefusal::kHasMop,
          [](KStage& stage, Finger& finger) {
              stage.mOlvi->setCart(3);
-             const std::shared_ptr<KRoom> room = roomOnFloor(stage, 1);
-             if (!room)
+             std::vector<std::shared_ptr<KRoom>> wet;
+             for (const auto& room : stage.getMap()->getRooms())
+                 if (wet.size() < 2 && room->getFloor() == 1 && room->getDoor() && room->getDoor()->IsShownOnScreen() &&
+                     room->getRoomState() == KRoom::kStateFree)
+                     wet.push_back(room);
+             if (wet.size() < 2)
                  return aim::Frame();
-             room->showLoadedJacuzziTimes();
+             for (const auto& room : wet)
+                 room->showLoadedJacuzziTimes();
              finger.tap(picturetaps::MidOf(aim::PostPicture(*stage.getMopPost())));
+             finger.until([&] { return wet.front()->getWater()->IsShownOnScreen(); }, 2000);
+             finger.tap(picturetaps::MidOf(aim::PictureOf(wet.front()->getWater())));
              return aim::PostPicture(*stage.getMopPost());
          }},
         {"the pillows with her cart full", 20, KRefusal::kCartFull,
          [](KStage& stage, Finger&) {
              stage.mOlvi->setCart(3);
-             for (item_t kind : {ITEM_TOWEL, ITEM_BEVERAGE, ITEM_NEWSPAPER})
+             for (item_t kind : {ITEM_LAUNDRY, ITEM_BEVERAGE, ITEM_NEWSPAPER})
                  stage.mOlvi->setCarry(kind, 0, true);
+             return aim::PostPicture(*stage.mCloset->getPillowPost());
+         }},
+        {"the pillows with her cart full of dishes nobody asks for", 20, KRefusal::kCartFullSpares,
+         [](KStage& stage, Finger&) {
+             stage.mOlvi->setCart(3);
+             // No group of the level asks for a dish, now or later.
+             for (const auto& group : stage.getCustomerGroups())
+                 group->setRequestList({});
+             for (int dish : {0, 1, 2})
+                 stage.mOlvi->setCarry(ITEM_FOOD, dish, true);
              return aim::PostPicture(*stage.mCloset->getPillowPost());
          }},
         {"the gym's doorway, where guests go on their own", 10, KRefusal::kOutingArea,

@@ -172,6 +172,7 @@ void KOlvi::onUpdate(int dt)
         doneMopping();
     checkQueuDeadLock();
     checkAwaitedGroup();
+    returnUnneededMop(dt);
     stepAside(dt);
     updateDrawShift();
     followCart();

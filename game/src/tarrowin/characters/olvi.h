@@ -404,6 +404,7 @@ public:
     // in a request shown or still to come (its guest left, say): the bin
     // glows. Groups leaving or lost do not count; those on their way do.
     bool carriesUnwantedItem() const override;
+    bool guestsAskForMop() override { return isRequestedNow(ITEM_MOP); }
     // Turns the standing cart away from the end of the floor.
     void checkOutSCar();
     const std::list<std::shared_ptr<itemCarrying>>& getCarryingItems() const { return mCarryingItems; }
@@ -477,6 +478,17 @@ public:
     void completeFixJar(const std::shared_ptr<KObstacleJar>& jar);
     // Gives the mop back to its post when nothing needs it any more.
     void returnMopWhenDone();
+    // Whether the mop has work on the board: water to mop, a fallen vase,
+    // guests asking for it, or water she is on her way to or mopping now.
+    bool mopStillNeeded();
+    // The running action, queued right behind one to the same post, finds
+    // that one did what it asked: it is carried out, adding nothing (no
+    // refusal, the taps behind it kept). False when it is no repeat.
+    bool acceptRepeat(const char* what);
+    // Every quarter second: a mop that nothing needs any more (its water
+    // went with the guests who asked for it) goes back to its post on its
+    // own, freeing its place in her hands or cart.
+    void returnUnneededMop(int dt);
 
 protected:
     // Where she is drawn now (olvi_place.cpp): at rest beside a shaft rather
@@ -593,6 +605,7 @@ protected:
     std::shared_ptr<KGameAssetSound> mMopSound;
     std::shared_ptr<KGameAssetSound> mRollingSound;
     std::shared_ptr<requestItem> mPendingRequest;
+    int mMopCheckMs = 0;  // since the last look at whether the mop is needed
     // The group she waits for at its room (awaitGroup), and since when.
     std::weak_ptr<KCustomerGroup> mAwaitedGroup;
     bool mAwaiting = false;

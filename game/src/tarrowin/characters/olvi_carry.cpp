@@ -26,7 +26,10 @@ int KOlvi::getfreePosCarrying() const
 
 KRefusal KOlvi::fullRefusal() const
 {
-    return mHasCart ? KRefusal::kCartFull : KRefusal::kHandsFull;
+    if (!mHasCart)
+        return KRefusal::kHandsFull;
+    // A cart filled with what nobody asks for: the line says where it goes.
+    return carriesUnwantedItem() ? KRefusal::kCartFullSpares : KRefusal::kCartFull;
 }
 
 void KOlvi::setfreeLocCarrying(int slot)

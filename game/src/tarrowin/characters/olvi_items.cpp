@@ -51,6 +51,11 @@ ZI50::str KOlvi::getPathAssetItem(item_t kind, int sub) const
 std::shared_ptr<KGameSprite> KOlvi::getItemSprite(item_t kind, int sub, bool obl) const
 {
     const KRequestKindRow* row = requestKindRow(kind);
+    // A dish of the buffet shows its own food, drawn as in the guests'
+    // bubbles (about the size of the plain carried dish): a player tells
+    // the dishes she carries apart, and from the dirty-dish sack.
+    if (row && row->servedAt == kServedAtBuffet && sub >= FOOD_DISH1 && sub <= FOOD_DISH4)
+        return KFactory::createSprite(ZI50::str::getFormattedUnsafe("hotel/dishes/dish%d_request_icon", sub + 1));
     ZI50::str name = getPathAssetItem(kind, sub);
     if (mHasCart && obl && row && row->cartSlope)
         name += "_obl";

@@ -4,6 +4,7 @@
 // actions not yet started.
 // Depends on olvi.h, posts/*, board/map.h, board/obstaclejar.h,
 // level/stageservices.h, toskel (factory, logic, audio).
+#include "cv/dbg.h"
 #include "cv/sound.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/board/obstaclejar.h"
@@ -41,11 +42,13 @@ void KOlvi::onPostDestiny(const std::shared_ptr<KItemPost>& post)
     const KRequestKindRow* row = requestKindRow(kind);
     // One of these at a time (the mop), and only while its post is lit.
     if (row && row->oneCarried && isCarryingItem(kind, -1)) {
-        refuseRunningAction(KRefusal::kHasMop);
+        if (!acceptRepeat("the mop post"))
+            refuseRunningAction(KRefusal::kHasMop);
         return;
     }
     if (row && row->oneCarried && !post->activeInput()) {
-        refuseRunningAction(KRefusal::kMopNotNeeded);
+        if (!acceptRepeat("the mop post"))
+            refuseRunningAction(KRefusal::kMopNotNeeded);
         return;
     }
     if (!setCarry(kind, 0, true))
@@ -127,7 +130,8 @@ void KOlvi::onGarbageDestiny()
         removeCarryingItem(kind, -1);
     if (dishes > 0 && stage && stage->getTrash())
         stage->getTrash()->addFill(dishes);
-    if (dishes + (int)others.size() == 0)
+    // A second tap on the bin for what the first threw away with the rest.
+    if (dishes + (int)others.size() == 0 && !acceptRepeat("the bin"))
         playAnimShakeHead(KRefusal::kNothingToBin);
     else if (mopThrown && stage && stage->getMopPost())
         stage->getMopPost()->highlight(true);
@@ -160,6 +164,39 @@ void KOlvi::onJarDestiny(const std::shared_ptr<KObstacleJar>& jar)
 
 void KOlvi::completeFixJar(const std::shared_ptr<KObstacleJar>&)
 {
+    returnMopWhenDone();
+}
+
+bool KOlvi::acceptRepeat(const char* what)
+{
+    std::shared_ptr<KStageServices> stage = getStage();
+    std::shared_ptr<KActionsQueue> queue = stage ? stage->getActionsQueue() : nullptr;
+    if (!queue || !queue->isRunningRepeat())
+        return false;
+    ZI50::cvWriteDbg("The heroine's tap on %s repeats the one before, which did it all; nothing more to do", what);
+    mActionDone = true;
+    return true;
+}
+
+bool KOlvi::mopStillNeeded()
+{
+    std::shared_ptr<KStageServices> stage = getStage();
+    if (!stage)
+        return false;
+    // Guests asking for it (a fire alarm's) and a request she is mopping for.
+    return stage->checkNeedsMop() || mPendingRequest || mMopping || isRequestedNow(ITEM_MOP);
+}
+
+void KOlvi::returnUnneededMop(int dt)
+{
+    const int kMopCheckEveryMs = 250;
+    mMopCheckMs += dt;
+    if (mMopCheckMs < kMopCheckEveryMs)
+        return;
+    mMopCheckMs = 0;
+    if (!isCarryingItem(ITEM_MOP, -1) || mopStillNeeded())
+        return;
+    ZI50::cvWriteDbg("Nothing needs the mop the heroine holds any more; it goes back to its post");
     returnMopWhenDone();
 }
 

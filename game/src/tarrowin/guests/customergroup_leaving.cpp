@@ -23,6 +23,18 @@
 
 namespace {
 const int kLostCloseMs = 1000;
+
+bool lostAskedForMop(const std::shared_ptr<request>& shown)
+{
+    if (!shown)
+        return false;
+    for (const auto& item : shown->items) {
+        const KRequestKindRow* row = item ? requestKindRow(item->kind) : nullptr;
+        if (row && row->handedAs == kHandedMopping)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 void KCustomerGroup::onPatienceOut()
@@ -47,6 +59,11 @@ void KCustomerGroup::customersLost()
     // count-up adds up without inventing hotel-service points.
     const int scoreBefore = stage ? stage->getScore() : 0;
     if (mRoom) {
+        // The water they spilled asking for the mop goes with them: the room
+        // takes guests again, and the mop the heroine fetched for them, wanted
+        // nowhere else, goes back on its own.
+        if (lostAskedForMop(mActualRequest))
+            mRoom->cleanLoadedJacuzzi();
         mRoom->showMult(true);
         mRoom->closeDoor(false);
         mRoom->setFree();

@@ -141,6 +141,8 @@ int KActionsQueue::enqueueAction(std::function<void()> action, ZI50::TVec2 point
     mNumberSprites.push_back(number);
     mShownAt.push_back(rootTime());
     mWanted.push_back(nullptr);
+    mPosts.push_back(nullptr);
+    mRepeat.push_back(false);
     ZI50::cvWriteDbg("Actions: tap queued as %d at (%d, %d), %d ms into the level", index + 1, (int)at.x, (int)at.y,
                      rootTime());
 
@@ -164,6 +166,7 @@ void KActionsQueue::nextAction()
         return;
     ZI50::cvWriteDbg("Actions: tap 1 %s", mRunningRefused ? "ended refused" : "carried out");
     tellEnd(mCheckSprites.front()->getLocation(), mRunningRefused, mRunningWhy, false);
+    const bool refused = mRunningRefused;
     mRunningRefused = false;
     getSprite()->RemoveChild(mNumberSprites.front());
     retireMark(mCheckSprites.front(), mShownAt.empty() ? 0 : mShownAt.front());
@@ -174,6 +177,13 @@ void KActionsQueue::nextAction()
         mShownAt.erase(mShownAt.begin());
     if (!mWanted.empty())
         mWanted.erase(mWanted.begin());
+    if (!mPosts.empty())
+        mPosts.erase(mPosts.begin());
+    if (!mRepeat.empty())
+        mRepeat.erase(mRepeat.begin());
+    // A tap behind a refused one on its post is no repeat of work done.
+    if (refused && !mRepeat.empty())
+        mRepeat.front() = false;
     // The marks keep their places; only their numbers change.
     for (size_t i = 0; i < mNumberSprites.size(); ++i)
         mNumberSprites[i]->setText(numberText((int)i + 1));
@@ -249,6 +259,8 @@ int KActionsQueue::removeAllInactiveActions(KRefusal why)
     mNumberSprites.resize(1);
     mShownAt.resize(1);
     mWanted.resize(1);
+    mPosts.resize(1);
+    mRepeat.resize(1);
     mNumberSprites[0]->setText("1");
     getSprite()->AddChild(mCheckSprites[0]);
     getSprite()->AddChild(mNumberSprites[0]);
@@ -259,6 +271,15 @@ void KActionsQueue::setLastActionWanted(std::function<bool()> wanted)
 {
     if (!mWanted.empty())
         mWanted.back() = std::move(wanted);
+}
+
+void KActionsQueue::setLastActionPost(const void* post)
+{
+    if (mPosts.empty() || mPosts.size() != mRepeat.size())
+        return;
+    mPosts.back() = post;
+    const size_t n = mPosts.size();
+    mRepeat.back() = post && n >= 2 && mPosts[n - 2] == post;
 }
 
 void KActionsQueue::onUpdate(int)
@@ -286,6 +307,12 @@ void KActionsQueue::dropWaiting(size_t i)
     mNumberSprites.erase(mNumberSprites.begin() + (long)i);
     mShownAt.erase(mShownAt.begin() + (long)i);
     mWanted.erase(mWanted.begin() + (long)i);
+    mPosts.erase(mPosts.begin() + (long)i);
+    mRepeat.erase(mRepeat.begin() + (long)i);
+    // The tap now behind the one before the dropped tap repeats it only
+    // when both go to one post.
+    if (i < mRepeat.size())
+        mRepeat[i] = mPosts[i] && mPosts[i - 1] == mPosts[i];
     for (size_t k = 0; k < mNumberSprites.size(); ++k)
         mNumberSprites[k]->setText(numberText((int)k + 1));
 }
@@ -295,6 +322,7 @@ const char* KActionsQueue::refusalKey(KRefusal why)
     switch (why) {
     case KRefusal::kHandsFull: return "REFUSED_HANDS_FULL";
     case KRefusal::kCartFull: return "REFUSED_CART_FULL";
+    case KRefusal::kCartFullSpares: return "REFUSED_CART_FULL_SPARES";
     case KRefusal::kNothingToBin: return "REFUSED_NOTHING_TO_BIN";
     case KRefusal::kNoMop: return "REFUSED_NO_MOP";
     case KRefusal::kNotAsked: return "REFUSED_NOT_ASKED";

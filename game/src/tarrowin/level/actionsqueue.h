@@ -37,6 +37,7 @@ enum class KRefusal
 {
     kHandsFull,       // no free hand for what she came for
     kCartFull,        // no free place on her cart for what she came for
+    kCartFullSpares,  // the same, the cart holding things nobody asks for
     kNothingToBin,    // at the bin with nothing to throw away
     kNoMop,           // at a broken vase without the mop
     kNotAsked,        // at a door with nothing the guests ask for
@@ -98,6 +99,15 @@ public:
     // The action queued last is wanted only while wanted() holds (checked
     // every step).
     void setLastActionWanted(std::function<bool()> wanted);
+    // The action queued last goes to this post (any object that names
+    // where a tap goes). Queued right behind an action to the same post, it
+    // is a repeat: see isRunningRepeat.
+    void setLastActionPost(const void* post);
+    // Whether the running action was queued right behind one to the same
+    // post, which ran and was not refused: a player who taps a post twice
+    // for one thing finds the first trip did it all, and the second adds
+    // nothing rather than being refused with the plan behind it.
+    bool isRunningRepeat() const { return !mRepeat.empty() && mRepeat.front(); }
     // Drops the waiting actions no longer wanted and refuses the running
     // one when it is not (each shown refused).
     void onUpdate(int dt) override;
@@ -234,6 +244,8 @@ private:
     std::vector<std::shared_ptr<KGameTextSprite>> mNumberSprites;
     std::vector<int> mShownAt;  // root time each mark came up
     std::vector<std::function<bool()>> mWanted;  // empty: always wanted
+    std::vector<const void*> mPosts;              // where each goes (null: not a post)
+    std::vector<bool> mRepeat;                    // queued right behind one to its post
     std::shared_ptr<ZI50::TSprite> mRefusals;    // see refusalSprite
     bool mRunningRefused = false;                // the running action was refused
     KRefusal mRunningWhy = KRefusal::kNothingDone;

@@ -39,6 +39,8 @@ public:
     virtual bool setCarry(item_t kind, int sub, bool idle) = 0;
     virtual bool removeCarryingItem(item_t kind, int sub) = 0;
     virtual bool carriesUnwantedItem() const = 0;
+    // Whether guests ask for the mop now (their bubble shows it).
+    virtual bool guestsAskForMop() { return false; }
     virtual void changeCartDirection(bool toLeft) = 0;
 
     // --- arrivals ---

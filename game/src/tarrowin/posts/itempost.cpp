@@ -250,7 +250,13 @@ void KItemPost::onClick()
     const int floor = (int)locGoOlvi().x;
     const int column = (int)locGoOlvi().y;
     std::function<void()> onArrive = getOnDestiy();
+    std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
+    const int before = queue ? queue->getActionCount() : 0;
     olvi->setWalkByClick(floor, column, onArrive ? onArrive : [] {}, markPoint(), false);
+    // Queued (not refused, nor done at once): the tap goes to this post, so
+    // that a second tap right behind it is known as a repeat.
+    if (queue && queue->getActionCount() > before)
+        queue->setLastActionPost(this);
 }
 
 ZI50::TVec2 KItemPost::markPoint() const

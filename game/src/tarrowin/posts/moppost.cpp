@@ -85,8 +85,13 @@ std::function<void()> KMopPost::getOnDestiy()
                 return;
             // The mop went back on its own on her way (the last water
             // mopped): what the tap asked for is done. Thrown into the bin
-            // or needed again: the post's own answer now.
-            if (olvi->isCarryingItem(ITEM_MOP, -1))
+            // or needed again: the post's own answer now. Still held while
+            // guests ask for it: she keeps it (a player who cannot see that
+            // she holds it taps the post to fetch it for them, and their door
+            // tapped next would find her without it).
+            if (olvi->isCarryingItem(ITEM_MOP, -1) && olvi->guestsAskForMop())
+                olvi->actionDone();
+            else if (olvi->isCarryingItem(ITEM_MOP, -1))
                 post->restoreItem();
             else if (!post->activeInput())
                 olvi->actionDone();
