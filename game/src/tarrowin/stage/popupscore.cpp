@@ -100,7 +100,7 @@ ZI50::TRect KPopUpScore::inkBand() const
     const int top = (int)(at.y - (float)boxHeight() / 2);
     // (A little round the letters: their outline draws past their measure,
     // and the text sprite draws outlined text 2 units down.)
-    return ZI50::TRect(right - mInkWidth - kScaled(2), top + mInkTop, right + kScaled(2),
+    return ZI50::TRect(right - mInkWidth - kScaled(2), top + mInkTop - kScaled(2), right + kScaled(2),
                        top + mInkBottom + kScaled(kBelowLine));
 }
 
