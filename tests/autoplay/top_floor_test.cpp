@@ -1,13 +1,16 @@
-// The top floor of each hotel's last level, where the screen's top edge runs
-// just above the doors, as a player meets it:
+// The score texts ("+ 20", "Clean room x3", "Customers lost!!" over
+// "- 50", ...) as a player meets them, in the game's own words, in each
+// hotel's last level:
 // - the heroine cleans the top floor's rooms as a player taps them and takes
-//   their laundry to the laundry (up there too): the score pop-ups ("+ 20",
-//   "Clean room x3" over "+ 60", ...) stand whole on the screen from their
-//   first frame to their last as they rise, none drawn over another;
+//   their laundry to the laundry (up there too), where the screen's top
+//   edge runs just above the doors;
 // - the groups at the top floor's doors ask for wake-up calls: every frame
 //   of each ringing clock (its burst included) is drawn whole on the screen,
-//   its points clear of the top edge, and the pop-ups of the calls she
-//   answers at the doors too.
+//   its points clear of the top edge, and she answers them at the doors;
+// - at the hotel's busiest, groups in the lobby and at the doors run out of
+//   patience together.
+// Every text stands whole on the screen above the score bar from its first
+// frame to its last as it rises, none drawn over another.
 #include "autoplay_world.h"
 #include "busystage.h"
 #include "playeraim.h"
@@ -72,12 +75,13 @@ std::string Label(const KPopUpScore& popUp)
 }
 
 // The level being played, each step looking at the pop-ups shown: each
-// fault is written once, the pop-ups seen counted.
+// fault is written once, the pop-ups seen counted, their texts kept.
 struct Watch {
     autoplay::LevelWorld& world;
     std::shared_ptr<KStage> stage;
     std::vector<std::string> faults;
     std::set<const KPopUpScore*> seen;
+    std::set<std::string> texts;
 
     void Step()
     {
@@ -88,17 +92,26 @@ struct Watch {
             if (!popUp || !popUp->mSprite->GetParent())
                 continue;
             seen.insert(popUp.get());
+            texts.insert(Label(*popUp));
             const aim::Frame ink = TextInk(*popUp);
             if (ink.empty())
                 continue;
             if (!OnScreen(ink))
                 Fault("the pop-up \"" + Label(*popUp) + "\" " + ink.show() + " leaves the screen");
+            if (ink.y1 > (int)stage->scoreBarTop())
+                Fault("the pop-up \"" + Label(*popUp) + "\" " + ink.show() + " reaches the score bar");
             for (const auto& other : inks)
                 if (other.second.overlaps(ink))
                     Fault("the pop-up \"" + Label(*popUp) + "\" " + ink.show() + " is drawn over \"" + other.first +
                           "\" " + other.second.show());
             inks.push_back({Label(*popUp), ink});
         }
+    }
+    // Whether a text containing part was shown.
+    bool Shown(const std::string& part) const
+    {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&part](const std::string& t) { return t.find(part) != std::string::npos; });
     }
     void Fault(const std::string& what)
     {
@@ -179,6 +192,7 @@ TEST(AutoplayTopFloor, CleaningScoresStayWholeOnTheScreenAsTheyRise)
             watch.Steps(2 * topfloor::kStepsPerSecond);
         }
         EXPECT_GE(watch.seen.size(), 3u) << "two bags' points and a chain's label shown";
+        EXPECT_TRUE(watch.Shown("Clean room x")) << "the chain's label in the game's words";
         for (const std::string& fault : watch.faults)
             ADD_FAILURE() << fault;
         world.Close();
@@ -229,6 +243,46 @@ TEST(AutoplayTopFloor, RingingClocksAndTheirScoresStayWholeOnTheScreen)
         watch.Steps(2 * topfloor::kStepsPerSecond);
         for (const auto& group : calls)
             EXPECT_FALSE(group->isWakeUpRinging()) << "room " << group->getRoom()->getNumber() << " was answered";
+        EXPECT_TRUE(watch.Shown("Wake-up x")) << "the chain's label in the game's words";
+        for (const std::string& fault : watch.faults)
+            ADD_FAILURE() << fault;
+        world.Close();
+    }
+}
+
+TEST(AutoplayScoreTexts, GroupsLostTogetherShowTheirScoresWholeAndApart)
+{
+    autoplay::LevelWorld world;
+    for (int level : {10, 20, 30, 40, 50}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        topfloor::Watch watch{world, world.Story(level, 1)};
+        ASSERT_TRUE(watch.stage);
+        const busystage::Busy busy = busystage::MakeBusy(watch.stage, [&watch] { watch.Step(); });
+        ASSERT_GE(busy.lobby.size(), 2u);
+        ASSERT_GE(busy.atDoors.size(), 3u);
+        // Two groups of the lobby's queue and three at their doors, on
+        // different floors where the level has them, run out of patience at
+        // once.
+        std::vector<std::shared_ptr<KCustomerGroup>> losing = {busy.lobby[0], busy.lobby[1]};
+        std::set<int> floors;
+        for (const auto& group : busy.atDoors)
+            if (losing.size() < 5 && floors.insert(group->getRoom()->getFloor()).second)
+                losing.push_back(group);
+        for (const auto& group : busy.atDoors)
+            if (losing.size() < 5 && std::find(losing.begin(), losing.end(), group) == losing.end())
+                losing.push_back(group);
+        for (const auto& group : losing)
+            group->setPatience(1);
+        for (int i = 0; i < 30 * topfloor::kStepsPerSecond; ++i) {
+            watch.Step();
+            const auto& groups = watch.stage->getCustomerGroups();
+            if (std::none_of(losing.begin(), losing.end(), [&groups](const std::shared_ptr<KCustomerGroup>& g) {
+                    return std::find(groups.begin(), groups.end(), g) != groups.end();
+                }))
+                break;
+        }
+        watch.Steps(2 * topfloor::kStepsPerSecond);
+        EXPECT_TRUE(watch.Shown("Customers lost!!")) << "the loss in the game's words";
         for (const std::string& fault : watch.faults)
             ADD_FAILURE() << fault;
         world.Close();

@@ -224,14 +224,17 @@ TEST_F(ScoringTest, PopUpsStayWholeOnTheScreenWhereTheyWereEarned)
     } cases[] = {
         {"a top-floor room", ZI50::TVec2(300, (float)kScaled(50)), "", ZI50::TVec2(300, (float)kScaled(50))},
         {"above the screen", ZI50::TVec2(300, -40), "", ZI50::TVec2(300, top)},
-        {"a label above the screen", ZI50::TVec2(300, -40), "Clean room x3", ZI50::TVec2(300, top + kScaled(15))},
+        // (The label's letters stand clear over the points', the tip's clear
+        // under them: the group stands that much further from the edge.)
+        {"a label above the screen", ZI50::TVec2(300, -40), "Clean room x3",
+         ZI50::TVec2(300, top + kScaled(15) + 25.0f)},
         {"past the left edge", ZI50::TVec2(-90, 300), "Customers lost!!", ZI50::TVec2(w / 2, 300)},
         {"a long label at the left edge", ZI50::TVec2(0, 300), "Luggage x2 Fast Service", ZI50::TVec2(w / 2, 300)},
         {"a clean room's label at the left edge", ZI50::TVec2(10, 300), "Clean room x2", ZI50::TVec2(w / 2, 300)},
         {"a long label at the right edge", ZI50::TVec2(1000, 300), "Luggage x2 Fast Service",
          ZI50::TVec2(SCREEN_WIDTH - w / 2, 300)},
         {"past the right edge", ZI50::TVec2(1000, 300), "", ZI50::TVec2(SCREEN_WIDTH - w / 2, 300)},
-        {"below the screen", ZI50::TVec2(300, 760), "", ZI50::TVec2(300, SCREEN_HEIGHT - h / 2 - kScaled(30))},
+        {"below the screen", ZI50::TVec2(300, 760), "", ZI50::TVec2(300, SCREEN_HEIGHT - h / 2 - kScaled(30) - 20.0f)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

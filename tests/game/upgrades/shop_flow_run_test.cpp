@@ -6,8 +6,9 @@
 // level 4, where the heroine pushes the cart and the room
 // shows its star (a golden image; VANTREL_UPDATE_GOLDEN=1 rewrites it). The
 // purchases are read from her saved records while the level runs. Losing
-// level 4 and retrying it takes them back: a notice over the lost level's
-// dialog names them, and the retried level has neither. Closing the game in
+// level 4 takes them back: a notice over the lost level's dialog names
+// them; its Retry (or the map's Play) opens the shop before level 4 again
+// with the money back, and the level played without buying has neither. Closing the game in
 // the middle of level 4 takes them back too: the next start's shop names
 // them once (the level's intro after it does not again), and her records
 // show the cash back. Closing the game in the shop, before level 4 began,
@@ -113,6 +114,7 @@ const int kStart[2] = {684, 562};      // the intro's "start"
 const int kRetry[2] = {650, 642};      // the game-over dialog's "retry"
 const int kNoticeOk[2] = {512, 463};   // the refund notice's "OK"
 const int kPlay[2] = {762, 658};       // the story map's "Play"
+const int kMap[2] = {370, 642};        // the game-over dialog's "goMap"
 
 // Gold pixels of the star row over room 101's door (the first star is gold
 // once bought; unbought stars are grey).
@@ -270,34 +272,77 @@ TEST_F(ShopFlowRun, UpgradesBoughtAfterAWinShowInTheNextLevel)
     EXPECT_GT(GoldStarPixels(frame), 20) << "room 101 shows its star";
 }
 
+// The way back into a lost level whose purchases were paid back: the lost
+// level's Retry, or its Map and then the map's Play.
+struct TBackIn {
+    const char* name;
+    const int* taps[2];
+};
+const TBackIn kBackIn[] = {
+    {"retry", {kRetry, nullptr}},
+    {"map_play", {kMap, kPlay}},
+};
+
 TEST_F(ShopFlowRun, ALostLevelRetriedHasThePurchasesTakenBack)
 {
-    std::ostringstream touches;
-    WinBuyAndStart(touches);
-    Tap(touches, 1650, kNoticeOk);
-    Tap(touches, 1680, kAnywhere);
-    Tap(touches, 1710, kRetry);
-    const std::string shot = dir + "/retried.png";
-    TRecords seen;
-    const gamerun::TRun run = Run(touches, 1830, shot, &seen);
-    EXPECT_NE(run.log.find("Level 4 lost"), std::string::npos) << run.log;
-    EXPECT_EQ("1", seen.cart);
-    EXPECT_EQ("4,101", seen.stars);
-    // Over the lost level's dialog, a notice names what was taken back.
-    const size_t told = run.log.find("Upgrades: the player is told: ");
-    ASSERT_NE(told, std::string::npos) << run.log;
-    const std::string notice = run.log.substr(told, run.log.find('\n', told) - told);
-    EXPECT_NE(notice.find("Small cart"), std::string::npos) << notice;
-    EXPECT_NE(notice.find("Room star"), std::string::npos) << notice;
-    EXPECT_NE(notice.find("Level 4"), std::string::npos) << notice;
-    EXPECT_EQ("", ReadRecords(home).refunded) << "told once";
+    for (const TBackIn& way : kBackIn) {
+        SCOPED_TRACE(way.name);
+        if (&way != kBackIn) {
+            TearDown();
+            SetUp();
+        }
+        WithPrefs(home, true, [](TPrefsDB& db) { db.SetStr("COMICSWATCHED", "1", 0, true); });
+        std::ostringstream touches;
+        WinBuyAndStart(touches);
+        Tap(touches, 1650, kNoticeOk);
+        Tap(touches, 1680, kAnywhere);
+        long frame = 1710;
+        for (const int* tap : way.taps)
+            if (tap) {
+                Tap(touches, frame, tap);
+                frame += 60;
+            }
+        // The shop before level 4 opens again; nothing bought, its Continue
+        // leads to the level's intro and the intro's start to the level.
+        Tap(touches, frame + 60, kContinue);
+        Tap(touches, frame + 120, kStart);
+        const std::string shot = dir + "/retried.png";
+        TRecords seen;
+        const gamerun::TRun run = Run(touches, frame + 240, shot, &seen);
+        EXPECT_NE(run.log.find("Level 4 lost"), std::string::npos) << run.log;
+        EXPECT_EQ("1", seen.cart);
+        EXPECT_EQ("4,101", seen.stars);
+        // Over the lost level's dialog, a notice names what was taken back.
+        const size_t told = run.log.find("Upgrades: the player is told: ");
+        ASSERT_NE(told, std::string::npos) << run.log;
+        const std::string notice = run.log.substr(told, run.log.find('\n', told) - told);
+        EXPECT_NE(notice.find("Small cart"), std::string::npos) << notice;
+        EXPECT_NE(notice.find("Room star"), std::string::npos) << notice;
+        EXPECT_NE(notice.find("Level 4"), std::string::npos) << notice;
+        EXPECT_EQ("", ReadRecords(home).refunded) << "told once";
 
-    // The retried level is built from the records as they were before the
-    // shop: the heroine walks without a cart and room 101 has no star.
-    goldentest::TImageRGBA frame;
-    ExpectGolden(shot, "shop_flow_retried", &frame);
-    EXPECT_EQ(0, GoldStarPixels(frame));
+        // The shop opens a second time, after the loss, with the cash it
+        // had before the purchases.
+        const std::string opens = "The shop before level 4 opens with ";
+        const size_t first = run.log.find(opens);
+        ASSERT_NE(first, std::string::npos) << run.log;
+        const std::string cash = run.log.substr(first, run.log.find('\n', first) - first);
+        const size_t lost = run.log.find("Level 4 lost");
+        const size_t again = run.log.find(opens, first + 1);
+        ASSERT_NE(again, std::string::npos) << "the shop opens again after the loss\n" << run.log;
+        EXPECT_GT(again, lost) << run.log;
+        EXPECT_EQ(cash, run.log.substr(again, run.log.find('\n', again) - again)) << "the money is back";
+        EXPECT_NE(run.log.find("TGame: venue 1, level 4", again), std::string::npos)
+            << "level 4 begins after the shop\n" << run.log;
+
+        // The retried level is built from the records as they were before the
+        // shop: the heroine walks without a cart and room 101 has no star.
+        goldentest::TImageRGBA frameShot;
+        ExpectGolden(shot, "shop_flow_retried", &frameShot);
+        EXPECT_EQ(0, GoldStarPixels(frameShot));
+    }
 }
+
 TEST_F(ShopFlowRun, PurchasesTakenBackWhenTheGameClosesAreNamedInTheNextShop)
 {
     // The game is closed in the middle of level 4: the cart and the star

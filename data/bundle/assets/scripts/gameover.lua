@@ -10,6 +10,19 @@ local function Endless()
     return isOnEndless and isOnEndless() == 1
 end
 
+-- Retry plays the level again at once; after purchases for it were paid
+-- back, its shop opens first (then its intro), so the second try can have
+-- them again.
+local function Retry()
+    if Endless() then
+        GoToLoading('retryEndless')
+    elseif IsShopOpenBefore and IsShopOpenBefore(gSelected) then
+        GoTo('goUpgrades')
+    else
+        GoToLoading('retry')
+    end
+end
+
 local dialog = {
     name = 'dialog', x = 0, y = 0, w = kScreenW, h = kScreenH,
     Bitmap{ name = 'panel', x = px, y = py, image = 'backgrounds/panel_tall' },
@@ -32,7 +45,7 @@ AddScoreRows(dialog, 146, 38, {
     MenuButton{ name = 'goMap', x = px + 40, y = py + 500, size = 'small', label = 'lose_map', cancel = true,
                 command = function() GoTo(Endless() and 'goMapEndless' or 'goMap') end },
     MenuButton{ name = 'retry', x = px + 320, y = py + 500, size = 'small', label = 'lose_retry', default = true,
-                command = function() GoToLoading(Endless() and 'retryEndless' or 'retry') end },
+                command = Retry },
 })
 
 MakeDialog{ name = 'gameover', DialogLose(dialog) }

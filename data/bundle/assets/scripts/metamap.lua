@@ -47,8 +47,8 @@ local function LevelButton(n)
                          font = { kFontTitle, 28, kInk }, flags = kCentered + kNoWrap } }
 end
 
--- A shop left before its level began, its purchases paid back, opens again
--- before the level's intro.
+-- A level whose purchases were paid back (lost, or its shop left before it
+-- began) opens its shop again before the level's intro.
 local function Play()
     if IsShopOpenBefore and IsShopOpenBefore(gSelected) then
         GoTo('goUpgrades')

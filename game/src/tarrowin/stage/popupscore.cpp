@@ -10,6 +10,7 @@
 #include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const unsigned kHAlignRight = 2;
@@ -18,15 +19,17 @@ const char* const kFont = "fonts/barmeno.mvec";
 // right-aligned outlined text 10 units in from the right edge.
 const int kSideRoom = 24;
 const int kRightInset = 10;
+const int kBelowLine = 10;
 
-// The width of the text on one line at the size.
-int lineWidth(const ZI50::str& markup, int size, const ZI50::TColor& colour)
+// The text laid out on one line at the size, from the top of its box: its
+// width, and the rows of its line (its letters stand within them).
+ZI50::TRect lineBounds(const ZI50::str& markup, int size, const ZI50::TColor& colour)
 {
     ZI50::TTextGraphic layout(markup, 8192, (uint32_t)std::max(1, 4 * size), 0, ZI50::str(kFont),
                               (uint32_t)std::max(1, size), colour);
     ZI50::TRect bounds;
     layout.GetTextBounds(&bounds, 1.0f);
-    return bounds.right - bounds.left;
+    return bounds;
 }
 } // namespace
 
@@ -63,7 +66,11 @@ void KPopUpScore::makeText(int size)
     // The box holds the text on one line: a wider text widens it to the
     // left, its right end where it was.
     const int before = mTextSprite ? boxWidth() : kScaled(190);
-    mInkWidth = lineWidth(mMarkup, size, mColour);
+    const ZI50::TRect line = lineBounds(mMarkup, size, mColour);
+    mInkWidth = line.right - line.left;
+    // (Without a line, the box's upper half.)
+    mInkTop = line.bottom > line.top ? std::max(0, line.top) : 0;
+    mInkBottom = line.bottom > line.top ? std::min(boxHeight(), line.bottom) : boxHeight() / 2;
     const int width = std::max(kScaled(190), mInkWidth + kScaled(kSideRoom));
     if (mTextSprite)
         mSprite->RemoveChild(mTextSprite);
@@ -79,13 +86,22 @@ void KPopUpScore::makeText(int size)
     mSprite->setLocation(keepOnScreen(at, (float)width, mLifetime));
 }
 
+ZI50::TRect KPopUpScore::box() const
+{
+    const ZI50::TVec2 at = mSprite->getLocation();
+    const int left = (int)std::floor(at.x - (float)boxWidth() / 2), top = (int)std::floor(at.y - (float)boxHeight() / 2);
+    return ZI50::TRect(left, top, left + boxWidth(), top + boxHeight());
+}
+
 ZI50::TRect KPopUpScore::inkBand() const
 {
     const ZI50::TVec2 at = mSprite->getLocation();
     const int right = (int)(at.x + (float)boxWidth() / 2) - kScaled(kRightInset);
     const int top = (int)(at.y - (float)boxHeight() / 2);
-    // (A little round the letters: their outline draws past their measure.)
-    return ZI50::TRect(right - mInkWidth - kScaled(2), top, right + kScaled(2), (int)at.y + kScaled(2));
+    // (A little round the letters: their outline draws past their measure,
+    // and the text sprite draws outlined text 2 units down.)
+    return ZI50::TRect(right - mInkWidth - kScaled(2), top + mInkTop - kScaled(2), right + kScaled(2),
+                       top + mInkBottom + kScaled(kBelowLine));
 }
 
 KPopUpScore::~KPopUpScore() {}

@@ -41,8 +41,10 @@ public:
     int boxWidth() const;
     // The box's height in pixels.
     static int boxHeight();
-    // Where the text's letters stand now: the upper half of the box, as
-    // wide as the line, at its right end.
+    // The box now (drawn centred on the pop-up's point).
+    ZI50::TRect box() const;
+    // Where the text's letters stand now: the rows of its line at the top
+    // of the box, as wide as the line, at its right end.
     ZI50::TRect inkBand() const;
     // How far a pop-up rises over a lifetime, in pixels.
     static float rise(int lifetime) { return (float)lifetime * kDriftPerMs; }
@@ -57,6 +59,8 @@ private:
     std::shared_ptr<KGameTextSprite> mTextSprite;
     int mLifetime;
     int mInkWidth = 0;
+    int mInkTop = 0;     // the line's rows in the box
+    int mInkBottom = 0;
     ZI50::TColor mColour;
     ZI50::str mMarkup;
 };

@@ -330,13 +330,14 @@ public:
     // at the text size (0: the pop-up's own).
     std::shared_ptr<KPopUpScore> showScorePopUp(const ZI50::str& text, ZI50::TVec2 location,
                                                 const ZI50::TColor& colour, int lifetime = 1000, int size = 0);
-    // What a score's pop-ups keep their letters off: the doors' plates and
-    // signs, the heroine's face, the reception's sign and what getGuestBoxes
-    // lists.
+    // What a score's pop-ups keep their letters off: the doors' plates,
+    // numbers and signs, the guests', the heroine's and the troublemaker's
+    // faces, the posts, the reception's sign and what getGuestBoxes lists.
     std::vector<ZI50::TRect> popUpReading() const;
     // The nearest move of a score's pop-ups that leaves popUpReading in
-    // sight as they rise, each whole on the screen and clear of the texts
-    // shown; of those that cover something, the one that covers least.
+    // sight as they rise, each whole on the screen above the score bar and
+    // clear of the texts shown (their letters' bands); where every such
+    // place covers something, the one that covers least.
     ZI50::TVec2 clearPopUpsMove(const std::vector<std::shared_ptr<KPopUpScore>>& group,
                                 const std::vector<ZI50::TRect>& shown) const;
     // Takes the pop-up off the topmost layer and out of the scene.

@@ -8,8 +8,6 @@
 // guests/kindtable.h (the tip columns), rooms/room.h, hud/gamehud.h,
 // upgrades/upgradesmanager.h, toskel/dataparser.h.
 #include "cv/dbg.h"
-#include "cv/platform.h"
-#include "cv/stringtable.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/kindtable.h"
 #include "tarrowin/hud/gamehud.h"
@@ -19,6 +17,7 @@
 #include "tarrowin/level/stats.h"
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/dataparser.h"
+#include "toskel/gametext.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/logic/gamescript.h"
 #include "toskel/media/gamesprite.h"
@@ -83,11 +82,11 @@ int readNumber(const ZI50::str& cell)
     return (int)v;
 }
 
+// The game's text of a key (the one a host without the platform handed
+// over too), so that the texts are laid out as a player reads them.
 ZI50::str scoringText(const char* key, const ZI50::str& param = ZI50::str())
 {
-    ZI50::TPlatform* platform = ZI50::TPlatform::GetInstance();
-    ZI50::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
-    return table ? table->GetString(key, param) : ZI50::str(key);
+    return gametext::text(key, param);
 }
 
 ZI50::str withNumber(const char* key, int n)
@@ -326,19 +325,27 @@ float highestPopUpPoint()
     return (float)KPopUpScore::boxHeight() / 2 + KPopUpScore::rise(kPopUpLife);
 }
 
-// Where a pop-up's text stands now: the upper half of its box (the text
-// sits at the box's top).
+// Where a pop-up's letters stand now.
 ZI50::TRect textBand(const KPopUpScore& popUp)
 {
-    const ZI50::TVec2 at = popUp.mSprite->getLocation();
-    const float half = (float)popUp.boxWidth() / 2;
-    return ZI50::TRect((int)(at.x - half), (int)(at.y - (float)KPopUpScore::boxHeight() / 2), (int)(at.x + half),
-                       (int)at.y);
+    return popUp.inkBand();
 }
 
 bool overlap(const ZI50::TRect& a, const ZI50::TRect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// A label stands over its points (the lost guests' under them), a tip
+// under them: moved up (or down) until their letters are apart, whatever
+// the texts' lengths and their letters' descents.
+void standApart(const KPopUpScore& points, KPopUpScore& other, bool above)
+{
+    const ZI50::TRect p = points.inkBand(), o = other.inkBand();
+    if (!overlap(p, o))
+        return;
+    const float dy = above ? (float)(p.top - o.bottom) : (float)(p.bottom - o.top);
+    other.mSprite->setLocation(other.mSprite->getLocation() + ZI50::TVec2(0.0f, dy));
 }
 
 // How far a new group of pop-ups must move (down, else up) for its texts to
@@ -416,8 +423,11 @@ void KStage::showScorePopUp(int points, ZI50::TVec2 position, int tip, const ZI5
                                        onScreen(position + tipOffset), ZI50::TColor(0, 1, 0, 1), kPopUpLife,
                                        kScaled(20)));
     }
+    if (tip != 0)
+        standApart(*group.front(), *group.back(), false);
     if (!label.empty()) {
         group.push_back(showScorePopUp(label, position + offset, colour, kPopUpLife, kScaled(20)));
+        standApart(*group.front(), *group.back(), offset.y <= 0.0f);
     }
     // None is drawn over an earlier score's: the new ones move together.
     const float dy = shown.empty() ? 0.0f : clearOfShown(group, shown);

@@ -480,12 +480,12 @@ void KUpgradesManager::applyRollback()
         }
         if (!refunded)
             continue;
-        // Bought in the shop, taken back before the level was played: the
-        // shop is still owed to the player before that level.
+        // Bought in the shop and taken back, whether the level was lost or
+        // never played: the shop is owed to the player again before that
+        // level, so that the next try can have what the cash buys.
         const bool before = entry.mLevel != mLevelBegun;
         refunds.push_back(Refund{entry.mId, entry.mLevel, before});
-        if (before)
-            shopOpen = entry.mLevel;
+        shopOpen = entry.mLevel;
     }
     noteRefunds(refunds);
     if (shopOpen > 0)

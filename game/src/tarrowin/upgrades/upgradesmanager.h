@@ -6,9 +6,10 @@
 // the shop was last opened so that a retried or abandoned level gives the
 // money back. What a rollback or a withdrawal took back is kept in the
 // player's records until the game has told the player (a refund made at
-// exit is told at the next start). Purchases taken back before their level
-// began leave that level's shop open: the next Play on the map opens the
-// shop again instead of the level's intro. Lua: the functions
+// exit is told at the next start). Purchases taken back (their level lost,
+// or left before it began) leave that level's shop open: the next Play on
+// the map, or the lost level's Retry, opens the shop again before the
+// level's intro. Lua: the functions
 // "RollbackUpgrades", "TakeRefundNotice" and "IsShopOpenBefore" and the
 // number "gUpgradeListSize". Main thread only.
 // Depends on cv/str.h.
@@ -123,8 +124,9 @@ public:
     // taken back as bought before it began.
     void noteLevelBegun(int level) { mLevelBegun = level; }
 
-    // --- the shop left open by a refund before its level began ---
-    // The level whose shop opens again at the next Play (0: none).
+    // --- the shop left open by a refund (a level lost, or left before it
+    // began) ---
+    // The level whose shop opens again at the next Play or Retry (0: none).
     int getShopOpenBefore() const;
     void setShopOpenBefore(int level);
     const std::list<tmp_upgrade_t>& getTmpUpgrades() const { return mTmpUpgrades; }

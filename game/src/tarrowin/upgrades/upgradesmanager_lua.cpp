@@ -1,7 +1,7 @@
 // KUpgradesManager's Lua side: "RollbackUpgrades" and "TakeRefundNotice"
 // (the sentence naming the refunds not told yet, or nil; the record is then
-// emptied) and "IsShopOpenBefore" (level: whether a refund made before that
-// level began left its shop open), bound weakly to the manager that
+// emptied) and "IsShopOpenBefore" (level: whether a refund for that level
+// left its shop open), bound weakly to the manager that
 // published them, and the number "gUpgradeListSize".
 #include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/logic/gamescript.h"
