@@ -365,11 +365,11 @@ std::vector<ZI50::TRect> numbersAndBubbles(const KStageServices& stage, const KC
 void placeBubbleAtDoor(KGameSprite& bubble, const KCustomerGroup& group, const KStageServices& stage,
                        ZI50::TVec2 home, float right)
 {
-    // At the door the bubble stands beside the guests' heads, never on a
-    // face (its own guests' nor those at the next door), nor on a door's
-    // number or another bubble; among such places, the one that hides least
-    // of what a player reads (a neighbour's door, a post, the guests at the
-    // next door), nearest to its place left of the guests.
+    // At the door the bubble stands beside the guests' heads, off every
+    // face (its own guests' and those at the next door), then off the doors'
+    // numbers and the other bubbles, then where it hides least of what a
+    // player reads (a neighbour's door, a post, the guests at the next door),
+    // nearest to its place left of the guests.
     const std::vector<ZI50::TRect> heads = headsAtDoors(stage, &group);
     const std::vector<ZI50::TRect> readable = numbersAndBubbles(stage, &group);
     // A face weighs most, then a number or a bubble, then what else a player reads.

@@ -36,7 +36,7 @@ inline ZI50::TRect guestHead(const ZI50::TVec2& feet, const ZI50::TRect& frame)
     return ZI50::TRect((int)feet.x - kScaled(19), top, (int)feet.x + kScaled(19), top + height / 2);
 }
 // How far the bubble at a door may stand from its place left of the guests
-// (its corner's moves: along the guests, and up or down beside their heads).
+// (its corner's moves: along the guests, and down beside their heads).
 inline float bubbleSearchStep() { return (float)kScaled(6); }
 inline float bubbleLeftReach() { return (float)kScaled(36); }
 inline float bubbleDrop() { return (float)kScaled(18); }
