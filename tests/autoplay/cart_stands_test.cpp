@@ -719,9 +719,13 @@ bool hasClearPlace(const Building& building, int floor, const ZI50::TRect& hers,
 // groups (drawn over her and the cart, nothing of them is hidden), never
 // over a post; in a lobby named crowded (kCrowdedLobbies) where even the
 // posts and bubbles leave no such place, over what she must. Asked so, on
-// any floor where nothing leaves such a place, over what she must too.
+// any floor where nothing leaves such a place, over what she must too. A
+// place is clear of things, or of clearOf where given (all she keeps clear
+// of: a place over a door or the doorman is no better than one among the
+// groups).
 std::string restsOver(const KStage& stage, const KOlvi& olvi, const Building& building, bool crowdedLobby,
-                      const std::vector<std::pair<std::string, ZI50::TRect>>& things, bool anyWhereNoneClear = false)
+                      const std::vector<std::pair<std::string, ZI50::TRect>>& things, bool anyWhereNoneClear = false,
+                      const std::vector<std::pair<std::string, ZI50::TRect>>* clearOf = nullptr)
 {
     std::vector<std::pair<std::string, ZI50::TRect>> hers = {{"she", building.herBox()}};
     if (olvi.hasCart() && olvi.getCartSprite())
@@ -749,7 +753,7 @@ std::string restsOver(const KStage& stage, const KOlvi& olvi, const Building& bu
         return out;
     const int floor = (int)olvi.getLocationGrid().x;
     std::vector<ZI50::TRect> all, apart;
-    for (const auto& thing : things) {
+    for (const auto& thing : clearOf ? *clearOf : things) {
         all.push_back(thing.second);
         if (!inLobbyQueue(thing.first))
             apart.push_back(thing.second);
@@ -969,8 +973,9 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
             step();
         if (!olvi->isResting())
             return;
+        const auto kept = restKeptClear(*stage);
         const std::string f =
-            restsOver(*stage, *olvi, building, kCrowdedLobbies.count(c.name) > 0, readOrTapped(*stage));
+            restsOver(*stage, *olvi, building, kCrowdedLobbies.count(c.name) > 0, readOrTapped(*stage), false, &kept);
         if (!f.empty())
             faults.insert("resting " + when + ": " + f);
     };

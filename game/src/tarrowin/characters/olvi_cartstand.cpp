@@ -202,10 +202,13 @@ long KOlvi::cartHidesAt(const ZI50::TRect& box, const std::shared_ptr<KRoom>& se
                 hidden += overlapShown(box, room->getWater(), 0);
     // Resting: every door as drawn, the posts' whole pictures, the doorman
     // and the dogs, before all the rest.
-    const long kKept = 1024;
-    if (keeps)
+    // Where none is clear, a post (where a tap takes it) before a door.
+    const long kKept = 1024, kPostOverDoor = 16;
+    if (keeps) {
         for (const ZI50::TRect& r : *keeps)
             hidden += kKept * OverlapArea(box, r);
+        hidden += kKept * kPostOverDoor * (stage->coveredUnderPosts(box) + hard);
+    }
     return hidden;
 }
 
@@ -446,9 +449,11 @@ void KOlvi::followCart()
             const auto kept = [this, &keeps](const ZI50::TRect& r) {
                 long hard = 0, mid = 0, soft = 0;
                 getStage()->coveredAtRest(r, &hard, &mid, &soft);
+                long doors = 0;
                 for (const ZI50::TRect& k : keeps)
-                    hard += OverlapArea(r, k);
-                return hard + getStage()->coveredUnderPosts(r);
+                    doors += OverlapArea(r, k);
+                // A post before a door, as cartHidesAt weighs them.
+                return 16 * (hard + getStage()->coveredUnderPosts(r)) + doors;
             };
             if (cartHidesAt(box, served, &keeps) == 0 || kept(box) < kept(mCartSprite->GetScreenRect(-1))) {
                 parkCart(served, true);

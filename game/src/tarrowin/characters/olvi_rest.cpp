@@ -6,7 +6,7 @@
 // the doorman, a dog or a group waiting in the lobby; nor leaves the
 // screen, her corridor or stands over a lift's shaft. Where no place on her
 // floor holds her and the cart beside her clear, the cart waits behind
-// her, smaller if it must, as it does while she works. Bubbles come and go,
+// her, smaller if it must, as it does while she works (followCart). Bubbles come and go,
 // so the place is looked at again now and then. Only the drawing moves, at
 // her walking pace: her place on the board stays where her last action
 // ended, so the next one starts and ends as it would have. A new action's
@@ -46,11 +46,9 @@ const int kHeadAbove = 84;
 const int kRestReach = 800;
 // Design units what her pictures draw above her feet (her hair's top).
 const int kDrawnAbove = 89;
-// Where the cart beside her hides something, it is weighed behind her at
-// these sizes; each step smaller costs as much as walking this many design
-// units further (she walks a little for a cart beside her).
-const float kBehindScales[] = {1.0f, 0.85f, 0.72f, 0.6f, 0.5f};
-const int kSmallerWalk = 160;
+// Where no place is clear of all, a post's or switch's pixel (where a tap
+// takes it) hidden weighs as much as this many of a door's or a figure's.
+const long kPostOverDoor = 16;
 
 long restOverlap(const ZI50::TRect& box, const std::vector<ZI50::TRect>& rects)
 {
@@ -174,7 +172,7 @@ long KOlvi::restCoverAt(float x, cartDir_t* cartSide, const std::vector<ZI50::TR
     const ZI50::TRect her = grown(restBoxAt(x));
     stage->coveredAtRest(her, &hard, &mid, &soft);
     // Behind the buffet table (drawn over her) she would be hidden.
-    long cover = kHard * (hard + restOverlap(her, keeps) + ZI50::OverlapArea(her, tableOverHer())) +
+    long cover = kHard * (kPostOverDoor * (hard + ZI50::OverlapArea(her, tableOverHer())) + restOverlap(her, keeps)) +
                  kLobby * restOverlap(her, lobby) + kMid * mid + soft;
     if (!mHasCart || !mCartAnim || !mCartSprite)
         return cover;
@@ -185,7 +183,8 @@ long KOlvi::restCoverAt(float x, cartDir_t* cartSide, const std::vector<ZI50::TR
     const auto cartCover = [&](const ZI50::TRect& box) {
         long h = 0, md = 0, sf = 0;
         stage->coveredAtRest(box, &h, &md, &sf);
-        return kHard * (stage->coveredUnderPosts(box) + restOverlap(box, keeps) + 4 * cartOffFloor(box, false) + h) +
+        return kHard * (kPostOverDoor * (stage->coveredUnderPosts(box) + 4 * cartOffFloor(box, false) + h) +
+                        restOverlap(box, keeps)) +
                kLobby * restOverlap(box, lobby) + (md + sf) / 4;
     };
     // The cart on whichever side of her hides less, on her floor.
@@ -198,27 +197,6 @@ long KOlvi::restCoverAt(float x, cartDir_t* cartSide, const std::vector<ZI50::TR
             best = c;
             if (cartSide)
                 *cartSide = dir;
-        }
-    }
-    // Hiding something there, it may wait behind her, smaller step by step
-    // (parkCartAt places it so), each step costing a walk.
-    const long perStep = 24L * kScaled(kSmallerWalk);
-    for (const cartDir_t side : {mCartDir, mirroredCartDir(mCartDir)}) {
-        if (best == 0)
-            break;
-        const ZI50::TRect beside = cartBoxFor(fitCartToFloor(side, feet), feet);
-        const float slide = x - (float)(beside.left + beside.right) / 2.0f;
-        const cartDir_t dir = fitCartToFloor(side, feet, slide);
-        const ZI50::TRect box = cartBoxFor(dir, feet, slide);
-        const ZI50::TVec2 p = cartPointFor(dir, feet, slide);
-        long step = 0;
-        for (const float scale : kBehindScales) {
-            step += perStep;
-            if (step >= best)
-                break;
-            // The side beside her stays the better one: she stands with it
-            // there until it is parked behind her (followCart).
-            best = std::min(best, step + cartCover(grown(scaledCartBox(box, p, scale))));
         }
     }
     return cover + best;
