@@ -203,11 +203,11 @@ long KOlvi::cartHidesAt(const ZI50::TRect& box, const std::shared_ptr<KRoom>& se
     // Resting: every door as drawn, the posts' whole pictures, the doorman
     // and the dogs, before all the rest.
     // Where none is clear, a post (where a tap takes it) before a door.
-    const long kKept = 1024, kPostOverDoor = 16;
+    const long kKept = 1024, kPostBeforeDoor = 16;
     if (keeps) {
         for (const ZI50::TRect& r : *keeps)
             hidden += kKept * OverlapArea(box, r);
-        hidden += kKept * kPostOverDoor * (stage->coveredUnderPosts(box) + hard);
+        hidden += kKept * kPostBeforeDoor * (stage->coveredUnderPosts(box) + hard);
     }
     return hidden;
 }
