@@ -213,14 +213,11 @@ bool KCustomerGroup::onMouseUp(int x, int y)
     }
     std::shared_ptr<KRoom> room = roomUnderFinger(x, y);
     const int guests = (int)mCustomers.size();
-    if (room && room->getRoomState() != KRoom::kStateFree && !room->isOpen()) {
-        room->showIsFull(true);
-        ZI50::cvWriteDbg("Guests: room %d turns away a group of %d: it is occupied", room->getNumber(), guests);
-        playIdle();
-    } else if (room && room->getRoomState() == KRoom::kStateFree && room->getType() == ROOM_SINGLE &&
-               guests > 2) {
-        room->showIsSmall(true);
-        ZI50::cvWriteDbg("Guests: room %d turns away a group of %d: it is too small", room->getNumber(), guests);
+    if ((room && room->getRoomState() != KRoom::kStateFree && !room->isOpen()) ||
+        (room && room->getRoomState() == KRoom::kStateFree && room->getType() == ROOM_SINGLE && guests > 2)) {
+        // Occupied, or too small: the room's sign and a line by it say which.
+        ZI50::cvWriteDbg("Guests: room %d turns away a group of %d: %s", room->getNumber(), guests,
+                         roomdrag::showRefusal(*room, guests, false));
         playIdle();
     } else if (room && (mForcedRoomNum == -1 || mForcedRoomNum == room->getNumber()) && fits(*room, guests) &&
                room->getRoomState() == KRoom::kStateFree && !room->needCleanWaterJacuzzi() && room->isVacated()) {
