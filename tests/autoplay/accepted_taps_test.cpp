@@ -10,15 +10,18 @@
 // (the player taps them and reads the alarm's light), sends the staff member in every hotel, and a face
 // tapped while he is busy calls him there next; a pillow brought to a room
 // whose guests a ghost haunts is handed over as the ghost is sent home,
-// in the one visit the tap asked for; a group lost while a ghost haunts it
-// leaves no bubble over its door.
+// in the one visit the tap asked for; a tap on a group's bubble or guest
+// drawn over its barking dog is the group's; a group lost while a ghost
+// haunts it leaves no bubble over its door.
 #include "autoplay_world.h"
 #include "busystage.h"
 #include "picture_taps.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/characters/torvek.h"
 #include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/guests/request.h"
@@ -40,6 +43,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -342,6 +346,69 @@ TEST(AcceptedTaps, ADoorCallingForHerTakesATapWhereTheNextRoomsGuestStandsBefore
         EXPECT_EQ(StateOf(waiting), G::kStateWaitingLuggage) << "101's group still waits for its luggage";
         world.Close();
     }
+}
+
+// On the wharf, room 204's dog lovers stand at their door asking for two
+// dishes while their dog barks before it for its food: the dog is drawn
+// under their bubble. A tap on the middle of that bubble, or of a guest of
+// the pair, is the group's (she goes to their door), never the dog's, whose
+// picture and own bubble (on its floor, beside it) still take a tap.
+TEST(AcceptedTaps, ATapOnAGroupsBubbleOrGuestOverItsBarkingDogReachesTheGroup)
+{
+    autoplay::LevelWorld world;
+    const std::shared_ptr<KStage> stage = world.Story(40);
+    ASSERT_TRUE(stage);
+    Finger finger(world);
+    const std::shared_ptr<KRoom> room = RoomNumbered(*stage, 204);
+    ASSERT_TRUE(room);
+    const std::shared_ptr<KCustomerGroup> group = placeKind(*stage, finger, CUSTOMER_DOGLOVER, 204, true);
+    ASSERT_TRUE(group && group->getDog()) << "the dog lovers in room 204";
+    auto dishes = std::make_shared<request>();
+    for (int dish : {0, 1})
+        dishes->items.push_back(std::make_shared<requestItem>(ITEM_FOOD, dish));
+    group->setRequestList({dishes});
+    group->forceNextRequest();
+    ASSERT_TRUE(finger.until([&] { return StateOf(group) == G::kStateWaitingRequest; }, 5000));
+    // Their dog comes out to bark for its food, as its turn comes.
+    group->goOutCustomerdog();
+    const std::shared_ptr<KCustomerDog> dog = group->getDog();
+    ASSERT_TRUE(finger.until([&] { return dog->isBarking(); }, 5000)) << "the dog barks";
+    finger.until([] { return false; }, 1000);
+    const aim::Frame bubble = aim::BubblePicture(*group);
+    ASSERT_FALSE(bubble.empty()) << "204's bubble is up";
+    std::vector<std::pair<std::string, picturetaps::Point>> taps = {{"204's bubble", {bubble.midX(), bubble.midY()}}};
+    // (A guest standing before the ice machine leaves it to the machine.)
+    for (const auto& guest : group->getCustomers())
+        if (guest != dog && !stage->isOnPost(middle(guest->getAnim()).x, middle(guest->getAnim()).y))
+            taps.push_back({"a guest of 204", middle(guest->getAnim())});
+    const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
+    for (const auto& tap : taps) {
+        SCOPED_TRACE(tap.first);
+        const int queued = queue->getActionCount();
+        finger.tap(tap.second);
+        const std::shared_ptr<KGameEntity> taker = KGameEntity::lastPressTaker().lock();
+        EXPECT_TRUE(taker && taker != std::static_pointer_cast<KGameEntity>(dog) &&
+                    (taker == std::static_pointer_cast<KGameEntity>(group) ||
+                     taker == std::static_pointer_cast<KGameEntity>(room) ||
+                     std::dynamic_pointer_cast<KCustomer>(taker)))
+            << "the tap at " << tap.second.x << "," << tap.second.y << " reached "
+            << (taker ? typeid(*taker).name() : "nothing");
+        EXPECT_EQ(queue->getActionCount(), queued + 1) << "and sends her";
+    }
+    // Its own bubble reads as its own: on its floor, not on the floor line
+    // above it.
+    const aim::Frame own = aim::PictureOf(dog->getFoodBubble());
+    float top = 0.0f, bottom = 0.0f;
+    ASSERT_TRUE(stage->floorRowsAt(dog->getLocationSprite(), &top, &bottom));
+    EXPECT_GE(own.y0, (int)top) << "the dog's bubble " << own.show() << " lies on its floor, below row " << top;
+    // The dog itself still takes its taps: with its food she feeds it.
+    ASSERT_TRUE(finger.until([&] { return queue->getActionCount() == 0; }, 30000));
+    stage->mOlvi->setCarry(ITEM_FOOD, FOOD_DOG, true);
+    finger.tap(middle(dog->getAnim()));
+    EXPECT_TRUE(finger.until([&] { return dog->isEating(); }, 30000))
+        << "a tap on the dog's middle " << middle(dog->getAnim()).x << "," << middle(dog->getAnim()).y
+        << " feeds it";
+    world.Close();
 }
 
 // A group whose patience runs out while a ghost haunts it, its next request

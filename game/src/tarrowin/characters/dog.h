@@ -5,7 +5,8 @@
 // tap sends the heroine; with dog food she feeds it: it eats for 5000 ms,
 // the floor calms down (unless another dog still barks there) and it runs
 // out of the hotel, after which it leaves the level.
-// Files: dog.cpp (walks, barking, feeding), hoteldog_input.cpp (taps).
+// Files: dog.cpp (walks, barking, feeding), dog_place.cpp (where it sits),
+// hoteldog_input.cpp (taps).
 // Main thread only. Depends on characters/character.h and bubbleclear.h.
 #pragma once
 #include "tarrowin/characters/bubbleclear.h"
@@ -69,6 +70,10 @@ private:
     void swapSound(const char* name);
     // The dog-food bag is lit while some dog barks.
     void checkFoodHighlight();
+    // Whether a tap or hover at the point is the dog's: on its picture or
+    // its bubble, barking, with no guest group's bubble or guest drawn
+    // there (hoteldog_input.cpp).
+    bool takesPointer(int x, int y) const;
     // The bubble from its own spot beside the dog, moved clear of the doors
     // and of what the guests show; unless always, only when those changed
     // since it was last placed.

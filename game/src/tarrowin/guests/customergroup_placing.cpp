@@ -13,6 +13,7 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/guests/grouplayout.h"
@@ -91,6 +92,10 @@ bool KCustomerGroup::onMouseDown(int x, int y)
     if ((state == kStateWaitingLuggage || state == kStateInRoom || state == kStateWaitingRequest ||
          state == kStateWaitingCheckOut) &&
         mRoom && mClickOnCustomer) {
+        // Its dog barking in the doorway takes a tap on its picture (not
+        // where a guest or the bubble stands over it).
+        if (mDog && mDog->checkHit(x, y))
+            return true;
         const bool inRoom = mRoom->hitTestTouchArea(x, y);
         const bool onBubble = mBubble && mBubble->IsVisible() && mBubble->hitTestTouchArea(x, y);
         if (inRoom || onBubble || hitsWakeUpClock(x, y)) {
