@@ -305,8 +305,12 @@ bool KCustomerDog::isHit(int x, int y) const
 {
     // Its picture where it is drawn (it stands aside from its board spot,
     // in its owners' doorway) and its bubble, as drawn.
-    const bool onDog = mBodySprite && mBodySprite->IsShownOnScreen() &&
-                       bubbleclear::dogDrawn(*mBodySprite).Contains(ZI50::TPoint(x, y));
+    // A box of the dog's size over the feet of its picture as drawn.
+    const ZI50::TRect drawn = mBodySprite ? mBodySprite->GetScreenRect(0) : ZI50::TRect();
+    const ZI50::TVec2 at =
+        drawn.IsEmpty() ? getLocationSprite() : ZI50::TVec2((float)(drawn.left + drawn.right) / 2, (float)drawn.bottom);
+    const int h = kScaled(25), v = kScaled(50);
+    const bool onDog = at.x - h <= x && x < at.x + h && at.y - v <= y && y < at.y;
     const bool onBubble = mFoodBubble && mFoodBubble->IsShownOnScreen() &&
                           mFoodBubble->GetScreenRect(-1).Contains(ZI50::TPoint(x, y));
     if (!onDog && !onBubble)
