@@ -70,10 +70,6 @@ private:
     void swapSound(const char* name);
     // The dog-food bag is lit while some dog barks.
     void checkFoodHighlight();
-    // Whether a tap or hover at the point is the dog's: on its picture or
-    // its bubble, barking, with no guest group's bubble or guest drawn
-    // there (hoteldog_input.cpp).
-    bool takesPointer(int x, int y) const;
     // The bubble from its own spot beside the dog, moved clear of the doors
     // and of what the guests show; unless always, only when those changed
     // since it was last placed.

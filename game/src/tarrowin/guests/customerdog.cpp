@@ -281,7 +281,7 @@ void KCustomerDog::release()
     calmFloor();
 }
 
-bool KCustomerDog::guestsDrawnAt(const KStageServices& stage, int x, int y)
+bool KCustomerDog::guestsDrawnAt(const KStageServices& stage, int x, int y, bool guests)
 {
     const ZI50::TPoint point(x, y);
     for (const std::shared_ptr<KCustomerGroup>& group : stage.getCustomerGroups()) {
@@ -294,7 +294,7 @@ bool KCustomerDog::guestsDrawnAt(const KStageServices& stage, int x, int y)
         if (bubble && bubble->IsShownOnScreen() && bubble->GetScreenRect(-1).Contains(point))
             return true;
         for (const std::shared_ptr<KCustomer>& guest : group->getCustomers())
-            if (guest && guest != group->getDog() && guest->getSprite() && guest->getSprite()->IsShownOnScreen() &&
+            if (guests && guest && guest != group->getDog() && guest->getSprite() && guest->getSprite()->IsShownOnScreen() &&
                 grouplayout::guestFigure(guest->getLocationSprite()).Contains(point))
                 return true;
     }
