@@ -10,16 +10,21 @@
 // (the player taps them and reads the alarm's light), sends the staff member in every hotel, and a face
 // tapped while he is busy calls him there next; a pillow brought to a room
 // whose guests a ghost haunts is handed over as the ghost is sent home,
-// in the one visit the tap asked for.
+// in the one visit the tap asked for; a tap on a group's bubble or guest
+// drawn over its barking dog is the group's; a group lost while a ghost
+// haunts it leaves no bubble over its door.
 #include "autoplay_world.h"
 #include "busystage.h"
 #include "picture_taps.h"
 #include "tarrowin/board/map.h"
+#include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/characters/torvek.h"
 #include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customersqueue.h"
+#include "tarrowin/guests/request.h"
 #include "playeraim.h"
 #include "readable.h"
 #include "tarrowin/posts/closet.h"
@@ -38,6 +43,9 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 using picturetaps::Finger;
 using picturetaps::middle;
@@ -211,6 +219,39 @@ TEST(AcceptedTaps, TheStaffFacesSendTheStaffMemberOneSwitchAfterTheOther)
     }
 }
 
+namespace {
+
+// The next group of that kind waiting in the lobby, dragged to the room's
+// door, its luggage tapped and brought: in its room (null when it failed).
+// With asksNothing its own requests are taken off as it is placed.
+std::shared_ptr<KCustomerGroup> placeKind(KStage& stage, Finger& finger, customersGroup_t kind, int number,
+                                          bool asksNothing = false)
+{
+    std::shared_ptr<KCustomerGroup> group;
+    finger.until(
+        [&] {
+            for (const auto& g : stage.getCustomerGroups())
+                if (g->getType() == kind && StateOf(g) == G::kStateLobby)
+                    group = g;
+            return group && stage.getCustomerQueue()->isSettled();
+        },
+        40000);
+    const std::shared_ptr<KRoom> room = RoomNumbered(stage, number);
+    if (!group || !room)
+        return nullptr;
+    finger.drag(middle(group->getCustomers().front()->getAnim()), middle(room->getDoor()));
+    if (group->getRoom() != room)
+        return nullptr;
+    if (asksNothing)
+        group->setRequestList({});
+    finger.tap(middle(group->getLuggageSprites().front()));
+    finger.tap(middle(room->getDoor()));
+    finger.until([&] { return StateOf(group) == G::kStateInRoom; }, 30000);
+    return StateOf(group) == G::kStateInRoom ? group : nullptr;
+}
+
+} // namespace
+
 TEST(AcceptedTaps, APillowBroughtToAHauntedRoomIsHandedOverAsTheGhostGoesHome)
 {
     // The manor's first night: the party of three that comes first takes
@@ -222,29 +263,9 @@ TEST(AcceptedTaps, APillowBroughtToAHauntedRoomIsHandedOverAsTheGhostGoesHome)
     Finger finger(world);
     const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
     const auto idle = [&] { return queue->getActionCount() == 0; };
-    const auto place = [&](customersGroup_t kind, int number) {
-        std::shared_ptr<KCustomerGroup> group;
-        EXPECT_TRUE(finger.until(
-            [&] {
-                for (const auto& g : stage->getCustomerGroups())
-                    if (g->getType() == kind && StateOf(g) == G::kStateLobby)
-                        group = g;
-                return group && stage->getCustomerQueue()->isSettled();
-            },
-            40000));
-        if (!group)
-            return group;
-        const std::shared_ptr<KRoom> room = RoomNumbered(*stage, number);
-        finger.drag(middle(group->getCustomers().front()->getAnim()), middle(room->getDoor()));
-        EXPECT_EQ(group->getRoom(), room) << "dropped on room " << number;
-        finger.tap(middle(group->getLuggageSprites().front()));
-        finger.tap(middle(room->getDoor()));
-        EXPECT_TRUE(finger.until([&] { return StateOf(group) == G::kStateInRoom; }, 30000)) << "its luggage brought";
-        return group;
-    };
-    const std::shared_ptr<KCustomerGroup> party = place(CUSTOMER_FITFAN, 102);
-    const std::shared_ptr<KCustomerGroup> ghost = place(CUSTOMER_GHOST, 101);
-    ASSERT_TRUE(party && ghost);
+    const std::shared_ptr<KCustomerGroup> party = placeKind(*stage, finger, CUSTOMER_FITFAN, 102);
+    const std::shared_ptr<KCustomerGroup> ghost = placeKind(*stage, finger, CUSTOMER_GHOST, 101);
+    ASSERT_TRUE(party && ghost) << "the party in room 102, the ghost in room 101, their luggage brought";
     const aim::Frame pillows = aim::PostPicture(*stage->mCloset->getPillowPost());
     finger.tap({pillows.midX(), pillows.midY()});
     ASSERT_TRUE(finger.until([&] { return idle() && stage->mOlvi->isCarryingItem(ITEM_PILLOW, -1); }, 20000));
@@ -325,4 +346,98 @@ TEST(AcceptedTaps, ADoorCallingForHerTakesATapWhereTheNextRoomsGuestStandsBefore
         EXPECT_EQ(StateOf(waiting), G::kStateWaitingLuggage) << "101's group still waits for its luggage";
         world.Close();
     }
+}
+
+// On the wharf, room 204's dog lovers stand at their door asking for two
+// dishes while their dog barks before it for its food: the dog is drawn
+// under their bubble. A tap on the middle of that bubble, or of a guest of
+// the pair, is the group's (she goes to their door), never the dog's, whose
+// picture and own bubble (on its floor, beside it) still take a tap.
+TEST(AcceptedTaps, ATapOnAGroupsBubbleOrGuestOverItsBarkingDogReachesTheGroup)
+{
+    autoplay::LevelWorld world;
+    const std::shared_ptr<KStage> stage = world.Story(40);
+    ASSERT_TRUE(stage);
+    Finger finger(world);
+    const std::shared_ptr<KRoom> room = RoomNumbered(*stage, 204);
+    ASSERT_TRUE(room);
+    const std::shared_ptr<KCustomerGroup> group = placeKind(*stage, finger, CUSTOMER_DOGLOVER, 204, true);
+    ASSERT_TRUE(group && group->getDog()) << "the dog lovers in room 204";
+    auto dishes = std::make_shared<request>();
+    for (int dish : {0, 1})
+        dishes->items.push_back(std::make_shared<requestItem>(ITEM_FOOD, dish));
+    group->setRequestList({dishes});
+    group->forceNextRequest();
+    ASSERT_TRUE(finger.until([&] { return StateOf(group) == G::kStateWaitingRequest; }, 5000));
+    // Their dog comes out to bark for its food, as its turn comes.
+    group->goOutCustomerdog();
+    const std::shared_ptr<KCustomerDog> dog = group->getDog();
+    ASSERT_TRUE(finger.until([&] { return dog->isBarking(); }, 5000)) << "the dog barks";
+    finger.until([] { return false; }, 1000);
+    const aim::Frame bubble = aim::BubblePicture(*group);
+    ASSERT_FALSE(bubble.empty()) << "204's bubble is up";
+    std::vector<std::pair<std::string, picturetaps::Point>> taps = {{"204's bubble", {bubble.midX(), bubble.midY()}}};
+    // (A guest standing before the ice machine leaves it to the machine.)
+    for (const auto& guest : group->getCustomers())
+        if (guest != dog && !stage->isOnPost(middle(guest->getAnim()).x, middle(guest->getAnim()).y))
+            taps.push_back({"a guest of 204", middle(guest->getAnim())});
+    const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
+    for (const auto& tap : taps) {
+        SCOPED_TRACE(tap.first);
+        const int queued = queue->getActionCount();
+        finger.tap(tap.second);
+        const std::shared_ptr<KGameEntity> taker = KGameEntity::lastPressTaker().lock();
+        EXPECT_TRUE(taker && taker != std::static_pointer_cast<KGameEntity>(dog) &&
+                    (taker == std::static_pointer_cast<KGameEntity>(group) ||
+                     taker == std::static_pointer_cast<KGameEntity>(room) ||
+                     std::dynamic_pointer_cast<KCustomer>(taker)))
+            << "the tap at " << tap.second.x << "," << tap.second.y << " reached "
+            << (taker ? typeid(*taker).name() : "nothing");
+        EXPECT_EQ(queue->getActionCount(), queued + 1) << "and sends her";
+    }
+    // Its own bubble reads as its own: on its floor, not on the floor line
+    // above it.
+    const aim::Frame own = aim::PictureOf(dog->getFoodBubble());
+    float top = 0.0f, bottom = 0.0f;
+    ASSERT_TRUE(stage->floorRowsAt(dog->getLocationSprite(), &top, &bottom));
+    EXPECT_GE(own.y0, (int)top) << "the dog's bubble " << own.show() << " lies on its floor, below row " << top;
+    // The dog itself still takes its taps: with its food she feeds it.
+    ASSERT_TRUE(finger.until([&] { return queue->getActionCount() == 0; }, 30000));
+    stage->mOlvi->setCarry(ITEM_FOOD, FOOD_DOG, true);
+    finger.tap(middle(dog->getAnim()));
+    EXPECT_TRUE(finger.until([&] { return dog->isEating(); }, 30000))
+        << "a tap on the dog's middle " << middle(dog->getAnim()).x << "," << middle(dog->getAnim()).y
+        << " feeds it";
+    world.Close();
+}
+
+// A group whose patience runs out while a ghost haunts it, its next request
+// tried again meanwhile (a dirty dish to take out), takes its bubble with it:
+// nothing it asked for is drawn over its door after it has gone, and its
+// room is left free.
+TEST(AcceptedTaps, AGroupLostWhileHauntedLeavesNoBubbleOverItsDoor)
+{
+    autoplay::LevelWorld world;
+    const std::shared_ptr<KStage> stage = world.Story(41);
+    ASSERT_TRUE(stage);
+    Finger finger(world);
+    // The manor's first night: the party that comes first takes room 102,
+    // the ghost that comes next room 101, and haunts its neighbours.
+    const std::shared_ptr<KCustomerGroup> party = placeKind(*stage, finger, CUSTOMER_FITFAN, 102, true);
+    const std::shared_ptr<KCustomerGroup> ghost = placeKind(*stage, finger, CUSTOMER_GHOST, 101);
+    ASSERT_TRUE(party && ghost);
+    ASSERT_TRUE(finger.until([&] { return party->isAffectedByGhost(); }, 40000)) << "the ghost haunts room 102";
+    ASSERT_FALSE(aim::BubblePicture(*party).empty()) << "the haunting shows in 102's bubble";
+    auto dishOut = std::make_shared<request>();
+    dishOut->items.push_back(std::make_shared<requestItem>(ITEM_DISHOUT, 0));
+    party->setRequestList({dishOut});
+    party->sendRequest();
+    party->setPatience(1);
+    ASSERT_TRUE(finger.until([&] { return StateOf(party) == G::kStateLeaving; }, 60000)) << "102's guests are lost";
+    // (The ghost still holds the group it flew to while it flies home.)
+    finger.until([] { return false; }, 6000);
+    EXPECT_TRUE(aim::BubblePicture(*party).empty())
+        << "no bubble over 102's door: " << aim::BubblePicture(*party).show();
+    EXPECT_EQ(RoomNumbered(*stage, 102)->getRoomState(), KRoom::kStateFree) << "room 102 is free";
+    world.Close();
 }

@@ -12,9 +12,11 @@
 // near the tap, off the top floor's doors (a line there hid the doors it
 // spoke of), on the tapped door's floor (each hotel's top-left door), off
 // the signed doorways and off every group's hearts. And every reason's line, in each
-// hotel's busiest level, keeps above the score bar and off the lobby.
+// hotel's busiest level, keeps above the score bar and off the lobby. A
+// room that turns a dropped group away says why by the room the same way.
 // REFUSAL_SHOTS=<folder> writes each case's screen as the line shows.
 #include "autoplay_world.h"
+#include "busystage.h"
 #include "golden.h"
 #include "render_gl.h"
 #include "picture_taps.h"
@@ -570,6 +572,65 @@ TEST(RefusalSigns, EveryLineReadsAboveTheScoreBarOffTheLobbyInEachHotelsBusiestL
             if (n++ < 40)
                 list += f + "\n";
         EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << list;
+        world.Close();
+    }
+}
+
+// A group let go on a room that cannot take it stays in the lobby, and a
+// line by that room says why, as a refused tap's does (the room's sign
+// shows only a second, a word under it): too small for the three of them,
+// taken by other guests.
+TEST(RefusalSigns, ARoomTurningAwayADroppedGroupSaysWhyByTheRoom)
+{
+    struct DropCase {
+        const char* what;
+        int members;
+        bool taken;  // another group placed there first
+        const char* key;
+    } cases[] = {
+        {"three guests let go on a single room", 3, false, "REFUSED_ROOM_SMALL"},
+        {"a pair let go on a room taken", 2, true, "REFUSED_ROOM_TAKEN"},
+    };
+    autoplay::LevelWorld world;
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<KStage> stage = world.Story(10);
+        ASSERT_TRUE(stage);
+        Finger finger(world);
+        std::shared_ptr<KRoom> room;
+        for (const auto& r : stage->getMap()->getRooms())
+            if (!room && r->getDoor() && r->getDoor()->IsShownOnScreen() && r->getRoomState() == KRoom::kStateFree &&
+                (c.taken || r->getType() == ROOM_SINGLE))
+                room = r;
+        ASSERT_TRUE(room) << "a room to let the group go on";
+        if (c.taken)
+            ASSERT_TRUE(PlaceIn(*stage, finger, room, true)) << "room " << room->getNumber() << " taken";
+        finger.until([&] { return picturetaps::LobbyGroups(*stage) < 4 && stage->getCustomerQueue()->isSettled(); },
+                     30000);
+        const std::shared_ptr<KCustomerGroup> group = busystage::ArriveGroup(stage, CUSTOMER_TOURIST, c.members);
+        ASSERT_TRUE(group) << "a group of " << c.members << " arrives";
+        ASSERT_TRUE(finger.until(
+            [&] { return StateOf(group) == G::kStateLobby && stage->getCustomerQueue()->isSettled(); }, 30000));
+        const std::shared_ptr<KActionsQueue> queue = stage->getActionsQueue();
+        const std::string words = gametext::text(c.key).std_str();
+        ASSERT_FALSE(words.empty());
+        ASSERT_NE(words, c.key) << "the game's table has the words";
+        finger.drag(middle(group->getCustomers().front()->getAnim()), middle(room->getDoor()));
+        EXPECT_EQ(StateOf(group), G::kStateLobby) << "the group stays in the lobby";
+        std::shared_ptr<ZI50::TSprite> line;
+        for (const auto& child : queue->refusalSprite()->mChildren)
+            if (wordsOf(*child).find(words) != std::string::npos)
+                line = child;
+        ASSERT_TRUE(line) << "a line says \"" << words << "\"";
+        const aim::Frame ink = aim::InkBoxOf(line), door = aim::DoorPicture(*room);
+        EXPECT_TRUE(ink.x0 >= 0 && ink.y0 >= 0 && ink.x1 <= SCREEN_WIDTH && ink.y1 <= SCREEN_HEIGHT)
+            << "the line " << ink.show() << " is on the screen";
+        EXPECT_LT(std::abs(ink.midY() - door.midY()), 160) << "the line " << ink.show() << " is by the door " << door.show();
+        EXPECT_TRUE(ink.x0 < door.x1 + 200 && ink.x1 > door.x0 - 200)
+            << "the line " << ink.show() << " is by the door " << door.show();
+        // Up long enough to read.
+        finger.until([] { return false; }, 2500);
+        EXPECT_TRUE(line->GetParent()) << "still up after two and a half seconds";
         world.Close();
     }
 }

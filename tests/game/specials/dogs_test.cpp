@@ -116,12 +116,14 @@ TEST_F(DogsTest, AFedDogLoversDogGoesBackIn)
     auto lover = resting(CUSTOMER_DOGLOVER, 2, 50);
     lover->goOutCustomerdog();
     auto dog = lover->getDog();
-    const ZI50::TVec2 at = dog->getLocationSprite();
-    EXPECT_TRUE(dog->isHit((int)at.x, (int)at.y - 10));
-    EXPECT_FALSE(dog->isHit((int)at.x, (int)at.y + 10)) << "the box ends at its feet";
+    // Its picture, drawn in its owners' doorway.
+    const ZI50::TRect drawn = dog->getAnim()->GetScreenRect(0);
+    const int x = (drawn.left + drawn.right) / 2;
+    EXPECT_TRUE(dog->isHit(x, drawn.bottom - 10));
+    EXPECT_FALSE(dog->isHit(x, drawn.bottom + 10)) << "the box ends at its feet";
     dog->eat();
     EXPECT_FALSE(neighbour->isDisturbed());
-    EXPECT_FALSE(dog->checkHit((int)at.x, (int)at.y - 10)) << "an eating dog takes no tap";
+    EXPECT_FALSE(dog->checkHit(x, drawn.bottom - 10)) << "an eating dog takes no tap";
     steps(KCustomerDog::kEatTime / 16 + 3);
     EXPECT_TRUE(dog->isEating()) << "it stays fed";
     EXPECT_FALSE(dog->getEntityParent()) << "taken back into the room";

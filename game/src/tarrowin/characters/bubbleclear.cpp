@@ -46,9 +46,10 @@ ZI50::TRect moved(const ZI50::TRect& r, int dx, int dy)
 }
 
 // The nearest spot to the over-head one (dx0, dy0) from box, slid along
-// the floor and lifted or lowered (its foot no lower than floor), that lies
-// on the screen and clear of every list; false when none within reach.
-bool nearestClear(const ZI50::TRect& box, int dx0, int dy0, int floor,
+// the floor and lifted or lowered (its foot no lower than floor, its top no
+// higher than ceiling), that lies on the screen and clear of every list;
+// false when none within reach.
+bool nearestClear(const ZI50::TRect& box, int dx0, int dy0, int floor, int ceiling,
                   const std::vector<const std::vector<ZI50::TRect>*>& lists, int far, int* dx, int* dy)
 {
     // Far enough to clear a door beside the dog or a guest's hearts over
@@ -64,7 +65,7 @@ bool nearestClear(const ZI50::TRect& box, int dx0, int dy0, int floor,
             if (best >= 0 && cost >= best)
                 continue;
             const ZI50::TRect spot = moved(box, dx0 + slide, dy0 - up);
-            if (!onScreen(spot))
+            if (!onScreen(spot) || spot.top < ceiling)
                 continue;
             bool clear = true;
             for (const std::vector<ZI50::TRect>* list : lists)
@@ -96,7 +97,7 @@ std::vector<ZI50::TRect> doorBoxes(const KMap& map, const KRoom* except, bool pl
 }
 
 void keepClear(KGameSprite& bubble, ZI50::TVec2 feet, float height, const std::vector<ZI50::TRect>& doors,
-               const std::vector<ZI50::TRect>& guests)
+               const std::vector<ZI50::TRect>& guests, int ceiling)
 {
     const ZI50::TRect box = bubble.GetScreenRect(-1);
     if (box.IsEmpty() || (onScreen(box) && clearOf(box, doors) && clearOf(box, guests)))
@@ -112,10 +113,10 @@ void keepClear(KGameSprite& bubble, ZI50::TVec2 feet, float height, const std::v
     const int dx0 = (int)feet.x - (box.left + box.right) / 2;
     const int floor = (int)feet.y;
     int dx = 0, dy = 0;
-    if (nearestClear(box, dx0, dy0, floor, {&doors, &guests}, 1, &dx, &dy) ||
-        nearestClear(box, dx0, dy0, floor, {&guests}, 1, &dx, &dy) ||
-        nearestClear(box, dx0, dy0, floor, {&guests}, 2, &dx, &dy) ||
-        nearestClear(box, dx0, dy0, floor, {&doors}, 1, &dx, &dy))
+    if (nearestClear(box, dx0, dy0, floor, ceiling, {&doors, &guests}, 1, &dx, &dy) ||
+        nearestClear(box, dx0, dy0, floor, ceiling, {&guests}, 1, &dx, &dy) ||
+        nearestClear(box, dx0, dy0, floor, ceiling, {&guests}, 2, &dx, &dy) ||
+        nearestClear(box, dx0, dy0, floor, ceiling, {&doors}, 1, &dx, &dy))
         bubble.setLocation(bubble.getLocation() + ZI50::TVec2((float)dx, (float)dy));
 }
 
@@ -209,14 +210,14 @@ bool clearMove(const ZI50::TRect& box, int reach, const std::vector<const std::v
 }
 
 void TClearance::place(KGameSprite& bubble, ZI50::TVec2 home, ZI50::TVec2 feet, float height,
-                       std::vector<ZI50::TRect> doors, std::vector<ZI50::TRect> guests, bool always)
+                       std::vector<ZI50::TRect> doors, std::vector<ZI50::TRect> guests, bool always, int ceiling)
 {
     if (!always && doors == mDoors && guests == mGuests)
         return;
     mDoors = std::move(doors);
     mGuests = std::move(guests);
     bubble.setLocation(home);
-    keepClear(bubble, feet, height, mDoors, mGuests);
+    keepClear(bubble, feet, height, mDoors, mGuests, ceiling);
 }
 
 } // namespace bubbleclear

@@ -30,9 +30,11 @@ std::vector<ZI50::TRect> doorBoxes(const KMap& map, const KRoom* except = nullpt
 // floor, lifted at most one and a half bubbles' height or lowered to the
 // feet, that covers neither; else at the nearest that covers no guest box,
 // looked for that near and then twice as far; else at the nearest that
-// covers no door; else it stays. Spots stay on the screen.
+// covers no door; else it stays. Spots stay on the screen, and below
+// ceiling (a screen row: the top of the character's own floor, where the
+// bubble still reads as its own; 0 for none).
 void keepClear(KGameSprite& bubble, ZI50::TVec2 feet, float height, const std::vector<ZI50::TRect>& doors,
-               const std::vector<ZI50::TRect>& guests);
+               const std::vector<ZI50::TRect>& guests, int ceiling = 0);
 
 // The least move (dx, dy), neither longer than reach, that puts box whole on
 // the screen and clear of every list; false when none.
@@ -63,7 +65,7 @@ std::vector<ZI50::TRect> postsAndLifts(const KStageServices& stage, const KMap& 
 class TClearance {
 public:
     void place(KGameSprite& bubble, ZI50::TVec2 home, ZI50::TVec2 feet, float height,
-               std::vector<ZI50::TRect> doors, std::vector<ZI50::TRect> guests, bool always);
+               std::vector<ZI50::TRect> doors, std::vector<ZI50::TRect> guests, bool always, int ceiling = 0);
 
 private:
     std::vector<ZI50::TRect> mDoors, mGuests;

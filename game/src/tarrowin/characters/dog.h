@@ -5,7 +5,8 @@
 // tap sends the heroine; with dog food she feeds it: it eats for 5000 ms,
 // the floor calms down (unless another dog still barks there) and it runs
 // out of the hotel, after which it leaves the level.
-// Files: dog.cpp (walks, barking, feeding), hoteldog_input.cpp (taps).
+// Files: dog.cpp (walks, barking, feeding), dog_place.cpp (where it sits),
+// hoteldog_input.cpp (taps).
 // Main thread only. Depends on characters/character.h and bubbleclear.h.
 #pragma once
 #include "tarrowin/characters/bubbleclear.h"

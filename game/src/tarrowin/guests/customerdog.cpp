@@ -10,6 +10,7 @@
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/characters/specialhelpers.h"
 #include "tarrowin/guests/customergroup.h"
+#include "tarrowin/guests/grouplayout.h"
 #include "tarrowin/posts/dogfoodbag.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/level/stageservices.h"
@@ -153,8 +154,11 @@ void KCustomerDog::placeBubble(bool always)
     std::vector<ZI50::TRect> boxes = doorsAround();
     for (const ZI50::TRect& post : bubbleclear::postsAndLifts(*stage, *map))
         boxes.push_back(post);
+    // On the dog's own floor: a floor higher it read as nobody's.
+    float top = 0.0f, bottom = 0.0f;
+    const int ceiling = stage->floorRowsAt(feet, &top, &bottom) ? (int)top : 0;
     mClearance.place(*mFoodBubble, mBubbleHome, feet, (float)kScaled(40), std::move(boxes),
-                     stage->getGuestBoxes(mFoodBubble.get()), always);
+                     stage->getGuestBoxes(mFoodBubble.get()), always, ceiling);
 }
 
 void KCustomerDog::pauseSounds()
@@ -277,14 +281,42 @@ void KCustomerDog::release()
     calmFloor();
 }
 
+bool KCustomerDog::guestsDrawnAt(const KStageServices& stage, int x, int y, bool guests)
+{
+    const ZI50::TPoint point(x, y);
+    for (const std::shared_ptr<KCustomerGroup>& group : stage.getCustomerGroups()) {
+        if (!group)
+            continue;
+        const int state = group->getGroupState().getState();
+        if (state == KCustomerGroup::kStateComing || state == KCustomerGroup::kStateLeaving)
+            continue;
+        const std::shared_ptr<KGameSprite> bubble = group->getBubble();
+        if (bubble && bubble->IsShownOnScreen() && bubble->GetScreenRect(-1).Contains(point))
+            return true;
+        for (const std::shared_ptr<KCustomer>& guest : group->getCustomers())
+            if (guests && guest && guest != group->getDog() && guest->getSprite() && guest->getSprite()->IsShownOnScreen() &&
+                grouplayout::guestFigure(guest->getLocationSprite()).Contains(point))
+                return true;
+    }
+    return false;
+}
+
 bool KCustomerDog::isHit(int x, int y) const
 {
-    const ZI50::TVec2 at = getLocationSprite();
+    // Its picture where it is drawn (it stands aside from its board spot,
+    // in its owners' doorway) and its bubble, as drawn.
+    // A box of the dog's size over the feet of its picture as drawn.
+    const ZI50::TRect drawn = mBodySprite ? mBodySprite->GetScreenRect(0) : ZI50::TRect();
+    const ZI50::TVec2 at =
+        drawn.IsEmpty() ? getLocationSprite() : ZI50::TVec2((float)(drawn.left + drawn.right) / 2, (float)drawn.bottom);
     const int h = kScaled(25), v = kScaled(50);
-    if (at.x - h <= x && x < at.x + h && at.y - v <= y && y < at.y)
-        return true;
-    return mFoodBubble && mFoodBubble->IsVisible() &&
-           mFoodBubble->HitTest(ZI50::TPoint(x, y), mFoodBubble->mDrawSpec, -1, -1);
+    const bool onDog = at.x - h <= x && x < at.x + h && at.y - v <= y && y < at.y;
+    const bool onBubble = mFoodBubble && mFoodBubble->IsShownOnScreen() &&
+                          mFoodBubble->GetScreenRect(-1).Contains(ZI50::TPoint(x, y));
+    if (!onDog && !onBubble)
+        return false;
+    const std::shared_ptr<KStageServices> stage = getStage();
+    return !(stage && guestsDrawnAt(*stage, x, y));
 }
 
 bool KCustomerDog::checkHit(int x, int y)

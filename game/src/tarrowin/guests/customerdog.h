@@ -43,7 +43,12 @@ public:
     void bark();
     void jad();
     void endEating();
+    // On the dog's picture or its food bubble, where no guest group's
+    // bubble or guest is drawn (a tap there means the group).
     bool isHit(int x, int y) const;
+    // Whether a guest group that takes taps draws its bubble (or, with
+    // guests, a guest) at the point: a dog's tap area gives way there.
+    static bool guestsDrawnAt(const KStageServices& stage, int x, int y, bool guests = true);
     bool checkHit(int x, int y);
     bool onMouseDown(int x, int y) override;
     bool onMouseMove(int x, int y) override;

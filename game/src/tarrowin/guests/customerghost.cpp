@@ -207,7 +207,8 @@ void KCustomerGroup::ghostDisturb()
 void KCustomerGroup::disturbGuests()
 {
     std::shared_ptr<KCustomerGroup> victim = mGhostDisturbingGuest;
-    if (!victim || victim->mAffectedByGhost)
+    // Guests on their way out are no one's to haunt.
+    if (!victim || victim->mAffectedByGhost || victim->getGroupState().getState() == kStateLeaving)
         return;
     victim->mAffectedByGhost = true;
     if (victim->getGroupState().getState() == kStateInRoom)

@@ -112,6 +112,10 @@ void KCustomerGroup::customerDone()
     // Dishes never delivered stop counting at the buffet.
     releaseDishRequests();
     mActualRequest.reset();
+    // Its bubble goes with every icon in it, a haunting ghost's too: none
+    // comes back should the bubble be shown again.
+    removeRequestGhost();
+    removeRequestItem(nullptr);
     // A dog still asking for food stops barking and calms its floor; a
     // guard leaves the corridor.
     if (mDog)

@@ -13,6 +13,7 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/olvi.h"
 #include "tarrowin/guests/customer.h"
+#include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/guests/grouplayout.h"
@@ -91,6 +92,10 @@ bool KCustomerGroup::onMouseDown(int x, int y)
     if ((state == kStateWaitingLuggage || state == kStateInRoom || state == kStateWaitingRequest ||
          state == kStateWaitingCheckOut) &&
         mRoom && mClickOnCustomer) {
+        // Its dog barking in the doorway takes a tap on its picture (not
+        // where a guest or the bubble stands over it).
+        if (mDog && mDog->checkHit(x, y))
+            return true;
         const bool inRoom = mRoom->hitTestTouchArea(x, y);
         const bool onBubble = mBubble && mBubble->IsVisible() && mBubble->hitTestTouchArea(x, y);
         if (inRoom || onBubble || hitsWakeUpClock(x, y)) {
@@ -213,14 +218,11 @@ bool KCustomerGroup::onMouseUp(int x, int y)
     }
     std::shared_ptr<KRoom> room = roomUnderFinger(x, y);
     const int guests = (int)mCustomers.size();
-    if (room && room->getRoomState() != KRoom::kStateFree && !room->isOpen()) {
-        room->showIsFull(true);
-        ZI50::cvWriteDbg("Guests: room %d turns away a group of %d: it is occupied", room->getNumber(), guests);
-        playIdle();
-    } else if (room && room->getRoomState() == KRoom::kStateFree && room->getType() == ROOM_SINGLE &&
-               guests > 2) {
-        room->showIsSmall(true);
-        ZI50::cvWriteDbg("Guests: room %d turns away a group of %d: it is too small", room->getNumber(), guests);
+    if ((room && room->getRoomState() != KRoom::kStateFree && !room->isOpen()) ||
+        (room && room->getRoomState() == KRoom::kStateFree && room->getType() == ROOM_SINGLE && guests > 2)) {
+        // Occupied, or too small: the room's sign and a line by it say which.
+        ZI50::cvWriteDbg("Guests: room %d turns away a group of %d: %s", room->getNumber(), guests,
+                         roomdrag::showRefusal(*room, guests, false));
         playIdle();
     } else if (room && (mForcedRoomNum == -1 || mForcedRoomNum == room->getNumber()) && fits(*room, guests) &&
                room->getRoomState() == KRoom::kStateFree && !room->needCleanWaterJacuzzi() && room->isVacated()) {

@@ -82,6 +82,11 @@ void KCustomerGroup::forceNextRequest()
 
 void KCustomerGroup::makeRequest(const std::shared_ptr<request> r)
 {
+    // A group on its way out (lost or checked out) asks for nothing more: a
+    // request still due, or tried again while a ghost held it, shows no
+    // bubble over a door it has left.
+    if (mState.getState() == kStateLeaving)
+        return;
     // A group back from the lounge may have had nothing to ask.
     if (!r || r->items.empty() || !r->items.front()) {
         ZI50::cvWriteDbg("Warning: guest group of kind %d asked to show an empty request: it rests in its room",

@@ -379,8 +379,13 @@ void KActionsQueue::showRefusedTap(ZI50::TVec2 point, const KRefusal* why)
 
 void KActionsQueue::showRefusalLine(ZI50::TVec2 point, KRefusal why)
 {
+    showRefusalLine(point, refusalKey(why));
+}
+
+void KActionsQueue::showRefusalLine(ZI50::TVec2 point, const char* key)
+{
     if (std::shared_ptr<ZI50::TSprite> line =
-            showLine(point, tableText(refusalKey(why)), refusalSprite(), refusalClear(), kDroppedShownMs, true))
+            showLine(point, tableText(key), refusalSprite(), refusalClear(), kDroppedShownMs, true))
         dropLinesUnder(*line);
 }
 

@@ -134,6 +134,9 @@ public:
     // The line for a reason alone, over the point (a refusal with no tap of
     // its own to show it at, such as a head shake with nothing queued).
     void showRefusalLine(ZI50::TVec2 point, KRefusal why);
+    // The line of a string-table key alone, placed and shown as a
+    // refusal's near the point (a room turning away a group let go on it).
+    void showRefusalLine(ZI50::TVec2 point, const char* key);
     // The string-table key of a reason's words.
     static const char* refusalKey(KRefusal why);
 

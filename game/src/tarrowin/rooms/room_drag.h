@@ -36,7 +36,8 @@ std::shared_ptr<KRoom> hover(const KMap& map, int x, int y, int guests, const st
 // player sees the refusal. A room that is taken (its door open for guests
 // at it or for the cleaning) or not yet left by its last guests says it is
 // occupied; one with a wet floor says to mop it first, one kept for another
-// group (a lesson's) says so. Returns the reason, for the log.
+// group (a lesson's) says so. A line by the room says why too, placed and
+// shown as a refused tap's. Returns the reason, for the log.
 const char* showRefusal(KRoom& room, int guests, bool keptForAnother);
 
 } // namespace roomdrag
