@@ -4,12 +4,8 @@
 // faces are drawn over the door's number plate (no pixel of the plate's
 // picture over the top third of a guest), the number's digits stand clear
 // of their faces, and the number still reads: no guest, nor the heroine, nor
-// the group's hearts or bubble is drawn over its digits. No group's bubble
-// at a door (its own, a neighbour's, a guest's held at another door) is
-// drawn on a guest's head there, and a dirty-dish request's plate stands
-// inside its bubble. With room stars bought, the stars over an open door
-// never lie on its swung leaf's number. One check a door, a few doors a
-// level.
+// the group's hearts or bubble is drawn over its digits. One check a door,
+// a few doors a level.
 // DOOR_SHOTS=<folder> writes the scene of each door checked there.
 #include "autoplay_world.h"
 #include "autoplayer.h"
@@ -20,7 +16,6 @@
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/rooms/room.h"
 #include "tarrowin/characters/olvi.h"
-#include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/textsprite.h"
 #include "toskel/screenscale.h"
@@ -140,84 +135,7 @@ struct Found {
     int headPixels = 0;
     int numberCovered = 0;    // digit pixels something else paints over
     int numberPixels = 0;
-    int bubblesOnHeads = 0;   // bubble pixels in the box of a guest's head
-    std::string bubbleOnHead; // whose bubble, on whose head
-    int digitsUnderStars = 0; // open number pixels in the box of the stars
-    int starPixels = 0;
-    int starredDoors = 0;     // doors checked with stars bought
 };
-
-// The box of a mask's pixels.
-ZI50::TRect boxOf(const std::vector<bool>& mask)
-{
-    int left = kWidth, top = kHeight, right = -1, bottom = -1;
-    for (size_t i = 0; i < mask.size(); ++i)
-        if (mask[i]) {
-            const int x = (int)(i % kWidth), y = (int)(i / kWidth);
-            left = std::min(left, x), right = std::max(right, x + 1);
-            top = std::min(top, y), bottom = std::max(bottom, y + 1);
-        }
-    return right < 0 ? ZI50::TRect() : ZI50::TRect(left, top, right, bottom);
-}
-
-int countIn(const std::vector<bool>& mask, const ZI50::TRect& box)
-{
-    int n = 0;
-    for (int y = std::max(box.top, 0); y < std::min(box.bottom, kHeight); ++y)
-        for (int x = std::max(box.left, 0); x < std::min(box.right, kWidth); ++x)
-            n += mask[(size_t)y * kWidth + x];
-    return n;
-}
-
-std::string roomName(const KCustomerGroup& group)
-{
-    return group.getRoom() ? std::to_string(group.getRoom()->getNumber()) : std::string("?");
-}
-
-// Every group standing at a door with its bubble shown: no pixel of the
-// bubble (its icons and highlight with it) lies in the box of the head of
-// a guest standing at a door, its own guests' or any other's.
-void checkBubblesOffHeads(KStage& stage, Found& f)
-{
-    std::vector<std::pair<ZI50::TRect, std::string>> heads;
-    for (const auto& group : stage.getCustomerGroups()) {
-        if (!group->standsAtDoor())
-            continue;
-        int n = 0;
-        for (const auto& guest : group->getCustomers())
-            if (guest->getSprite() && guest->getSprite()->IsShownOnScreen())
-                heads.emplace_back(boxOf(headOf(*guest)),
-                                   "guest " + std::to_string(++n) + " of " + roomName(*group));
-    }
-    for (const auto& group : stage.getCustomerGroups()) {
-        const std::shared_ptr<KGameSprite> bubble = group->getBubble();
-        if (!group->standsAtDoor() || !bubble || !bubble->IsShownOnScreen())
-            continue;
-        const Painted drawn = paintedBy(bubble);
-        for (const auto& head : heads) {
-            const int n = countIn(drawn.mask, head.first);
-            f.bubblesOnHeads += n;
-            if (n > 0)
-                f.bubbleOnHead += " the bubble of " + roomName(*group) + " on the head of " + head.second + ";";
-        }
-    }
-}
-
-// The stars over the open door: no pixel of its open numbers' digits lies in
-// the box of what the stars draw.
-void checkStars(const KRoom& room, const std::vector<std::shared_ptr<ZI50::TSprite>>& numbers, Found& f)
-{
-    const std::shared_ptr<KGameSprite> holder = room.getStarHolder();
-    if (room.getLevel() <= 0 || !holder)
-        return;
-    ++f.starredDoors;
-    if (!holder->IsShownOnScreen())
-        return;
-    const ZI50::TRect stars = boxOf(paintedBy(holder).mask);
-    f.starPixels += (stars.right - stars.left) * (stars.bottom - stars.top);
-    for (const auto& label : numbers)
-        f.digitsUnderStars += countIn(paintedBy(label).mask, stars);
-}
 
 // The checks of one door with its group standing at it.
 Found checkDoor(KStage& stage, const KCustomerGroup& group, const KRoom& room)
@@ -270,43 +188,12 @@ Found checkDoor(KStage& stage, const KCustomerGroup& group, const KRoom& room)
             f.numberCovered += differs(scene[i], noFigures[i]);
         }
     }
-    checkBubblesOffHeads(stage, f);
-    checkStars(room, numbers, f);
     return f;
 }
 
-// A dirty-dish request's plate drawn inside its bubble; false when none shows.
-bool dishInBubble(const KCustomerGroup& group, bool* inside)
-{
-    const std::shared_ptr<request> asked = group.getActualRequest();
-    const std::shared_ptr<KGameSprite> bubble = group.getBubble();
-    if (!asked || !bubble || !bubble->IsShownOnScreen())
-        return false;
-    for (const auto& item : asked->items)
-        if (item && item->kind == ITEM_DISHOUT && item->icon && item->icon->IsShownOnScreen()) {
-            const ZI50::TRect b = bubble->GetScreenRect(0), i = item->icon->GetScreenRect(0);
-            *inside = i.left >= b.left && i.top >= b.top && i.right <= b.right && i.bottom <= b.bottom;
-            return true;
-        }
-    return false;
-}
-
-// A level of the table: stars bought for its rooms before it starts, and
-// whether a dirty-dish request comes soon enough to be seen.
-struct DoorCase {
-    int level;
-    bool stars;
-    bool dishes;
-};
-
-const DoorCase kDoorCases[] = {
-    {10, false, false}, {20, false, false}, {25, false, true},
-    {30, true, false},  {40, false, false}, {50, false, false},
-};
-
 } // namespace doorfaces
 
-class AutoplayOpenDoors : public ::testing::TestWithParam<doorfaces::DoorCase>
+class AutoplayOpenDoors : public ::testing::TestWithParam<int>
 {
 };
 
@@ -314,38 +201,21 @@ TEST_P(AutoplayOpenDoors, GuestsFacesAreDrawnOverThePlateAndTheNumberReadsOverTh
 {
     if (!ZI50::rendertest::Ready())
         GTEST_SKIP() << "no GL";
-    const doorfaces::DoorCase row = GetParam();
-    const int level = row.level;
+    const int level = GetParam();
     autoplay::LevelWorld world;
-    // A star bought in the shop for each room of the first three floors.
-    if (row.stars)
-        for (int floor = 1; floor <= 3; ++floor)
-            for (int n = 1; n <= 5; ++n)
-                KUpgradesManager::GetInstance()->setUpgradeRoomStartPurchased(floor * 100 + n, level);
     const std::shared_ptr<KStage> stage = world.Story(level, 1);
     ASSERT_TRUE(stage);
     autoplay::Autoplayer player(world, autoplay::QuickPlayer());
     std::map<const KCustomerGroup*, int> atDoorSince;
     std::set<const KRoom*> checked;
-    int heads = 0, stars = 0, dishes = 0, dishesOut = 0;
-    std::string dishOut;
-    for (int step = 0; step < doorfaces::kStepLimit &&
-                       ((int)checked.size() < doorfaces::kDoorsPerLevel || (row.dishes && dishes == 0)) &&
+    int heads = 0;
+    for (int step = 0; step < doorfaces::kStepLimit && (int)checked.size() < doorfaces::kDoorsPerLevel &&
                        world.outcome() == autoplay::Outcome::kRunning;
          ++step) {
         player.Step();
         for (const auto& group : stage->getCustomerGroups()) {
-            bool inside = false;
-            if (doorfaces::dishInBubble(*group, &inside)) {
-                ++dishes;
-                if (!inside && dishesOut++ == 0)
-                    dishOut = "room " + doorfaces::roomName(*group);
-            }
-        }
-        for (const auto& group : stage->getCustomerGroups()) {
             const std::shared_ptr<KRoom> room = group->getRoom();
-            if (!room || (int)checked.size() >= doorfaces::kDoorsPerLevel || checked.count(room.get()) ||
-                !room->isOpen() || !room->getPlate() ||
+            if (!room || checked.count(room.get()) || !room->isOpen() || !room->getPlate() ||
                 group->getGroupState().getState() != KCustomerGroup::kStateWaitingLuggage) {
                 atDoorSince.erase(group.get());
                 continue;
@@ -365,24 +235,11 @@ TEST_P(AutoplayOpenDoors, GuestsFacesAreDrawnOverThePlateAndTheNumberReadsOverTh
             EXPECT_GT(f.numberPixels, 0) << where << ": the open door shows no number";
             EXPECT_EQ(f.numberCovered, 0) << where << ": " << f.numberCovered << " of the " << f.numberPixels
                                           << " pixels of its number are drawn over";
-            EXPECT_EQ(f.bubblesOnHeads, 0) << where << ": " << f.bubblesOnHeads
-                                           << " pixels of bubbles lie on guests' heads:" << f.bubbleOnHead;
-            EXPECT_EQ(f.digitsUnderStars, 0) << where << ": " << f.digitsUnderStars
-                                             << " pixels of the open number lie under its stars";
-            stars += f.starredDoors;
         }
     }
     EXPECT_EQ((int)checked.size(), doorfaces::kDoorsPerLevel) << "too few groups stood at their open doors";
     EXPECT_GT(heads, 0) << "no guest's head was drawn at its door";
-    if (row.stars)
-        EXPECT_GT(stars, 0) << "no door checked had stars";
-    if (row.dishes)
-        EXPECT_GT(dishes, 0) << "no group asked to have its dishes taken away";
-    EXPECT_EQ(dishesOut, 0) << "level " << level << ": in " << dishesOut << " of " << dishes
-                            << " steps the dirty dishes were drawn past their bubble's edge, first at " << dishOut;
 }
 
-INSTANTIATE_TEST_SUITE_P(Hotels, AutoplayOpenDoors, ::testing::ValuesIn(doorfaces::kDoorCases),
-                         [](const ::testing::TestParamInfo<doorfaces::DoorCase>& info) {
-                             return "level" + std::to_string(info.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(Hotels, AutoplayOpenDoors, ::testing::Values(10, 20, 25, 30, 40, 50),
+                         [](const ::testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });

@@ -203,14 +203,16 @@ TEST_F(RequestsTest, DirtyDishesAreShownAndTakenAwayWithoutPatience)
     EXPECT_EQ(state(g), KCustomerGroup::kStateWaitingRequest);
     EXPECT_EQ(g->getRoom()->getRoomState(), KRoom::kStateToCleanOccupied);
     ASSERT_EQ(g->getBubbleContent()->mChildren.size(), 1u);
-    // The dirty dish, plate and fork, sits whole in the middle of the bubble.
-    const ZI50::TRect dirty = g->getActualRequest()->items.front()->icon->GetScreenRect(0);
-    const ZI50::TRect bubble = g->getBubble()->GetScreenRect(0);
-    EXPECT_GE(dirty.left, bubble.left);
-    EXPECT_GE(dirty.top, bubble.top);
-    EXPECT_LE(dirty.right, bubble.right);
-    EXPECT_LE(dirty.bottom, bubble.bottom);
-    EXPECT_NEAR(dirty.left + dirty.right, bubble.left + bubble.right, 2);
+    // The dirty dish sits in the bubble where a dish asked for sits.
+    auto hungry = inRoom(50, 4);
+    hungry->addRequest(ask({{ITEM_FOOD, 0}}));
+    hungry->forceNextRequest();
+    const ZI50::TVec2 dirty =
+        g->getActualRequest()->items.front()->icon->getLocation() - g->getBubble()->getLocation();
+    const ZI50::TVec2 dish =
+        hungry->getActualRequest()->items.front()->icon->getLocation() - hungry->getBubble()->getLocation();
+    EXPECT_FLOAT_EQ(dirty.x, dish.x);
+    EXPECT_FLOAT_EQ(dirty.y, dish.y);
 
     g->getCleanRoom();
     EXPECT_EQ(g->getRoom()->getRoomState(), KRoom::kStateOccupied);

@@ -13,15 +13,11 @@
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/screenscale.h"
-#include <cmath>
 
 namespace {
 const int kDrinkMs = 800;
 const int kEventDirtyDish = 11;  // 4 -> 5, 9 -> 5
 const int kOccupantsAfterMeal = 2;
-// The middle of a one-item bubble's body, down from its top, in parts of its
-// picture's height (the tail takes the bottom).
-const float kBodyMiddle = 3.0f / 7.0f;
 
 } // namespace
 
@@ -68,6 +64,7 @@ void KCustomerGroup::requestCleanRoom(item_t kind)
         offset = occupied ? scaled(-2, -3) : scaled(7, 9);
     } else if (kind == ITEM_DISHOUT) {
         name = "hotel/request/dirty_dish";
+        offset = ZI50::TVec2(-3.0f, (float)-kScaled(4));
     } else {
         ZI50::cvWriteDbg("Warning: clean-up request of kind %d has no icon", (int)kind);
     }
@@ -80,15 +77,6 @@ void KCustomerGroup::requestCleanRoom(item_t kind)
     setLocationBubble();
     addBubbleSprite(icon, 0);
     icon->setLocation(icon->getLocation() + offset);
-    // The plate and its fork stand whole in the middle of the bubble's body,
-    // above its tail.
-    if (kind == ITEM_DISHOUT && icon->GetTexture() && mBubble->GetTexture()) {
-        const ZI50::TVec2 middle((float)mBubble->GetTexture()->GetWidth() / 2.0f,
-                                 (float)mBubble->GetTexture()->GetHeight() * kBodyMiddle);
-        const ZI50::TVec2 half((float)icon->GetTexture()->GetWidth() / 2.0f,
-                               (float)icon->GetTexture()->GetHeight() / 2.0f);
-        icon->setLocation(mBubble->getLocation() + ZI50::TVec2(std::round(middle.x - half.x), std::round(middle.y - half.y)));
-    }
     playGroupSound("audio/sfx/sfx_request");
 }
 

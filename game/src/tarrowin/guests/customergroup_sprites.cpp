@@ -20,9 +20,6 @@
 #include "tarrowin/level/stageservices.h"
 #include "toskel/factory.h"
 #include "toskel/media/gamesprite.h"
-#include "toskel/media/textsprite.h"
-#include <cmath>
-#include <vector>
 
 using grouplayout::anchorCorner;
 
@@ -313,94 +310,6 @@ long otherGuestsCovered(const KStageServices& stage, const KCustomerGroup* own, 
     }
     return covered;
 }
-
-long overlapWith(const ZI50::TRect& box, const std::vector<ZI50::TRect>& boxes)
-{
-    long area = 0;
-    for (const ZI50::TRect& r : boxes)
-        area += (long)ZI50::OverlapArea(box, r);
-    return area;
-}
-
-// The faces a bubble at a door keeps off: the heads of every guest standing
-// at a door, its own group's among them.
-std::vector<ZI50::TRect> headsAtDoors(const KStageServices& stage, const KCustomerGroup* own)
-{
-    std::vector<ZI50::TRect> heads;
-    for (const auto& group : stage.getCustomerGroups()) {
-        if (group.get() != own && !group->standsAtDoor())
-            continue;
-        for (const auto& guest : group->getCustomers())
-            if (guest->getSprite() && guest->getSprite()->IsShownOnScreen())
-                heads.push_back(
-                    grouplayout::guestHead(guest->getLocationSprite(), guest->getSprite()->GetScreenRect(0)));
-    }
-    return heads;
-}
-
-// What else a bubble at a door must leave readable: the digits of every
-// door's number (closed and open: a door swings while the bubble stays),
-// and the other groups' bubbles.
-std::vector<ZI50::TRect> numbersAndBubbles(const KStageServices& stage, const KCustomerGroup* own)
-{
-    std::vector<ZI50::TRect> out;
-    if (const std::shared_ptr<KMap> map = stage.getMap())
-        for (const auto& room : map->getRooms())
-            for (const auto& label :
-                 {room->getNumberClosed(), room->getNumberOpen(), room->getNumberClosed2(), room->getNumberOpen2()})
-                if (label && label->GetTexture()) {
-                    // Three digits of the label's size, centred on its box.
-                    const ZI50::TRect box = label->GetScreenRect(0);
-                    const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
-                    const int halfW = label->getSize() * 9 / 10, halfH = label->getSize() / 2;
-                    out.push_back(ZI50::TRect(cx - halfW, cy - halfH, cx + halfW, cy + halfH));
-                }
-    for (const auto& group : stage.getCustomerGroups())
-        if (group.get() != own && group->getBubble() && group->getBubble()->IsShownOnScreen())
-            out.push_back(group->getBubble()->GetScreenRect(0));
-    return out;
-}
-// Places the bubble of a group standing at its door, home being its place
-// left of the guests and right the x of the rightmost guest's feet.
-void placeBubbleAtDoor(KGameSprite& bubble, const KCustomerGroup& group, const KStageServices& stage,
-                       ZI50::TVec2 home, float right)
-{
-    // At the door the bubble stands beside the guests' heads, off every
-    // face (its own guests' and those at the next door), then off the doors'
-    // numbers and the other bubbles, then where it hides least of what a
-    // player reads (a neighbour's door, a post, the guests at the next door),
-    // nearest to its place left of the guests.
-    const std::vector<ZI50::TRect> heads = headsAtDoors(stage, &group);
-    const std::vector<ZI50::TRect> readable = numbersAndBubbles(stage, &group);
-    // A face weighs most, then a number or a bubble, then what else a player reads.
-    const auto costAt = [&](ZI50::TVec2 at) {
-        bubble.setLocation(at);
-        // With its highlight, drawn larger when the heroine brings what it asks.
-        const ZI50::TRect box = bubble.GetScreenRect(-1);
-        const long moved = (long)(std::fabs(at.x - home.x) + 2.0f * std::fabs(at.y - home.y));
-        return 400 * overlapWith(box, heads) + 40 * overlapWith(box, readable) +
-               4 * stage.coveredReading(box, group.getRoom().get(), &group) + otherGuestsCovered(stage, &group, box) +
-               moved;
-    };
-    long best = costAt(home);
-    ZI50::TVec2 chosen = home;
-    if (best == 0)
-        return;
-    // The places: from left of its own up to just right of the rightmost
-    // guest's head, and lower beside the heads.
-    const float step = grouplayout::bubbleSearchStep();
-    for (float dy = 0.0f; dy <= grouplayout::bubbleDrop(); dy += step)
-        for (float x = home.x - grouplayout::bubbleLeftReach(); x <= right + grouplayout::bubbleRightGap(); x += step) {
-            const ZI50::TVec2 at(x, home.y + dy);
-            const long cost = costAt(at);
-            if (cost < best) {
-                best = cost;
-                chosen = at;
-            }
-        }
-    bubble.setLocation(chosen);
-}
-
 } // namespace
 
 void KCustomerGroup::moveNeighbourBubbles()
@@ -429,7 +338,31 @@ void KCustomerGroup::setLocationBubble()
     std::shared_ptr<KStageServices> stage = mStage.lock();
     if (!standsAtDoor() || !stage)
         return;
-    placeBubbleAtDoor(*mBubble, *this, *stage, p, getRightCustomerLocationOnPixel().x);
+    // At the door, the side of the guests where the bubble hides less of
+    // what a player reads: beside a neighbour's door it would hide that
+    // door and its number; over the guests at the next door it would read
+    // as their request (the lesser harm: they still show whose door it is).
+    auto covers = [&] {
+        // With its highlight, drawn larger when the heroine brings what it asks.
+        const ZI50::TRect box = mBubble->GetScreenRect(-1);
+        return 4 * stage->coveredReading(box, mRoom.get(), this) + otherGuestsCovered(*stage, this, box);
+    };
+    long best = covers();
+    if (best == 0)
+        return;
+    // Else the first place, from there along the guests to their right,
+    // that covers least (over its own guests, rather than over a door).
+    const float right = getRightCustomerLocationOnPixel().x + grouplayout::bubbleRightGap();
+    ZI50::TVec2 chosen = p;
+    for (float x = p.x + (float)kScaled(6); x <= right && best > 0; x += (float)kScaled(6)) {
+        mBubble->setLocation(ZI50::TVec2(x, p.y));
+        const long covered = covers();
+        if (covered < best) {
+            best = covered;
+            chosen = ZI50::TVec2(x, p.y);
+        }
+    }
+    mBubble->setLocation(chosen);
 }
 
 bool KCustomerGroup::standsAtDoor() const

@@ -26,20 +26,6 @@ inline ZI50::TRect guestFigure(const ZI50::TVec2& feet)
 {
     return ZI50::TRect((int)feet.x - kScaled(16), (int)feet.y - kScaled(80), (int)feet.x + kScaled(16), (int)feet.y);
 }
-// A guest's head as drawn, from its frame's box: the top half of the frame
-// (hair, bows, caps and shoulders included), a little wider than a guest's
-// figure. No bubble is drawn over it.
-inline ZI50::TRect guestHead(const ZI50::TVec2& feet, const ZI50::TRect& frame)
-{
-    const int top = frame.IsEmpty() ? (int)feet.y - kScaled(90) : frame.top;
-    const int height = frame.IsEmpty() ? kScaled(90) : frame.bottom - frame.top;
-    return ZI50::TRect((int)feet.x - kScaled(19), top, (int)feet.x + kScaled(19), top + height / 2);
-}
-// How far the bubble at a door may stand from its place left of the guests
-// (its corner's moves: along the guests, and down beside their heads).
-inline float bubbleSearchStep() { return (float)kScaled(6); }
-inline float bubbleLeftReach() { return (float)kScaled(36); }
-inline float bubbleDrop() { return (float)kScaled(18); }
 // At its door a group's hearts stand over its own door, between the stars
 // and the number plate, no wider than the door; never smaller than this.
 inline float minDoorHeartsScale() { return 0.6f; }

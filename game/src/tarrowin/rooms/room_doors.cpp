@@ -52,7 +52,6 @@ void KRoom::closeDoor(bool silent)
 
     setShown(mNumberClosed, true);
     setShown(mNumberOpen, false);
-    setShown(mStarHolder, true);
     if (mType == ROOM_DOUBLE) {
         setShown(mNumberClosed2, true);
         setShown(mNumberOpen2, false);
@@ -79,9 +78,6 @@ void KRoom::openDoor(bool silent)
 
     setShown(mNumberClosed, false);
     setShown(mNumberOpen, true);
-    // The swung leaf's number hangs at the top of the doorway, where the
-    // stars stand: they wait for the door to shut.
-    setShown(mStarHolder, false);
     if (mType == ROOM_DOUBLE) {
         setShown(mNumberClosed2, false);
         setShown(mNumberOpen2, true);
