@@ -415,6 +415,7 @@ public:
     // glows. Groups leaving or lost do not count; those on their way do.
     bool carriesUnwantedItem() const override;
     bool guestsAskForMop() override { return isRequestedNow(ITEM_MOP); }
+    void mopRequestLost() override { mMopOrphaned = true; }
     // Turns the standing cart away from the end of the floor.
     void checkOutSCar();
     const std::list<std::shared_ptr<itemCarrying>>& getCarryingItems() const { return mCarryingItems; }
@@ -616,6 +617,8 @@ protected:
     std::shared_ptr<KGameAssetSound> mRollingSound;
     std::shared_ptr<requestItem> mPendingRequest;
     int mMopCheckMs = 0;  // since the last look at whether the mop is needed
+    // The guests she holds the mop for were lost (mopRequestLost).
+    bool mMopOrphaned = false;
     // The group she waits for at its room (awaitGroup), and since when.
     std::weak_ptr<KCustomerGroup> mAwaitedGroup;
     bool mAwaiting = false;

@@ -194,8 +194,13 @@ void KOlvi::returnUnneededMop(int dt)
     if (mMopCheckMs < kMopCheckEveryMs)
         return;
     mMopCheckMs = 0;
-    if (!isCarryingItem(ITEM_MOP, -1) || mopStillNeeded())
+    // Only a mop fetched for guests who were lost: one fetched ahead of
+    // the next spill is the player's to keep.
+    if (!isCarryingItem(ITEM_MOP, -1))
+        mMopOrphaned = false;
+    if (!mMopOrphaned || mopStillNeeded())
         return;
+    mMopOrphaned = false;
     ZI50::cvWriteDbg("Nothing needs the mop the heroine holds any more; it goes back to its post");
     returnMopWhenDone();
 }

@@ -15,6 +15,7 @@
 #include "tarrowin/guests/customersqueue.h"
 #include "tarrowin/guests/kindtable.h"
 #include "tarrowin/rooms/room.h"
+#include "tarrowin/level/heroine.h"
 #include "tarrowin/level/stageservices.h"
 #include "tarrowin/level/stats.h"
 #include "toskel/logic/gamelogic.h"
@@ -62,8 +63,11 @@ void KCustomerGroup::customersLost()
         // The water they spilled asking for the mop goes with them: the room
         // takes guests again, and the mop the heroine fetched for them, wanted
         // nowhere else, goes back on its own.
-        if (lostAskedForMop(mActualRequest))
+        if (lostAskedForMop(mActualRequest)) {
             mRoom->cleanLoadedJacuzzi();
+            if (const std::shared_ptr<KHeroine> heroine = stage ? stage->getHeroine() : nullptr)
+                heroine->mopRequestLost();
+        }
         mRoom->showMult(true);
         mRoom->closeDoor(false);
         mRoom->setFree();

@@ -41,6 +41,9 @@ public:
     virtual bool carriesUnwantedItem() const = 0;
     // Whether guests ask for the mop now (their bubble shows it).
     virtual bool guestsAskForMop() { return false; }
+    // Guests who asked for the mop were lost before it was used: a mop she
+    // holds for them goes back once nothing else needs it.
+    virtual void mopRequestLost() {}
     virtual void changeCartDirection(bool toLeft) = 0;
 
     // --- arrivals ---
