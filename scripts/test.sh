@@ -109,8 +109,7 @@ keep_costs() {
 # played to its end by the autoplayer (and by its player's limits), the real program played on each level's
 # files, the endless shifts of hotels 2 to 5, the busiest moment of each level
 # and shift tapped all over, every level's posts checked where they stand, the cart
-# placed at every door and post of each hotel's last level and endless shift and where
-# she rests on six levels played, every lift of every level called to each
+# placed at every door and post of each hotel's last level and endless shift, every lift of every level called to each
 # floor (and the walk along the Regent's top floor past its short lift, the
 # sanitizer tree keeping level 25), the troublemaker at her switches in every level
 # with her rows and the peeking lady at every dog and skater she heralds (the
@@ -127,7 +126,7 @@ keep_costs() {
 # player's campaigns (each hotel's levels played in order, with the upgrades their
 # scores buy) and the slower player's (the story in order at a person's pace, one
 # and two taps a look, its shops bought with the goals).
-repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Bundle/AutoplayStory\.ReachesTheGoal/level[1245]0|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|AutoplayLiftCars\..*|Regent/AutoplayShaftTops\..*/level21|Regent/AutoplayShaftTops\..*/endless3|Levels/AutoplayTroublemakerPlace\..*/level[89]|Levels/AutoplayTroublemakerPlace\..*/level[1-4][0-9]|Levels/AutoplayTroublemakerPlace\..*/lady[0-9]|Levels/AutoplayTroublemakerPlace\..*/lady[1-4][0-9]|AutoplayLobbyLayout\..*|AutoplayTopFloor\..*|AutoplayScoreTexts\..*|Hotels/AutoplayCartStands\..*/level[1-5]0|Hotels/AutoplayCartStands\..*/endless[0-9]*|Hotels/AutoplayCartStands\..*/slope[0-9]+|Hotels/AutoplayCartStands\..*/nook[0-9]+|Hotels/AutoplayCartStands\..*/bin[0-9]+|Hotels/AutoplayCartStands\..*/rest[0-9]+|Busiest/AutoplayBubbleContent\..*/level[1-5]0|Busiest/AutoplayBubbleContent\..*/endless[0-9]*|Hotels/AutoplayOpenDoors\..*/level[1-4][05]|CampaignAutoplay\..*|CampaignSlower/.*)$'
+repeats='^(Bundle/AutoplayStory\.ReachesTheGoal/level[0-9]*[1-9]|Bundle/AutoplayStory\.ReachesTheGoal/level[1245]0|Limits/PlayersLimits\.WinsWithinItsBand/level[0-9]+|[A-Za-z]+Hotel/LevelsRun\.EveryFileALevelAsksForIsInTheBundle/(level[0-9]*[1-9]|endless[0-9]*)|(Lagoon|Lodge|Regent|Manor)Golden\..*|HotelTwoStory\.TheWinOfLevel(Twenty|Thirty).*|[A-Za-z]+/AutoplayEndlessShifts\..*|Busy/AutoplayBusyLayout\..*/(level[0-9]*[1-9]|endless[0-9]*)|Levels/PostsStand\..*/(level[0-9]*[1-9]|endless[0-9]*)|AutoplayLiftCars\..*|Regent/AutoplayShaftTops\..*/level21|Regent/AutoplayShaftTops\..*/endless3|Levels/AutoplayTroublemakerPlace\..*/level[89]|Levels/AutoplayTroublemakerPlace\..*/level[1-4][0-9]|Levels/AutoplayTroublemakerPlace\..*/lady[0-9]|Levels/AutoplayTroublemakerPlace\..*/lady[1-4][0-9]|AutoplayLobbyLayout\..*|AutoplayTopFloor\..*|AutoplayScoreTexts\..*|Hotels/AutoplayCartStands\..*/level[1-5]0|Hotels/AutoplayCartStands\..*/endless[0-9]*|Hotels/AutoplayCartStands\..*/slope[0-9]+|Hotels/AutoplayCartStands\..*/nook[0-9]+|Hotels/AutoplayCartStands\..*/bin[0-9]+|Busiest/AutoplayBubbleContent\..*/level[1-5]0|Busiest/AutoplayBubbleContent\..*/endless[0-9]*|Hotels/AutoplayOpenDoors\..*/level[1-4][05]|CampaignAutoplay\..*|CampaignSlower/.*)$'
 
 # The whole-program runs (the real program driven through its menus and levels)
 # and the loops over every level's data spend most of their time in the engine

@@ -31,15 +31,8 @@
 // - where she rests (nothing left to do), neither she nor the cart covers a
 //   post or switch, a buffet dish, a room's sign, a dog's bubble, a wake-up
 //   clock or a group waiting in the lobby and its hearts: at the level's
-//   start and after each door and post;
-// - on levels played by the test player with the smallest cart bought (the
-//   rests a player meets, at her usual spots), each time she rests neither
-//   she nor the cart covers, besides those, a door as drawn (its leaf and
-//   frame, number plate, doormat with its multiplier, the sack or dish at
-//   it; the laundry's machine), a post's or switch's whole picture, the
-//   doorman or a dog.
+//   start and after each door and post.
 #include "autoplay_world.h"
-#include "autoplayer.h"
 #include "busystage.h"
 #include "cv/animatedtexture.h"
 #include "render_gl.h"
@@ -50,7 +43,6 @@
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/olvi.h"
-#include "tarrowin/characters/torvek.h"
 #include "tarrowin/guests/customerdog.h"
 #include "tarrowin/guests/customergroup.h"
 #include "tarrowin/hud/gamehud.h"
@@ -70,7 +62,6 @@
 #include "tarrowin/posts/trash.h"
 #include "tarrowin/posts/wakeupphone.h"
 #include "tarrowin/rooms/room.h"
-#include "tarrowin/upgrades/upgradesmanager.h"
 #include "toskel/logic/gamelogic.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
@@ -718,14 +709,8 @@ bool hasClearPlace(const Building& building, int floor, const ZI50::TRect& hers,
 // the cart together (the test's own boxes show it), she may stand among the
 // groups (drawn over her and the cart, nothing of them is hidden), never
 // over a post; in a lobby named crowded (kCrowdedLobbies) where even the
-// posts and bubbles leave no such place, over what she must. Asked so, on
-// any floor where nothing leaves such a place, over what she must too. A
-// place is clear of things, or of clearOf where given (all she keeps clear
-// of: a place over a door or the doorman is no better than one among the
-// groups).
-std::string restsOver(const KStage& stage, const KOlvi& olvi, const Building& building, bool crowdedLobby,
-                      const std::vector<std::pair<std::string, ZI50::TRect>>& things, bool anyWhereNoneClear = false,
-                      const std::vector<std::pair<std::string, ZI50::TRect>>* clearOf = nullptr)
+// posts and bubbles leave no such place, over what she must.
+std::string restsOver(const KStage& stage, const KOlvi& olvi, const Building& building, bool crowdedLobby)
 {
     std::vector<std::pair<std::string, ZI50::TRect>> hers = {{"she", building.herBox()}};
     if (olvi.hasCart() && olvi.getCartSprite())
@@ -735,6 +720,7 @@ std::string restsOver(const KStage& stage, const KOlvi& olvi, const Building& bu
     // head is round) by a few pixels each way.
     const int slack = 2;
     const long corner = 40;
+    const auto things = readOrTapped(stage);
     bool onlyLobby = true;
     ZI50::TRect both = hers.front().second;
     for (const auto& mine : hers) {
@@ -753,12 +739,12 @@ std::string restsOver(const KStage& stage, const KOlvi& olvi, const Building& bu
         return out;
     const int floor = (int)olvi.getLocationGrid().x;
     std::vector<ZI50::TRect> all, apart;
-    for (const auto& thing : clearOf ? *clearOf : things) {
+    for (const auto& thing : things) {
         all.push_back(thing.second);
         if (!inLobbyQueue(thing.first))
             apart.push_back(thing.second);
     }
-    if (onlyLobby || anyWhereNoneClear)
+    if (onlyLobby)
         return hasClearPlace(building, floor, both, all) ? out + " (her floor has a clear place)" : "";
     // A lobby named crowded: even with no group waiting, no place there is
     // clear of the posts and bubbles.
@@ -818,9 +804,6 @@ struct CartCase {
     autoplay::LevelCase level;
     std::vector<int> rooms;
     std::vector<std::string> posts;
-    // Played by the test player for this long (ms of game time) instead,
-    // looked at each time she rests.
-    int playMs = 0;
 };
 
 // The posts a case walks, in its order.
@@ -835,91 +818,6 @@ std::vector<stageposts::NamedPost> postsWalked(const KStage& stage, const std::v
             if (post.first == name)
                 out.push_back(post);
     return out;
-}
-
-// What a resting heroine and her cart keep clear of as a player sees it
-// drawn: readOrTapped, and each door (its leaf and frame, its number
-// plate, its doormat with its multiplier, the sack or dish at it; the
-// laundry's machine), each post's and switch's whole picture, the doorman
-// and the dogs (with their bowls).
-std::vector<std::pair<std::string, ZI50::TRect>> restKeptClear(const KStage& stage)
-{
-    std::vector<std::pair<std::string, ZI50::TRect>> out = readOrTapped(stage);
-    const auto add = [&out](const std::string& what, const aim::Frame& f) {
-        if (!f.empty())
-            out.push_back({what, ZI50::TRect(f.x0, f.y0, f.x1, f.y1)});
-    };
-    for (const auto& room : stage.getMap()->getRooms()) {
-        const std::string name = "room " + std::to_string(room->getNumber()) + "'s ";
-        if (room->getRoomState() == KRoom::kStateLaundry) {
-            add(name + "machine", aim::DoorPicture(*room));
-            continue;
-        }
-        add(name + "door", aim::InkOf(room->getDoor()));
-        add(name + "door frame", aim::InkOf(room->getDoorBase()));
-        add(name + "doormat", aim::InkOf(room->getDoormat()));
-        add(name + "multiplier", aim::InkOf(room->getMultiplier()));
-        add(name + "plate", aim::InkOf(room->getPlate()));
-        add(name + "sack or dish", aim::InkOf(room->getItemSprite()));
-    }
-    for (const auto& named : stageposts::EveryPost(stage))
-        add(named.first + "'s picture", aim::PostPicture(*named.second));
-    if (stage.mTorvek)
-        add("the doorman", aim::InkOf(stage.mTorvek->getAnim()));
-    for (const auto& dog : stage.mDogs)
-        add("the hotel dog", aim::InkOf(dog->getAnim()));
-    for (const auto& group : stage.getCustomerGroups())
-        if (group->getDog())
-            add("a guest's dog", aim::InkOf(group->getDog()->getAnim()));
-    return out;
-}
-
-// Game time each played level runs (ms): her first rests, and the spots
-// she comes back to.
-const int kRestPlayMs = 150000;
-
-// The level played by the test player at a player's pace with the smallest
-// cart bought; each time she has rested a while (her place chosen and
-// reached, the cart waiting where it waits), she and the cart stand on her
-// corridor and cover none of restKeptClear, where her floor leaves a place
-// clear of them all as wide as she and the cart stand there.
-void restsWhilePlayed(const CartCase& c)
-{
-    autoplay::LevelWorld world;
-    const std::shared_ptr<KStage> stage = world.Story(c.level.level, 1);
-    ASSERT_TRUE(stage);
-    // The hotel's first cart on offer is its smallest.
-    for (const auto& row : KUpgradesManager::GetInstance()->getUpgradesList(stage->mVenue))
-        if (row.mId.find("OLVI_CART") >= 0) {
-            stage->applyUpgrade(row.mId);
-            break;
-        }
-    const std::shared_ptr<KOlvi> olvi = stage->getOlvi();
-    ASSERT_TRUE(olvi->hasCart());
-    const Building building(*stage, *olvi);
-    autoplay::Autoplayer player(world, autoplay::PlayersLimits());
-    std::set<std::string> faults;
-    int settled = 0, rests = 0;
-    while (world.elapsed() < c.playMs && world.outcome() == autoplay::Outcome::kRunning) {
-        player.Step();
-        settled = olvi->isResting() && olvi->restOffset() == olvi->restTarget() ? settled + 1 : 0;
-        if (settled != kRestSteps)
-            continue;
-        ++rests;
-        const std::string when = "resting at " + std::to_string(world.elapsed() / 1000) + " s: ";
-        std::string f = outOfPlace(building, *olvi);
-        if (!f.empty())
-            faults.insert(when + f);
-        f = restsOver(*stage, *olvi, building, false, restKeptClear(*stage), true);
-        if (!f.empty())
-            faults.insert(when + f);
-        sceneframe::WriteShot("CART_SHOTS", c.level.name + "_rest_" + std::to_string(world.elapsed() / 1000));
-    }
-    EXPECT_GT(rests, 0) << "she never rested";
-    std::string lines;
-    for (const std::string& f : faults)
-        lines += "\n  " + f;
-    EXPECT_TRUE(faults.empty()) << faults.size() << " rests over what she keeps clear of:" << lines;
 }
 
 } // namespace cartstands
@@ -939,10 +837,6 @@ const std::set<std::string> kCrowdedLobbies = {"level40", "endless4"};
 
 TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
 {
-    if (GetParam().playMs > 0) {
-        restsWhilePlayed(GetParam());
-        return;
-    }
     const autoplay::LevelCase& c = GetParam().level;
     const std::vector<int>& only = GetParam().rooms;
     const std::vector<std::string>& posts = GetParam().posts;
@@ -973,9 +867,7 @@ TEST_P(AutoplayCartStands, BesideHerRidingIncludedAndUnderWhatIsTapped)
             step();
         if (!olvi->isResting())
             return;
-        const auto kept = restKeptClear(*stage);
-        const std::string f =
-            restsOver(*stage, *olvi, building, kCrowdedLobbies.count(c.name) > 0, readOrTapped(*stage), false, &kept);
+        const std::string f = restsOver(*stage, *olvi, building, kCrowdedLobbies.count(c.name) > 0);
         if (!f.empty())
             faults.insert("resting " + when + ": " + f);
     };
@@ -1119,13 +1011,6 @@ std::vector<CartCase> lastLevelsAndShifts()
     // The lagoon's bin tapped with nothing to throw away: she shakes her
     // head there and goes on to the pillows.
     out.push_back({{"bin1", 0, 1}, {}, {"the bin", "the pillows"}});
-    // Levels played with the smallest cart, where she rested on doors,
-    // switches, the doorman and a dog: the Regent's 25 (302 at the washer,
-    // floor 1's power switch) and 30 (301 and the newspapers, 103, floor
-    // 3's fire alarm, the doorman), the lagoon's 40 (102, 202, 303) and the
-    // castle's 50 (the doorman, the lobby dog and its bowl); and 10.
-    for (const int level : {10, 25, 30, 40, 50})
-        out.push_back({{"rest" + std::to_string(level), level, (level + 9) / 10}, {}, {}, kRestPlayMs});
     return out;
 }
 

@@ -253,18 +253,14 @@ public:
         float slide = 0.0f;
         float scale = 1.0f;
     };
-    // Resting (keeps given: restKeeps), it hides none of those either.
-    CartPark parkCartAt(ZI50::TVec2 feet, const std::shared_ptr<KRoom>& served,
-                        const std::vector<ZI50::TRect>* keeps = nullptr) const;
+    CartPark parkCartAt(ZI50::TVec2 feet, const std::shared_ptr<KRoom>& served) const;
     // The cart waits where parkCartAt says, until she walks on or rests
     // where it hides nothing beside her.
     void parkCart(const std::shared_ptr<KRoom>& served, bool resting);
     // What a standing cart at box must not hide (square pixels): the doors
     // other than served, posts, switches, shafts' openings, rooms' signs,
     // bubbles, hearts, clocks and puddles, and what leaves the screen.
-    // Resting, keeps (restKeeps) weigh far more than all those.
-    long cartHidesAt(const ZI50::TRect& box, const std::shared_ptr<KRoom>& served,
-                     const std::vector<ZI50::TRect>* keeps = nullptr) const;
+    long cartHidesAt(const ZI50::TRect& box, const std::shared_ptr<KRoom>& served) const;
     // The screen box of the cart at box drawn scale times its size about
     // its point p.
     static ZI50::TRect scaledCartBox(const ZI50::TRect& box, ZI50::TVec2 p, float scale);
@@ -355,13 +351,7 @@ public:
     // arms and what she holds), and what she and the cart on its better
     // side would hide there (square pixels; the side given back).
     ZI50::TRect restBoxAt(float x) const;
-    long restCoverAt(float x, cartDir_t* cartSide, const std::vector<ZI50::TRect>& keeps) const;
-    // What she and the cart resting keep clear of as they keep clear of a
-    // post, besides what the stage weighs (coveredAtRest): every door as
-    // drawn (its leaves and frame, number plate, doormat with its
-    // multiplier, the sack or dish at it; the laundry's machine), the
-    // posts' and switches' whole pictures, the doorman and the dogs.
-    std::vector<ZI50::TRect> restKeeps() const;
+    long restCoverAt(float x, cartDir_t* cartSide) const;
     bool hasCart() const { return mHasCart; }
     int getCartSlots() const { return mCartSlots; }
     cartDir_t getCartDir() const { return mCartDir; }

@@ -159,9 +159,7 @@ void KOlvi::parkCart(const std::shared_ptr<KRoom>& served, bool resting)
 {
     // Weighed at its full size.
     setCartScale(1.0f);
-    // Resting, clear of the doors, posts and figures she keeps clear of.
-    const std::vector<ZI50::TRect> keeps = resting ? restKeeps() : std::vector<ZI50::TRect>();
-    const CartPark park = parkCartAt(drawnFeet(), served, resting ? &keeps : nullptr);
+    const CartPark park = parkCartAt(drawnFeet(), served);
     setPostionCart(park.dir);
     mCartSlide = park.slide;
     mCartParked = true;
@@ -180,8 +178,7 @@ ZI50::TRect KOlvi::scaledCartBox(const ZI50::TRect& box, ZI50::TVec2 p, float sc
     return ZI50::TRect(at(box.left, p.x), at(box.top, p.y), at(box.right, p.x), at(box.bottom, p.y));
 }
 
-long KOlvi::cartHidesAt(const ZI50::TRect& box, const std::shared_ptr<KRoom>& served,
-                        const std::vector<ZI50::TRect>* keeps) const
+long KOlvi::cartHidesAt(const ZI50::TRect& box, const std::shared_ptr<KRoom>& served) const
 {
     const std::shared_ptr<KStageServices> stage = getStage();
     if (!stage)
@@ -200,20 +197,10 @@ long KOlvi::cartHidesAt(const ZI50::TRect& box, const std::shared_ptr<KRoom>& se
         for (const std::shared_ptr<KRoom>& room : map->getRooms())
             if (room != served && room->needCleanWaterJacuzzi())
                 hidden += overlapShown(box, room->getWater(), 0);
-    // Resting: every door as drawn, the posts' whole pictures, the doorman
-    // and the dogs, before all the rest.
-    // Where none is clear, a post (where a tap takes it) before a door.
-    const long kKept = 1024, kPostBeforeDoor = 16;
-    if (keeps) {
-        for (const ZI50::TRect& r : *keeps)
-            hidden += kKept * OverlapArea(box, r);
-        hidden += kKept * kPostBeforeDoor * (stage->coveredUnderPosts(box) + hard);
-    }
     return hidden;
 }
 
-KOlvi::CartPark KOlvi::parkCartAt(ZI50::TVec2 feet, const std::shared_ptr<KRoom>& served,
-                                  const std::vector<ZI50::TRect>* keeps) const
+KOlvi::CartPark KOlvi::parkCartAt(ZI50::TVec2 feet, const std::shared_ptr<KRoom>& served) const
 {
     // Weighed in this order: off her floor, hiding what it must not, drawn
     // smaller, its load behind her body, over the room she serves, moved
@@ -261,7 +248,7 @@ KOlvi::CartPark KOlvi::parkCartAt(ZI50::TVec2 feet, const std::shared_ptr<KRoom>
                 // Its load stands on its top half.
                 const ZI50::TRect load(b.left, b.top, b.right, (b.top + b.bottom) / 2);
                 const Weight w{off,
-                               cartHidesAt(b, served, keeps),
+                               cartHidesAt(b, served),
                                i,
                                (long)OverlapArea(load, her),
                                served ? getStage()->coveredOfRoom(b, *served) : 0,
@@ -441,23 +428,18 @@ void KOlvi::followCart()
         std::abs(getElapsedTime() - mCartRestLookAt) >= kLookMs) {
         mCartRestLookAt = getElapsedTime();
         const std::shared_ptr<KRoom> served = mRestOffset == 0.0f ? mServedRoom.lock() : nullptr;
-        const std::vector<ZI50::TRect> keeps = restKeeps();
-        if (cartHidesAt(mCartSprite->GetScreenRect(-1), served, &keeps) > 0) {
-            const CartPark park = parkCartAt(feet, served, &keeps);
+        if (cartHidesAt(mCartSprite->GetScreenRect(-1), served) > 0) {
+            const CartPark park = parkCartAt(feet, served);
             const ZI50::TRect box = scaledCartBox(cartBoxFor(park.dir, feet, park.slide),
                                                   cartPointFor(park.dir, feet, park.slide), park.scale);
-            // Nothing, or fewer of the doors, posts, signs, clocks, dogs'
-            // bubbles and figures she keeps clear of resting.
-            const auto kept = [this, &keeps](const ZI50::TRect& r) {
+            // Nothing, or fewer of the posts, signs, clocks and dogs'
+            // bubbles she keeps clear of resting.
+            const auto kept = [this](const ZI50::TRect& r) {
                 long hard = 0, mid = 0, soft = 0;
                 getStage()->coveredAtRest(r, &hard, &mid, &soft);
-                long doors = 0;
-                for (const ZI50::TRect& k : keeps)
-                    doors += OverlapArea(r, k);
-                // A post before a door, as cartHidesAt weighs them.
-                return 16 * (hard + getStage()->coveredUnderPosts(r)) + doors;
+                return hard + getStage()->coveredUnderPosts(r);
             };
-            if (cartHidesAt(box, served, &keeps) == 0 || kept(box) < kept(mCartSprite->GetScreenRect(-1))) {
+            if (cartHidesAt(box, served) == 0 || kept(box) < kept(mCartSprite->GetScreenRect(-1))) {
                 parkCart(served, true);
                 return;
             }

@@ -1,30 +1,21 @@
 // KOlvi: where she rests. With nothing left to do (her actions queue empty,
 // standing on her floor) she steps aside, if she must, to the nearest place
 // where neither she nor her cart hides anything a player taps or reads: a
-// post or switch, a door (its leaves, frame, plate, doormat and what lies
-// at it), a room's numbers, stars or sign, a bubble, a heart row, a clock,
-// the doorman, a dog or a group waiting in the lobby; nor leaves the
-// screen, her corridor or stands over a lift's shaft. Where no place on her
-// floor holds her and the cart beside her clear, the cart waits behind
-// her, smaller if it must, as it does while she works (followCart). Bubbles come and go,
-// so the place is looked at again now and then. Only the drawing moves, at
-// her walking pace: her place on the board stays where her last action
-// ended, so the next one starts and ends as it would have. A new action's
-// walk eases out of the place (olvi_place.cpp).
+// post or switch, a room's number plate, numbers, stars or sign, a bubble, a
+// heart row, a clock or a group waiting in the lobby; nor leaves the screen,
+// her corridor or stands over a lift's shaft. Bubbles come and go, so the
+// place is looked at again now and then. Only the drawing moves, at her walking pace: her place on the board
+// stays where her last action ended, so the next one starts and ends as it
+// would have. A new action's walk eases out of the place (olvi_place.cpp).
 // Depends on olvi.h, level/stageservices.h, level/actionsqueue.h, board,
 // guests.
 #include "tarrowin/board/elevator.h"
 #include "tarrowin/board/map.h"
 #include "tarrowin/characters/clearplace.h"
-#include "tarrowin/characters/dog.h"
 #include "tarrowin/characters/olvi.h"
-#include "tarrowin/characters/torvek.h"
-#include "tarrowin/guests/customerdog.h"
-#include "tarrowin/guests/customergroup.h"
 #include "tarrowin/level/actionsqueue.h"
 #include "tarrowin/level/stageservices.h"
 #include "tarrowin/posts/buffettable.h"
-#include "tarrowin/rooms/room.h"
 #include "toskel/media/gamesprite.h"
 #include "toskel/media/multianimsprite.h"
 #include "toskel/screenscale.h"
@@ -46,17 +37,6 @@ const int kHeadAbove = 84;
 const int kRestReach = 800;
 // Design units what her pictures draw above her feet (her hair's top).
 const int kDrawnAbove = 89;
-// Where no place is clear of all, a post's or switch's pixel (where a tap
-// takes it) hidden weighs as much as this many of a door's or a figure's.
-const long kPostOverDoor = 16;
-
-long restOverlap(const ZI50::TRect& box, const std::vector<ZI50::TRect>& rects)
-{
-    long n = 0;
-    for (const ZI50::TRect& r : rects)
-        n += (long)ZI50::OverlapArea(box, r);
-    return n;
-}
 
 using clearplace::shifted;
 
@@ -119,50 +99,26 @@ ZI50::TRect KOlvi::tableOverHer() const
     return ZI50::TRect();
 }
 
-std::vector<ZI50::TRect> KOlvi::restKeeps() const
-{
-    const std::shared_ptr<KMap> map = getMap();
-    const std::shared_ptr<KStageServices> stage = getStage();
-    if (!map || !stage)
-        return {};
-    std::vector<ZI50::TRect> out = clearplace::doorBodies(*map);
-    for (const std::shared_ptr<KRoom>& room : map->getRooms()) {
-        const std::shared_ptr<KGameSprite> mat = room ? room->getDoormat() : nullptr;
-        if (mat && mat->IsShownOnScreen() && room->getRoomState() != KRoom::kStateLaundry)
-            out.push_back(mat->GetScreenRect(-1));
-    }
-    const std::vector<ZI50::TRect> posts = stage->postPictures();
-    out.insert(out.end(), posts.begin(), posts.end());
-    // The figures that stay put a while: the doorman at his place, the
-    // dogs (a dog eating at its bowl), the hotel's and the guests'.
-    std::vector<std::shared_ptr<KGameEntity>> figures = {stage->getTorvek()};
-    if (const std::shared_ptr<KGameEntity> parent = getEntityParent())
-        for (const auto& child : parent->getChildren())
-            if (std::dynamic_pointer_cast<KDog>(child))
-                figures.push_back(child);
-    for (const auto& group : stage->getCustomerGroups())
-        if (group && group->getDog())
-            figures.push_back(group->getDog());
-    for (const auto& figure : figures)
-        if (figure && figure->getSprite() && figure->getSprite()->IsShownOnScreen())
-            out.push_back(figure->getSprite()->GetScreenRect(-1));
-    return out;
-}
-
-long KOlvi::restCoverAt(float x, cartDir_t* cartSide, const std::vector<ZI50::TRect>& keeps) const
+long KOlvi::restCoverAt(float x, cartDir_t* cartSide) const
 {
     const std::shared_ptr<KStageServices> stage = getStage();
     if (!stage)
         return 0;
-    // What matters most weighs most: a post or a door hidden against a
-    // group waiting in the lobby, those against the way she walks aside
-    // (she walks the whole floor rather than cover a corner of either), and
-    // that against a bubble or hearts, those against a number plate. In a
-    // lobby full of both she stands among the groups, drawn over her and the
-    // cart, rather than over a post.
+    // What matters most weighs most: a post hidden against a group waiting
+    // in the lobby, those against the way she walks aside (she walks the
+    // whole floor rather than cover a corner of either), and that against
+    // a bubble or hearts, those against a number plate. In a lobby full of
+    // both she stands among the groups, drawn over her and the cart, rather
+    // than over a post.
     const long kHard = 1L << 20, kLobby = 1024, kMid = 4;
     long hard = 0, mid = 0, soft = 0;
     const std::vector<ZI50::TRect> lobby = stage->getWaitingGroupBoxes();
+    const auto inLobby = [&lobby](const ZI50::TRect& box) {
+        long covered = 0;
+        for (const ZI50::TRect& r : lobby)
+            covered += ZI50::OverlapArea(box, r);
+        return covered;
+    };
     // A few pixels round the boxes: their pictures' edges are not quite
     // where the boxes say.
     const int m = kScaled(3);
@@ -172,27 +128,22 @@ long KOlvi::restCoverAt(float x, cartDir_t* cartSide, const std::vector<ZI50::TR
     const ZI50::TRect her = grown(restBoxAt(x));
     stage->coveredAtRest(her, &hard, &mid, &soft);
     // Behind the buffet table (drawn over her) she would be hidden.
-    long cover = kHard * (kPostOverDoor * (hard + ZI50::OverlapArea(her, tableOverHer())) + restOverlap(her, keeps)) +
-                 kLobby * restOverlap(her, lobby) + kMid * mid + soft;
+    long cover = kHard * (hard + ZI50::OverlapArea(her, tableOverHer())) + kLobby * inLobby(her) + kMid * mid + soft;
     if (!mHasCart || !mCartAnim || !mCartSprite)
         return cover;
-    // Drawn over the doors and posts, under the guests, their bubbles and
-    // hearts, it crowds those; a door or post (or a shaft's opening) it
-    // must not stand at, nor off her floor, nor at what she keeps clear of
-    // (a sign, a clock, a dog's bubble).
-    const auto cartCover = [&](const ZI50::TRect& box) {
-        long h = 0, md = 0, sf = 0;
-        stage->coveredAtRest(box, &h, &md, &sf);
-        return kHard * (kPostOverDoor * (stage->coveredUnderPosts(box) + 4 * cartOffFloor(box, false) + h) +
-                        restOverlap(box, keeps)) +
-               kLobby * restOverlap(box, lobby) + (md + sf) / 4;
-    };
     // The cart on whichever side of her hides less, on her floor.
     const ZI50::TVec2 feet(x, std::max(floorLineAt(x), (float)kScaled(kHeadAbove)));
     long best = LONG_MAX;
     for (const cartDir_t side : {mCartDir, mirroredCartDir(mCartDir)}) {
         const cartDir_t dir = fitCartToFloor(side, feet);
-        const long c = cartCover(grown(cartBoxFor(dir, feet)));
+        const ZI50::TRect box = grown(cartBoxFor(dir, feet));
+        // Drawn over the doors and posts, under the guests, their bubbles
+        // and hearts, it crowds those; a post (or a shaft's opening) it
+        // must not stand at, nor off her floor, nor at what she keeps clear
+        // of (a sign, a clock, a dog's bubble).
+        stage->coveredAtRest(box, &hard, &mid, &soft);
+        const long c = kHard * (stage->coveredUnderPosts(box) + 4 * cartOffFloor(box, false) + hard) +
+                       kLobby * inLobby(box) + (mid + soft) / 4;
         if (c < best) {
             best = c;
             if (cartSide)
@@ -227,8 +178,7 @@ void KOlvi::chooseRestSpot(float base)
     const auto cost = [&](float d, long cover) { return cover + (long)(std::fabs(d) * (float)kPerPixel); };
     // Every place along her floor is weighed against one board.
     const KCoverHold held(getStage().get());
-    const std::vector<ZI50::TRect> keeps = restKeeps();
-    long here = restClear(floor, base + mRestTarget) ? restCoverAt(base + mRestTarget, &side, keeps) : LONG_MAX;
+    long here = restClear(floor, base + mRestTarget) ? restCoverAt(base + mRestTarget, &side) : LONG_MAX;
     if (here == 0 || (here != LONG_MAX && here == mRestCover)) {
         // Nothing covered, or nothing changed where she rests since she
         // chose it (a look along her whole floor is not for every check):
@@ -259,7 +209,7 @@ void KOlvi::chooseRestSpot(float base)
             if (stop || !restClear(floor, x))
                 continue;
             cartDir_t s = mCartDir;
-            const long c = restCoverAt(x, &s, keeps);
+            const long c = restCoverAt(x, &s);
             if (cost(way * d, c) < best) {
                 best = cost(way * d, c), target = way * d, side = s, here = c;
             }
@@ -282,9 +232,7 @@ void KOlvi::stepAside(int dt)
         mRestCheckMs = kRestCheckMs;
         chooseRestSpot(base);
         // Where she stands already, the cart takes the side that hides less.
-        // A cart waiting behind her (followCart) waits on.
-        if (mRestTarget == mRestOffset && !mSteppingAside && mHasCart && mCartAnim && mCartDir != mRestSide &&
-            !mCartParkedResting)
+        if (mRestTarget == mRestOffset && !mSteppingAside && mHasCart && mCartAnim && mCartDir != mRestSide)
             setPostionCart(mRestSide);
     }
     const float gap = mRestTarget - mRestOffset;
