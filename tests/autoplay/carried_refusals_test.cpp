@@ -194,11 +194,7 @@ TEST(CarriedRefusals, WhatSheCarriesGoesWhereTheLineSaysAndTheLineNamesTheCause)
          [](KStage& stage) { return stage.getMopPost()->isHighlighted(); }},
         {"the mop post tapped to put the mop back behind two puddles, which sends it back on its own", 20,
          [](KStage& stage, Finger& finger) {
-             std::vector<std::shared_ptr<KRoom>> wet;
-             for (const auto& room : stage.getMap()->getRooms())
-                 if (wet.size() < 2 && room->getFloor() == 1 && room->getDoor() && room->getDoor()->IsShownOnScreen() &&
-                     room->getRoomState() == KRoom::kStateFree)
-                     wet.push_back(room);
+             const std::vector<std::shared_ptr<KRoom>> wet = picturetaps::TwoFreeGroundRooms(stage);
              if (wet.size() < 2)
                  return aim::Frame();
              for (const auto& room : wet)
@@ -224,12 +220,7 @@ TEST(CarriedRefusals, WhatSheCarriesGoesWhereTheLineSaysAndTheLineNamesTheCause)
          },
          false, KRefusal::kNothingDone, ITEM_MOP, 0,
          // She kept it for them and mopped their water.
-         [](KStage& stage) {
-             for (const auto& room : stage.getMap()->getRooms())
-                 if (room->needCleanWaterJacuzzi())
-                     return false;
-             return true;
-         }},
+         picturetaps::NoWaterLeft},
         {"the mop on her full cart, its guests gone before it was used, then the pillows", 20,
          [](KStage& stage, Finger& finger) {
              stage.mOlvi->setCart(3);
@@ -284,12 +275,7 @@ TEST(CarriedRefusals, WhatSheCarriesGoesWhereTheLineSaysAndTheLineNamesTheCause)
              return aim::PictureOf(room->getWater());
          },
          false, KRefusal::kNothingDone, ITEM_MOP, 0,
-         [](KStage& stage) {
-             for (const auto& room : stage.getMap()->getRooms())
-                 if (room->needCleanWaterJacuzzi())
-                     return false;
-             return true;
-         }},
+         picturetaps::NoWaterLeft},
         {"a dish brought to guests complaining of the barking dog", 10,
          [](KStage& stage, Finger& finger) {
              std::shared_ptr<KDog> dog;

@@ -16,6 +16,7 @@
 #include "cv/sprite.h"
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace picturetaps {
 
@@ -98,6 +99,27 @@ inline std::shared_ptr<KRoom> RoomNumbered(KStage& stage, int number)
         if (room->getNumber() == number)
             return room;
     return nullptr;
+}
+
+// Up to two free rooms of the lobby's floor with their doors drawn, for
+// puddles a test spills.
+inline std::vector<std::shared_ptr<KRoom>> TwoFreeGroundRooms(KStage& stage)
+{
+    std::vector<std::shared_ptr<KRoom>> rooms;
+    for (const auto& room : stage.getMap()->getRooms())
+        if (rooms.size() < 2 && room->getFloor() == 1 && room->getDoor() && room->getDoor()->IsShownOnScreen() &&
+            room->getRoomState() == KRoom::kStateFree)
+            rooms.push_back(room);
+    return rooms;
+}
+
+// No room's floor is wet.
+inline bool NoWaterLeft(KStage& stage)
+{
+    for (const auto& room : stage.getMap()->getRooms())
+        if (room->needCleanWaterJacuzzi())
+            return false;
+    return true;
 }
 
 // The next group of the lobby that fits the room, dragged to its door (its

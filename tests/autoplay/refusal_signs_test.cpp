@@ -196,11 +196,7 @@ TEST(RefusalSigns, ATapRefusedShowsItsSignAndWhyBesideItOnTheScreenOffTheTopDoor
          KRefusal::kHasMop,
          [](KStage& stage, Finger& finger) {
              stage.mOlvi->setCart(3);
-             std::vector<std::shared_ptr<KRoom>> wet;
-             for (const auto& room : stage.getMap()->getRooms())
-                 if (wet.size() < 2 && room->getFloor() == 1 && room->getDoor() && room->getDoor()->IsShownOnScreen() &&
-                     room->getRoomState() == KRoom::kStateFree)
-                     wet.push_back(room);
+             const std::vector<std::shared_ptr<KRoom>> wet = picturetaps::TwoFreeGroundRooms(stage);
              if (wet.size() < 2)
                  return aim::Frame();
              for (const auto& room : wet)
