@@ -236,7 +236,9 @@ protected:
             *seen = ReadRecords(home);
             if (seen->cart == "1" && !seen->stars.empty())
                 break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            // Often: a loaded machine gives the level few real seconds
+            // between the purchases' saving and the close that takes them back.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         gamerun::TRun run = gamerun::WaitGame(pid, spec);
         EXPECT_EQ(0, run.status) << run.log;
